@@ -1,0 +1,58 @@
+# One static library per folder. naxo_library(name SOURCES ... [QT] [DEPS ...])
+#   QT      the folder uses Qt (gets the shared precompiled header)
+#   DEPS    libraries it links
+function(naxo_library name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(ARG_QT)
+    target_link_libraries(${name} PUBLIC Qt6::Widgets)
+    target_precompile_headers(${name} REUSE_FROM naxo_pch)
+  else()
+    target_precompile_headers(${name} REUSE_FROM naxo_std_pch)
+  endif()
+endfunction()
+
+# A GoogleTest executable run by CTest as one test; the shared main sets the offscreen platform.
+function(naxo_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE naxo_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM naxo_pch)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+endfunction()
+
+function(naxo_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# Adds each folder that holds a CMakeLists.txt, so the tree builds while folders are still empty.
+macro(naxo_add_folders)
+  foreach(folder ${ARGN})
+    if(EXISTS "${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt")
+      add_subdirectory("${PROJECT_SOURCE_DIR}/${folder}" "${PROJECT_BINARY_DIR}/${folder}")
+    endif()
+  endforeach()
+endmacro()
+
+# Two precompiled-header carriers: the standard library alone for the folders without Qt,
+# and Qt Widgets plus the standard library for the rest and for the tests.
+file(WRITE ${CMAKE_BINARY_DIR}/pch_dummy.cpp "")
+add_library(naxo_std_pch STATIC ${CMAKE_BINARY_DIR}/pch_dummy.cpp)
+target_precompile_headers(naxo_std_pch PRIVATE
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>
+  <string> <string_view> <vector>)
+add_library(naxo_pch STATIC ${CMAKE_BINARY_DIR}/pch_dummy.cpp)
+target_link_libraries(naxo_pch PUBLIC Qt6::Widgets)
+target_precompile_headers(naxo_pch PRIVATE
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>
+  <string> <string_view> <vector>
+  <QtCore/QString> <QtCore/QObject> <QtCore/QTimer> <QtWidgets/QWidget> <QtWidgets/QLabel>
+  <QtGui/QPainter>)

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+namespace editor {
+
+// Editor-wide flags that windows and modules of every layer read. Each is written by the
+// module the comment names; the others only read it. Flags are 16-bit, -1 true, 0 false.
+struct EditorGlobals {
+    int16_t LanguageFlag = 0;           // 1 Chinese texts, else English; main window's language switch
+    int16_t SuppressControlEvents = 0;  // -1 while code fills window controls: handlers return at once
+    int16_t RecallRefresh = 0;          // -1 while an edit window is refilled from the device images
+    int16_t PollPaused = 0;             // -1 idles the 100 ms meter poll
+    int16_t GroupCheckPaused = 0;       // -1 idles the group-EQ check (connect dialog open, restore)
+};
+
+EditorGlobals& globals();
+void resetGlobals();
+
+// Picks the text of the current language.
+inline const char* tr2(const char* english, const char* chinese) {
+    return globals().LanguageFlag == 1 ? chinese : english;
+}
+
+}  // namespace editor

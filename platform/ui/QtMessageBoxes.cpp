@@ -1,0 +1,57 @@
+#include "platform/ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace platform {
+namespace {
+
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    Answer show(const Message& message) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(message.title);
+        box.setText(message.text);
+        switch (message.icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        switch (message.buttons) {
+        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Buttons::YesNoCancel:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); break;
+        }
+        switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        case QMessageBox::Retry: return Answer::Retry;
+        default: return message.buttons == Buttons::Ok ? Answer::Ok
+                        : message.buttons == Buttons::OkCancel ? Answer::Ok : Answer::Cancel;
+        }
+    }
+};
+
+QtMessageBoxes& qtBoxes() {
+    static QtMessageBoxes boxes;  // stateless
+    return boxes;
+}
+MessageBoxes* g_installed = nullptr;
+
+}  // namespace
+
+MessageBoxes& messageBoxes() { return g_installed ? *g_installed : qtBoxes(); }
+void installMessageBoxes(MessageBoxes* boxes) { g_installed = boxes; }
+
+Answer showMessage(const QString& text, const QString& title, Buttons buttons, Icon icon) {
+    return messageBoxes().show(Message{title, text, buttons, icon});
+}
+
+}  // namespace platform

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# On a fresh Debian machine: installs what is missing, builds, and runs every test.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${BUILD_DIR:-$root/build}"
+"$root/scripts/setup.sh"
+BUILD_DIR="$build" "$root/scripts/build.sh"
+start=$(date +%s)
+cd "$build"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+echo "tests took $(( $(date +%s) - start )) s"
