@@ -2,6 +2,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace editor {
 
@@ -48,6 +49,29 @@ void reset();  // every slot cleared as ClearDeviceRecord leaves it
 inline DeviceRecord& record(int index) { return state().DeviceTable.at(size_t(index)); }
 
 void ClearDeviceRecord(int16_t index);
+
+// What the device list needs from the windows above it; the defaults do nothing.
+struct Hooks {
+    // Shows `name` on the tile of slot `index`.
+    std::function<void(int16_t index, const QString& name)> setTileName = [](int16_t, const QString&) {};
+};
+Hooks& hooks();
+void resetHooks();
+
+// The device name of the slot's info block (SubInfoBlocks for kind 1, SatInfoBlocks for SAT
+// kinds), blanks trimmed at both ends; empty for any other kind.
+QString GetDeviceName(int16_t index);
+// Writes the text's characters from byte 5 and blanks up to byte 20; at most 16 characters are
+// written. Other kinds: nothing.
+void SetDeviceName(int16_t index, const QString& text);
+// Pads `text` with blanks to 16 characters (the caller's variable receives it), then writes its
+// first 16 characters into bytes 5-20 for kind 1 or a SAT kind.
+void SetDeviceNameFixed(int16_t index, QString& text);
+// Name := GetDeviceName(index) and shown on the tile, when the slot is in use.
+void UpdateDeviceName(int16_t index);
+// SAT kinds only: output 0 gives input FIR slot k's name, output 1 or 2 that output's FIR name;
+// trimmed. Empty for other kinds or an output outside 0..2.
+QString GetFirName(int16_t index, int16_t k, int16_t output);
 
 }  // namespace Devices
 }  // namespace editor
