@@ -1,0 +1,102 @@
+#include "platform/ui/Locale.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace platform::Locale {
+namespace {
+State g_state;
+}
+
+State& state() { return g_state; }
+void reset() { g_state = State{}; }
+
+QString GetLocaleString(int32_t locale, int32_t item) {
+    if (locale != 0) return QString();
+    const QLocale current;
+    switch (item) {
+    case LOCALE_SDECIMAL: return current.decimalPoint();
+    case LOCALE_STHOUSAND: return current.groupSeparator();
+    default: return QString();
+    }
+}
+
+QChar decimalSeparator() { return g_state.DecimalCommaFlag != 0 ? QChar(',') : QChar('.'); }
+
+int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict) {
+    const int16_t k = keyAscii;
+    const QString text = textBox.text();
+    if (k == 3 || k == 8 || k == 22 || k == 24 || k == 26) return 0;
+    if (k >= '0' && k <= '9') return 0;
+    if ((k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z')) {
+        if (strict != 0) keyAscii = 0;
+        return 0;
+    }
+    if (k == '-') {
+        if (strict == 0) return 0;
+        const bool atStart = textBox.cursorPosition() == 0 && !textBox.hasSelectedText();
+        if (text.contains('-') || !atStart) keyAscii = 0;
+        return 0;
+    }
+    if (k == '.' || k == ',') {
+        if (allowDecimal == 0) { keyAscii = 0; return 0; }
+        const QChar separator = decimalSeparator();
+        keyAscii = int16_t(separator.unicode());
+        if (text.contains(separator)) keyAscii = 0;
+        return 0;
+    }
+    if (k == 13) {
+        QString t = text;
+        if (t.startsWith(QLatin1String("1:"))) t = t.mid(2);
+        const qsizetype p = t.indexOf(QLatin1String(":1"));
+        if (p >= 0) t = t.left(p);
+        if (t.startsWith(QLatin1String("-00"))) t = QStringLiteral("-90.5");
+        if (t != text) textBox.setText(t);
+        return 1;
+    }
+    keyAscii = 0;
+    return 0;
+}
+
+int16_t keyAsciiOf(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    default: break;
+    }
+    if (event.modifiers().testFlag(Qt::ControlModifier)) {
+        switch (event.key()) {
+        case Qt::Key_C: return 3;
+        case Qt::Key_V: return 22;
+        case Qt::Key_X: return 24;
+        case Qt::Key_Z: return 26;
+        default: return -1;
+        }
+    }
+    const QString text = event.text();
+    if (text.size() != 1) return -1;
+    const char16_t c = text.at(0).unicode();
+    if (c < 32) return -1;
+    // Characters outside ASCII are no digit, sign or separator: the filter drops them.
+    return c < 127 ? int16_t(c) : int16_t(127);
+}
+
+int16_t filterNumericKeyPress(QLineEdit& textBox, QKeyEvent& event, int16_t allowDecimal,
+                              int16_t strict, bool& handled) {
+    handled = false;
+    int16_t key = keyAsciiOf(event);
+    if (key < 0) return 0;
+    const int16_t original = key;
+    const int16_t result = ValidateNumericKey(textBox, key, allowDecimal, strict);
+    if (key == 0) { handled = true; event.accept(); return result; }
+    if (key != original) {
+        textBox.insert(QString(QChar(char16_t(key))));
+        handled = true;
+        event.accept();
+    }
+    return result;
+}
+
+}  // namespace platform::Locale

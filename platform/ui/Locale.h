@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+class QKeyEvent;
+class QLineEdit;
+
+namespace platform::Locale {
+
+constexpr int32_t LOCALE_SDECIMAL = 14;
+constexpr int32_t LOCALE_STHOUSAND = 15;
+
+struct State {
+    // -1 when the user's decimal separator is not ".", else 0; settled once at start.
+    int32_t DecimalCommaFlag = 0;
+};
+State& state();
+void reset();
+
+// One item of a locale; locale 0 is the user's default (QLocale's default, which a test may
+// set). Items we do not know give the empty text, as a failed look-up does.
+QString GetLocaleString(int32_t locale, int32_t item);
+
+// The decimal separator that numeric fields type: "," while DecimalCommaFlag is set.
+QChar decimalSeparator();
+
+// Key filter of the numeric text fields. keyAscii is the typed character code; the filter
+// sets it to 0 to drop the key or replaces it (a "." or "," becomes the user's separator).
+// Returns 1 only for Enter, after tidying the field's text; 0 for every other key.
+int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict);
+
+// The character code a key press would deliver to a key-press handler, -1 for keys that
+// deliver none (arrows, Delete, function keys): those go to the field unfiltered.
+int16_t keyAsciiOf(const QKeyEvent& event);
+
+// Runs a key press of a numeric field through the filter and applies what it decided: drops
+// the key, types the replaced character, or lets the field handle it. Returns the filter's
+// result (1 for Enter). The caller's field must not pass the event on itself.
+int16_t filterNumericKeyPress(QLineEdit& textBox, QKeyEvent& event, int16_t allowDecimal,
+                              int16_t strict, bool& handled);
+
+}  // namespace platform::Locale
