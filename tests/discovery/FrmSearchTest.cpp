@@ -1,0 +1,331 @@
+#include "editor/transport/FrmSearch.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/transport/DeviceListHooks.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/ui/ClickableLabel.h"
+#include "tests/discovery/SimFarm.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace editor;
+using discoverytest::SimFarm;
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll();
+}
+
+QByteArray le16(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values) {
+        out.append(char(v & 0xFF));
+        out.append(char((v >> 8) & 0xFF));
+    }
+    return out;
+}
+
+class FrmSearchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        resetGlobals();
+        Devices::reset();
+        DeviceImages::reset();
+        ModTxRx::reset();
+        FrmSearchModule::reset();
+        DeviceListHooks::resetHooks();
+        auto& s = FrmSearchModule::settings();
+        s.programFolder = folder.path();
+        s.hostAddresses = {"127.0.0.9"};  // this machine's address as far as the search knows
+        s.scanTimeoutMs = 300;
+        s.openTimeoutMs = 300;
+        s.replyTimeoutMs = 300;
+        DeviceListHooks::hooks().ShowDeviceWindow = [this](int16_t slot) { tilesShown.push_back(slot); };
+        DeviceListHooks::hooks().AssignGridPosition = [this](int16_t slot) { gridAssigned.push_back(slot); };
+    }
+    void TearDown() override {
+        FrmSearchModule::reset();
+        DeviceListHooks::resetHooks();
+    }
+    QString cfgPath() const { return QDir(folder.path()).filePath("init.cfg"); }
+    void writeCfg(const QByteArray& bytes) {
+        QFile file(cfgPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    static QString text(FrmSearch& w, int i) { return w.TextSeveralIP[size_t(i)]->text(); }
+    static void type(FrmSearch& w, int i, const QString& value) { w.TextSeveralIP[size_t(i)]->setText(value); }
+    void setRange(FrmSearch& w, int a, int b, int c, int from, int to) {
+        type(w, 7, "254");
+        type(w, 0, QString::number(a));
+        type(w, 1, QString::number(b));
+        type(w, 2, QString::number(c));
+        type(w, 3, QString::number(from));
+        type(w, 7, QString::number(to));
+    }
+    void listDevice(int slot, const QString& address, int16_t interface = 2) {
+        DeviceRecord& r = Devices::record(slot);
+        r.InUse = -1;
+        r.Address = address;
+        r.Interface = interface;
+        r.Kind = 0;
+    }
+
+    QTemporaryDir folder;
+    std::vector<int16_t> tilesShown;
+    std::vector<int16_t> gridAssigned;
+};
+
+// Typed text, the field it goes into, and what the From and To fields show after the check.
+struct FieldCase {
+    const char* what;
+    int field;
+    const char* typed;
+    int shownField;
+    const char* shown;
+};
+
+TEST_F(FrmSearchTest, FieldChecksLimitMirrorAndOrderTheRange) {
+    const FieldCase cases[] = {
+        {"300 in From 2 gives 255", 1, "300", 1, "255"},
+        {"and its locked mirror follows", 1, "300", 5, "255"},
+        {"0 in From 1 gives 1", 0, "0", 0, "1"},
+        {"230 in From 1 gives 223", 0, "230", 0, "223"},
+        {"10 in From 1 shows in To 1", 0, "10", 4, "10"},
+        {"a letter empties the field", 2, "x", 2, ""},
+        {"-4 in From 3 gives 0", 2, "-4", 2, "0"},
+        {"a number past 16 bits is limited too", 1, "99999", 1, "255"},
+        {"From 4 of 50 above To 4 of 20 becomes 20", 3, "50", 3, "20"},
+        {"To 4 of 100 above From 4 of 20 stays", 7, "100", 7, "100"},
+        {"To 4 of 255 gives 254", 7, "255", 7, "254"},
+        {"From 4 of 0 gives 1", 3, "0", 3, "1"},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FrmSearch w;
+        type(w, 3, "20");
+        type(w, 7, "20");
+        type(w, c.field, c.typed);
+        EXPECT_EQ(text(w, c.shownField), c.shown);
+    }
+    FrmSearch w;  // the designer range without a stored one
+    EXPECT_EQ(text(w, 0) + "." + text(w, 1) + "." + text(w, 2) + "." + text(w, 3), "192.168.0.1");
+    EXPECT_EQ(text(w, 7), "100");
+    EXPECT_FALSE(w.TextSeveralIP[4]->isEnabled());
+}
+
+TEST_F(FrmSearchTest, StoredRangeLoadsThroughTheFieldChecks) {
+    // From 192.168.1.150, To .200: From 4 is filled while To 4 still holds the designer 100.
+    writeCfg(QByteArray(8, '\0') + le16({192, 168, 1, 150, 192, 168, 1, 200, 4}));
+    ModTxRx::state().UsbComPort = 1;
+    FrmSearch w;
+    EXPECT_EQ(text(w, 0), "192");
+    EXPECT_EQ(text(w, 2), "1");
+    EXPECT_EQ(text(w, 3), "100");
+    EXPECT_EQ(text(w, 7), "200");
+    EXPECT_EQ(ModTxRx::state().UsbComPort, 4);
+}
+
+TEST_F(FrmSearchTest, RecordIsWrittenFieldByFieldLittleEndian) {
+    InitCfgRecord record;
+    record.Reserved = {1, 2, 3, 4, 5, 6, 7, 8};
+    record.From = {10, 0, 0, 5};
+    record.To = {10, 0, 0, 9};
+    record.UsbComPort = 3;
+    ASSERT_TRUE(WriteInitCfg(cfgPath(), record));
+    EXPECT_EQ(readAll(cfgPath()), QByteArray("\1\2\3\4\5\6\7\x08", 8) + le16({10, 0, 0, 5, 10, 0, 0, 9, 3}));
+    InitCfgRecord back;
+    EXPECT_EQ(ReadInitCfg(cfgPath(), back), InitCfgRead::Read);
+    EXPECT_EQ(back, record);
+}
+
+TEST_F(FrmSearchTest, DamagedOrMissingFileChangesNothing) {
+    InitCfgRecord record;
+    record.From = {1, 2, 3, 4};
+    const InitCfgRecord before = record;
+    EXPECT_EQ(ReadInitCfg(cfgPath(), record), InitCfgRead::Missing);
+    for (const QByteArray& bytes : {QByteArray(10, '\x7f'), QByteArray(), QByteArray(27, '\0')}) {
+        writeCfg(bytes);
+        EXPECT_EQ(ReadInitCfg(cfgPath(), record), InitCfgRead::Damaged) << bytes.size();
+        EXPECT_EQ(record, before);
+    }
+    // The window says so, keeps the designer range and leaves the file alone.
+    writeCfg(QByteArray(10, '\x7f'));
+    ModTxRx::state().UsbComPort = 2;
+    testsupport::ScriptedMessageBoxes boxes;
+    {
+        FrmSearch w;
+        EXPECT_EQ(text(w, 0), "192");
+        EXPECT_EQ(text(w, 7), "100");
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("init.cfg"));
+    EXPECT_EQ(readAll(cfgPath()), QByteArray(10, '\x7f'));
+    EXPECT_EQ(ModTxRx::state().UsbComPort, 2);
+}
+
+TEST_F(FrmSearchTest, NoNetworkKeepsOkDisabled) {
+    FrmSearchModule::settings().hostAddresses = {"127.0.0.1"};
+    FrmSearch w;
+    EXPECT_EQ(w.LabelHost[1]->text(), "127.0.0.1");
+    EXPECT_FALSE(w.okEnabled());
+    w.LabelButton_Click(0);
+    EXPECT_FALSE(QFile::exists(cfgPath()));
+    EXPECT_EQ(w.SearchIdle, -1);
+}
+
+TEST_F(FrmSearchTest, ScanFindsIdentifiesAndReleasesEachSimulator) {
+    SimFarm farm;
+    ASSERT_TRUE(farm.start(3));  // 127.0.0.2, .3, .4
+    FrmSearchModule::settings().transport.devicePort = farm.port();
+    farm.device(1).setModelByte(0x62);  // kind 6, variant 2
+    farm.device(2).setModelByte(0x15);  // kind 1, variant 5 is not a variant
+    listDevice(5, "127.0.0.4");         // already listed: not scanned at all
+    ModTxRx::state().UsbComPort = 3;
+
+    FrmSearch w;
+    EXPECT_EQ(w.LabelHost[1]->text(), "127.0.0.9");
+    setRange(w, 127, 0, 0, 1, 6);
+    w.LabelButton_Click(0);
+
+    EXPECT_EQ(readAll(cfgPath()), QByteArray(8, '\0') + le16({127, 0, 0, 1, 127, 0, 0, 6, 3}));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto frames = farm.device(i).received();
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[0].command, 0);   // identify
+        EXPECT_EQ(frames[1].command, 15);  // release
+        EXPECT_EQ(frames[0].address, 0);
+    }
+    EXPECT_EQ(farm.device(2).acceptedConnections(), 0);
+    EXPECT_TRUE(farm.device(2).received().empty());
+
+    const auto& found = FrmSearchModule::state().FoundDevices;
+    EXPECT_EQ(w.FoundIndex, 1);
+    EXPECT_EQ(found[0].Address, "127.0.0.2");
+    EXPECT_EQ(found[0].UniqueId, QString::fromStdString(discoverytest::farmUniqueId(0)));
+    EXPECT_EQ(found[0].Name, "SIM 0");
+    EXPECT_EQ(found[0].Interface, 2);
+    EXPECT_EQ(found[0].Kind, 0);
+    EXPECT_EQ(found[1].Address, "127.0.0.3");
+    EXPECT_EQ(found[1].Kind, 6);
+    EXPECT_EQ(found[1].ModelVariant, 2);
+    EXPECT_EQ(found[2].InUse, 0);
+
+    testsupport::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), -1);
+    EXPECT_TRUE(boxes.shown().empty());
+    // Free slots are taken in order: 1 and 2 (slot 5 holds the listed device).
+    EXPECT_EQ(Devices::record(1).Address, "127.0.0.2");
+    EXPECT_EQ(Devices::record(1).InUse, -1);
+    EXPECT_EQ(Devices::record(1).IsOnline, 0);
+    EXPECT_EQ(Devices::record(1).SlotIndex, 1);
+    EXPECT_EQ(Devices::record(2).Kind, 6);
+    EXPECT_EQ(Devices::record(2).UniqueId, QString::fromStdString(discoverytest::farmUniqueId(1)));
+    EXPECT_EQ(Devices::GetDeviceName(2), "SIM 1");
+    EXPECT_EQ(tilesShown, (std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(gridAssigned, (std::vector<int16_t>{1, 2}));
+
+    // A second search finds the same two again: both are listed, nothing new.
+    FrmSearch again;
+    setRange(again, 127, 0, 0, 2, 3);
+    again.LabelButton_Click(0);
+    EXPECT_EQ(farm.device(0).received().size(), 2u);  // listed addresses are left out of the scan
+    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "No new Device(s) found");
+    EXPECT_EQ(boxes.shown()[0].title, "Search Device");
+}
+
+TEST_F(FrmSearchTest, ModelBytesGiveKindAndVariant) {
+    struct Case { uint8_t model; uint8_t kind; int16_t variant; };
+    const Case cases[] = {{0x62, 6, 2}, {0x15, 1, 0}, {0x00, 0, 0}, {0x86, 8, 6}, {0x93, 0, 3}, {0xFF, 0, 255}, {0x24, 2, 0}};
+    SimFarm farm;
+    ASSERT_TRUE(farm.start(1));
+    FrmSearchModule::settings().transport.devicePort = farm.port();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.model));
+        farm.device(0).setModelByte(c.model);
+        FrmSearch w;
+        setRange(w, 127, 0, 0, 2, 2);
+        w.LabelButton_Click(0);
+        EXPECT_EQ(FrmSearchModule::state().FoundDevices[0].Kind, c.kind);
+        EXPECT_EQ(FrmSearchModule::state().FoundDevices[0].ModelVariant, c.variant);
+    }
+    // Kind 2 names no model: it takes no slot, yet counts as new while a slot is free.
+    testsupport::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), -1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(Devices::record(1).InUse, 0);
+}
+
+TEST_F(FrmSearchTest, IdentifyingStopsAtTheFreeSlotsAndSaysSo) {
+    SimFarm farm;
+    ASSERT_TRUE(farm.start(3));
+    FrmSearchModule::settings().transport.devicePort = farm.port();
+    for (int slot = 1; slot <= 23; ++slot) listDevice(slot, QStringLiteral("127.0.1.%1").arg(slot));
+    testsupport::ScriptedMessageBoxes boxes;
+    FrmSearch w;
+    setRange(w, 127, 0, 0, 2, 4);
+    w.LabelButton_Click(0);
+    EXPECT_EQ(w.FoundIndex, 0);
+    int identified = 0;
+    for (int i = 0; i < 3; ++i) identified += farm.device(i).received().empty() ? 0 : 1;
+    EXPECT_EQ(identified, 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("2 more device(s)"));
+    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), -1);
+    EXPECT_EQ(Devices::record(24).InUse, -1);
+}
+
+TEST_F(FrmSearchTest, SilentOrWrongHostsAreSkipped) {
+    SimFarm farm;
+    ASSERT_TRUE(farm.start(2));
+    FrmSearchModule::settings().transport.devicePort = farm.port();
+    farm.device(0).injectFault(devicesim::Fault::Garbage);  // identify reply without 0x78
+    FrmSearch w;
+    setRange(w, 127, 0, 0, 2, 3);
+    w.LabelButton_Click(0);
+    EXPECT_EQ(w.FoundIndex, 0);
+    EXPECT_EQ(FrmSearchModule::state().FoundDevices[0].Address, "127.0.0.3");
+    // Tried twice, never released.
+    const auto frames = farm.device(0).received();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].command, 0);
+    EXPECT_EQ(frames[1].command, 0);
+}
+
+TEST_F(FrmSearchTest, SearchButtonShowsTheWindowModallyWithAnnouncesHeldOff) {
+    SimFarm farm;
+    ASSERT_TRUE(farm.start(1));
+    FrmSearchModule::settings().transport.devicePort = farm.port();
+    writeCfg(QByteArray(8, '\x5a') + le16({127, 0, 0, 2, 127, 0, 0, 2, 1}));
+    int16_t busySeen = 0;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<FrmSearch*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        busySeen = ModTxRx::state().CommBusy[0];
+        EXPECT_EQ(w->windowTitle(), "Search Device(s)");
+        w->LabelButton_Click(0);
+    });
+    FrmSearchModule::RunDeviceSearch();
+    EXPECT_EQ(busySeen, -1);
+    EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
+    EXPECT_EQ(Devices::record(1).Address, "127.0.0.2");
+    // The reserved bytes go back as they were read.
+    EXPECT_EQ(readAll(cfgPath()).left(8), QByteArray(8, '\x5a'));
+}
+
+}  // namespace
