@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace platform {
 
@@ -13,5 +14,9 @@ public:
 
 KeyState& keyState();                   // the Qt one unless a test installed another
 void installKeyState(KeyState* state);  // nullptr puts the Qt one back; not owned
+
+// -1 while Alt is held (or was pressed since the last query), else 0: lets a blocking retry loop
+// be broken off from the keyboard.
+inline int16_t IsAltKeyDown() { return keyState().altDown() ? -1 : 0; }
 
 }  // namespace platform
