@@ -11,6 +11,11 @@ struct EditorGlobals {
     int16_t RecallRefresh = 0;          // -1 while an edit window is refilled from the device images
     int16_t PollPaused = 0;             // -1 idles the 100 ms meter poll
     int16_t GroupCheckPaused = 0;       // -1 idles the group-EQ check (connect dialog open, restore)
+    // The room-EQ program's link, written by its link server: announces are ignored, windows
+    // locked and the automatic update tells the program about changes while it is connected.
+    int16_t LinkBusy = 0;               // -1 while a room-EQ program is connected
+    int16_t LinkDeviceIndex = 0;        // device 1..24 the connected program works on
+    int16_t ZazKind = 0;                // section 0..4 the connected program corrects
 };
 
 EditorGlobals& globals();
