@@ -1,0 +1,683 @@
+#include "tools/devicesim/SimDevice.h"
+
+#include "common/ProtocolConstants.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace devicesim {
+namespace P = common::Protocol;
+
+namespace {
+
+constexpr uint32_t kInfoSize = 384;
+constexpr uint32_t kParamsAddress = 384;
+constexpr uint32_t kSatParamsSize = 576;
+constexpr uint32_t kMaxBlock = 4096;
+
+bool isTapAddress(uint32_t a) {
+    if (a >= 0x1000 && a < P::kProgramBase) return true;
+    if (a >= P::kProgramBase && a < SimDevice::kMemorySize) return (a - P::kProgramBase) % P::kProgramStride >= 0x1000;
+    return false;
+}
+
+void sendAll(int fd, const std::vector<uint8_t>& bytes, bool socket) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = socket ? ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
+                                 : ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 200);
+            continue;
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+struct SimDevice::Connection {
+    int fd = -1;
+    bool serial = false;
+    std::vector<uint8_t> pending;
+};
+
+bool parseUniqueId(const std::string& text, std::array<uint8_t, 6>& out) {
+    if (text.size() != 12) return false;
+    for (size_t i = 0; i < 6; ++i) {
+        unsigned value = 0;
+        for (size_t k = 0; k < 2; ++k) {
+            const char c = text[2 * i + k];
+            unsigned d;
+            if (c >= '0' && c <= '9') d = unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
+            else return false;
+            value = value * 16 + d;
+        }
+        out[i] = uint8_t(value);
+    }
+    return true;
+}
+
+SimDevice::SimDevice(Config config) : m_config(std::move(config)), m_memory(kMemorySize, 0) {
+    m_modelByte = uint8_t((m_config.kind << 4) | (m_config.variant & 0x0F));
+    // Info block: firmware digits, model code, name, running program 0.
+    m_memory[1] = m_config.firmware[0];
+    m_memory[2] = m_config.firmware[1];
+    m_memory[3] = m_config.firmware[2];
+    m_memory[4] = uint8_t(m_config.kind << 4);
+    for (uint32_t i = 0; i < 16; ++i)
+        m_memory[5 + i] = i < m_config.name.size() ? uint8_t(m_config.name[i]) : uint8_t(' ');
+    for (uint32_t i = 21; i < kInfoSize; ++i) m_memory[i] = uint8_t((i * 13 + 5) & 0xFF);
+    m_memory[202] = 0;
+    // The factory program: a recognisable pattern under a 16-character name.
+    const uint32_t paramsSize = m_config.kind == 1 ? 192 : kSatParamsSize;
+    m_factoryParams.assign(kSatParamsSize, 0);
+    const char* factoryName = "FACTORY PROGRAM ";
+    for (uint32_t i = 0; i < kSatParamsSize; ++i)
+        m_factoryParams[i] = i < 16 ? uint8_t(factoryName[i]) : i < paramsSize ? uint8_t((i * 7 + 3) & 0xFF) : 0;
+    m_factoryParams[16] = 0;
+    std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
+    // Taps: a distinct 24-bit pattern per filter and tap, so a read can be checked byte for byte.
+    auto fillTaps = [&](uint32_t base, uint32_t taps, uint32_t seed) {
+        for (uint32_t t = 0; t < taps; ++t) {
+            const uint32_t v = (seed * 0x010203u + t * 0x0A0B0Du) & 0xFFFFFFu;
+            m_memory[base + 3 * t] = uint8_t(v >> 16);
+            m_memory[base + 3 * t + 1] = uint8_t(v >> 8);
+            m_memory[base + 3 * t + 2] = uint8_t(v);
+        }
+    };
+    if (m_config.kind != 1) {
+        fillTaps(P::kInputFirAddress[0], 1024, 1);
+        fillTaps(P::kInputFirAddress[1], 1024, 2);
+        fillTaps(P::kOutputFirAddress[0], 512, 3);
+        fillTaps(P::kOutputFirAddress[1], 512, 4);
+    }
+    // Eight stored programs, each the factory program under its own name, with its own taps.
+    for (uint32_t p = 0; p < uint32_t(P::kProgramCount); ++p) {
+        const uint32_t base = P::kProgramBase + p * P::kProgramStride;
+        std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + base + kParamsAddress);
+        char name[17];
+        std::snprintf(name, sizeof name, "PROGRAM %-8u", p + 1);
+        std::memcpy(&m_memory[base + kParamsAddress], name, 16);
+        if (m_config.kind != 1) {
+            fillTaps(base + 0x1000, 1024, 11 + p * 4);
+            fillTaps(base + 0x2000, 1024, 12 + p * 4);
+            fillTaps(base + 0x3000, 512, 13 + p * 4);
+            fillTaps(base + 0x3800, 512, 14 + p * 4);
+        }
+    }
+    for (size_t i = 0; i < m_levels.size(); ++i) m_levels[i] = uint8_t(10 + i);
+}
+
+SimDevice::~SimDevice() { stop(); }
+
+bool SimDevice::openListener(std::string* error) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    const int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(m_port ? m_port : m_config.port);
+    if (inet_pton(AF_INET, m_config.address.c_str(), &addr.sin_addr) != 1) {
+        if (error) *error = "not an IPv4 address: " + m_config.address;
+        ::close(fd);
+        return false;
+    }
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+        if (error) *error = std::string("cannot listen on ") + m_config.address + ": " + std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    sockaddr_in bound{};
+    socklen_t len = sizeof bound;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len);
+    m_port = ntohs(bound.sin_port);
+    m_listenFd = fd;
+    return true;
+}
+
+bool SimDevice::start(std::string* error) {
+    if (m_thread.joinable()) return true;
+    if (::pipe2(m_wakeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
+        if (error) *error = std::strerror(errno);
+        return false;
+    }
+    if (m_config.tcp && !openListener(error)) return false;
+    if (m_config.serial) {
+        m_ptyMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_ptyMaster < 0 || ::grantpt(m_ptyMaster) != 0 || ::unlockpt(m_ptyMaster) != 0) {
+            if (error) *error = std::string("no pty: ") + std::strerror(errno);
+            return false;
+        }
+        m_ptyPath = ::ptsname(m_ptyMaster);
+        // Keep the slave open in raw mode: the editor may close and reopen its end at will
+        // without the master seeing a hang-up.
+        m_ptySlaveKeep = ::open(m_ptyPath.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_ptySlaveKeep >= 0) {
+            termios t{};
+            if (::tcgetattr(m_ptySlaveKeep, &t) == 0) {
+                ::cfmakeraw(&t);
+                ::tcsetattr(m_ptySlaveKeep, TCSANOW, &t);
+            }
+        }
+        ::fcntl(m_ptyMaster, F_SETFL, ::fcntl(m_ptyMaster, F_GETFL) | O_NONBLOCK);
+        auto c = std::make_unique<Connection>();
+        c->fd = m_ptyMaster;
+        c->serial = true;
+        m_connections.push_back(std::move(c));
+    }
+    m_stop = false;
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+void SimDevice::stop() {
+    if (m_thread.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        wake();
+        m_thread.join();
+    }
+    for (auto& c : m_connections)
+        if (c->fd >= 0) ::close(c->fd);
+    m_connections.clear();
+    m_ptyMaster = -1;
+    if (m_ptySlaveKeep >= 0) ::close(m_ptySlaveKeep);
+    m_ptySlaveKeep = -1;
+    if (m_listenFd >= 0) ::close(m_listenFd);
+    m_listenFd = -1;
+    for (int& fd : m_wakeFds) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void SimDevice::wake() {
+    if (m_wakeFds[1] >= 0) {
+        const uint8_t b = 1;
+        [[maybe_unused]] ssize_t n = ::write(m_wakeFds[1], &b, 1);
+    }
+}
+
+void SimDevice::applyRefuse(bool refuse) {
+    if (refuse) {
+        if (m_listenFd >= 0) ::close(m_listenFd);
+        m_listenFd = -1;
+        for (auto it = m_connections.begin(); it != m_connections.end();) {
+            if ((*it)->serial) {
+                ++it;
+                continue;
+            }
+            ::close((*it)->fd);
+            it = m_connections.erase(it);
+            std::lock_guard lock(m_mutex);
+            m_events.push_back({EventKind::Disconnected, {}});
+        }
+    } else if (m_config.tcp && m_listenFd < 0) {
+        openListener(nullptr);
+    }
+}
+
+void SimDevice::run() {
+    auto lastAnnounce = std::chrono::steady_clock::now() - std::chrono::hours(1);
+    for (;;) {
+        bool refuse;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stop) return;
+            refuse = m_refuse;
+        }
+        if (refuse != m_refuseApplied) {
+            applyRefuse(refuse);
+            std::lock_guard lock(m_mutex);
+            m_refuseApplied = refuse;
+            m_changed.notify_all();
+        }
+        if (!m_config.announceHost.empty()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - lastAnnounce >= std::chrono::milliseconds(m_config.announceIntervalMs)) {
+                sendAnnounceLocked(m_config.announceHost, m_config.announcePort);
+                lastAnnounce = now;
+            }
+        }
+        std::vector<pollfd> fds;
+        fds.push_back({m_wakeFds[0], POLLIN, 0});
+        if (m_listenFd >= 0) fds.push_back({m_listenFd, POLLIN, 0});
+        const size_t firstConnection = fds.size();
+        for (auto& c : m_connections) fds.push_back({c->fd, POLLIN, 0});
+        const int timeout = m_config.announceHost.empty() ? 500 : 100;
+        if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
+        if (fds[0].revents) {
+            uint8_t drain[64];
+            while (::read(m_wakeFds[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (m_listenFd >= 0 && fds[1].revents & POLLIN) {
+            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd >= 0) {
+                const int one = 1;
+                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                auto c = std::make_unique<Connection>();
+                c->fd = fd;
+                m_connections.push_back(std::move(c));
+                std::lock_guard lock(m_mutex);
+                ++m_accepted;
+                m_events.push_back({EventKind::Connected, {}});
+                m_changed.notify_all();
+            }
+        }
+        // Connections may be added above; only those polled are looked at.
+        std::vector<Connection*> closed;
+        for (size_t i = firstConnection; i < fds.size(); ++i) {
+            if (!fds[i].revents) continue;
+            Connection* c = m_connections[i - firstConnection].get();
+            uint8_t buffer[4096];
+            const ssize_t n = ::read(c->fd, buffer, sizeof buffer);
+            if (n > 0) {
+                c->pending.insert(c->pending.end(), buffer, buffer + n);
+                handleInput(*c);
+            } else if (!c->serial && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
+                closed.push_back(c);
+            } else if (c->serial && n < 0 && errno == EIO) {
+                // Nobody holds the other end: wait instead of spinning.
+                ::usleep(20000);
+            }
+            if (c->fd < 0 && std::find(closed.begin(), closed.end(), c) == closed.end()) closed.push_back(c);
+        }
+        for (Connection* c : closed) {
+            if (c->fd >= 0) ::close(c->fd);
+            std::erase_if(m_connections, [c](const auto& p) { return p.get() == c; });
+            std::lock_guard lock(m_mutex);
+            m_events.push_back({EventKind::Disconnected, {}});
+            m_changed.notify_all();
+        }
+    }
+}
+
+int SimDevice::replyLength(uint8_t command, uint16_t blockLength) const {
+    switch (command) {
+    case P::kCmdIdentify: return P::kIdentifyReplyLength;
+    case P::kCmdProbe: return P::kProbeReplyLength;
+    case P::kCmdBlockRead: return blockLength + 5;
+    case P::kCmdStatus: return 23;
+    case P::kCmdRelease: return 13;
+    case P::kCmdHandshake: return m_config.kind == 1 ? 5 : 13;
+    default: return 5;
+    }
+}
+
+void SimDevice::handleInput(Connection& c) {
+    auto& in = c.pending;
+    while (!in.empty()) {
+        if (in[0] != P::kFrameStart) {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back({in[0] == P::kAcknowledge ? EventKind::Ack : EventKind::Malformed, {}});
+            m_changed.notify_all();
+            in.erase(in.begin());
+            continue;
+        }
+        if (in.size() < 4) return;
+        if (in[1] != P::kFrameMarker) {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back({EventKind::Malformed, {}});
+            in.erase(in.begin());
+            continue;
+        }
+        const uint8_t command = in[3];
+        size_t total = P::kFrameLength;
+        uint16_t blockLength = 0;
+        if (command == P::kCmdCompressor) {
+            total = 14;
+        } else if (command == P::kCmdBlockWrite) {
+            if (in.size() < 9) return;
+            blockLength = uint16_t((in[7] << 8) | in[8]);
+            if (blockLength > kMaxBlock) {
+                std::lock_guard lock(m_mutex);
+                m_events.push_back({EventKind::Malformed, {}});
+                in.erase(in.begin());
+                continue;
+            }
+            total = size_t(blockLength) + 10;
+        }
+        if (in.size() < total) return;
+        if (in[total - 1] != P::kFrameEnd) {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back({EventKind::Malformed, {}});
+            in.erase(in.begin());
+            continue;
+        }
+        Frame f;
+        f.address = in[2];
+        f.command = command;
+        f.raw.assign(in.begin(), in.begin() + long(total));
+        f.serial = c.serial;
+        if (command == P::kCmdCompressor) {
+            f.data.assign(in.begin() + 4, in.begin() + 13);
+        } else {
+            for (int i = 0; i < 8; ++i) f.params[size_t(i)] = in[size_t(4 + i)];
+            if (command == P::kCmdBlockRead || command == P::kCmdBlockWrite) {
+                f.blockAddress = (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 8) | in[6];
+                f.blockLength = uint16_t((in[7] << 8) | in[8]);
+            }
+            if (command == P::kCmdBlockWrite) {
+                f.data.assign(in.begin() + 9, in.begin() + 9 + blockLength);
+                for (int i = 5; i < 8; ++i) f.params[size_t(i)] = 0;  // not part of this frame
+            }
+        }
+        in.erase(in.begin(), in.begin() + long(total));
+
+        Fault fault;
+        int slowMs;
+        std::vector<uint8_t> reply;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_framesSeen;
+            const bool faulty = m_framesSeen >= m_faultFrom && (m_faultUntil < 0 || m_framesSeen < m_faultUntil);
+            fault = faulty ? m_fault : Fault::None;
+            slowMs = m_slowReplyMs;
+            m_events.push_back({EventKind::Frame, f});
+            // A unit that fails to answer has not acted on the frame either.
+            if (fault == Fault::None || fault == Fault::SlowReply) reply = answer(f, c.serial);
+            else reply.assign(size_t(replyLength(f.command, f.blockLength)), 0);
+            m_changed.notify_all();
+        }
+        switch (fault) {
+        case Fault::None: sendAll(c.fd, reply, !c.serial); break;
+        case Fault::Silence: break;
+        case Fault::Garbage:
+            for (size_t i = 0; i < reply.size(); ++i) reply[i] = uint8_t(0x55 + i);
+            sendAll(c.fd, reply, !c.serial);
+            break;
+        case Fault::ShortReply:
+            reply = answer(f, c.serial);
+            reply.resize(reply.size() / 2);
+            sendAll(c.fd, reply, !c.serial);
+            break;
+        case Fault::CloseConnection:
+            if (!c.serial) {
+                ::close(c.fd);
+                c.fd = -1;
+                in.clear();
+                return;
+            }
+            break;
+        case Fault::SlowReply:
+            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+            sendAll(c.fd, reply, !c.serial);
+            break;
+        }
+    }
+}
+
+std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
+    const int length = replyLength(f.command, f.blockLength);
+    std::vector<uint8_t> r(size_t(length), 0);
+    r[0] = P::kFrameStart;
+    r[1] = P::kFrameMarker;
+    r[2] = m_config.addressByte;
+    r[3] = f.command;
+    r[size_t(length - 1)] = P::kFrameEnd;
+    switch (f.command) {
+    case P::kCmdIdentify:
+        r[2] = m_config.addressByte;
+        r[4] = P::kFrameMarker;
+        r[5] = serial ? 0 : m_config.networkInterface;
+        for (size_t i = 0; i < 6; ++i) r[6 + i] = m_config.uniqueId[i];
+        r[12] = m_modelByte;
+        for (size_t i = 0; i < 16; ++i) r[13 + i] = i < m_config.name.size() ? uint8_t(m_config.name[i]) : uint8_t(' ');
+        break;
+    case P::kCmdProbe:
+        r[4] = m_modelByte;
+        break;
+    case P::kCmdBlockRead: {
+        const std::array<uint8_t, 6> key = keyLocked();
+        for (uint32_t j = 0; j < f.blockLength; ++j) {
+            const uint32_t a = f.blockAddress + j;
+            uint8_t b = a < kMemorySize ? m_memory[a] : 0;
+            if (isTapAddress(a)) b ^= key[j % 6];
+            r[4 + j] = b;
+        }
+        break;
+    }
+    case P::kCmdBlockWrite:
+        for (uint32_t j = 0; j < f.data.size(); ++j)
+            if (f.blockAddress + j < kMemorySize) m_memory[f.blockAddress + j] = f.data[j];
+        break;
+    case P::kCmdStatus:
+        for (size_t i = 0; i < 17; ++i) r[4 + i] = m_levels[i];
+        r[4 + 17] = m_changeByte;
+        m_changeByte = 0;  // reported once
+        break;
+    case P::kCmdStore:
+        if (f.params[0] < P::kProgramCount) {
+            const uint32_t base = P::kProgramBase + f.params[0] * P::kProgramStride;
+            std::copy_n(m_memory.begin() + kParamsAddress, kSatParamsSize, m_memory.begin() + base + kParamsAddress);
+            std::copy_n(m_memory.begin() + 0x1000, 0x3000, m_memory.begin() + base + 0x1000);
+            m_memory[202] = f.params[0];
+        }
+        break;
+    case P::kCmdRecall:
+        if (f.params[0] < P::kProgramCount) {
+            const uint32_t base = P::kProgramBase + f.params[0] * P::kProgramStride;
+            std::copy_n(m_memory.begin() + base + kParamsAddress, kSatParamsSize, m_memory.begin() + kParamsAddress);
+            std::copy_n(m_memory.begin() + base + 0x1000, 0x3000, m_memory.begin() + 0x1000);
+            m_memory[202] = f.params[0];
+        }
+        break;
+    case P::kCmdApply: ++m_applied; break;
+    case P::kCmdFactoryRecall:
+        std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
+        break;
+    case P::kCmdHandshake:
+        if (m_config.kind != 1) {
+            // The unit's half of the handshake: any byte both sides can mix into the key.
+            const uint8_t mine = uint8_t((f.params[0] * 37 + f.params[1] + 11) & 0xFF);
+            r[4] = mine;
+            m_handshakeByte = uint8_t(m_config.addressByte ^ mine ^ P::kHandshakeXor);
+        }
+        break;
+    default: break;
+    }
+    return r;
+}
+
+std::vector<uint8_t> SimDevice::read(uint32_t address, size_t length) const {
+    std::lock_guard lock(m_mutex);
+    std::vector<uint8_t> out(length, 0);
+    for (size_t i = 0; i < length && address + i < kMemorySize; ++i) out[i] = m_memory[address + i];
+    return out;
+}
+
+void SimDevice::write(uint32_t address, std::span<const uint8_t> bytes) {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < bytes.size() && address + i < kMemorySize; ++i) m_memory[address + i] = bytes[i];
+}
+
+void SimDevice::frontPanelWrite(uint32_t address, std::span<const uint8_t> bytes, uint8_t changeBits) {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < bytes.size() && address + i < kMemorySize; ++i) m_memory[address + i] = bytes[i];
+    m_changeByte |= changeBits;
+}
+
+uint8_t SimDevice::changeByte() const {
+    std::lock_guard lock(m_mutex);
+    return m_changeByte;
+}
+
+void SimDevice::setLevels(const std::array<uint8_t, 17>& levels) {
+    std::lock_guard lock(m_mutex);
+    m_levels = levels;
+}
+
+void SimDevice::setFirmware(uint8_t d1, uint8_t d2, uint8_t d3) {
+    std::lock_guard lock(m_mutex);
+    m_config.firmware = {d1, d2, d3};
+    m_memory[1] = d1;
+    m_memory[2] = d2;
+    m_memory[3] = d3;
+}
+
+void SimDevice::setIdentity(const std::array<uint8_t, 6>& uniqueId, const std::string& name) {
+    std::lock_guard lock(m_mutex);
+    m_config.uniqueId = uniqueId;
+    m_config.name = name;
+    for (uint32_t i = 0; i < 16; ++i) m_memory[5 + i] = i < name.size() ? uint8_t(name[i]) : uint8_t(' ');
+}
+
+void SimDevice::setModelByte(uint8_t modelByte) {
+    std::lock_guard lock(m_mutex);
+    m_modelByte = modelByte;
+}
+
+uint8_t SimDevice::modelByte() const {
+    std::lock_guard lock(m_mutex);
+    return m_modelByte;
+}
+
+uint8_t SimDevice::handshakeByte() const {
+    std::lock_guard lock(m_mutex);
+    return m_handshakeByte;
+}
+
+std::array<uint8_t, 6> SimDevice::readKey() const {
+    std::lock_guard lock(m_mutex);
+    return keyLocked();
+}
+
+std::array<uint8_t, 6> SimDevice::keyLocked() const {
+    std::array<uint8_t, 6> key{};
+    for (size_t i = 0; i < 6; ++i) key[i] = uint8_t(m_config.uniqueId[i] ^ m_handshakeByte ^ P::kReadKeyXor);
+    return key;
+}
+
+int SimDevice::appliedCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_applied;
+}
+
+void SimDevice::injectFault(Fault fault, int count) { injectFaultAtFrame(1, fault, count); }
+
+void SimDevice::injectFaultAtFrame(int k, Fault fault, int count) {
+    std::lock_guard lock(m_mutex);
+    m_fault = fault;
+    m_faultFrom = m_framesSeen + k;
+    m_faultUntil = count < 0 ? -1 : m_faultFrom + count;
+}
+
+void SimDevice::clearFaults() {
+    std::lock_guard lock(m_mutex);
+    m_fault = Fault::None;
+    m_faultUntil = 0;
+}
+
+void SimDevice::setSlowReplyMs(int ms) {
+    std::lock_guard lock(m_mutex);
+    m_slowReplyMs = ms;
+}
+
+void SimDevice::setRefuseConnections(bool refuse) {
+    std::unique_lock lock(m_mutex);
+    m_refuse = refuse;
+    if (!m_thread.joinable()) return;
+    lock.unlock();
+    wake();
+    lock.lock();
+    m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_refuseApplied == refuse || m_stop; });
+}
+
+std::vector<Frame> SimDevice::received() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<Frame> out;
+    for (const auto& e : m_events)
+        if (e.kind == EventKind::Frame) out.push_back(e.frame);
+    return out;
+}
+
+std::vector<Event> SimDevice::events() const {
+    std::lock_guard lock(m_mutex);
+    return m_events;
+}
+
+void SimDevice::clearReceived() {
+    std::lock_guard lock(m_mutex);
+    m_events.clear();
+}
+
+bool SimDevice::waitForFrames(size_t count, int timeoutMs) const {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+        return size_t(std::count_if(m_events.begin(), m_events.end(),
+                                    [](const Event& e) { return e.kind == EventKind::Frame; })) >= count;
+    });
+}
+
+bool SimDevice::waitForEvents(size_t count, int timeoutMs) const {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return m_events.size() >= count; });
+}
+
+int SimDevice::acceptedConnections() const {
+    std::lock_guard lock(m_mutex);
+    return m_accepted;
+}
+
+std::vector<uint8_t> SimDevice::announceMessage() const {
+    std::vector<uint8_t> m(size_t(P::kAnnounceLength), 0);
+    m[0] = P::kFrameMarker;
+    m[1] = m_config.networkInterface;
+    m[2] = m_config.addressByte;
+    for (size_t i = 0; i < 6; ++i) m[3 + i] = m_config.uniqueId[i];
+    for (size_t i = 0; i < 16; ++i) m[9 + i] = i < m_config.name.size() ? uint8_t(m_config.name[i]) : uint8_t(' ');
+    unsigned sum = 0;
+    for (size_t i = 0; i < 25; ++i) sum += m[i];
+    m[25] = uint8_t(sum & 0xFF);
+    return m;
+}
+
+bool SimDevice::sendAnnounce(const std::string& host, uint16_t port) const {
+    std::lock_guard lock(m_mutex);
+    sendAnnounceLocked(host, port);
+    return true;
+}
+
+void SimDevice::sendAnnounceLocked(const std::string& host, uint16_t port) const {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    inet_pton(AF_INET, m_config.address.c_str(), &self.sin_addr);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self);  // sender = the device's address
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    if (inet_pton(AF_INET, host.c_str(), &to.sin_addr) == 1) {
+        const std::vector<uint8_t> m = announceMessage();
+        ::sendto(fd, m.data(), m.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    ::close(fd);
+}
+
+}  // namespace devicesim

@@ -1,0 +1,162 @@
+#pragma once
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A simulated loudspeaker processor that speaks the device protocol over TCP (and over a pty as a
+// USB unit), written from the device's side: it holds the whole device memory, answers every
+// command with its reply length, and lets a test change it, break it and watch what it received.
+// It runs on a thread of its own; every public member may be called from any thread.
+namespace devicesim {
+
+enum class Fault {
+    None,
+    Silence,          // no reply at all
+    Garbage,          // a reply of the right length that is not a frame
+    ShortReply,       // the first half of the reply, then nothing
+    CloseConnection,  // the connection is closed instead of answered (a pty stays silent)
+    SlowReply,        // the reply comes after the slow-reply delay
+};
+
+struct Frame {
+    uint8_t address = 0;
+    uint8_t command = 0;
+    std::array<uint8_t, 8> params{};  // parameter bytes of a standard frame
+    uint32_t blockAddress = 0;        // commands 22 and 23
+    uint16_t blockLength = 0;
+    std::vector<uint8_t> data;        // the 9 bytes of command 7, the n bytes of command 23
+    std::vector<uint8_t> raw;         // the frame as it came
+    bool serial = false;              // came over the pty
+};
+
+enum class EventKind { Frame, Ack, Connected, Disconnected, Malformed };
+
+struct Event {
+    EventKind kind = EventKind::Frame;
+    Frame frame;  // for EventKind::Frame
+};
+
+struct Config {
+    uint8_t kind = 0;                    // model kind 0..8: 1 SUB, the others SAT
+    uint8_t variant = 0;                 // low four bits of the model byte
+    std::string address = "127.0.0.2";  // loopback address to listen on
+    uint16_t port = 0;                   // 0: any free port, see port()
+    std::array<uint8_t, 6> uniqueId{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
+    std::array<uint8_t, 3> firmware{0, 3, 7};
+    std::string name = "SIM DEVICE";
+    uint8_t addressByte = 0x21;          // the address byte the device reports when identified
+    uint8_t networkInterface = 2;        // reported over TCP: 1 WLAN, 2 LAN (0 over the pty)
+    bool tcp = true;
+    bool serial = false;                 // also serve a pty (see ptyPath())
+    std::string announceHost;            // when set, announce every announceIntervalMs
+    uint16_t announcePort = 0;
+    int announceIntervalMs = 1000;
+};
+
+class SimDevice {
+public:
+    static constexpr uint32_t kMemorySize = 0x24000;
+
+    explicit SimDevice(Config config);
+    ~SimDevice();
+    SimDevice(const SimDevice&) = delete;
+    SimDevice& operator=(const SimDevice&) = delete;
+
+    // Listens (and opens the pty) and starts serving; false with a reason when it cannot.
+    bool start(std::string* error = nullptr);
+    void stop();
+
+    const Config& config() const { return m_config; }
+    uint16_t port() const { return m_port; }
+    std::string ptyPath() const { return m_ptyPath; }
+
+    // Device memory. write() is what a block write does; frontPanelWrite() is a change made on
+    // the unit itself: it also raises changeBits in the change byte of the next status reply.
+    std::vector<uint8_t> read(uint32_t address, size_t length) const;
+    void write(uint32_t address, std::span<const uint8_t> bytes);
+    void frontPanelWrite(uint32_t address, std::span<const uint8_t> bytes, uint8_t changeBits);
+    uint8_t changeByte() const;
+    void setLevels(const std::array<uint8_t, 17>& levels);
+    void setFirmware(uint8_t d1, uint8_t d2, uint8_t d3);
+    void setIdentity(const std::array<uint8_t, 6>& uniqueId, const std::string& name);
+    void setModelByte(uint8_t modelByte);
+    uint8_t modelByte() const;
+    uint8_t handshakeByte() const;
+    std::array<uint8_t, 6> readKey() const;
+    int appliedCount() const;  // command 27 received
+
+    // Faults. injectFault applies to the next `count` frames (-1: until cleared);
+    // injectFaultAtFrame to the k-th frame from now (1 = the next one) and `count` after it.
+    void injectFault(Fault fault, int count = -1);
+    void injectFaultAtFrame(int k, Fault fault, int count = 1);
+    void clearFaults();
+    void setSlowReplyMs(int ms);
+    // Refusing closes the listener and every open connection; new connections are refused
+    // until it is allowed again. Takes effect before the call returns.
+    void setRefuseConnections(bool refuse);
+
+    // What the device received, in order.
+    std::vector<Frame> received() const;
+    std::vector<Event> events() const;
+    void clearReceived();
+    bool waitForFrames(size_t count, int timeoutMs) const;
+    bool waitForEvents(size_t count, int timeoutMs) const;
+    int acceptedConnections() const;
+
+    // One announce datagram to host:port, sent from the device's own address.
+    bool sendAnnounce(const std::string& host, uint16_t port) const;
+    std::vector<uint8_t> announceMessage() const;
+
+private:
+    struct Connection;
+    void run();
+    void applyRefuse(bool refuse);
+    bool openListener(std::string* error);
+    void handleInput(Connection& c);
+    std::vector<uint8_t> answer(const Frame& frame, bool serial);
+    void sendAnnounceLocked(const std::string& host, uint16_t port) const;
+    int replyLength(uint8_t command, uint16_t blockLength) const;
+    void wake();
+    std::array<uint8_t, 6> keyLocked() const;
+
+    Config m_config;
+    uint16_t m_port = 0;
+    std::string m_ptyPath;
+    int m_listenFd = -1;
+    int m_wakeFds[2] = {-1, -1};
+    int m_ptyMaster = -1;
+    int m_ptySlaveKeep = -1;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+    std::thread m_thread;
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_refuse = false;
+    bool m_refuseApplied = false;
+    std::vector<uint8_t> m_memory;
+    std::vector<uint8_t> m_factoryParams;
+    std::array<uint8_t, 17> m_levels{};
+    uint8_t m_changeByte = 0;
+    uint8_t m_modelByte = 0;
+    uint8_t m_handshakeByte = 0;
+    int m_applied = 0;
+    int m_accepted = 0;
+    std::vector<Event> m_events;
+    long m_framesSeen = 0;
+    long m_faultFrom = 0;
+    long m_faultUntil = 0;  // exclusive; -1 none
+    Fault m_fault = Fault::None;
+    int m_slowReplyMs = 300;
+};
+
+// Reads "001A2B3C4D5E"; false on anything but 12 hex digits.
+bool parseUniqueId(const std::string& text, std::array<uint8_t, 6>& out);
+
+}  // namespace devicesim
