@@ -1,0 +1,121 @@
+#include "editor/transport/ModFirTransfer.h"
+
+#include "common/ProtocolConstants.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/transport/ModBlockTransfer.h"
+
+#include <vector>
+
+namespace editor::ModFirTransfer {
+namespace P = common::Protocol;
+
+namespace {
+State g_state;
+Hooks g_hooks;
+
+constexpr int kBlock = 192;
+constexpr int kOutputModeByte = 520;  // SatParams: above 1 the live output filters hold 256 taps
+
+bool validDevice(int16_t device) { return device >= 0 && device < ModBlockTransfer::kDeviceSlots; }
+
+// Reads `taps` taps at address, unscrambles them, and fills out (rest of out zero). -1 or 0.
+int16_t readTaps(int16_t device, uint32_t address, int taps, int32_t* out, int outSize) {
+    const std::array<uint8_t, 6> key = ReadKey(device);
+    std::vector<uint8_t> bytes(size_t(taps) * 3, 0);
+    for (size_t offset = 0; offset < bytes.size(); offset += kBlock) {
+        const int size = int(std::min<size_t>(kBlock, bytes.size() - offset));
+        if (ModBlockTransfer::ReadBlock(device, int32_t(address + offset), size, bytes.data() + offset) != -1) return 0;
+        // The key starts again at its first byte with every block.
+        for (int j = 0; j < size; ++j) bytes[offset + size_t(j)] ^= key[size_t(j % 6)];
+    }
+    for (int t = 0; t < outSize; ++t) out[t] = t < taps ? FirTaps::TapFromBytes(&bytes[size_t(t) * 3]) : 0;
+    return -1;
+}
+
+int16_t writeTaps(int16_t device, uint32_t address, int taps, const int32_t* in) {
+    std::vector<uint8_t> bytes(size_t(taps) * 3, 0);
+    for (int t = 0; t < taps; ++t) FirTaps::TapToBytes(in[t], &bytes[size_t(t) * 3]);
+    return ModBlockTransfer::WriteSatBlocks(device, int32_t(address), int32_t(bytes.size()), bytes.data());
+}
+
+int liveOutputTaps(int16_t device) {
+    return DeviceImages::state().SatParams[size_t(device)][kOutputModeByte] > 1 ? 256 : FirTaps::kOutputFirTaps;
+}
+
+}  // namespace
+
+State& state() { return g_state; }
+void reset() {
+    g_state = State{};
+    g_hooks = Hooks{};
+}
+Hooks& hooks() { return g_hooks; }
+
+std::array<uint8_t, 6> ReadKey(int16_t device) {
+    std::array<uint8_t, 6> key{};
+    if (!validDevice(device)) return key;
+    const auto& s = ModBlockTransfer::state();
+    for (size_t i = 0; i < 6; ++i)
+        key[i] = uint8_t(s.UniqueIdBytes[size_t(device)][i] ^ s.ConnectHandshakeByte[size_t(device)] ^ P::kReadKeyXor);
+    return key;
+}
+
+int16_t ReadSatFirBlock(int16_t device, int16_t output, int16_t kind) {
+    if (kind < 0 || kind > 2) return -1;
+    if (!validDevice(device)) return 0;
+    auto& taps = FirTaps::state();
+    if (kind < 2) {
+        std::array<int32_t, FirTaps::kInputFirTaps> read{};
+        if (readTaps(device, P::kInputFirAddress[kind], FirTaps::kInputFirTaps, read.data(), int(read.size())) != -1)
+            return 0;
+        taps.InputFirTaps[size_t(device)][size_t(kind)] = read;
+    } else {
+        if (output != 1 && output != 2) return 0;
+        std::array<int32_t, FirTaps::kOutputFirTaps> read{};
+        if (readTaps(device, P::kOutputFirAddress[output - 1], liveOutputTaps(device), read.data(), int(read.size())) != -1)
+            return 0;
+        taps.OutputFirTaps[size_t(device)][size_t(output - 1)] = read;
+    }
+    g_hooks.ComputeFirResponse(device, kind < 2 ? 0 : output, kind);
+    return -1;
+}
+
+int16_t WriteSatFirBlock(int16_t device, int16_t output, int16_t kind) {
+    if (kind < 0 || kind > 2 || !validDevice(device)) return 0;
+    const auto& taps = FirTaps::state();
+    if (kind < 2)
+        return writeTaps(device, P::kInputFirAddress[kind], FirTaps::kInputFirTaps,
+                         taps.InputFirTaps[size_t(device)][size_t(kind)].data());
+    if (output != 1 && output != 2) return 0;
+    return writeTaps(device, P::kOutputFirAddress[output - 1], liveOutputTaps(device),
+                     taps.OutputFirTaps[size_t(device)][size_t(output - 1)].data());
+}
+
+int16_t ReadSatProgramFir(int16_t device, int16_t program, int16_t slot, int16_t output) {
+    if (!validDevice(device) || program < 0 || program >= ModBlockTransfer::kPrograms) return 0;
+    const uint32_t base = P::kProgramBase + P::kProgramStride * uint32_t(program);
+    if (output == 1 || output == 2) {
+        std::array<int32_t, 512> read{};
+        if (readTaps(device, base + (P::kOutputFirAddress[output - 1]), 512, read.data(), 512) != -1) return 0;
+        g_state.ProgramOutputFirTaps[size_t(output - 1)] = read;
+        return -1;
+    }
+    if (output != 0 || slot < 0 || slot > 1) return 0;
+    std::array<int32_t, 1024> read{};
+    if (readTaps(device, base + P::kInputFirAddress[slot], 1024, read.data(), 1024) != -1) return 0;
+    g_state.ProgramInputFirTaps[size_t(slot)] = read;
+    return -1;
+}
+
+int16_t WriteSatProgramFir(int16_t device, int16_t program, int16_t slot, int16_t output) {
+    if (!validDevice(device) || program < 0 || program >= ModBlockTransfer::kPrograms) return 0;
+    const uint32_t base = P::kProgramBase + P::kProgramStride * uint32_t(program);
+    if (output == 1 || output == 2)
+        return writeTaps(device, base + P::kOutputFirAddress[output - 1], 512,
+                         g_state.ProgramOutputFirTaps[size_t(output - 1)].data());
+    if (output != 0 || slot < 0 || slot > 1) return 0;
+    return writeTaps(device, base + P::kInputFirAddress[slot], 1024, g_state.ProgramInputFirTaps[size_t(slot)].data());
+}
+
+}  // namespace editor::ModFirTransfer
