@@ -203,3 +203,79 @@ TEST(ValueTables, CurveColours) {
 }
 
 }  // namespace
+
+namespace {
+
+template <typename T, size_t N, size_t M>
+void expectListed(const std::array<T, N>& table, const T (&listed)[M], const char* name) {
+    static_assert(N == M, "the table has the listed number of entries");
+    for (size_t i = 0; i < N; ++i) EXPECT_EQ(table[i], listed[i]) << name << "[" << i << "]";
+}
+
+template <size_t N, size_t M>
+void expectListedTexts(const std::array<const char*, N>& table, const char* const (&listed)[M], const char* name) {
+    static_assert(N == M, "the table has the listed number of entries");
+    for (size_t i = 0; i < N; ++i) EXPECT_STREQ(table[i], listed[i]) << name << "[" << i << "]";
+}
+
+// Every entry as listed, so a single wrong value is caught wherever it lies.
+TEST(ValueTables, EveryEntryAsListed) {
+    const double bell[] = {
+        0.4, 0.42, 0.45, 0.47, 0.5, 0.53, 0.56, 0.59, 0.63, 0.67, 0.71, 0.75, 0.79, 0.84, 0.89, 0.94,
+        1.0, 1.06, 1.12, 1.19, 1.26, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1, 2.2, 2.4, 2.5, 2.7,
+        2.8, 3.0, 3.2, 3.4, 3.6, 3.8, 4.0, 4.2, 4.5, 4.8, 5.0, 5.3, 5.7, 6.0, 6.3, 6.7, 7.1, 7.6, 8.0,
+        8.5, 9.0, 9.5, 10.1, 10.7, 11.3, 12.0, 12.7, 13.5, 14.0, 15.0, 16.0, 17.0, 18.0, 19.0, 20.0,
+        21.0, 23.0, 24.0, 25.0, 27.0, 29.0, 30.0, 32.0, 34.0, 36.0, 38.0, 40.0, 43.0, 45.0, 48.0,
+        51.0, 54.0, 57.0, 60.0, 64.0, 68.0, 72.0, 76.0, 81.0, 85.0, 91.0, 96.0, 102, 108, 114, 121, 128};
+    expectListed(BellQTable, bell, "BellQTable");
+    double allPass[101] = {0.27, 0.3, 0.32, 0.35, 0.37};
+    for (int c = 5; c <= 100; ++c) allPass[c] = bell[c - 5];
+    expectListed(AllPassQTable, allPass, "AllPassQTable");
+
+    const double compAttack[] = {0.1, 0.3, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 22,
+                                 24, 26, 28, 30, 35, 40, 45, 50, 60, 70, 80, 90, 100, 120, 140, 160,
+                                 180, 200, 250, 300, 400, 500, 600, 700, 800, 900, 1000, 1250, 1500, 2000};
+    expectListed(CompAttackTimes, compAttack, "CompAttackTimes");
+    const double compRelease[] = {100, 150, 200, 250, 300, 350, 400, 450, 500, 600, 700, 800, 900, 1000,
+                                  1200, 1400, 1600, 1800, 2000, 2500, 3000, 3500, 4000, 4500, 5000, 6000,
+                                  7500, 10000, 12500, 15000};
+    expectListed(CompReleaseTimes, compRelease, "CompReleaseTimes");
+    const double limiterAttack[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 16, 18, 20, 25, 30, 40, 50,
+                                    60, 70, 80, 90, 100, 120, 140, 160, 180, 200, 300, 400, 500, 600,
+                                    700, 800, 900, 1000};
+    expectListed(LimiterAttackTimes, limiterAttack, "LimiterAttackTimes");
+    const double limiterRelease[] = {100, 200, 300, 400, 500, 600, 700, 800, 900, 1000, 1200, 1400,
+                                     1600, 1800, 2000, 2500, 3000, 3500, 4000, 4500, 5000};
+    expectListed(LimiterReleaseTimes, limiterRelease, "LimiterReleaseTimes");
+    const char* const gateAttack[] = {"1", "2", "3", "4", "5", "10", "15", "20", "25", "30", "40", "50", "60",
+                                      "70", "80", "90", "100", "200", "300", "400", "500", "600", "700",
+                                      "800", "900", "1000"};
+    expectListedTexts(GateAttackTimes, gateAttack, "GateAttackTimes");
+    const char* const gateRelease[] = {"30", "40", "50", "60", "70", "80", "90", "100", "200", "300",
+                                       "400", "500", "600", "700", "800", "900", "1000"};
+    expectListedTexts(GateReleaseTimes, gateRelease, "GateReleaseTimes");
+
+    const char* const slopes[] = {"Bypass", "-6dB/oct BW", "-12dB/oct BW", "-12dB/oct LR", "-12dB/oct BS",
+                                  "-18dB/oct BW", "-24dB/oct BW", "-24dB/oct LR", "-24dB/oct BS",
+                                  "-36dB/oct BW", "-36dB/oct LR", "-48dB/oct BW", "-48dB/oct LR", "---",
+                                  "---", "-40dB NXF", "-45dB NXF", "-50dB NXF", "-55dB NXF", "-60dB NXF",
+                                  "-65dB NXF", "-70dB NXF", "<-75dB NXF"};
+    expectListedTexts(XoverSlopeNames, slopes, "XoverSlopeNames");
+    const char* const modes[] = {"FIR + XOVER IIR", "XOVER FIR + HP", "XOVER MIR", "XOVER FIR + LP", "XOVER MIR"};
+    expectListedTexts(OutputModeNames, modes, "OutputModeNames");
+    const char* const windows[] = {"Rect", "Kaiser", "Sinc", "Hanning", "Hamming", "Blackman",
+                                   "Blackman -Harris", "Blackman -Nuttal", "Nuttal", "Kaiser -Bessel", "Sine"};
+    expectListedTexts(FirWindowNames, windows, "FirWindowNames");
+    const char* const shapes[] = {"Bell", "HSh1", "HSh2", "HShQ", "LSh1", "LSh2", "LShQ", "LP-1", "LP-2",
+                                  "LP-Q", "HP-1", "HP-2", "HP-Q", "BP", "Notch", "AP-1", "AP-2", "Ext"};
+    expectListedTexts(PeqShapeNames, shapes, "PeqShapeNames");
+    const char* const presets[] = {"CLASSIC", "DISCO", "JAZZ", "POP", "RNB", "ROCK METAL", "VOCAL",
+                                   "USER 1", "USER 2", "USER 3", "CUSTOM"};
+    expectListedTexts(GroupEqPresetNames, presets, "GroupEqPresetNames");
+    const double stopband[] = {1.66, 1.5, 1.39, 1.3, 1.23, 1.19, 1.15, 1};
+    expectListed(FirStopbandFactors, stopband, "FirStopbandFactors");
+    const double smoothing[] = {0, 1, 0.5, 0.33, 0.166, 0.083};
+    expectListed(SmoothingFractions, smoothing, "SmoothingFractions");
+}
+
+}  // namespace
