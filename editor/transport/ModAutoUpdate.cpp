@@ -1,0 +1,297 @@
+#include "editor/transport/ModAutoUpdate.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+
+#include <algorithm>
+
+namespace editor::ModAutoUpdate {
+namespace {
+
+namespace DI = DeviceImages;
+
+State g_state;
+Hooks g_hooks;
+
+constexpr int kProgramByte = 202;
+
+bool validDevice(int16_t d) { return d >= 1 && d <= kMaxDevices; }
+bool editWindowOpen(int16_t d) { return Devices::record(d).EditWindowOpen == -1; }
+bool bit(uint8_t byte, int n) { return (byte >> n) & 1; }
+
+// Takes bytes [first, first + count) of `from` into `to`; true when any differed.
+template <size_t N>
+bool take(std::array<uint8_t, N>& to, const std::array<uint8_t, N>& from, int first, int count = 1) {
+    bool changed = false;
+    for (int i = first; i < first + count; ++i) {
+        if (to[size_t(i)] != from[size_t(i)]) changed = true;
+        to[size_t(i)] = from[size_t(i)];
+    }
+    return changed;
+}
+
+template <size_t N>
+bool differs(const std::array<uint8_t, N>& a, const std::array<uint8_t, N>& b, int first, int count = 1) {
+    return !std::equal(a.begin() + first, a.begin() + first + count, b.begin() + first);
+}
+
+void readChangedTaps(int16_t d) {
+    const int16_t mask = g_state.ChangedTapMask;
+    for (int16_t slot = 0; slot < 2; ++slot)
+        if (mask & (1 << slot)) ModFirTransfer::ReadSatFirBlock(d, 0, slot);
+    for (int16_t output = 1; output <= 2; ++output)
+        if (mask & (1 << (output + 1))) ModFirTransfer::ReadSatFirBlock(d, output, 2);
+    g_state.ChangedTapMask = 0;
+}
+
+void rebuildTitle(int16_t d) {
+    Devices::State& dev = Devices::state();
+    dev.EditCaptionProgram[size_t(d)] = ProgramCaption(d);
+    if (editWindowOpen(d)) {
+        QString name = Devices::record(d).Name;
+        while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+        g_hooks.SetEditTitle(d, dev.EditCaptionPrefix[size_t(d)] + name + QStringLiteral(" - ") +
+                                    dev.EditCaptionLink[size_t(d)] + dev.EditCaptionProgram[size_t(d)]);
+    }
+}
+
+// What a connected room-EQ program works on, compared between the device's new values and the
+// editor's; sets the notice flags.
+void compareForZaz(int16_t d) {
+    const auto& next = DI::state().SatReadback[size_t(d)];
+    const auto& now = DI::state().SatParams[size_t(d)];
+    const int16_t k = globals().ZazKind;
+    auto bypassChanged = [&] {
+        g_state.ZazNotifyPending = -1;
+        g_state.ZazBypassChanged = -1;
+        g_state.ZazModeChanged = 0;
+    };
+    auto bitDiffers = [&](int byte, int n) { return bit(next[size_t(byte)], n) != bit(now[size_t(byte)], n); };
+    if (k == 0) {
+        if (bitDiffers(34, 0)) bypassChanged();
+    } else if (k == 1 || k == 2) {
+        if (next[520] != now[520]) {
+            g_state.ZazNotifyPending = -1;
+            g_state.ZazModeChanged = -1;
+            g_state.ZazBypassChanged = 0;
+        } else if (bitDiffers(356, k - 1) || bitDiffers(437, k - 1)) {
+            bypassChanged();
+        }
+    } else if (k == 3 || k == 4) {
+        if (bitDiffers(34, k - 2) || bitDiffers(290, k - 3)) bypassChanged();
+    }
+}
+
+void notifyZaz(int16_t d) {
+    if (globals().LinkBusy == -1 && globals().LinkDeviceIndex == d && g_state.ZazNotifyPending == -1) {
+        const uint8_t value = uint8_t(2 * (g_state.ZazModeChanged == -1 ? 1 : 0) + (g_state.ZazBypassChanged == -1 ? 1 : 0));
+        g_hooks.NotifyZazProgram(d, globals().ZazKind, value);
+    }
+    g_state.ZazNotifyPending = 0;
+    g_state.ZazBypassChanged = 0;
+    g_state.ZazModeChanged = 0;
+}
+
+struct GuiUpdatingLabel {
+    GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(true); }
+    ~GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(false); }
+};
+
+}  // namespace
+
+State& state() { return g_state; }
+void reset() {
+    g_state = State{};
+    g_hooks = Hooks{};
+}
+Hooks& hooks() { return g_hooks; }
+
+QString ProgramCaption(int16_t d) {
+    if (!validDevice(d)) return {};
+    const bool sub = isSubKind(Devices::record(d).Kind);
+    const auto& info = sub ? DI::state().SubInfoBlocks[size_t(d)] : DI::state().SatInfoBlocks[size_t(d)];
+    const QString name = sub ? DI::GetSubProgramName(d) : ModBlockTransfer::GetSatProgramName(d);
+    return QStringLiteral(" - P") + QString::number((info[kProgramByte] & 0x7F) + 1) + QStringLiteral(": ") + name;
+}
+
+void AutoUpdateSat() {
+    const int16_t d = g_state.AutoUpdateDevice;
+    if (!validDevice(d)) return;
+    GuiUpdatingLabel label;
+    auto& images = DI::state();
+
+    // Only what was read in this update, successfully, is taken over: SatInfoReadback is shared
+    // by every SAT device and SatReadback may hold an older read-back.
+    bool infoRead = false;
+    bool paramsRead = false;
+    if (g_state.ReReadImage == 1) {
+        infoRead = ModBlockTransfer::ReadSatInfoBlock(d, DI::Readback) == -1;
+        paramsRead = ModBlockTransfer::ReadSatParams(d, DI::Readback) == -1;
+        if (paramsRead) {
+            const auto& modeSource = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
+            images.SatReadback[size_t(d)][519] = modeSource[261];
+        }
+        g_state.ReReadImage = 0;
+    }
+    if (g_state.ReReadAllNames == 1) {
+        ModBlockTransfer::ReadSatProgramNames(d);
+        g_state.ReReadAllNames = 0;
+    } else {
+        const auto& info = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
+        ModBlockTransfer::ReadSatProgramName(d, int16_t(info[kProgramByte] & 0x7F));
+    }
+
+    if (!editWindowOpen(d)) {
+        if (infoRead) images.SatInfoBlocks[size_t(d)] = images.SatInfoReadback;
+        if (paramsRead) images.SatParams[size_t(d)] = images.SatReadback[size_t(d)];
+        readChangedTaps(d);
+        Devices::UpdateDeviceName(d);
+        notifyZaz(d);
+        return;
+    }
+    const bool programChanged =
+        infoRead && ((images.SatInfoBlocks[size_t(d)][kProgramByte] ^ images.SatInfoReadback[kProgramByte]) & 0x7F) != 0;
+    if (programChanged) {
+        images.SatInfoBlocks[size_t(d)] = images.SatInfoReadback;
+        if (paramsRead) images.SatParams[size_t(d)] = images.SatReadback[size_t(d)];
+        readChangedTaps(d);
+        Devices::UpdateDeviceName(d);
+        {
+            platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+            ModBlockTransfer::ShowDeviceParams(d);
+            if (g_hooks.EditPage(d) < 5) {
+                ModBlockTransfer::ShowOutputParams(d);
+                g_hooks.RefreshGraph(d, g_hooks.SatOutputPage(d));
+            }
+        }
+        rebuildTitle(d);
+    } else {
+        readChangedTaps(d);
+        if (paramsRead && globals().LinkBusy == -1 && globals().LinkDeviceIndex == d) compareForZaz(d);
+        {
+            platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+            if (infoRead) RefreshSatWindows(d);
+            if (paramsRead) RefreshSatEditPages(d);
+            const int16_t page = g_hooks.EditPage(d);
+            if (editWindowOpen(d) && page < 5) g_hooks.RefreshGraph(d, (page == 1 || page == 2) ? page : 0);
+        }
+        rebuildTitle(d);
+    }
+    notifyZaz(d);
+}
+
+void RefreshSatWindows(int16_t d) {
+    if (!validDevice(d)) return;
+    auto& live = DI::state().SatInfoBlocks[size_t(d)];
+    const auto& next = DI::state().SatInfoReadback;
+    const bool open = editWindowOpen(d);
+    const int16_t page = g_hooks.EditPage(d);
+    const bool inputPages = page == 0 || page == 3 || page == 4;
+
+    g_hooks.SyncNoiseGenerator_SAT(d);
+    if (take(live, next, 218) && open && !g_hooks.IsAdministratorLoggedIn(d)) g_hooks.ShowGuiLock_SAT(d);
+    if (take(live, next, 219) && open) g_hooks.ShowPanelLock_SAT(d);
+    if (take(live, next, 230, 3) && open) g_hooks.ShowGroupDelayOffset_SAT(d);
+    if (take(live, next, 229) && open) g_hooks.ShowGroupGainOffset_SAT(d);
+    if (take(live, next, 233)) {
+        g_hooks.SumSatGroupEqResponse(d);
+        if (open && inputPages) g_hooks.RefreshGraph(d, 0);
+    }
+    for (int16_t k = 0; k < 5; ++k) {
+        const bool changed = differs(live, next, 234 + k) || differs(live, next, 239 + k) ||
+                             differs(live, next, 244 + k) || differs(live, next, 249 + k) ||
+                             differs(live, next, 254 + k);
+        if (!changed) continue;
+        for (int field = 0; field < 5; ++field) take(live, next, 234 + 5 * field + k);
+        g_hooks.ComputeSatGroupEqBandResponse(d, k);
+        g_hooks.SumSatGroupEqResponse(d);
+        if (open && inputPages) g_hooks.RefreshGraph(d, 0);
+    }
+    take(live, next, 260);
+    if (take(live, next, 261) && open) g_hooks.LayoutEditSatByMode(d);
+    live = next;
+    if (g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SAT(d);
+}
+
+void RefreshSatEditPages(int16_t d) {
+    if (!validDevice(d)) return;
+    auto& live = DI::state().SatParams[size_t(d)];
+    const auto& next = DI::state().SatReadback[size_t(d)];
+    const bool open = editWindowOpen(d);
+    const int16_t page = g_hooks.EditPage(d);
+
+    if (take(live, next, 17) && open) g_hooks.ShowInputSource_SAT(d);
+    if (open) {
+        g_hooks.SyncSatParams(d);
+        // FIR names: input slots at 291 + 2j + s, outputs at 438 + 2j + (o - 1).
+        auto& names = FirTaps::state().FirNames;
+        for (int s = 0; s < 2; ++s) {
+            for (int j = 0; j < 16; ++j) take(live, next, 291 + 2 * j + s);
+            if (size_t(d) < names.size()) names[size_t(d)][size_t(s)] = Devices::GetFirName(d, int16_t(s), 0);
+        }
+        for (int o = 1; o <= 2; ++o) {
+            for (int j = 0; j < 16; ++j) take(live, next, 438 + 2 * j + (o - 1));
+            if (size_t(d) < names.size()) names[size_t(d)][size_t(1 + o)] = Devices::GetFirName(d, 2, int16_t(o));
+        }
+        g_hooks.SetFirNameToolTips(d);
+    }
+    if (take(live, next, 16)) {
+        const int program = DI::state().SatInfoBlocks[size_t(d)][kProgramByte] & 0x7F;
+        if (program < ModBlockTransfer::kPrograms)
+            ModBlockTransfer::state().ProgramLocks[size_t(d)][size_t(program)] = live[16];
+    }
+    const bool modeChanged = take(live, next, 520);
+    for (int16_t o = 1; o <= 2; ++o) {
+        const int c = o - 1;
+        bool designChanged = false;
+        for (int byte : {505 + c, 515 + c, 507 + c, 513 + c, 470 + c, 472 + c})
+            designChanged = differs(live, next, byte) || designChanged;
+        if (designChanged) {
+            for (int byte : {505 + c, 515 + c, 507 + c, 513 + c, 470 + c, 472 + c}) take(live, next, byte);
+            g_hooks.DesignFirXover(d, o);
+        }
+        if ((modeChanged || designChanged) && open) {
+            if (page == 1 || page == 2) g_hooks.ShowXoverOutMode_SAT(d, page);
+            if (g_hooks.SatOutputPage(d) == o && g_hooks.IsXoverModeWindowOpen(d)) g_hooks.initFrmOutXoverMode(d);
+        }
+    }
+    live = next;
+}
+
+void AutoUpdateSub() {
+    const int16_t d = g_state.AutoUpdateDevice;
+    if (!validDevice(d)) return;
+    GuiUpdatingLabel label;
+    auto& images = DI::state();
+    bool infoRead = false;
+    bool paramsRead = false;
+    if (g_state.SubRereadBlocks == 1) {
+        infoRead = ModBlockTransfer::ReadSubInfoBlock(d, DI::Readback) == -1;
+        paramsRead = ModBlockTransfer::ReadSubParams(d, DI::Readback) == -1;
+        g_state.SubRereadBlocks = 0;
+    }
+    if (g_state.SubRereadNames == 1) {
+        ModBlockTransfer::ReadSubProgramNames(d);
+        g_state.SubRereadNames = 0;
+    } else {
+        const auto& info = infoRead ? images.SubInfoReadback : images.SubInfoBlocks[size_t(d)];
+        ModBlockTransfer::ReadSubProgramName(d, int16_t(info[kProgramByte] & 0x7F));
+    }
+    if (infoRead) images.SubInfoBlocks[size_t(d)] = images.SubInfoReadback;
+    if (paramsRead) images.SubParams[size_t(d)] = images.SubReadback[size_t(d)];
+    Devices::UpdateDeviceName(d);
+    if (editWindowOpen(d) && (infoRead || paramsRead)) {
+        // The SUB window shows the new values whole; nothing it sets is sent.
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        ModBlockTransfer::ShowDeviceParams(d);
+    }
+    rebuildTitle(d);
+}
+
+}  // namespace editor::ModAutoUpdate

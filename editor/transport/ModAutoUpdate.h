@@ -1,0 +1,88 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// The automatic update after a change made on a device itself: the meter poll sees the change
+// bits of a status reply, names what to read again, and calls AutoUpdateSat or AutoUpdateSub.
+// The update reads (command 22 only), takes what it read into the editor's images and refreshes
+// every window that shows the device with SuspendSend(0) held at -1, so that showing a value
+// read from the device never sends it back.
+namespace editor::ModAutoUpdate {
+
+struct State {
+    // Set by the meter poll before the call, cleared by the update.
+    int16_t AutoUpdateDevice = 0;
+    int16_t ReReadImage = 0;     // 1: info block and parameters are read again
+    int16_t ReReadAllNames = 0;  // 1: the names of all 8 programs, else only the running one's
+    int16_t ChangedTapMask = 0;  // bit 0, 1 input FIR slots 0, 1; bit 2, 3 output FIRs 1, 2
+    int16_t SubRereadBlocks = 0;  // SUB: 1 reads info block and parameters again
+    int16_t SubRereadNames = 0;   // SUB: 1 reads all 8 program names
+    // Set by the comparison for a connected room-EQ program; cleared at the end of each update.
+    int16_t ZazNotifyPending = 0;
+    int16_t ZazBypassChanged = 0;
+    int16_t ZazModeChanged = 0;
+};
+State& state();
+void reset();  // state and hooks as at start
+
+// What the update needs of the windows above it. The defaults do nothing (no window open), so
+// the images are still brought up to date.
+struct Hooks {
+    // The main window's "GUI updating..........." label.
+    std::function<void(bool visible)> ShowGuiUpdating = [](bool) {};
+    // The page the edit window shows (SAT 0 INPUT, 1, 2 outputs, 3 ROOM EQ, 4 PRE X-OVER) and
+    // the output page it showed last (1 or 2).
+    std::function<int16_t(int16_t device)> EditPage = [](int16_t) { return int16_t(0); };
+    std::function<int16_t(int16_t device)> SatOutputPage = [](int16_t) { return int16_t(1); };
+    std::function<void(int16_t device, int16_t channel)> RefreshGraph = [](int16_t, int16_t) {};
+    // The edit window's title bar text.
+    std::function<void(int16_t device, const QString& title)> SetEditTitle = [](int16_t, const QString&) {};
+
+    // Info-block side of the SAT edit window and the settings window.
+    std::function<void(int16_t device)> SyncNoiseGenerator_SAT = [](int16_t) {};
+    std::function<bool(int16_t device)> IsAdministratorLoggedIn = [](int16_t) { return false; };
+    std::function<void(int16_t device)> ShowGuiLock_SAT = [](int16_t) {};    // LblBtn(4), ImageBtn(4), user level
+    std::function<void(int16_t device)> ShowPanelLock_SAT = [](int16_t) {};  // LblBtn(15), ImageBtn(15)
+    std::function<void(int16_t device)> ShowGroupDelayOffset_SAT = [](int16_t) {};
+    std::function<void(int16_t device)> ShowGroupGainOffset_SAT = [](int16_t) {};
+    std::function<void(int16_t device, int16_t band)> ComputeSatGroupEqBandResponse = [](int16_t, int16_t) {};
+    std::function<void(int16_t device)> SumSatGroupEqResponse = [](int16_t) {};
+    std::function<void(int16_t device)> LayoutEditSatByMode = [](int16_t) {};
+    std::function<bool(int16_t device)> IsSettingsWindowOpen = [](int16_t) { return false; };
+    std::function<void(int16_t device)> InitSettings_SAT = [](int16_t) {};
+
+    // Parameter side of the SAT edit window.
+    std::function<void(int16_t device)> ShowInputSource_SAT = [](int16_t) {};
+    // The Sync procedures of the gains, mutes, polarities, delays, gate, loudness, input filters,
+    // PEQ bands, EQ bypasses, room correction, FIR switches, compressors, crossovers and
+    // limiters: each compares SatReadback with SatParams, takes what differs and shows it.
+    std::function<void(int16_t device)> SyncSatParams = [](int16_t) {};
+    std::function<void(int16_t device)> SetFirNameToolTips = [](int16_t) {};
+    std::function<void(int16_t device, int16_t output)> DesignFirXover = [](int16_t, int16_t) {};
+    std::function<void(int16_t device, int16_t page)> ShowXoverOutMode_SAT = [](int16_t, int16_t) {};
+    std::function<bool(int16_t device)> IsXoverModeWindowOpen = [](int16_t) { return false; };
+    std::function<void(int16_t device)> initFrmOutXoverMode = [](int16_t) {};
+
+    // Tells a connected room-EQ program that the bypass (value 1) or the output mode (value 2)
+    // of its section changed: rewrites its start file, sends link command 35 and removes the
+    // start file once the program has taken it. False when no room-EQ program is connected,
+    // which is all the default knows.
+    std::function<bool(int16_t device, int16_t zazKind, uint8_t value)> NotifyZazProgram =
+        [](int16_t, int16_t, uint8_t) { return false; };
+};
+Hooks& hooks();
+
+// Both run synchronously inside the poll's pass; they block for the reads they make.
+void AutoUpdateSat();
+void AutoUpdateSub();
+
+// Take the read-back info block, or the read-back parameters, of the device into the live copy
+// and refresh what shows them. Called by AutoUpdateSat only after a good read.
+void RefreshSatWindows(int16_t device);
+void RefreshSatEditPages(int16_t device);
+
+// " - P" n ": " and the running program's name.
+QString ProgramCaption(int16_t device);
+
+}  // namespace editor::ModAutoUpdate
