@@ -131,6 +131,20 @@ TEST_F(ParamBytesTest, LevelCodeTextByScaleSegment) {
         EXPECT_EQ(LevelCodeToText(uint8_t(code)), QString::fromLatin1(text)) << code;
 }
 
+// The text of every code reads back as its level, to the 0.1 dB the texts carry.
+TEST_F(ParamBytesTest, EveryLevelCodeTextIsItsLevel) {
+    QLocale::setDefault(QLocale::c());
+    for (int code = 1; code <= 255; ++code) {
+        const QString text = LevelCodeToText(uint8_t(code));
+        bool ok = false;
+        const double db = text.toDouble(&ok);
+        ASSERT_TRUE(ok) << text.toStdString();
+        EXPECT_NEAR(db, LevelCodeToDb(int16_t(code)), 1e-9) << code;
+        EXPECT_FALSE(text.startsWith(QLatin1Char('+'))) << code;
+        EXPECT_LE(text.size(), 5) << "shortest form: " << text.toStdString();
+    }
+}
+
 TEST_F(ParamBytesTest, LevelCodeTextUsesTheLocaleSeparator) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(LevelCodeToText(42), QStringLiteral("-29,5"));
