@@ -1,0 +1,109 @@
+#include "editor/transport/ModLinkCopy.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+
+namespace editor::ModLinkCopy {
+namespace {
+
+namespace DI = DeviceImages;
+
+Hooks g_hooks;
+
+constexpr int kLinkByte = 260;
+constexpr int kOutputModeByte = 261;
+constexpr int kRecallModeByte = 220;
+constexpr uint8_t kApplyProgram = 27;
+
+bool validDevice(int16_t d) { return d >= 1 && d <= kMaxDevices; }
+
+bool hasBit(int16_t d, int16_t bit) {
+    return ParamBytes::TestBit(bit, 0, 0, 0, DI::state().SatInfoBlocks[size_t(d)][kLinkByte]) == 1;
+}
+
+bool isPartner(int16_t s, int16_t t, int16_t bit) {
+    const DeviceRecord& target = Devices::record(t);
+    return t != s && target.Kind != 1 && target.InUse == -1 && target.Kind == Devices::record(s).Kind &&
+           hasBit(s, bit) && hasBit(t, bit);
+}
+
+void copyTo(int16_t s, int16_t t, const QString& fileTitle) {
+    auto& images = DI::state();
+    DI::SatParamImage work = images.SatParams[size_t(s)];
+    const DI::SatParamImage& own = images.SatParams[size_t(t)];
+    const uint8_t recall = images.SatInfoBlocks[size_t(t)][kRecallModeByte];
+    if (recall & 0x01) {
+        work[21] = own[21];
+        work[336] = own[336];
+    }
+    if (recall & 0x02) work[17] = own[17];
+    if (recall & 0x04) work[20] = own[20];
+    images.SatParams[size_t(t)] = work;
+    ModBlockTransfer::WriteParams(t, DI::Live);
+
+    auto& taps = FirTaps::state();
+    for (int16_t k = 0; k < 2; ++k) {
+        taps.InputFirTaps[size_t(t)][size_t(k)] = taps.InputFirTaps[size_t(s)][size_t(k)];
+        ModFirTransfer::WriteSatFirBlock(t, 0, k);
+        ModFirTransfer::hooks().ComputeFirResponse(t, 0, k);
+    }
+    for (int16_t o = 1; o <= 2; ++o) {
+        taps.OutputFirTaps[size_t(t)][size_t(o - 1)] = taps.OutputFirTaps[size_t(s)][size_t(o - 1)];
+        ModFirTransfer::WriteSatFirBlock(t, o, 2);
+        ModFirTransfer::hooks().ComputeFirResponse(t, o, 2);
+    }
+    ModTxRx::TxCommand(t, kApplyProgram, ModTxRx::Params{});
+
+    if (Devices::record(t).EditWindowOpen != -1) return;
+    {
+        // The partner shows what it was just given; nothing shown is sent again.
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        ModBlockTransfer::ShowDeviceParams(t);
+        ModBlockTransfer::ShowOutputParams(t);
+        g_hooks.RefreshGraph(t, g_hooks.EditChannel(t));
+    }
+    Devices::State& dev = Devices::state();
+    QString title = fileTitle;
+    while (title.startsWith(QLatin1Char(' '))) title.remove(0, 1);
+    dev.EditCaptionProgram[size_t(t)] = QStringLiteral(" - ") + title;
+    QString name = Devices::record(t).Name;
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    g_hooks.SetEditTitle(t, dev.EditCaptionPrefix[size_t(t)] + name + QStringLiteral(" - ") +
+                                dev.EditCaptionLink[size_t(t)] + dev.EditCaptionProgram[size_t(t)]);
+}
+
+}  // namespace
+
+Hooks& hooks() { return g_hooks; }
+void resetHooks() { g_hooks = Hooks{}; }
+
+int16_t IsSatLinked(int16_t s) {
+    if (!validDevice(s)) return 0;
+    for (int16_t bit = 0; bit < 3; ++bit) {
+        if (!hasBit(s, bit)) continue;
+        for (int16_t t = 1; t <= kMaxDevices; ++t)
+            if (isPartner(s, t, bit)) return -1;
+    }
+    return 0;
+}
+
+void CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
+    if (!validDevice(s) || !isSatKind(Devices::record(s).Kind)) return;
+    const auto& info = DI::state().SatInfoBlocks;
+    for (int16_t bit = 0; bit < 3; ++bit) {
+        if (!hasBit(s, bit)) continue;
+        for (int16_t t = 1; t <= kMaxDevices; ++t) {
+            if (!isPartner(s, t, bit)) continue;
+            if (info[size_t(t)][kOutputModeByte] != info[size_t(s)][kOutputModeByte]) continue;
+            copyTo(s, t, fileTitle);
+        }
+    }
+}
+
+}  // namespace editor::ModLinkCopy

@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// SAT devices of one model that share a link-group bit (info block byte 260, bits 0..2) are
+// linked. The link test tells whole-program operations whether to offer the linked devices; the
+// link copy gives each of them the complete parameter record and FIR taps of a device into which
+// a program file has just been loaded.
+namespace editor::ModLinkCopy {
+
+// What the copy needs of a partner's open edit window; the defaults do nothing.
+struct Hooks {
+    std::function<int16_t(int16_t device)> EditChannel = [](int16_t) { return int16_t(0); };
+    std::function<void(int16_t device, int16_t channel)> RefreshGraph = [](int16_t, int16_t) {};
+    std::function<void(int16_t device, const QString& title)> SetEditTitle = [](int16_t, const QString&) {};
+};
+Hooks& hooks();
+void resetHooks();
+
+// -1 when another listed SAT device of the same model shares a link-group bit with the device
+// (on-line or not), else 0.
+int16_t IsSatLinked(int16_t device);
+
+// For each link bit of the source, in bit order, each partner in the same output mode gets the
+// source's parameter record (bytes its recall mode protects kept), the four FIR filters, and
+// command 27; an open edit window of the partner is refreshed without sending and its title
+// shows `fileTitle`. Blocks for the block writes; results of the writes are not examined.
+void CopySatParamsToLinkedDevices(int16_t source, const QString& fileTitle);
+
+}  // namespace editor::ModLinkCopy
