@@ -1,0 +1,271 @@
+#include "editor/graphs/FilterMath.h"
+
+#include "editor/devicemodel/ParamBytes.h"
+
+#include <array>
+#include <cmath>
+#include <complex>
+
+namespace editor::graphs {
+namespace {
+
+using editor::ParamBytes::Log10OrFloor;
+
+// Effective sample rates of the four warped shelf kinds: kind * 30 + half * 15 + node * 5 + term.
+// Kind 0..3 = types 1, 2, 4, 5; half 0 boost, 1 cut; node 0, 1, 2 = 15, 12, 9 dB; terms T0..T4 of
+// a Newton polynomial in kHz with the nodes 2, 7, 11, 16.
+constexpr std::array<double, 120> kShelfWarpTable{
+    117000, -1600, 108.333333333333, -41.6666666666667, 6.01851851851852,
+    98000, -1200, -102.777777777778, 5.95238095238095, 0.607108940442274,
+    76500, -800, -50, 3.17460317460317, 0.702075702075702,
+    112000, -1000, -125, -5.15873015873016, 0.274725274725275,
+    94000, -800, -91.6666666666667, -3.17460317460317, 0.134818884818885,
+    73000, -400, -52.7777777777778, -2.77777777777778, 0.136514719848053,
+    67100, -420, -54.7222222222222, 3.45238095238095, -0.036290869624203,
+    61600, -320, -38.0555555555556, 2.65873015873016, -0.00407000407000406,
+    56000, -200, -26.3888888888889, 2.42063492063492, -0.0205196038529372,
+    66200, -400, -34.7222222222222, -0.515873015873016, 0.0725817392484059,
+    60700, -270, -25.5555555555556, -0.396825396825397, 0.51943426943427,
+    55000, -150, -11.1111111111111, -0.873015873015873, 0.503154253154253,
+    20000, 1000, 41.6666666666667, -2.77777777777778, 0.0118708452041785,
+    24000, 800, 50, -4.36507936507937, 0.189085605752272,
+    30000, 600, 30.5555555555556, -2.3015873015873, -0.0122100122100122,
+    21000, 900, 45.8333333333333, -2.57936507936508, 0.190781440781441,
+    24500, 800, 29.1666666666667, -0.277777777777778, -0.00474833808167141,
+    31500, 450, 33.3333333333333, -0.714285714285715, -0.420906254239588,
+    34500, 400, 27.7777777777778, -1.58730158730159, -0.0127187627187627,
+    37500, 300, 22.2222222222222, -1.19047619047619, -0.0407000407000407,
+    41250, 200, 15.2777777777778, -1.15079365079365, -0.0298466965133632,
+    35000, 350, 26.3888888888889, -0.674603174603175, 0.011362094695428,
+    38000, 250, 20.8333333333333, -0.198412698412698, -0.250135666802333,
+    41850, 140, 13.6111111111111, -0.0396825396825397, -0.251831501831502,
+};
+
+double sgn(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
+
+struct Parts { double nr, ni, dr, dq; };
+
+// Numerator = nr - j ni, denominator = dr + j dq at w = 2 pi f / 48000.
+Parts sectionParts(const BiquadCoefficients& s, double frequency) {
+    const double w = frequency * kTwoPi / 48000.0;
+    const double w2 = frequency * kFourPi / 48000.0;
+    return {s.b0 + s.b1 * std::cos(w) + s.b2 * std::cos(w2), s.b1 * std::sin(w) + s.b2 * std::sin(w2),
+            1.0 - s.a1 * std::cos(w) - s.a2 * std::cos(w2), s.a1 * std::sin(w) + s.a2 * std::sin(w2)};
+}
+
+double phaseRadians(const BiquadCoefficients& s, double frequency) {
+    if (frequency <= 0) return 0.0;
+    const Parts p = sectionParts(s, frequency);
+    const double re = p.nr * p.dr - p.ni * p.dq;
+    const double im = -(p.nr * p.dq + p.ni * p.dr);
+    return Atan2(im, re);
+}
+
+struct NxfPair { std::complex<double> sum, diff; };
+
+NxfPair nxfPair(const BiquadCoefficients& first, const BiquadCoefficients& second, double frequency) {
+    const double x = frequency / 48000.0;
+    const double w = x * kTwoPi;
+    const double c = first.b0;
+    const double cw = std::cos(w), sw = std::sin(w);
+    const double den = (1 + c * cw) * (1 + c * cw) + (c * sw) * (c * sw);
+    const std::complex<double> h1(((c + cw) * (1 + c * cw) + sw * c * sw) / den,
+                                  ((c + cw) * c * sw - (1 + c * cw) * sw) / den);
+    const Parts p = sectionParts(second, frequency);
+    const std::complex<double> h2 = std::complex<double>(p.nr, -p.ni) / std::complex<double>(p.dr, p.dq);
+    return {(h1 + h2) * (h1 + h2), -((h1 - h2) * (h1 - h2))};
+}
+
+}  // namespace
+
+double GetSampleRate() { return 48000.0; }
+
+double Atan2(double y, double x) {
+    if (x > 0) return std::atan(y / x);
+    if (x == 0) return sgn(y) * (kPi / 2);
+    double a = std::atan(y / x) + sgn(y) * kPi;
+    if (y == 0) a += kPi;
+    return a;
+}
+
+double BiquadMagnitudeDb(const BiquadCoefficients& s, double frequency) {
+    if (frequency <= 0) return 0.0;
+    const double sn = std::sin(frequency * kPi / 48000.0);
+    const double sq = sn * sn;
+    const double half = (s.b0 + s.b1 + s.b2) / 2;
+    const double n = half * half - sq * (4 * s.b0 * s.b2 * (1 - sq) + s.b1 * (s.b0 + s.b2));
+    const double dh = (1 - s.a1 - s.a2) / 2;
+    const double d = dh * dh - sq * (-4 * s.a2 * (1 - sq) - s.a1 * (1 - s.a2));
+    const double result = 10 * Log10OrFloor(n) - 10 * Log10OrFloor(d);
+    return std::isfinite(result) ? result : -200.0;
+}
+
+double BiquadPhaseDegrees(const BiquadCoefficients& s, double frequency) {
+    return phaseRadians(s, frequency) * kDegreesPerRadianBiquad;
+}
+
+float BiquadPhaseRadians(const BiquadCoefficients& s, double frequency) {
+    return static_cast<float>(phaseRadians(s, frequency));
+}
+
+BiquadCoefficients DesignPassBiquad(int16_t order, int16_t lowPassFlag, double f, double q) {
+    const bool low = lowPassFlag == 1;
+    if (order == 0) return kIdentitySection;
+    if (order == 1) {
+        const double k = std::tan(f * kPi / 48000.0);
+        const double c = (k - 1) / (k + 1);
+        if (low) return {-c, 0, (1 + c) / 2, (1 + c) / 2, 0};
+        return {-c, 0, (1 - c) / 2, -(1 - c) / 2, 0};
+    }
+    if (order == 2) {
+        const double w = f * kTwoPi / 48000.0;
+        const double alpha = std::sin(w) / (2 * q);
+        const double a0 = 1 + alpha;
+        const double cw = std::cos(w);
+        BiquadCoefficients s;
+        if (low) {
+            s.b0 = (1 - cw) / 2 / a0;
+            s.b1 = (1 - cw) / a0;
+        } else {
+            s.b0 = (1 + cw) / 2 / a0;
+            s.b1 = -(1 + cw) / a0;
+        }
+        s.b2 = s.b0;
+        s.a1 = 2 * cw / a0;
+        s.a2 = -(1 - alpha) / a0;
+        return s;
+    }
+    return {};
+}
+
+double PeakQFactor(double q, double a) {
+    a = std::fabs(a);
+    const double r = 1.9799 - 0.19327634 * (a - 3) + 0.01610636 * (a - 3) * (a - 6) -
+                     0.00052378412 * (a - 3) * (a - 6) * (a - 9) -
+                     0.000032736507 * (a - 3) * (a - 6) * (a - 9) * (a - 12);
+    return r > 1.9799 ? q * 1.9799 : q * r;
+}
+
+BiquadCoefficients DesignPeakingBiquad(double f, double q, double g) {
+    if (g == 0) return kIdentitySection;
+    const double v = std::pow(10.0, std::fabs(g) / 20);
+    const double qe = PeakQFactor(q, std::fabs(g));
+    const double k = std::tan(f * kPi / GetSampleRate());
+    const double k2 = k * k;
+    BiquadCoefficients s;
+    if (g > 0) {
+        const double d = 1 + k / qe + k2;
+        s.b0 = (1 + v * k / qe + k2) / d;
+        s.b1 = 2 * (k2 - 1) / d;
+        s.b2 = (1 - v * k / qe + k2) / d;
+        s.a1 = -2 * (k2 - 1) / d;
+        s.a2 = -(1 - k / qe + k2) / d;
+    } else {
+        const double d = 1 + v * k / qe + k2;
+        s.b0 = (1 + k / qe + k2) / d;
+        s.b1 = 2 * (k2 - 1) / d;
+        s.b2 = (1 - k / qe + k2) / d;
+        s.a1 = -2 * (k2 - 1) / d;
+        s.a2 = -(1 - v * k / qe + k2) / d;
+    }
+    return s;
+}
+
+double ShelfWarpRate(int16_t kind, double g, double f) {
+    if (g >= -6 && g <= 6) return 48000.0;
+    if (kind < 0 || kind > 3 || std::isnan(g)) return 48000.0;
+    const int half = g > 6 ? 0 : 1;
+    double u = f / 1000;
+    if (u <= 2) u = 2;
+    double r[3];
+    for (int node = 0; node < 3; ++node) {
+        const double* t = &kShelfWarpTable[size_t(kind * 30 + half * 15 + node * 5)];
+        const double p1 = u - 2, p2 = p1 * (u - 7), p3 = p2 * (u - 11), p4 = p3 * (u - 16);
+        r[node] = t[0] + t[1] * p1 + t[2] * p2 + t[3] * p3 + t[4] * p4;
+    }
+    const double d1 = (r[2] - 48000) * 0.333333333333;
+    const double e1 = (r[1] - r[2]) * 0.333333333333;
+    const double h1 = (r[0] - r[1]) * 0.333333333333;
+    const double d2 = (e1 - d1) * 0.166666666666667;
+    const double e2 = (h1 - e1) * 0.166666666666667;
+    const double d3 = (e2 - d2) * 0.111111111111111;
+    const double a = std::fabs(g);
+    return 48000 + d1 * (a - 6) + d2 * (a - 6) * (a - 9) + d3 * (a - 6) * (a - 9) * (a - 12);
+}
+
+BiquadCoefficients DesignShelvingBiquad(int16_t type, double f, double q, double g) {
+    if (g == 0) return kIdentitySection;
+    if (type < 1 || type > 6) return {};
+    const double a = std::sqrt(std::pow(10.0, g / 20));
+    auto kq = [](double qq) { return qq < 1 ? qq + 0.5 : 0.06 * qq + 1.5; };
+    double slope = 0, fs = 48000;
+    switch (type) {
+    case 1: slope = (0.9 / 0.4) * std::sqrt(a); fs = ShelfWarpRate(0, g, f); break;
+    case 2: slope = (1.578486 / 1.3081) * std::sqrt(a); fs = ShelfWarpRate(1, g, f); break;
+    case 3: case 6: slope = std::sqrt(a) * kq(q) / q; break;
+    case 4: slope = (0.9 / 0.4) * std::sqrt(a); fs = ShelfWarpRate(2, g, f); break;
+    case 5: slope = (1.578486 / 1.3081) * std::sqrt(a); fs = ShelfWarpRate(3, g, f); break;
+    }
+    const double w0 = f * kTwoPi / fs;
+    const double c = std::cos(w0), s = std::sin(w0);
+    BiquadCoefficients r;
+    if (type <= 3) {
+        const double a0 = (a + 1) - (a - 1) * c + slope * s;
+        r.b0 = a * ((a + 1) + (a - 1) * c + slope * s) / a0;
+        r.b1 = -2 * a * ((a - 1) + (a + 1) * c) / a0;
+        r.b2 = a * ((a + 1) + (a - 1) * c - slope * s) / a0;
+        r.a1 = -2 * ((a - 1) - (a + 1) * c) / a0;
+        r.a2 = -((a + 1) - (a - 1) * c - slope * s) / a0;
+    } else {
+        const double a0 = (a + 1) + (a - 1) * c + slope * s;
+        r.b0 = a * ((a + 1) - (a - 1) * c + slope * s) / a0;
+        r.b1 = 2 * a * ((a - 1) - (a + 1) * c) / a0;
+        r.b2 = a * ((a + 1) - (a - 1) * c - slope * s) / a0;
+        r.a1 = 2 * ((a - 1) + (a + 1) * c) / a0;
+        r.a2 = -((a + 1) + (a - 1) * c - slope * s) / a0;
+    }
+    return r;
+}
+
+BiquadCoefficients DesignBandPassNotchBiquad(int16_t type, double f, double q, double g) {
+    const double bw = f / q;
+    const double k = std::tan(bw * kPi / 48000.0);
+    const double c = (k - 1) / (k + 1);
+    const double d = -std::cos(f * kTwoPi / 48000.0);
+    const double v = std::pow(10.0, g / 20);
+    if (type == 13) return {-d * (1 - c), c, v * (1 + c) / 2, 0, -v * (1 + c) / 2};
+    if (type == 14) return {-d * (1 - c), c, (1 - c) / 2, d * (1 - c), (1 - c) / 2};
+    return {};
+}
+
+BiquadCoefficients DesignAllPassBiquad(int16_t order, double f, double q) {
+    if (order == 1) {
+        const double k = std::tan(f * kPi / 48000.0);
+        const double c = (k - 1) / (k + 1);
+        return {-c, 0, c, 1, 0};
+    }
+    if (order == 2) {
+        const double w0 = f * kTwoPi / 48000.0;
+        const double alpha = std::sin(w0) / (2 * q);
+        const double a0 = 1 + alpha;
+        return {2 * std::cos(w0) / a0, -(1 - alpha) / a0, (1 - alpha) / a0, -2 * std::cos(w0) / a0, 1};
+    }
+    return {};
+}
+
+float NxfPairMagnitudeDb(int16_t passFlag, const BiquadCoefficients& first, const BiquadCoefficients& second,
+                         double frequency) {
+    const NxfPair p = nxfPair(first, second, frequency);
+    const double value = passFlag == 1 ? std::abs(p.sum) : std::abs(p.diff);
+    return static_cast<float>(-12 + 20 * Log10OrFloor(value));
+}
+
+float NxfPairPhase(int16_t, const BiquadCoefficients& first, const BiquadCoefficients& second, double frequency) {
+    const NxfPair p = nxfPair(first, second, frequency);
+    const float s = static_cast<float>(std::abs(p.sum));
+    const float m = static_cast<float>(std::abs(p.diff));
+    const std::complex<double> chosen = m >= s ? p.diff : p.sum;
+    return static_cast<float>(Atan2(chosen.imag(), chosen.real()));
+}
+
+}  // namespace editor::graphs

@@ -1,0 +1,294 @@
+#include "editor/graphs/SatResponses.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/devicemodel/ValueTables.h"
+#include "platform/numeric/PhaseWrap.h"
+
+#include <algorithm>
+
+namespace editor::graphs {
+namespace {
+
+SatResponsesState g_state;
+
+namespace DI = editor::DeviceImages;
+namespace VT = editor::ValueTables;
+
+bool validDevice(int16_t device) { return device >= 0 && device < kDevices; }
+
+const uint8_t* satParams(int16_t device) { return DI::state().SatParams[size_t(device)].data(); }
+const uint8_t* satInfo(int16_t device) { return DI::state().SatInfoBlocks[size_t(device)].data(); }
+
+int16_t testBit(int16_t n, uint8_t byte) { return editor::ParamBytes::TestBit(n, 0, 0, 0, byte); }
+
+double freqOf(uint8_t hi, uint8_t lo) { return hi * 256.0 + lo; }
+
+PeqBand decodeBand(uint8_t type, uint8_t hi, uint8_t lo, uint8_t qCode, uint8_t gainCode) {
+    PeqBand b;
+    b.type = type;
+    b.frequency = freqOf(hi, lo);
+    b.gain = (gainCode & 127) / 2.0 - 15;
+    b.bypass = testBit(7, gainCode);
+    b.q = PeqQFromCode(b.type, qCode);
+    return b;
+}
+
+// Stores a band-like response: designed section at every point, 0 at 0 Hz and when bypassed.
+void evaluateBand(Curve& out, const PeqBand& band, bool designed, const BiquadCoefficients& section,
+                  bool unwrap) {
+    const auto& grid = frequencyGrid();
+    if (band.bypass == 1 || !designed) {
+        // An unknown type contributes nothing rather than whatever the last section held.
+        std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
+        std::fill(out.phase.begin(), out.phase.end(), 0.0);
+        return;
+    }
+    const bool allPass = band.type == 15 || band.type == 16;
+    std::vector<float> phase(kGridPoints, 0.0f);
+    for (int i = 0; i < kGridPoints; ++i) {
+        const double f = grid.frequency[i];
+        if (f == 0) {
+            out.magnitude[i] = 0;
+            phase[i] = 0;
+            continue;
+        }
+        out.magnitude[i] = allPass ? 0.0 : BiquadMagnitudeDb(section, f);
+        phase[i] = BiquadPhaseRadians(section, f);
+    }
+    if (unwrap) platform::numeric::UnwrapPhaseSingle(phase);
+    for (int i = 0; i < kGridPoints; ++i) out.phase[i] = phase[i];
+}
+
+struct Stage { int16_t order; double q; };
+
+// The cascades of the slope codes 1..12, section 1 first.
+std::vector<Stage> cascadeOf(int16_t type) {
+    switch (type) {
+    case 1: return {{1, 1.0}};
+    case 2: return {{2, 0.707}};
+    case 3: return {{1, 1.0}, {1, 1.0}};
+    case 4: return {{2, 0.48}};
+    case 5: return {{1, 1.0}, {2, 1.0}};
+    case 6: return {{2, 0.54}, {2, 1.3}};
+    case 7: return {{2, 0.707}, {2, 0.707}};
+    case 8: return {{2, 0.54}, {2, 0.806}};
+    case 9: return {{2, 0.518}, {2, 0.7}, {2, 1.932}};
+    case 10: return {{2, 0.54}, {2, 0.707}, {2, 1.3}};
+    case 11: return {{2, 0.51}, {2, 0.6}, {2, 0.9}, {2, 2.583}};
+    case 12: return {{2, 0.54}, {2, 0.54}, {2, 1.3}, {2, 1.3}};
+    default: return {};
+    }
+}
+
+}  // namespace
+
+SatResponsesState& satResponses() { return g_state; }
+
+void resetSatResponses() {
+    for (auto& d : g_state.devices) d.reset();
+    g_state.settings.fill(SatGraphSettings{});
+    g_state.SatXoverSections.fill(BiquadCoefficients{});
+}
+
+SatDeviceResponses* deviceResponses(int16_t device) {
+    if (!validDevice(device)) return nullptr;
+    auto& slot = g_state.devices[size_t(device)];
+    if (!slot) slot = std::make_unique<SatDeviceResponses>();
+    return slot.get();
+}
+
+SatGraphSettings* graphSettings(int16_t device) {
+    return validDevice(device) ? &g_state.settings[size_t(device)] : nullptr;
+}
+
+double PeqQFromCode(int16_t type, uint8_t code) {
+    const size_t c = std::min<size_t>(code, 100);  // the tables end at code 100
+    if (type == 0) return VT::BellQTable[c];
+    if (type == 13 || type == 14) return code + 4.0;
+    if (type == 15 || type == 16) return VT::AllPassQTable[c];
+    return code * 0.05 + 0.1;
+}
+
+int bandSlot(int16_t band, int16_t channel) {
+    if (channel == 0) return band >= 0 && band <= 50 ? VT::SatPeqChannelStart[0] + band : -1;
+    if (channel == 1 || channel == 2)
+        return band >= 51 && band <= 58 ? VT::SatPeqChannelStart[size_t(channel)] + (band - 51) : -1;
+    return -1;
+}
+
+int xoverSlot(int16_t selector, int16_t channel) {
+    if (channel == 0) return 4;
+    if ((channel == 1 || channel == 2) && selector >= 0 && selector <= 2) return 2 * (channel - 1) + selector;
+    return -1;
+}
+
+PeqBand ReadPeqBand(int16_t device, int16_t band, int16_t channel) {
+    PeqBand none;
+    none.bypass = 1;
+    if (!validDevice(device) || bandSlot(band, channel) < 0) return none;
+    const uint8_t* p = satParams(device);
+    if (channel == 0)
+        return decodeBand(p[35 + band], p[86 + band], p[137 + band], p[188 + band], p[239 + band]);
+    const int k = (band - 51) * 2 + (channel - 1);
+    return decodeBand(p[357 + k], p[373 + k], p[389 + k], p[405 + k], p[421 + k]);
+}
+
+XoverParams ReadXoverParams(int16_t device, int16_t selector, int16_t channel) {
+    XoverParams x;
+    if (!validDevice(device)) return x;
+    const uint8_t* p = satParams(device);
+    if ((channel == 1 || channel == 2) && (selector == 0 || selector == 1)) {
+        const int o = channel - 1;
+        const bool mir = p[520] >= 2;
+        if (selector == 0) {
+            x.frequency = freqOf(p[346 + o], p[348 + o]);
+            x.type = mir ? p[521 + o] : p[344 + o];
+        } else {
+            x.frequency = freqOf(p[352 + o], p[354 + o]);
+            x.type = mir ? p[523 + o] : p[350 + o];
+        }
+    } else if (channel == 0 && selector == 2) {
+        x.type = p[31];
+        x.frequency = freqOf(p[32], p[33]);
+    }
+    return x;
+}
+
+PeqBand ReadGroupEqBand(int16_t device, int16_t band) {
+    PeqBand none;
+    none.bypass = 1;
+    if (!validDevice(device) || band < 0 || band >= kGroupBands) return none;
+    const uint8_t* i = satInfo(device);
+    return decodeBand(i[234 + band], i[239 + band], i[244 + band], i[249 + band], i[254 + band]);
+}
+
+bool DesignPeqSection(const PeqBand& b, BiquadCoefficients& s) {
+    switch (b.type) {
+    case 0: s = DesignPeakingBiquad(b.frequency, b.q, b.gain); return true;
+    case 1: case 2: case 3: case 4: case 5: case 6:
+        s = DesignShelvingBiquad(b.type, b.frequency, b.q, b.gain); return true;
+    case 7: s = DesignPassBiquad(1, 1, b.frequency, 1.0); return true;
+    case 8: s = DesignPassBiquad(2, 1, b.frequency, 0.707); return true;
+    case 9: s = DesignPassBiquad(2, 1, b.frequency, b.q); return true;
+    case 10: s = DesignPassBiquad(1, 0, b.frequency, 1.0); return true;
+    case 11: s = DesignPassBiquad(2, 0, b.frequency, 0.707); return true;
+    case 12: s = DesignPassBiquad(2, 0, b.frequency, b.q); return true;
+    case 13: case 14: s = DesignBandPassNotchBiquad(b.type, b.frequency, b.q, b.gain); return true;
+    case 15: s = DesignAllPassBiquad(1, b.frequency, b.q); return true;
+    case 16: s = DesignAllPassBiquad(2, b.frequency, b.q); return true;
+    default: return false;  // 17 "Ext" and anything above design no section
+    }
+}
+
+void ComputeSatPeqBandResponse(int16_t device, int16_t band, int16_t channel) {
+    const int slot = bandSlot(band, channel);
+    SatDeviceResponses* r = deviceResponses(device);
+    if (slot < 0 || !r) return;
+    const PeqBand b = ReadPeqBand(device, band, channel);
+    BiquadCoefficients& section = g_state.SatXoverSections[0];
+    const bool designed = b.bypass != 1 && DesignPeqSection(b, section);
+    evaluateBand(r->SatBandResponses[size_t(slot)], b, designed, section, true);
+}
+
+void ComputeSatXoverResponse(int16_t device, int16_t selector, int16_t channel) {
+    const int slot = xoverSlot(selector, channel);
+    SatDeviceResponses* r = deviceResponses(device);
+    if (slot < 0 || !r) return;
+    const XoverParams x = ReadXoverParams(device, selector, channel);
+    Curve& out = r->SatXoverResponses[size_t(slot)];
+    auto& sections = g_state.SatXoverSections;
+    const int16_t pass = int16_t(selector % 2);  // 1 low-pass; 0 high-pass (selector 2 too)
+    const bool nxf = x.type >= 15 && x.type <= 22;
+    const std::vector<Stage> stages = cascadeOf(x.type);
+    if (!nxf && stages.empty()) {
+        // Bypass, and the hidden or unknown codes, contribute 0 dB and 0 rad.
+        std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
+        std::fill(out.phase.begin(), out.phase.end(), 0.0);
+        return;
+    }
+    if (nxf) {
+        sections[1] = DesignAllPassBiquad(1, x.frequency, 1.0);
+        sections[2] = DesignAllPassBiquad(2, x.frequency, VT::FirStopbandFactors[size_t(x.type - 15)]);
+    } else {
+        for (size_t i = 0; i < stages.size(); ++i)
+            sections[1 + i] = DesignPassBiquad(stages[i].order, pass, x.frequency, stages[i].q);
+    }
+    const auto& grid = frequencyGrid();
+    std::vector<float> phase(kGridPoints, 0.0f);
+    for (int i = 0; i < kGridPoints; ++i) {
+        const double f = grid.frequency[i];
+        if (f == 0) {
+            out.magnitude[i] = 0;
+            continue;
+        }
+        if (nxf) {
+            out.magnitude[i] = NxfPairMagnitudeDb(pass, sections[1], sections[2], f);
+            phase[i] = NxfPairPhase(pass, sections[1], sections[2], f);
+        } else {
+            double mag = 0, ph = 0;
+            for (size_t s = 0; s < stages.size(); ++s) {
+                mag += BiquadMagnitudeDb(sections[1 + s], f);
+                ph += BiquadPhaseRadians(sections[1 + s], f);
+            }
+            out.magnitude[i] = mag;
+            phase[i] = float(ph);
+        }
+    }
+    platform::numeric::UnwrapPhaseSingle(phase);
+    for (int i = 0; i < kGridPoints; ++i) out.phase[i] = phase[i];
+}
+
+void ComputeSatGroupEqBandResponse(int16_t device, int16_t band) {
+    SatDeviceResponses* r = deviceResponses(device);
+    if (!r || band < 0 || band >= kGroupBands) return;
+    const PeqBand b = ReadGroupEqBand(device, band);
+    BiquadCoefficients& section = g_state.SatXoverSections[0];
+    const bool designed = b.bypass != 1 && DesignPeqSection(b, section);
+    evaluateBand(r->SatGroupEqBandResponses[size_t(band)], b, designed, section, false);
+}
+
+void SumSatGroupEqResponse(int16_t device) {
+    SatDeviceResponses* r = deviceResponses(device);
+    if (!r) return;
+    const uint8_t* info = satInfo(device);
+    Curve& sum = r->SatGroupEqResponse;
+    std::fill(sum.magnitude.begin(), sum.magnitude.end(), 0.0);
+    std::fill(sum.phase.begin(), sum.phase.end(), 0.0);
+    if (testBit(0, info[233]) == 1) return;
+    for (int b = 0; b < kGroupBands; ++b) {
+        if (info[254 + b] & 128) continue;
+        const Curve& band = r->SatGroupEqBandResponses[size_t(b)];
+        for (int i = 0; i < kGridPoints; ++i) {
+            sum.magnitude[i] += band.magnitude[i];
+            sum.phase[i] += band.phase[i];
+        }
+    }
+}
+
+void WrapSlotPhaseDegrees(int16_t device, int16_t slot) {
+    SatDeviceResponses* r = deviceResponses(device);
+    if (!r || slot < 0 || slot >= kExtIrSlots) return;
+    ExternalIrSlot& s = r->ExternalIrSlots[size_t(slot)];
+    std::vector<float> work = s.phase;
+    work.resize(kGridPoints, 0.0f);
+    platform::numeric::WrapPhaseSingle(work);
+    s.phaseDegrees.resize(kGridPoints);
+    for (int i = 0; i < kGridPoints; ++i) s.phaseDegrees[i] = float(work[i] * 57.2957795130823);
+}
+
+void ComputeAllSatResponses(int16_t device) {
+    if (!deviceResponses(device)) return;
+    for (int16_t b = 0; b <= 50; ++b) ComputeSatPeqBandResponse(device, b, 0);
+    for (int16_t c = 1; c <= 2; ++c)
+        for (int16_t b = 51; b <= 58; ++b) ComputeSatPeqBandResponse(device, b, c);
+    ComputeSatXoverResponse(device, 2, 0);
+    for (int16_t c = 1; c <= 2; ++c) {
+        ComputeSatXoverResponse(device, 0, c);
+        ComputeSatXoverResponse(device, 1, c);
+    }
+    for (int16_t b = 0; b < kGroupBands; ++b) ComputeSatGroupEqBandResponse(device, b);
+    SumSatGroupEqResponse(device);
+}
+
+}  // namespace editor::graphs
