@@ -1,0 +1,25 @@
+#include "editor/graphs/GraphRefresh.h"
+
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/graphs/SatGraph.h"
+
+namespace editor::graphs {
+namespace {
+GraphRefreshHooks g_hooks;
+}
+
+GraphRefreshHooks& graphRefreshHooks() { return g_hooks; }
+void resetGraphRefreshHooks() { g_hooks = GraphRefreshHooks{}; }
+
+void RefreshGraph(int16_t index, int16_t selector) {
+    if (index < 0 || index > 24) return;
+    const int kind = editor::Devices::record(index).Kind;
+    if (kind == 1) {
+        g_hooks.redrawSub(index, selector);
+    } else if (kind == 0 || (kind >= 3 && kind <= 8)) {
+        if (g_hooks.redrawSat) g_hooks.redrawSat(index, selector);
+        else RedrawSatGraph(index, selector);
+    }
+}
+
+}  // namespace editor::graphs

@@ -1,0 +1,126 @@
+#include "editor/graphs/SatGraph.h"
+
+#include "platform/ui/Units.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace editor::graphs {
+namespace {
+
+SatGraphHooks g_hooks;
+
+// The plot lies at (420, 180) twips in the graph frame and is 12345 x 3210 twips.
+constexpr int kPlotLeft = 420, kPlotTop = 180, kPlotWidth = 12345, kPlotHeight = 3210;
+constexpr int kRightColumnLeft = kPlotLeft + kPlotWidth + 30;
+
+QColor rgb(uint32_t v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
+
+// Label properties are written only when they change, so a redraw with nothing new touches none.
+void setText(QLabel* label, const QString& text) {
+    if (label->text() != text) label->setText(text);
+}
+void setTopTwips(QLabel* label, int top) {
+    const int y = platform::twips(top);
+    if (label->y() != y) label->move(label->x(), y);
+}
+void setLeftTwips(QLabel* label, double left) {
+    const int x = platform::twips(int(left));
+    if (label->x() != x) label->move(x, label->y());
+}
+void showIf(QLabel* label, bool visible) {
+    if (label->isVisibleTo(label->parentWidget()) != visible) label->setVisible(visible);
+}
+
+}  // namespace
+
+SatGraphHooks& satGraphHooks() { return g_hooks; }
+void resetSatGraphHooks() { g_hooks = SatGraphHooks{}; }
+
+SatGraph::SatGraph(QWidget* parent) : QWidget(parent) {
+    setObjectName("Frame10");
+    resize(platform::twips(kPlotLeft + kPlotWidth + 900), platform::twips(kPlotTop + kPlotHeight + 420));
+    Picture1 = new SatPlotArea(this);
+    Picture1->setObjectName("Picture1(0)");
+    Picture1->setGeometry(platform::twipsRect(kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight));
+
+    const std::array<const char*, 5> freqCaptions{"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
+    for (int i = 0; i < 5; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(freqCaptions[size_t(i)]), this);
+        label->setObjectName(QString("LblFreqGraph(%1)").arg(i));
+        label->move(0, platform::twips(kPlotTop + kPlotHeight + 30));
+        LblFreqGraph[size_t(i)] = label;
+    }
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16}) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QString("LblAmpGraph(%1)").arg(i));
+        label->move(i < 10 ? 0 : platform::twips(kRightColumnLeft), 0);
+        LblAmpGraph[size_t(i)] = label;
+    }
+    LabelMsgDly = new QLabel(QStringLiteral("Delay's phase not shown"), Picture1);
+    LabelMsgDly->setObjectName("LabelMsgDly");
+    LabelMsgDly->move(8, 4);
+    LabelMsgDly->hide();
+    LabelMsgFIR = new QLabel(QStringLiteral("FIR's phase not shown"), Picture1);
+    LabelMsgFIR->setObjectName("LabelMsgFIR");
+    LabelMsgFIR->move(8, 20);
+    LabelMsgFIR->hide();
+}
+
+QPoint SatGraph::plotOrigin() const { return Picture1->pos(); }
+
+void SatGraph::setPlot(SatGraphPlot plot) {
+    m_plot = std::move(plot);
+    applyFrame(m_plot.frame);
+    Picture1->setPlot(&m_plot);
+}
+
+void SatGraph::applyFrame(const SatGraphFrame& frame) {
+    showIf(LabelMsgDly, frame.delayNoteVisible);
+    showIf(LabelMsgFIR, frame.firNoteVisible);
+    for (int i = 0; i < 5; ++i) setLeftTwips(LblFreqGraph[size_t(i)], frame.freqLabelLeft[size_t(i)]);
+    for (int k = 0; k < 7; ++k) {
+        const QString caption = QString::fromStdString(frame.levelCaptions[size_t(k)]);
+        for (int column : {k, 10 + k}) {
+            setText(LblAmpGraph[size_t(column)], caption);
+            setTopTwips(LblAmpGraph[size_t(column)], frame.levelLabelTop[size_t(k)]);
+        }
+    }
+}
+
+SatPlotArea::SatPlotArea(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+}
+
+void SatPlotArea::paintEvent(QPaintEvent*) {
+    if (!m_plot) return;
+    QPainter painter(this);
+    QPen frame(rgb(kFrameRgb));
+    frame.setWidth(1);
+    painter.setPen(frame);
+    for (const PlotLine& l : m_plot->frame.gridLines) painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
+    for (const PlotCurve& c : m_plot->curves) {
+        if (c.points.size() < 2) continue;
+        QPen pen(rgb(c.rgb));
+        pen.setWidth(c.width);
+        painter.setPen(pen);
+        QPolygonF polygon;
+        polygon.reserve(qsizetype(c.points.size()));
+        for (const auto& p : c.points) polygon << QPointF(p[0], p[1]);
+        painter.drawPolyline(polygon);
+    }
+}
+
+void RedrawSatGraph(int16_t device, int16_t channel) {
+    SatGraph* graph = g_hooks.graphFor(device);
+    const double w = graph ? graph->Picture1->width() : platform::twips(kPlotWidth);
+    const double h = graph ? graph->Picture1->height() : platform::twips(kPlotHeight);
+    SatGraphPlot plot = BuildSatGraphPlot(device, channel, w, h);
+    if (graph) graph->setPlot(std::move(plot));
+}
+
+}  // namespace editor::graphs

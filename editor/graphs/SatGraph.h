@@ -1,0 +1,65 @@
+#pragma once
+#include "editor/graphs/SatGraphModel.h"
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+
+namespace editor::graphs {
+
+class SatPlotArea;
+
+// The response graph of a SAT edit window: the plot area `Picture1` with its axis labels and the
+// two notes, as the window's graph frame lays them out. It paints what setPlot() was given.
+class SatGraph : public QWidget {
+    Q_OBJECT
+public:
+    explicit SatGraph(QWidget* parent = nullptr);
+
+    void setPlot(SatGraphPlot plot);
+    const SatGraphPlot& plot() const { return m_plot; }
+
+    SatPlotArea* Picture1 = nullptr;
+    std::array<QLabel*, 5> LblFreqGraph{};
+    std::array<QLabel*, 17> LblAmpGraph{};  // 0..6 left of the plot, 10..16 right; 7..9 unused
+    QLabel* LabelMsgDly = nullptr;
+    QLabel* LabelMsgFIR = nullptr;
+
+    // Where the plot area lies inside this widget, in pixels.
+    QPoint plotOrigin() const;
+
+private:
+    void applyFrame(const SatGraphFrame& frame);
+    SatGraphPlot m_plot;
+};
+
+class SatPlotArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit SatPlotArea(QWidget* parent = nullptr);
+    void setPlot(const SatGraphPlot* plot) { m_plot = plot; update(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    const SatGraphPlot* m_plot = nullptr;
+};
+
+// How the graph code reaches the SAT edit window, which lives above it; the defaults find none.
+struct SatGraphHooks {
+    // The device's graph, created on demand by the edit window; nullptr when there is none.
+    std::function<SatGraph*(int16_t device)> graphFor = [](int16_t) -> SatGraph* { return nullptr; };
+};
+SatGraphHooks& satGraphHooks();
+void resetSatGraphHooks();
+
+// Recomputes the shown channel totals and redraws the device's graph (frame alone for a channel
+// that is none of 0..2). Without a graph the totals are still computed.
+void RedrawSatGraph(int16_t device, int16_t channel);
+
+}  // namespace editor::graphs

@@ -1,0 +1,187 @@
+#include "editor/graphs/SatGraphModel.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/ValueTables.h"
+#include "editor/graphs/FrequencyGrid.h"
+#include "editor/graphs/SatChannelResponse.h"
+#include "editor/graphs/SatResponses.h"
+
+#include <cmath>
+
+namespace editor::graphs {
+namespace {
+
+GraphScale g_scale;
+
+constexpr std::array<double, 28> kGridFrequencies{
+    20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
+    2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 19880};
+constexpr std::array<double, 5> kFreqLabelLeft{280, 3097.2, 7360.2, 11484, 12615};
+constexpr std::array<int, 7> kLevelLabelTop{85, 612, 1139, 1683, 2210, 2737, 3264};
+constexpr std::array<const char*, 7> kPhaseCaptions{"+180", "+120", "+60", " 0", "-60", "-120", "-180"};
+struct Zoom { double span, step; };
+constexpr std::array<Zoom, 4> kZooms{{{30, 5}, {60, 10}, {90, 15}, {120, 20}}};
+
+double roundEven(double v) { return std::nearbyint(v); }
+
+uint32_t channelRgb(int16_t channel) {
+    const uint32_t bgr = uint32_t(editor::ValueTables::SatCurveColours[size_t(channel)]);
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
+
+// First point drawn by the drawers that start at 20 Hz: the last point below it.
+int firstJoinedPoint() {
+    const auto& f = frequencyGrid().frequency;
+    int i = 1;
+    while (i < kGridPoints && f[size_t(i)] < 20) ++i;
+    return std::max(1, i - 1);
+}
+
+}  // namespace
+
+double GraphScale::x(double hz) const { return hz > 0 ? XPerDecade * std::log10(hz / 20.0) : -10.0; }
+
+GraphScale& graphScale() { return g_scale; }
+void resetGraphScale() { g_scale = GraphScale{}; }
+
+SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h) {
+    SatGraphFrame frame;
+    const bool phase = view != 0;
+    frame.delayNoteVisible = phase;
+    frame.firNoteVisible = false;
+    const SatGraphSettings fallback;
+    const SatGraphSettings* settings = graphSettings(device);
+    if (!settings) settings = &fallback;
+    // Zoom and shift come from the window's buttons; hold them to their ranges all the same.
+    const int zoom = std::clamp<int>(settings->SatGraphZoom, 0, 3);
+    const int shift = std::clamp<int>(settings->SatGraphShift, 0, 5);
+
+    GraphScale& s = g_scale;
+    s.XPerDecade = w / (std::log10(20000.0) - std::log10(20.0));
+    s.HandleXPerDecade = s.XPerDecade;
+    s.HandleOffset = kHandleOffsetPixels;
+    s.HalfHeight = h / 2;
+    s.PlotWidth = w;
+    s.PlotHeight = h;
+    if (phase) {
+        s.YPerDegree = float(h / 360);
+        s.YZero = 180 * double(s.YPerDegree);
+    } else {
+        s.YPerDb = float(h / kZooms[size_t(zoom)].span);
+        s.YZero = double(s.YPerDb) * (kZooms[size_t(zoom)].span / 2 - kZooms[size_t(zoom)].step * float(shift));
+    }
+
+    for (int b = 0; b <= 12; ++b) {
+        double y;
+        if (phase) {
+            const double deg = b == 0 ? -179 : b / 12.0 * 360 - 180;
+            y = s.YZero - deg * double(s.YPerDegree);
+        } else {
+            const double db = b == 0 ? -29.8 : b / 12.0 * 60 - 30;
+            y = h / 2 - db * h / 60;
+        }
+        frame.gridLines.push_back({w, y, 0, y});
+    }
+    for (double f : kGridFrequencies) {
+        const double x = s.XPerDecade * std::log10(f / 20);
+        frame.gridLines.push_back({x, h, x, 0});
+    }
+    frame.freqLabelLeft = kFreqLabelLeft;
+    frame.levelLabelTop = kLevelLabelTop;
+    for (int k = 0; k < 7; ++k)
+        frame.levelCaptions[size_t(k)] =
+            phase ? kPhaseCaptions[size_t(k)] : editor::ValueTables::GraphDbLabels[size_t(zoom * 42 + shift * 7 + k)];
+    return frame;
+}
+
+PlotCurve DrawSatChannelMagnitude(int16_t channel, int16_t device) {
+    PlotCurve c;
+    c.width = 2;
+    c.rgb = channelRgb(channel);
+    const SatDeviceResponses* r = deviceResponses(device);
+    if (!r || channel < 0 || channel > 2) return c;
+    const auto& axis = frequencyGrid().axis;
+    const auto& mag = r->SatChannel[size_t(channel)].magnitude;
+    for (int i = firstJoinedPoint(); i < kGridPoints; ++i)
+        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]), roundEven(g_scale.yMagnitude(mag[size_t(i)]))});
+    return c;
+}
+
+PlotCurve DrawSatChannelPhase(int16_t channel, int16_t device) {
+    PlotCurve c;
+    c.width = 2;
+    c.rgb = channelRgb(channel);
+    const SatDeviceResponses* r = deviceResponses(device);
+    if (!r || channel < 0 || channel > 2) return c;
+    const auto& axis = frequencyGrid().axis;
+    const auto& ph = r->SatChannel[size_t(channel)].phase;
+    for (int i = firstJoinedPoint(); i < kGridPoints; ++i)
+        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]), g_scale.yPhase(ph[size_t(i)])});
+    return c;
+}
+
+PlotCurve DrawExtIrMagnitude(int16_t device, int16_t slot) {
+    PlotCurve c;
+    c.rgb = kExtIrRgb;
+    const SatDeviceResponses* r = deviceResponses(device);
+    if (!r || slot < 0 || slot >= kExtIrSlots) return c;
+    const auto& grid = frequencyGrid();
+    const auto& mag = r->ExternalIrSlots[size_t(slot)].magnitude;
+    for (int i = 0; i < kGridPoints && size_t(i) < mag.size(); ++i) {
+        const double x = grid.frequency[size_t(i)] == 0 ? -10 : g_scale.XPerDecade * grid.axis[size_t(i)];
+        c.points.push_back({roundEven(x), roundEven(g_scale.yMagnitude(mag[size_t(i)]))});
+    }
+    return c;
+}
+
+PlotCurve DrawExtIrPhase(int16_t device, int16_t slot) {
+    PlotCurve c;
+    c.rgb = kExtIrRgb;
+    const SatDeviceResponses* r = deviceResponses(device);
+    if (!r || slot < 0 || slot >= kExtIrSlots) return c;
+    const auto& axis = frequencyGrid().axis;
+    const auto& ph = r->ExternalIrSlots[size_t(slot)].phaseDegrees;
+    for (int i = firstJoinedPoint(); i < kGridPoints && size_t(i) < ph.size(); ++i)
+        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]), g_scale.yPhase(ph[size_t(i)])});
+    return c;
+}
+
+std::vector<PlotCurve> DrawSatGraphCurves(int16_t device, int16_t channel) {
+    std::vector<PlotCurve> curves;
+    const SatGraphSettings* s = graphSettings(device);
+    const SatDeviceResponses* r = deviceResponses(device);
+    if (!s || !r) return curves;
+    const bool phase = s->SatGraphPhase != 0;
+    const int page = s->EditPage;
+    if (page >= 0 && page < kExtIrSlots && r->ExternalIrSlots[size_t(page)].On == 1)
+        curves.push_back(phase ? DrawExtIrPhase(device, int16_t(page)) : DrawExtIrMagnitude(device, int16_t(page)));
+    curves.push_back(phase ? DrawSatChannelPhase(channel, device) : DrawSatChannelMagnitude(channel, device));
+    return curves;
+}
+
+SatGraphPlot BuildSatGraphPlot(int16_t device, int16_t channel, double width, double height) {
+    SatGraphPlot plot;
+    const SatGraphSettings* s = graphSettings(device);
+    plot.frame = DrawSatGraphGrid(s ? s->SatGraphPhase : 0, device, width, height);
+    if (!s) return plot;
+    auto append = [&](int16_t c) {
+        for (PlotCurve& curve : DrawSatGraphCurves(device, c)) plot.curves.push_back(std::move(curve));
+    };
+    if (channel == 1 || channel == 2) {
+        const uint8_t bridged = editor::DeviceImages::state().SatInfoBlocks[size_t(device)][261];
+        ComputeSatChannelResponse(device, 1);
+        if (bridged == 0) ComputeSatChannelResponse(device, 2);
+        if (bridged != 0) {
+            append(1);
+        } else {
+            if (s->SatOutputCurveFlags[1] == 1) append(1);
+            if (s->SatOutputCurveFlags[2] == 1) append(2);
+        }
+    } else if (channel == 0) {
+        ComputeSatChannelResponse(device, 0);
+        append(0);
+    }
+    return plot;
+}
+
+}  // namespace editor::graphs
