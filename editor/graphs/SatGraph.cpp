@@ -96,23 +96,28 @@ SatPlotArea::SatPlotArea(QWidget* parent) : QWidget(parent) {
     setPalette(p);
 }
 
-void SatPlotArea::paintEvent(QPaintEvent*) {
-    if (!m_plot) return;
-    QPainter painter(this);
+void paintSatPlot(QPainter& painter, const SatGraphPlot& plot) {
     QPen frame(rgb(kFrameRgb));
     frame.setWidth(1);
     painter.setPen(frame);
-    for (const PlotLine& l : m_plot->frame.gridLines) painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
-    for (const PlotCurve& c : m_plot->curves) {
+    for (const PlotLine& l : plot.frame.gridLines) painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
+    QPolygonF polygon;
+    for (const PlotCurve& c : plot.curves) {
         if (c.points.size() < 2) continue;
         QPen pen(rgb(c.rgb));
         pen.setWidth(c.width);
         painter.setPen(pen);
-        QPolygonF polygon;
+        polygon.clear();
         polygon.reserve(qsizetype(c.points.size()));
         for (const auto& p : c.points) polygon << QPointF(p[0], p[1]);
         painter.drawPolyline(polygon);
     }
+}
+
+void SatPlotArea::paintEvent(QPaintEvent*) {
+    if (!m_plot) return;
+    QPainter painter(this);
+    paintSatPlot(painter, *m_plot);
 }
 
 void RedrawSatGraph(int16_t device, int16_t channel) {

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QLabel;
+class QPainter;
 
 namespace editor::graphs {
 
@@ -49,6 +50,9 @@ protected:
 private:
     const SatGraphPlot* m_plot = nullptr;
 };
+
+// Paints a plot: the frame in RGB(80, 80, 80), then the curves in order, each with its pen.
+void paintSatPlot(QPainter& painter, const SatGraphPlot& plot);
 
 // How the graph code reaches the SAT edit window, which lives above it; the defaults find none.
 struct SatGraphHooks {
