@@ -40,7 +40,7 @@ void resetSatGraphHooks() { g_hooks = SatGraphHooks{}; }
 
 SatGraph::SatGraph(QWidget* parent) : QWidget(parent) {
     setObjectName("Frame10");
-    resize(platform::twips(kPlotLeft + kPlotWidth + 900), platform::twips(kPlotTop + kPlotHeight + 420));
+    resize(platform::twips(kPlotLeft + kPlotWidth + 1200), platform::twips(kPlotTop + kPlotHeight + 420));
     Picture1 = new SatPlotArea(this);
     Picture1->setObjectName("Picture1(0)");
     Picture1->setGeometry(platform::twipsRect(kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight));
@@ -49,21 +49,32 @@ SatGraph::SatGraph(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 5; ++i) {
         auto* label = new QLabel(QString::fromUtf8(freqCaptions[size_t(i)]), this);
         label->setObjectName(QString("LblFreqGraph(%1)").arg(i));
+        label->adjustSize();
         label->move(0, platform::twips(kPlotTop + kPlotHeight + 30));
         LblFreqGraph[size_t(i)] = label;
     }
     for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16}) {
         auto* label = new QLabel(this);
         label->setObjectName(QString("LblAmpGraph(%1)").arg(i));
-        label->move(i < 10 ? 0 : platform::twips(kRightColumnLeft), 0);
+        // Wide enough for "-160"; the left column ends at the plot's left edge.
+        label->setGeometry(i < 10 ? 0 : platform::twips(kRightColumnLeft), 0,
+                           platform::twips(i < 10 ? kPlotLeft - 15 : 900), platform::twips(240));
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        label->setFont(small);
+        label->setAlignment(i < 10 ? (Qt::AlignRight | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignTop));
         LblAmpGraph[size_t(i)] = label;
     }
     LabelMsgDly = new QLabel(QStringLiteral("Delay's phase not shown"), Picture1);
     LabelMsgDly->setObjectName("LabelMsgDly");
+    LabelMsgDly->setStyleSheet(QStringLiteral("color: rgb(200, 200, 200);"));
+    LabelMsgDly->adjustSize();
     LabelMsgDly->move(8, 4);
     LabelMsgDly->hide();
     LabelMsgFIR = new QLabel(QStringLiteral("FIR's phase not shown"), Picture1);
     LabelMsgFIR->setObjectName("LabelMsgFIR");
+    LabelMsgFIR->setStyleSheet(QStringLiteral("color: rgb(200, 200, 200);"));
+    LabelMsgFIR->adjustSize();
     LabelMsgFIR->move(8, 20);
     LabelMsgFIR->hide();
 }
