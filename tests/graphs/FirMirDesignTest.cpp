@@ -95,7 +95,9 @@ TEST_F(FirMirFixture, TapCountBytesAreCheckedBeforeTheDesign) {
         EXPECT_EQ(params()[470], c.hiAfter);
         EXPECT_EQ(params()[472], c.loAfter);
         EXPECT_NE(outTaps(1)[size_t(c.taps - 1)], 0);    // symmetric design: the last tap is in use
-        if (c.taps < 512) EXPECT_EQ(outTaps(1)[size_t(c.taps)], 0);
+        if (c.taps < 512) {
+            EXPECT_EQ(outTaps(1)[size_t(c.taps)], 0);
+        }
         EXPECT_DOUBLE_EQ(FT::state().OutputFirLatency[kDevice][0], (c.taps / 2 - 1) * 0.0208);
     }
 }
@@ -253,4 +255,46 @@ TEST_F(FirMirFixture, FlatFirsAndTheMirRedesignInModeTwo) {
     SetFirFlat(40, 1, 2);
     DesignFirXover(kDevice, 3);
     DesignMirXover(-1, 1);
+}
+
+TEST_F(FirMirFixture, StoredTapResponsesOfInputAndOutputFirs) {
+    // An input FIR that halves and delays by 10 taps: -6.02 dB, latency removed.
+    std::array<int32_t, 1024> input{};
+    input[10] = FT::kTapOne / 2;
+    ComputeFirResponse(kDevice, 0, 1, input);
+    const auto& in = FT::state().InputFirResponse[kDevice][1];
+    for (int i = 0; i < kGridPoints; i += 211) {
+        ASSERT_NEAR(in.magnitude[size_t(i)], 20 * std::log10(0.5), 1e-9);
+        ASSERT_NEAR(in.phase[size_t(i)], 0.0, 1e-4);
+    }
+    // Input FIRs have no latency entry; an output FIR's is its peak tap.
+    EXPECT_EQ(FT::state().OutputFirLatency[kDevice][0], 0.0);
+    std::array<int32_t, 512> output{};
+    output[3] = 16777215;  // -1/2^21: the strongest tap is negative
+    output[1] = 1;
+    ComputeFirResponse(kDevice, 2, 2, output);
+    EXPECT_DOUBLE_EQ(FT::state().OutputFirLatency[kDevice][1], 1 * 0.0208);
+    auto& out = FT::state().OutputFirResponse[kDevice][1];
+    EXPECT_NEAR(out.magnitude[0], -400.0, 1e-9);  // the two taps cancel at 0 Hz
+    // A kind outside 0..2 stores nothing.
+    out.magnitude.assign(kGridPoints, 1.0);
+    ComputeFirResponse(kDevice, 2, 3, output);
+    EXPECT_EQ(FT::state().OutputFirResponse[kDevice][1].magnitude[5], 1.0);
+}
+
+TEST(FrequencyGrid, BuiltFromTheCalculatorsBins) {
+    resetFrequencyGrid();
+    const auto& grid = frequencyGrid();
+    ASSERT_EQ(grid.frequency.size(), size_t(kGridPoints));
+    EXPECT_EQ(grid.frequency[1], 2.9296875);
+    EXPECT_EQ(grid.axis[0], -10.0);
+    EXPECT_DOUBLE_EQ(grid.axis[6826], std::log10(6826 * 2.9296875 / 20));
+    InitDspCalculators();
+    EXPECT_EQ(frequencyGrid().frequency[6826], 6826 * 48000.0 / 16384);
+    // A short or broken bin list is refused and the grid stays.
+    EXPECT_FALSE(BuildFrequencyGrid(std::vector<double>(100, 1.0)));
+    std::vector<double> bad(8193, 1.0);
+    bad[5] = std::nan("");
+    EXPECT_FALSE(BuildFrequencyGrid(bad));
+    EXPECT_EQ(frequencyGrid().frequency[1], 2.9296875);
 }

@@ -105,7 +105,9 @@ TEST(SatGraphFrame, WorkedLabelSets) {
         graphSettings(kDevice)->SatGraphShift = c.shift;
         const SatGraphFrame f = DrawSatGraphGrid(0, kDevice, 823, 214);
         EXPECT_EQ(std::vector<std::string>(f.levelCaptions.begin(), f.levelCaptions.end()), c.captions);
-        if (c.zoom == 0 && c.shift == 5) EXPECT_LT(graphScale().YZero, 0);
+        if (c.zoom == 0 && c.shift == 5) {
+            EXPECT_LT(graphScale().YZero, 0);
+        }
     }
     const SatGraphFrame phase = DrawSatGraphGrid(1, kDevice, 823, 214);
     EXPECT_EQ(std::vector<std::string>(phase.levelCaptions.begin(), phase.levelCaptions.end()),
@@ -129,7 +131,9 @@ TEST(SatGraphFrame, GridLinesStayPutAndMatchTheAxes) {
     ASSERT_EQ(ph.gridLines.size(), 41u);
     for (size_t i = 0; i < 41; ++i) {
         EXPECT_DOUBLE_EQ(mag.gridLines[i].y1, mag2.gridLines[i].y1);
-        if (i > 0) EXPECT_NEAR(mag.gridLines[i].y1, ph.gridLines[i].y1, 1e-3) << i;
+        if (i > 0) {
+            EXPECT_NEAR(mag.gridLines[i].y1, ph.gridLines[i].y1, 1e-3) << i;
+        }
     }
     EXPECT_NEAR(mag.gridLines[0].y1, h - h / 300, 1e-9);
     EXPECT_NEAR(ph.gridLines[0].y1, h - h / 360, 1e-3);
@@ -174,8 +178,11 @@ TEST_F(SatGraphFixture, CurveFollowsEveryZoomAndShift) {
             const QImage img = render();
             const double h = plotH();
             const double y = h / kZooms[zoom].span * (kZooms[zoom].span / 2 - kZooms[zoom].step * shift);
-            if (y >= 1 && y < h - 1) EXPECT_TRUE(hasColour(img, xOf(1000), y, blue)) << zoom << "/" << shift;
-            else EXPECT_FALSE(hasColour(img, xOf(1000), 2, blue)) << zoom << "/" << shift;
+            if (y >= 1 && y < h - 1) {
+                EXPECT_TRUE(hasColour(img, xOf(1000), y, blue)) << zoom << "/" << shift;
+            } else {
+                EXPECT_FALSE(hasColour(img, xOf(1000), 2, blue)) << zoom << "/" << shift;
+            }
         }
     }
 }
