@@ -316,7 +316,11 @@ int16_t FindUsbDevice(int16_t index) {
         if (usb.Connect(usbPortName(k), kUsbBaud) == 0) {
             DeviceRecord& rec = Devices::record(index);
             rec.IsOnline = -1;
-            if (TxCommand(index, P::kCmdIdentify) == 0) {
+            // A refused call also answers 0: only an identify reply in the buffer counts.
+            st.RxBuffer[0] = 0;
+            st.RxBuffer[4] = 0;
+            if (TxCommand(index, P::kCmdIdentify) == 0 && st.RxBuffer[0] == P::kFrameStart &&
+                st.RxBuffer[4] == P::kFrameMarker) {
                 TxCommand(index, P::kCmdRelease);
                 if (usb.IsConnected()) usb.Disconnect();
                 rec.IsOnline = 0;

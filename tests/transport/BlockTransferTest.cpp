@@ -454,3 +454,42 @@ TEST_F(SimFixture, FindUsbDeviceWithNothingAnsweringEndsOnTheLastPort) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimFixture, FindUsbDeviceIsNotFooledByACallTheExitRefuses) {
+    auto& sim = addUsbDevice(5, 1, false);
+    Devices::record(5).Kind = 2;  // the exit sends nothing for this kind, yet answers 0
+    EXPECT_EQ(ModTxRx::FindUsbDevice(5), 0);
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(SimFixture, UsbPortThatCannotBeOpenedFailsTheCallAndChangesNothingElse) {
+    platform::UsbSerial none(platform::UsbSerial::Settings{.ports = {"/dev/naxo-no-such-port"}});
+    ModTxRx::installUsbSerial(&none);
+    DeviceRecord& rec = Devices::record(6);
+    rec.InUse = -1;
+    rec.IsOnline = -1;
+    rec.Interface = InterfaceUsb;
+    rec.EditWindowOpen = -1;
+    int printed = 0;
+    ModTxRx::hooks().PrintDeviceStatus = [&](int16_t) { ++printed; };
+    EXPECT_EQ(ModTxRx::TxCommand(6, 24), -1);
+    EXPECT_EQ(rec.IsOnline, -1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(printed, 0);
+    ModTxRx::installUsbSerial(nullptr);
+}
+
+TEST_F(ConnectedSat, TheDataModelWritesItsFixedFirDesignThroughTheLink) {
+    DI::state().SatParams[kSlot].fill(0);  // empty design blocks on both outputs
+    device().clearReceived();
+    ASSERT_TRUE(DI::FixSatFirDesignDefaults(kSlot));
+    const auto writes = framesOf(device().received(), 23);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].blockAddress, 887u);  // 384 + 503
+    EXPECT_EQ(writes[0].blockLength, 14);
+    EXPECT_EQ(device().read(887, 14), writes[0].data);
+}
+
+}  // namespace
