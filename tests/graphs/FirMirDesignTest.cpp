@@ -105,7 +105,8 @@ TEST_F(FirMirFixture, TapCountBytesAreCheckedBeforeTheDesign) {
 TEST_F(FirMirFixture, FirCrossoverMeetsItsEdgesOnTheComputedResponse) {
     struct Case { int output, hz, taps; uint8_t window, user; double att; };
     for (const Case& c : {Case{1, 1000, 512, 5, 0, 75}, Case{1, 100, 512, 3, 0, 43}, Case{2, 2000, 512, 4, 0, 53},
-                          Case{2, 1500, 256, 1, 40, 61}, Case{1, 3000, 384, 9, 0, 64}}) {
+                          Case{2, 1500, 256, 1, 40, 61}, Case{1, 3000, 384, 9, 0, 64},
+                          Case{1, 2000, 512, 6, 0, 108}, Case{2, 2000, 512, 8, 0, 112}}) {
         SCOPED_TRACE(testing::Message() << "output " << c.output << " hz " << c.hz << " window " << int(c.window));
         firDesignBytes(c.output, c.hz, c.taps, c.window, c.user);
         DesignFirXover(kDevice, c.output);
@@ -124,7 +125,9 @@ TEST_F(FirMirFixture, FirCrossoverMeetsItsEdgesOnTheComputedResponse) {
             for (int i = gridIndex(edge + width) + 1; i < gridIndex(20000 - width); ++i)
                 ASSERT_NEAR(mag[size_t(i)], 0.0, 0.5) << gridHz(i);
         }
-        EXPECT_LE(worst, -(c.att - 3));
+        // Taps of 21 fractional bits leave a floor near -100 dB; the design itself goes deeper
+        // (checked on the calculator's own taps).
+        EXPECT_LE(worst, -std::min(c.att - 3, 95.0));
         // The peak tap's delay is removed; an even tap count leaves the half sample between the
         // peak and the true centre.
         const int probe = c.output == 1 ? gridIndex(edge / 4) : gridIndex(edge * 3);
