@@ -6,6 +6,7 @@
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -261,4 +262,21 @@ TEST(RefreshGraph, PicksTheRedrawByDeviceKind) {
     RefreshGraph(-1, 0);
     EXPECT_EQ(sat, 0);
     resetGraphRefreshHooks();
+}
+
+TEST_F(SatGraphFixture, LabelsSitAtTheirPlacesWithTheShiftedCaptions) {
+    settings().SatGraphShift = 2;
+    RedrawSatGraph(kDevice, 1);
+    RedrawSatGraph(kDevice, 1);
+    EXPECT_EQ(graph.LblAmpGraph[3]->text(), QString("-20"));
+    EXPECT_EQ(graph.LblAmpGraph[13]->text(), QString("-20"));
+    EXPECT_EQ(graph.LblAmpGraph[0]->text(), QString("+10"));
+    // Label k sits at its twips top beside the line at k/6 of the height.
+    for (int k = 0; k < 7; ++k) {
+        const int tops[] = {85, 612, 1139, 1683, 2210, 2737, 3264};
+        EXPECT_EQ(graph.LblAmpGraph[size_t(k)]->y(), tops[k] / 15);
+        EXPECT_EQ(graph.LblAmpGraph[size_t(10 + k)]->y(), tops[k] / 15);
+    }
+    const double lefts[] = {280, 3097.2, 7360.2, 11484, 12615};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(graph.LblFreqGraph[size_t(i)]->x(), int(lefts[i]) / 15);
 }
