@@ -15,7 +15,7 @@ namespace discoverytest {
 
 using namespace editor;
 
-void ConnectedFarm::connect(int count, uint8_t kind) {
+void ConnectedFarm::startFarm(int count, uint8_t kind) {
     resetGlobals();
     Devices::reset();
     DeviceImages::reset();
@@ -34,6 +34,24 @@ void ConnectedFarm::connect(int count, uint8_t kind) {
     s.reopenTimeoutMs = 300;
     s.reconnectPauseMs = 1;
     s.probeOpenTimeoutMs = 300;
+}
+
+void ConnectedFarm::bringOnline(int16_t d) {
+    const devicesim::Config& config = farm.device(d - 1).config();
+    DeviceRecord& r = Devices::record(d);
+    ASSERT_EQ(transport->open(d, config.address, farm.port(), 300), 0);
+    r.IsOnline = -1;
+    ModTxRx::state().DeviceAddressBytes[size_t(d)] = config.addressByte;
+    for (size_t i = 0; i < 6; ++i) ModBlockTransfer::state().UniqueIdBytes[size_t(d)][i] = config.uniqueId[i];
+    if (r.Kind != 1)
+        ModBlockTransfer::state().ConnectHandshakeByte[size_t(d)] = uint8_t(ModBlockTransfer::SendConnectHandshake(d));
+    ASSERT_EQ(ModBlockTransfer::ReadInfoBlock(d, DeviceImages::Live), -1);
+    ASSERT_EQ(ModBlockTransfer::ReadParams(d, DeviceImages::Live), -1);
+    r.Name = Devices::GetDeviceName(d);
+}
+
+void ConnectedFarm::connect(int count, uint8_t kind) {
+    startFarm(count, kind);
     for (int16_t d = 1; d <= count; ++d) {
         const devicesim::Config& config = farm.device(d - 1).config();
         DeviceRecord& r = Devices::record(d);
@@ -43,15 +61,7 @@ void ConnectedFarm::connect(int count, uint8_t kind) {
         r.Interface = 2;
         r.Address = QString::fromStdString(config.address);
         r.UniqueId = QString::fromStdString(farmUniqueId(d - 1));
-        ASSERT_EQ(transport->open(d, config.address, farm.port(), 300), 0);
-        r.IsOnline = -1;
-        ModTxRx::state().DeviceAddressBytes[size_t(d)] = config.addressByte;
-        for (size_t i = 0; i < 6; ++i) ModBlockTransfer::state().UniqueIdBytes[size_t(d)][i] = config.uniqueId[i];
-        if (kind != 1)
-            ModBlockTransfer::state().ConnectHandshakeByte[size_t(d)] = uint8_t(ModBlockTransfer::SendConnectHandshake(d));
-        ASSERT_EQ(ModBlockTransfer::ReadInfoBlock(d, DeviceImages::Live), -1);
-        ASSERT_EQ(ModBlockTransfer::ReadParams(d, DeviceImages::Live), -1);
-        r.Name = Devices::GetDeviceName(d);
+        bringOnline(d);
     }
     clearAll();
 }

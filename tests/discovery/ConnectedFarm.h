@@ -15,6 +15,11 @@ namespace discoverytest {
 class ConnectedFarm : public ::testing::Test {
 protected:
     void connect(int count, uint8_t kind = 0);
+    // Every module back to its start, the farm started, the transport installed; nothing listed.
+    void startFarm(int count, uint8_t kind = 0);
+    // What the connect sequence leaves for a listed device whose simulator runs: channel open,
+    // on-line, handshake done, info block and parameters read into the live copies.
+    void bringOnline(int16_t device);
     void TearDown() override;
     // Device i of the farm is device number i + 1 of the editor.
     devicesim::SimDevice& sim(int device) { return farm.device(device - 1); }
