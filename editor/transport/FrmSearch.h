@@ -107,9 +107,11 @@ public:
     platform::TcpTransport& TCP1() { return *m_tcp; }
     bool okEnabled() const { return m_okEnabled; }
 
+    // Refused while a scan runs (SearchIdle 0).
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     void setOkEnabled(bool enabled);

@@ -329,3 +329,68 @@ TEST_F(FrmSearchTest, SearchButtonShowsTheWindowModallyWithAnnouncesHeldOff) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace editor;
+
+class FrmSearchWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        resetGlobals();
+        Devices::reset();
+        ModTxRx::reset();
+        FrmSearchModule::reset();
+        FrmSearchModule::settings().programFolder = folder.path();
+        FrmSearchModule::settings().hostAddresses = {"127.0.0.9"};
+    }
+    void TearDown() override { FrmSearchModule::reset(); resetGlobals(); }
+    QTemporaryDir folder;
+};
+
+TEST_F(FrmSearchWindow, CaptionsFollowTheLanguage) {
+    struct Case { int16_t language; const char* title; const char* ok; const char* cancel; const char* from; const char* host; };
+    const Case cases[] = {
+        {0, "Search Device(s)", "OK", "Cancel", "From:", "Host Address:"},
+        {1, "搜索设备", "确定", "取消", "从:", "主机地址:"},
+    };
+    for (const Case& c : cases) {
+        globals().LanguageFlag = c.language;
+        FrmSearch w;
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(w.LabelokFix->text(), QString::fromUtf8(c.ok));
+        EXPECT_EQ(w.LabelCheckMicLineChn[1]->text(), QString::fromUtf8(c.cancel));
+        EXPECT_EQ(w.Label2[2]->text(), QString::fromUtf8(c.from));
+        EXPECT_EQ(w.LabelHostTxt[0]->text(), QString::fromUtf8(c.host));
+        EXPECT_TRUE(w.Label1->isHidden());
+        EXPECT_TRUE(w.Label3->isHidden());
+    }
+}
+
+TEST_F(FrmSearchWindow, EmptyFieldStartsNoScanAndWritesNothing) {
+    FrmSearch w;
+    w.TextSeveralIP[2]->setText("");
+    testsupport::ScriptedMessageBoxes boxes;
+    w.LabelButton_Click(0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Please enter a whole address range.");
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("init.cfg")));
+    EXPECT_EQ(w.SearchIdle, -1);
+}
+
+TEST_F(FrmSearchWindow, ClosingDuringAScanIsRefused) {
+    FrmSearch w;
+    w.show();
+    w.SearchIdle = 0;
+    w.reject();
+    w.LabelButton_Click(1);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    w.SearchIdle = -1;
+    w.LabelButton_Click(1);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+}  // namespace
