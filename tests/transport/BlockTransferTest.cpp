@@ -11,6 +11,7 @@
 #include "platform/serial/UsbSerial.h"
 #include "tests/support/SimFixture.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,12 +44,12 @@ uint32_t programBase(int p) { return 0x4000u + 0x4000u * uint32_t(p); }
 
 class QuickSat : public ConnectedSat {
 protected:
-    QuickSat() { timings.readTimeoutMs = 60; }
+    QuickSat() { timings.readTimeoutMs = 150; }
 };
 
 class QuickSub : public ConnectedSub {
 protected:
-    QuickSub() { timings.readTimeoutMs = 60; }
+    QuickSub() { timings.readTimeoutMs = 150; }
 };
 
 // ---- parameters and info blocks ----
@@ -309,7 +310,7 @@ TEST_F(SatWithKey, OutputFirReadsHalfTheTapsWhenTheOutputModeIsAboveOne) {
 
 class QuickSatWithKey : public SatWithKey {
 protected:
-    QuickSatWithKey() { timings.readTimeoutMs = 60; }
+    QuickSatWithKey() { timings.readTimeoutMs = 150; }
 };
 
 TEST_F(QuickSatWithKey, AReadFailingOnItsLastBlockChangesNothing) {
@@ -490,6 +491,71 @@ TEST_F(ConnectedSat, TheDataModelWritesItsFixedFirDesignThroughTheLink) {
     EXPECT_EQ(writes[0].blockAddress, 887u);  // 384 + 503
     EXPECT_EQ(writes[0].blockLength, 14);
     EXPECT_EQ(device().read(887, 14), writes[0].data);
+}
+
+}  // namespace
+
+namespace {
+
+class UsbSub : public SimFixture {
+protected:
+    UsbSub() { timings.readTimeoutMs = 200; }
+    void SetUp() override {
+        SimFixture::SetUp();
+        sim = &addUsbDevice(kSlot, 1);
+    }
+    static constexpr int16_t kSlot = 4;
+    devicesim::SimDevice* sim = nullptr;
+};
+
+TEST_F(UsbSub, ParametersAndProgramsMoveOverThePty) {
+    EXPECT_EQ(ModTxRx::state().DeviceAddressBytes[kSlot], 0x44);
+    EXPECT_EQ(BT::ReadParams(kSlot, 0), -1);
+    const auto& params = DI::state().SubParams[kSlot];
+    EXPECT_EQ(Bytes(params.begin(), params.end()), sim->read(384, 192));
+    auto& readback = DI::state().SubReadback[kSlot];
+    for (size_t i = 0; i < readback.size(); ++i) readback[i] = uint8_t(0xC0 ^ i);
+    sim->clearReceived();
+    EXPECT_EQ(BT::WriteProgram(kSlot, 1), -1);
+    const auto writes = framesOf(sim->received(), 23);
+    ASSERT_EQ(writes.size(), 4u);  // 192 bytes in blocks of 48
+    EXPECT_EQ(writes[3].blockAddress, programBase(1) + 384 + 144);
+    EXPECT_EQ(sim->read(programBase(1) + 384, 192), Bytes(readback.begin(), readback.end()));
+}
+
+// Over USB a lost reply ends the exchange at once; a garbled one is taken without a framing
+// check by the exit, but a block read still refuses it as data.
+TEST_F(UsbSub, EachFaultEndsAsTheSerialLinkRequires) {
+    const struct {
+        Fault fault;
+        int16_t status;  // result of a status poll
+        int16_t online;  // IsOnline afterwards
+    } cases[] = {
+        {Fault::Silence, -1, 0},
+        {Fault::ShortReply, -1, 0},
+        {Fault::CloseConnection, -1, 0},  // a pty cannot be closed by the unit: it stays silent
+        {Fault::Garbage, 0, -1},
+        {Fault::SlowReply, -1, 0},  // last: the unit answers only after the next case would run
+    };
+    sim->setSlowReplyMs(400);
+    for (const auto& c : cases) {
+        Devices::record(kSlot).IsOnline = -1;
+        sim->injectFault(c.fault, 1);
+        EXPECT_EQ(ModTxRx::TxCommand(kSlot, 24), c.status) << int(c.fault);
+        EXPECT_EQ(Devices::record(kSlot).IsOnline, c.online) << int(c.fault);
+        if (c.online == 0) EXPECT_FALSE(usb().IsConnected());
+    }
+    // The link recovers: the next call connects the port again and is answered.
+    Devices::record(kSlot).IsOnline = -1;
+    QTest::qWait(450);
+    EXPECT_EQ(ModTxRx::TxCommand(kSlot, 24), 0);
+    EXPECT_EQ(ModTxRx::state().RxBuffer[22], 0xF7);
+
+    auto& params = DI::state().SubParams[kSlot];
+    params.fill(0x5A);
+    sim->injectFault(Fault::Garbage, 1);
+    EXPECT_EQ(BT::ReadParams(kSlot, 0), 0);
+    EXPECT_TRUE(std::all_of(params.begin(), params.end(), [](uint8_t b) { return b == 0x5A; }));
 }
 
 }  // namespace
