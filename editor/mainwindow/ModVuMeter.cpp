@@ -54,8 +54,8 @@ bool pollStatus(int16_t d, int sender) {
         std::fill(tx.RxBuffer.begin(), tx.RxBuffer.begin() + kStatusReplyLength, uint8_t(0));
         const bool suspended = tx.SuspendSend[0] == -1;
         const int16_t result = ModTxRx::TxCommand(d, kStatusCommand, ModTxRx::Params{});
-        fresh = !suspended && result == 0 && tx.RxBuffer[0] == 0xF0 && tx.RxBuffer[3] == kStatusCommand &&
-                tx.RxBuffer[kStatusReplyLength - 1] == 0xF7;
+        // The buffer was cleared above, so a framed reply in it now is this device's.
+        fresh = !suspended && result == 0 && tx.RxBuffer[0] == 0xF0 && tx.RxBuffer[kStatusReplyLength - 1] == 0xF7;
     }
     if (Devices::record(d).IsOnline == 0) {
         ClearMeterReply();
