@@ -559,3 +559,42 @@ TEST_F(UsbSub, EachFaultEndsAsTheSerialLinkRequires) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConnectedSat, InfoBlockIsReadAsTwoBlocksIntoTheTransferBufferAndWrittenBack) {
+    Bytes info(384);
+    for (size_t i = 0; i < info.size(); ++i) info[i] = uint8_t(i * 7 + 5);
+    info[230] = 0;
+    info[231] = 12;  // a group delay the info block allows, so nothing is clamped
+    device().write(0, info);
+    device().clearReceived();
+    EXPECT_EQ(BT::ReadInfoBlock(kSlot, 0), -1);
+    const auto reads = framesOf(device().received(), 22);
+    ASSERT_EQ(reads.size(), 2u);
+    EXPECT_EQ(reads[0].blockAddress, 0u);
+    EXPECT_EQ(reads[1].blockAddress, 192u);
+    const auto& buffer = DI::state().TransferBuffer;
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 384), info);
+
+    device().write(0, Bytes(384, 0));
+    device().clearReceived();
+    EXPECT_EQ(BT::WriteInfoBlock(kSlot, 0), -1);
+    const auto writes = framesOf(device().received(), 23);
+    ASSERT_EQ(writes.size(), 2u);
+    // What went out is exactly what the pack put in the transfer buffer.
+    EXPECT_EQ(device().read(0, 384), Bytes(buffer.begin(), buffer.begin() + 384));
+}
+
+TEST_F(QuickSat, AFailedInfoReadLeavesCopyAndTransferBufferAlone) {
+    DI::state().TransferBuffer.fill(0x11);
+    DI::state().SatInfoBlocks[kSlot].fill(0x22);
+    device().injectFaultAtFrame(2, Fault::Silence, -1);
+    EXPECT_EQ(BT::ReadInfoBlock(kSlot, 0), 0);
+    const auto& buffer = DI::state().TransferBuffer;
+    const auto& info = DI::state().SatInfoBlocks[kSlot];
+    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](uint8_t b) { return b == 0x11; }));
+    EXPECT_TRUE(std::all_of(info.begin(), info.end(), [](uint8_t b) { return b == 0x22; }));
+}
+
+}  // namespace
