@@ -119,7 +119,9 @@ int bandSlot(int16_t band, int16_t channel) {
 
 int xoverSlot(int16_t selector, int16_t channel) {
     if (channel == 0) return 4;
-    if ((channel == 1 || channel == 2) && selector >= 0 && selector <= 2) return 2 * (channel - 1) + selector;
+    // An output has a high-pass (0) and a low-pass (1) only: selector 2 there would land on the
+    // other output's or the input's slot and wipe a filter that was never asked about.
+    if ((channel == 1 || channel == 2) && (selector == 0 || selector == 1)) return 2 * (channel - 1) + selector;
     return -1;
 }
 

@@ -157,6 +157,28 @@ TEST_F(SatResponsesFixture, CrossoverTypeBytesFollowTheOutputMode) {
     EXPECT_LT(r().SatXoverResponses[4].magnitude[5], -20);  // 100 Hz high-pass at 14.6 Hz
 }
 
+TEST_F(SatResponsesFixture, SelectorTwoOnAnOutputTouchesNoSlot) {
+    // Selector 2 names the input high-pass; on an output channel it names nothing, so the other
+    // output's high-pass (slot 2) and the input's (slot 4) keep what they hold.
+    uint8_t* p = params();
+    p[344] = 2; p[345] = 2;
+    p[346] = 3000 >> 8; p[348] = 3000 & 255;
+    p[347] = 3000 >> 8; p[349] = 3000 & 255;
+    for (int16_t channel : {1, 2}) {
+        for (size_t slot = 0; slot < 5; ++slot) fill(r().SatXoverResponses[slot], 5, 0.5);
+        ComputeSatXoverResponse(kDevice, 2, channel);
+        for (size_t slot = 0; slot < 5; ++slot) {
+            EXPECT_EQ(r().SatXoverResponses[slot].magnitude[kP3000], 5) << channel << " slot " << slot;
+            EXPECT_EQ(r().SatXoverResponses[slot].phase[kP3000], 0.5) << channel << " slot " << slot;
+        }
+    }
+    EXPECT_EQ(xoverSlot(2, 1), -1);
+    EXPECT_EQ(xoverSlot(2, 2), -1);
+    struct Case { int16_t selector, channel; int slot; };
+    for (const Case& c : {Case{0, 1, 0}, Case{1, 1, 1}, Case{0, 2, 2}, Case{1, 2, 3}, Case{2, 0, 4}, Case{0, 0, 4}})
+        EXPECT_EQ(xoverSlot(c.selector, c.channel), c.slot) << c.selector << "/" << c.channel;
+}
+
 TEST_F(SatResponsesFixture, NxfSlopesAndHiddenCodes) {
     uint8_t* p = params();
     p[346] = 1000 >> 8; p[348] = 1000 & 255;
