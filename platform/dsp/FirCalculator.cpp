@@ -61,7 +61,8 @@ std::vector<double> FirCalculator::window(int32_t type, double att, int32_t coun
         switch (type) {
         case 0: v = 1.0; break;
         case 1: case 9: {
-            const double beta = kaiserBeta(type == 1 ? att : 64.0);
+            // Both Kaiser windows are shaped by the attenuation the caller passes.
+            const double beta = kaiserBeta(att);
             const double r = 2.0 * x - 1.0;
             v = besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta);
             break;
@@ -84,8 +85,10 @@ double FirCalculator::transitionWidthHz(int32_t type, double att, int32_t tapCou
     // Main-lobe half width of each window in bins of rate / taps.
     double bins = 4.0;
     switch (type) {
-    case 0: bins = 1.0; break;
-    case 1: bins = std::max(1.0, (att - 7.95) / 14.36 / 2.0 + 0.5); break;
+    // The rectangle's stop band starts within a bin, but its pass-band ripple only settles below
+    // 0.5 dB two and a half bins from the edge: the transition band is the wider of the two.
+    case 0: bins = 2.5; break;
+    case 1: case 9: bins = std::max(1.0, (att - 7.95) / 14.36 / 2.0 + 0.5); break;
     case 2: bins = 0.6 + 0.9 * sincPower(att); break;
     case 3: bins = 2.0; break;
     case 4: bins = 2.0; break;
@@ -93,7 +96,6 @@ double FirCalculator::transitionWidthHz(int32_t type, double att, int32_t tapCou
     case 6: bins = 7.0; break;
     case 7: bins = 4.0; break;
     case 8: bins = 4.0; break;
-    case 9: bins = (64.0 - 7.95) / 14.36 / 2.0 + 0.5; break;
     case 10: bins = 1.0 + 0.5 * sinePower(att); break;
     }
     return tapCount > 0 ? bins * rate / tapCount : 0.0;

@@ -6,8 +6,8 @@ namespace platform::dsp {
 
 // Linear-phase windowed-sinc crossover design. Window types follow the editor's window list:
 // 0 Rect, 1 Kaiser, 2 Sinc, 3 Hanning, 4 Hamming, 5 Blackman, 6 Blackman-Harris,
-// 7 Blackman-Nuttall, 8 Nuttall, 9 Kaiser-Bessel, 10 Sine. Kaiser, Sinc and Sine shape
-// themselves to the attenuation given; the others have a fixed shape.
+// 7 Blackman-Nuttall, 8 Nuttall, 9 Kaiser-Bessel, 10 Sine. Kaiser, Kaiser-Bessel, Sinc and Sine
+// shape themselves to the attenuation given; the others have a fixed shape.
 class FirCalculator {
 public:
     enum Pass : int32_t { LowPass = 0, BandPass = 1 };

@@ -121,11 +121,27 @@ TEST(FirCalculator, BandPassMeetsTheLowerEdgeStopBandAndFlatness) {
                 double worst = -1000;
                 for (double f = 1.0; f <= fc - width; f += 7.0) worst = std::max(worst, dtftDb(h, f));
                 EXPECT_LE(worst, -(w.attenuation - 3.0));
-                // A rectangular window keeps its Gibbs ripple (about 0.8 dB) however long the filter.
-                const double ripple = w.window == 0 ? 1.0 : 0.5;
                 for (double f = fc + width; f <= 20000.0 - width; f += 51.0)
-                    ASSERT_NEAR(dtftDb(h, f), 0.0, ripple) << f;
+                    ASSERT_NEAR(dtftDb(h, f), 0.0, 0.5) << f;
             }
+        }
+    }
+}
+
+TEST(FirCalculator, BothKaiserWindowsFollowTheAttenuationGiven) {
+    // "Kaiser" and "Kaiser -Bessel" are shaped by the attenuation passed in, whatever its value:
+    // the stop band reaches it one transition width from the edge.
+    FirCalculator fir;
+    for (int window : {1, 9}) {
+        for (double att : {40.0, 64.0, 90.0}) {
+            SCOPED_TRACE(testing::Message() << "window " << window << " att " << att);
+            ASSERT_EQ(fir.design(512, FirCalculator::LowPass, 2000.0, 20000.0, window, att), 0);
+            const auto& h = fir.taps();
+            EXPECT_NEAR(dtftDb(h, 2000.0), -6.0, 0.5);
+            const double stopEdge = 2000.0 + FirCalculator::transitionWidthHz(window, att, 512);
+            double worst = -1000;
+            for (double f = stopEdge; f < 24000; f += 23.0) worst = std::max(worst, dtftDb(h, f));
+            EXPECT_LE(worst, -(att - 3.0));
         }
     }
 }
