@@ -1,6 +1,8 @@
 #include "editor/devicemodel/SmallHelpers.h"
 
+#include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/FirTaps.h"
 #include "platform/ui/Units.h"
 
 #include <QDir>
@@ -8,6 +10,12 @@
 #include <QWidget>
 
 namespace editor::SmallHelpers {
+namespace {
+Hooks g_hooks;
+}  // namespace
+
+Hooks& hooks() { return g_hooks; }
+void resetHooks() { g_hooks = Hooks{}; }
 
 bool CreateFolderIfMissing(const QString& path) {
     if (QFileInfo(path).isDir()) return true;
@@ -50,6 +58,29 @@ QString TrimBoth(const QString& text) {
     while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
     while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
     return text.mid(begin, end - begin);
+}
+
+void SetFirNameToolTip(int16_t device, int16_t slot, int16_t side) {
+    if (device < 0 || device >= kDeviceSlots) return;
+    if (side == 0 ? (slot != 0 && slot != 1) : (side != 1 && side != 2)) return;
+    // Name slots: input FIR slots 0 and 1, then outputs LOW and HIGH.
+    auto& names = FirTaps::state().FirNames[size_t(device)];
+    const QString name = Devices::GetFirName(device, slot, side);
+    const int16_t page = g_hooks.satEditPage(device);
+    if (side == 0) {
+        names[size_t(slot)] = name;
+        const DeviceImages::SatParamImage& p = DeviceImages::state().SatParams[size_t(device)];
+        const QString taps = QString::number(256 * p[size_t(323 + slot)] + p[size_t(325 + slot)]);
+        if (page == 3)
+            g_hooks.setFirNameToolTip(device, 0, QStringLiteral("FIR: Name=") + name + QStringLiteral("; Taps=") + taps);
+        else if (page == 4)
+            g_hooks.setFirNameToolTip(device, 1, QStringLiteral("FIR: Name = ") + name + QStringLiteral("; Taps=") + taps);
+        return;
+    }
+    names[size_t(1 + side)] = name;
+    // The output label shows the name of the output whose page is up, whichever output changed.
+    if (page == 1 || page == 2)
+        g_hooks.setFirNameToolTip(device, 2, QStringLiteral("FIR: Name=") + names[size_t(1 + page)]);
 }
 
 }  // namespace editor::SmallHelpers

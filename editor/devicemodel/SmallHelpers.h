@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -19,5 +20,24 @@ int16_t CountOpenEditWindows();
 QString TwoDigitText(int16_t value);  // "0" put in front below 10
 QString ByteToHex(uint8_t value);     // two upper-case hex digits
 QString TrimBoth(const QString& text);  // leading and trailing spaces only
+
+// What the helpers need from the SAT edit window; the defaults behave as if none were open.
+struct Hooks {
+    // The page the device's SAT edit window shows (0 INPUT, 1 LOW, 2 HIGH, 3 ROOM EQ,
+    // 4 PRE X-OVER), or -1 when it has no window open.
+    std::function<int16_t(int16_t device)> satEditPage = [](int16_t) { return int16_t(-1); };
+    // Sets the tooltip of the window's FIR name label: 0 on ROOM EQ, 1 on PRE X-OVER, 2 on the
+    // output pages.
+    std::function<void(int16_t device, int16_t label, const QString& text)> setFirNameToolTip =
+        [](int16_t, int16_t, const QString&) {};
+};
+Hooks& hooks();
+void resetHooks();
+
+// Keeps the FIR name of input slot `slot` (side 0) or of output `side` (1 LOW, 2 HIGH) from the
+// parameter image in the device's FIR name slots, and puts the names on the FIR label of the page
+// the SAT edit window shows. A slot other than 0/1 on the input side, or a side outside 0..2,
+// changes nothing.
+void SetFirNameToolTip(int16_t device, int16_t slot, int16_t side);
 
 }  // namespace editor::SmallHelpers

@@ -1,11 +1,15 @@
 #include "editor/devicemodel/SmallHelpers.h"
 
+#include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/FirTaps.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 using namespace editor;
@@ -74,6 +78,120 @@ TEST(SmallHelpers, PlaceFrameInTwips) {
     EXPECT_FALSE(frame.isHidden());
     PlaceFrame(&frame, 0, 1500, 300, 150, 3000);
     EXPECT_TRUE(frame.isHidden());
+}
+
+// ---- SetFirNameToolTip --------------------------------------------------------------------------
+
+// A SAT device whose image names its two input FIR slots and both output FIRs (interleaved as
+// the image keeps them) with 256 + 0 and 2 * 256 + 3 taps in the input slots; the edit window's
+// page and the tooltips it receives are recorded through the hooks.
+class FirNameToolTipTest : public ::testing::Test {
+protected:
+    static constexpr int16_t kDevice = 6;
+    struct ToolTip {
+        int16_t label;
+        QString text;
+    };
+
+    void SetUp() override {
+        Devices::reset();
+        DeviceImages::reset();
+        FirTaps::reset();
+        resetHooks();
+        Devices::record(kDevice).InUse = -1;
+        Devices::record(kDevice).Kind = 4;
+        auto& p = DeviceImages::state().SatParams[kDevice];
+        putInterleaved(p, 291, "  Room A");
+        putInterleaved(p, 292, "PreX");
+        putInterleaved(p, 438, "Low FIR");
+        putInterleaved(p, 439, "High FIR");
+        p[323] = 1;  // slot 0: 256 taps
+        p[325] = 0;
+        p[324] = 2;  // slot 1: 515 taps
+        p[326] = 3;
+        hooks().satEditPage = [this](int16_t device) { return device == kDevice ? m_page : int16_t(-1); };
+        hooks().setFirNameToolTip = [this](int16_t device, int16_t label, const QString& text) {
+            EXPECT_EQ(device, kDevice);
+            EXPECT_FALSE(m_tip.has_value()) << "one tooltip per call";
+            m_tip = ToolTip{label, text};
+        };
+    }
+    void TearDown() override { resetHooks(); }
+
+    static void putInterleaved(DeviceImages::SatParamImage& p, int base, const char* text) {
+        const QByteArray padded = QByteArray(text).leftJustified(16, ' ');
+        for (int i = 0; i < 16; ++i) p[size_t(base + 2 * i)] = uint8_t(padded[i]);
+    }
+    static QString nameSlot(int i) { return FirTaps::state().FirNames[kDevice][size_t(i)]; }
+
+    int16_t m_page = -1;
+    std::optional<ToolTip> m_tip;
+};
+
+TEST_F(FirNameToolTipTest, StoresTheNameAndLabelsTheShownPage) {
+    struct Case {
+        int16_t slot, side, page;
+        int nameSlot;
+        const char* stored;
+        int16_t label;    // -1: no tooltip
+        const char* tip;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 0, "Room A", 0, "FIR: Name=Room A; Taps=256"},
+        {1, 0, 3, 1, "PreX", 0, "FIR: Name=PreX; Taps=515"},
+        {1, 0, 4, 1, "PreX", 1, "FIR: Name = PreX; Taps=515"},  // blanks round '=' here only
+        {0, 0, 4, 0, "Room A", 1, "FIR: Name = Room A; Taps=256"},
+        {0, 0, 0, 0, "Room A", -1, ""},                          // INPUT page: name only
+        {0, 0, 1, 0, "Room A", -1, ""},                          // an output page shows no input name
+        {0, 0, -1, 0, "Room A", -1, ""},                         // no window open
+        {0, 1, 1, 2, "Low FIR", 2, "FIR: Name=Low FIR"},
+        {1, 2, 2, 3, "High FIR", 2, "FIR: Name=High FIR"},      // the slot is ignored for outputs
+        {0, 1, 3, 2, "Low FIR", -1, ""},
+        {0, 2, 0, 3, "High FIR", -1, ""},
+    };
+    for (const Case& c : cases) {
+        FirTaps::state().FirNames[kDevice] = {};
+        m_tip.reset();
+        m_page = c.page;
+        SetFirNameToolTip(kDevice, c.slot, c.side);
+        const QString what = QStringLiteral("slot %1 side %2 page %3").arg(c.slot).arg(c.side).arg(c.page);
+        EXPECT_EQ(nameSlot(c.nameSlot), QString::fromLatin1(c.stored)) << what.toStdString();
+        for (int i = 0; i < 4; ++i) {
+            if (i == c.nameSlot) continue;
+            EXPECT_EQ(nameSlot(i), QString()) << what.toStdString() << " slot " << i;
+        }
+        if (c.label < 0) {
+            EXPECT_FALSE(m_tip.has_value()) << what.toStdString();
+        } else {
+            ASSERT_TRUE(m_tip.has_value()) << what.toStdString();
+            EXPECT_EQ(m_tip->label, c.label) << what.toStdString();
+            EXPECT_EQ(m_tip->text, QString::fromLatin1(c.tip)) << what.toStdString();
+        }
+    }
+}
+
+// The output label always names the output whose page is up, from the kept name slots.
+TEST_F(FirNameToolTipTest, OutputLabelShowsTheNameOfTheShownOutput) {
+    FirTaps::state().FirNames[kDevice][3] = QStringLiteral("Kept High");
+    m_page = 2;
+    SetFirNameToolTip(kDevice, 0, 1);
+    EXPECT_EQ(nameSlot(2), QStringLiteral("Low FIR"));
+    ASSERT_TRUE(m_tip.has_value());
+    EXPECT_EQ(m_tip->label, 2);
+    EXPECT_EQ(m_tip->text, QStringLiteral("FIR: Name=Kept High"));
+}
+
+TEST_F(FirNameToolTipTest, OutOfRangeArgumentsChangeNothing) {
+    m_page = 3;
+    const auto before = FirTaps::state().FirNames;
+    SetFirNameToolTip(kDevice, 2, 0);
+    SetFirNameToolTip(kDevice, -1, 0);
+    SetFirNameToolTip(kDevice, 0, 3);
+    SetFirNameToolTip(kDevice, 0, -1);
+    SetFirNameToolTip(25, 0, 0);
+    SetFirNameToolTip(-1, 0, 1);
+    EXPECT_EQ(FirTaps::state().FirNames, before);
+    EXPECT_FALSE(m_tip.has_value());
 }
 
 }  // namespace
