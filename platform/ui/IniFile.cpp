@@ -74,8 +74,12 @@ bool hasLineBreak(const QString& s) {
 
 bool WriteIniString(const QString& file, const QString& section, const QString& key,
                     const QString& value) {
-    if (key.trimmed().isEmpty() || hasLineBreak(section) || hasLineBreak(key) ||
-        hasLineBreak(value) || key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
+    // A key line that starts with '[' reads back as a section header and one that starts with
+    // ';' as a comment: the first would move the entries behind it, the second never reads back.
+    const QString keyName = key.trimmed();
+    if (keyName.isEmpty() || keyName.startsWith(QLatin1Char('[')) || keyName.startsWith(QLatin1Char(';')) ||
+        hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+        key.contains(QLatin1Char('=')) || section.contains(QLatin1Char(']')))
         return false;
     IniText text;
     if (!load(file, text)) return false;

@@ -66,7 +66,13 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldAddOtherEntries) {
     EXPECT_FALSE(platform::WriteIniString(file, "A", "k=2", "1"));
     EXPECT_FALSE(platform::WriteIniString(file, "A]\n[B", "k", "1"));
     EXPECT_FALSE(platform::WriteIniString(file, "A", "", "1"));
+    EXPECT_FALSE(platform::WriteIniString(file, "A", "[B]", "1")) << "would read back as a section";
+    EXPECT_FALSE(platform::WriteIniString(file, "A", " [B", "1"));
+    EXPECT_FALSE(platform::WriteIniString(file, "A", ";k", "1")) << "would read back as a comment";
     EXPECT_EQ(read(file), QByteArray("[A]\nk=1\n"));
+    EXPECT_TRUE(platform::WriteIniString(file, "A", "k[1]", "2")) << "brackets inside a key are fine";
+    EXPECT_EQ(platform::ReadIniString(file, "A", "k[1]"), QStringLiteral("2"));
+    EXPECT_EQ(platform::ReadIniString(file, "A", "k"), QStringLiteral("1"));
 }
 
 TEST_F(IniFileTest, UnwritableFileReportsFailureAndLeavesNothing) {
