@@ -142,9 +142,16 @@ int32_t MirCalculator::design(int32_t tapCount, int32_t hpType, double hpFrequen
     // ideal impulse is short (the inverse of a causal filter rings backwards in time).
     const int fade = std::max(2, tapCount / 32);
     const int maxDelay = minimizeLatency ? std::max(1, tapCount / 4) : tapCount - 4 * fade;
-    int best = 1;
+    // The main peak must lie past the fade-in: a filter whose sections add whole samples of delay
+    // (a zero at half the rate is half a sample each) has its peak before t = 0, and a delay of a
+    // sample or two would put that peak under the fade and cut the level by up to 6 dB.
+    int peakTime = 0;
+    for (int t = -n / 2; t < n / 2; ++t)
+        if (std::fabs(at(t)) > std::fabs(at(peakTime))) peakTime = t;
+    const int minDelay = std::clamp(fade - peakTime, 1, maxDelay);
+    int best = minDelay;
     double bestEnergy = -1;
-    for (int g = 1; g <= maxDelay; ++g) {
+    for (int g = minDelay; g <= maxDelay; ++g) {
         double e = 0;
         for (int i = 0; i < tapCount; ++i) { const double v = at(i - g); e += v * v; }
         if (e > bestEnergy * (1 + 1e-12)) { bestEnergy = e; best = g; }

@@ -33,6 +33,13 @@ cd cookbook(bool lowPass, double fc, double q, double f) {
     return (b0 + b1 * z1 + b0 * z1 * z1) / ((1 + alpha) - 2 * c * z1 + (1 - alpha) * z1 * z1);
 }
 
+// Bilinear first-order low-pass with the tangent pre-warp, written out here as well.
+cd firstOrderLowPass(double fc, double f) {
+    const double k = std::tan(M_PI * fc / kRate), c = (k - 1) / (k + 1);
+    const cd z1 = std::polar(1.0, -2 * M_PI * f / kRate);
+    return (1 + c) / 2 * (1.0 + z1) / (1.0 + c * z1);
+}
+
 }  // namespace
 
 TEST(ResponseCalculator, BinsAreTheSixteenThousandPointGrid) {
@@ -175,6 +182,28 @@ TEST(MirCalculator, StraightensTheCrossoverPhaseWithUnitMagnitude) {
         ASSERT_EQ(h.size(), 256u);
         for (double f = 1.5 * c.hp; f <= c.lp / 1.5; f *= 1.05) {
             const cd iir = std::pow(cookbook(false, c.hp, 0.707, f), 2) * std::pow(cookbook(true, c.lp, 0.707, f), 2);
+            const cd total = iir * dtft(h, f) * std::polar(1.0, 2 * M_PI * f * g / kRate);
+            EXPECT_NEAR(20 * std::log10(std::abs(dtft(h, f))), 0.0, 0.5) << f;
+            EXPECT_NEAR(std::arg(total) * 180 / M_PI, 0.0, 10.0) << f;
+        }
+    }
+}
+
+TEST(MirCalculator, LowPassAloneKeepsItsPeakOutOfTheFade) {
+    // A high low-pass alone needs almost no delay: its zeros at half the rate put the ideal peak a
+    // sample or two before t = 0. The MIR must still hold unit level and straighten the phase.
+    MirCalculator mir;
+    struct Case { int type; double lp; };
+    for (const Case& c : {Case{3, 12000}, Case{4, 12000}, Case{3, 18000}, Case{7, 16000}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " lp " << c.lp);
+        const int g = mir.design(256, 0, 0.0, 1.0, c.type, c.lp, 1.0, 0);
+        ASSERT_GT(g, 0);
+        const auto& h = mir.taps();
+        for (double f = 100; f <= c.lp / 1.5; f *= 1.05) {
+            cd iir = 1.0;
+            if (c.type == 3) iir = std::pow(firstOrderLowPass(c.lp, f), 2);
+            if (c.type == 4) iir = cookbook(true, c.lp, 0.48, f);
+            if (c.type == 7) iir = std::pow(cookbook(true, c.lp, 0.707, f), 2);
             const cd total = iir * dtft(h, f) * std::polar(1.0, 2 * M_PI * f * g / kRate);
             EXPECT_NEAR(20 * std::log10(std::abs(dtft(h, f))), 0.0, 0.5) << f;
             EXPECT_NEAR(std::arg(total) * 180 / M_PI, 0.0, 10.0) << f;
