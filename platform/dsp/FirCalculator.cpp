@@ -19,6 +19,11 @@ double besselI0(double x) {
     return sum;
 }
 
+// A Kaiser design ripples as much in its pass band as in its stop band: below about 25 dB that
+// is more than 0.5 dB, so a lower attenuation is designed as 28 dB, with some margin (the stop
+// band then goes deeper than asked, never shallower).
+double kaiserDesignAtt(double att) { return std::max(att, 28.0); }
+
 // Kaiser's rule for the shape parameter that reaches a stop-band attenuation.
 double kaiserBeta(double att) {
     if (att > 50) return 0.1102 * (att - 8.7);
@@ -62,7 +67,7 @@ std::vector<double> FirCalculator::window(int32_t type, double att, int32_t coun
         case 0: v = 1.0; break;
         case 1: case 9: {
             // Both Kaiser windows are shaped by the attenuation the caller passes.
-            const double beta = kaiserBeta(att);
+            const double beta = kaiserBeta(kaiserDesignAtt(att));
             const double r = 2.0 * x - 1.0;
             v = besselI0(beta * std::sqrt(std::max(0.0, 1.0 - r * r))) / besselI0(beta);
             break;
@@ -88,7 +93,7 @@ double FirCalculator::transitionWidthHz(int32_t type, double att, int32_t tapCou
     // The rectangle's stop band starts within a bin, but its pass-band ripple only settles below
     // 0.5 dB two and a half bins from the edge: the transition band is the wider of the two.
     case 0: bins = 2.5; break;
-    case 1: case 9: bins = std::max(1.0, (att - 7.95) / 14.36 / 2.0 + 0.5); break;
+    case 1: case 9: bins = std::max(1.0, (kaiserDesignAtt(att) - 7.95) / 14.36 / 2.0 + 0.5); break;
     case 2: bins = 0.6 + 0.9 * sincPower(att); break;
     case 3: bins = 2.0; break;
     case 4: bins = 2.0; break;

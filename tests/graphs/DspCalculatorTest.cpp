@@ -140,7 +140,7 @@ TEST(FirCalculator, BothKaiserWindowsFollowTheAttenuationGiven) {
     // the stop band reaches it one transition width from the edge.
     FirCalculator fir;
     for (int window : {1, 9}) {
-        for (double att : {40.0, 64.0, 90.0}) {
+        for (double att : {21.0, 40.0, 64.0, 90.0}) {
             SCOPED_TRACE(testing::Message() << "window " << window << " att " << att);
             ASSERT_EQ(fir.design(512, FirCalculator::LowPass, 2000.0, 20000.0, window, att), 0);
             const auto& h = fir.taps();
@@ -149,6 +149,14 @@ TEST(FirCalculator, BothKaiserWindowsFollowTheAttenuationGiven) {
             double worst = -1000;
             for (double f = stopEdge; f < 24000; f += 23.0) worst = std::max(worst, dtftDb(h, f));
             EXPECT_LE(worst, -(att - 3.0));
+            // The band-pass of the same window is flat within 0.5 dB past its transition, even at
+            // the lowest attenuation the window offers (the user value 0, 21 dB).
+            ASSERT_EQ(fir.design(512, FirCalculator::BandPass, 2000.0, 20000.0, window, att), 0);
+            const double width = FirCalculator::transitionWidthHz(window, att, 512);
+            double ripple = 0;
+            for (double f = 2000.0 + width; f <= 20000.0 - width; f += 37.0)
+                ripple = std::max(ripple, std::fabs(dtftDb(fir.taps(), f)));
+            EXPECT_LE(ripple, 0.5);
         }
     }
 }
