@@ -237,7 +237,7 @@ TEST_F(GeqTextFileTest, RefusedFilesChangeNothingAndSaySo) {
         {"a type past 255 after the limit", lines({"1000", "0", "1", "256"})},
         {"a negative type", lines({"1000", "0", "1", "-128"})},
         {"a type beyond 16 bits", lines({"1000", "0", "1", "99999999"})},
-        {"binary bytes", QByteArray("1000\r\n\0\x01\r\n1\r\n0\r\n", 18)},
+        {"binary bytes", QByteArray("1000\r\n\0\x01\r\n1\r\n0\r\n", 16)},
     };
     GeqTextFile::Bands accepted;
     ASSERT_TRUE(GeqTextFile::ParseGeqText(full, accepted));  // 124 lines are a whole file
