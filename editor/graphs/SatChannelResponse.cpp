@@ -20,6 +20,12 @@ int16_t bit(int16_t n, uint8_t byte) { return PB::TestBit(n, 0, 0, 0, byte); }
 
 const std::vector<double> kZeros(kGridPoints, 0.0);
 
+// A switched-on measurement joins the sum only when it has a value at every grid point; a slot
+// filled from a short or damaged source is left out rather than read past its end.
+bool slotShown(const ExternalIrSlot& slot) {
+    return slot.On == 1 && slot.magnitude.size() >= size_t(kGridPoints) && slot.phase.size() >= size_t(kGridPoints);
+}
+
 // A response table that was never filled reads as 0 dB and 0 rad.
 const std::vector<double>& orZeros(const std::vector<double>* v) {
     return v && v->size() >= size_t(kGridPoints) ? *v : kZeros;
@@ -37,6 +43,7 @@ void outputChannel(int16_t device, int16_t c, SatDeviceResponses& r, const uint8
     const uint8_t mode = p[520];
     const auto& xo = r.SatXoverResponses;
     const ExternalIrSlot& ext = r.ExternalIrSlots[size_t(o)];
+    const bool extShown = slotShown(ext);
     const SatGraphSettings& view = *graphSettings(device);
     const int base = editor::ValueTables::SatPeqChannelStart[size_t(c)];
     auto addFir = [&](int i) {
@@ -67,7 +74,7 @@ void outputChannel(int16_t device, int16_t c, SatDeviceResponses& r, const uint8
             mag[i] = 0;
             ph[i] = 0;
         }
-        if (ext.On == 1) { mag[i] += ext.magnitude[i]; ph[i] += ext.phase[i]; }
+        if (extShown) { mag[i] += ext.magnitude[i]; ph[i] += ext.phase[i]; }
         if (bit(int16_t(o - 1), p[337]) == 1) ph[i] -= kPiSum;
         if (bit(int16_t(o - 1), p[356]) == 0)
             for (int b = 0; b < 8; ++b) {
@@ -92,6 +99,7 @@ void inputChannel(int16_t device, SatDeviceResponses& r, const uint8_t* p, const
     const auto& fir1Ph = orZeros(fir1 ? &fir1->phase : nullptr);
     const SatGraphSettings& view = *graphSettings(device);
     const auto& ext = r.ExternalIrSlots;
+    const bool ext0 = slotShown(ext[0]), ext3 = slotShown(ext[3]), ext4 = slotShown(ext[4]);
     const double k = p[500] * 0.01;
     const double inputGain = PB::LevelCodeToDbFloor(p[20]);
     for (int i = 0; i < kGridPoints; ++i) {
@@ -106,7 +114,7 @@ void inputChannel(int16_t device, SatDeviceResponses& r, const uint8_t* p, const
                     mag[i] += r.SatBandResponses[size_t(b)].magnitude[i];
                     ph[i] += r.SatBandResponses[size_t(b)].phase[i];
                 }
-            if (ext[0].On == 1) { mag[i] += ext[0].magnitude[i]; ph[i] += ext[0].phase[i]; }
+            if (ext0) { mag[i] += ext[0].magnitude[i]; ph[i] += ext[0].phase[i]; }
         }
         if (view.SatInputCurveFlags[1] != 0) {
             double stageMag = 0, stagePh = 0;
@@ -115,7 +123,7 @@ void inputChannel(int16_t device, SatDeviceResponses& r, const uint8_t* p, const
                     stageMag += r.SatBandResponses[size_t(b)].magnitude[i];
                     stagePh += r.SatBandResponses[size_t(b)].phase[i];
                 }
-            if (ext[3].On == 1) { stageMag += ext[3].magnitude[i]; stagePh += ext[3].phase[i]; }
+            if (ext3) { stageMag += ext[3].magnitude[i]; stagePh += ext[3].phase[i]; }
             if (bit(0, p[290]) == 0) {
                 if (p[499] == 1) { stageMag += fir0Mag[i]; stagePh += fir0Ph[i]; }
                 else { mag[i] += fir0Mag[i]; ph[i] += fir0Ph[i]; }
@@ -129,7 +137,7 @@ void inputChannel(int16_t device, SatDeviceResponses& r, const uint8_t* p, const
                     mag[i] += r.SatBandResponses[size_t(b)].magnitude[i];
                     ph[i] += r.SatBandResponses[size_t(b)].phase[i];
                 }
-            if (ext[4].On == 1) { mag[i] += ext[4].magnitude[i]; ph[i] += ext[4].phase[i]; }
+            if (ext4) { mag[i] += ext[4].magnitude[i]; ph[i] += ext[4].phase[i]; }
             if (bit(1, p[290]) == 0) { mag[i] += fir1Mag[i]; ph[i] += fir1Ph[i]; }
         }
         if (view.SatGroupCurveFlags != 0 && bit(0, info[233]) == 0) {

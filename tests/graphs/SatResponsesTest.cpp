@@ -318,6 +318,27 @@ TEST_F(ChannelSum, PolarityEqGainAndExternalSlot) {
     EXPECT_DOUBLE_EQ(mag(1), 1 + 2 + 32);  // output-1 EQ off: band 51 stays out
 }
 
+TEST_F(ChannelSum, ShortMeasurementSlotsAreLeftOut) {
+    // A switched-on slot that does not hold a value per grid point is not read past its end.
+    struct Case { int slot, channel; double expected; };
+    for (const Case& c : {Case{2, 2, 4 + 8 + 64}, Case{1, 1, 1 + 2 + 32}, Case{0, 0, 16}, Case{4, 0, 16}}) {
+        ChannelSum::SetUp();  // fresh tables and slots for every case
+        params()[356] = 3; params()[34] = 7; params()[290] = 3;  // bands and input FIRs off
+        ExternalIrSlot& ext = r().ExternalIrSlots[size_t(c.slot)];
+        ext.On = 1;
+        ext.magnitude.assign(10, -3.0f);
+        ext.phase.assign(10, 0.5f);
+        ComputeSatChannelResponse(kDevice, int16_t(c.channel));
+        EXPECT_DOUBLE_EQ(mag(c.channel, 5), c.expected) << "slot " << c.slot;
+        EXPECT_DOUBLE_EQ(mag(c.channel, 6000), c.expected) << "slot " << c.slot;
+        // With a value at every point the same slot is summed.
+        ext.magnitude.assign(kGridPoints, -3.0f);
+        ext.phase.assign(kGridPoints, 0.0f);
+        ComputeSatChannelResponse(kDevice, int16_t(c.channel));
+        EXPECT_DOUBLE_EQ(mag(c.channel, 6000), c.expected - 3) << "slot " << c.slot;
+    }
+}
+
 TEST_F(ChannelSum, RoomCorrectionBlendsTheRoomStage) {
     uint8_t* p = params();
     p[34] = 0b101;  // input bands 0-9 and 41-50 off, room EQ on
