@@ -188,6 +188,29 @@ TEST_F(SatGraphFixture, CurveFollowsEveryZoomAndShift) {
     }
 }
 
+TEST_F(SatGraphFixture, PhaseViewIgnoresZoomAndShift) {
+    // The phase view keeps its scale, labels and 0-degree line whatever the zoom and shift say:
+    // an input phase of -90 degrees is drawn at three quarters of the height every time.
+    settings().SatGraphPhase = 1;
+    Curve& highPass = deviceResponses(kDevice)->SatXoverResponses[4];
+    std::fill(highPass.phase.begin(), highPass.phase.end(), -M_PI / 2);
+    for (int zoom = 0; zoom < 4; ++zoom) {
+        for (int shift = 0; shift < 6; ++shift) {
+            settings().SatGraphZoom = int16_t(zoom);
+            settings().SatGraphShift = int16_t(shift);
+            RedrawSatGraph(kDevice, 0);
+            const QImage img = render();
+            const double h = plotH();
+            const double perDegree = double(float(h / 360));
+            EXPECT_NEAR(graphScale().YZero, 180 * perDegree, 1e-9);
+            EXPECT_TRUE(hasColour(img, xOf(1000), 180 * perDegree + 90 * perDegree, red)) << zoom << "/" << shift;
+            EXPECT_FALSE(hasColour(img, xOf(1000), h / 2, red)) << zoom << "/" << shift;
+            EXPECT_EQ(graph.LblAmpGraph[3]->text(), QString(" 0"));
+            EXPECT_EQ(graph.LblAmpGraph[16]->text(), QString("-180"));
+        }
+    }
+}
+
 TEST_F(SatGraphFixture, PhaseViewAndExternalMeasurement) {
     settings().SatGraphPhase = 1;
     settings().EditPage = 0;
