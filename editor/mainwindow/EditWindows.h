@@ -1,0 +1,52 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+
+namespace editor {
+
+// The least of a device's edit window that the tiles and the connect sequence rely on, until the
+// SAT and SUB edit windows are built: one window per device, bound to it through OpeningDevice
+// and its EditWindow handle, with the title the edit windows show, refreshed by InitGUI, and a
+// close that gives the tile its closed-window button again. It edits nothing.
+class EditWindowFrame : public QWidget {
+    Q_OBJECT
+public:
+    EditWindowFrame(bool sub, QWidget* parent = nullptr);
+    QLabel* LabelTitleBar = nullptr;
+    QLabel* LabelPending = nullptr;
+    int16_t device() const { return m_device; }
+    int32_t handle() const { return m_handle; }
+
+    void Form_Load();
+    void InitGUI(int16_t device);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_sub;
+    int16_t m_device = 0;
+    int32_t m_handle = 0;
+};
+
+namespace EditWindows {
+
+struct State {
+    std::array<QPointer<EditWindowFrame>, 25> EditSatWindows{};
+    std::array<QPointer<EditWindowFrame>, 25> EditSubWindows{};
+};
+State& state();
+void reset();  // closes and forgets every window
+
+// The tile's edit button: raise an open window, refuse a sixth, or create and show it.
+void OpenEditWindow(int16_t device);
+// Rebuilds the open edit window of the device (after a connect); kind 2 has none.
+void InitGUI(int16_t device);
+EditWindowFrame* windowOf(int16_t device);  // the window of the device's kind, nullptr if none
+
+}  // namespace EditWindows
+}  // namespace editor

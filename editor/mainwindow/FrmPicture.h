@@ -1,0 +1,19 @@
+#pragma once
+#include <QPixmap>
+
+// The pictures the windows copy into their controls: model pictures, button looks, link lamps
+// and meter LEDs. Drawn on request, so they scale with nothing and need no resource files.
+namespace editor::FrmPicture {
+
+QPixmap ImageDevFix(int kind);        // model picture of a tile, 196 x 137 pixels
+QPixmap ImageEdit(int index);         // edit button: 0 window closed, 1 open
+QPixmap ImageRemove();                // the tile's remove button
+QPixmap ImageDCAEnableOn(int n);      // SAT link lamps, lit and dark
+QPixmap ImageDCAEnableOff(int n);
+QPixmap ImageSoloGroupOn(int n);      // SUB link lamps
+QPixmap ImageSoloGroupOff(int n);
+QPixmap ImageArrow();                 // drop-down arrow of the add dialog's model field
+QPixmap ImageClip(int index);         // meter LEDs: 0 off, 1 magenta, 2 green, 3 red, 4 yellow
+QPixmap ToolbarPicture(const QString& name);  // the main toolbar's buttons by their caption
+
+}  // namespace editor::FrmPicture

@@ -1,0 +1,106 @@
+#pragma once
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+namespace platform {
+class ClickableImage;
+class ClickableLabel;
+class Shape;
+}
+
+namespace editor {
+
+// The editor's frame: the toolbar, the grid of device tiles, the popup menus that other windows
+// borrow, the timers, and the orderly exit.
+class MDIFrmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MDIFrmMain(QWidget* parent = nullptr);
+    ~MDIFrmMain() override;
+
+    QToolBar* Toolbar1 = nullptr;
+    QWidget* Frame1 = nullptr;
+    QWidget* Frame2 = nullptr;
+    QWidget* Frame4 = nullptr;
+    std::array<platform::ClickableImage*, 3> ImageButton{};  // 0 Save Project, 1 Load Project, 2 Add Group
+    platform::ClickableImage* ImageAdd = nullptr;
+    platform::ClickableImage* ImgSearchDev = nullptr;
+    platform::ClickableImage* ImageConnect = nullptr;
+    platform::ClickableImage* ImageDisconnect = nullptr;
+    QLabel* LabelGuiUpdating = nullptr;
+    platform::ClickableLabel* LabelLanguageButton = nullptr;
+    QLabel* LabelLanguage = nullptr;
+    platform::Shape* ShapeLanguage = nullptr;
+    QMdiArea* MdiArea = nullptr;
+
+    QTimer* TimerVuMeter = nullptr;
+    QTimer* TimerUpdGuiGenerale = nullptr;
+    QTimer* TimerCheckEQGrp = nullptr;
+    QTimer* TimerWizard = nullptr;
+
+    QMenu* DelayUnitMenu = nullptr;
+    QMenu* ShapeEQ = nullptr;
+    QMenu* FIRMenu = nullptr;
+    QMenu* ShapeEq1 = nullptr;
+    QMenu* LanguageMenu = nullptr;
+    QMenu* DeviceListMenu = nullptr;
+    QMenu* PresetGroupPEQMenu = nullptr;
+    QMenu* SaveGrpEQMenu = nullptr;
+    QMenu* SmoothingMenu = nullptr;
+    QMenu* XoverOutModeMenu = nullptr;
+    QMenu* XoverHpLpMenu = nullptr;
+    QMenu* FIRParMenu = nullptr;
+    QMenu* GenericMenu = nullptr;
+    std::vector<QAction*> DelayUnitItem, ShapeEqFilter, MenuFIRItem, ShapeEqFilter1, LanguageMode,
+        DeviceListMenuItem, PresetGroupPEQMenuItem, SaveGrpEQMenuItem, SmoothingMenuItem,
+        XoverOutModeMenuItem, XoverHpLpMenuItem, FIRParMenuItem, GenericMenuItem;
+
+    // The whole initialisation; false when the program must end (the link server or the device
+    // transport could not start), after the user has been told.
+    bool Load();
+
+    void InitDeviceListMenuItem(int16_t n);
+    void InitPresetGroupPEQMenuItem(int16_t n);
+    void GenericMenuItem_Click(int index);
+    void SmoothingMenuItem_Click(int index);
+    void ImageAdd_Click();
+    void ImgSearchDev_Click();
+    void ImageButton_Click(int index);
+    void ConnectDeviceDialog(int16_t device);
+    void TimerUpdGuiGenerale_Timer();
+    void TimerVuMeter_Timer();
+    void TimerCheckEQGrp_Timer();
+    void LabelLanguageButton_Click();
+    void LanguageMode_Click(int index);
+    void PrintLanguage();
+    // The exit question and the orderly exit; true when the window may close.
+    bool QueryUnload();
+
+    // Pops the generic menu up for `owner` at a global position (the add-device dialog).
+    void popupGenericMenu(QWidget* owner, QPoint globalPos);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QMenu* makeMenu(const QString& title, const QStringList& captions, std::vector<QAction*>& items,
+                    void (MDIFrmMain::*handler)(int));
+    QAction* addItem(QMenu* menu, std::vector<QAction*>& items, const QString& caption,
+                     void (MDIFrmMain::*handler)(int));
+    void layoutFrame4();
+    void noRelay(int) {}
+    bool m_exitConfirmed = false;
+    bool m_timerRunning = false;
+};
+
+}  // namespace editor

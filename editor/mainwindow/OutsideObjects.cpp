@@ -1,0 +1,62 @@
+#include "editor/mainwindow/OutsideObjects.h"
+
+#include "editor/mainwindow/AsioEnumerator.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/bridge/BridgeServer.h"
+#include "platform/dsp/FirCalculator.h"
+#include "platform/dsp/MirCalculator.h"
+#include "platform/dsp/ResponseCalculator.h"
+
+namespace editor::OutsideObjects {
+namespace {
+Settings g_settings;
+State g_state;
+}
+
+Settings& settings() { return g_settings; }
+State& state() { return g_state; }
+
+void reset() {
+    if (g_state.TransportObject) ModTxRx::installTransport(nullptr);
+    if (g_state.UsbObject) ModTxRx::installUsbSerial(nullptr);
+    g_state = State{};
+}
+
+int32_t startBridge() {
+    g_state.BridgeClientCount = 25;
+    g_state.LinkClientState.fill(0);
+    g_state.LinkLastCounter.fill(0);
+    g_state.BridgeServer = std::make_unique<platform::BridgeServer>(platform::BridgeServer::Settings{.port = g_settings.bridgePort});
+    return g_state.BridgeServer->start(g_state.BridgeClientCount);
+}
+
+void createCalculators() {
+    g_state.MirCalculator = std::make_unique<platform::dsp::MirCalculator>();
+    g_state.ResponseCalculator = std::make_unique<platform::dsp::ResponseCalculator>();
+    g_state.FirCalculator = std::make_unique<platform::dsp::FirCalculator>();
+}
+
+int32_t createLinks() {
+    if (!g_settings.createLinks) return 0;
+    g_state.UsbObject = std::make_unique<platform::UsbSerial>(g_settings.usb);
+    g_state.TransportObject = std::make_unique<platform::TcpTransport>(g_settings.transport);
+    ModTxRx::installUsbSerial(g_state.UsbObject.get());
+    ModTxRx::installTransport(g_state.TransportObject.get());
+    return 0;
+}
+
+void createEnumerator() { g_state.Enumerator = std::make_unique<AsioEnumerator>(); }
+
+void createAnnounceListener() {
+    g_state.AnnounceListener = std::make_unique<platform::AnnounceListener>(g_settings.announce);
+}
+
+int32_t startAnnounceListener() {
+    return g_state.AnnounceListener ? g_state.AnnounceListener->start() : -1;
+}
+
+void stopAnnounceListener() {
+    if (g_state.AnnounceListener) g_state.AnnounceListener->stop();
+}
+
+}  // namespace editor::OutsideObjects

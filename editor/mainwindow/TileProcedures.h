@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+// The device list's procedures that show a slot on its tile: create and place the tile, and
+// write the record's texts onto it.
+namespace editor::Tiles {
+
+// Shows and places the tile of a slot in use (off-line, edit window closed). On failure the slot
+// is cleared, the out-of-memory notice shown and TileWindowFailed set.
+void ShowDeviceWindow(int16_t index);
+void PrintDeviceInfo(int16_t index);
+void PrintDeviceStatus(int16_t index);
+void PrintDeviceIdentity(int16_t index);
+
+// Installs the tile refreshes the lower layers call (name, status after a failed exchange).
+void installHooks();
+
+}  // namespace editor::Tiles

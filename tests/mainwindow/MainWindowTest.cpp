@@ -1,0 +1,201 @@
+#include "tests/mainwindow/MainWindowHarness.h"
+
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/graphs/FrequencyGrid.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/OutsideObjects.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/bridge/BridgeServer.h"
+#include "platform/transport/TcpTransport.h"
+#include "platform/ui/IniFile.h"
+#include "platform/ui/Units.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace mainwindowtest {
+namespace {
+
+using namespace editor;
+
+class MainWindowLoad : public MainWindowSim {
+protected:
+    void SetUp() override {
+        MainWindowSim::SetUp();
+        auto& s = OutsideObjects::settings();
+        s = OutsideObjects::Settings{};
+        s.announce.port = 0;
+        s.announce.bindAddress = "127.0.0.1";
+        s.createLinks = false;  // the fixture's links reach the simulators
+        MainWindowState::state().ProgramFolder = folder.path();
+    }
+    void TearDown() override {
+        OutsideObjects::settings() = OutsideObjects::Settings{};
+        MainWindowSim::TearDown();
+    }
+    int visible(const std::vector<QAction*>& items) {
+        return int(std::count_if(items.begin(), items.end(), [](QAction* a) { return a->isVisible(); }));
+    }
+    QTemporaryDir folder;
+};
+
+TEST_F(MainWindowLoad, BuildsTheMenusTablesGridAndTimersAndStartsTheLinkServer) {
+    ASSERT_TRUE(main->Load());
+    EXPECT_GT(MainWindowState::state().ZazPort, 0);
+    EXPECT_TRUE(OutsideObjects::state().BridgeServer->listening());
+    EXPECT_EQ(main->windowTitle(), "NAXO XII");
+    EXPECT_EQ(main->GenericMenuItem.size(), 33u);
+    EXPECT_EQ(visible(main->GenericMenuItem), 33);
+    ASSERT_EQ(main->XoverHpLpMenuItem.size(), 23u);
+    EXPECT_FALSE(main->XoverHpLpMenuItem[13]->isVisible());
+    EXPECT_FALSE(main->XoverHpLpMenuItem[14]->isVisible());
+    EXPECT_EQ(visible(main->XoverHpLpMenuItem), 21);
+    EXPECT_EQ(main->FIRParMenuItem.size(), 11u);
+    EXPECT_EQ(main->DeviceListMenuItem.size(), 25u);
+    ASSERT_EQ(main->PresetGroupPEQMenuItem.size(), 10u);
+    EXPECT_EQ(visible(main->PresetGroupPEQMenuItem), 10);
+    EXPECT_EQ(main->PresetGroupPEQMenuItem[0]->text(), "CLASSIC");
+    EXPECT_EQ(main->PresetGroupPEQMenuItem[9]->text(), "USER 3");
+
+    const auto& grid = graphs::frequencyGrid();
+    ASSERT_EQ(grid.frequency.size(), 6827u);
+    EXPECT_EQ(grid.frequency[0], 0.0);
+    EXPECT_EQ(grid.axis[0], -10.0);
+    EXPECT_EQ(grid.frequency[6826], 19998.046875);
+    EXPECT_DOUBLE_EQ(grid.axis[6826], std::log10(19998.046875 / 20.0));
+    const auto& importAxis = MainWindowState::state().ImportFrequencyAxis;
+    ASSERT_EQ(importAxis.size(), 32770u);
+    EXPECT_EQ(importAxis[32769], 24000.732421875);
+
+    EXPECT_EQ(main->TimerVuMeter->interval(), 100);
+    EXPECT_TRUE(main->TimerVuMeter->isActive());
+    EXPECT_EQ(main->TimerUpdGuiGenerale->interval(), 1000);
+    EXPECT_EQ(main->TimerCheckEQGrp->interval(), 3000);
+    main->TimerCheckEQGrp_Timer();
+    EXPECT_EQ(main->TimerCheckEQGrp->interval(), 500);
+    EXPECT_FALSE(main->TimerWizard->isActive());
+    EXPECT_FALSE(main->LabelLanguage->isVisibleTo(main.get()));
+    EXPECT_TRUE(OutsideObjects::state().AnnounceListener->isListening());
+    EXPECT_EQ(MainWindowState::state().FirmwareVersionNumber[24], 255);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MainWindowLoad, ALinkServerThatCannotStartIsReportedAndEndsTheLoadFirst) {
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
+    OutsideObjects::settings().bridgePort = occupant.serverPort();
+    EXPECT_FALSE(main->Load());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Can't start the ZAZ link server!");
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Critical);
+    EXPECT_EQ(MainWindowState::state().ZazPort, 0);
+    EXPECT_EQ(OutsideObjects::state().ResponseCalculator, nullptr);  // nothing after it was made
+    EXPECT_EQ(OutsideObjects::state().AnnounceListener, nullptr);
+}
+
+TEST_F(MainWindowLoad, ExitAskedNoKeepsRunning) {
+    ASSERT_TRUE(main->Load());
+    boxes.answerNext(platform::Answer::No);
+    EXPECT_FALSE(main->QueryUnload());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "               Are you sure ? ");
+    EXPECT_EQ(boxes.shown()[0].title, "Exit");
+    EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
+    EXPECT_TRUE(OutsideObjects::state().AnnounceListener->isListening());
+}
+
+TEST_F(MainWindowLoad, ExitReleasesOnlyOnLineDevicesAndClosesEveryOpenChannel) {
+    ASSERT_TRUE(main->Load());
+    devicesim::SimDevice& online = addOfflineDevice(1, 0, "127.0.0.2");
+    devicesim::SimDevice& offline = addOfflineDevice(2, 1, "127.0.0.3");
+    ASSERT_EQ(connect(1, true), -1);
+    ASSERT_EQ(tcp().open(2, "127.0.0.3", port(), 250), 0);  // open, but the device is off-line
+    online.clearReceived();
+    offline.clearReceived();
+    boxes.answerNext(platform::Answer::Yes);
+    EXPECT_TRUE(main->QueryUnload());
+    EXPECT_EQ(commands(online), (std::vector<int>{15}));
+    EXPECT_TRUE(offline.received().empty());
+    EXPECT_FALSE(tcp().isOpen(1));
+    EXPECT_FALSE(tcp().isOpen(2));
+    EXPECT_FALSE(OutsideObjects::state().AnnounceListener->isListening());
+}
+
+TEST_F(MainWindowLoad, TheLanguageSwitchAsksThenWritesTheLanguageFile) {
+    ASSERT_TRUE(main->Load());
+    const QString ini = QDir(folder.path()).filePath("Language.ini");
+    boxes.answerNext(platform::Answer::No);
+    main->LabelLanguageButton_Click();
+    EXPECT_EQ(globals().LanguageFlag, 0);
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_EQ(boxes.shown().back().title, "语言切换");
+
+    boxes.answerNext(platform::Answer::Yes);
+    main->LabelLanguageButton_Click();
+    EXPECT_EQ(globals().LanguageFlag, 1);
+    EXPECT_EQ(main->LabelLanguage->text(), "CN");
+    EXPECT_EQ(platform::ReadIniString(ini, "Lang", "Lx"), "1");
+
+    boxes.answerNext(platform::Answer::Yes);
+    main->LabelLanguageButton_Click();
+    EXPECT_EQ(boxes.shown().back().title, "Switch Language");
+    EXPECT_EQ(globals().LanguageFlag, 0);
+    EXPECT_EQ(platform::ReadIniString(ini, "Lang", "Lx"), "0");
+}
+
+TEST_F(MainWindowLoad, TheLanguagePopupChangesOnlyTheLabel) {
+    ASSERT_TRUE(main->Load());
+    main->LanguageMode_Click(2);
+    EXPECT_EQ(MainWindowState::state().LanguageMenuChoice, 0);
+    main->LanguageMode_Click(1);
+    EXPECT_EQ(MainWindowState::state().LanguageMenuChoice, 1);
+    EXPECT_EQ(main->LabelLanguage->text(), "CN");
+    EXPECT_EQ(globals().LanguageFlag, 0);
+}
+
+TEST_F(MainWindowLoad, AConnectedDeviceShowsItsStatusWhileATimerTickPolls) {
+    ASSERT_TRUE(main->Load());
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    ASSERT_EQ(connect(1, true), -1);
+    sim.clearReceived();
+    main->TimerVuMeter_Timer();
+    EXPECT_EQ(commands(sim), (std::vector<int>{24}));
+    globals().PollPaused = -1;
+    sim.clearReceived();
+    main->TimerVuMeter_Timer();
+    EXPECT_TRUE(sim.received().empty());
+}
+
+TEST_F(MainWindowLoad, ARefusedOldFirmwareLeadsToTheFirmwareNoticeAtTheNextTick) {
+    ASSERT_TRUE(main->Load());
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    sim.setFirmware(0, 3, 3);
+    connect(1, true);
+    ASSERT_EQ(MainWindowState::state().FwUpdateRequest[1], -1);
+    boxes.clear();
+    main->TimerVuMeter_Timer();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Firmware Update");
+    EXPECT_EQ(MainWindowState::state().FwUpdateRequest[1], 0);
+}
+
+TEST_F(MainWindowLoad, TheRightFrameOfTheToolbarNeverMovesLeftOf8190Twips) {
+    ASSERT_TRUE(main->Load());
+    main->show();
+    main->resize(300, 300);
+    auto rightEdge = [&] { return main->Frame4->mapTo(main.get(), QPoint(main->Frame4->width(), 0)).x(); };
+    EXPECT_EQ(rightEdge(), std::max(main->width(), platform::twips(8190)));
+    main->resize(1000, 300);
+    EXPECT_EQ(rightEdge(), 1000);
+}
+
+}  // namespace
+}  // namespace mainwindowtest

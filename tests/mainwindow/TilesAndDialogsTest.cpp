@@ -1,0 +1,306 @@
+#include "tests/mainwindow/MainWindowHarness.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/GroupTable.h"
+#include "editor/mainwindow/DeviceGrid.h"
+#include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/FrmAddDevice.h"
+#include "editor/mainwindow/FrmDevice.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/TileProcedures.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/transport/TcpTransport.h"
+#include "platform/ui/ClickableLabel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace mainwindowtest {
+namespace {
+
+using namespace editor;
+
+// Runs `fill` on the add dialog once it is up, then lets ImageAdd_Click return.
+void whenAddDialogOpens(std::function<void(FrmAddDevice&)> fill) {
+    QTimer::singleShot(0, [fill] {
+        auto* dialog = qobject_cast<FrmAddDevice*>(QApplication::activeModalWidget());
+        if (!dialog) { ADD_FAILURE() << "no add dialog"; return; }
+        fill(*dialog);
+        if (dialog->isVisible()) dialog->LabelButton_Click(1);
+    });
+}
+
+void typeAddress(FrmAddDevice& dialog, const QStringList& parts) {
+    for (int i = 0; i < 4; ++i) dialog.TextSeveralIP[size_t(i)]->setText(parts[i]);
+}
+
+class AddDevice : public MainWindowSim {};
+
+TEST_F(AddDevice, AnAddressTypedWithLeadingZerosIsStoredPlainAndGetsATile) {
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        EXPECT_EQ(d.windowTitle(), "Add Device");
+        EXPECT_EQ(d.LabelDevFix->text(), "NAXO XII");
+        typeAddress(d, {"192", "168", "000", "7"});
+        d.LabelButton_Click(0);
+    });
+    main->ImageAdd_Click();
+    const DeviceRecord& r = Devices::record(1);
+    EXPECT_EQ(r.InUse, -1);
+    EXPECT_EQ(r.Address, "192.168.0.7");
+    EXPECT_EQ(r.Kind, 0);
+    EXPECT_EQ(r.Interface, 2);
+    EXPECT_EQ(r.IsOnline, 0);
+    EXPECT_TRUE(r.UniqueId.isEmpty());
+    EXPECT_EQ(r.GridPosition, 0);
+    const auto& info = DeviceImages::state().SatInfoBlocks[1];
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(info.data()) + 5, 16), QByteArray("NAXO XII        "));
+    ASSERT_NE(MainWindowState::state().DeviceTiles[1], nullptr);
+    EXPECT_EQ(tile(1).LabelIp->text(), "192.168.0.7");
+    EXPECT_EQ(tile(1).LabelStatus->text(), "Off-line");
+    EXPECT_EQ(MainWindowState::state().LastIpAddress, (std::array<int16_t, 4>{192, 168, 0, 7}));
+    EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
+    EXPECT_EQ(globals().PollPaused, 0);
+
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        typeAddress(d, {"192", "168", "0", "7"});
+        d.LabelButton_Click(0);
+        EXPECT_TRUE(d.isVisible());
+    });
+    main->ImageAdd_Click();
+    ASSERT_FALSE(boxes.shown().empty());
+    EXPECT_EQ(boxes.shown().back().text, "IP address already on the list!");
+    EXPECT_EQ(Devices::record(2).InUse, 0);
+}
+
+TEST_F(AddDevice, AnEmptyPartIsRefusedAndNothingIsWritten) {
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        typeAddress(d, {"10", "", "0", "7"});
+        d.LabelButton_Click(0);
+        EXPECT_TRUE(d.isVisible());
+    });
+    main->ImageAdd_Click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "IP address not correct");
+    EXPECT_EQ(boxes.shown()[0].title, "Add");
+    EXPECT_EQ(Devices::record(1).InUse, 0);
+}
+
+TEST_F(AddDevice, TypedPartsAreCorrectedAsTheyChange) {
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        typeAddress(d, {"0", "256", "-3", "255"});
+        EXPECT_EQ(d.TextSeveralIP[0]->text(), "1");
+        EXPECT_EQ(d.TextSeveralIP[1]->text(), "255");
+        EXPECT_EQ(d.TextSeveralIP[2]->text(), "0");
+        EXPECT_EQ(d.TextSeveralIP[3]->text(), "254");
+        d.TextSeveralIP[1]->setText("x1");
+        EXPECT_EQ(d.TextSeveralIP[1]->text(), "");
+    });
+    main->ImageAdd_Click();
+}
+
+TEST_F(AddDevice, TwoUsbDevicesMayBeAddedAndCancelKeepsTheLastChoices) {
+    for (int i = 0; i < 2; ++i) {
+        whenAddDialogOpens([](FrmAddDevice& d) {
+            d.Option2_Click(0);
+            EXPECT_FALSE(d.Frame1[0]->isVisible());
+            d.LabelButton_Click(0);
+        });
+        main->ImageAdd_Click();
+    }
+    EXPECT_EQ(Devices::record(1).Address, "USB");
+    EXPECT_EQ(Devices::record(2).Address, "USB");
+    EXPECT_EQ(Devices::record(2).Interface, 0);
+    EXPECT_EQ(Devices::record(2).GridPosition, 10);
+
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        EXPECT_TRUE(d.Option2[0]->isChecked());  // the mode last clicked
+        d.Option2_Click(1);
+        typeAddress(d, {"10", "1", "1", "9"});
+        d.LabelButton_Click(1);
+    });
+    main->ImageAdd_Click();
+    EXPECT_EQ(Devices::record(3).InUse, 0);
+    EXPECT_EQ(MainWindowState::state().DeviceTiles[3], nullptr);
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        EXPECT_TRUE(d.Option2[1]->isChecked());
+        EXPECT_EQ(d.TextSeveralIP[3]->text(), "100");  // the address last added, not the one typed
+    });
+    main->ImageAdd_Click();
+}
+
+TEST_F(AddDevice, WithAllSlotsInUseNoDialogOpens) {
+    for (int16_t d = 1; d <= kMaxDevices; ++d) Devices::record(d).InUse = -1;
+    main->ImageAdd_Click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Can't add device, max 24 devices");
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Information);
+}
+
+TEST_F(AddDevice, TheModelMenuOffersKindZeroOnly) {
+    MainWindowState::state().AddDeviceSlot = 1;
+    FrmAddDevice dialog;
+    MainWindowState::state().AddDeviceDialog = &dialog;
+    for (int n = 1; n <= 32; ++n) main->GenericMenuItem.push_back(main->GenericMenu->addAction(""));
+    dialog.LabelDev_Click();
+    EXPECT_TRUE(main->GenericMenuItem[0]->isVisible());
+    EXPECT_EQ(main->GenericMenuItem[0]->text(), "NAXO XII");
+    EXPECT_TRUE(main->GenericMenuItem[0]->isChecked());
+    for (int n = 1; n <= 32; ++n) EXPECT_FALSE(main->GenericMenuItem[size_t(n)]->isVisible());
+    main->GenericMenu->hide();
+    main->GenericMenuItem_Click(0);
+    EXPECT_EQ(MainWindowState::state().ChosenKind, 0);
+    MainWindowState::state().AddDeviceDialog = nullptr;
+}
+
+class TileWindow : public MainWindowSim {};
+
+TEST_F(TileWindow, DroppingOnAnotherTileSwapsTheCellsAndBothEndOnTheirPlaces) {
+    addOfflineDevice(1, 0, "127.0.0.2");
+    addOfflineDevice(2, 1, "127.0.0.3");
+    ASSERT_EQ(Devices::record(1).GridPosition, 0);
+    ASSERT_EQ(Devices::record(2).GridPosition, 10);
+    FrmDevice& one = tile(1);
+    one.LabelMoveFrm_MouseDown(Qt::LeftButton, 300, 120);
+    one.LabelMoveFrm_MouseMove(Qt::LeftButton, 300 + 3300, 120 + 40);
+    one.LabelMoveFrm_MouseUp(Qt::LeftButton, 300 + 3300, 120 + 40);
+    EXPECT_EQ(Devices::record(1).GridPosition, 10);
+    EXPECT_EQ(Devices::record(2).GridPosition, 0);
+    EXPECT_EQ(one.tileTop(), 60);
+    EXPECT_EQ(one.tileLeft(), 3165 + 100);
+    EXPECT_EQ(tile(2).tileTop(), 60);
+    EXPECT_EQ(tile(2).tileLeft(), 100);
+}
+
+TEST_F(TileWindow, DroppingOnAFreeCellMovesThereAndOnItsOwnCellStays) {
+    addOfflineDevice(1, 0, "127.0.0.2");
+    FrmDevice& one = tile(1);
+    one.LabelMoveFrm_MouseDown(Qt::LeftButton, 0, 0);
+    one.LabelMoveFrm_MouseMove(Qt::LeftButton, 100, 2300);
+    one.LabelMoveFrm_MouseUp(Qt::LeftButton, 100, 2300);
+    EXPECT_EQ(Devices::record(1).GridPosition, 1);
+    EXPECT_EQ(one.tileTop(), 2240 + 60);
+    one.LabelMoveFrm_MouseDown(Qt::LeftButton, 0, 0);
+    one.LabelMoveFrm_MouseMove(Qt::LeftButton, 10, 10);
+    one.LabelMoveFrm_MouseUp(Qt::LeftButton, 10, 10);
+    EXPECT_EQ(Devices::record(1).GridPosition, 1);
+    EXPECT_EQ(one.tileTop(), 2240 + 60);
+    EXPECT_EQ(one.tileLeft(), 100);
+}
+
+TEST_F(TileWindow, RemovalIsRefusedForAGroupMemberEvenWithItsEditWindowOpen) {
+    addOfflineDevice(1, 0, "127.0.0.2");
+    Groups::state().ZelvoGroups[4].InUse = -1;
+    Groups::state().ZelvoGroups[4].Member[1] = -1;
+    Devices::record(1).EditWindowOpen = -1;
+    tile(1).ImgWinBtn_Click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Can't remove device, it is present in the Group");
+    Groups::state().ZelvoGroups[4].InUse = 0;
+    tile(1).ImgWinBtn_Click();
+    EXPECT_EQ(boxes.shown().back().text, "Can't remove device, Edit window is open");
+    EXPECT_EQ(Devices::record(1).InUse, -1);
+}
+
+TEST_F(TileWindow, RemovingAnOnLineNetworkDeviceReleasesItAndListsItTwice) {
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    ASSERT_EQ(connect(1, true), -1);
+    sim.clearReceived();
+    boxes.answerNext(platform::Answer::Yes);
+    tile(1).ImgWinBtn_Click();
+    EXPECT_EQ(commands(sim), (std::vector<int>{15}));
+    EXPECT_FALSE(tcp().isOpen(1));
+    EXPECT_EQ(Devices::record(1).InUse, 0);
+    EXPECT_EQ(ModTxRx::state().AnnouncedDevices[1].UniqueId, "001A2B3C4D51");
+    EXPECT_EQ(ModTxRx::state().RemovedDevices[1].UniqueId, "001A2B3C4D51");
+    EXPECT_EQ(ModTxRx::state().RemovedDevices[1].InterfaceName, "LAN");
+    EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
+    EXPECT_EQ(globals().PollPaused, 0);
+}
+
+TEST_F(TileWindow, RemovingAnOffLineDeviceSendsNothingAndOnlyRemembersIt) {
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    Devices::record(1).UniqueId = "001A2B3C4D51";
+    boxes.answerNext(platform::Answer::No);
+    tile(1).ImgWinBtn_Click();
+    EXPECT_EQ(Devices::record(1).InUse, -1);
+    boxes.answerNext(platform::Answer::Yes);
+    tile(1).ImgWinBtn_Click();
+    EXPECT_TRUE(sim.received().empty());
+    EXPECT_EQ(ModTxRx::state().AnnouncedDevices[1].UniqueId, "");
+    EXPECT_EQ(ModTxRx::state().RemovedDevices[1].UniqueId, "001A2B3C4D51");
+    EXPECT_EQ(boxes.shown()[0].text, "Are you sure?");
+}
+
+TEST_F(TileWindow, DisconnectAsksThenReleasesTheDevice) {
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    ASSERT_EQ(connect(1, true), -1);
+    sim.clearReceived();
+    boxes.answerNext(platform::Answer::Yes);
+    tile(1).LabelStatus_Click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Disconnect Device: 127.0.0.2,\r\nare you sure?");
+    EXPECT_EQ(boxes.shown()[0].title, "Disconnect");
+    EXPECT_EQ(commands(sim), (std::vector<int>{15}));
+    EXPECT_EQ(Devices::record(1).IsOnline, 0);
+    EXPECT_FALSE(tcp().isOpen(1));
+    EXPECT_EQ(tile(1).LabelStatus->text(), "Off-line");
+}
+
+TEST_F(TileWindow, ALinkLampTogglesOneBitAndWritesThatByte) {
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    ASSERT_EQ(connect(1, true), -1);
+    auto& info = DeviceImages::state().SatInfoBlocks[1];
+    const uint8_t before = info[260];
+    sim.clearReceived();
+    tile(1).ImageLinkSat_Click(1);
+    const uint8_t after = uint8_t(before ^ 0x02);
+    EXPECT_EQ(info[260], after);
+    const auto frames = MainWindowSim::frames(sim);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].command, 23);
+    EXPECT_EQ(frames[0].blockAddress, 260u);
+    EXPECT_EQ(frames[0].blockLength, 1u);
+    EXPECT_EQ(frames[0].data, (std::vector<uint8_t>{after}));
+    EXPECT_EQ(sim.read(260, 1)[0], after);
+    tile(1).ImageLinkSub_Click(1);  // the SUB lamps do nothing on a SAT tile
+    EXPECT_EQ(info[260], after);
+}
+
+TEST_F(TileWindow, TheEditButtonOpensOneWindowPerDeviceAndRefusesASixth) {
+    for (int16_t d = 1; d <= 6; ++d) {
+        Devices::record(d).InUse = -1;
+        Devices::record(d).Kind = d == 3 ? 1 : 0;
+        Devices::record(d).Address = QString("10.0.0.%1").arg(d);
+        Devices::record(d).Interface = 2;
+        DeviceGrid::AssignGridPosition(d);
+        editor::Tiles::ShowDeviceWindow(d);
+    }
+    for (int16_t d = 1; d <= 5; ++d) tile(d).ImageEditDev_Click();
+    for (int16_t d = 1; d <= 5; ++d) EXPECT_EQ(Devices::record(d).EditWindowOpen, -1);
+    EXPECT_EQ(EditWindows::state().EditSubWindows[3]->objectName(), "FrmEditSub");
+    EXPECT_EQ(EditWindows::state().EditSatWindows[1]->LabelTitleBar->text(), " - IP:10.0.0.1");
+    bool noticeShown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* notice = QApplication::activeModalWidget()) {
+            noticeShown = true;
+            notice->close();
+        }
+    });
+    tile(6).ImageEditDev_Click();
+    EXPECT_TRUE(noticeShown);
+    EXPECT_EQ(Devices::record(6).EditWindowOpen, 0);
+    EditWindows::state().EditSatWindows[1]->close();
+    EXPECT_EQ(Devices::record(1).EditWindowOpen, 0);
+    EXPECT_EQ(Devices::record(1).EditWindow, 255);
+}
+
+}  // namespace
+}  // namespace mainwindowtest
