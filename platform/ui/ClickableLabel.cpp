@@ -7,7 +7,9 @@ namespace platform {
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {}
 
 void ClickableLabel::setTransparent(bool transparent) {
-    setAttribute(Qt::WA_TranslucentBackground, transparent);
+    // A child that paints no background lets its siblings below show; no translucent window is
+    // needed for that (and one would turn the whole dialog into an alpha window).
+    setAttribute(Qt::WA_NoSystemBackground, transparent);
     setAutoFillBackground(!transparent);
 }
 
