@@ -349,3 +349,24 @@ TEST_F(Connect, WithoutANetworkAddressTheTileRefusesToConnect) {
 
 }  // namespace
 }  // namespace mainwindowtest
+
+namespace mainwindowtest {
+namespace {
+
+TEST_F(Connect, ADeviceThatDoesNotAnswerIdentifyIsLeftOffLineWithoutTheDialogsMessage) {
+    keys.held = true;
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    sim.injectFault(devicesim::Fault::Silence);
+    EXPECT_EQ(connect(1, true), 0);
+    EXPECT_EQ(ConnectSequence::state().ConnectFailCode, 0);
+    for (const auto& box : boxes.shown()) EXPECT_NE(box.title, "Can't Connect");
+    EXPECT_EQ(MainWindowState::state().FwUpdateRequest[1], 0);
+    // The exit repeats the identify on its own; nothing after it is sent.
+    const std::vector<int> sent = commands(sim);
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](int c) { return c == 0; }));
+    EXPECT_EQ(tile(1).LabelStatus->text(), "Off-line");
+}
+
+}  // namespace
+}  // namespace mainwindowtest

@@ -1,0 +1,164 @@
+#include "tests/mainwindow/MainWindowHarness.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/mainwindow/DeviceGrid.h"
+#include "editor/mainwindow/FrmDevice.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/Neighbours.h"
+#include "editor/mainwindow/OutsideObjects.h"
+#include "editor/mainwindow/frmSplash.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/ui/Locale.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QScreen>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace mainwindowtest {
+namespace {
+
+using namespace editor;
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetEditorModules();
+        ModTxRx::reset();
+        OutsideObjects::reset();
+        auto& s = OutsideObjects::settings();
+        s = OutsideObjects::Settings{};
+        s.announce.port = 0;
+        s.announce.bindAddress = "127.0.0.1";
+        MainWindowState::hooks().endProgram = [this](int code) { endedWith = code; };
+    }
+    void TearDown() override {
+        if (splash && splash->mainWindow()) delete splash->mainWindow();
+        splash.reset();
+        OutsideObjects::reset();
+        OutsideObjects::settings() = OutsideObjects::Settings{};
+        MainWindowState::hooks().endProgram = nullptr;
+        ModTxRx::reset();
+        resetEditorModules();
+    }
+    void start() {
+        // A timer that never fires by itself: the tests run its tick.
+        splash = std::make_unique<frmSplash>(frmSplash::Settings{.programFolder = folder.path(), .timerMs = 3600000});
+    }
+    testsupport::ScriptedMessageBoxes boxes;
+    QTemporaryDir folder;
+    std::unique_ptr<frmSplash> splash;
+    int endedWith = -100;
+};
+
+TEST_F(StartUp, SettlesTheFoldersTheScaleAndTheSeparator) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    start();
+    QLocale::setDefault(saved);
+    const QDir dir(folder.path());
+    for (const char* sub : {"ZAZ", "ZAZ/Sessions", "ZAZ/Tmp", "ZAZ/Target", "ZAZ/Post Target", "ZAZ/IR", "ZAZ/Project"})
+        EXPECT_TRUE(dir.exists(sub)) << sub;
+    const auto& main = MainWindowState::state();
+    EXPECT_EQ(main.ProgramFolder, folder.path());
+    EXPECT_EQ(main.ZazStartFilePath, dir.filePath("Bin/bin.ini"));
+    EXPECT_EQ(main.SoftwareVersionText, "0.3.7");
+    EXPECT_EQ(main.FwUpdateOverUsb, -1);
+    EXPECT_EQ(platform::Locale::state().DecimalCommaFlag, -1);
+    EXPECT_EQ(splash->Timer1->interval(), 3600000);
+    EXPECT_TRUE(splash->Timer1->isActive());
+    // The offscreen screen is smaller than the edit windows need: the start only warns.
+    const QSize screen = splash->screen()->size();
+    if (frmSplash::ScreenTooSmall(main.DisplayScale, screen.width(), screen.height())) {
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].title, "Zelvo Series");
+        EXPECT_EQ(boxes.shown()[0].text,
+                  "The size of the edit window exceed the size of the monitor\r\nplease try to set the monitor "
+                  "resolution to 96dpi (small icon)");
+    }
+}
+
+TEST_F(StartUp, TheLetterFSwitchesTheFirmwareRouteToTheNetwork) {
+    start();
+    splash->Form_KeyPress('x');
+    EXPECT_EQ(MainWindowState::state().FwUpdateOverUsb, -1);
+    splash->Form_KeyPress('f');
+    EXPECT_EQ(MainWindowState::state().FwUpdateOverUsb, 0);
+    MainWindowState::state().FwUpdateOverUsb = -1;
+    splash->Form_KeyPress('F');
+    EXPECT_EQ(MainWindowState::state().FwUpdateOverUsb, 0);
+}
+
+TEST_F(StartUp, TheTickLoadsTheMainWindowAndBringsBackTheLastRunsDevices) {
+    start();
+    DeviceRecord& r = Devices::record(3);
+    r.InUse = -1;
+    r.Kind = 1;
+    r.Interface = 2;
+    r.Address = "10.1.2.3";
+    r.Name = "BASS LEFT";
+    r.UniqueId = "00AABBCCDDEE";
+    r.GridPosition = 21;
+    DeviceImages::state().SubInfoBlocks[3][260] = 5;
+    ASSERT_TRUE(Neighbours::SaveTempProject());
+    Devices::reset();
+    DeviceImages::reset();
+
+    splash->Timer1_Timer();
+    ASSERT_NE(splash->mainWindow(), nullptr);
+    EXPECT_FALSE(splash->Timer1->isActive());
+    const DeviceRecord& back = Devices::record(3);
+    EXPECT_EQ(back.InUse, -1);
+    EXPECT_EQ(back.IsOnline, 0);
+    EXPECT_EQ(back.Address, "10.1.2.3");
+    EXPECT_EQ(back.UniqueId, "00AABBCCDDEE");
+    EXPECT_EQ(back.GridPosition, 21);
+    EXPECT_EQ(DeviceImages::state().SubInfoBlocks[3][260], 5);
+    FrmDevice* tile = MainWindowState::state().DeviceTiles[3];
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->LabelName->text(), "BASS LEFT");
+    EXPECT_EQ(tile->tileTop(), 2240 + 60);
+    EXPECT_EQ(tile->tileLeft(), 2 * 3165 + 100);
+    EXPECT_EQ(endedWith, -100);
+}
+
+TEST_F(StartUp, ADamagedDeviceListIsIgnoredAndTheStartGoesOn) {
+    start();
+    Devices::record(3).InUse = -1;
+    Devices::record(3).Address = "10.1.2.3";
+    ASSERT_TRUE(Neighbours::SaveTempProject());
+    QFile file(Neighbours::tempProjectPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QByteArray whole = file.readAll();
+    file.resize(whole.size() - 40);  // cut inside the slot's images
+    file.close();
+    Devices::reset();
+    EXPECT_FALSE(Neighbours::LoadTempProject());
+    EXPECT_EQ(Devices::record(3).InUse, 0);
+    splash->Timer1_Timer();
+    EXPECT_NE(splash->mainWindow(), nullptr);
+    EXPECT_EQ(MainWindowState::state().DeviceTiles[3], nullptr);
+}
+
+TEST_F(StartUp, ALinkServerThatCannotStartIsReportedAndEndsTheProgram) {
+    start();
+    boxes.clear();
+    QTcpServer occupant;
+    ASSERT_TRUE(occupant.listen(QHostAddress::LocalHost, 0));
+    OutsideObjects::settings().bridgePort = occupant.serverPort();
+    splash->Timer1_Timer();
+    EXPECT_EQ(splash->mainWindow(), nullptr);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Can't start the ZAZ link server!");
+    EXPECT_EQ(endedWith, 1);
+}
+
+}  // namespace
+}  // namespace mainwindowtest
