@@ -156,6 +156,23 @@ TEST_F(Sim, BlockReadAndWriteReachAnyAddressAndLength) {
     EXPECT_EQ(r, expected);
 }
 
+// Frames of 10 and 11 bytes end before the place of the eighth parameter byte of a standard
+// frame: nothing past the frame may be read.
+TEST_F(Sim, BlockWritesOfNoneOrOneByteAreTakenWhole) {
+    client.send(writeFrame(0x0300, {}));
+    EXPECT_EQ(client.receive(5), (Bytes{0xF0, 0x78, 0x21, 23, 0xF7}));
+    client.send(writeFrame(0x0301, {0x5C}));
+    EXPECT_EQ(client.receive(5), (Bytes{0xF0, 0x78, 0x21, 23, 0xF7}));
+    EXPECT_EQ(sim->read(0x0301, 1), Bytes{0x5C});
+    const auto frames = sim->received();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].raw.size(), 10u);
+    EXPECT_EQ(frames[1].raw.size(), 11u);
+    EXPECT_EQ(frames[1].blockAddress, 0x0301u);
+    EXPECT_EQ(frames[1].blockLength, 1u);
+    EXPECT_EQ(frames[1].params, (std::array<uint8_t, 8>{0x00, 0x03, 0x01, 0x00, 0x01, 0, 0, 0}));
+}
+
 TEST_F(Sim, TapDataIsScrambledWithTheKeyOfIdHandshakeAndConstant) {
     // Handshake: the device's half is its reply byte 4; its result byte mixes it with the address byte.
     client.send(frame(0x21, 96, {0x11, 0x22}));

@@ -377,7 +377,8 @@ void SimDevice::handleInput(Connection& c) {
         if (command == P::kCmdCompressor) {
             f.data.assign(in.begin() + 4, in.begin() + 13);
         } else {
-            for (int i = 0; i < 8; ++i) f.params[size_t(i)] = in[size_t(4 + i)];
+            // A block write shorter than 2 data bytes ends before the eighth parameter place.
+            for (size_t i = 0; i < 8 && 4 + i < total - 1; ++i) f.params[i] = in[4 + i];
             if (command == P::kCmdBlockRead || command == P::kCmdBlockWrite) {
                 f.blockAddress = (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 8) | in[6];
                 f.blockLength = uint16_t((in[7] << 8) | in[8]);
