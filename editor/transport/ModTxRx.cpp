@@ -109,8 +109,12 @@ int16_t Exchange::attempt() {
         }
 
         std::vector<uint8_t> reply(size_t(length), 0);
-        const int32_t readResult = m_usb ? usbSerial().ReadCommandResponse(reply, g_settings.readTimeoutMs)
-                                         : transport().read(m_index, reply, g_settings.readTimeoutMs);
+        int32_t readResult = m_usb ? usbSerial().ReadCommandResponse(reply, g_settings.readTimeoutMs)
+                                   : transport().read(m_index, reply, g_settings.readTimeoutMs);
+        // A network read that runs out of time is done with what came, the rest left 0: the
+        // framing check below then tells a short reply (a bad reply, sent again only for a block
+        // read) from silence (reconnect). Only a broken connection counts as a failed read.
+        if (!m_usb && readResult == platform::TcpTransport::TimedOut) readResult = 0;
         if (readResult != 0) {
             if (m_usb) return failure();
             if (reconnect(m_replyFails, true) == Outcome::Resend) continue;

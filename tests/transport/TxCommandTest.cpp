@@ -207,7 +207,7 @@ TEST_F(ConnectedSat, ThirdGarbledBlockReadEndsInFailure) {
 
 // Faults that lose one reply: the exit reconnects, sends again and succeeds.
 TEST_F(ConnectedSat, OneLostReplyIsRecoveredByReconnectingAndSendingAgain) {
-    const Fault faults[] = {Fault::Silence, Fault::ShortReply, Fault::CloseConnection, Fault::SlowReply};
+    const Fault faults[] = {Fault::Silence, Fault::CloseConnection, Fault::SlowReply};
     device().setSlowReplyMs(timings.readTimeoutMs + 200);
     for (Fault f : faults) {
         device().clearReceived();
@@ -220,6 +220,57 @@ TEST_F(ConnectedSat, OneLostReplyIsRecoveredByReconnectingAndSendingAgain) {
         EXPECT_EQ(ModTxRx::state().CommBusy[0], 0) << int(f);
         EXPECT_EQ(keys.queries, 0);  // every reopen succeeded: no retry window
     }
+}
+
+// Half a reply is something that came but is not a frame: a bad reply, not a lost one.
+TEST_F(ConnectedSat, ShortReplyIsABadReplyAndNeverAReconnection) {
+    struct Case {
+        const char* name;
+        uint8_t command;
+        ModTxRx::Params params;
+        int faultyReplies;
+        int16_t result;
+        size_t frames;    // sent in all
+        int16_t flag;     // BadReplyFlags(0) afterwards
+        int16_t online;
+    };
+    const Case cases[] = {
+        // Status poll: flagged, kept on-line, not sent again.
+        {"status", 24, {}, 1, 0, 1, -1, -1},
+        // Block read: sent again on the same connection; the third bad reply is a failure.
+        {"block read once", 22, {0, 0, 0, 0, 4}, 1, 0, 2, 0, -1},
+        {"block read thrice", 22, {0, 0, 0, 0, 4}, -1, -1, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        device().clearFaults();
+        Devices::record(kSlot).IsOnline = -1;
+        if (!tcp().isOpen(kSlot)) ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 1000), 0) << c.name;
+        device().clearReceived();
+        const int connections = device().acceptedConnections();
+        device().injectFault(Fault::ShortReply, c.faultyReplies);
+        EXPECT_EQ(ModTxRx::TxCommand(kSlot, c.command, c.params), c.result) << c.name;
+        EXPECT_EQ(device().received().size(), c.frames) << c.name;
+        EXPECT_EQ(device().acceptedConnections(), connections) << c.name;
+        EXPECT_EQ(ModTxRx::state().BadReplyFlags[0], c.flag) << c.name;
+        EXPECT_EQ(Devices::record(kSlot).IsOnline, c.online) << c.name;
+    }
+}
+
+TEST_F(ConnectedSat, ShortStatusReplyStaysInTheBufferWithTheMissingBytesZero) {
+    ModTxRx::state().RxBuffer.fill(0xAA);
+    std::array<uint8_t, 17> levels{};
+    for (size_t i = 0; i < levels.size(); ++i) levels[i] = uint8_t(100 + i);
+    device().setLevels(levels);
+    device().injectFault(Fault::ShortReply, 1);
+    EXPECT_EQ(ModTxRx::TxCommand(kSlot, 24), 0);
+    const auto& rx = ModTxRx::state().RxBuffer;
+    // 23 bytes asked, the first 11 came: F0 78, the address byte, the command, levels 100, 101, ...
+    EXPECT_EQ(rx[0], 0xF0);
+    EXPECT_EQ(rx[1], 0x78);
+    EXPECT_EQ(rx[3], 24);
+    EXPECT_EQ(rx[4], 100);
+    EXPECT_EQ(rx[10], 106);
+    for (size_t i = 11; i < 23; ++i) EXPECT_EQ(rx[i], 0) << i;
 }
 
 TEST_F(ConnectedSat, SlowReplyWithinTheTimeOutNeedsNoRetry) {
