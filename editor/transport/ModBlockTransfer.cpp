@@ -36,6 +36,20 @@ ModTxRx::Params blockParams(int32_t address, int32_t length) {
     return {b[1], b[2], b[3], b[6], b[7], 0, 0, 0};
 }
 
+// The exit answers 0 without sending while it refuses a call: RxBuffer then holds an older reply.
+bool exitRefuses(int16_t device) {
+    const DeviceRecord& rec = Devices::record(device);
+    return ModTxRx::state().SuspendSend[0] == -1 || rec.IsOnline == 0 || !(isSatKind(rec.Kind) || isSubKind(rec.Kind));
+}
+
+// After an exchange the exit answered 0: whether the device gave the framed reply of `length`.
+bool framedReply(int16_t device, int length) {
+    const auto& tx = ModTxRx::state();
+    const size_t sender = isSubKind(Devices::record(device).Kind) ? 1 : 0;
+    return tx.BadReplyFlags[sender] == 0 && tx.RxBuffer[0] == P::kFrameStart &&
+           tx.RxBuffer[size_t(length - 1)] == P::kFrameEnd;
+}
+
 int16_t writeBlocks(int16_t device, int32_t address, int32_t length, const uint8_t* data) {
     if (!validDevice(device) || length < 0 || (length > 0 && !data)) return 0;
     const int32_t block = Devices::record(device).Interface != InterfaceUsb ? kLanBlock : kUsbBlock;
@@ -45,7 +59,11 @@ int16_t writeBlocks(int16_t device, int32_t address, int32_t length, const uint8
     for (int32_t offset = 0; offset < length; offset += block) {
         const int32_t size = std::min(block, length - offset);
         std::copy(data + offset, data + offset + size, tx.begin());
+        const bool refused = exitRefuses(device);
         if (ModTxRx::TxCommand(device, P::kCmdBlockWrite, blockParams(address + offset, size)) != 0) return 0;
+        // The exit answers 0 to a garbled reply (and takes USB replies unchecked); for a write
+        // that means the device may not hold the block, so the caller is told it failed.
+        if (!refused && !framedReply(device, 5)) return 0;
     }
     return -1;
 }
@@ -84,10 +102,8 @@ void installDeviceModelHooks() {
 
 int16_t ReadBlock(int16_t device, int32_t address, int32_t length, uint8_t* out) {
     if (!validDevice(device) || length <= 0 || length > kMaxReadLength || !out) return 0;
-    const auto& tx = ModTxRx::state();
-    const DeviceRecord& rec = Devices::record(device);
-    // The exit answers 0 without sending while it refuses a call; that must not pass for data.
-    if (tx.SuspendSend[0] == -1 || rec.IsOnline == 0 || !(isSatKind(rec.Kind) || isSubKind(rec.Kind))) return 0;
+    // A refused call must not pass for data.
+    if (exitRefuses(device)) return 0;
     if (ModTxRx::TxCommand(device, P::kCmdBlockRead, blockParams(address, length)) != 0) return 0;
     const auto& rx = ModTxRx::state().RxBuffer;
     // Over USB the exit takes replies unchecked: a block read still has to be a framed reply.
@@ -186,7 +202,14 @@ int16_t SendConnectHandshake(int16_t device) {
     const uint8_t addressByte = ModTxRx::state().DeviceAddressBytes[size_t(device)];
     uint8_t p2 = addressByte;
     for (uint8_t b : g_state.UniqueIdBytes[size_t(device)]) p2 ^= b;
-    ModTxRx::TxCommand(device, P::kCmdHandshake, ModTxRx::Params{p1, p2, 0, 0, 0, 0, 0, 0});
+    const int replyLength = ModTxRx::ReplyLength(isSubKind(Devices::record(device).Kind) ? 1 : 0, P::kCmdHandshake, {});
+    const bool answered = !exitRefuses(device) &&
+                          ModTxRx::TxCommand(device, P::kCmdHandshake, ModTxRx::Params{p1, p2, 0, 0, 0, 0, 0, 0}) == 0 &&
+                          framedReply(device, replyLength);
+    // Without the device's own half the read key is unknown: tap reads are refused until a
+    // handshake succeeds, rather than unscrambled with a key made from some other reply.
+    g_state.HandshakeFailed[size_t(device)] = answered ? 0 : -1;
+    if (!answered) return -1;
     return int16_t(uint8_t(addressByte ^ ModTxRx::state().RxBuffer[4] ^ P::kHandshakeXor));
 }
 

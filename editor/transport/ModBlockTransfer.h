@@ -18,6 +18,8 @@ struct State {
     // Identity kept by the connect sequence: the six unique-ID bytes and the handshake result.
     std::array<std::array<uint8_t, 6>, kDeviceSlots> UniqueIdBytes{};
     std::array<uint8_t, kDeviceSlots> ConnectHandshakeByte{};
+    // -1 after a handshake that got no good reply: the read key is unknown, tap reads refused.
+    std::array<int16_t, kDeviceSlots> HandshakeFailed{};
     // Stored programs as last read: names (16 characters, untrimmed) and lock values per device.
     std::array<std::array<QString, kPrograms>, kDeviceSlots> ProgramNames{};
     std::array<std::array<int16_t, kPrograms>, kDeviceSlots> ProgramLocks{};
@@ -61,6 +63,7 @@ int16_t WriteSatProgram(int16_t device, int16_t program);  // from SatReadback
 QString GetSatProgramName(int16_t device);
 QString GetSatProgramModeSuffix(int16_t device, int16_t program);
 // Low byte: the handshake result (address byte ^ reply byte 4 ^ the protocol's constant).
+// -1 when the exchange was refused, failed or garbled (HandshakeFailed of the device is then -1).
 int16_t SendConnectHandshake(int16_t device);
 
 int16_t ReadSubInfoBlock(int16_t device, int16_t selector);

@@ -21,6 +21,8 @@ bool validDevice(int16_t device) { return device >= 0 && device < ModBlockTransf
 
 // Reads `taps` taps at address, unscrambles them, and fills out (rest of out zero). -1 or 0.
 int16_t readTaps(int16_t device, uint32_t address, int taps, int32_t* out, int outSize) {
+    // After a failed handshake no key would unscramble the taps: a failed read, nothing changes.
+    if (ModBlockTransfer::state().HandshakeFailed[size_t(device)] != 0) return 0;
     const std::array<uint8_t, 6> key = ReadKey(device);
     std::vector<uint8_t> bytes(size_t(taps) * 3, 0);
     for (size_t offset = 0; offset < bytes.size(); offset += kBlock) {

@@ -12,6 +12,8 @@
 #include "tests/support/SimFixture.h"
 
 #include <QTest>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +99,35 @@ TEST_F(QuickSat, AFailedSecondBlockEndsTheWriteWithoutAThird) {
     EXPECT_EQ(writes[0].blockAddress, 384u);
     for (size_t k = 1; k < writes.size(); ++k) EXPECT_EQ(writes[k].blockAddress, 576u);
     EXPECT_EQ(Devices::record(kSlot).IsOnline, 0);
+}
+
+// A garbled reply leaves the device on-line but the block unwritten: the write must say so.
+TEST_F(ConnectedSat, AGarbledReplyToABlockWriteEndsTheWriteAsFailed) {
+    struct Case {
+        int garbledFrame;  // which of the three blocks gets the garbled reply
+        size_t framesSent;
+    };
+    auto& params = DI::state().SatParams[kSlot];
+    for (size_t i = 0; i < params.size(); ++i) params[i] = uint8_t(i * 3 + 7);
+    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
+        device().clearReceived();
+        device().injectFaultAtFrame(c.garbledFrame, Fault::Garbage, 1);
+        EXPECT_EQ(BT::WriteSatParams(kSlot, 0), 0) << c.garbledFrame;
+        EXPECT_EQ(framesOf(device().received(), 23).size(), c.framesSent) << c.garbledFrame;
+        EXPECT_EQ(Devices::record(kSlot).IsOnline, -1) << c.garbledFrame;
+    }
+    device().clearFaults();
+    EXPECT_EQ(BT::WriteSatParams(kSlot, 0), -1);
+}
+
+TEST_F(ConnectedSub, AGarbledReplyToAProgramWriteIsReportedAsFailed) {
+    auto& readback = DI::state().SubReadback[kSlot];
+    for (size_t i = 0; i < readback.size(); ++i) readback[i] = uint8_t(0xC0 ^ i);
+    const Bytes before = device().read(programBase(5) + 384, 192);
+    device().injectFault(Fault::Garbage, 1);
+    EXPECT_EQ(BT::WriteProgram(kSlot, 5), 0);
+    EXPECT_EQ(ModTxRx::state().BadReplyFlags[1], -1);
+    EXPECT_EQ(device().read(programBase(5) + 384, 192), before);
 }
 
 TEST_F(ConnectedSat, AReadTheExitRefusesLeavesTheCopyAsItWas) {
@@ -250,6 +281,45 @@ TEST_F(ConnectedSat, HandshakeSendsTheIdentityXorAndReturnsTheDevicesResult) {
     EXPECT_EQ(frames[0].params[1], 0x00 ^ 0x1A ^ 0x2B ^ 0x3C ^ 0x4D ^ 0x51 ^ 0x21);
     for (size_t i = 2; i < 8; ++i) EXPECT_EQ(frames[0].params[i], 0);
     EXPECT_EQ(result, device().handshakeByte());
+}
+
+// Without a good handshake reply the read key is unknown: no tap read may use a guessed one.
+TEST_F(ConnectedSat, AFailedHandshakeRefusesTapReadsUntilOneSucceeds) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const Case cases[] = {
+        {"garbled reply", [this] { device().injectFault(Fault::Garbage, 1); }},
+        {"sending suspended", [] { ModTxRx::state().SuspendSend[0] = -1; }},
+    };
+    auto& taps = FirTaps::state().InputFirTaps[kSlot][0];
+    for (const Case& c : cases) {
+        // A framed reply left from an earlier exchange must not be taken for the device's half.
+        auto& rx = ModTxRx::state().RxBuffer;
+        rx.fill(0x33);
+        rx[0] = 0xF0;
+        rx[12] = 0xF7;
+        c.arrange();
+        EXPECT_EQ(BT::SendConnectHandshake(kSlot), -1) << c.name;
+        EXPECT_EQ(BT::state().HandshakeFailed[kSlot], -1) << c.name;
+        ModTxRx::state().SuspendSend[0] = 0;
+        device().clearFaults();
+        BT::state().ConnectHandshakeByte[kSlot] = 0xFF;
+        taps.fill(0x0ABCDE);
+        device().clearReceived();
+        EXPECT_EQ(FT::ReadSatFirBlock(kSlot, 0, 0), 0) << c.name;
+        EXPECT_EQ(FT::ReadSatProgramFir(kSlot, 1, 0, 2), 0) << c.name;
+        EXPECT_TRUE(framesOf(device().received(), 22).empty()) << c.name;
+        EXPECT_TRUE(std::all_of(taps.begin(), taps.end(), [](int32_t t) { return t == 0x0ABCDE; })) << c.name;
+    }
+    const int16_t result = BT::SendConnectHandshake(kSlot);
+    EXPECT_EQ(result, device().handshakeByte());
+    EXPECT_EQ(BT::state().HandshakeFailed[kSlot], 0);
+    BT::state().ConnectHandshakeByte[kSlot] = uint8_t(result);
+    const Bytes memory = device().read(0x1000, 3072);
+    EXPECT_EQ(FT::ReadSatFirBlock(kSlot, 0, 0), -1);
+    for (size_t t = 0; t < 1024; ++t) ASSERT_EQ(taps[t], tapAt(memory, t)) << t;
 }
 
 class SatWithKey : public ConnectedSat {
@@ -556,6 +626,16 @@ TEST_F(UsbSub, EachFaultEndsAsTheSerialLinkRequires) {
     sim->injectFault(Fault::Garbage, 1);
     EXPECT_EQ(BT::ReadParams(kSlot, 0), 0);
     EXPECT_TRUE(std::all_of(params.begin(), params.end(), [](uint8_t b) { return b == 0x5A; }));
+
+    // A garbled reply to a block write over the pty: the exit takes it, the write does not.
+    const Bytes before = sim->read(384, 192);
+    sim->clearReceived();
+    sim->injectFault(Fault::Garbage, 1);
+    EXPECT_EQ(BT::WriteParams(kSlot, 0), 0);
+    EXPECT_EQ(sim->read(384, 192), before);
+    EXPECT_EQ(framesOf(sim->received(), 23).size(), 1u);
+    EXPECT_EQ(BT::WriteParams(kSlot, 0), -1);
+    EXPECT_EQ(sim->read(384, 192), Bytes(192, 0x5A));
 }
 
 }  // namespace
