@@ -186,7 +186,12 @@ int16_t WriteSatProgram(int16_t device, int16_t p) {
 
 QString GetSatProgramName(int16_t device) {
     if (!validDevice(device)) return {};
-    return nameFrom(DI::state().SatParams[size_t(device)].data()).trimmed();
+    // Only blanks go: a tab or other character the unit stores stays part of the name.
+    QString name = nameFrom(DI::state().SatParams[size_t(device)].data());
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    qsizetype lead = 0;
+    while (lead < name.size() && name[lead] == QLatin1Char(' ')) ++lead;
+    return name.mid(lead);
 }
 
 QString GetSatProgramModeSuffix(int16_t device, int16_t program) {

@@ -248,6 +248,31 @@ TEST_F(ConnectedSub, ProgramIsReadIntoTheReadbackCopy) {
     EXPECT_EQ(Bytes(readback.begin(), readback.end()), stored);
 }
 
+TEST(SatProgramName, OnlyBlanksAreRemovedAtBothEnds) {
+    struct Case {
+        const char* bytes;  // the 16 name bytes of the parameter image
+        const char* name;
+    };
+    const Case cases[] = {
+        {"PROGRAM 1       ", "PROGRAM 1"},
+        {"   MID  BLANKS  ", "MID  BLANKS"},
+        {"                ", ""},
+        {"\tTABBED NAME\t   ", "\tTABBED NAME\t"},
+        {"SIXTEEN CHARS OK", "SIXTEEN CHARS OK"},
+    };
+    DI::reset();
+    for (const Case& c : cases) {
+        auto& params = DI::state().SatParams[5];
+        for (size_t i = 0; i < 16; ++i) params[i] = uint8_t(c.bytes[i]);
+        params[16] = 'X';  // beyond the name
+        EXPECT_EQ(BT::GetSatProgramName(5), QString::fromLatin1(c.name)) << c.bytes;
+    }
+    auto& params = DI::state().SatParams[5];
+    params.fill(' ');
+    params[3] = 0xA0;  // a no-break space is a character of the name, not a blank
+    EXPECT_EQ(BT::GetSatProgramName(5), QString(QChar(0xA0)));
+}
+
 // ---- dispatchers ----
 
 TEST_F(SimFixture, RefreshDispatchersPickTheWindowByKindAndSkipKindTwo) {
