@@ -3,7 +3,13 @@
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
 #include "editor/mainwindow/ConnectSequence.h"
+#include "editor/mainwindow/DeviceGrid.h"
+#include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/TileProcedures.h"
+#include "editor/mainwindow/WindowLock.h"
 #include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -15,6 +21,7 @@
 #include <QApplication>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace mainwindowtest {
@@ -366,6 +373,55 @@ TEST_F(Connect, ADeviceThatDoesNotAnswerIdentifyIsLeftOffLineWithoutTheDialogsMe
     ASSERT_FALSE(sent.empty());
     EXPECT_TRUE(std::all_of(sent.begin(), sent.end(), [](int c) { return c == 0; }));
     EXPECT_EQ(tile(1).LabelStatus->text(), "Off-line");
+}
+
+}  // namespace
+}  // namespace mainwindowtest
+
+namespace mainwindowtest {
+namespace {
+
+TEST_F(Connect, AUsbSubIsFoundOnItsPortAndReadOverTheSerialLink) {
+    devicesim::SimDevice& sim = addUsbDevice(2, 1, false);
+    Devices::record(2).IsOnline = 0;
+    DeviceGrid::AssignGridPosition(2);
+    editor::Tiles::ShowDeviceWindow(2);
+    sim.clearReceived();
+    ASSERT_EQ(connect(2, true), -1);
+    const auto frames = MainWindowSim::frames(sim);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(std::all_of(frames.begin(), frames.end(), [](const Frame& f) { return f.serial; }));
+    // The port search identifies the unit it finds and lets it go; then the connect proper.
+    EXPECT_EQ(runs(frames), (std::vector<Section>{Identify, Release, Identify, InfoRead, ParamRead, NameRead}));
+    EXPECT_EQ(Devices::record(2).Interface, 0);
+    EXPECT_EQ(Devices::record(2).UniqueId, "0A00FF100102");
+    EXPECT_EQ(tile(2).LabelStatus->text(), "On-line");
+}
+
+TEST_F(Connect, TheRefusalMessagesFollowTheLanguage) {
+    devicesim::SimDevice& sim = addOfflineDevice(1, 3, "127.0.0.2");
+    Devices::record(1).Kind = 0;
+    globals().LanguageFlag = 1;
+    connect(1, true);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("无法连接"));
+    EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("设备不匹配。"));
+    EXPECT_EQ(commands(sim), (std::vector<int>{0, 15}));
+}
+
+TEST_F(Connect, LockingDisablesTheTilesTheOpenEditWindowsAndTheToolbar) {
+    addOfflineDevice(1, 0, "127.0.0.2");
+    addOfflineDevice(2, 1, "127.0.0.3");
+    addOfflineDevice(3, 0, "127.0.0.4");
+    tile(2).ImageEditDev_Click();
+    editor::LockAllWindows(-1);
+    for (int16_t d = 1; d <= 3; ++d) EXPECT_FALSE(tile(d).isEnabled()) << d;
+    EXPECT_FALSE(EditWindows::state().EditSubWindows[2]->isEnabled());
+    EXPECT_FALSE(main->Toolbar1->isEnabled());
+    editor::LockAllWindows(0);
+    for (int16_t d = 1; d <= 3; ++d) EXPECT_TRUE(tile(d).isEnabled()) << d;
+    EXPECT_TRUE(EditWindows::state().EditSubWindows[2]->isEnabled());
+    EXPECT_TRUE(main->Toolbar1->isEnabled());
 }
 
 }  // namespace
