@@ -122,7 +122,11 @@ int16_t Exchange::attempt() {
         }
         std::copy(reply.begin(), reply.end(), st.RxBuffer.begin());
 
-        if (!m_usb && !(reply[size_t(length - 1)] == P::kFrameEnd && reply[0] == P::kFrameStart)) {
+        const bool framed = reply[size_t(length - 1)] == P::kFrameEnd && reply[0] == P::kFrameStart;
+        // The serial link takes its reply as it came, but a garbled one is still flagged, so the
+        // meter poll drops it as it does a bad network reply.
+        if (m_usb && !framed) st.BadReplyFlags[size_t(m_sender)] = -1;
+        if (!m_usb && !framed) {
             unsigned sum = 0;
             for (uint8_t b : reply) sum += b;
             if (sum != 0) {

@@ -620,6 +620,19 @@ TEST_F(UsbSub, ParametersAndProgramsMoveOverThePty) {
 
 // Over USB a lost reply ends the exchange at once; a garbled one is taken without a framing
 // check by the exit, but a block read still refuses it as data.
+// Over the pty a garbled reply is taken (0, still on-line) but flagged like a bad network reply.
+TEST_F(UsbSub, AGarbledReplyIsTakenButFlagged) {
+    sim->injectFault(Fault::Garbage, 1);
+    EXPECT_EQ(ModTxRx::TxCommand(kSlot, 24), 0);
+    EXPECT_EQ(ModTxRx::state().BadReplyFlags[1], -1);
+    EXPECT_EQ(ModTxRx::state().BadReplyFlags[0], 0);
+    EXPECT_EQ(ModTxRx::state().RxBuffer[0], 0x55);
+    EXPECT_EQ(Devices::record(kSlot).IsOnline, -1);
+    EXPECT_EQ(ModTxRx::TxCommand(kSlot, 24), 0);
+    EXPECT_EQ(ModTxRx::state().BadReplyFlags[1], 0);
+    EXPECT_EQ(ModTxRx::state().RxBuffer[22], 0xF7);
+}
+
 TEST_F(UsbSub, EachFaultEndsAsTheSerialLinkRequires) {
     const struct {
         Fault fault;
