@@ -10,6 +10,7 @@
 #include "platform/base/FlagScope.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace editor::ModAutoUpdate {
 namespace {
@@ -98,6 +99,29 @@ void notifyZaz(int16_t d) {
     g_state.ZazModeChanged = 0;
 }
 
+// Reading a parameter image back may fill an empty FIR design block of the live record and
+// write it to the device. An automatic update only shows what the device holds: while it reads,
+// nothing is written, and the live record takes over only what was read, later.
+class ReadOnlyReads {
+public:
+    explicit ReadOnlyReads(int16_t device)
+        : m_device(device), m_liveParams(DI::state().SatParams[size_t(device)]) {
+        std::swap(m_write, DI::hooks().writeDeviceBlock);
+        DI::hooks().writeDeviceBlock = [](int16_t, int32_t, const uint8_t*, int16_t) {};
+    }
+    ~ReadOnlyReads() {
+        DI::hooks().writeDeviceBlock = std::move(m_write);
+        DI::state().SatParams[size_t(m_device)] = m_liveParams;
+    }
+    ReadOnlyReads(const ReadOnlyReads&) = delete;
+    ReadOnlyReads& operator=(const ReadOnlyReads&) = delete;
+
+private:
+    int16_t m_device;
+    DI::SatParamImage m_liveParams;
+    decltype(DI::Hooks::writeDeviceBlock) m_write;
+};
+
 struct GuiUpdatingLabel {
     GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(true); }
     ~GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(false); }
@@ -130,21 +154,24 @@ void AutoUpdateSat() {
     // by every SAT device and SatReadback may hold an older read-back.
     bool infoRead = false;
     bool paramsRead = false;
-    if (g_state.ReReadImage == 1) {
-        infoRead = ModBlockTransfer::ReadSatInfoBlock(d, DI::Readback) == -1;
-        paramsRead = ModBlockTransfer::ReadSatParams(d, DI::Readback) == -1;
-        if (paramsRead) {
-            const auto& modeSource = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
-            images.SatReadback[size_t(d)][519] = modeSource[261];
+    {
+        ReadOnlyReads readOnly(d);
+        if (g_state.ReReadImage == 1) {
+            infoRead = ModBlockTransfer::ReadSatInfoBlock(d, DI::Readback) == -1;
+            paramsRead = ModBlockTransfer::ReadSatParams(d, DI::Readback) == -1;
+            if (paramsRead) {
+                const auto& modeSource = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
+                images.SatReadback[size_t(d)][519] = modeSource[261];
+            }
+            g_state.ReReadImage = 0;
         }
-        g_state.ReReadImage = 0;
-    }
-    if (g_state.ReReadAllNames == 1) {
-        ModBlockTransfer::ReadSatProgramNames(d);
-        g_state.ReReadAllNames = 0;
-    } else {
-        const auto& info = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
-        ModBlockTransfer::ReadSatProgramName(d, int16_t(info[kProgramByte] & 0x7F));
+        if (g_state.ReReadAllNames == 1) {
+            ModBlockTransfer::ReadSatProgramNames(d);
+            g_state.ReReadAllNames = 0;
+        } else {
+            const auto& info = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
+            ModBlockTransfer::ReadSatProgramName(d, int16_t(info[kProgramByte] & 0x7F));
+        }
     }
 
     if (!editWindowOpen(d)) {

@@ -271,6 +271,32 @@ TEST_F(AutoUpdateSat, NeverTakesAnotherDevicesInfoBlockOrAFailedRead) {
     EXPECT_EQ(DI::state().SatParams[1], paramsBefore);
 }
 
+TEST_F(AutoUpdateSat, AnEmptyFirDesignMadeOnTheUnitIsShownNotRewritten) {
+    // The data model's own block writes are wired as in the running editor.
+    ModBlockTransfer::installDeviceModelHooks();
+    struct Case { const char* what; bool windowOpen; };
+    const Case cases[] = {{"edit window closed", false}, {"edit window open", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Devices::record(1).EditWindowOpen = c.windowOpen ? -1 : 0;
+        // The unit's low-pass design of output 1 is cleared on the unit itself (bytes 505, 507).
+        panel(1, paramAddress(505), {0});
+        panel(1, paramAddress(507), {0});
+        clearAll();
+        // The first update takes the empty design over; the second one starts from it.
+        run(1, 1, 0, 0);
+        panel(1, paramAddress(20), {0x21});
+        run(1, 1, 0, 0);
+        ASSERT_FALSE(commands(1).empty());
+        expectOnlyReads(1);
+        EXPECT_EQ(sim(1).read(paramAddress(505), 1), std::vector<uint8_t>{0});
+        EXPECT_EQ(sim(1).read(paramAddress(507), 1), std::vector<uint8_t>{0});
+        EXPECT_EQ(DI::state().SatParams[1][505], 0);
+        EXPECT_EQ(DI::state().SatParams[1][507], 0);
+        EXPECT_EQ(DI::state().SatParams[1][20], 0x21);
+    }
+}
+
 class AutoUpdateSub : public ConnectedFarm {
 protected:
     void SetUp() override { connect(1, 1); }
