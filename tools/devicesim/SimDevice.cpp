@@ -259,6 +259,7 @@ void SimDevice::run() {
         if (!m_config.announceHost.empty()) {
             const auto now = std::chrono::steady_clock::now();
             if (now - lastAnnounce >= std::chrono::milliseconds(m_config.announceIntervalMs)) {
+                std::lock_guard lock(m_mutex);  // the identity may be changed from a test meanwhile
                 sendAnnounceLocked(m_config.announceHost, m_config.announcePort);
                 lastAnnounce = now;
             }
@@ -401,7 +402,9 @@ void SimDevice::handleInput(Connection& c) {
             slowMs = m_slowReplyMs;
             m_events.push_back({EventKind::Frame, f});
             // A unit that fails to answer has not acted on the frame either.
-            if (fault == Fault::None || fault == Fault::SlowReply) reply = answer(f, c.serial);
+            // Half a reply is still an answer: the unit acted on the frame.
+            if (fault == Fault::None || fault == Fault::SlowReply || fault == Fault::ShortReply)
+                reply = answer(f, c.serial);
             else reply.assign(size_t(replyLength(f.command, f.blockLength)), 0);
             m_changed.notify_all();
         }
@@ -413,7 +416,6 @@ void SimDevice::handleInput(Connection& c) {
             sendAll(c.fd, reply, !c.serial);
             break;
         case Fault::ShortReply:
-            reply = answer(f, c.serial);
             reply.resize(reply.size() / 2);
             sendAll(c.fd, reply, !c.serial);
             break;
