@@ -10,6 +10,7 @@
 #include "platform/base/FlagScope.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace editor::ModAutoUpdate {
@@ -99,26 +100,31 @@ void notifyZaz(int16_t d) {
     g_state.ZazModeChanged = 0;
 }
 
-// Reading a parameter image back may fill an empty FIR design block of the live record and
-// write it to the device. An automatic update only shows what the device holds: while it reads,
-// nothing is written, and the live record takes over only what was read, later.
+// Reading a parameter image back may fill an empty FIR design block (bytes 503-516) of the live
+// record and write it to the device. An automatic update only shows what the device holds: while
+// it reads, nothing is written, and the live design block stays as it was until the update takes
+// over what it read.
 class ReadOnlyReads {
 public:
-    explicit ReadOnlyReads(int16_t device)
-        : m_device(device), m_liveParams(DI::state().SatParams[size_t(device)]) {
+    explicit ReadOnlyReads(int16_t device) : m_device(device) {
+        const auto& live = DI::state().SatParams[size_t(device)];
+        std::copy(live.begin() + kDesignFirst, live.begin() + kDesignFirst + kDesignBytes, m_design.begin());
         std::swap(m_write, DI::hooks().writeDeviceBlock);
         DI::hooks().writeDeviceBlock = [](int16_t, int32_t, const uint8_t*, int16_t) {};
     }
     ~ReadOnlyReads() {
         DI::hooks().writeDeviceBlock = std::move(m_write);
-        DI::state().SatParams[size_t(m_device)] = m_liveParams;
+        auto& live = DI::state().SatParams[size_t(m_device)];
+        std::copy(m_design.begin(), m_design.end(), live.begin() + kDesignFirst);
     }
     ReadOnlyReads(const ReadOnlyReads&) = delete;
     ReadOnlyReads& operator=(const ReadOnlyReads&) = delete;
 
 private:
+    static constexpr int kDesignFirst = 503;
+    static constexpr int kDesignBytes = 14;
     int16_t m_device;
-    DI::SatParamImage m_liveParams;
+    std::array<uint8_t, kDesignBytes> m_design{};
     decltype(DI::Hooks::writeDeviceBlock) m_write;
 };
 
