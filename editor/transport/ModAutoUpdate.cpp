@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/SmallHelpers.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -272,7 +273,9 @@ void RefreshSatEditPages(int16_t d) {
             for (int j = 0; j < 16; ++j) take(live, next, 438 + 2 * j + (o - 1));
             if (size_t(d) < names.size()) names[size_t(d)][size_t(1 + o)] = Devices::GetFirName(d, 2, int16_t(o));
         }
-        g_hooks.SetFirNameToolTips(d);
+        SmallHelpers::SetFirNameToolTip(d, 0, 0);
+        SmallHelpers::SetFirNameToolTip(d, 1, 0);
+        if (page == 1 || page == 2) SmallHelpers::SetFirNameToolTip(d, 2, page);
     }
     if (take(live, next, 16)) {
         const int program = DI::state().SatInfoBlocks[size_t(d)][kProgramByte] & 0x7F;

@@ -58,7 +58,6 @@ struct Hooks {
     // PEQ bands, EQ bypasses, room correction, FIR switches, compressors, crossovers and
     // limiters: each compares SatReadback with SatParams, takes what differs and shows it.
     std::function<void(int16_t device)> SyncSatParams = [](int16_t) {};
-    std::function<void(int16_t device)> SetFirNameToolTips = [](int16_t) {};
     std::function<void(int16_t device, int16_t output)> DesignFirXover = [](int16_t, int16_t) {};
     std::function<void(int16_t device, int16_t page)> ShowXoverOutMode_SAT = [](int16_t, int16_t) {};
     std::function<bool(int16_t device)> IsXoverModeWindowOpen = [](int16_t) { return false; };

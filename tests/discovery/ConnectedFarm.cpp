@@ -5,6 +5,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/SmallHelpers.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -71,6 +72,7 @@ void ConnectedFarm::TearDown() {
     ModAutoUpdate::reset();
     ModBlockTransfer::reset();
     DeviceListHooks::resetHooks();
+    SmallHelpers::resetHooks();
     farm.stopAll();
 }
 

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/SmallHelpers.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
@@ -295,6 +296,40 @@ TEST_F(AutoUpdateSat, AnEmptyFirDesignMadeOnTheUnitIsShownNotRewritten) {
         EXPECT_EQ(DI::state().SatParams[1][507], 0);
         EXPECT_EQ(DI::state().SatParams[1][20], 0x21);
     }
+}
+
+TEST_F(AutoUpdateSat, FirNamesChangedOnTheUnitReachTheLabelOfThePageShown) {
+    openWindow(1);
+    struct ToolTip { int16_t label; QString text; };
+    std::vector<ToolTip> tips;
+    SmallHelpers::hooks().satEditPage = [this](int16_t) { return page; };
+    SmallHelpers::hooks().setFirNameToolTip = [&tips](int16_t, int16_t label, const QString& text) {
+        tips.push_back({label, text});
+    };
+    // Names are 16 characters at every second byte: input slot s from 291 + s, output o from
+    // 438 + (o - 1).
+    struct Case { const char* what; int16_t page; int firstByte; const char* name; int16_t label; bool withTaps; };
+    const Case cases[] = {
+        {"input slot 0 on ROOM EQ", 3, 291, "ROOM CURVE      ", 0, true},
+        {"output 2 on its own page", 2, 439, "HIGH HORN       ", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        page = c.page;
+        tips.clear();
+        for (int j = 0; j < 16; ++j) panel(1, paramAddress(c.firstByte + 2 * j), {uint8_t(c.name[j])});
+        run(1, 1, 0, 0);
+        const QString name = QString::fromLatin1(c.name).trimmed();
+        const auto& p = DI::state().SatParams[1];
+        QString expected = QStringLiteral("FIR: Name=") + name;
+        if (c.withTaps) expected += QStringLiteral("; Taps=") + QString::number(256 * p[323] + p[325]);
+        bool shown = false;
+        for (const ToolTip& t : tips) shown = shown || (t.label == c.label && t.text == expected);
+        EXPECT_TRUE(shown) << expected.toStdString();
+    }
+    EXPECT_EQ(FirTaps::state().FirNames[1][0], "ROOM CURVE");
+    EXPECT_EQ(FirTaps::state().FirNames[1][3], "HIGH HORN");
+    expectOnlyReads(1);
 }
 
 class AutoUpdateSub : public ConnectedFarm {
