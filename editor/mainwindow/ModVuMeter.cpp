@@ -76,7 +76,8 @@ void showInGroup(int16_t d, bool sat) {
     const auto& groups = Groups::state().ZelvoGroups;
     for (int16_t g = 0; g < Groups::kGroupCount; ++g) {
         const GroupRecord& group = groups[size_t(g)];
-        if (group.InUse == -1 && group.Member[size_t(d)] != 0) {
+        // Both flags are -1 when set; a project file may hold any non-zero value for set.
+        if (group.InUse != 0 && group.Member[size_t(d)] != 0) {
             g_hooks.ShowGroupMemberState(g, d);
             g_hooks.DrawMeters(g, d);
             if (sat) g_hooks.InitGUIBridge(g);

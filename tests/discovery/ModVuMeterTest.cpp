@@ -260,6 +260,18 @@ TEST_F(MeterPoll, MetersAreDrawnByPageGroupAndKind) {
         EXPECT_EQ(drawn, c.expected);
     }
     EXPECT_EQ(statusShown, 6);
+    // A group counts as in use, and a device as its member, by any non-zero flag.
+    struct GroupCase { int16_t inUse2; int16_t member2; const char* first; };
+    const GroupCase groupCases[] = {{0, -1, "member5:1"}, {1, -1, "member2:1"}, {-1, 1, "member2:1"}, {-1, 0, "member5:1"}};
+    for (const GroupCase& c : groupCases) {
+        SCOPED_TRACE(std::to_string(c.inUse2) + " " + std::to_string(c.member2));
+        Groups::state().ZelvoGroups[2].InUse = c.inUse2;
+        Groups::state().ZelvoGroups[2].Member[1] = c.member2;
+        drawn.clear();
+        ModVuMeter::PollDevices();
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn[0], c.first);
+    }
     // Nothing at all while the poll is paused.
     globals().PollPaused = -1;
     drawn.clear();
