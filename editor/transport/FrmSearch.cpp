@@ -28,6 +28,9 @@ InitCfgRead ReadInitCfg(const QString& path, InitCfgRecord& record) {
     if (!file.exists()) return InitCfgRead::Missing;
     if (!file.open(QIODevice::ReadOnly)) return InitCfgRead::Damaged;
     const QByteArray bytes = file.read(kInitCfgSize + 1);
+    // An empty file is what opening the search window leaves when no search was started: no
+    // range was ever stored, as with no file at all.
+    if (bytes.isEmpty() && file.atEnd()) return InitCfgRead::Missing;
     if (bytes.size() != kInitCfgSize) return InitCfgRead::Damaged;
     platform::ByteReader reader(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                                          size_t(bytes.size())));

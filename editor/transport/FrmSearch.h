@@ -33,7 +33,7 @@ constexpr int kInitCfgSize = 26;
 
 enum class InitCfgRead { Read, Missing, Damaged };
 // Reads the whole record into `record` only when the file is exactly one good record; a missing
-// file leaves it as it was and says Missing, a file of any other size says Damaged.
+// or empty file leaves it as it was and says Missing, a file of any other size says Damaged.
 InitCfgRead ReadInitCfg(const QString& path, InitCfgRecord& record);
 // Writes the whole record, replacing the file only when all of it was written.
 bool WriteInitCfg(const QString& path, const InitCfgRecord& record);

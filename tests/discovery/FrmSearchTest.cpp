@@ -156,7 +156,11 @@ TEST_F(FrmSearchTest, DamagedOrMissingFileChangesNothing) {
     record.From = {1, 2, 3, 4};
     const InitCfgRecord before = record;
     EXPECT_EQ(ReadInitCfg(cfgPath(), record), InitCfgRead::Missing);
-    for (const QByteArray& bytes : {QByteArray(10, '\x7f'), QByteArray(), QByteArray(27, '\0')}) {
+    // An empty file stores no range, as a missing one.
+    writeCfg(QByteArray());
+    EXPECT_EQ(ReadInitCfg(cfgPath(), record), InitCfgRead::Missing);
+    EXPECT_EQ(record, before);
+    for (const QByteArray& bytes : {QByteArray(10, '\x7f'), QByteArray(1, '\0'), QByteArray(25, '\0'), QByteArray(27, '\0')}) {
         writeCfg(bytes);
         EXPECT_EQ(ReadInitCfg(cfgPath(), record), InitCfgRead::Damaged) << bytes.size();
         EXPECT_EQ(record, before);
@@ -174,6 +178,16 @@ TEST_F(FrmSearchTest, DamagedOrMissingFileChangesNothing) {
     EXPECT_TRUE(boxes.shown()[0].text.contains("init.cfg"));
     EXPECT_EQ(readAll(cfgPath()), QByteArray(10, '\x7f'));
     EXPECT_EQ(ModTxRx::state().UsbComPort, 2);
+
+    // An empty file opens quietly with the designer range.
+    writeCfg(QByteArray());
+    {
+        FrmSearch w;
+        EXPECT_EQ(text(w, 0), "192");
+        EXPECT_EQ(text(w, 3), "1");
+        EXPECT_EQ(text(w, 7), "100");
+    }
+    EXPECT_EQ(boxes.shown().size(), 1u);
 }
 
 TEST_F(FrmSearchTest, NoNetworkKeepsOkDisabled) {
