@@ -279,6 +279,15 @@ void WrapSlotPhaseDegrees(int16_t device, int16_t slot) {
     for (int i = 0; i < kGridPoints; ++i) s.phaseDegrees[i] = float(work[i] * 57.2957795130823);
 }
 
+void ResetExternalIrSlots(int16_t device) {
+    SatDeviceResponses* r = deviceResponses(device);
+    if (!r) return;
+    for (int16_t slot = 0; slot < kExtIrSlots; ++slot) {
+        r->ExternalIrSlots[size_t(slot)] = ExternalIrSlot{};
+        WrapSlotPhaseDegrees(device, slot);
+    }
+}
+
 void ComputeAllSatResponses(int16_t device) {
     if (!deviceResponses(device)) return;
     for (int16_t b = 0; b <= 50; ++b) ComputeSatPeqBandResponse(device, b, 0);

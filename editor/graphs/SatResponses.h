@@ -103,6 +103,8 @@ void ComputeSatGroupEqBandResponse(int16_t device, int16_t band);
 void SumSatGroupEqResponse(int16_t device);
 // The external-IR slot's degree curve from its radian curve.
 void WrapSlotPhaseDegrees(int16_t device, int16_t slot);
+// Every external-IR slot of the device back to "Flat": flags 0, name "Flat", zero curves.
+void ResetExternalIrSlots(int16_t device);
 // A device's full evaluation: all 67 bands, five crossover filters and the group EQ.
 void ComputeAllSatResponses(int16_t device);
 

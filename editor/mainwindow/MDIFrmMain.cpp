@@ -11,6 +11,7 @@
 #include "editor/mainwindow/FrmAddDevice.h"
 #include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmPicture.h"
+#include "editor/mainwindow/LowerLayerHooks.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/mainwindow/Neighbours.h"
@@ -19,6 +20,7 @@
 #include "editor/mainwindow/WindowLock.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModAnnounce.h"
+#include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/FrmSearch.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/ResponseCalculator.h"
@@ -237,6 +239,13 @@ bool MDIFrmMain::Load() {
     for (int16_t d = 1; d <= kMaxDevices; ++d) Devices::record(d).InUse = 0;
     for (GroupRecord& g : Groups::state().ZelvoGroups) g.InUse = 0;
     Tiles::installHooks();
+    LowerLayerHooks::install();
+    ModAutoUpdate::hooks().ShowGuiUpdating = [](bool visible) {
+        MDIFrmMain* window = MainWindowState::state().MainWindow;
+        if (!window) return;
+        window->LabelGuiUpdating->setVisible(visible);
+        window->LabelGuiUpdating->repaint();  // the update blocks the window thread until it ends
+    };
     ModVuMeter::hooks().LockAllWindows = [](int16_t lock) { LockAllWindows(lock); };
     auto& list = DeviceListHooks::hooks();
     list.AssignGridPosition = [](int16_t slot) { DeviceGrid::AssignGridPosition(slot); };

@@ -1,5 +1,6 @@
 #include "editor/mainwindow/OutsideObjects.h"
 
+#include "editor/graphs/FirMirDesign.h"
 #include "editor/mainwindow/AsioEnumerator.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/bridge/BridgeServer.h"
@@ -31,9 +32,10 @@ int32_t startBridge() {
 }
 
 void createCalculators() {
-    g_state.MirCalculator = std::make_unique<platform::dsp::MirCalculator>();
-    g_state.ResponseCalculator = std::make_unique<platform::dsp::ResponseCalculator>();
-    g_state.FirCalculator = std::make_unique<platform::dsp::FirCalculator>();
+    auto& calculators = graphs::dspCalculators();
+    g_state.MirCalculator = calculators.mir.get();
+    g_state.ResponseCalculator = calculators.response.get();
+    g_state.FirCalculator = calculators.fir.get();
 }
 
 int32_t createLinks() {

@@ -35,9 +35,10 @@ Settings& settings();
 
 struct State {
     std::unique_ptr<platform::BridgeServer> BridgeServer;
-    std::unique_ptr<platform::dsp::MirCalculator> MirCalculator;
-    std::unique_ptr<platform::dsp::ResponseCalculator> ResponseCalculator;
-    std::unique_ptr<platform::dsp::FirCalculator> FirCalculator;
+    // The editor's one set of calculators, owned by the response code that uses them.
+    platform::dsp::MirCalculator* MirCalculator = nullptr;
+    platform::dsp::ResponseCalculator* ResponseCalculator = nullptr;
+    platform::dsp::FirCalculator* FirCalculator = nullptr;
     std::unique_ptr<platform::UsbSerial> UsbObject;
     std::unique_ptr<platform::TcpTransport> TransportObject;
     std::unique_ptr<AsioEnumerator> Enumerator;

@@ -1,11 +1,16 @@
 #include "tests/mainwindow/MainWindowHarness.h"
 
+#include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/graphs/FrequencyGrid.h"
+#include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/OutsideObjects.h"
+#include "editor/transport/ModAutoUpdate.h"
+#include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/bridge/BridgeServer.h"
 #include "platform/transport/TcpTransport.h"
@@ -86,6 +91,39 @@ TEST_F(MainWindowLoad, BuildsTheMenusTablesGridAndTimersAndStartsTheLinkServer) 
     EXPECT_TRUE(OutsideObjects::state().AnnounceListener->isListening());
     EXPECT_EQ(MainWindowState::state().FirmwareVersionNumber[24], 255);
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(MainWindowLoad, ConnectsTheDeviceModelAndLinkToTheResponseCode) {
+    ASSERT_TRUE(main->Load());
+    const int16_t d = 3;
+    auto& taps = FirTaps::state();
+
+    // Taps read from a device get their response: a two-tap average is -6.02 dB at 12 kHz.
+    taps.InputFirTaps[d][1].fill(0);
+    taps.InputFirTaps[d][1][0] = FirTaps::ValueToTap(0.5);
+    taps.InputFirTaps[d][1][1] = FirTaps::ValueToTap(0.5);
+    ModFirTransfer::hooks().ComputeFirResponse(d, 0, 1);
+    const auto& response = taps.InputFirResponse[d][1];
+    ASSERT_EQ(response.magnitude.size(), graphs::frequencyGrid().frequency.size());
+    const size_t bin12k = 4096;  // 12000 Hz / 2.9296875 Hz
+    EXPECT_NEAR(response.magnitude[bin12k], 20.0 * std::log10(std::cos(M_PI * 12000.0 / 48000.0)), 0.01);
+
+    // A factory program flattens every FIR and clears the measurement slots.
+    taps.OutputFirTaps[d][0].fill(FirTaps::ValueToTap(0.25));
+    graphs::deviceResponses(d)->ExternalIrSlots[2].Name = "Imported";
+    graphs::deviceResponses(d)->ExternalIrSlots[2].On = 1;
+    DeviceImages::SetSatFactoryProgram(d, DeviceImages::Live);
+    EXPECT_EQ(taps.OutputFirTaps[d][0][0], FirTaps::ValueToTap(1.0));
+    EXPECT_EQ(taps.OutputFirTaps[d][0][1], 0);
+    EXPECT_EQ(taps.InputFirTaps[d][1][1], 0);
+    EXPECT_EQ(graphs::deviceResponses(d)->ExternalIrSlots[2].Name, "Flat");
+    EXPECT_EQ(graphs::deviceResponses(d)->ExternalIrSlots[2].On, 0);
+
+    // The automatic update shows its label while it runs.
+    ModAutoUpdate::hooks().ShowGuiUpdating(true);
+    EXPECT_TRUE(main->LabelGuiUpdating->isVisibleTo(main.get()));
+    ModAutoUpdate::hooks().ShowGuiUpdating(false);
+    EXPECT_FALSE(main->LabelGuiUpdating->isVisibleTo(main.get()));
 }
 
 TEST_F(MainWindowLoad, ALinkServerThatCannotStartIsReportedAndEndsTheLoadFirst) {

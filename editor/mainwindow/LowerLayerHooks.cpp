@@ -1,0 +1,42 @@
+#include "editor/mainwindow/LowerLayerHooks.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/graphs/FirMirDesign.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/transport/ModAutoUpdate.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+
+namespace editor::LowerLayerHooks {
+
+void install() {
+    ModBlockTransfer::installDeviceModelHooks();
+
+    ModFirTransfer::hooks().ComputeFirResponse = [](int16_t device, int16_t output, int16_t kind) {
+        auto& taps = FirTaps::state();
+        if (device < 1 || size_t(device) >= taps.InputFirTaps.size()) return;
+        if (output == 0 && (kind == 0 || kind == 1))
+            graphs::ComputeFirResponse(device, 0, kind, taps.InputFirTaps[size_t(device)][size_t(kind)]);
+        else if (output == 1 || output == 2)
+            graphs::ComputeFirResponse(device, output, kind, taps.OutputFirTaps[size_t(device)][size_t(output - 1)]);
+    };
+
+    auto& model = DeviceImages::hooks();
+    model.resetFirTaps = [](int16_t device) {
+        graphs::SetFirFlat(device, 0, 0);
+        graphs::SetFirFlat(device, 0, 1);
+        graphs::SetFirFlat(device, 1, 2);
+        graphs::SetFirFlat(device, 2, 2);
+    };
+    model.resetExternalIrSlots = [](int16_t device) { graphs::ResetExternalIrSlots(device); };
+
+    auto& update = ModAutoUpdate::hooks();
+    update.ComputeSatGroupEqBandResponse = [](int16_t device, int16_t band) {
+        graphs::ComputeSatGroupEqBandResponse(device, band);
+    };
+    update.SumSatGroupEqResponse = [](int16_t device) { graphs::SumSatGroupEqResponse(device); };
+    update.DesignFirXover = [](int16_t device, int16_t output) { graphs::DesignFirXover(device, output); };
+}
+
+}  // namespace editor::LowerLayerHooks
