@@ -153,18 +153,20 @@ int16_t readMode(int16_t d) {
     return -1;
 }
 
-// The recall-mode bits of the editor's info block say which device values survive a load.
+// The recall-mode bits of the editor's info block say which device values survive a load. Both
+// kinds keep sources (17 to 19) and input gain (20) at the same offsets; only a SAT has the
+// output mute byte beside the input mute.
 void keepDeviceValues(uint8_t recallBits, uint8_t* live, const uint8_t* device, bool sat) {
     if (recallBits & 1) {
         live[21] = device[21];
         if (sat) live[336] = device[336];
     }
-    if (sat && (recallBits & 2)) {
+    if (recallBits & 2) {
         live[17] = device[17];
         live[18] = device[18];
         live[19] = device[19];
     }
-    if (sat && (recallBits & 4)) live[20] = device[20];
+    if (recallBits & 4) live[20] = device[20];
 }
 
 // A failed write leaves the device half loaded; that must not end as a success.

@@ -167,6 +167,38 @@ TEST_F(Connect, LoadModeKeepsTheDevicesMutesSourcesAndGainWhenTheRecallBitsAskFo
     EXPECT_EQ(images.SatParams[1][22], 0xEE);
 }
 
+// A SUB keeps the same input values as a SAT by the same bits; it only has no output mute byte.
+struct SubRecallCase {
+    uint8_t recallBits;
+    std::vector<int> kept;  // parameter bytes that keep the unit's own values
+};
+
+class SubLoadRecall : public MainWindowSim, public ::testing::WithParamInterface<SubRecallCase> {};
+
+TEST_P(SubLoadRecall, KeepsExactlyTheBytesItsBitsProtect) {
+    const SubRecallCase& c = GetParam();
+    devicesim::SimDevice& sim = addOfflineDevice(2, 1, "127.0.0.3");
+    const std::vector<uint8_t> unitValues{0x11, 0x22, 0x33, 0x44, 0x01};  // bytes 17 to 21 on the unit
+    sim.write(384 + 17, unitValues);
+    auto& images = DeviceImages::state();
+    images.SubInfoBlocks[2][220] = c.recallBits;
+    images.SubParams[2].fill(0xEE);
+    ASSERT_EQ(connect(2, false), -1);
+    const std::vector<uint8_t> written = sim.read(384, 192);
+    for (int b = 17; b <= 21; ++b) {
+        const bool kept = std::find(c.kept.begin(), c.kept.end(), b) != c.kept.end();
+        const uint8_t expected = kept ? unitValues[size_t(b - 17)] : uint8_t(0xEE);
+        EXPECT_EQ(images.SubParams[2][size_t(b)], expected) << "byte " << b;
+        EXPECT_EQ(written[size_t(b)], expected) << "byte " << b << " on the unit";
+    }
+    EXPECT_EQ(written[22], 0xEE);
+}
+
+INSTANTIATE_TEST_SUITE_P(RecallBits, SubLoadRecall,
+                         ::testing::Values(SubRecallCase{0, {}}, SubRecallCase{1, {21}},
+                                           SubRecallCase{2, {17, 18, 19}}, SubRecallCase{4, {20}},
+                                           SubRecallCase{5, {20, 21}}, SubRecallCase{7, {17, 18, 19, 20, 21}}));
+
 TEST_F(Connect, AnOnLineSlotSucceedsAtOnceAndSendsNothing) {
     devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
     Devices::record(1).IsOnline = -1;
