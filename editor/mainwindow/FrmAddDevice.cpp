@@ -5,6 +5,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/mainwindow/AddressParts.h"
+#include "editor/mainwindow/CaptionFit.h"
 #include "editor/mainwindow/FrmPicture.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -182,6 +183,9 @@ void FrmAddDevice::Form_Load() {
     Label1[0]->setText(tr2("IP ADDRESS", "IP 地址"));
     LabelCheckMicLineChn[1]->setText(tr2("Cancel", "取消"));
     LabelokFix->setText(tr2("Add", "添加"));
+    for (QLabel* label : {Label1[0], Label1[2], Label1[3], LabelDevFix, LabelCheckMicLineChn[1], LabelokFix})
+        CaptionFit::fitLabel(label);
+    for (QRadioButton* option : Option2) CaptionFit::fitButton(option);
 }
 
 void FrmAddDevice::LabelDev_Click() {
@@ -199,6 +203,7 @@ void FrmAddDevice::LabelDev_Click() {
 void FrmAddDevice::GenericMenuItemSelected(int index) {
     MainWindowState::state().ChosenKind = int16_t(index);
     LabelDevFix->setText(modelName(index));
+    CaptionFit::fitLabel(LabelDevFix);
 }
 
 void FrmAddDevice::Option2_Click(int index) {

@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/mainwindow/CaptionFit.h"
 #include "editor/mainwindow/ConnectSequence.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "platform/ui/ClickableLabel.h"
@@ -73,6 +74,8 @@ void FrmConnect::Form_Load() {
     OptionModeConnect[0]->setText(tr2("Load current settings to Device", "下载当前设置到设备"));
     LabelCheckMicLineChn[0]->setText(tr2("OK", "确定"));
     LabelCheckMicLineChn[1]->setText(tr2("Cancel", "取消"));
+    for (QRadioButton* option : OptionModeConnect) CaptionFit::fitButton(option);
+    for (QLabel* caption : LabelCheckMicLineChn) CaptionFit::fitLabel(caption);
     OptionModeConnect[1]->setChecked(true);
     ShowSelectedMode();
 }

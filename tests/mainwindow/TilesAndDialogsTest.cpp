@@ -7,6 +7,7 @@
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmAddDevice.h"
+#include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -301,6 +302,39 @@ TEST_F(TileWindow, TheEditButtonOpensOneWindowPerDeviceAndRefusesASixth) {
     EXPECT_EQ(Devices::record(1).EditWindowOpen, 0);
     EXPECT_EQ(Devices::record(1).EditWindow, 255);
 }
+
+// Every caption of the two dialogs is whole in its place, in both languages, with the fonts a
+// machine without the designed faces falls back to.
+class DialogCaptions : public MainWindowSim, public ::testing::WithParamInterface<int16_t> {
+protected:
+    static void expectWhole(const QWidget* widget, const QString& text, int needed) {
+        EXPECT_LE(needed, widget->width()) << widget->objectName().toStdString() << " \"" << text.toStdString() << "\"";
+    }
+    static void expectWhole(const QLabel* label) {
+        expectWhole(label, label->text(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    static void expectWhole(const QRadioButton* option) {
+        expectWhole(option, option->text(), option->sizeHint().width());
+    }
+};
+
+TEST_P(DialogCaptions, FitTheirPlaces) {
+    globals().LanguageFlag = GetParam();
+    FrmAddDevice add;
+    for (int i : {0, 2, 3}) expectWhole(add.Label1[size_t(i)]);
+    expectWhole(add.LabelDevFix);
+    expectWhole(add.LabelCheckMicLineChn[1]);
+    expectWhole(add.LabelokFix);
+    for (QRadioButton* option : add.Option2) expectWhole(option);
+
+    MainWindowState::state().ConnectDeviceIndex = 1;
+    FrmConnect connectDialog;
+    for (QRadioButton* option : connectDialog.OptionModeConnect) expectWhole(option);
+    for (QLabel* caption : connectDialog.LabelCheckMicLineChn) expectWhole(caption);
+    globals().LanguageFlag = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogCaptions, ::testing::Values(int16_t(0), int16_t(1)));
 
 }  // namespace
 }  // namespace mainwindowtest
