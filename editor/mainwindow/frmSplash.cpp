@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
+
 namespace editor {
 
 frmSplash::frmSplash(Settings settings, QWidget* parent)
@@ -35,6 +37,14 @@ bool frmSplash::ScreenTooSmall(double displayScale, int widthPx, int heightPx) {
     return displayScale * 1024 > widthPx || displayScale * 768 > heightPx;
 }
 
+QSize frmSplash::FormSizePixels(double dpi) {
+    const double scale = 0.75 / (72.0 / dpi);
+    // A twip is 1/1440 inch at every dpi; the fixed twips-to-pixel rule of the windows holds at
+    // 96 dpi only.
+    const double twipsPerPixel = 1440.0 / dpi;
+    return QSize(int(std::lround(9645 / scale / twipsPerPixel)), int(std::lround(9615 / scale / twipsPerPixel)));
+}
+
 void frmSplash::Form_Load() {
     auto& main = MainWindowState::state();
     main.FwUpdateOverUsb = -1;
@@ -48,7 +58,7 @@ void frmSplash::Form_Load() {
                                   "编辑窗口的大小超过显示器的尺寸\r\n请尝试设置显示器的分辨率到 96dpi (小图标)"),
                               "Zelvo Series", platform::Buttons::Ok, platform::Icon::Information);
     }
-    setFixedSize(platform::twips(int(9645 / main.DisplayScale)), platform::twips(int(9615 / main.DisplayScale)));
+    setFixedSize(FormSizePixels(dpi));
     platform::Locale::state().DecimalCommaFlag =
         platform::Locale::GetLocaleString(0, platform::Locale::LOCALE_SDECIMAL) != "." ? -1 : 0;
     main.OfflineFirmwareText = "?";

@@ -33,6 +33,9 @@ public:
 
     // True when the edit windows (1024 x 768 at the display scale) do not fit the screen.
     static bool ScreenTooSmall(double displayScale, int widthPx, int heightPx);
+    // The form's size in pixels at `dpi`: its design size in twips divided by the display scale,
+    // at that dpi's twips to a pixel.
+    static QSize FormSizePixels(double dpi);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -140,5 +140,14 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Screen,
                          ::testing::Values(ScreenCase{1.0, 1024, 768, false}, ScreenCase{1.0, 1023, 768, true},
                                            ScreenCase{1.25, 1280, 960, false}, ScreenCase{1.25, 1280, 900, true}));
 
+// The start-up picture keeps its 643 x 641 pixels whatever the dpi.
+class SplashSize : public ::testing::TestWithParam<double> {};
+
+TEST_P(SplashSize, IsTheSameInPixelsAtEveryDpi) {
+    EXPECT_EQ(frmSplash::FormSizePixels(GetParam()), QSize(643, 641));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, SplashSize, ::testing::Values(96.0, 120.0, 144.0, 192.0));
+
 }  // namespace
 }  // namespace mainwindowtest
