@@ -3,6 +3,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/mainwindow/CaptionFit.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/FrmDevice.h"
@@ -85,17 +86,22 @@ void PrintDeviceInfo(int16_t index) {
     const DeviceRecord& r = Devices::record(index);
     if (!tile || r.InUse == 0) return;
     tile->LabelIp->setText(r.Address);
+    CaptionFit::fitLabel(tile->LabelIp);
     tile->LabelName->setText(r.Name);
     tile->LabelInterface->setText(interfaceName(r.Interface));
     PrintDeviceStatus(index);
     tile->LabelUID->setText(r.UniqueId);
+    CaptionFit::fitLabel(tile->LabelUID);
 }
 
 void PrintDeviceIdentity(int16_t index) {
     FrmDevice* tile = tileOf(index);
     const DeviceRecord& r = Devices::record(index);
     if (!tile || r.InUse == 0) return;
-    if (tile->LabelUID->text() != r.UniqueId) tile->LabelUID->setText(r.UniqueId);
+    if (tile->LabelUID->text() != r.UniqueId) {
+        tile->LabelUID->setText(r.UniqueId);
+        CaptionFit::fitLabel(tile->LabelUID);
+    }
     const QString iface = interfaceName(r.Interface);
     if (tile->LabelInterface->text() != iface) tile->LabelInterface->setText(iface);
 }

@@ -196,6 +196,20 @@ TEST_F(TileWindow, DroppingOnAFreeCellMovesThereAndOnItsOwnCellStays) {
     EXPECT_EQ(one.tileLeft(), 100);
 }
 
+TEST_F(TileWindow, TheLongestAddressAndIdAreShownWhole) {
+    addOfflineDevice(1, 0, "127.0.0.2");
+    DeviceRecord& r = Devices::record(1);
+    r.Address = "192.168.100.200";
+    r.UniqueId = "FFFFFFFFFFFF";
+    Tiles::PrintDeviceInfo(1);
+    for (QLabel* label : {tile(1).LabelIp, tile(1).LabelUID})
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+    r.UniqueId = "0A0B0C0D0E0F";
+    Tiles::PrintDeviceIdentity(1);
+    EXPECT_LE(tile(1).LabelUID->fontMetrics().horizontalAdvance("0A0B0C0D0E0F"), tile(1).LabelUID->width());
+}
+
 TEST_F(TileWindow, RemovalIsRefusedForAGroupMemberEvenWithItsEditWindowOpen) {
     addOfflineDevice(1, 0, "127.0.0.2");
     Groups::state().ZelvoGroups[4].InUse = -1;
