@@ -44,7 +44,7 @@ endmacro()
 
 # Two precompiled-header carriers: the standard library alone for the folders without Qt,
 # and Qt Widgets plus the standard library for the rest and for the tests.
-file(WRITE ${CMAKE_BINARY_DIR}/pch_dummy.cpp "")
+file(WRITE ${CMAKE_BINARY_DIR}/pch_dummy.cpp "// Carries the precompiled headers that other targets reuse.\n")
 add_library(naxo_std_pch STATIC ${CMAKE_BINARY_DIR}/pch_dummy.cpp)
 target_precompile_headers(naxo_std_pch PRIVATE
   <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>

@@ -136,7 +136,7 @@ TEST_F(AutoUpdateSat, GroupEqBandRedrawsTheGraphOnlyOnInputPages) {
         EXPECT_EQ(count("band"), 1);
         EXPECT_EQ(count("sum"), 1);
         EXPECT_EQ(count("graph", 0), c.graph0);
-        if (c.page == 1 || c.page == 2) EXPECT_EQ(count("graph", c.page), c.graphPage);
+        if (c.page == 1 || c.page == 2) { EXPECT_EQ(count("graph", c.page), c.graphPage); }
         EXPECT_EQ(count("sync"), 1);
         EXPECT_EQ(count("input"), 0);  // the same program: field by field, not whole
         for (const Call& call : calls) EXPECT_EQ(call.suspend, -1) << call.what;

@@ -56,7 +56,7 @@ TEST(BridgeServer, AClientWithTheTokenIsAdmittedUnderItsIdAndExchangesBytes) {
     ASSERT_TRUE(connected.wait(2000) || connected.count() == 1);
     EXPECT_EQ(connected.at(0).at(0).value<uint8_t>(), 7);
     EXPECT_TRUE(server.isClientConnected(7));
-    if (received.count() == 0) ASSERT_TRUE(received.wait(2000));
+    if (received.count() == 0) { ASSERT_TRUE(received.wait(2000)); }
     EXPECT_EQ(received.at(0).at(1).toByteArray(), QByteArray("\x07\x78\x20", 3));
 
     ASSERT_TRUE(server.send(7, "reply"));

@@ -224,7 +224,7 @@ protected:
             ASSERT_FALSE(boxes.shown().empty());
             EXPECT_EQ(boxes.shown().back().text, QString::fromUtf8(c.text));
         }
-        if (sim) EXPECT_EQ(commands(*sim), c.commands);
+        if (sim) { EXPECT_EQ(commands(*sim), c.commands); }
         EXPECT_FALSE(tcp().isOpen(slot));
         EXPECT_EQ(tile(slot).LabelStatus->text(), "Off-line");
     }

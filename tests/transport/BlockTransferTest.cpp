@@ -651,7 +651,7 @@ TEST_F(UsbSub, EachFaultEndsAsTheSerialLinkRequires) {
         sim->injectFault(c.fault, 1);
         EXPECT_EQ(ModTxRx::TxCommand(kSlot, 24), c.status) << int(c.fault);
         EXPECT_EQ(Devices::record(kSlot).IsOnline, c.online) << int(c.fault);
-        if (c.online == 0) EXPECT_FALSE(usb().IsConnected());
+        if (c.online == 0) { EXPECT_FALSE(usb().IsConnected()); }
     }
     // The link recovers: the next call connects the port again and is answered.
     Devices::record(kSlot).IsOnline = -1;

@@ -244,7 +244,7 @@ TEST_F(ConnectedSat, ShortReplyIsABadReplyAndNeverAReconnection) {
     for (const Case& c : cases) {
         device().clearFaults();
         Devices::record(kSlot).IsOnline = -1;
-        if (!tcp().isOpen(kSlot)) ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 1000), 0) << c.name;
+        if (!tcp().isOpen(kSlot)) { ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 1000), 0) << c.name; }
         device().clearReceived();
         const int connections = device().acceptedConnections();
         device().injectFault(Fault::ShortReply, c.faultyReplies);
@@ -404,7 +404,7 @@ TEST_F(ConnectedSat, CommBusyIsRestoredOnEveryExit) {
         for (const auto& c : cases) {
             device().setRefuseConnections(false);
             device().clearFaults();
-            if (!tcp().isOpen(kSlot)) ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 500), 0);
+            if (!tcp().isOpen(kSlot)) { ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 500), 0); }
             Devices::record(kSlot).IsOnline = -1;
             ModTxRx::state().CommBusy[0] = entry;
             c.arrange();
