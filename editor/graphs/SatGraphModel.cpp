@@ -94,31 +94,29 @@ SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h)
     return frame;
 }
 
-PlotCurve DrawSatChannelMagnitude(int16_t channel, int16_t device) {
+namespace {
+// One channel total as a 2-pixel curve; `phase` picks the phase view's values and mapping.
+PlotCurve satChannelCurve(int16_t channel, int16_t device, bool phase) {
     PlotCurve c;
     c.width = 2;
     c.rgb = channelRgb(channel);
     const SatDeviceResponses* r = deviceResponses(device);
     if (!r || channel < 0 || channel > 2) return c;
     const auto& axis = frequencyGrid().axis;
-    const auto& mag = r->SatChannel[size_t(channel)].magnitude;
-    for (int i = firstJoinedPoint(); i < kGridPoints; ++i)
-        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]), roundEven(g_scale.yMagnitude(mag[size_t(i)]))});
+    const auto& total = r->SatChannel[size_t(channel)];
+    const auto& values = phase ? total.phase : total.magnitude;
+    for (int i = firstJoinedPoint(); i < kGridPoints; ++i) {
+        const double v = values[size_t(i)];
+        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]),
+                            phase ? g_scale.yPhase(v) : roundEven(g_scale.yMagnitude(v))});
+    }
     return c;
 }
+}  // namespace
 
-PlotCurve DrawSatChannelPhase(int16_t channel, int16_t device) {
-    PlotCurve c;
-    c.width = 2;
-    c.rgb = channelRgb(channel);
-    const SatDeviceResponses* r = deviceResponses(device);
-    if (!r || channel < 0 || channel > 2) return c;
-    const auto& axis = frequencyGrid().axis;
-    const auto& ph = r->SatChannel[size_t(channel)].phase;
-    for (int i = firstJoinedPoint(); i < kGridPoints; ++i)
-        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]), g_scale.yPhase(ph[size_t(i)])});
-    return c;
-}
+PlotCurve DrawSatChannelMagnitude(int16_t channel, int16_t device) { return satChannelCurve(channel, device, false); }
+
+PlotCurve DrawSatChannelPhase(int16_t channel, int16_t device) { return satChannelCurve(channel, device, true); }
 
 PlotCurve DrawExtIrMagnitude(int16_t device, int16_t slot) {
     PlotCurve c;
