@@ -1,0 +1,46 @@
+#include "platform/packer/BlockPacker.h"
+
+#include <zlib.h>
+
+namespace platform {
+
+std::vector<uint8_t> BlockPacker::pack(std::span<const uint8_t> raw) {
+    uLongf bound = compressBound(static_cast<uLong>(raw.size()));
+    std::vector<uint8_t> out(kHeaderBytes + bound);
+    const uint32_t n = static_cast<uint32_t>(raw.size());
+    for (size_t i = 0; i < kHeaderBytes; ++i) out[i] = static_cast<uint8_t>(n >> (8 * i));
+    // compress2 cannot fail on a buffer of compressBound size with a valid level.
+    compress2(out.data() + kHeaderBytes, &bound, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION);
+    out.resize(kHeaderBytes + bound);
+    return out;
+}
+
+std::optional<std::vector<uint8_t>> BlockPacker::unpack(std::span<const uint8_t> packed, size_t maxRawBytes) {
+    if (packed.size() <= kHeaderBytes) return std::nullopt;
+    uint32_t n = 0;
+    for (size_t i = 0; i < kHeaderBytes; ++i) n |= uint32_t(packed[i]) << (8 * i);
+    if (n > maxRawBytes) return std::nullopt;
+
+    std::vector<uint8_t> raw(n);
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) return std::nullopt;
+    zs.next_in = const_cast<Bytef*>(packed.data() + kHeaderBytes);
+    zs.avail_in = static_cast<uInt>(packed.size() - kHeaderBytes);
+    // One spare byte of output room tells a stream that runs longer than its header apart from
+    // one that fits exactly.
+    uint8_t spare = 0;
+    zs.next_out = raw.empty() ? &spare : raw.data();
+    zs.avail_out = raw.empty() ? 1 : static_cast<uInt>(raw.size());
+    int rc = inflate(&zs, Z_FINISH);
+    if (rc == Z_BUF_ERROR && zs.avail_out == 0 && !raw.empty()) {
+        zs.next_out = &spare;
+        zs.avail_out = 1;
+        rc = inflate(&zs, Z_FINISH);
+    }
+    const bool whole = rc == Z_STREAM_END && zs.total_out == n && zs.avail_in == 0;
+    inflateEnd(&zs);
+    if (!whole) return std::nullopt;
+    return raw;
+}
+
+}  // namespace platform
