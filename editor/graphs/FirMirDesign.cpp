@@ -141,8 +141,8 @@ void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<
         storeResponse(ft.OutputFirResponse[size_t(device)][size_t(output - 1)], mag, ph);
 }
 
-void DesignFirXover(int16_t device, int16_t o) {
-    if (!validDevice(device) || (o != 1 && o != 2)) return;
+bool DesignFirXover(int16_t device, int16_t o) {
+    if (!validDevice(device) || (o != 1 && o != 2)) return false;
     uint8_t* p = satParams(device);
     auto& ft = FT::state();
     auto& block = ft.OutputFirTaps[size_t(device)][size_t(o - 1)];
@@ -162,7 +162,7 @@ void DesignFirXover(int16_t device, int16_t o) {
         auto& fir = *dspCalculators().fir;
         if (fir.design(count, pass, frequency, 20000.0, window, attenuation) != 0) {
             platform::showMessage(QString::fromUtf8(editor::tr2("Wrong XOver paramaters", "错误的分频参数")), QString());
-            return;
+            return false;
         }
         used = storeTaps(block, fir.taps(), block.size());
     } else {
@@ -171,13 +171,14 @@ void DesignFirXover(int16_t device, int16_t o) {
     }
     const int32_t peak = FindPeakTap(used);
     std::vector<double> mag, ph;
-    if (!ComputeDelayFreeResponse(used, peak, mag, ph)) return;
+    if (!ComputeDelayFreeResponse(used, peak, mag, ph)) return false;
     ft.OutputFirLatency[size_t(device)][size_t(o - 1)] = peak * kMsPerTap;
     storeResponse(ft.OutputFirResponse[size_t(device)][size_t(o - 1)], mag, ph);
+    return true;
 }
 
-void DesignMirXover(int16_t device, int16_t o) {
-    if (!validDevice(device) || (o != 1 && o != 2)) return;
+int32_t DesignMirXover(int16_t device, int16_t o) {
+    if (!validDevice(device) || (o != 1 && o != 2)) return 0;
     SatDeviceResponses* r = deviceResponses(device);
     const uint8_t* p = satParams(device);
     const auto& factors = editor::ValueTables::FirStopbandFactors;
@@ -192,7 +193,7 @@ void DesignMirXover(int16_t device, int16_t o) {
     const int16_t minimize = editor::ParamBytes::TestBit(int16_t(o - 1), 0, 0, 0, p[525]);
     auto passed = [](int type) { return type <= 22 ? std::min(type, 15) : type; };
     auto& mir = *dspCalculators().mir;
-    const int32_t g = mir.design(256, passed(hpType), hpFrequency, hpFactor, passed(lpType), lpFrequency, lpFactor,
+    int32_t g = mir.design(256, passed(hpType), hpFrequency, hpFactor, passed(lpType), lpFrequency, lpFactor,
                                  minimize, 48000.0);
     auto& ft = FT::state();
     auto& block = ft.OutputFirTaps[size_t(device)][size_t(o - 1)];
@@ -204,9 +205,12 @@ void DesignMirXover(int16_t device, int16_t o) {
         block[0] = FT::kTapOne;
         used.assign(256, 0.0);
         used[0] = 1.0;
+        // The impulse has its peak at tap 0: a latency reported for a design that was not used
+        // would shift the phase and show a delay the unit does not have.
+        g = 0;
     }
     std::vector<double> mag, ph;
-    if (!ComputeDelayFreeResponse(used, g, mag, ph)) return;
+    if (!ComputeDelayFreeResponse(used, g, mag, ph)) return g;
     const auto& hp = r->SatXoverResponses[size_t(2 * (o - 1))];
     const auto& lp = r->SatXoverResponses[size_t(2 * (o - 1) + 1)];
     for (int i = 0; i < kGridPoints; ++i) {
@@ -215,6 +219,7 @@ void DesignMirXover(int16_t device, int16_t o) {
     }
     r->MirLatencyMs[size_t(o - 1)] = g * kMsPerTap;
     storeResponse(ft.OutputFirResponse[size_t(device)][size_t(o - 1)], mag, ph);
+    return g;
 }
 
 void SetFirFlat(int16_t device, int16_t output, int16_t fir) {

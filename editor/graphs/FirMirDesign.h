@@ -46,11 +46,13 @@ void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<
 
 // Output mode 1 or 2: designs the output's FIR crossover from its parameter bytes into its block
 // (a refused design shows "Wrong XOver paramaters" and keeps taps, response and latency). Mode 0:
-// recomputes the response and latency of the stored block.
-void DesignFirXover(int16_t device, int16_t output);
+// recomputes the response and latency of the stored block. False when the design was refused or
+// the arguments name no output.
+bool DesignFirXover(int16_t device, int16_t output);
 // Designs the output's MIR beside its IIR crossover (a unit impulse when there is nothing to
-// design), its response including both crossover filters, and MirLatencyMs.
-void DesignMirXover(int16_t device, int16_t output);
+// design), its response including both crossover filters, and MirLatencyMs. Returns the latency
+// in samples: 0 when the unit impulse stands in, whatever the designer reported.
+int32_t DesignMirXover(int16_t device, int16_t output);
 // Unit impulse into input FIR `fir` (output 0) or into an output's block, then its response.
 void SetFirFlat(int16_t device, int16_t output, int16_t fir);
 

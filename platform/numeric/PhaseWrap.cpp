@@ -42,4 +42,20 @@ void UnwrapPhaseSingle(std::span<float> phase) {
     phase[n] = phase[n - 1];
 }
 
+void UnwrapPhaseAll(std::span<float> phase) {
+    double sum = 0.0;
+    double previous = phase.empty() ? 0.0 : static_cast<double>(phase[0]);
+    for (size_t i = 1; i < phase.size(); ++i) {
+        const double original = static_cast<double>(phase[i]);
+        const double d = original - previous;
+        if (std::fabs(d) >= kPi) {
+            double w = d - kTwoPi * FloorValue((d + kPi) / kTwoPi);
+            if (w == -kPi && d > 0) w = kPi;
+            sum += w - d;
+        }
+        previous = original;
+        phase[i] = static_cast<float>(original + sum);
+    }
+}
+
 }  // namespace platform::numeric

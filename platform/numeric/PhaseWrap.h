@@ -20,4 +20,8 @@ void WrapPhaseSingle(std::span<float> phase);
 // than three elements are left as they are.
 void UnwrapPhaseSingle(std::span<float> phase);
 
+// The same unwrap over every step, the last one included, for curves whose last point is read
+// (a group delay at the top of the grid).
+void UnwrapPhaseAll(std::span<float> phase);
+
 }  // namespace platform::numeric

@@ -80,3 +80,19 @@ TEST(UnwrapPhaseSingle, LastStepIsNotExaminedAndShortArraysAreSafe) {
     UnwrapPhaseSingle(none);
     EXPECT_TRUE(none.empty());
 }
+
+TEST(UnwrapPhaseAll, RestoresALinearPhaseToItsLastPoint) {
+    // A delay's phase, wrapped: the unwrap must give back the line at every point, the last too.
+    std::vector<float> line(200), p(200);
+    for (size_t i = 0; i < p.size(); ++i) {
+        line[i] = float(-0.7 * double(i));
+        p[i] = float(std::remainder(double(line[i]), 2 * kPi15));
+    }
+    UnwrapPhaseAll(p);
+    for (size_t i = 0; i < p.size(); ++i) ASSERT_NEAR(p[i], line[i], 1e-3) << i;
+    std::vector<float> single = {1.0f};
+    UnwrapPhaseAll(single);
+    EXPECT_EQ(single[0], 1.0f);
+    std::vector<float> empty;
+    UnwrapPhaseAll(empty);
+}
