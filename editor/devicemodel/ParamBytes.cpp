@@ -1,6 +1,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 
 #include "editor/devicemodel/ValueTables.h"
+#include "platform/dsp/DeviceFilters.h"
 
 #include <QLocale>
 #include <cmath>
@@ -134,10 +135,7 @@ double RoundEqGain(double db) {
 
 double BaseTwoLog(double x) { return std::log(x) / std::log(2.0); }
 
-double Log10OrFloor(double x) {
-    if (!(x > 0) || !std::isfinite(x)) return -200.0;
-    return std::log(x) / std::log(10.0);
-}
+double Log10OrFloor(double x) { return platform::dsp::Log10OrFloor(x); }
 
 int16_t NearestFrequencyIndex(double hz) {
     return int16_t(nearestIndex(hz, kFrequencyGridLast, kFrequencyGridLast,

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/dsp/DeviceFilters.h"
+
 #include <array>
 #include <cstdint>
 
@@ -14,8 +16,8 @@ extern const std::array<const char*, 11> FirWindowNames;      // by FIR window t
 extern const std::array<const char*, 9> FirTapsList;          // "256" .. "512", 256 + 32 * i
 extern const std::array<double, 8> FirStopbandFactors;        // entry t - 15 for NXF type t 15..22
 extern const std::array<const char*, 18> PeqShapeNames;       // short caption by PEQ type code
-extern const std::array<double, 101> BellQTable;              // Q of Q code c, bell bands
-extern const std::array<double, 101> AllPassQTable;           // Q of Q code c, all-pass types 15, 16
+using platform::dsp::BellQTable;                              // Q of Q code c, bell bands
+using platform::dsp::AllPassQTable;                           // Q of Q code c, all-pass types 15, 16
 extern const std::array<int16_t, 3> SatPeqChannelStart;       // 0, 51, 59
 extern const std::array<int16_t, 2> SubPeqChannelStart;       // 0, 5
 extern const std::array<uint8_t, 51> InputPeqDefaultFreqHi;   // default SAT input band f div 256

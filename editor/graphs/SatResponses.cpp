@@ -102,14 +102,6 @@ SatGraphSettings* graphSettings(int16_t device) {
     return validDevice(device) ? &g_state.settings[size_t(device)] : nullptr;
 }
 
-double PeqQFromCode(int16_t type, uint8_t code) {
-    const size_t c = std::min<size_t>(code, 100);  // the tables end at code 100
-    if (type == 0) return VT::BellQTable[c];
-    if (type == 13 || type == 14) return code + 4.0;
-    if (type == 15 || type == 16) return VT::AllPassQTable[c];
-    return code * 0.05 + 0.1;
-}
-
 int bandSlot(int16_t band, int16_t channel) {
     if (channel == 0) return band >= 0 && band <= 50 ? VT::SatPeqChannelStart[0] + band : -1;
     if (channel == 1 || channel == 2)

@@ -95,7 +95,7 @@ PeqBand ReadGroupEqBand(int16_t device, int16_t band);
 int bandSlot(int16_t band, int16_t channel);
 int xoverSlot(int16_t selector, int16_t channel);
 // Q of a Q code by band type.
-double PeqQFromCode(int16_t type, uint8_t code);
+using platform::dsp::PeqQFromCode;
 
 void ComputeSatPeqBandResponse(int16_t device, int16_t band, int16_t channel);
 void ComputeSatXoverResponse(int16_t device, int16_t selector, int16_t channel);

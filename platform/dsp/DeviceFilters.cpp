@@ -1,15 +1,11 @@
-#include "editor/graphs/FilterMath.h"
+#include "platform/dsp/DeviceFilters.h"
 
-#include "editor/devicemodel/ParamBytes.h"
-
-#include <array>
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
-namespace editor::graphs {
+namespace platform::dsp {
 namespace {
-
-using editor::ParamBytes::Log10OrFloor;
 
 // Effective sample rates of the four warped shelf kinds: kind * 30 + half * 15 + node * 5 + term.
 // Kind 0..3 = types 1, 2, 4, 5; half 0 boost, 1 cut; node 0, 1, 2 = 15, 12, 9 dB; terms T0..T4 of
@@ -79,6 +75,11 @@ NxfPair nxfPair(const BiquadCoefficients& first, const BiquadCoefficients& secon
 }  // namespace
 
 double GetSampleRate() { return 48000.0; }
+
+double Log10OrFloor(double x) {
+    if (!(x > 0) || !std::isfinite(x)) return -200.0;
+    return std::log(x) / std::log(10.0);
+}
 
 double Atan2(double y, double x) {
     if (x > 0) return std::atan(y / x);
@@ -268,4 +269,72 @@ float NxfPairPhase(int16_t, const BiquadCoefficients& first, const BiquadCoeffic
     return static_cast<float>(Atan2(chosen.imag(), chosen.real()));
 }
 
-}  // namespace editor::graphs
+namespace {
+constexpr std::array<double, 101> kBellQ = std::to_array<double>({
+    0.4, 0.42, 0.45, 0.47, 0.5, 0.53, 0.56, 0.59, 0.63, 0.67, 0.71, 0.75, 0.79, 0.84, 0.89,
+    0.94, 1.0, 1.06, 1.12, 1.19, 1.26, 1.3, 1.4, 1.5, 1.6, 1.7, 1.8, 1.9, 2.0, 2.1, 2.2, 2.4,
+    2.5, 2.7, 2.8, 3.0, 3.2, 3.4, 3.6, 3.8, 4.0, 4.2, 4.5, 4.8, 5.0, 5.3, 5.7, 6.0, 6.3, 6.7,
+    7.1, 7.6, 8.0, 8.5, 9.0, 9.5, 10.1, 10.7, 11.3, 12.0, 12.7, 13.5, 14.0, 15.0, 16.0, 17.0,
+    18.0, 19.0, 20.0, 21.0, 23.0, 24.0, 25.0, 27.0, 29.0, 30.0, 32.0, 34.0, 36.0, 38.0, 40.0,
+    43.0, 45.0, 48.0, 51.0, 54.0, 57.0, 60.0, 64.0, 68.0, 72.0, 76.0, 81.0, 85.0, 91.0, 96.0,
+    102, 108, 114, 121, 128});
+}  // namespace
+
+// std::to_array fixes the length from the values, so a missing or extra entry does not compile.
+const std::array<double, 101> BellQTable = kBellQ;
+
+// The all-pass grid is the bell grid shifted by five codes, with five lower values in front.
+// Built from constants only, so it is constant-initialised and usable before main().
+const std::array<double, 101> AllPassQTable = [] {
+    std::array<double, 101> t{0.27, 0.3, 0.32, 0.35, 0.37};
+    for (std::size_t c = 5; c <= 100; ++c) t[c] = kBellQ[c - 5];
+    return t;
+}();
+
+double PeqQFromCode(int16_t type, uint8_t code) {
+    const std::size_t c = std::min<std::size_t>(code, kPeqQCodeMax);  // the tables end at code 100
+    if (type == 0) return BellQTable[c];
+    if (type == 13 || type == 14) return code + 4.0;
+    if (type == 15 || type == 16) return AllPassQTable[c];
+    return code * 0.05 + 0.1;
+}
+
+double PeqGainDbFromCode(uint8_t gainByte) { return (gainByte & 127) / 2.0 - 15; }
+
+bool PeqBandBypassed(uint8_t gainByte) { return (gainByte & kPeqBypassBit) != 0; }
+
+// std::nearbyint rounds half-way cases to even in the default rounding mode.
+uint8_t PeqGainCodeFromDb(double db) {
+    if (std::isnan(db)) return uint8_t(-kPeqGainMinDb * 2);
+    const double code = std::nearbyint((std::clamp(db, kPeqGainMinDb, kPeqGainMaxDb) - kPeqGainMinDb) * 2);
+    return uint8_t(std::clamp(code, 0.0, double(kPeqGainCodeMax)));
+}
+
+int PeqFrequencyHz(double hz) {
+    if (std::isnan(hz)) return kPeqFrequencyMinHz;
+    return int(std::nearbyint(std::clamp(hz, double(kPeqFrequencyMinHz), double(kPeqFrequencyMaxHz))));
+}
+
+int PeqFrequencyFromBytes(uint8_t high, uint8_t low) { return high * 256 + low; }
+
+std::array<uint8_t, 2> PeqFrequencyBytes(int hz) {
+    const int f = std::clamp(hz, kPeqFrequencyMinHz, kPeqFrequencyMaxHz);
+    return {uint8_t(f / 256), uint8_t(f % 256)};
+}
+
+uint8_t BellQCodeNearest(double q) {
+    if (!(q > 0)) return 0;
+    const double target = std::log(std::min(q, BellQTable[kPeqQCodeMax]));
+    uint8_t best = 0;
+    double bestDistance = std::fabs(std::log(BellQTable[0]) - target);
+    for (uint8_t c = 1; c <= kPeqQCodeMax; ++c) {
+        const double distance = std::fabs(std::log(BellQTable[c]) - target);
+        if (distance < bestDistance) {
+            best = c;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+}  // namespace platform::dsp
