@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::roomeq {
+
+// A sound card whose output reaches its input through a room: what the measuring code is tested
+// on instead of real hardware. The path is output -> static nonlinearity (the amplifier and
+// driver) -> room IR -> delay -> white noise -> input gain -> the converter's +-1 limit.
+struct SimulatedRoomSettings {
+    std::vector<double> roomIr{1.0};  // 48 kHz
+    double latencySamples = 1234.0;   // a fractional part is realised as a band-limited delay
+    double noiseDbfs = -80.0;         // RMS of the added white noise; below -300 none
+    double h2 = 0.0;                  // y = x + h2 x^2 + h3 x^3
+    double h3 = 0.0;
+    double inputGain = 1.0;
+    uint64_t seed = 1;                // of the noise
+};
+
+class SimulatedRoomDevice {
+public:
+    explicit SimulatedRoomDevice(SimulatedRoomSettings settings);
+
+    // Plays `output` and records for output.size() + extraSamples samples. Same result for the
+    // same settings and seed.
+    std::vector<double> playAndRecord(const std::vector<double>& output, int extraSamples) const;
+    const SimulatedRoomSettings& settings() const { return m_settings; }
+
+private:
+    SimulatedRoomSettings m_settings;
+};
+
+// One sweep measurement through a simulated device, as the measuring objects run it.
+struct SimulatedMeasurement {
+    std::vector<double> capture;      // what the input recorded
+    std::vector<double> ir;           // the returned IR, peak at sweep::kPreSamples
+    int deconvolvedPeak = 0;          // the IR peak's index in the deconvolved signal
+    int measuredDelay = 0;            // deconvolvedPeak - (sweep length - 1)
+    std::string error;                // the capture check's message; ir empty when set
+};
+
+// Capture length: the sweep, 0.5 s allowance for the device's latency and 1.5 s of tail.
+constexpr int kCaptureExtraSamples = 96000;
+
+SimulatedMeasurement measureThroughDevice(const SimulatedRoomSettings& settings, int lengthMs = 1000);
+
+}  // namespace platform::roomeq

@@ -1,0 +1,113 @@
+#include "platform/roomeq/Sweep.h"
+
+#include "platform/roomeq/MeasureFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+
+namespace platform::roomeq {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+// Spectrum of a signal at one frequency, by direct summation (one bin, no transform needed).
+std::complex<double> spectrumAt(const std::vector<double>& x, double hz) {
+    const double w = 2.0 * kPi * hz / sweep::kRate;
+    // A rotating phasor drifts over 2^18 steps; re-anchor it every block.
+    std::complex<double> sum;
+    const size_t block = 4096;
+    for (size_t start = 0; start < x.size(); start += block) {
+        std::complex<double> phasor = std::polar(1.0, -w * double(start));
+        const std::complex<double> step = std::polar(1.0, -w);
+        const size_t end = std::min(x.size(), start + block);
+        for (size_t n = start; n < end; ++n) {
+            sum += x[n] * phasor;
+            phasor *= step;
+        }
+    }
+    return sum;
+}
+}  // namespace
+
+double sweep::rateTime() {
+    return (double(kLength) / kRate) / std::log(kStopHz / kStartHz);
+}
+
+std::vector<double> makeSweep() {
+    using namespace sweep;
+    const double amplitude = std::pow(10.0, kLevelDb / 20.0);
+    const double L = rateTime();
+    const int fadeIn = int(std::lround(kFadeInSeconds * kRate));
+    const int fadeOut = int(std::lround(kFadeOutSeconds * kRate));
+    std::vector<double> x(kLength);
+    for (int n = 0; n < kLength; ++n) {
+        const double t = double(n) / kRate;
+        double g = amplitude;
+        if (n < fadeIn) g *= 0.5 - 0.5 * std::cos(kPi * n / fadeIn);
+        const int fromEnd = kLength - 1 - n;
+        if (fromEnd < fadeOut) g *= 0.5 - 0.5 * std::cos(kPi * fromEnd / fadeOut);
+        x[n] = g * std::sin(2.0 * kPi * kStartHz * L * (std::exp(t / L) - 1.0));
+    }
+    return x;
+}
+
+std::vector<double> makeInverseSweep() {
+    using namespace sweep;
+    const std::vector<double> x = makeSweep();
+    const double L = rateTime();
+    std::vector<double> inverse(kLength);
+    for (int n = 0; n < kLength; ++n)
+        inverse[n] = x[kLength - 1 - n] * std::exp(-(double(n) / kRate) / L);
+    const double gain = std::abs(spectrumAt(x, 1000.0) * spectrumAt(inverse, 1000.0));
+    for (double& v : inverse) v /= gain;
+    return inverse;
+}
+
+SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse)
+    : m_fft(std::make_unique<MeasureFft>(sweep::kDeconvolutionSize)),
+      m_inverseLength(int(std::min<size_t>(inverse.size(), sweep::kDeconvolutionSize / 2))) {
+    m_inverseSpectrum = m_fft->forward(inverse.data(), size_t(m_inverseLength));
+}
+
+SweepDeconvolver::~SweepDeconvolver() = default;
+
+std::vector<double> SweepDeconvolver::deconvolve(const std::vector<double>& capture) {
+    const size_t usable = size_t(sweep::kDeconvolutionSize - m_inverseLength + 1);
+    std::vector<std::complex<double>> spectrum =
+        m_fft->forward(capture.data(), std::min(capture.size(), usable));
+    for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= m_inverseSpectrum[k];
+    return m_fft->inverse(spectrum);
+}
+
+std::vector<double> cutImpulseResponse(const std::vector<double>& deconvolved, int lengthMs,
+                                       int* peakIndex) {
+    const long length = long(sweep::kPreSamples) + long(std::max(0, lengthMs)) * (sweep::kRate / 1000);
+    std::vector<double> ir(size_t(length), 0.0);
+    long peak = 0;
+    double best = -1.0;
+    for (size_t i = 0; i < deconvolved.size(); ++i) {
+        const double a = std::abs(deconvolved[i]);
+        if (a > best) { best = a; peak = long(i); }
+    }
+    if (peakIndex) *peakIndex = int(peak);
+    const long first = peak - sweep::kPreSamples;
+    for (long i = 0; i < length; ++i) {
+        const long j = first + i;
+        if (j >= 0 && j < long(deconvolved.size())) ir[size_t(i)] = deconvolved[size_t(j)];
+    }
+    return ir;
+}
+
+std::string checkCapture(const std::vector<double>& capture) {
+    double peak = 0.0;
+    for (double v : capture) {
+        if (!std::isfinite(v)) return "The recording holds invalid samples.";
+        peak = std::max(peak, std::abs(v));
+    }
+    if (peak < sweep::kSilentPeak) return "No input signal: check the microphone and the input channel.";
+    if (peak >= sweep::kClipPeak) return "The input is clipping: lower the output or the input gain.";
+    return {};
+}
+
+}  // namespace platform::roomeq

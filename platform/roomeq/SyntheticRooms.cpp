@@ -1,0 +1,192 @@
+#include "platform/roomeq/SyntheticRooms.h"
+
+#include "platform/roomeq/MeasureFft.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace platform::roomeq {
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRate = 48000.0;
+
+std::vector<double> impulse() {
+    std::vector<double> x(kRoomLength, 0.0);
+    x[0] = 1.0;
+    return x;
+}
+
+std::vector<Biquad> speakerSections() {
+    return {designHighPass(55.0, std::sqrt(0.5)), designLowPass(18000.0, std::sqrt(0.5)),
+            designBell(350.0, 0.7, -4.0),         designBell(1200.0, 1.0, 4.0),
+            designBell(3000.0, 2.0, -5.0),        designBell(5500.0, 3.0, 3.0),
+            designBell(8000.0, 1.5, 4.0),         designBell(12000.0, 1.0, -3.0)};
+}
+
+// One-pole low-pass, so reflections lose their top as off-axis sound and absorption do.
+std::vector<double> onePoleLowPass(const std::vector<double>& x, double hz) {
+    const double a = std::exp(-2.0 * kPi * hz / kRate);
+    std::vector<double> y(x.size());
+    double state = 0.0;
+    for (size_t n = 0; n < x.size(); ++n) {
+        state = (1.0 - a) * x[n] + a * state;
+        y[n] = state;
+    }
+    return y;
+}
+
+void addDelayed(std::vector<double>& target, const std::vector<double>& source, int delay, double gain) {
+    for (size_t n = 0; n + size_t(delay) < target.size(); ++n) target[n + size_t(delay)] += gain * source[n];
+}
+
+void addReflections(std::vector<double>& h, const std::vector<double>& delaysMs,
+                    const std::vector<double>& gains, double lowPassHz) {
+    const std::vector<double> dull = onePoleLowPass(h, lowPassHz);
+    std::vector<double> sum = h;
+    for (size_t i = 0; i < delaysMs.size(); ++i)
+        addDelayed(sum, dull, int(std::lround(delaysMs[i] * kRate / 1000.0)), gains[i]);
+    h.swap(sum);
+}
+}  // namespace
+
+Biquad designBell(double hz, double q, double gainDb) {
+    const double A = std::pow(10.0, gainDb / 40.0);
+    const double w = 2.0 * kPi * hz / kRate;
+    const double alpha = std::sin(w) / (2.0 * q);
+    const double a0 = 1.0 + alpha / A;
+    Biquad s;
+    s.b0 = (1.0 + alpha * A) / a0;
+    s.b1 = -2.0 * std::cos(w) / a0;
+    s.b2 = (1.0 - alpha * A) / a0;
+    s.a1 = -2.0 * std::cos(w) / a0;
+    s.a2 = (1.0 - alpha / A) / a0;
+    return s;
+}
+
+Biquad designHighPass(double hz, double q) {
+    const double w = 2.0 * kPi * hz / kRate;
+    const double alpha = std::sin(w) / (2.0 * q);
+    const double c = std::cos(w);
+    const double a0 = 1.0 + alpha;
+    return {(1.0 + c) / 2.0 / a0, -(1.0 + c) / a0, (1.0 + c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0};
+}
+
+Biquad designLowPass(double hz, double q) {
+    const double w = 2.0 * kPi * hz / kRate;
+    const double alpha = std::sin(w) / (2.0 * q);
+    const double c = std::cos(w);
+    const double a0 = 1.0 + alpha;
+    return {(1.0 - c) / 2.0 / a0, (1.0 - c) / a0, (1.0 - c) / 2.0 / a0, -2.0 * c / a0, (1.0 - alpha) / a0};
+}
+
+void applyBiquads(const std::vector<Biquad>& sections, std::vector<double>& x) {
+    for (const Biquad& s : sections) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : x) {
+            const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 - s.a1 * y1 - s.a2 * y2;
+            x2 = x1; x1 = v; y2 = y1; y1 = y;
+            v = y;
+        }
+    }
+}
+
+void normalizeRoom(std::vector<double>& ir, double peakDb) {
+    MeasureFft fft(int(std::max<size_t>(ir.size(), 2) + (ir.size() % 2)));
+    const auto spectrum = fft.forward(ir);
+    double peak = 0.0;
+    for (size_t k = 0; k < spectrum.size(); ++k) {
+        const double hz = double(k) * kRate / fft.size();
+        if (hz >= 10.0) peak = std::max(peak, std::abs(spectrum[k]));
+    }
+    if (peak <= 0.0) return;
+    const double scale = std::pow(10.0, peakDb / 20.0) / peak;
+    for (double& v : ir) v *= scale;
+}
+
+std::vector<double> makeRoomFromBiquads(const std::vector<Biquad>& sections) {
+    std::vector<double> h = impulse();
+    applyBiquads(sections, h);
+    normalizeRoom(h);
+    return h;
+}
+
+std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x5EEDull);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+
+    std::vector<Biquad> sections = speakerSections();
+    if (kind == RoomKind::RoomMinPhase || kind == RoomKind::RoomMixed) {
+        const double modes[] = {38, 52, 67, 85, 112, 140, 190};
+        for (double f : modes)
+            sections.push_back(designBell(f * uniform(0.95, 1.05), uniform(4.0, 9.0), uniform(-7.0, 10.0)));
+    }
+    std::vector<double> h = impulse();
+    if (kind == RoomKind::Lr4Speaker) {
+        // Both branches of a 4th-order Linkwitz-Riley crossover at 2 kHz summed: an all-pass.
+        std::vector<double> low = h, high = h;
+        const Biquad lp = designLowPass(2000.0, std::sqrt(0.5)), hp = designHighPass(2000.0, std::sqrt(0.5));
+        applyBiquads({lp, lp}, low);
+        applyBiquads({hp, hp}, high);
+        for (size_t n = 0; n < h.size(); ++n) h[n] = low[n] + high[n];
+    }
+    applyBiquads(sections, h);
+
+    if (kind == RoomKind::Lr4Speaker) {
+        addReflections(h, {6.0}, {uniform(0.25, 0.45)}, 6000.0);
+    } else if (kind == RoomKind::RoomMinPhase || kind == RoomKind::RoomMixed) {
+        // Gains sum to less than one, so the reflections keep the response minimum phase.
+        std::vector<double> delays = {2.9, 5.3, 8.1, 13.0}, gains;
+        for (double& d : delays) d *= uniform(0.93, 1.07);
+        double total = 0.0;
+        for (size_t i = 0; i < delays.size(); ++i) {
+            gains.push_back(uniform(0.15, 0.3) * (uniform(0.0, 1.0) < 0.3 ? -1.0 : 1.0));
+            total += std::abs(gains.back());
+        }
+        if (total > 0.9)
+            for (double& g : gains) g *= 0.9 / total;
+        addReflections(h, delays, gains, 5000.0);
+    }
+    if (kind == RoomKind::RoomMixed) {
+        // A diffuse tail from 15 ms, RT60 0.45 s, band-limited to 40 Hz..8 kHz, holding a quarter
+        // of the early part's energy.
+        const double rt60 = 0.45;
+        const int onset = int(0.015 * kRate);
+        std::normal_distribution<double> gauss(0.0, 1.0);
+        std::vector<double> tail(h.size(), 0.0);
+        for (size_t n = size_t(onset); n < tail.size(); ++n) {
+            const double t = double(n - size_t(onset)) / kRate;
+            const double rise = std::min(1.0, t / 0.002);
+            tail[n] = gauss(rng) * rise * std::exp(-6.907755 * t / rt60);
+        }
+        applyBiquads({designHighPass(40.0, std::sqrt(0.5)), designLowPass(8000.0, std::sqrt(0.5))}, tail);
+        double early = 0.0, diffuse = 0.0;
+        for (double v : h) early += v * v;
+        for (double v : tail) diffuse += v * v;
+        const double scale = std::sqrt(0.25 * early / diffuse);
+        for (size_t n = 0; n < h.size(); ++n) h[n] += scale * tail[n];
+    }
+    normalizeRoom(h);
+    return h;
+}
+
+std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int count, double lowHz, double highHz) {
+    std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ull + 0xBE11ull);
+    std::vector<DeviceMode> modes;
+    // Log-spaced slots with jitter, so modes never sit on top of each other.
+    const double ratio = std::pow(highHz / lowHz, 1.0 / std::max(1, count));
+    for (int i = 0; i < count; ++i) {
+        const double lo = lowHz * std::pow(ratio, i), hi = lo * ratio;
+        DeviceMode m;
+        m.frequencyHz = int(std::lround(std::uniform_real_distribution<double>(lo * 1.05, hi / 1.05)(rng)));
+        m.gainCode = std::uniform_int_distribution<int>(36, 56)(rng);   // +3 .. +13 dB
+        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
+            m.gainCode = std::uniform_int_distribution<int>(14, 22)(rng);  // -8 .. -4 dB
+        m.qCode = std::uniform_int_distribution<int>(40, 80)(rng);
+        modes.push_back(m);
+    }
+    return modes;
+}
+
+}  // namespace platform::roomeq

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace platform::roomeq {
+
+// Rooms with a known impulse response, on which the engine is judged. Each is made from a seed
+// (mode frequencies, gains, Qs, reflection delays and levels, the diffuse tail's noise) so a
+// table of seeds gives different rooms. Responses are 48 kHz IRs of kRoomLength samples whose
+// largest gain over 10 Hz..24 kHz is -1 dB, so a -6 dBFS sweep never clips the simulated input.
+constexpr int kRoomLength = 1 << 16;
+
+enum class RoomKind {
+    Speaker,        // loudspeaker alone: band limits and bells, minimum phase
+    RoomMinPhase,   // speaker, seven room modes and four early reflections: minimum phase
+    RoomMixed,      // the same and a decaying diffuse tail from 15 ms: mixed phase
+    Lr4Speaker,     // speaker, a 2 kHz crossover's all-pass and one reflection at 6 ms
+};
+
+struct Biquad {
+    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;  // a0 = 1
+};
+
+std::vector<double> makeRoom(RoomKind kind, uint64_t seed);
+
+// A room made of bells the device itself can realise, so a perfect correction exists: a flat
+// speaker (2nd-order high-pass at 25 Hz) and one mode per code triple. The caller turns codes into
+// the device's own biquads; `modes` are applied in order.
+struct DeviceMode {
+    int frequencyHz = 1000;  // integer Hz
+    int gainCode = 30;       // dB = code * 0.5 - 15
+    int qCode = 0;           // index into the device's Q table
+};
+std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int count, double lowHz = 40.0,
+                                           double highHz = 280.0);
+std::vector<double> makeRoomFromBiquads(const std::vector<Biquad>& sections);
+
+// Filter design used by the rooms (bilinear transform, 48 kHz).
+Biquad designBell(double hz, double q, double gainDb);
+Biquad designHighPass(double hz, double q);
+Biquad designLowPass(double hz, double q);
+
+// Runs `x` through the sections in place.
+void applyBiquads(const std::vector<Biquad>& sections, std::vector<double>& x);
+// Scales `ir` so its largest gain over 10 Hz..24 kHz is `peakDb`.
+void normalizeRoom(std::vector<double>& ir, double peakDb = -1.0);
+
+}  // namespace platform::roomeq

@@ -1,0 +1,247 @@
+// The sweep measurement on simulated rooms: the returned IR against the room it came from.
+#include "platform/roomeq/SimulatedRoomDevice.h"
+#include "platform/roomeq/Sweep.h"
+#include "platform/roomeq/SyntheticRooms.h"
+
+#include <gtest/gtest.h>
+
+#include <fftw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <vector>
+
+using namespace platform::roomeq;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kSpectrumSize = 65536;
+
+// An independent transform for judging (plain FFTW, not the code under test).
+std::vector<std::complex<double>> spectrum(const std::vector<double>& x, int size = kSpectrumSize) {
+    std::vector<double> in(size_t(size), 0.0);
+    std::copy_n(x.begin(), std::min<size_t>(x.size(), size_t(size)), in.begin());
+    std::vector<std::complex<double>> out(size_t(size) / 2 + 1);
+    fftw_plan p = fftw_plan_dft_r2c_1d(size, in.data(), reinterpret_cast<fftw_complex*>(out.data()),
+                                       FFTW_ESTIMATE);
+    fftw_execute(p);
+    fftw_destroy_plan(p);
+    return out;
+}
+
+double hzOf(size_t k) { return double(k) * 48000.0 / kSpectrumSize; }
+
+// The room IR where the measurement should have put it: returned sample i is deconvolved sample
+// peak - 4800 + i, which holds the room at that index minus the sweep's own offset and the delay.
+std::vector<double> alignedTruth(const std::vector<double>& room, const SimulatedMeasurement& m, int delay) {
+    std::vector<double> t(m.ir.size() + room.size(), 0.0);
+    const long offset = long(m.deconvolvedPeak) - sweep::kPreSamples - (sweep::kLength - 1) - delay;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const long j = long(i) + offset;
+        if (j >= 0 && j < long(room.size())) t[i] = room[size_t(j)];
+    }
+    return t;
+}
+
+// Energy of (measured - truth) over the truth's, both limited to 20 Hz..20 kHz, in dB.
+double bandLimitedErrorDb(const std::vector<double>& measured, const std::vector<double>& truth) {
+    const auto m = spectrum(measured), t = spectrum(truth);
+    double error = 0.0, reference = 0.0;
+    for (size_t k = 0; k < m.size(); ++k) {
+        const double f = hzOf(k);
+        if (f < 20.0 || f > 20000.0) continue;
+        error += std::norm(m[k] - t[k]);
+        reference += std::norm(t[k]);
+    }
+    return 10.0 * std::log10(error / reference);
+}
+
+// Largest 1/24-octave power-smoothed level difference over 20 Hz..20 kHz, in dB.
+double smoothedMagnitudeErrorDb(const std::vector<double>& measured, const std::vector<double>& truth) {
+    const auto m = spectrum(measured), t = spectrum(truth);
+    double worst = 0.0;
+    for (double f = 20.0; f <= 20000.0; f *= std::pow(2.0, 1.0 / 48.0)) {
+        const double binHz = 48000.0 / kSpectrumSize;
+        const size_t lo = size_t(std::floor(f * std::pow(2.0, -1.0 / 48.0) / binHz));
+        const size_t hi = std::max(lo, size_t(std::ceil(f * std::pow(2.0, 1.0 / 48.0) / binHz)));
+        double pm = 0.0, pt = 0.0;
+        for (size_t k = lo; k <= hi; ++k) { pm += std::norm(m[k]); pt += std::norm(t[k]); }
+        worst = std::max(worst, std::abs(10.0 * std::log10(pm / pt)));
+    }
+    return worst;
+}
+
+size_t peakOf(const std::vector<double>& x) {
+    return size_t(std::max_element(x.begin(), x.end(), [](double a, double b) { return std::abs(a) < std::abs(b); }) -
+                  x.begin());
+}
+
+// The measuring chain's own response: the sweep deconvolved through a plain wire.
+const std::vector<double>& referenceImpulse() {
+    static const std::vector<double> ir = [] {
+        SweepDeconvolver deconvolver;
+        return cutImpulseResponse(deconvolver.deconvolve(makeSweep()), 1000);
+    }();
+    return ir;
+}
+
+// The room as a noiseless, distortion-free measurement sees it: convolved with the whole response
+// of the sweep and its inverse (whose peak is at sweep length - 1), then cut like the IR.
+std::vector<double> bandLimited(const std::vector<double>& truth, size_t length) {
+    static const std::vector<double> reference = [] {
+        SweepDeconvolver deconvolver;
+        return deconvolver.deconvolve(makeSweep());
+    }();
+    const int size = 1 << 21;  // the whole reference and the truth, without wrapping round
+    const auto t = spectrum(truth, size), r = spectrum(reference, size);
+    std::vector<std::complex<double>> product(t.size());
+    for (size_t k = 0; k < t.size(); ++k) product[k] = t[k] * r[k];
+    std::vector<double> out(static_cast<size_t>(size));
+    fftw_plan p = fftw_plan_dft_c2r_1d(size, reinterpret_cast<fftw_complex*>(product.data()), out.data(),
+                                       FFTW_ESTIMATE);
+    fftw_execute(p);
+    fftw_destroy_plan(p);
+    std::vector<double> cut(length);
+    for (size_t i = 0; i < length; ++i) cut[i] = out[i + sweep::kLength - 1] / size;
+    return cut;
+}
+
+struct Case {
+    RoomKind kind;
+    uint64_t seed;
+};
+const Case kRooms[] = {{RoomKind::RoomMinPhase, 1}, {RoomKind::RoomMinPhase, 2}, {RoomKind::RoomMinPhase, 3},
+                       {RoomKind::RoomMinPhase, 4}, {RoomKind::RoomMixed, 1},    {RoomKind::RoomMixed, 2},
+                       {RoomKind::RoomMixed, 3},    {RoomKind::RoomMixed, 4}};
+}  // namespace
+
+TEST(Sweep, SignalLevelsFadesAndLength) {
+    const std::vector<double> x = makeSweep(), inverse = makeInverseSweep();
+    ASSERT_EQ(x.size(), size_t(262144));
+    ASSERT_EQ(inverse.size(), x.size());
+    double peak = 0.0;
+    for (double v : x) peak = std::max(peak, std::abs(v));
+    EXPECT_NEAR(peak, 0.5012, 0.002);  // -6 dBFS
+    EXPECT_EQ(x.front(), 0.0);
+    EXPECT_NEAR(x.back(), 0.0, 1e-12);
+    // Inside the fade-in the envelope is still below half level; after it, full level.
+    double early = 0.0, later = 0.0;
+    for (int n = 0; n < 1200; ++n) early = std::max(early, std::abs(x[size_t(n)]));
+    for (int n = 4800; n < 24000; ++n) later = std::max(later, std::abs(x[size_t(n)]));
+    EXPECT_LT(early, 0.25 * 0.5012);
+    EXPECT_NEAR(later, 0.5012, 0.002);
+    // The sweep reaches 1 kHz at ln(100) time constants: count zero crossings around there.
+    const double t1k = sweep::rateTime() * std::log(1000.0 / 10.0);
+    const size_t centre = size_t(t1k * 48000.0);
+    int crossings = 0;
+    for (size_t n = centre - 480; n < centre + 480; ++n) crossings += (x[n] < 0) != (x[n + 1] < 0);
+    EXPECT_NEAR(crossings, 40, 1);  // 20 ms at 1 kHz, two per period
+}
+
+TEST(Sweep, SweepThroughInverseIsFlatAndZeroDbAtOneKilohertz) {
+    const std::vector<double> ir = referenceImpulse();
+    ASSERT_EQ(ir.size(), size_t(52800));
+    EXPECT_EQ(peakOf(ir), size_t(sweep::kPreSamples));
+    const auto s = spectrum(ir);
+    const size_t k1k = size_t(std::lround(1000.0 / hzOf(1)));
+    EXPECT_NEAR(20.0 * std::log10(std::abs(s[k1k])), 0.0, 0.01);
+    // The sweep's start at 10 Hz leaves a ripple that fades with distance from the band edge.
+    struct Band { double lo, hi, maxDb; };
+    for (const Band& band : {Band{20, 40, 0.35}, Band{40, 100, 0.15}, Band{100, 1000, 0.05}, Band{1000, 20000, 0.01}}) {
+        double worst = 0.0;
+        for (size_t k = 0; k < s.size(); ++k)
+            if (hzOf(k) >= band.lo && hzOf(k) <= band.hi)
+                worst = std::max(worst, std::abs(20.0 * std::log10(std::abs(s[k]))));
+        EXPECT_LT(worst, band.maxDb) << band.lo << " .. " << band.hi << " Hz";
+    }
+}
+
+TEST(Measurement, ReturnsTheRoomWithItsDelayOverSeeds) {
+    for (const Case& c : kRooms) {
+        SCOPED_TRACE(testing::Message() << "room " << int(c.kind) << " seed " << c.seed);
+        SimulatedRoomSettings s;
+        s.roomIr = makeRoom(c.kind, c.seed);
+        s.seed = c.seed + 100;
+        const SimulatedMeasurement m = measureThroughDevice(s);
+        ASSERT_TRUE(m.error.empty()) << m.error;
+        ASSERT_EQ(m.ir.size(), size_t(52800));
+        EXPECT_EQ(peakOf(m.ir), size_t(sweep::kPreSamples));
+        EXPECT_EQ(m.measuredDelay, 1234 + int(peakOf(s.roomIr)));
+        EXPECT_LE(bandLimitedErrorDb(m.ir, bandLimited(alignedTruth(s.roomIr, m, 1234), m.ir.size())), -60.0);
+    }
+}
+
+TEST(Measurement, DistortionAndNoiseStayOutOfTheImpulse) {
+    const double noises[] = {-80.0, -60.0};
+    for (const Case& c : {kRooms[0], kRooms[5]}) {
+        for (double noise : noises) {
+            SCOPED_TRACE(testing::Message() << "room " << int(c.kind) << " seed " << c.seed << " noise " << noise);
+            SimulatedRoomSettings s;
+            s.roomIr = makeRoom(c.kind, c.seed);
+            s.noiseDbfs = noise;
+            s.h2 = 0.05;
+            s.h3 = 0.03;
+            s.seed = c.seed + 200;
+            const SimulatedMeasurement m = measureThroughDevice(s);
+            ASSERT_TRUE(m.error.empty()) << m.error;
+            const std::vector<double> truth = bandLimited(alignedTruth(s.roomIr, m, 1234), m.ir.size());
+            EXPECT_LE(bandLimitedErrorDb(m.ir, truth), -35.0);
+            EXPECT_LE(smoothedMagnitudeErrorDb(m.ir, truth), 0.1);
+            // The harmonics' IRs lie hundreds of ms before the linear one, outside the pre-window.
+            const double peak = std::abs(m.ir[sweep::kPreSamples]);
+            double before = 0.0;
+            for (int i = 0; i < sweep::kPreSamples - 480; ++i) before = std::max(before, std::abs(m.ir[size_t(i)]));
+            EXPECT_LE(20.0 * std::log10(before / peak), -60.0);
+        }
+    }
+}
+
+TEST(Measurement, FractionalDelayShowsInThePhase) {
+    SimulatedRoomSettings s;
+    s.roomIr = makeRoom(RoomKind::Speaker, 1);
+    s.latencySamples = 1234.25;
+    s.noiseDbfs = -400.0;
+    const SimulatedMeasurement m = measureThroughDevice(s);
+    ASSERT_TRUE(m.error.empty()) << m.error;
+    const auto a = spectrum(m.ir), b = spectrum(alignedTruth(s.roomIr, m, 1234));
+    // Least-squares delay of the cross spectrum over 200 Hz..5 kHz.
+    double num = 0.0, den = 0.0;
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (hzOf(k) < 200.0 || hzOf(k) > 5000.0) continue;
+        const double w = 2.0 * kPi * double(k) / kSpectrumSize;
+        num += w * -std::arg(a[k] / b[k]);
+        den += w * w;
+    }
+    EXPECT_NEAR(num / den, 0.25, 0.01);
+}
+
+TEST(Measurement, LoopLevelAndRefusedCaptures) {
+    SimulatedRoomSettings loop;
+    loop.latencySamples = 256;
+    const SimulatedMeasurement through = measureThroughDevice(loop);
+    ASSERT_TRUE(through.error.empty()) << through.error;
+    double peak = 0.0;
+    for (double v : through.capture) peak = std::max(peak, std::abs(v));
+    EXPECT_NEAR(peak, 0.50, 0.01);
+    EXPECT_EQ(through.measuredDelay, 256);
+
+    SimulatedRoomSettings silent = loop;
+    silent.inputGain = 0.0;
+    silent.noiseDbfs = -400.0;
+    const SimulatedMeasurement none = measureThroughDevice(silent);
+    EXPECT_FALSE(none.error.empty());
+    EXPECT_TRUE(none.ir.empty());
+
+    SimulatedRoomSettings hot = loop;
+    hot.inputGain = 4.0;
+    const SimulatedMeasurement clipped = measureThroughDevice(hot);
+    EXPECT_FALSE(clipped.error.empty());
+    EXPECT_TRUE(clipped.ir.empty());
+    EXPECT_NE(none.error, clipped.error);
+
+    std::vector<double> broken(1000, 0.1);
+    broken[10] = std::nan("");
+    EXPECT_FALSE(checkCapture(broken).empty());
+    EXPECT_FALSE(checkCapture({}).empty());
+}
