@@ -1,0 +1,409 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/roomeq/RoomEqEngine.h"
+#include "platform/roomeq/Stages.h"
+
+namespace platform::roomeq {
+namespace {
+
+using namespace stages;
+
+template <typename T>
+std::shared_ptr<const T> Share(T&& value) {
+    return std::make_shared<const T>(std::forward<T>(value));
+}
+
+bool SameWindowInput(const IrWindowSettings& a, const IrWindowSettings& b) {
+    return a.start0 == b.start0 && a.stop0 == b.stop0 && a.start1 == b.start1 && a.stop1 == b.stop1 &&
+           a.taperPercent == b.taperPercent && a.automatic == b.automatic;
+}
+
+bool SameRangeInput(const CorrRangeSettings& a, const CorrRangeSettings& b) {
+    return a.on == b.on && a.userMin == b.userMin && a.userMax == b.userMax && a.autoRange == b.autoRange &&
+           a.autoBands == b.autoBands && a.bands == b.bands;
+}
+
+Range UserRange(const CorrRangeSettings& s) {
+    double lo = std::isfinite(s.userMin) ? std::clamp(s.userMin, 20.0, 20000.0) : 300.0;
+    double hi = std::isfinite(s.userMax) ? std::clamp(s.userMax, 20.0, 20000.0) : 8000.0;
+    if (lo > hi) std::swap(lo, hi);
+    return {lo, hi};
+}
+
+std::vector<double> Scaled(std::span<const double> values, double scale) {
+    std::vector<double> out(values.begin(), values.end());
+    for (double& v : out) v *= scale;
+    return out;
+}
+
+std::vector<double> LogOf(std::span<const double> values) {
+    std::vector<double> out(values.size());
+    IrToLogScale(values, out);
+    return out;
+}
+
+}  // namespace
+
+struct StagedComputation::Impl {
+    bool hasApplied = false;
+    EngineSettings applied;
+    bool dirtyResponse = true, dirtyWindow = true, dirtySmoothing = true, dirtyRanges = true, dirtyTarget = true,
+         dirtyCorrection = true;
+
+    // Intermediates.
+    std::vector<Complex> spectrumA;
+    std::vector<double> impulseA;
+    int peak = 0;
+    double peakValue = 1.0;
+    AutoWindow automatic{};
+    CutWindow window;
+    std::vector<Complex> spectrumC, spectrumCs, excess;
+    std::vector<double> freqC;
+    Range rangeMagn, rangePhase;
+    std::vector<double> percentMagn, percentPhase;
+    std::vector<double> targetDb, postDb;
+
+    EngineResults results;
+    ResultFlags pending;
+
+    Impl() { freqC = AxisFrequencies(kBinsB); }
+
+    void MarkChanges(const EngineSettings& s) {
+        if (!hasApplied) {
+            dirtyResponse = dirtyWindow = dirtySmoothing = dirtyRanges = dirtyTarget = dirtyCorrection = true;
+            return;
+        }
+        const EngineSettings& a = applied;
+        if (s.response != a.response) dirtyResponse = true;
+        if (!SameWindowInput(s.irWindow, a.irWindow) || s.mode != a.mode) dirtyWindow = true;
+        if (!(s.smoothMagn == a.smoothMagn) || !(s.smoothPhase == a.smoothPhase)) dirtySmoothing = true;
+        if (!SameRangeInput(s.corrMagn, a.corrMagn) || !SameRangeInput(s.corrPhase, a.corrPhase) ||
+            s.correctionType != a.correctionType || s.mode != a.mode)
+            dirtyRanges = true;
+        if (!(s.target == a.target) || !(s.postEq == a.postEq)) dirtyTarget = true;
+        if (!(s.fir == a.fir) || !(s.iir == a.iir) || s.maxBoost != a.maxBoost || s.correctionType != a.correctionType)
+            dirtyCorrection = true;
+    }
+
+    void StageResponse(const EngineSettings& s) {
+        if (s.response) ResponseSpectrum(*s.response, spectrumA);
+        else spectrumA.assign(kBinsA, Complex(1.0, 0.0));
+        impulseA = InverseReal(spectrumA, kSizeA);
+        peak = PeakOffset(impulseA);
+        peakValue = std::max(std::fabs(CircularAt(impulseA, peak)), 1e-30);
+        automatic = AutomaticWindow(spectrumA, impulseA, peak);
+
+        IrResult ir;
+        ir.time.resize(kSizeA);
+        BuildTimeAxis(ir.time, -0.1);
+        ir.timeLin.resize(kSizeA);
+        for (long i = 0; i < kSizeA; ++i) ir.timeLin[static_cast<size_t>(i)] = CircularAt(impulseA, i - kPreSamples) / peakValue;
+        ir.timeLog = LogOf(ir.timeLin);
+        ir.freq.resize(kBinsA);
+        ir.freqLog.resize(kBinsA);
+        BuildFrequencyAxes(ir.freq, ir.freqLog);
+        CurveResult curve;
+        FillCurve(spectrumA, ir.freq, curve);
+        ir.magn = std::move(curve.magn);
+        ir.phase = std::move(curve.phase);
+        ir.phaseUnwrap = std::move(curve.phaseUnwrap);
+        ir.groupDelay = std::move(curve.groupDelay);
+        ir.peakIndex = peak;
+        results.ir = Share(std::move(ir));
+        pending.ir = true;
+    }
+
+    void StageWindow(const EngineSettings& s) {
+        window = SelectWindow(s.irWindow, s.mode, automatic);
+        const Cut cut = CutImpulse(impulseA, peak, window);
+        spectrumC = CutSpectrum(cut);
+        IrCResult c;
+        c.time.resize(cut.samples.size());
+        BuildTimeAxis(c.time, cut.startTime);
+        c.timeLin = Scaled(cut.samples, 1.0 / peakValue);
+        c.timeLog = LogOf(c.timeLin);
+        c.freq.resize(kBinsB);
+        c.freqLog.resize(kBinsB);
+        BuildFrequencyAxes(c.freq, c.freqLog);
+        c.zazFreq = c.freq;
+        c.zazFreqLog = c.freqLog;
+        CurveResult curve;
+        FillCurve(spectrumC, c.freq, curve);
+        c.magn = std::move(curve.magn);
+        c.phase = std::move(curve.phase);
+        c.phaseUnwrap = std::move(curve.phaseUnwrap);
+        c.groupDelay = std::move(curve.groupDelay);
+        results.irC = Share(std::move(c));
+        results.window = s.irWindow;
+        results.window.autoStart0 = automatic.start0;
+        results.window.autoStop0 = automatic.stop0;
+        results.window.autoStart1 = automatic.start1;
+        results.window.autoStop1 = automatic.stop1;
+        results.window.autoTaperPercent = automatic.taperPercent;
+        pending.irC = true;
+    }
+
+    void StageSmoothing(const EngineSettings& s) {
+        spectrumCs = SmoothResponse(spectrumC, s.smoothMagn, s.smoothPhase, &excess);
+        CurveResult cs;
+        FillCurve(spectrumCs, freqC, cs);
+        results.irCs = Share(std::move(cs));
+        pending.irCs = true;
+    }
+
+    void StageRanges(const EngineSettings& s) {
+        const std::vector<double>& magn = results.irCs->magn;
+        const Range automaticMagn = AutomaticMagnitudeRange(freqC, SmoothDb(magn, 1.0 / 3.0));
+        rangeMagn = s.corrMagn.autoRange ? automaticMagn : UserRange(s.corrMagn);
+        // Room phase above a few kHz changes with every step of the listener: leave it alone.
+        const Range automaticPhase{std::max(rangeMagn.lo, 100.0), std::min(rangeMagn.hi, s.mode == 1 ? 8000.0 : 2000.0)};
+        rangePhase = s.corrPhase.autoRange ? automaticPhase : UserRange(s.corrPhase);
+        const std::vector<CorrBand> autoBands = AutomaticBands(freqC, magn, rangeMagn);
+        percentMagn = PercentCurve(freqC, s.corrMagn.on, rangeMagn, s.corrMagn.autoBands ? autoBands : s.corrMagn.bands);
+        const bool phaseUsed = s.corrPhase.on && s.correctionType != CorrectionType::Iir && rangePhase.lo < rangePhase.hi;
+        percentPhase = PercentCurve(freqC, phaseUsed, rangePhase, s.corrPhase.bands);
+
+        results.rangeMagn = s.corrMagn;
+        results.rangeMagn.autoMin = automaticMagn.lo;
+        results.rangeMagn.autoMax = automaticMagn.hi;
+        results.rangeMagn.bands = autoBands;
+        results.rangePhase = s.corrPhase;
+        results.rangePhase.autoMin = std::min(automaticPhase.lo, automaticPhase.hi);
+        results.rangePhase.autoMax = automaticPhase.hi;
+        results.rangePhase.bands.clear();
+        results.corrCurveMagn = Share(std::vector<double>(percentMagn));
+        results.corrCurvePhase = Share(std::vector<double>(percentPhase));
+        pending.corrCurveMagn = pending.corrCurvePhase = true;
+    }
+
+    void StageTarget(const EngineSettings& s) {
+        const std::vector<double> smoothed = s.target.kind == 1 ? SmoothDb(results.irCs->magn, 1.0) : std::vector<double>();
+        targetDb = TargetMagnitude(freqC, s.target, smoothed, rangeMagn.lo, rangeMagn.hi);
+        postDb = PeqMagnitudeDb(freqC, s.postEq.filters);
+        std::vector<double> both(targetDb.size());
+        for (size_t k = 0; k < both.size(); ++k) both[k] = targetDb[k] + postDb[k];
+        results.targetMagn = Share(std::vector<double>(targetDb));
+        results.postEqMagn = Share(std::vector<double>(postDb));
+        results.targetPostEqMagn = Share(std::move(both));
+        pending.target = pending.postEq = pending.targetPostEq = true;
+    }
+
+    void StageCorrection(const EngineSettings& s) {
+        const std::vector<double>& measured = results.irCs->magn;
+        const size_t bins = freqC.size();
+        const double maxBoost = std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0;
+        ZazResult zaz;
+        std::vector<Complex> correction(bins, Complex(1.0, 0.0));
+        std::vector<double> iirDb(bins, 0.0);
+
+        const bool useIir = s.correctionType != CorrectionType::Fir;
+        const bool useFir = s.correctionType != CorrectionType::Iir;
+        const int taps = std::clamp(s.fir.taps, 16, 8192);
+        if (useIir) {
+            // With the FIR beside it, the bands take the low end the taps cannot resolve.
+            const double split = useFir ? 8.0 * kSampleRate / taps : 20000.0;
+            const double hi = std::min(rangeMagn.hi, split);
+            IirRequest request;
+            request.gridHz = LogGrid(rangeMagn.lo, hi, 96);
+            std::vector<double> desired(bins);
+            for (size_t k = 0; k < bins; ++k)
+                desired[k] = (targetDb[k] - measured[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
+            request.desiredDb = InterpolateAxisC(desired, request.gridHz);
+            const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
+            request.maxGain = gainHi;
+            request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
+            request.count = std::clamp(s.iir.count, 0, 50);
+            const std::vector<IirBand> bands = FitIir(request);
+            for (const IirBand& band : bands) {
+                zaz.iirFreq.push_back(band.freq);
+                zaz.iirGainCode.push_back(band.gainCode);
+                zaz.iirQCode.push_back(band.qCode);
+                AccumulateBell(freqC, BandFilter(band), correction);
+            }
+            for (size_t k = 0; k < bins; ++k) iirDb[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
+        }
+        int latency = 0;
+        if (useFir) {
+            FirRequest request;
+            request.taps = taps;
+            request.desiredDb.resize(bins);
+            for (size_t k = 0; k < bins; ++k) request.desiredDb[k] = targetDb[k] - (measured[k] + iirDb[k]);
+            request.magnPercent = percentMagn;
+            request.postDb = postDb;
+            if (std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; })) {
+                request.phasePercent = percentPhase;
+                request.excessPhase.resize(bins);
+                std::vector<double> wrapped(bins);
+                for (size_t k = 0; k < bins; ++k) wrapped[k] = std::arg(excess[k]);
+                UnwrapPhase(wrapped, request.excessPhase);
+            }
+            // The boost limit covers bands and taps together.
+            double iirPeak = 0.0;
+            for (size_t k = 0; k < bins; ++k)
+                if (freqC[k] >= 20.0 && freqC[k] <= 20000.0) iirPeak = std::max(iirPeak, iirDb[k]);
+            request.maxBoost = maxBoost;
+            request.minimumPhase = s.fir.minimumPhase;
+            request.linearPhase = s.fir.linearPhase;
+            request.autoLatency = s.fir.autoLatency;
+            request.minimizeLatency = s.fir.minimizeLatency;
+            request.minimizeError = s.fir.minimizeError;
+            request.latencySamples =
+                std::isfinite(s.fir.latencyMs) ? static_cast<int>(std::nearbyint(s.fir.latencyMs * 48.0)) : 240;
+            request.highFrequency = std::isfinite(s.fir.highFrequency) ? s.fir.highFrequency : 18000.0;
+            FirDesign design = DesignFir(request);
+            if (useIir) GuardCombined(design, correction, maxBoost);
+            std::vector<double> buffer(kSizeB, 0.0);
+            std::copy(design.taps.begin(), design.taps.end(), buffer.begin());
+            std::vector<Complex> firSpectrum(kBinsB);
+            ForwardReal(kSizeB, buffer.data(), firSpectrum.data());
+            for (size_t k = 0; k < bins; ++k) correction[k] *= firSpectrum[k];
+            latency = design.latency;
+            zaz.gainReduced = design.gainReduced;
+            zaz.firTaps = std::move(design.taps);
+            (void)iirPeak;
+        }
+        zaz.latencySamples = latency;
+        zaz.latencyMs = latency / 48.0;
+
+        // The correction's own curves.
+        const std::vector<double> impulse = InverseReal(correction, kSizeB);
+        const size_t shown = std::max<size_t>(std::max<size_t>(zaz.firTaps.size(), 4096), 0);
+        zaz.time.resize(shown);
+        BuildTimeAxis(zaz.time, -latency / 48000.0);
+        zaz.timeLin.assign(impulse.begin(), impulse.begin() + static_cast<long>(shown));
+        zaz.timeLog = LogOf(zaz.timeLin);
+        FillCurve(correction, freqC, zaz.correction);
+
+        // What a measurement of the corrected system will show: the whole response convolved with
+        // the correction, then cut and smoothed as a measurement is (never the cut response times
+        // the correction: cutting and convolving do not commute).
+        std::vector<double> padded(kSizeA, 0.0);
+        std::copy(impulse.begin(), impulse.end(), padded.begin());
+        std::vector<Complex> correctionA(kBinsA);
+        ForwardReal(kSizeA, padded.data(), correctionA.data());
+        std::vector<Complex> equalized(kBinsA);
+        for (size_t k = 0; k < equalized.size(); ++k) equalized[k] = spectrumA[k] * correctionA[k];
+        const double gain = NormalisationGain(equalized);
+        for (Complex& c : equalized) c *= gain;
+        const std::vector<double> y = InverseReal(equalized, kSizeA);
+        const int shift = PeakOffset(y) - peak;
+        const Cut cut = CutImpulse(y, peak, window, shift);
+        const std::vector<Complex> eqSpectrum = CutSpectrum(cut, shift);
+        zaz.eqTime.resize(cut.samples.size());
+        BuildTimeAxis(zaz.eqTime, cut.startTime);
+        zaz.eqTimeLin = Scaled(cut.samples, 1.0 / peakValue);
+        zaz.eqTimeLog = LogOf(zaz.eqTimeLin);
+        FillCurve(eqSpectrum, freqC, zaz.irCEq);
+        FillCurve(SmoothResponse(eqSpectrum, s.smoothMagn, s.smoothPhase), freqC, zaz.irCsEq);
+        results.zaz = Share(std::move(zaz));
+        pending.zaz = true;
+    }
+
+    // Bands and taps together may still exceed the limit where a band's skirt meets a tap boost.
+    static void GuardCombined(FirDesign& design, const std::vector<Complex>& iir, double maxBoost) {
+        std::vector<double> fir = FirMagnitudeDb(design.taps);
+        const std::vector<double> freq = AxisFrequencies(kBinsB);
+        double over = -1e9;
+        for (size_t k = 0; k < fir.size(); ++k)
+            if (freq[k] >= 20.0 && freq[k] <= 20000.0)
+                over = std::max(over, fir[k] + 20.0 * std::log10(std::max(std::abs(iir[k]), 1e-15)) - maxBoost);
+        if (over > 0.01) {
+            const double scale = std::pow(10.0, -(over + 0.005) / 20.0);
+            for (double& c : design.taps) c *= scale;
+            design.gainReduced = true;
+        }
+    }
+};
+
+StagedComputation::StagedComputation() : m_impl(std::make_unique<Impl>()) {}
+StagedComputation::~StagedComputation() = default;
+
+bool StagedComputation::Run(const EngineSettings& settings, const CancelCheck& cancelled) {
+    Impl& d = *m_impl;
+    d.MarkChanges(settings);
+    d.applied = settings;
+    d.hasApplied = true;
+    auto stop = [&] { return cancelled && cancelled(); };
+    // Each stage leaves its own flag set until it has finished, and marks the next dirty first,
+    // so a cancelled run leaves exactly the work still to do.
+    if (d.dirtyResponse) {
+        d.dirtyWindow = true;
+        d.StageResponse(settings);
+        d.dirtyResponse = false;
+        if (stop()) return false;
+    }
+    if (d.dirtyWindow) {
+        d.dirtySmoothing = true;
+        d.StageWindow(settings);
+        d.dirtyWindow = false;
+        if (stop()) return false;
+    }
+    if (d.dirtySmoothing) {
+        d.dirtyRanges = true;
+        d.StageSmoothing(settings);
+        d.dirtySmoothing = false;
+        if (stop()) return false;
+    }
+    if (d.dirtyRanges) {
+        d.dirtyCorrection = true;
+        // An automatic target follows the range and the smoothed response.
+        if (settings.target.kind == 1) d.dirtyTarget = true;
+        d.StageRanges(settings);
+        d.dirtyRanges = false;
+        if (stop()) return false;
+    }
+    if (d.dirtyTarget) {
+        d.dirtyCorrection = true;
+        d.StageTarget(settings);
+        d.dirtyTarget = false;
+        if (stop()) return false;
+    }
+    if (d.dirtyCorrection) {
+        d.StageCorrection(settings);
+        d.dirtyCorrection = false;
+    }
+    return true;
+}
+
+EngineResults StagedComputation::TakeResults() {
+    EngineResults out = m_impl->results;
+    out.changed = m_impl->pending;
+    m_impl->pending = ResultFlags{};
+    return out;
+}
+
+InputStatus ComputeVerifyResult(std::span<const double> capture, int mode, const IrWindowSettings& window,
+                                const SmoothingSettings& smoothMagn, const SmoothingSettings& smoothPhase,
+                                int sampleRate, VerifyResult& out) {
+    out = VerifyResult{};
+    if (sampleRate != kSampleRate) return InputStatus::BadRate;
+    std::vector<Complex> spectrum;
+    const InputStatus status = CaptureSpectrum(capture, spectrum);
+    const std::vector<double> h = InverseReal(spectrum, kSizeA);
+    const int peak = PeakOffset(h);
+    const double peakValue = std::max(std::fabs(CircularAt(h, peak)), 1e-30);
+    const AutoWindow automatic = window.automatic ? AutomaticWindow(spectrum, h, peak) : AutoWindow{-0.02, 0.1, -0.005, 0.005, 25};
+    const Cut cut = CutImpulse(h, peak, SelectWindow(window, mode, automatic));
+    const std::vector<Complex> cutSpectrum = CutSpectrum(cut);
+    out.timeLin = Scaled(cut.samples, 1.0 / peakValue);
+    out.timeLog = LogOf(out.timeLin);
+    out.freq.resize(kBinsB);
+    out.freqLog.resize(kBinsB);
+    BuildFrequencyAxes(out.freq, out.freqLog);
+    CurveResult c;
+    FillCurve(cutSpectrum, out.freq, c);
+    out.magn = std::move(c.magn);
+    out.phase = std::move(c.phase);
+    out.phaseUnwrap = std::move(c.phaseUnwrap);
+    out.groupDelay = std::move(c.groupDelay);
+    CurveResult cs;
+    FillCurve(SmoothResponse(cutSpectrum, smoothMagn, smoothPhase), out.freq, cs);
+    out.smoothMagn = std::move(cs.magn);
+    out.smoothPhase = std::move(cs.phase);
+    out.smoothPhaseUnwrap = std::move(cs.phaseUnwrap);
+    out.smoothGroupDelay = std::move(cs.groupDelay);
+    return status;
+}
+
+}  // namespace platform::roomeq

@@ -1,0 +1,286 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/roomeq/Stages.h"
+
+namespace platform::roomeq::stages {
+namespace {
+
+double Finite(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+// The magnitude the filter should realise (dB, axis C), limited so it never asks for more than
+// `ceiling` of boost anywhere.
+std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling) {
+    const size_t bins = request.desiredDb.size();
+    std::vector<double> d(bins, 0.0);
+    const double knee = std::clamp(ceiling / 2.0, 0.0, 3.0);
+    for (size_t k = 0; k < bins; ++k) {
+        const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
+        double v = Finite(request.desiredDb[k], 0.0) * percent;
+        // Soft knee below the ceiling: a large boost request bends towards the limit instead of
+        // hitting it, which keeps the filter's ripple under it too.
+        if (knee > 0.0 && v > ceiling - knee) v = ceiling - knee + knee * (1.0 - std::exp(-(v - (ceiling - knee)) / knee));
+        d[k] = std::clamp(v, -24.0, ceiling);
+    }
+    d = SmoothDb(d, 1.0 / 12.0);
+    for (size_t k = 0; k < bins; ++k) {
+        const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
+        d[k] = std::min(std::min(d[k], ceiling) + post, ceiling);
+    }
+    return d;
+}
+
+struct Problem {
+    std::vector<double> r;       // Toeplitz column (taps)
+    std::vector<double> g;       // circular cross term, shifted by the delay to give b
+    double energy = 0.0;         // weighted energy of the desired response
+};
+
+Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<double>& weight, int taps) {
+    const size_t bins = desired.size();
+    const int n = static_cast<int>(2 * (bins - 1));
+    std::vector<Complex> w(bins), wd(bins);
+    double energy = 0.0;
+    for (size_t k = 0; k < bins; ++k) {
+        w[k] = Complex(weight[k], 0.0);
+        wd[k] = weight[k] * desired[k];
+        const double e = weight[k] * std::norm(desired[k]);
+        energy += (k == 0 || k + 1 == bins) ? e : 2.0 * e;
+    }
+    Problem p;
+    const std::vector<double> full = InverseReal(w, n);
+    p.r.assign(full.begin(), full.begin() + taps);
+    p.r[0] *= 1.0 + 1e-9;  // keeps the system positive definite when the weight is nearly bare
+    p.g = InverseReal(wd, n);
+    p.energy = energy / n;
+    return p;
+}
+
+// Solves for one modelling delay; returns the residual energy ratio.
+double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
+    const int count = static_cast<int>(p.r.size());
+    const long n = static_cast<long>(p.g.size());
+    std::vector<double> b(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        long index = (static_cast<long>(i) - delay) % n;
+        if (index < 0) index += n;
+        b[static_cast<size_t>(i)] = p.g[static_cast<size_t>(index)];
+    }
+    taps.assign(static_cast<size_t>(count), 0.0);
+    if (!SolveToeplitz(p.r, b, taps)) return 1.0;
+    double explained = 0.0;
+    for (int i = 0; i < count; ++i) explained += b[static_cast<size_t>(i)] * taps[static_cast<size_t>(i)];
+    if (p.energy <= 0.0) return 0.0;
+    return std::max(p.energy - explained, 0.0) / p.energy;
+}
+
+std::vector<double> Weight(const FirRequest& request, const std::vector<double>& freq, bool phase) {
+    std::vector<double> w(freq.size());
+    for (size_t k = 0; k < freq.size(); ++k) {
+        const double f = std::max(freq[k], 20.0);
+        const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
+        // Equal weight per octave (per half octave's square root with phase), more inside the band.
+        double v = (phase ? 1.0 / std::sqrt(f) : 1.0 / f) * (0.02 + percent);
+        if (freq[k] > request.highFrequency) v *= 0.01;
+        w[k] = v;
+    }
+    return w;
+}
+
+double MaxGainDb(std::span<const double> taps, const std::vector<double>& freq) {
+    const std::vector<double> db = FirMagnitudeDb(taps);
+    double best = -std::numeric_limits<double>::infinity();
+    for (size_t k = 0; k < db.size(); ++k)
+        if (freq[k] >= 20.0 && freq[k] <= 20000.0) best = std::max(best, db[k]);
+    return best;
+}
+
+}  // namespace
+
+bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::span<double> x) {
+    const size_t m = r.size();
+    if (m == 0 || b.size() < m || x.size() < m || !(r[0] > 0.0)) return false;
+    std::vector<double> f(m, 0.0), next(m, 0.0);
+    f[0] = 1.0 / r[0];
+    x[0] = b[0] / r[0];
+    for (size_t n = 1; n < m; ++n) {
+        double ef = 0.0, ex = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            ef += r[n - i] * f[i];
+            ex += r[n - i] * x[i];
+        }
+        const double denominator = 1.0 - ef * ef;
+        if (!(std::fabs(denominator) > 1e-300)) return false;
+        for (size_t i = 0; i <= n; ++i) {
+            const double forward = i < n ? f[i] : 0.0;
+            const double backward = i > 0 ? f[n - i] : 0.0;
+            next[i] = (forward - ef * backward) / denominator;
+        }
+        std::copy(next.begin(), next.begin() + static_cast<long>(n + 1), f.begin());
+        const double correction = b[n] - ex;
+        x[n] = 0.0;
+        for (size_t i = 0; i <= n; ++i) x[i] += correction * f[n - i];
+    }
+    for (size_t i = 0; i < m; ++i)
+        if (!std::isfinite(x[i])) return false;
+    return true;
+}
+
+std::vector<double> FirMagnitudeDb(std::span<const double> taps) {
+    std::vector<double> buffer(kSizeB, 0.0);
+    for (size_t i = 0; i < taps.size() && i < buffer.size(); ++i) buffer[i] = taps[i];
+    std::vector<Complex> spectrum(kBinsB);
+    ForwardReal(kSizeB, buffer.data(), spectrum.data());
+    std::vector<double> db(kBinsB);
+    for (size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(spectrum[k]), 1e-15));
+    return db;
+}
+
+FirDesign DesignFir(const FirRequest& request) {
+    FirDesign design;
+    const int taps = std::clamp(request.taps, 16, 8192);
+    const std::vector<double> freq = AxisFrequencies(kBinsB);
+    FirRequest req = request;
+    req.desiredDb.resize(kBinsB, 0.0);
+    const bool phase = !req.phasePercent.empty() && req.excessPhase.size() == static_cast<size_t>(kBinsB) &&
+                       std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
+    const double maxBoost = std::clamp(Finite(req.maxBoost, 0.0), 0.0, 60.0);
+    const std::vector<double> weight = Weight(req, freq, phase);
+
+    // The excess phase to undo, less its pure delay (fitted through the origin: a real system has
+    // no constant phase to remove).
+    std::vector<double> phaseToUndo;
+    if (phase) {
+        double num = 0.0, den = 0.0;
+        for (size_t k = 1; k < freq.size(); ++k) {
+            if (req.phasePercent[k] <= 0.0) continue;
+            const double omega = 2.0 * kPi * freq[k];
+            num += req.excessPhase[k] * omega / freq[k];
+            den += omega * omega / freq[k];
+        }
+        const double tau = den > 0.0 ? num / den : 0.0;
+        phaseToUndo.resize(freq.size());
+        for (size_t k = 0; k < freq.size(); ++k)
+            phaseToUndo[k] = (req.excessPhase[k] - tau * 2.0 * kPi * freq[k]) * std::clamp(req.phasePercent[k], 0.0, 1.0);
+    }
+
+    enum class Shape { Minimum, Zero, Phase };
+    auto desiredFor = [&](Shape shape, double ceiling) {
+        const std::vector<double> db = LimitedMagnitude(req, ceiling);
+        std::vector<double> magnitude(db.size());
+        for (size_t k = 0; k < db.size(); ++k) magnitude[k] = std::pow(10.0, db[k] / 20.0);
+        std::vector<Complex> desired;
+        if (shape == Shape::Zero) {
+            desired.assign(magnitude.begin(), magnitude.end());
+        } else {
+            desired = MinimumPhase(magnitude, kSizeB);
+            if (shape == Shape::Phase)
+                for (size_t k = 0; k < desired.size(); ++k) desired[k] *= std::polar(1.0, -phaseToUndo[k]);
+        }
+        return desired;
+    };
+
+    Shape shape;
+    int delay = 0;
+    double ceiling = maxBoost;
+    Problem problem;
+    std::vector<double> coefficients;
+    double residual = 1.0;
+    const int manual = std::clamp(req.latencySamples, 0, taps - 1);
+
+    if (phase) {
+        shape = Shape::Phase;
+        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        delay = manual;
+    } else if (req.minimumPhase) {
+        shape = Shape::Minimum;
+        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+    } else if (req.linearPhase) {
+        shape = Shape::Zero;
+        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        delay = taps / 2;
+    } else {
+        shape = Shape::Zero;
+        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        delay = manual;
+    }
+
+    if (req.autoLatency && !(req.minimumPhase && !phase) && !(req.linearPhase && !phase)) {
+        // Latency search: a coarse grid, then around the best; the Toeplitz side is shared.
+        struct Candidate {
+            int delay;
+            bool minimum;
+            double residual;
+        };
+        std::vector<Candidate> candidates;
+        Problem minimumProblem;
+        if (!phase) {
+            minimumProblem = BuildProblem(desiredFor(Shape::Minimum, ceiling), weight, taps);
+            candidates.push_back({0, true, SolveForDelay(minimumProblem, 0, coefficients)});
+        }
+        const int lo = std::min(48, taps / 4), hi = std::max(lo, taps - 48);
+        const int step = std::max(1, (hi - lo) / 16);
+        int bestDelay = lo;
+        double best = 2.0;
+        for (int d = lo; d <= hi; d += step) {
+            const double e = SolveForDelay(problem, d, coefficients);
+            candidates.push_back({d, false, e});
+            if (e < best) best = e, bestDelay = d;
+        }
+        const int fine = std::max(1, step / 8);
+        for (int d = std::max(lo, bestDelay - step + fine); d < std::min(hi, bestDelay + step); d += fine) {
+            if (d == bestDelay) continue;
+            candidates.push_back({d, false, SolveForDelay(problem, d, coefficients)});
+        }
+        double minimum = 2.0;
+        for (const Candidate& c : candidates) minimum = std::min(minimum, c.residual);
+        double tolerance = 1.25;
+        if (req.minimizeError && !req.minimizeLatency) tolerance = 1.0;
+        else if (req.minimizeLatency && !req.minimizeError) tolerance = 2.0;
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+            return a.delay != b.delay ? a.delay < b.delay : a.minimum > b.minimum;
+        });
+        for (const Candidate& c : candidates) {
+            if (c.residual <= minimum * tolerance + 1e-15) {
+                delay = c.delay;
+                if (c.minimum) {
+                    shape = Shape::Minimum;
+                    problem = std::move(minimumProblem);
+                }
+                break;
+            }
+        }
+    }
+
+    residual = SolveForDelay(problem, delay, coefficients);
+    // Boost guard: truncation ripple can overshoot the limit; lower the ceiling by the overshoot
+    // and design again, then scale as a last resort.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const double over = MaxGainDb(coefficients, freq) - maxBoost;
+        if (!(over > 0.01)) break;
+        ceiling -= over + 0.005;
+        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        residual = SolveForDelay(problem, delay, coefficients);
+    }
+    const double over = MaxGainDb(coefficients, freq) - maxBoost;
+    if (over > 0.01) {
+        const double scale = std::pow(10.0, -(over + 0.005) / 20.0);
+        for (double& c : coefficients) c *= scale;
+        design.gainReduced = true;
+    }
+
+    design.taps = std::move(coefficients);
+    design.minimumPhase = shape == Shape::Minimum;
+    design.latency = delay;
+    if (design.minimumPhase) {
+        size_t best = 0;
+        for (size_t i = 1; i < design.taps.size(); ++i)
+            if (std::fabs(design.taps[i]) > std::fabs(design.taps[best])) best = i;
+        design.latency = static_cast<int>(best);
+    }
+    design.residualDb = 10.0 * std::log10(std::max(residual, 1e-30));
+    return design;
+}
+
+}  // namespace platform::roomeq::stages

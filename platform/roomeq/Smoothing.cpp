@@ -1,0 +1,158 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/roomeq/Stages.h"
+
+namespace platform::roomeq::stages {
+namespace {
+
+struct Span {
+    size_t lo, hi;
+};
+
+Span BinsOf(size_t k, double width, size_t bins) {
+    const double kd = static_cast<double>(k);
+    const double factor = std::exp2(width / 2.0);
+    size_t lo = static_cast<size_t>(std::floor(kd / factor));
+    size_t hi = static_cast<size_t>(std::ceil(kd * factor));
+    hi = std::min(hi, bins - 1);
+    lo = std::min(lo, hi);
+    return {lo, hi};
+}
+
+}  // namespace
+
+std::vector<double> WidthPerBin(const SmoothingSettings& settings, size_t bins) {
+    std::vector<double> widths(bins, 0.0);
+    if (bins < 2) return widths;
+    const double binHz = 24000.0 / static_cast<double>(bins - 1);
+    for (const SmoothingRow& row : settings.rows) {
+        if (!std::isfinite(row.start) || !std::isfinite(row.stop)) continue;
+        const double lo = std::min(row.start, row.stop), hi = std::max(row.start, row.stop);
+        // Widths beyond two octaves smear the whole band into one level: they are held there.
+        const double width = (std::isfinite(row.width) && row.width > 0.0) ? std::min(row.width, 2.0) : 0.0;
+        const double first = std::ceil(std::max(lo, 0.0) / binHz);
+        const double last = std::floor(std::min(hi, 24000.0) / binHz);
+        for (double k = first; k <= last; k += 1.0) widths[static_cast<size_t>(k)] = width;
+    }
+    return widths;
+}
+
+std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths) {
+    const size_t bins = power.size();
+    std::vector<double> out(power.begin(), power.end());
+    if (bins == 0 || widths.size() != bins) return out;
+    std::vector<double> cumulative(bins + 1, 0.0);
+    for (size_t k = 0; k < bins; ++k) cumulative[k + 1] = cumulative[k] + power[k];
+    for (size_t k = 0; k < bins; ++k) {
+        if (widths[k] <= 0.0) continue;
+        const Span s = BinsOf(k, widths[k], bins);
+        out[k] = (cumulative[s.hi + 1] - cumulative[s.lo]) / static_cast<double>(s.hi - s.lo + 1);
+    }
+    return out;
+}
+
+std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<const double> widths) {
+    const size_t bins = values.size();
+    std::vector<Complex> out(values.begin(), values.end());
+    if (bins == 0 || widths.size() != bins) return out;
+    std::vector<Complex> cumulative(bins + 1);
+    for (size_t k = 0; k < bins; ++k) cumulative[k + 1] = cumulative[k] + values[k];
+    for (size_t k = 0; k < bins; ++k) {
+        if (widths[k] <= 0.0) continue;
+        const Span s = BinsOf(k, widths[k], bins);
+        out[k] = (cumulative[s.hi + 1] - cumulative[s.lo]) / static_cast<double>(s.hi - s.lo + 1);
+    }
+    return out;
+}
+
+std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n) {
+    const size_t bins = static_cast<size_t>(n / 2 + 1);
+    std::vector<Complex> logMagnitude(bins);
+    for (size_t k = 0; k < bins && k < magnitude.size(); ++k)
+        logMagnitude[k] = Complex(std::log(std::max(magnitude[k], 1e-12)), 0.0);
+    std::vector<double> cepstrum = InverseReal(logMagnitude, n);
+    // Fold the cepstrum onto positive quefrencies: the causal part of log H.
+    for (int i = 1; i < n / 2; ++i) cepstrum[static_cast<size_t>(i)] *= 2.0;
+    for (int i = n / 2 + 1; i < n; ++i) cepstrum[static_cast<size_t>(i)] = 0.0;
+    std::vector<Complex> result = ForwardReal(cepstrum);
+    for (Complex& c : result) c = std::exp(c);
+    return result;
+}
+
+std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const SmoothingSettings& magn,
+                                    const SmoothingSettings& phase, std::vector<Complex>* excess) {
+    const size_t bins = spectrum.size();
+    if (bins < 3) return std::vector<Complex>(spectrum.begin(), spectrum.end());
+    const int n = static_cast<int>(2 * (bins - 1));
+    const std::vector<double> magnWidths = WidthPerBin(magn, bins);
+    const std::vector<double> phaseWidths = WidthPerBin(phase, bins);
+    const bool smoothMagn = std::any_of(magnWidths.begin(), magnWidths.end(), [](double w) { return w > 0; });
+    const bool smoothPhase = std::any_of(phaseWidths.begin(), phaseWidths.end(), [](double w) { return w > 0; });
+    std::vector<double> magnitude(bins);
+    for (size_t k = 0; k < bins; ++k) magnitude[k] = std::abs(spectrum[k]);
+    if (!smoothMagn && !smoothPhase && !excess) return std::vector<Complex>(spectrum.begin(), spectrum.end());
+
+    // Excess phase: what is left of the response once its minimum-phase part is divided out.
+    const std::vector<Complex> minimum = MinimumPhase(magnitude, n);
+    std::vector<Complex> allPass(bins);
+    for (size_t k = 0; k < bins; ++k)
+        allPass[k] = std::abs(minimum[k]) > 0.0 ? spectrum[k] / minimum[k] : Complex(1.0, 0.0);
+    const std::vector<Complex> allPassSmoothed = smoothPhase ? SmoothComplex(allPass, phaseWidths) : allPass;
+    if (excess) *excess = allPassSmoothed;
+    if (!smoothMagn && !smoothPhase) return std::vector<Complex>(spectrum.begin(), spectrum.end());
+
+    std::vector<double> smoothedMagnitude = magnitude;
+    std::vector<Complex> minimumSmoothed;
+    if (smoothMagn) {
+        std::vector<double> power(bins);
+        for (size_t k = 0; k < bins; ++k) power[k] = magnitude[k] * magnitude[k];
+        power = SmoothPower(power, magnWidths);
+        for (size_t k = 0; k < bins; ++k) smoothedMagnitude[k] = std::sqrt(power[k]);
+        minimumSmoothed = MinimumPhase(smoothedMagnitude, n);
+    } else {
+        minimumSmoothed = minimum;
+    }
+    std::vector<Complex> result(bins);
+    for (size_t k = 0; k < bins; ++k) {
+        const double a = std::abs(allPassSmoothed[k]);
+        const Complex unit = a > 0.0 ? allPassSmoothed[k] / a : Complex(1.0, 0.0);
+        // Keep the smoothed magnitude exactly; the phase is that of the smoothed min-phase part
+        // plus the smoothed excess phase.
+        result[k] = std::polar(smoothedMagnitude[k], std::arg(minimumSmoothed[k] * unit));
+    }
+    return result;
+}
+
+std::vector<double> SmoothDb(std::span<const double> db, double octaves) {
+    std::vector<double> power(db.size());
+    for (size_t k = 0; k < db.size(); ++k) power[k] = std::pow(10.0, db[k] / 10.0);
+    const std::vector<double> widths(db.size(), octaves);
+    power = SmoothPower(power, widths);
+    for (size_t k = 0; k < db.size(); ++k) power[k] = 10.0 * std::log10(std::max(power[k], 1e-30));
+    return power;
+}
+
+std::vector<double> AxisFrequencies(size_t bins) {
+    std::vector<double> hz(bins), logX(bins);
+    BuildFrequencyAxes(hz, logX);
+    return hz;
+}
+
+void FillCurve(std::span<const Complex> spectrum, std::span<const double> freq, CurveResult& out) {
+    const size_t n = spectrum.size();
+    out.magn.resize(n);
+    out.phase.resize(n);
+    out.phaseUnwrap.resize(n);
+    out.groupDelay.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        out.magn[k] = 20.0 * std::log10(std::max(std::abs(spectrum[k]), 1e-15));
+        double phase = std::arg(spectrum[k]);
+        if (phase <= -kPi) phase = kPi;  // (-pi, pi]
+        out.phase[k] = phase;
+    }
+    UnwrapPhase(out.phase, out.phaseUnwrap);
+    ComputeGroupDelay(freq, out.phaseUnwrap, out.groupDelay);
+}
+
+}  // namespace platform::roomeq::stages

@@ -1,0 +1,148 @@
+#pragma once
+#include <span>
+#include <vector>
+
+#include "platform/roomeq/Fft.h"
+#include "platform/roomeq/RoomEqEngine.h"
+
+// The engine's stages as plain functions, so each can be tested on its own. Spectra are one-sided
+// (n/2 + 1 bins) with the phase referred to t = 0 at sample 0; impulses are circular, negative
+// times wrapped to the end.
+namespace platform::roomeq::stages {
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+// ---- response --------------------------------------------------------------------------------
+
+// Gain that brings the log-weighted mean of the octave-smoothed level over 200 Hz..2 kHz to 0 dB.
+double NormalisationGain(std::span<const Complex> spectrum);
+
+// Peak-aligned, normalised spectrum of a capture on axis A; empty or silent input gives the flat
+// response. The status says which.
+InputStatus CaptureSpectrum(std::span<const double> samples, std::vector<Complex>& spectrum);
+
+// A loaded response on any grid, onto axis A, normalised.
+InputStatus ResponseSpectrum(const ResponseInput& input, std::vector<Complex>& spectrum);
+
+// Index of max |h| in a circular impulse, as a signed sample offset from t = 0.
+int PeakOffset(std::span<const double> impulse);
+inline double CircularAt(std::span<const double> h, long index) {
+    const long n = static_cast<long>(h.size());
+    long i = index % n;
+    if (i < 0) i += n;
+    return h[static_cast<size_t>(i)];
+}
+
+// ---- window ------------------------------------------------------------------------------------
+
+struct AutoWindow {
+    double start0, stop0, start1, stop1;
+    int taperPercent;
+};
+AutoWindow AutomaticWindow(std::span<const Complex> spectrumA, std::span<const double> impulseA, int peakOffset);
+
+struct CutWindow {
+    double start = -0.02, stop = 0.1;  // s
+    int taperPercent = 25;
+};
+// The window of a mode as the engine cuts: automatic pair when automatic, limits applied.
+CutWindow SelectWindow(const IrWindowSettings& settings, int mode, const AutoWindow& automatic);
+
+struct Cut {
+    int nl = 0, nr = 0;
+    int firstOffset = 0;            // sample offset (from t = 0) of point 0
+    std::vector<double> weights;    // nl + nr + 2 points
+    std::vector<double> samples;    // impulse x weights
+    double startTime = 0.0;         // time of point 0: start - 1/48000
+};
+// Cuts h (circular, t = 0 at index 0) around `peakOffset` with `shift` extra samples of delay.
+Cut CutImpulse(std::span<const double> h, int peakOffset, const CutWindow& window, int shift = 0);
+// The cut's spectrum on axis B, t = 0 at offset `reference`.
+std::vector<Complex> CutSpectrum(const Cut& cut, int reference = 0);
+// The taper of both sides as the program draws it.
+void TukeyWindow(std::span<double> weights, int nl, int nr, int taperPercent);
+
+// ---- smoothing ---------------------------------------------------------------------------------
+
+std::vector<double> WidthPerBin(const SmoothingSettings& settings, size_t bins);
+// Power average over [k 2^-w/2, k 2^w/2] with per-bin width w (0 = copy).
+std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths);
+std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<const double> widths);
+std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n);  // magnitude: n/2 + 1 bins
+// Magnitude smoothed by `magn`, excess phase complex-smoothed by `phase`; `excess` receives the
+// smoothed excess-phase component when given.
+std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const SmoothingSettings& magn,
+                                    const SmoothingSettings& phase, std::vector<Complex>* excess = nullptr);
+// Fixed fractional-octave power smoothing of a dB curve.
+std::vector<double> SmoothDb(std::span<const double> db, double octaves);
+
+// ---- curves ------------------------------------------------------------------------------------
+
+void FillCurve(std::span<const Complex> spectrum, std::span<const double> freq, CurveResult& out);
+std::vector<double> AxisFrequencies(size_t bins);
+
+// ---- target, ranges, percent curves ---------------------------------------------------------------
+
+// Response of a device bell at each frequency, complex.
+void AccumulateBell(std::span<const double> freq, const PeqFilter& filter, std::span<Complex> response);
+std::vector<double> PeqMagnitudeDb(std::span<const double> freq, const std::vector<PeqFilter>& filters);
+std::vector<double> TargetMagnitude(std::span<const double> freq, const TargetSettings& target,
+                                    std::span<const double> smoothedMagnDb, double rangeLo, double rangeHi);
+
+struct Range {
+    double lo = 300.0, hi = 8000.0;
+};
+Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const double> smoothedMagnDb);
+std::vector<CorrBand> AutomaticBands(std::span<const double> freq, std::span<const double> smoothedMagnDb, Range range);
+std::vector<double> PercentCurve(std::span<const double> freq, bool on, Range range, const std::vector<CorrBand>& bands);
+
+// ---- FIR ---------------------------------------------------------------------------------------
+
+// Solves the symmetric Toeplitz system T x = b, T given by its first column r. False when singular.
+bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::span<double> x);
+
+struct FirRequest {
+    int taps = 512;
+    std::vector<double> desiredDb;       // correction magnitude wanted, axis C (before limiting)
+    std::vector<double> magnPercent;     // 0..1, axis C
+    std::vector<double> postDb;          // post EQ, axis C
+    std::vector<double> excessPhase;     // unwrapped phase of the smoothed excess component (phase on)
+    std::vector<double> phasePercent;    // 0..1, axis C; empty = no phase correction
+    double maxBoost = 20.0;
+    bool minimumPhase = false, linearPhase = false, autoLatency = false;
+    bool minimizeLatency = true, minimizeError = true;
+    int latencySamples = 240;            // manual latency
+    double highFrequency = 18000.0;
+};
+struct FirDesign {
+    std::vector<double> taps;
+    int latency = 0;          // modelling delay used
+    bool minimumPhase = false;
+    double residualDb = 0.0;  // weighted LS error re the desired energy
+    bool gainReduced = false;
+};
+FirDesign DesignFir(const FirRequest& request);
+// Magnitude of taps on axis C in dB.
+std::vector<double> FirMagnitudeDb(std::span<const double> taps);
+
+// ---- IIR ---------------------------------------------------------------------------------------
+
+struct IirBand {
+    int freq = 1000;      // Hz, 20..20000
+    int gainCode = 30;    // dB = code * 0.5 - 15
+    int qCode = 16;       // index into the device's bell Q table
+};
+struct IirRequest {
+    std::vector<double> gridHz;     // fit points (log-spaced)
+    std::vector<double> desiredDb;  // correction wanted at each point
+    int count = 10;
+    double minGain = -15.0, maxGain = 15.0;  // dB, already limited by the max boost
+};
+std::vector<IirBand> FitIir(const IirRequest& request);
+PeqFilter BandFilter(const IirBand& band);
+// Log-spaced grid, `perOctave` points per octave, from lo to hi inclusive.
+std::vector<double> LogGrid(double lo, double hi, int perOctave);
+// Linear interpolation of an axis-C curve at arbitrary frequencies.
+std::vector<double> InterpolateAxisC(std::span<const double> curve, std::span<const double> hz);
+
+}  // namespace platform::roomeq::stages

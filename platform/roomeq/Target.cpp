@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dsp/DeviceFilters.h"
+#include "platform/roomeq/Stages.h"
+
+namespace platform::roomeq::stages {
+namespace {
+
+bool Usable(const PeqFilter& filter) {
+    return filter.on && filter.type == 0 && std::isfinite(filter.frequency) && std::isfinite(filter.gain) &&
+           std::isfinite(filter.q) && filter.frequency > 0.0 && filter.q > 0.0 && filter.gain != 0.0;
+}
+
+}  // namespace
+
+void AccumulateBell(std::span<const double> freq, const PeqFilter& filter, std::span<Complex> response) {
+    if (!Usable(filter)) return;
+    // The device's own bell, so what is fitted or drawn here is what the device plays.
+    const dsp::BiquadCoefficients s = dsp::DesignPeakingBiquad(filter.frequency, filter.q, filter.gain);
+    const double w = 2.0 * kPi / static_cast<double>(kSampleRate);
+    for (size_t k = 0; k < freq.size() && k < response.size(); ++k) {
+        const Complex z1 = std::polar(1.0, -w * freq[k]);
+        const Complex z2 = z1 * z1;
+        response[k] *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
+    }
+}
+
+std::vector<double> PeqMagnitudeDb(std::span<const double> freq, const std::vector<PeqFilter>& filters) {
+    std::vector<Complex> response(freq.size(), Complex(1.0, 0.0));
+    for (const PeqFilter& filter : filters) AccumulateBell(freq, filter, response);
+    std::vector<double> db(freq.size());
+    for (size_t k = 0; k < freq.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-15));
+    return db;
+}
+
+std::vector<double> TargetMagnitude(std::span<const double> freq, const TargetSettings& target,
+                                    std::span<const double> smoothedMagnDb, double rangeLo, double rangeHi) {
+    std::vector<double> db(freq.size(), 0.0);
+    if (!target.on) return db;
+    const double level = std::isfinite(target.level) ? std::clamp(target.level, -50.0, 50.0) : 0.0;
+    if (target.kind == 1 && smoothedMagnDb.size() == freq.size() && !freq.empty()) {
+        // Automatic: follow the response's own octave trend inside the range, flat outside.
+        size_t first = freq.size(), last = 0;
+        for (size_t k = 0; k < freq.size(); ++k) {
+            if (freq[k] >= rangeLo && freq[k] <= rangeHi) {
+                first = std::min(first, k);
+                last = std::max(last, k);
+            }
+        }
+        if (first <= last) {
+            for (size_t k = 0; k < freq.size(); ++k)
+                db[k] = smoothedMagnDb[std::clamp(k, first, last)];
+        }
+    } else {
+        for (const TargetSegment& segment : target.segments) {
+            if (!std::isfinite(segment.start) || !std::isfinite(segment.stop) || !std::isfinite(segment.slope) ||
+                segment.start < 0.0)
+                continue;
+            const double a = std::max(std::min(segment.start, segment.stop), 1.0);
+            const double b = std::max(std::max(segment.start, segment.stop), 1.0);
+            // Ramps lean on 1 kHz: below it a segment lifts the bass, above it tilts the treble.
+            const double anchor = b <= 1000.0 ? b : (a >= 1000.0 ? a : 1000.0);
+            for (size_t k = 0; k < freq.size(); ++k)
+                db[k] += segment.slope * (std::log2(std::clamp(freq[k], a, b)) - std::log2(anchor));
+        }
+    }
+    const std::vector<double> peq = PeqMagnitudeDb(freq, target.filters);
+    for (size_t k = 0; k < freq.size(); ++k) db[k] += level + peq[k];
+    return db;
+}
+
+Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const double> smoothedMagnDb) {
+    Range range{20.0, 20000.0};
+    if (freq.size() != smoothedMagnDb.size() || freq.size() < 3) return range;
+    double sum = 0.0, weight = 0.0;
+    for (size_t k = 1; k < freq.size(); ++k) {
+        if (freq[k] < 200.0 || freq[k] > 2000.0) continue;
+        sum += smoothedMagnDb[k] / freq[k];
+        weight += 1.0 / freq[k];
+    }
+    if (weight == 0.0) return range;
+    const double threshold = sum / weight - 6.0;
+    const double binHz = freq[1] - freq[0];
+    const size_t start = static_cast<size_t>(std::nearbyint(1000.0 / binHz));
+    for (size_t k = start; k >= 1; --k) {
+        if (freq[k] < 20.0) break;
+        if (smoothedMagnDb[k] < threshold) {
+            range.lo = freq[std::min(k + 1, freq.size() - 1)];
+            break;
+        }
+    }
+    for (size_t k = start; k < freq.size(); ++k) {
+        if (freq[k] > 20000.0) break;
+        if (smoothedMagnDb[k] < threshold) {
+            range.hi = freq[k - 1];
+            break;
+        }
+    }
+    range.lo = std::clamp(range.lo, 20.0, 20000.0);
+    range.hi = std::clamp(range.hi, range.lo, 20000.0);
+    return range;
+}
+
+std::vector<CorrBand> AutomaticBands(std::span<const double> freq, std::span<const double> magnDb, Range range) {
+    std::vector<CorrBand> bands;
+    if (freq.size() != magnDb.size() || freq.size() < 3) return bands;
+    const std::vector<double> envelope = SmoothDb(magnDb, 1.0);
+    struct Dip {
+        double f, depth, width;
+    };
+    std::vector<Dip> dips;
+    for (size_t k = 1; k + 1 < freq.size(); ++k) {
+        if (freq[k] < range.lo || freq[k] > range.hi) continue;
+        const double d = magnDb[k] - envelope[k];
+        if (d >= -6.0 || d > magnDb[k - 1] - envelope[k - 1] || d > magnDb[k + 1] - envelope[k + 1]) continue;
+        // Width where the dip is half as deep.
+        size_t lo = k, hi = k;
+        while (lo > 1 && magnDb[lo] - envelope[lo] < d / 2) --lo;
+        while (hi + 1 < freq.size() && magnDb[hi] - envelope[hi] < d / 2) ++hi;
+        const double width = std::log2(freq[hi] / std::max(freq[lo], 1.0));
+        if (width < 1.0 / 3.0) dips.push_back({freq[k], d, width});
+    }
+    // Deep narrow dips move with the listener: leave them alone rather than fill them.
+    std::sort(dips.begin(), dips.end(), [](const Dip& a, const Dip& b) { return a.depth < b.depth; });
+    static constexpr double kWidths[] = {1.0, 0.5, 0.333, 0.166};
+    for (const Dip& dip : dips) {
+        if (bands.size() == 10) break;
+        bool near = false;
+        for (const CorrBand& band : bands) near |= std::fabs(std::log2(band.frequency / dip.f)) < 1.0 / 12.0;
+        if (near) continue;
+        double best = kWidths[0];
+        for (double w : kWidths)
+            if (std::fabs(w - 2.0 * dip.width) < std::fabs(best - 2.0 * dip.width)) best = w;
+        bands.push_back({std::round(dip.f), 0.0, best});
+    }
+    std::sort(bands.begin(), bands.end(), [](const CorrBand& a, const CorrBand& b) { return a.frequency < b.frequency; });
+    return bands;
+}
+
+std::vector<double> PercentCurve(std::span<const double> freq, bool on, Range range, const std::vector<CorrBand>& bands) {
+    std::vector<double> curve(freq.size(), 0.0);
+    if (!on) return curve;
+    for (size_t k = 0; k < freq.size(); ++k) {
+        const double f = freq[k];
+        if (f <= 0.0) continue;
+        double outside = 0.0;
+        if (f < range.lo) outside = std::log2(range.lo / f);
+        else if (f > range.hi) outside = std::log2(f / range.hi);
+        // Half an octave of raised-cosine roll-off keeps the correction from ending in a step.
+        double c = outside < 0.5 ? 0.5 * (1.0 + std::cos(kPi * outside / 0.5)) : 0.0;
+        for (const CorrBand& band : bands) {
+            if (!std::isfinite(band.frequency) || !std::isfinite(band.amount) || !std::isfinite(band.bandwidth) ||
+                band.frequency <= 0.0 || band.bandwidth <= 0.0)
+                continue;
+            const double x = std::log2(f / band.frequency) / (band.bandwidth / 2.0);
+            if (std::fabs(x) >= 1.0) continue;
+            const double bump = 0.5 * (1.0 + std::cos(kPi * x));
+            c *= 1.0 - (1.0 - std::clamp(band.amount, 0.0, 1.0)) * bump;
+        }
+        curve[k] = c;
+    }
+    return curve;
+}
+
+}  // namespace platform::roomeq::stages
