@@ -4,6 +4,7 @@
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -37,6 +38,9 @@ void install() {
     };
     update.SumSatGroupEqResponse = [](int16_t device) { graphs::SumSatGroupEqResponse(device); };
     update.DesignFirXover = [](int16_t device, int16_t output) { graphs::DesignFirXover(device, output); };
+    update.SyncNoiseGenerator_SAT = [](int16_t device) { ModEditSat::SyncSatInfo(device); };
+    update.SyncSatParams = [](int16_t device) { ModEditSat::SyncSatParams(device); };
+    update.ShowInputSource_SAT = [](int16_t device) { ModEditSat::ShowInputSource_SAT(device); };
 }
 
 }  // namespace editor::LowerLayerHooks

@@ -1,0 +1,109 @@
+#include "editor/sat/ModEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "platform/ui/Locale.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace editor::ModEditSat {
+
+namespace {
+State g_state;
+constexpr int kLinkByte = 260;
+constexpr int kOutputModeByte = 261;
+}  // namespace
+
+State& state() { return g_state; }
+void reset() { g_state = State{}; }
+
+bool validDevice(int16_t device) { return device >= 1 && device < kDeviceSlots; }
+bool validChannel(int16_t channel) { return channel >= 0 && channel <= 2; }
+
+bool windowOpen(int16_t device) { return validDevice(device) && Devices::record(device).EditWindowOpen == -1; }
+
+bool windowShowsInput(int16_t device) {
+    if (!validDevice(device)) return false;
+    const int16_t page = g_state.EditPage[size_t(device)];
+    return page == 0 || page == 3 || page == 4;
+}
+
+bool windowShowsOutput(int16_t device, int16_t channel) {
+    return validDevice(device) && (channel == 1 || channel == 2) && g_state.EditPage[size_t(device)] == channel;
+}
+
+void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t)>& visit) {
+    if (!validDevice(device)) return;
+    const auto& info = DeviceImages::state().SatInfoBlocks;
+    const DeviceRecord& source = Devices::record(device);
+    for (int16_t bit = 0; bit <= 2; ++bit) {
+        if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(device)][kLinkByte]) != 1) continue;
+        for (int16_t target = 1; target <= kMaxDevices; ++target) {
+            const DeviceRecord& t = Devices::record(target);
+            if (t.Kind == 1 || t.InUse == 0 || t.Kind != source.Kind || target == device) continue;
+            if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(target)][kLinkByte]) != 1) continue;
+            if (rule.sameOutputMode && info[size_t(target)][kOutputModeByte] != info[size_t(device)][kOutputModeByte])
+                continue;
+            if (rule.secondSourceOnly && t.ModelVariant != 1 && t.ModelVariant != 6) continue;
+            visit(target);
+        }
+    }
+}
+
+double knobTopTwips(int16_t position, int16_t maximum) {
+    if (maximum <= 1) return 400;
+    return 400.0 + double(position - 1) / double(maximum - 1) * 1960.0;
+}
+
+int16_t positionFromKnobTop(double topTwips, int16_t maximum) {
+    const double top = std::clamp(topTwips, 400.0, 2360.0);
+    // Single precision, as the fader always computed it, so a knob lands on the same step.
+    const float product = float(maximum - 1) * float(top - 400.0) / 1960.0f;
+    return int16_t(std::clamp<int>(int(std::floor(product)) + 1, 1, std::max<int>(1, maximum)));
+}
+
+int16_t positionOfIndex(int index, int16_t maximum) {
+    return int16_t(std::clamp<int>(maximum - index, 1, std::max<int>(1, maximum)));
+}
+
+QString decimalText(double value) {
+    QString text = QString::number(value, 'f', 3);
+    if (text.contains('.')) {
+        while (text.endsWith('0')) text.chop(1);
+        if (text.endsWith('.')) text.chop(1);
+    }
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    text.replace('.', platform::Locale::decimalSeparator());
+    return text;
+}
+
+void SyncSatParams(int16_t device) {
+    SyncNoiseGate_SAT(device);
+    SyncCompressor_SAT(device, 0);
+    SyncAutoCompressor_SAT(device);
+    SyncCompressor_SAT(device, 1);
+    SyncAutoCompressorOut_SAT(device, 1);
+    SyncCompressor_SAT(device, 2);
+    SyncAutoCompressorOut_SAT(device, 2);
+    SyncPeakLimiter_SAT(device, 1);
+    SyncPeakLimiter_SAT(device, 2);
+}
+
+void SyncSatInfo(int16_t device) {
+    SyncNoiseGenerator_SAT(device);
+    SyncNoiseLevel_SAT(device);
+}
+
+void ShowWrongValue() {
+    if (globals().LanguageFlag == 1)
+        platform::showMessage(QStringLiteral("  不正确的值"), QStringLiteral("警告"));
+    else
+        platform::showMessage(QStringLiteral("Wrong value"), QStringLiteral("Warning"), platform::Buttons::Ok,
+                              platform::Icon::Warning);
+}
+
+}  // namespace editor::ModEditSat

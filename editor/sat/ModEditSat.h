@@ -1,0 +1,147 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The SAT parameter procedures. Each parameter family has a Show (paints the device's edit
+// window from the images), a Send (takes the value, stores it, shows it and sends one command
+// through TxCommand), a Sync (takes a value the device changed itself from the read-back image)
+// and a Link (repeats the change on every linked device). Channels: 0 input, 1 LOW (OUT when
+// bridged), 2 HIGH; a per-channel procedure given another channel does nothing. Devices 1..24;
+// any other device number does nothing.
+namespace editor::ModEditSat {
+
+constexpr int kDeviceSlots = 25;
+
+struct State {
+    // Per device: the page its edit window shows (0 INPUT, 1 LOW or OUT, 2 HIGH, 3 ROOM EQ,
+    // 4 PRE X-OVER) and the channel its controls edit (0 on pages 0, 3, 4; 1 or 2 on the outputs).
+    std::array<int16_t, kDeviceSlots> EditPage{};
+    std::array<int16_t, kDeviceSlots> EditChannel{};
+    int16_t CurrentDevice = 0;  // the device whose window the user works in
+    int16_t DragActive = 0;     // -1 from mouse-down to mouse-up on a knob
+    double DragStartY = 0;      // pointer y inside the knob at mouse-down, twips
+};
+State& state();
+void reset();
+
+// ---- The scheme every family shares ---------------------------------------------------------
+
+bool validDevice(int16_t device);
+bool validChannel(int16_t channel);
+bool windowOpen(int16_t device);             // EditWindowOpen is -1
+bool windowShowsInput(int16_t device);       // page 0, 3 or 4
+bool windowShowsOutput(int16_t device, int16_t channel);  // page equals channel 1 or 2
+
+// Which devices a Link reaches besides the common rules (same kind, not a SUB, in use, not the
+// source, sharing the link bit).
+struct LinkRule {
+    bool sameOutputMode = false;   // output values: info byte 261 equal to the source's
+    bool secondSourceOnly = false; // the input source: ModelVariant 1 or 6
+};
+// Calls visit(target) for every device linked to `device`, once per shared link bit 0..2 (outer
+// loop bits, inner loop devices 1..24). Off-line devices are visited: TxCommand refuses them.
+void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t target)>& visit);
+
+// Knob top in twips of a fader at `position` (1 top .. maximum bottom).
+double knobTopTwips(int16_t position, int16_t maximum);
+// Fader position from a knob top, held within the 400..2360 twips travel.
+int16_t positionFromKnobTop(double topTwips, int16_t maximum);
+// The fader position of a stored index (maximum - index), held within 1..maximum so that a
+// device byte out of range shows the nearest end.
+int16_t positionOfIndex(int index, int16_t maximum);
+
+// The user's decimal separator, no trailing zeros: -39.8, 0, 12, 0.1.
+QString decimalText(double value);
+
+// Everything a device changed itself, taken over after the automatic update read it back:
+// gate, compressors and their switches, peak limiters (and the later families).
+void SyncSatParams(int16_t device);
+// The info-block side: noise generator and level.
+void SyncSatInfo(int16_t device);
+
+// ---- Input source (SatParams 17, command 11) -------------------------------------------------
+
+void ShowInputSource_SAT(int16_t device);
+void SendInputSource_SAT(int16_t device);
+void LinkInputSource_SAT(int16_t device);
+// The click on an item of a pair of source bits (bits a, b of byte 17): an item toggles only
+// while the other one is selected. True when byte 17 changed.
+bool ToggleSourceBit(int16_t device, int16_t bitA, int16_t bitB, int16_t item);
+
+// ---- External-IR indicator (no command) -----------------------------------------------------
+
+void ShowExtIrState_SAT(int16_t device, int16_t slot);
+
+// ---- Noise generator (info bytes 222..224, command 12) ---------------------------------------
+
+void ShowNoiseGenerator_SAT(int16_t device);
+void SendNoiseGenerator_SAT(int16_t device);
+void SendNoiseLevel_SAT(int16_t device);
+void SyncNoiseGenerator_SAT(int16_t device);
+void SyncNoiseLevel_SAT(int16_t device);
+void LinkNoiseGenerator_SAT(int16_t device);
+bool noiseGeneratorOn(int16_t device);  // any non-zero byte 222
+
+// ---- Noise gate (SatParams 26..28, command 9) -------------------------------------------------
+
+constexpr std::array<int16_t, 3> kGateSliderMax{7, 26, 17};  // threshold, attack, release
+void SendNoiseGate_SAT(int16_t device, int16_t channel = 0);
+void SyncNoiseGate_SAT(int16_t device);
+void LinkNoiseGate_SAT(int16_t device);
+QString gateText(int16_t k, int index);  // the table entry, index held within the table
+
+// ---- Compressors (input 327..333, outputs 474..485 and 501+o, command 7) ---------------------
+
+// Fields in the order of the faders: threshold, ratio, knee, release, attack, makeup.
+constexpr std::array<int16_t, 6> kCompSliderMax{201, 31, 101, 30, 49, 121};
+int compByte(int16_t channel, int field);  // SatParams offset of a field of the channel
+int autoSwitchByte(int16_t channel);        // 327 input, 501 + o
+QString compText(int field, int index);
+
+void SendCompressor_SAT(int16_t device, int16_t channel);
+void SyncCompressor_SAT(int16_t device, int16_t channel);
+void LinkCompressor_SAT(int16_t device, int16_t channel);
+
+void ShowAutoCompressorSwitch_SAT(int16_t device, int16_t k);
+void ShowAutoCompressorOptions_SAT(int16_t device, int16_t k);
+void SendAutoCompressor_SAT(int16_t device, int16_t k);
+void SyncAutoCompressor_SAT(int16_t device);
+void LinkAutoCompressor_SAT(int16_t device, int16_t channel = 0);
+void ShowAutoCompressorOutSwitch_SAT(int16_t device, int16_t k, int16_t channel);
+void ShowAutoCompressorOutOptions_SAT(int16_t device, int16_t k, int16_t channel);
+void SendAutoCompressorOut_SAT(int16_t device, int16_t k, int16_t channel);
+void SyncAutoCompressorOut_SAT(int16_t device, int16_t channel);
+void LinkAutoCompressorOut_SAT(int16_t device, int16_t channel);
+
+// ---- Peak limiters (486..491, command 8) -----------------------------------------------------
+
+// Threshold, release, attack.
+constexpr std::array<int16_t, 3> kLimSliderMax{201, 21, 37};
+int limByte(int16_t channel, int field);
+QString limText(int field, int index);
+
+void SendPeakLimiter_SAT(int16_t device, int16_t channel);
+void SyncPeakLimiter_SAT(int16_t device, int16_t channel);
+void LinkPeakLimiter_SAT(int16_t device, int16_t channel);
+
+// ---- Typed entries ----------------------------------------------------------------------------
+
+// What a typed entry gives: the index to take and, when the text was clamped, the text the field
+// shows before it is applied. No value: the text is not a number or lies outside what the field
+// can hold; the window shows the wrong-value message and puts the stored value back.
+struct Entry {
+    int16_t index = 0;
+    std::optional<QString> clampedText;
+};
+std::optional<double> parseEntryNumber(const QString& text);  // trimmed; the user's separator or "."
+std::optional<Entry> NoiseLevelEntry(const QString& text);    // index = level code 0..40
+std::optional<Entry> GateEntry(int16_t k, const QString& text);
+std::optional<Entry> CompressorEntry(int field, const QString& text);
+std::optional<Entry> LimiterEntry(int field, const QString& text);
+// The wrong-value message of the entries, in the user's language.
+void ShowWrongValue();
+
+}  // namespace editor::ModEditSat

@@ -1,0 +1,42 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+class QString;
+
+// Where the parameter families meet the controls of a device's SAT edit window. Getters report
+// no value and painters do nothing while the device has no edit window. Setting a control from
+// here never runs the control's user handler.
+namespace editor::ModEditSat::View {
+
+bool hasWindow(int16_t device);
+
+// Input source, noise generator and gate (INPUT page).
+void paintInputSource(int16_t device);     // lamps and enables from byte 17
+void paintNoiseGenerator(int16_t device);  // ON/OFF, WHITE/PINK and the source controls
+std::optional<int16_t> noiseLevelUpDown(int16_t device);
+void setNoiseLevelUpDown(int16_t device, int16_t code);
+void paintNoiseLevelText(int16_t device, int16_t code);
+std::optional<std::array<int16_t, 3>> gateSliders(int16_t device);
+void setGateSliders(int16_t device, const std::array<int16_t, 3>& positions);
+void paintGate(int16_t device);  // texts, knobs and ON/OFF from bytes 26..28
+
+// Compressor sections: section 0 input (elements 0..5), 1 output (6..11).
+std::optional<std::array<int16_t, 6>> compressorSliders(int16_t device, int16_t section);
+void setCompressorSliders(int16_t device, int16_t section, const std::array<int16_t, 6>& positions);
+void paintCompressor(int16_t device, int16_t channel);  // texts, knobs and ON/OFF
+void paintAutoSwitch(int16_t device, int16_t section, int16_t k, bool lit);
+void setAutoSubSwitchesVisible(int16_t device, int16_t section, bool visible);
+void setKneeEnabled(int16_t device, int16_t section, bool enabled);
+void setMakeupCaption(int16_t device, int16_t section, const QString& caption);
+
+// Peak limiter (output pages).
+std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device);
+void setLimiterSliders(int16_t device, const std::array<int16_t, 3>& positions);
+void paintLimiter(int16_t device, int16_t channel);
+
+// External-IR switch of the page's slot.
+void paintExtIr(int16_t device, int16_t slot);
+
+}  // namespace editor::ModEditSat::View
