@@ -5,15 +5,11 @@
 
 namespace platform::roomeq {
 
-// One real transform of a fixed size for the measuring code: forward r2c and inverse c2r on
-// buffers it owns. Plans are made under one process-wide lock, since the FFTW planner is not
-// re-entrant and measurements may run beside the engine's worker.
+// One real transform of a fixed size for the measuring code, zero-padding or cutting its input,
+// on the engine's shared plan cache (one planner lock for the whole process).
 class MeasureFft {
 public:
-    explicit MeasureFft(int size);
-    ~MeasureFft();
-    MeasureFft(const MeasureFft&) = delete;
-    MeasureFft& operator=(const MeasureFft&) = delete;
+    explicit MeasureFft(int size);  // even, at least 2
 
     int size() const { return m_size; }
     // Spectrum of `samples` (zero-padded or cut to size()), size()/2 + 1 bins, unscaled.
@@ -26,9 +22,8 @@ public:
     std::vector<double> inverse(const std::vector<std::complex<double>>& spectrum);
 
 private:
-    struct Plans;
     int m_size;
-    Plans* m_plans;
+    std::vector<double> m_buffer;
 };
 
 }  // namespace platform::roomeq
