@@ -2,7 +2,11 @@
 
 #include "platform/ui/Units.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QThread>
+#include <QWindow>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -39,6 +43,30 @@ FrmshowInfo::FrmshowInfo(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Frame
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
+}
+
+void FrmshowInfo::showAndPaintNow(int maxWaitMs) {
+    show();
+    setVisible(true);
+    raise();
+    // The window system maps and exposes a window only through its own events: let those alone
+    // run until this one is exposed, so the paint below reaches the screen.
+    constexpr QEventLoop::ProcessEventsFlags kWindowSystemOnly =
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QCoreApplication::processEvents(kWindowSystemOnly);
+        const QWindow* window = windowHandle();
+        if ((window && window->isExposed()) || waited.elapsed() >= maxWaitMs) break;
+        QThread::msleep(2);
+    }
+    repaint();
+}
+
+void FrmshowInfo::paintRetry(const QString& text) {
+    LabelRetry->setText(text);
+    LabelRetry->repaint();
 }
 
 FrmshowInfo& showInfoWindow() {

@@ -13,6 +13,13 @@ public:
     explicit FrmshowInfo(QWidget* parent = nullptr);
     QLabel* LabelRetry = nullptr;
     QLabel* LabelAbort = nullptr;
+
+    // Puts the window on screen and paints it now, while the caller keeps the thread: only the
+    // window system's own events (mapping, exposure, painting) run meanwhile, never timers,
+    // sockets or user input. Waits at most `maxWaitMs` for the window system to map it.
+    void showAndPaintNow(int maxWaitMs = 250);
+    // Sets the retry text and paints it at once.
+    void paintRetry(const QString& text);
 };
 
 // The one instance, created hidden on first use.

@@ -7,7 +7,11 @@
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
+#include "editor/devicemodel/EditorGlobals.h"
 #include "platform/base/FlagScope.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QStringList>
 
 namespace editor::ModLinkCopy {
 namespace {
@@ -33,7 +37,9 @@ bool isPartner(int16_t s, int16_t t, int16_t bit) {
            hasBit(s, bit) && hasBit(t, bit);
 }
 
-void copyTo(int16_t s, int16_t t, const QString& fileTitle) {
+// False when a write to the partner failed: the exit has then marked it off-line and closed its
+// link, and the rest of the program is not sent to it.
+bool copyTo(int16_t s, int16_t t, const QString& fileTitle) {
     auto& images = DI::state();
     DI::SatParamImage work = images.SatParams[size_t(s)];
     const DI::SatParamImage& own = images.SatParams[size_t(t)];
@@ -45,22 +51,24 @@ void copyTo(int16_t s, int16_t t, const QString& fileTitle) {
     if (recall & 0x02) work[17] = own[17];
     if (recall & 0x04) work[20] = own[20];
     images.SatParams[size_t(t)] = work;
-    ModBlockTransfer::WriteParams(t, DI::Live);
+    bool written = ModBlockTransfer::WriteParams(t, DI::Live) == -1;
 
+    // The editor's copy of every filter follows the source even when the unit cannot.
     auto& taps = FirTaps::state();
     for (int16_t k = 0; k < 2; ++k) {
         taps.InputFirTaps[size_t(t)][size_t(k)] = taps.InputFirTaps[size_t(s)][size_t(k)];
-        ModFirTransfer::WriteSatFirBlock(t, 0, k);
+        if (written) written = ModFirTransfer::WriteSatFirBlock(t, 0, k) == -1;
         ModFirTransfer::hooks().ComputeFirResponse(t, 0, k);
     }
     for (int16_t o = 1; o <= 2; ++o) {
         taps.OutputFirTaps[size_t(t)][size_t(o - 1)] = taps.OutputFirTaps[size_t(s)][size_t(o - 1)];
-        ModFirTransfer::WriteSatFirBlock(t, o, 2);
+        if (written) written = ModFirTransfer::WriteSatFirBlock(t, o, 2) == -1;
         ModFirTransfer::hooks().ComputeFirResponse(t, o, 2);
     }
-    ModTxRx::TxCommand(t, kApplyProgram, ModTxRx::Params{});
+    // A half-written unit is not told to apply what it holds.
+    if (written) written = ModTxRx::TxCommand(t, kApplyProgram, ModTxRx::Params{}) == 0;
 
-    if (Devices::record(t).EditWindowOpen != -1) return;
+    if (Devices::record(t).EditWindowOpen != -1) return written;
     {
         // The partner shows what it was just given; nothing shown is sent again.
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
@@ -76,6 +84,13 @@ void copyTo(int16_t s, int16_t t, const QString& fileTitle) {
     while (name.endsWith(QLatin1Char(' '))) name.chop(1);
     g_hooks.SetEditTitle(t, dev.EditCaptionPrefix[size_t(t)] + name + QStringLiteral(" - ") +
                                 dev.EditCaptionLink[size_t(t)] + dev.EditCaptionProgram[size_t(t)]);
+    return written;
+}
+
+QString trimmedName(int16_t d) {
+    QString name = Devices::record(d).Name;
+    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+    return name;
 }
 
 }  // namespace
@@ -93,17 +108,27 @@ int16_t IsSatLinked(int16_t s) {
     return 0;
 }
 
-void CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
-    if (!validDevice(s) || !isSatKind(Devices::record(s).Kind)) return;
+int16_t CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
+    if (!validDevice(s) || !isSatKind(Devices::record(s).Kind)) return -1;
     const auto& info = DI::state().SatInfoBlocks;
+    QStringList failed;
     for (int16_t bit = 0; bit < 3; ++bit) {
         if (!hasBit(s, bit)) continue;
         for (int16_t t = 1; t <= kMaxDevices; ++t) {
             if (!isPartner(s, t, bit)) continue;
             if (info[size_t(t)][kOutputModeByte] != info[size_t(s)][kOutputModeByte]) continue;
-            copyTo(s, t, fileTitle);
+            if (!copyTo(s, t, fileTitle) && !failed.contains(trimmedName(t))) failed.append(trimmedName(t));
         }
     }
+    if (failed.isEmpty()) return -1;
+    // The failure handling tells the user only through an open edit window; a partner's window
+    // is usually closed, so the copy says itself which units did not get the program.
+    platform::showMessage(QString::fromUtf8(tr2("The program could not be written to the linked device(s): ",
+                                                "程序未能写入联动设备：")) +
+                              failed.join(QStringLiteral(", ")),
+                          QString::fromUtf8(tr2("Load Program", "载入程序")), platform::Buttons::Ok,
+                          platform::Icon::Warning);
+    return 0;
 }
 
 }  // namespace editor::ModLinkCopy

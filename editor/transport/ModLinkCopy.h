@@ -25,7 +25,9 @@ int16_t IsSatLinked(int16_t device);
 // For each link bit of the source, in bit order, each partner in the same output mode gets the
 // source's parameter record (bytes its recall mode protects kept), the four FIR filters, and
 // command 27; an open edit window of the partner is refreshed without sending and its title
-// shows `fileTitle`. Blocks for the block writes; results of the writes are not examined.
-void CopySatParamsToLinkedDevices(int16_t source, const QString& fileTitle);
+// shows `fileTitle`. Blocks for the block writes. A partner whose write fails gets nothing more
+// (no command 27), the copy goes on with the others and then names the failed ones in a
+// message. -1 when every partner on-line got the whole program, 0 when one did not.
+int16_t CopySatParamsToLinkedDevices(int16_t source, const QString& fileTitle);
 
 }  // namespace editor::ModLinkCopy

@@ -31,6 +31,7 @@ std::unique_ptr<platform::UsbSerial> g_defaultUsb;
 
 constexpr int kMaxReconnects = 12;   // the count at which the retries give up
 constexpr int kMaxBadBlockReads = 3;
+constexpr int kMaxBadBlockWrites = 2;
 constexpr int32_t kUsbBaud = 57600;
 
 bool editWindowOpen(int16_t index) {
@@ -68,6 +69,7 @@ private:
     int m_shown = 0;       // n: the retry number shown
     int m_writeFails = 0;  // w
     int m_replyFails = 0;  // r
+    int m_badWrites = 0;   // garbled replies to a block write
     bool m_usb = false;
 };
 
@@ -123,23 +125,33 @@ int16_t Exchange::attempt() {
         std::copy(reply.begin(), reply.end(), st.RxBuffer.begin());
 
         const bool framed = reply[size_t(length - 1)] == P::kFrameEnd && reply[0] == P::kFrameStart;
-        // The serial link takes its reply as it came, but a garbled one is still flagged, so the
-        // meter poll drops it as it does a bad network reply.
-        if (m_usb && !framed) st.BadReplyFlags[size_t(m_sender)] = -1;
-        if (!m_usb && !framed) {
+        if (!framed) {
             unsigned sum = 0;
             for (uint8_t b : reply) sum += b;
-            if (sum != 0) {
-                if (m_command != P::kCmdBlockRead) {
-                    st.BadReplyFlags[size_t(m_sender)] = -1;
-                    return 0;
+            // Something came that is not a frame (over the serial link a complete read always
+            // brought something). A block transfer is sent again on the same connection: a read
+            // up to three times in all, a write once more. A write that still gets no framed
+            // reply fails like a lost exchange, so no caller takes a block for written that the
+            // device may not hold.
+            if (m_usb || sum != 0) {
+                if (m_command == P::kCmdBlockRead) {
+                    if (++m_replyFails >= kMaxBadBlockReads) return failure();
+                    st.CommBusy[0] = -1;
+                    continue;
                 }
-                if (++m_replyFails >= kMaxBadBlockReads) return failure();
-                st.CommBusy[0] = -1;
-                continue;
+                if (m_command == P::kCmdBlockWrite) {
+                    if (++m_badWrites >= kMaxBadBlockWrites) return failure();
+                    st.CommBusy[0] = -1;
+                    continue;
+                }
+                st.BadReplyFlags[size_t(m_sender)] = -1;
+                // The serial link takes any other reply as it came, flagged so the meter poll
+                // drops it as it does a bad network reply.
+                if (!m_usb) return 0;
+            } else {
+                if (reconnect(m_replyFails, true) == Outcome::Resend) continue;
+                return failure();
             }
-            if (reconnect(m_replyFails, true) == Outcome::Resend) continue;
-            return failure();
         }
 
         int16_t result = 0;
@@ -172,15 +184,11 @@ bool Exchange::retryState() {
     FrmshowInfo& window = showInfoWindow();
     if (st.RetryWindowArmed) {
         if (!st.RetryWindowShown) {
-            window.show();
-            window.setVisible(true);
-            window.raise();
-            window.repaint();
+            window.showAndPaintNow();
             st.RetryWindowShown = -1;
         }
         ++m_shown;
-        window.LabelRetry->setText(QStringLiteral("Reconnection retry %1 of 10").arg(m_shown));
-        window.LabelRetry->repaint();
+        window.paintRetry(QStringLiteral("Reconnection retry %1 of 10").arg(m_shown));
         if (platform::keyState().altDown()) return false;
     }
     window.raise();
@@ -334,8 +342,12 @@ int16_t FindUsbDevice(int16_t index) {
                 rec.IsOnline = 0;
                 return -1;
             }
+            // A port that gave no identify (a garbled reply is taken by the exit without the
+            // failure handling) leaves the slot off-line and the port closed.
+            rec.IsOnline = 0;
         }
     }
+    if (usb.IsConnected()) usb.Disconnect();
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,12 @@ protected:
             taps.OutputFirTaps[1][1][size_t(k)] = 0xFFFFFF - k;
         }
         for (int d = 2; d <= 3; ++d) own[size_t(d)] = DI::state().SatParams[size_t(d)];
+        // The bytes a recall mode protects must differ between source and partner, or a lost
+        // protection would copy the very value it should keep.
+        for (size_t b : {17u, 20u, 21u, 336u}) {
+            source[b] = uint8_t(~own[2][b]);
+            ASSERT_NE(source[b], own[3][b]) << b;
+        }
     }
     void TearDown() override {
         ModLinkCopy::resetHooks();
@@ -66,6 +73,7 @@ protected:
         return n;
     }
     std::array<DI::SatParamImage, 4> own{};
+    testsupport::ScriptedMessageBoxes boxes;
 };
 
 struct LinkedCase {
@@ -170,6 +178,34 @@ TEST_F(LinkCopy, OtherOutputModeIsSkippedAndTwoSharedBitsCopyTwice) {
     clearAll();
     ModLinkCopy::CopySatParamsToLinkedDevices(1, "X");
     EXPECT_TRUE(commands(2).empty());
+}
+
+TEST_F(LinkCopy, APartnerThatCannotBeWrittenIsNamedAndNotToldToApply) {
+    link(1, 0x01);
+    link(2, 0x01);
+    link(3, 0x01);
+    Devices::record(2).Name = "STAGE L         ";
+    sim(2).injectFault(devicesim::Fault::Garbage, -1);
+    EXPECT_EQ(ModLinkCopy::CopySatParamsToLinkedDevices(1, "X"), 0);
+    // The first block went out twice, then the partner was given up: no taps, no apply.
+    EXPECT_EQ(count(2, 23), 2);
+    EXPECT_EQ(count(2, 27), 0);
+    EXPECT_EQ(sim(2).appliedCount(), 0);
+    EXPECT_EQ(Devices::record(2).IsOnline, 0);
+    // The next partner still gets the whole copy.
+    EXPECT_EQ(count(3, 27), 1);
+    EXPECT_EQ(sim(3).appliedCount(), 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Load Program");
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(": STAGE L")) << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
+
+    // All written: -1 and no message.
+    boxes.clear();
+    clearAll();
+    EXPECT_EQ(ModLinkCopy::CopySatParamsToLinkedDevices(1, "X"), -1);
+    EXPECT_EQ(count(3, 27), 1);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(LinkCopy, OpenPartnerWindowIsRefreshedWithoutSendingAndRetitled) {

@@ -101,32 +101,35 @@ TEST_F(QuickSat, AFailedSecondBlockEndsTheWriteWithoutAThird) {
     EXPECT_EQ(Devices::record(kSlot).IsOnline, 0);
 }
 
-// A garbled reply leaves the device on-line but the block unwritten: the write must say so.
-TEST_F(ConnectedSat, AGarbledReplyToABlockWriteEndsTheWriteAsFailed) {
+// A garbled reply leaves the block unwritten: the block goes out once more and the write goes on.
+TEST_F(ConnectedSat, AGarbledReplyToABlockWriteSendsThatBlockAgain) {
     struct Case {
         int garbledFrame;  // which of the three blocks gets the garbled reply
         size_t framesSent;
     };
     auto& params = DI::state().SatParams[kSlot];
     for (size_t i = 0; i < params.size(); ++i) params[i] = uint8_t(i * 3 + 7);
-    for (const Case c : {Case{1, 1}, Case{2, 2}, Case{3, 3}}) {
+    const auto inDevice = common::satParamsRecordToDevice(params);
+    for (const Case c : {Case{1, 4}, Case{2, 4}, Case{3, 4}}) {
+        device().write(384, Bytes(576, 0));
         device().clearReceived();
         device().injectFaultAtFrame(c.garbledFrame, Fault::Garbage, 1);
-        EXPECT_EQ(BT::WriteSatParams(kSlot, 0), 0) << c.garbledFrame;
-        EXPECT_EQ(framesOf(device().received(), 23).size(), c.framesSent) << c.garbledFrame;
+        EXPECT_EQ(BT::WriteSatParams(kSlot, 0), -1) << c.garbledFrame;
+        const auto writes = framesOf(device().received(), 23);
+        ASSERT_EQ(writes.size(), c.framesSent) << c.garbledFrame;
+        EXPECT_EQ(writes[size_t(c.garbledFrame)].blockAddress, writes[size_t(c.garbledFrame - 1)].blockAddress);
+        EXPECT_EQ(device().read(384, 576), Bytes(inDevice.begin(), inDevice.end())) << c.garbledFrame;
         EXPECT_EQ(Devices::record(kSlot).IsOnline, -1) << c.garbledFrame;
     }
-    device().clearFaults();
-    EXPECT_EQ(BT::WriteSatParams(kSlot, 0), -1);
 }
 
-TEST_F(ConnectedSub, AGarbledReplyToAProgramWriteIsReportedAsFailed) {
+TEST_F(ConnectedSub, AProgramWriteGarbledTwiceIsReportedAsFailed) {
     auto& readback = DI::state().SubReadback[kSlot];
     for (size_t i = 0; i < readback.size(); ++i) readback[i] = uint8_t(0xC0 ^ i);
     const Bytes before = device().read(programBase(5) + 384, 192);
-    device().injectFault(Fault::Garbage, 1);
+    device().injectFault(Fault::Garbage, 2);
     EXPECT_EQ(BT::WriteProgram(kSlot, 5), 0);
-    EXPECT_EQ(ModTxRx::state().BadReplyFlags[1], -1);
+    EXPECT_EQ(Devices::record(kSlot).IsOnline, 0);
     EXPECT_EQ(device().read(programBase(5) + 384, 192), before);
 }
 
@@ -659,19 +662,23 @@ TEST_F(UsbSub, EachFaultEndsAsTheSerialLinkRequires) {
     EXPECT_EQ(ModTxRx::TxCommand(kSlot, 24), 0);
     EXPECT_EQ(ModTxRx::state().RxBuffer[22], 0xF7);
 
+    // A block read garbled three times over the pty fails without touching the copy.
     auto& params = DI::state().SubParams[kSlot];
     params.fill(0x5A);
-    sim->injectFault(Fault::Garbage, 1);
+    sim->injectFault(Fault::Garbage, 3);
     EXPECT_EQ(BT::ReadParams(kSlot, 0), 0);
     EXPECT_TRUE(std::all_of(params.begin(), params.end(), [](uint8_t b) { return b == 0x5A; }));
+    EXPECT_EQ(Devices::record(kSlot).IsOnline, 0);
 
-    // A garbled reply to a block write over the pty: the exit takes it, the write does not.
+    // A block write garbled twice over the pty: the first block is not taken for written.
+    Devices::record(kSlot).IsOnline = -1;
     const Bytes before = sim->read(384, 192);
     sim->clearReceived();
-    sim->injectFault(Fault::Garbage, 1);
+    sim->injectFault(Fault::Garbage, 2);
     EXPECT_EQ(BT::WriteParams(kSlot, 0), 0);
     EXPECT_EQ(sim->read(384, 192), before);
-    EXPECT_EQ(framesOf(sim->received(), 23).size(), 1u);
+    EXPECT_EQ(framesOf(sim->received(), 23).size(), 2u);
+    Devices::record(kSlot).IsOnline = -1;
     EXPECT_EQ(BT::WriteParams(kSlot, 0), -1);
     EXPECT_EQ(sim->read(384, 192), Bytes(192, 0x5A));
 }

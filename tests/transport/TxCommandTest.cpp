@@ -7,7 +7,9 @@
 #include "tests/support/SimFixture.h"
 
 #include <QLabel>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -240,11 +242,20 @@ TEST_F(ConnectedSat, ShortReplyIsABadReplyAndNeverAReconnection) {
         // Block read: sent again on the same connection; the third bad reply is a failure.
         {"block read once", 22, {0, 0, 0, 0, 4}, 1, 0, 2, 0, -1},
         {"block read thrice", 22, {0, 0, 0, 0, 4}, -1, -1, 3, 0, 0},
+        // Block write: sent once more; a second bad reply fails the exchange.
+        {"block write once", 23, {0, 1, 0x80, 0, 4}, 1, 0, 2, 0, -1},
+        {"block write twice", 23, {0, 1, 0x80, 0, 4}, -1, -1, 2, 0, 0},
     };
     for (const Case& c : cases) {
         device().clearFaults();
         Devices::record(kSlot).IsOnline = -1;
-        if (!tcp().isOpen(kSlot)) { ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 1000), 0) << c.name; }
+        if (!tcp().isOpen(kSlot)) {
+            const int before = device().acceptedConnections();
+            ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 1000), 0) << c.name;
+            // The unit takes the connection on its own thread: count it before comparing.
+            for (int i = 0; i < 200 && device().acceptedConnections() == before; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         device().clearReceived();
         const int connections = device().acceptedConnections();
         device().injectFault(Fault::ShortReply, c.faultyReplies);
