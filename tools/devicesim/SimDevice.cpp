@@ -31,31 +31,97 @@ bool isTapAddress(uint32_t a) {
     return false;
 }
 
-void sendAll(int fd, const std::vector<uint8_t>& bytes, bool socket) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = socket ? ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL)
-                                 : ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) {
-            done += size_t(n);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{fd, POLLOUT, 0};
-            ::poll(&p, 1, 200);
-            continue;
-        }
-        return;
-    }
-}
-
 }  // namespace
+
+using Clock = std::chrono::steady_clock;
+
+// Past this many unsent reply bytes a connection's requests are not read until it takes some.
+constexpr size_t kMaxUnsent = 256 * 1024;
 
 struct SimDevice::Connection {
     int fd = -1;
     bool serial = false;
-    std::vector<uint8_t> pending;
+    std::vector<uint8_t> pending;  // received, not yet parsed
+    std::vector<uint8_t> out;      // replies the socket has not taken yet, from outPos
+    size_t outPos = 0;
+    Clock::time_point waitingSince;  // when the client last took bytes, or output began waiting
+    // Slow replies, and every reply after one, in order with the time each may go.
+    std::deque<std::pair<Clock::time_point, std::vector<uint8_t>>> delayed;
+    size_t unsent() const { return out.size() - outPos; }
 };
+
+bool parseFaultName(const std::string& name, Fault& out) {
+    static const std::pair<const char*, Fault> names[] = {{"silence", Fault::Silence},
+                                                         {"garbage", Fault::Garbage},
+                                                         {"short", Fault::ShortReply},
+                                                         {"close", Fault::CloseConnection},
+                                                         {"slow", Fault::SlowReply}};
+    for (const auto& [text, fault] : names) {
+        if (name == text) {
+            out = fault;
+            return true;
+        }
+    }
+    return false;
+}
+
+ParseStep parseRequest(std::span<const uint8_t> in) {
+    ParseStep step;
+    if (in.empty()) return step;
+    if (in[0] != P::kFrameStart) {
+        // Skip to the next frame start in one go: a flood of junk costs one step, not one per byte.
+        const void* next = std::memchr(in.data(), P::kFrameStart, in.size());
+        step.consumed = next ? size_t(static_cast<const uint8_t*>(next) - in.data()) : in.size();
+        step.kind = ParseStep::Junk;
+        for (size_t i = 0; i < step.consumed; ++i) {
+            if (in[i] == P::kAcknowledge) ++step.acks;
+            else step.malformed = true;
+        }
+        return step;
+    }
+    auto junkByte = [&] {
+        step.kind = ParseStep::Junk;
+        step.consumed = 1;
+        step.malformed = true;
+        return step;
+    };
+    if (in.size() >= 2 && in[1] != P::kFrameMarker) return junkByte();
+    if (in.size() < 4) return step;
+    const uint8_t command = in[3];
+    size_t total = P::kFrameLength;
+    uint16_t blockLength = 0;
+    if (command == P::kCmdCompressor) {
+        total = 14;
+    } else if (command == P::kCmdBlockWrite) {
+        if (in.size() < 9) return step;
+        blockLength = uint16_t((in[7] << 8) | in[8]);
+        if (blockLength > kMaxBlock) return junkByte();
+        total = size_t(blockLength) + 10;
+    }
+    if (in.size() < total) return step;
+    if (in[total - 1] != P::kFrameEnd) return junkByte();
+    Frame& f = step.frame;
+    f.address = in[2];
+    f.command = command;
+    f.raw.assign(in.begin(), in.begin() + long(total));
+    if (command == P::kCmdCompressor) {
+        f.data.assign(in.begin() + 4, in.begin() + 13);
+    } else {
+        // A block write shorter than 2 data bytes ends before the eighth parameter place.
+        for (size_t i = 0; i < 8 && 4 + i < total - 1; ++i) f.params[i] = in[4 + i];
+        if (command == P::kCmdBlockRead || command == P::kCmdBlockWrite) {
+            f.blockAddress = (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 8) | in[6];
+            f.blockLength = uint16_t((in[7] << 8) | in[8]);
+        }
+        if (command == P::kCmdBlockWrite) {
+            f.data.assign(in.begin() + 9, in.begin() + 9 + blockLength);
+            for (int i = 5; i < 8; ++i) f.params[size_t(i)] = 0;  // not part of this frame
+        }
+    }
+    step.kind = ParseStep::Request;
+    step.consumed = total;
+    return step;
+}
 
 bool parseUniqueId(const std::string& text, std::array<uint8_t, 6>& out) {
     if (text.size() != 12) return false;
@@ -144,7 +210,7 @@ bool SimDevice::openListener(std::string* error) {
         ::close(fd);
         return false;
     }
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0) {
         if (error) *error = std::string("cannot listen on ") + m_config.address + ": " + std::strerror(errno);
         ::close(fd);
         return false;
@@ -234,7 +300,7 @@ void SimDevice::applyRefuse(bool refuse) {
             ::close((*it)->fd);
             it = m_connections.erase(it);
             std::lock_guard lock(m_mutex);
-            m_events.push_back({EventKind::Disconnected, {}});
+            journal({EventKind::Disconnected, {}});
         }
     } else if (m_config.tcp && m_listenFd < 0) {
         openListener(nullptr);
@@ -264,58 +330,144 @@ void SimDevice::run() {
                 lastAnnounce = now;
             }
         }
+        // Replies whose delay is over join the output, in order.
+        auto now = Clock::now();
+        for (auto& c : m_connections) {
+            while (!c->delayed.empty() && c->delayed.front().first <= now) {
+                if (c->unsent() == 0) c->waitingSince = now;
+                c->out.insert(c->out.end(), c->delayed.front().second.begin(), c->delayed.front().second.end());
+                c->delayed.pop_front();
+            }
+            if (c->unsent()) flush(*c);
+        }
         std::vector<pollfd> fds;
         fds.push_back({m_wakeFds[0], POLLIN, 0});
         if (m_listenFd >= 0) fds.push_back({m_listenFd, POLLIN, 0});
         const size_t firstConnection = fds.size();
-        for (auto& c : m_connections) fds.push_back({c->fd, POLLIN, 0});
-        const int timeout = m_config.announceHost.empty() ? 500 : 100;
+        auto wakeAt = now + std::chrono::milliseconds(m_config.announceHost.empty() ? 500 : 100);
+        const auto stallLimit = std::chrono::milliseconds(m_config.stalledReaderTimeoutMs);
+        for (auto& c : m_connections) {
+            short events = c->unsent() < kMaxUnsent ? POLLIN : 0;
+            if (c->unsent()) {
+                events |= POLLOUT;
+                wakeAt = std::min(wakeAt, c->waitingSince + stallLimit);
+            }
+            if (!c->delayed.empty()) wakeAt = std::min(wakeAt, c->delayed.front().first);
+            fds.push_back({c->fd, events, 0});
+        }
+        const int timeout =
+            int(std::max<long>(0, std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - now).count() + 1));
         if (::poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR) return;
         if (fds[0].revents) {
             uint8_t drain[64];
             while (::read(m_wakeFds[0], drain, sizeof drain) > 0) {
             }
         }
-        if (m_listenFd >= 0 && fds[1].revents & POLLIN) {
-            const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-            if (fd >= 0) {
-                const int one = 1;
-                ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-                auto c = std::make_unique<Connection>();
-                c->fd = fd;
-                m_connections.push_back(std::move(c));
-                std::lock_guard lock(m_mutex);
-                ++m_accepted;
-                m_events.push_back({EventKind::Connected, {}});
-                m_changed.notify_all();
-            }
-        }
+        if (m_listenFd >= 0 && fds[1].revents & POLLIN) acceptPending();
         // Connections may be added above; only those polled are looked at.
+        now = Clock::now();
         std::vector<Connection*> closed;
         for (size_t i = firstConnection; i < fds.size(); ++i) {
-            if (!fds[i].revents) continue;
             Connection* c = m_connections[i - firstConnection].get();
-            uint8_t buffer[4096];
-            const ssize_t n = ::read(c->fd, buffer, sizeof buffer);
-            if (n > 0) {
-                c->pending.insert(c->pending.end(), buffer, buffer + n);
-                handleInput(*c);
-            } else if (!c->serial && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
+            if (fds[i].revents & POLLOUT && !flush(*c) && !c->serial) {
                 closed.push_back(c);
-            } else if (c->serial && n < 0 && errno == EIO) {
-                // Nobody holds the other end: wait instead of spinning.
-                ::usleep(20000);
+                continue;
             }
-            if (c->fd < 0 && std::find(closed.begin(), closed.end(), c) == closed.end()) closed.push_back(c);
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR) && c->unsent() < kMaxUnsent) {
+                uint8_t buffer[16384];
+                const ssize_t n = ::read(c->fd, buffer, sizeof buffer);
+                if (n > 0) {
+                    c->pending.insert(c->pending.end(), buffer, buffer + n);
+                    handleInput(*c);
+                    // Answer at once rather than on the next pass: one poll less per exchange.
+                    if (c->fd >= 0 && c->unsent() && !flush(*c) && !c->serial) {
+                        closed.push_back(c);
+                        continue;
+                    }
+                } else if (!c->serial && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
+                    closed.push_back(c);
+                    continue;
+                } else if (c->serial && n < 0 && errno == EIO) {
+                    // Nobody holds the other end: wait instead of spinning.
+                    ::usleep(20000);
+                }
+            }
+            if (c->fd >= 0 && c->unsent() && now - c->waitingSince >= stallLimit) {
+                // The client does not read what it asked for: it may not hold up the unit.
+                if (c->serial) {
+                    c->out.clear();
+                    c->outPos = 0;
+                    c->delayed.clear();
+                    if (m_ptySlaveKeep >= 0) ::tcflush(m_ptySlaveKeep, TCIFLUSH);
+                } else {
+                    closed.push_back(c);
+                    continue;
+                }
+            }
+            if (c->fd < 0) closed.push_back(c);
         }
         for (Connection* c : closed) {
             if (c->fd >= 0) ::close(c->fd);
             std::erase_if(m_connections, [c](const auto& p) { return p.get() == c; });
             std::lock_guard lock(m_mutex);
-            m_events.push_back({EventKind::Disconnected, {}});
+            journal({EventKind::Disconnected, {}});
             m_changed.notify_all();
         }
     }
+}
+
+void SimDevice::acceptPending() {
+    // Every connection waiting in the backlog, not one per pass.
+    for (;;) {
+        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            return;
+        }
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        auto c = std::make_unique<Connection>();
+        c->fd = fd;
+        m_connections.push_back(std::move(c));
+        std::lock_guard lock(m_mutex);
+        ++m_accepted;
+        journal({EventKind::Connected, {}});
+        m_changed.notify_all();
+    }
+}
+
+bool SimDevice::flush(Connection& c) {
+    while (c.unsent()) {
+        const ssize_t n = c.serial ? ::write(c.fd, c.out.data() + c.outPos, c.unsent())
+                                   : ::send(c.fd, c.out.data() + c.outPos, c.unsent(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            c.outPos += size_t(n);
+            c.waitingSince = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+        return false;
+    }
+    c.out.clear();
+    c.outPos = 0;
+    return true;
+}
+
+void SimDevice::queueReply(Connection& c, std::vector<uint8_t> bytes, int delayMs) {
+    const auto now = Clock::now();
+    if (delayMs > 0 || !c.delayed.empty()) {
+        c.delayed.emplace_back(now + std::chrono::milliseconds(std::max(delayMs, 0)), std::move(bytes));
+        return;
+    }
+    if (c.unsent() == 0) c.waitingSince = now;
+    c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+}
+
+void SimDevice::journal(Event event) {
+    if (m_config.journalLimit == 0) return;
+    while (m_events.size() >= m_config.journalLimit) m_events.pop_front();
+    m_events.push_back(std::move(event));
 }
 
 int SimDevice::replyLength(uint8_t command, uint16_t blockLength) const {
@@ -332,64 +484,20 @@ int SimDevice::replyLength(uint8_t command, uint16_t blockLength) const {
 
 void SimDevice::handleInput(Connection& c) {
     auto& in = c.pending;
-    while (!in.empty()) {
-        if (in[0] != P::kFrameStart) {
+    size_t pos = 0;
+    while (pos < in.size()) {
+        ParseStep step = parseRequest(std::span<const uint8_t>(in).subspan(pos));
+        if (step.kind == ParseStep::NeedMore) break;
+        pos += step.consumed;
+        if (step.kind == ParseStep::Junk) {
             std::lock_guard lock(m_mutex);
-            m_events.push_back({in[0] == P::kAcknowledge ? EventKind::Ack : EventKind::Malformed, {}});
+            for (size_t i = 0; i < step.acks; ++i) journal({EventKind::Ack, {}});
+            if (step.malformed) journal({EventKind::Malformed, {}});
             m_changed.notify_all();
-            in.erase(in.begin());
             continue;
         }
-        if (in.size() < 4) return;
-        if (in[1] != P::kFrameMarker) {
-            std::lock_guard lock(m_mutex);
-            m_events.push_back({EventKind::Malformed, {}});
-            in.erase(in.begin());
-            continue;
-        }
-        const uint8_t command = in[3];
-        size_t total = P::kFrameLength;
-        uint16_t blockLength = 0;
-        if (command == P::kCmdCompressor) {
-            total = 14;
-        } else if (command == P::kCmdBlockWrite) {
-            if (in.size() < 9) return;
-            blockLength = uint16_t((in[7] << 8) | in[8]);
-            if (blockLength > kMaxBlock) {
-                std::lock_guard lock(m_mutex);
-                m_events.push_back({EventKind::Malformed, {}});
-                in.erase(in.begin());
-                continue;
-            }
-            total = size_t(blockLength) + 10;
-        }
-        if (in.size() < total) return;
-        if (in[total - 1] != P::kFrameEnd) {
-            std::lock_guard lock(m_mutex);
-            m_events.push_back({EventKind::Malformed, {}});
-            in.erase(in.begin());
-            continue;
-        }
-        Frame f;
-        f.address = in[2];
-        f.command = command;
-        f.raw.assign(in.begin(), in.begin() + long(total));
+        Frame& f = step.frame;
         f.serial = c.serial;
-        if (command == P::kCmdCompressor) {
-            f.data.assign(in.begin() + 4, in.begin() + 13);
-        } else {
-            // A block write shorter than 2 data bytes ends before the eighth parameter place.
-            for (size_t i = 0; i < 8 && 4 + i < total - 1; ++i) f.params[i] = in[4 + i];
-            if (command == P::kCmdBlockRead || command == P::kCmdBlockWrite) {
-                f.blockAddress = (uint32_t(in[4]) << 16) | (uint32_t(in[5]) << 8) | in[6];
-                f.blockLength = uint16_t((in[7] << 8) | in[8]);
-            }
-            if (command == P::kCmdBlockWrite) {
-                f.data.assign(in.begin() + 9, in.begin() + 9 + blockLength);
-                for (int i = 5; i < 8; ++i) f.params[size_t(i)] = 0;  // not part of this frame
-            }
-        }
-        in.erase(in.begin(), in.begin() + long(total));
 
         Fault fault;
         int slowMs;
@@ -400,24 +508,24 @@ void SimDevice::handleInput(Connection& c) {
             const bool faulty = m_framesSeen >= m_faultFrom && (m_faultUntil < 0 || m_framesSeen < m_faultUntil);
             fault = faulty ? m_fault : Fault::None;
             slowMs = m_slowReplyMs;
-            m_events.push_back({EventKind::Frame, f});
             // A unit that fails to answer has not acted on the frame either.
             // Half a reply is still an answer: the unit acted on the frame.
             if (fault == Fault::None || fault == Fault::SlowReply || fault == Fault::ShortReply)
                 reply = answer(f, c.serial);
             else reply.assign(size_t(replyLength(f.command, f.blockLength)), 0);
+            journal({EventKind::Frame, std::move(f)});
             m_changed.notify_all();
         }
         switch (fault) {
-        case Fault::None: sendAll(c.fd, reply, !c.serial); break;
+        case Fault::None: queueReply(c, std::move(reply), 0); break;
         case Fault::Silence: break;
         case Fault::Garbage:
             for (size_t i = 0; i < reply.size(); ++i) reply[i] = uint8_t(0x55 + i);
-            sendAll(c.fd, reply, !c.serial);
+            queueReply(c, std::move(reply), 0);
             break;
         case Fault::ShortReply:
             reply.resize(reply.size() / 2);
-            sendAll(c.fd, reply, !c.serial);
+            queueReply(c, std::move(reply), 0);
             break;
         case Fault::CloseConnection:
             if (!c.serial) {
@@ -428,11 +536,12 @@ void SimDevice::handleInput(Connection& c) {
             }
             break;
         case Fault::SlowReply:
-            std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
-            sendAll(c.fd, reply, !c.serial);
+            // Only this connection's replies wait; the other connections are served meanwhile.
+            queueReply(c, std::move(reply), slowMs);
             break;
         }
     }
+    in.erase(in.begin(), in.begin() + long(pos));
 }
 
 std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
@@ -621,7 +730,7 @@ std::vector<Frame> SimDevice::received() const {
 
 std::vector<Event> SimDevice::events() const {
     std::lock_guard lock(m_mutex);
-    return m_events;
+    return std::vector<Event>(m_events.begin(), m_events.end());
 }
 
 void SimDevice::clearReceived() {

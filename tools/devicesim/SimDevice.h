@@ -2,6 +2,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -57,7 +58,31 @@ struct Config {
     std::string announceHost;            // when set, announce every announceIntervalMs
     uint16_t announcePort = 0;
     int announceIntervalMs = 1000;
+    // The event journal keeps the last journalLimit events (0: none). Tests read it; a
+    // long-running command keeps none unless asked.
+    size_t journalLimit = 20000;
+    // A connection whose replies wait this long without the client taking a byte is closed
+    // (over the pty the waiting replies are dropped instead).
+    int stalledReaderTimeoutMs = 5000;
 };
+
+// One step of splitting a received byte stream into requests. Pure: it looks at the bytes only,
+// so it can be driven from any buffer.
+struct ParseStep {
+    enum Kind {
+        NeedMore,   // an incomplete frame: wait for more bytes, nothing consumed
+        Request,    // a complete frame in `frame`
+        Junk,       // bytes up to the next frame start: `acks` of them were 0, `malformed` if any other
+    } kind = NeedMore;
+    size_t consumed = 0;
+    Frame frame;
+    size_t acks = 0;
+    bool malformed = false;
+};
+ParseStep parseRequest(std::span<const uint8_t> bytes);
+
+// The kinds that --fault names on the command line: silence, garbage, short, close, slow.
+bool parseFaultName(const std::string& name, Fault& out);
 
 class SimDevice {
 public:
@@ -121,6 +146,10 @@ private:
     void handleInput(Connection& c);
     std::vector<uint8_t> answer(const Frame& frame, bool serial);
     void sendAnnounceLocked(const std::string& host, uint16_t port) const;
+    void journal(Event event);  // with m_mutex held
+    void queueReply(Connection& c, std::vector<uint8_t> bytes, int delayMs);
+    bool flush(Connection& c);  // false when the connection broke
+    void acceptPending();
     int replyLength(uint8_t command, uint16_t blockLength) const;
     void wake();
     std::array<uint8_t, 6> keyLocked() const;
@@ -148,7 +177,7 @@ private:
     uint8_t m_handshakeByte = 0;
     int m_applied = 0;
     int m_accepted = 0;
-    std::vector<Event> m_events;
+    std::deque<Event> m_events;
     long m_framesSeen = 0;
     long m_faultFrom = 0;
     long m_faultUntil = 0;  // exclusive; -1 none
