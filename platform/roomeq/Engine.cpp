@@ -252,12 +252,23 @@ struct StagedComputation::Impl {
                 std::isfinite(s.fir.latencyMs) ? static_cast<int>(std::nearbyint(s.fir.latencyMs * 48.0)) : 240;
             request.highFrequency = std::isfinite(s.fir.highFrequency) ? s.fir.highFrequency : 18000.0;
             FirDesign design = DesignFir(request);
+            // Cutting and smoothing after the correction is not the same as correcting the cut,
+            // smoothed response: measure the prediction and design again on what is left.
+            for (int pass = 0; pass < 2; ++pass) {
+                const std::vector<Complex> trial = WithTaps(correction, design.taps);
+                const Equalized eq = Equalize(trial, s, false);
+                for (size_t k = 0; k < bins; ++k) {
+                    const double got = 20.0 * std::log10(std::max(std::abs(eq.smoothed[k]), 1e-15));
+                    request.desiredDb[k] += std::clamp(targetDb[k] + postDb[k] - got, -12.0, 12.0);
+                }
+                request.autoLatency = false;
+                request.minimumPhase = design.minimumPhase;
+                request.linearPhase = false;
+                request.latencySamples = design.latency;
+                design = DesignFir(request);
+            }
             if (useIir) GuardCombined(design, correction, maxBoost);
-            std::vector<double> buffer(kSizeB, 0.0);
-            std::copy(design.taps.begin(), design.taps.end(), buffer.begin());
-            std::vector<Complex> firSpectrum(kBinsB);
-            ForwardReal(kSizeB, buffer.data(), firSpectrum.data());
-            for (size_t k = 0; k < bins; ++k) correction[k] *= firSpectrum[k];
+            correction = WithTaps(correction, design.taps);
             latency = design.latency;
             zaz.gainReduced = design.gainReduced;
             zaz.firTaps = std::move(design.taps);
@@ -275,29 +286,52 @@ struct StagedComputation::Impl {
         zaz.timeLog = LogOf(zaz.timeLin);
         FillCurve(correction, freqC, zaz.correction);
 
-        // What a measurement of the corrected system will show: the whole response convolved with
-        // the correction, then cut and smoothed as a measurement is (never the cut response times
-        // the correction: cutting and convolving do not commute).
-        std::vector<double> padded(kSizeA, 0.0);
-        std::copy(impulse.begin(), impulse.end(), padded.begin());
-        std::vector<Complex> correctionA(kBinsA);
-        ForwardReal(kSizeA, padded.data(), correctionA.data());
-        std::vector<Complex> equalized(kBinsA);
-        for (size_t k = 0; k < equalized.size(); ++k) equalized[k] = spectrumA[k] * correctionA[k];
-        const double gain = NormalisationGain(equalized);
-        for (Complex& c : equalized) c *= gain;
-        const std::vector<double> y = InverseReal(equalized, kSizeA);
-        const int shift = PeakOffset(y) - peak;
-        const Cut cut = CutImpulse(y, peak, window, shift);
-        const std::vector<Complex> eqSpectrum = CutSpectrum(cut, shift);
-        zaz.eqTime.resize(cut.samples.size());
-        BuildTimeAxis(zaz.eqTime, cut.startTime);
-        zaz.eqTimeLin = Scaled(cut.samples, 1.0 / peakValue);
+        // What a measurement of the corrected system will show.
+        const Equalized eq = Equalize(correction, s, true);
+        zaz.eqTime.resize(eq.cut.samples.size());
+        BuildTimeAxis(zaz.eqTime, eq.cut.startTime);
+        zaz.eqTimeLin = Scaled(eq.cut.samples, 1.0 / peakValue);
         zaz.eqTimeLog = LogOf(zaz.eqTimeLin);
-        FillCurve(eqSpectrum, freqC, zaz.irCEq);
-        FillCurve(SmoothResponse(eqSpectrum, s.smoothMagn, s.smoothPhase), freqC, zaz.irCsEq);
+        FillCurve(eq.spectrum, freqC, zaz.irCEq);
+        FillCurve(eq.smoothed, freqC, zaz.irCsEq);
         results.zaz = Share(std::move(zaz));
         pending.zaz = true;
+    }
+
+    static std::vector<Complex> WithTaps(const std::vector<Complex>& base, const std::vector<double>& taps) {
+        std::vector<double> buffer(kSizeB, 0.0);
+        std::copy(taps.begin(), taps.begin() + static_cast<long>(std::min(taps.size(), buffer.size())), buffer.begin());
+        std::vector<Complex> spectrum(kBinsB);
+        ForwardReal(kSizeB, buffer.data(), spectrum.data());
+        for (size_t k = 0; k < spectrum.size() && k < base.size(); ++k) spectrum[k] *= base[k];
+        return spectrum;
+    }
+
+    struct Equalized {
+        Cut cut;
+        std::vector<Complex> spectrum, smoothed;
+    };
+    // The whole response convolved with the correction, then cut and smoothed as a measurement
+    // is (never the cut response times the correction: cutting and convolving do not commute).
+    Equalized Equalize(const std::vector<Complex>& correction, const EngineSettings& s, bool normalise) const {
+        const std::vector<double> impulse = InverseReal(correction, kSizeB);
+        std::vector<double> padded(kSizeA, 0.0);
+        std::copy(impulse.begin(), impulse.end(), padded.begin());
+        std::vector<Complex> spectrum(kBinsA);
+        ForwardReal(kSizeA, padded.data(), spectrum.data());
+        for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= spectrumA[k];
+        if (normalise) {
+            // A measurement is normalised the same way, so prediction and verification agree.
+            const double gain = NormalisationGain(spectrum);
+            for (Complex& c : spectrum) c *= gain;
+        }
+        const std::vector<double> y = InverseReal(spectrum, kSizeA);
+        const int shift = PeakOffset(y) - peak;
+        Equalized eq;
+        eq.cut = CutImpulse(y, peak, window, shift);
+        eq.spectrum = CutSpectrum(eq.cut, shift);
+        eq.smoothed = SmoothResponse(eq.spectrum, s.smoothMagn, s.smoothPhase);
+        return eq;
     }
 
     // Bands and taps together may still exceed the limit where a band's skirt meets a tap boost.

@@ -14,7 +14,7 @@ double Finite(double value, double fallback) { return std::isfinite(value) ? val
 std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling) {
     const size_t bins = request.desiredDb.size();
     std::vector<double> d(bins, 0.0);
-    const double knee = std::clamp(ceiling / 2.0, 0.0, 3.0);
+    const double knee = std::clamp(ceiling / 4.0, 0.0, 1.5);
     for (size_t k = 0; k < bins; ++k) {
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         double v = Finite(request.desiredDb[k], 0.0) * percent;

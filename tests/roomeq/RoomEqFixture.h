@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/roomeq/RoomEqEngine.h"
+#include "platform/roomeq/SyntheticRooms.h"
+
+// Measures rooms through the simulated sound card, designs through the engine as the program
+// does, applies the correction as the device would and measures again.
+namespace roomeq_test {
+
+namespace rq = platform::roomeq;
+
+// The IR a sweep measurement through the simulated card returns.
+std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, double latency = 1234.0,
+                            double noiseDbfs = -80.0);
+
+// Settings with the response of `capture` loaded, as ComputeIrResponse + LoadIrResponse give it.
+rq::EngineSettings Loaded(const std::vector<double>& capture);
+
+rq::EngineResults Design(const rq::EngineSettings& settings);
+
+// The room with the correction applied as the device plays it: taps in 24 bits, bands through
+// the device's own bell.
+std::vector<double> Corrected(const std::vector<double>& roomIr, const rq::ZazResult& zaz, rq::CorrectionType type);
+
+rq::VerifyResult Verify(const std::vector<double>& capture, const rq::EngineSettings& settings);
+rq::SmoothingSettings Octaves(double width);
+
+struct Stats {
+    double max = 0, rms = 0, p95 = 0;
+};
+// |a - b| over lo..hi Hz, sampled on a 1/96-octave grid of the axis-C curves.
+Stats Deviation(const std::vector<double>& a, const std::vector<double>& b, double lo, double hi);
+// Energy of `ir` from 100 ms to 1 ms before its peak, re its total, dB.
+double PreRingingDb(const std::vector<double>& ir);
+
+}  // namespace roomeq_test
