@@ -84,4 +84,13 @@ SimulatedMeasurement measureThroughDevice(const SimulatedRoomSettings& settings,
     return m;
 }
 
+SimulatedResponse measureResponseThroughDevice(const SimulatedRoomSettings& settings, int lengthMs) {
+    SimulatedResponse r;
+    r.measurement = measureThroughDevice(settings, lengthMs);
+    if (!r.measurement.error.empty()) return r;
+    r.status = ComputeIrResponse(r.measurement.ir, kSampleRate, r.response.freq, r.response.magnDb,
+                                 r.response.phaseDeg);
+    return r;
+}
+
 }  // namespace platform::roomeq

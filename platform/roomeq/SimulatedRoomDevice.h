@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/roomeq/RoomEqEngine.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,5 +46,14 @@ struct SimulatedMeasurement {
 constexpr int kCaptureExtraSamples = 96000;
 
 SimulatedMeasurement measureThroughDevice(const SimulatedRoomSettings& settings, int lengthMs = 1000);
+
+// The same measurement taken on to the response the program loads (ComputeIrResponse): axis A,
+// dB, degrees. `status` is BadRate-free by construction; a refused capture leaves it Empty.
+struct SimulatedResponse {
+    SimulatedMeasurement measurement;
+    ResponseInput response;
+    InputStatus status = InputStatus::Empty;
+};
+SimulatedResponse measureResponseThroughDevice(const SimulatedRoomSettings& settings, int lengthMs = 1000);
 
 }  // namespace platform::roomeq
