@@ -78,7 +78,7 @@ SimulatedMeasurement measureThroughDevice(const SimulatedRoomSettings& settings,
     m.error = checkCapture(m.capture);
     if (!m.error.empty()) return m;
     SweepDeconvolver deconvolver;
-    const std::vector<double> full = deconvolver.deconvolve(m.capture);
+    const std::vector<double>& full = deconvolver.deconvolve(m.capture);
     m.ir = cutImpulseResponse(full, lengthMs, &m.deconvolvedPeak);
     m.measuredDelay = m.deconvolvedPeak - (deconvolver.inverseLength() - 1);
     return m;

@@ -1,5 +1,6 @@
 #include "platform/roomeq/Sweep.h"
 
+#include "platform/roomeq/Fft.h"
 #include "platform/roomeq/MeasureFft.h"
 
 #include <algorithm>
@@ -72,12 +73,18 @@ SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse)
 
 SweepDeconvolver::~SweepDeconvolver() = default;
 
-std::vector<double> SweepDeconvolver::deconvolve(const std::vector<double>& capture) {
-    const size_t usable = size_t(sweep::kDeconvolutionSize - m_inverseLength + 1);
-    std::vector<std::complex<double>> spectrum =
-        m_fft->forward(capture.data(), std::min(capture.size(), usable));
-    for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= m_inverseSpectrum[k];
-    return m_fft->inverse(spectrum);
+const std::vector<double>& SweepDeconvolver::deconvolve(const std::vector<double>& capture) {
+    // The buffers are kept between calls: fresh pages for 2^20 points cost more than the transforms.
+    const size_t n = size_t(sweep::kDeconvolutionSize);
+    const size_t used = std::min(capture.size(), n - size_t(m_inverseLength) + 1);
+    m_buffer.resize(n);
+    std::copy_n(capture.begin(), used, m_buffer.begin());
+    std::fill(m_buffer.begin() + long(used), m_buffer.end(), 0.0);
+    m_spectrum.resize(n / 2 + 1);
+    ForwardReal(int(n), m_buffer.data(), m_spectrum.data());
+    for (size_t k = 0; k < m_spectrum.size(); ++k) m_spectrum[k] *= m_inverseSpectrum[k];
+    InverseReal(int(n), m_spectrum.data(), m_buffer.data());
+    return m_buffer;
 }
 
 std::vector<double> cutImpulseResponse(const std::vector<double>& deconvolved, int lengthMs,

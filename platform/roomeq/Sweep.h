@@ -45,13 +45,16 @@ public:
     // Linear convolution of the capture with the inverse, kDeconvolutionSize samples. A capture
     // longer than kDeconvolutionSize - inverse length + 1 is cut there, so nothing wraps round.
     // For a sweep played through a system with delay d, the system's IR starts at
-    // inverseLength() - 1 + d; harmonic IRs come earlier.
-    std::vector<double> deconvolve(const std::vector<double>& capture);
+    // inverseLength() - 1 + d; harmonic IRs come earlier. The result stays valid until the next
+    // call on this object.
+    const std::vector<double>& deconvolve(const std::vector<double>& capture);
     int inverseLength() const { return m_inverseLength; }
 
 private:
     std::unique_ptr<MeasureFft> m_fft;
     std::vector<std::complex<double>> m_inverseSpectrum;
+    std::vector<std::complex<double>> m_spectrum;
+    std::vector<double> m_buffer;
     int m_inverseLength;
 };
 

@@ -1,0 +1,117 @@
+// Speed of the room-EQ engine against its goals (ms, one core): full recompute after a load
+// 120 (FIR) / 300 (FIR + 31 IIR bands), response of a 5.5 s capture 50, the measurement's
+// 2^20-point deconvolution 150. Each benchmark reports its goal as the counter goal_ms.
+#include "platform/roomeq/RoomEqEngine.h"
+#include "platform/roomeq/SimulatedRoomDevice.h"
+#include "platform/roomeq/Sweep.h"
+#include "platform/roomeq/SyntheticRooms.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace platform::roomeq;
+
+namespace {
+
+const SimulatedResponse& measuredRoom(uint64_t seed) {
+    static const SimulatedResponse rooms[2] = {
+        [] { SimulatedRoomSettings s; s.roomIr = makeRoom(RoomKind::RoomMixed, 1); s.seed = 11; return measureResponseThroughDevice(s); }(),
+        [] { SimulatedRoomSettings s; s.roomIr = makeRoom(RoomKind::RoomMixed, 2); s.seed = 12; return measureResponseThroughDevice(s); }(),
+    };
+    return rooms[seed % 2];
+}
+
+// The comparison setup: room mode, 1/6-octave magnitude smoothing, flat target, 6 dB boost.
+EngineSettings roomSettings(CorrectionType type, int taps, bool autoLatency) {
+    EngineSettings s;
+    s.correctionType = type;
+    s.maxBoost = 6.0;
+    s.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
+    s.smoothPhase.rows = {SmoothingRow{0.0, 24000.0, 0.333}};
+    s.corrPhase.on = false;
+    s.fir.taps = taps;
+    s.fir.autoLatency = autoLatency;
+    s.fir.minimumPhase = !autoLatency;
+    s.iir.count = 31;
+    return s;
+}
+
+// Two rooms taken in turn, so every pass starts from a new response.
+void fullRecompute(benchmark::State& state, EngineSettings settings, double goalMs) {
+    const std::shared_ptr<const ResponseInput> responses[2] = {
+        std::make_shared<ResponseInput>(measuredRoom(0).response),
+        std::make_shared<ResponseInput>(measuredRoom(1).response)};
+    StagedComputation computation;
+    int turn = 0;
+    for (auto _ : state) {
+        settings.response = responses[turn++ % 2];
+        computation.Run(settings);
+        benchmark::DoNotOptimize(computation.TakeResults());
+    }
+    state.counters["goal_ms"] = goalMs;
+}
+
+void BM_FullRecompute_Fir512MinPhase(benchmark::State& state) {
+    fullRecompute(state, roomSettings(CorrectionType::Fir, 512, false), 120);
+}
+void BM_FullRecompute_Fir1024AutoLatency(benchmark::State& state) {
+    fullRecompute(state, roomSettings(CorrectionType::Fir, 1024, true), 120);
+}
+void BM_FullRecompute_Fir512Iir31(benchmark::State& state) {
+    fullRecompute(state, roomSettings(CorrectionType::FirIir, 512, false), 300);
+}
+void BM_FullRecompute_Iir31(benchmark::State& state) {
+    fullRecompute(state, roomSettings(CorrectionType::Iir, 512, false), 300);
+}
+
+// One step of a window drag: a new manual stop time, everything downstream of the window redone.
+void BM_DragHandOver_IrWindow(benchmark::State& state) {
+    EngineSettings settings = roomSettings(CorrectionType::Fir, 512, false);
+    settings.response = std::make_shared<ResponseInput>(measuredRoom(0).response);
+    settings.irWindow.automatic = false;
+    StagedComputation computation;
+    computation.Run(settings);
+    computation.TakeResults();
+    int step = 0;
+    for (auto _ : state) {
+        settings.irWindow.stop0 = 0.1 + 0.0001 * (++step % 50);
+        computation.Run(settings);
+        benchmark::DoNotOptimize(computation.TakeResults());
+    }
+}
+
+void BM_ComputeIrResponse_5_5s(benchmark::State& state) {
+    SimulatedRoomSettings s;
+    s.roomIr = makeRoom(RoomKind::RoomMixed, 1);
+    const SimulatedMeasurement m = measureThroughDevice(s, 5400);  // 264000 samples
+    std::vector<double> freq, magn, phase;
+    for (auto _ : state) {
+        ComputeIrResponse(m.ir, kSampleRate, freq, magn, phase);
+        benchmark::DoNotOptimize(magn.data());
+    }
+    state.counters["goal_ms"] = 50;
+    state.counters["samples"] = double(m.ir.size());
+}
+
+void BM_Deconvolution_2p20(benchmark::State& state) {
+    SimulatedRoomSettings s;
+    s.roomIr = makeRoom(RoomKind::RoomMixed, 1);
+    const std::vector<double> capture = SimulatedRoomDevice(s).playAndRecord(makeSweep(), kCaptureExtraSamples);
+    SweepDeconvolver deconvolver;
+    for (auto _ : state) {
+        const std::vector<double>& full = deconvolver.deconvolve(capture);
+        benchmark::DoNotOptimize(cutImpulseResponse(full, 1000));
+    }
+    state.counters["goal_ms"] = 150;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Iir31)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragHandOver_IrWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeIrResponse_5_5s)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Deconvolution_2p20)->Unit(benchmark::kMillisecond);
