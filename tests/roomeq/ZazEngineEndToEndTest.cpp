@@ -76,3 +76,34 @@ TEST(ZazEngineEndToEnd, DesignsFromAMeasuredRoomAndSyncOperationsLeaveItAlone) {
     EXPECT_EQ(deliveries, deliveriesBefore);
     EXPECT_EQ(engine.results().ir.get(), irBefore);
 }
+
+TEST(ZazEngineEndToEnd, WindowDragOfAHundredStepsEndsOnTheLastStep) {
+    SimulatedRoomSettings room;
+    room.roomIr = makeRoom(RoomKind::RoomMixed, 4);
+    const SimulatedResponse measured = measureResponseThroughDevice(room);
+    ASSERT_EQ(measured.status, InputStatus::Ok) << measured.measurement.error;
+
+    ZazEngine engine;
+    int deliveries = 0;
+    bool ended = false;
+    QObject::connect(&engine, &ZazEngine::DataAvailable, [&] { ++deliveries; });
+    QObject::connect(&engine, &ZazEngine::EndProcessing, [&] { ended = true; });
+    ZazSetupParams setup;
+    setup.irWindow.automatic = false;
+    setup.corrRangePhase.on = false;
+    engine.SetZazSetup(setup);
+    engine.LoadIrResponse(measured.response.freq, measured.response.magnDb, measured.response.phaseDeg);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, 20000));
+
+    const uint64_t before = engine.computationCount();
+    IrWindowParams window = setup.irWindow;
+    for (int step = 1; step <= 100; ++step) {
+        window.stop0 = 0.1 + 0.001 * step;
+        engine.SetIrWindow(window);
+        QTest::qWait(10);  // the plots' drag timer
+    }
+    // The last hand-over's settings reach the window thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.results().window.stop0 == 0.2; }, 20000));
+    EXPECT_LE(engine.computationCount() - before, 100u);
+    EXPECT_TRUE(engine.IrCNew());
+}
