@@ -214,7 +214,25 @@ struct StagedComputation::Impl {
             request.maxGain = gainHi;
             request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
             request.count = std::clamp(s.iir.count, 0, 50);
-            const std::vector<IirBand> bands = FitIir(request);
+            std::vector<IirBand> bands = FitIir(request);
+            // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
+            // narrow mode is wider and shallower there than it is) and fit again on that.
+            for (int pass = 0; pass < (useFir ? 0 : 2) && !bands.empty(); ++pass) {
+                std::vector<Complex> trial(bins, Complex(1.0, 0.0));
+                for (const IirBand& band : bands) AccumulateBell(freqC, BandFilter(band), trial);
+                const Equalized eq = Equalize(trial, s, false);
+                std::vector<double> left(bins);
+                for (size_t k = 0; k < bins; ++k)
+                    left[k] = std::clamp(targetDb[k] + postDb[k] - 20.0 * std::log10(std::max(std::abs(eq.smoothed[k]), 1e-15)),
+                                         -12.0, 12.0) * (percentMagn[k] > 0.0 ? 1.0 : 0.0);
+                const std::vector<double> leftOnGrid = InterpolateAxisC(left, request.gridHz);
+                std::vector<double> bandsDb(bins, 0.0);
+                for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
+                const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
+                for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
+                std::vector<IirBand> refit = FitIir(request);
+                bands = std::move(refit);
+            }
             for (const IirBand& band : bands) {
                 zaz.iirFreq.push_back(band.freq);
                 zaz.iirGainCode.push_back(band.gainCode);

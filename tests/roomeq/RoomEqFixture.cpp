@@ -95,13 +95,18 @@ rq::SmoothingSettings Octaves(double width) {
     return s;
 }
 
-Stats Deviation(const std::vector<double>& a, const std::vector<double>& b, double lo, double hi) {
+Stats Deviation(const std::vector<double>& a, const std::vector<double>& b, double lo, double hi, bool levelFree) {
     const std::vector<double> grid = rq::stages::LogGrid(lo, hi, 96);
     const auto ia = rq::stages::InterpolateAxisC(a, grid), ib = rq::stages::InterpolateAxisC(b, grid);
     std::vector<double> d(grid.size());
     Stats s;
+    double mean = 0;
+    if (levelFree && !grid.empty()) {
+        for (size_t i = 0; i < grid.size(); ++i) mean += ia[i] - ib[i];
+        mean /= double(grid.size());
+    }
     for (size_t i = 0; i < grid.size(); ++i) {
-        d[i] = std::fabs(ia[i] - ib[i]);
+        d[i] = std::fabs(ia[i] - ib[i] - mean);
         s.max = std::max(s.max, d[i]);
         s.rms += d[i] * d[i];
     }

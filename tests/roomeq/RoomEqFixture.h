@@ -30,8 +30,11 @@ rq::SmoothingSettings Octaves(double width);
 struct Stats {
     double max = 0, rms = 0, p95 = 0;
 };
-// |a - b| over lo..hi Hz, sampled on a 1/96-octave grid of the axis-C curves.
-Stats Deviation(const std::vector<double>& a, const std::vector<double>& b, double lo, double hi);
+// |a - b| over lo..hi Hz, sampled on a 1/96-octave grid of the axis-C curves. Level-free takes
+// the mean difference out first: a measurement is normalised on its own 200 Hz..2 kHz level, so a
+// correction that changes that level shifts the whole re-measured curve.
+Stats Deviation(const std::vector<double>& a, const std::vector<double>& b, double lo, double hi,
+                bool levelFree = false);
 // Energy of `ir` from 100 ms to 1 ms before its peak, re its total, dB.
 double PreRingingDb(const std::vector<double>& ir);
 
