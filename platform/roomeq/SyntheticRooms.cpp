@@ -1,5 +1,6 @@
 #include "platform/roomeq/SyntheticRooms.h"
 
+#include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/MeasureFft.h"
 
 #include <algorithm>
@@ -183,10 +184,22 @@ std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int count, double lowH
         m.gainCode = std::uniform_int_distribution<int>(36, 56)(rng);   // +3 .. +13 dB
         if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
             m.gainCode = std::uniform_int_distribution<int>(14, 22)(rng);  // -8 .. -4 dB
-        m.qCode = std::uniform_int_distribution<int>(40, 80)(rng);
+        m.qCode = std::uniform_int_distribution<int>(40, 54)(rng);
         modes.push_back(m);
     }
     return modes;
+}
+
+std::vector<double> makePeaksRoom(const std::vector<DeviceMode>& modes) {
+    std::vector<Biquad> sections = {designHighPass(25.0, std::sqrt(0.5))};
+    for (const DeviceMode& m : modes) {
+        const int qCode = std::clamp(m.qCode, 0, int(dsp::kPeqQCodeMax));
+        const dsp::BiquadCoefficients s = dsp::DesignPeakingBiquad(
+            double(m.frequencyHz), dsp::BellQTable[size_t(qCode)], m.gainCode * 0.5 - 15.0);
+        // The device's feedback terms carry the sign of the difference equation.
+        sections.push_back({s.b0, s.b1, s.b2, -s.a1, -s.a2});
+    }
+    return makeRoomFromBiquads(sections);
 }
 
 }  // namespace platform::roomeq

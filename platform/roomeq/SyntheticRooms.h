@@ -31,8 +31,11 @@ struct DeviceMode {
     int gainCode = 30;       // dB = code * 0.5 - 15
     int qCode = 0;           // index into the device's Q table
 };
+// Modes with Q 4..9 (codes 40..54), log-spaced slots between lowHz and highHz, mostly boosts.
 std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int count, double lowHz = 40.0,
                                            double highHz = 280.0);
+// The flat speaker with the modes as the device's own bells.
+std::vector<double> makePeaksRoom(const std::vector<DeviceMode>& modes);
 std::vector<double> makeRoomFromBiquads(const std::vector<Biquad>& sections);
 
 // Filter design used by the rooms (bilinear transform, 48 kHz).

@@ -1,4 +1,5 @@
 // The sweep measurement on simulated rooms: the returned IR against the room it came from.
+#include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
@@ -244,4 +245,38 @@ TEST(Measurement, LoopLevelAndRefusedCaptures) {
     broken[10] = std::nan("");
     EXPECT_FALSE(checkCapture(broken).empty());
     EXPECT_FALSE(checkCapture({}).empty());
+}
+
+TEST(SyntheticRooms, PeaksRoomHoldsTheDeviceBellsExactly) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<DeviceMode> modes = makePeaksRoomModes(seed, 6);
+        ASSERT_EQ(modes.size(), 6u);
+        const std::vector<double> room = makePeaksRoom(modes), flat = makePeaksRoom({});
+        // Level of room over flat speaker at exactly hz (a direct sum, no bin rounding).
+        auto at = [](const std::vector<double>& h, double hz) {
+            std::complex<double> sum;
+            for (size_t n = 0; n < h.size(); ++n) sum += h[n] * std::polar(1.0, -2.0 * kPi * hz * double(n) / 48000.0);
+            return std::abs(sum);
+        };
+        auto ratioDb = [&](double hz) { return 20.0 * std::log10(at(room, hz) / at(flat, hz)); };
+        const double offset = ratioDb(1000.0) - [&] {
+            double db = 0.0;
+            for (const DeviceMode& m : modes)
+                db += platform::dsp::BiquadMagnitudeDb(
+                    platform::dsp::DesignPeakingBiquad(m.frequencyHz, platform::dsp::BellQTable[size_t(m.qCode)],
+                                                       m.gainCode * 0.5 - 15.0),
+                    1000.0);
+            return db;
+        }();
+        for (const DeviceMode& probe : modes) {
+            double expected = 0.0;
+            for (const DeviceMode& m : modes)
+                expected += platform::dsp::BiquadMagnitudeDb(
+                    platform::dsp::DesignPeakingBiquad(m.frequencyHz, platform::dsp::BellQTable[size_t(m.qCode)],
+                                                       m.gainCode * 0.5 - 15.0),
+                    probe.frequencyHz);
+            EXPECT_NEAR(ratioDb(probe.frequencyHz) - offset, expected, 0.005) << probe.frequencyHz << " Hz";
+        }
+    }
 }
