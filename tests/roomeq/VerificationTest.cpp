@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "RoomEqFixture.h"
+
+using namespace roomeq_test;
+
+namespace {
+
+size_t PeakIndex(const std::vector<double>& v) {
+    size_t best = 0;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (std::fabs(v[i]) > std::fabs(v[best])) best = i;
+    return best;
+}
+
+}  // namespace
+
+TEST(AutomaticWindow, StopsBeforeTheFirstReflectionOfALoudspeaker) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE(seed);
+        rq::EngineSettings s = Loaded(Measure(rq::makeRoom(rq::RoomKind::Lr4Speaker, seed), seed));
+        s.mode = 1;
+        const rq::EngineResults r = Design(s);
+        EXPECT_GE(r.window.autoStop1, 0.0045);
+        EXPECT_LE(r.window.autoStop1, 0.0060);
+        EXPECT_GE(r.window.autoStart1, -0.005);
+        EXPECT_LE(r.window.autoStart1, -0.001);
+        // With the automatic window on, the cut is the automatic pair.
+        const int nl = int(std::nearbyint(-r.window.autoStart1 * 48000)), nr = int(std::nearbyint(r.window.autoStop1 * 48000));
+        EXPECT_EQ(r.irC->time.size(), size_t(nl + nr + 2));
+    }
+}
+
+TEST(AutomaticWindow, RoomWindowEndsWhereTheDecayMeetsTheNoise) {
+    for (uint64_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        const rq::EngineResults r = Design(Loaded(Measure(rq::makeRoom(rq::RoomKind::RoomMixed, seed), seed)));
+        EXPECT_GE(r.window.autoStop0, 0.150);
+        EXPECT_LE(r.window.autoStop0, 0.500);
+        EXPECT_LE(r.window.autoStart0, -0.002);
+    }
+}
+
+// A verification of the uncorrected room gives back the stored curves; two verifications agree.
+TEST(Verification, UncorrectedRoomReproducesTheStoredCurves) {
+    const uint64_t seed = 9;
+    const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+    rq::EngineSettings s = Loaded(Measure(room, seed));
+    s.irWindow.automatic = false;
+    s.smoothMagn = Octaves(1.0 / 6);
+    s.smoothPhase = Octaves(1.0 / 3);
+    const rq::EngineResults r = Design(s);
+    const rq::VerifyResult first = Verify(Measure(room, seed + 100, 3000), s);
+    const rq::VerifyResult second = Verify(Measure(room, seed + 200, 555), s);
+    ASSERT_EQ(first.timeLin.size(), r.irC->time.size());
+    ASSERT_EQ(first.timeLog.size(), r.irC->time.size());
+    for (const auto* v : {&first.freq, &first.freqLog, &first.magn, &first.phase, &first.phaseUnwrap, &first.groupDelay,
+                          &first.smoothMagn, &first.smoothPhase, &first.smoothPhaseUnwrap, &first.smoothGroupDelay})
+        EXPECT_EQ(v->size(), r.irC->freq.size());
+    EXPECT_EQ(first.freq, r.irC->freq);
+    EXPECT_LE(Deviation(first.smoothMagn, r.irCs->magn, 40, 16000).max, 0.05);
+    EXPECT_LE(Deviation(first.magn, r.irC->magn, 40, 16000).max, 0.05);
+    EXPECT_LE(Deviation(first.smoothMagn, second.smoothMagn, 40, 16000).max, 0.05);
+}
+
+TEST(Verification, BadCapturesGetADefinedResult) {
+    rq::EngineSettings s;
+    rq::VerifyResult v;
+    EXPECT_EQ(rq::ComputeVerifyResult({}, 0, s.irWindow, s.smoothMagn, s.smoothPhase, 48000, v), rq::InputStatus::Empty);
+    EXPECT_EQ(v.freq.size(), size_t(rq::kBinsB));
+    for (double m : v.magn) ASSERT_TRUE(std::isfinite(m));
+    const std::vector<double> zeros(1000, 0.0);
+    EXPECT_EQ(rq::ComputeVerifyResult(zeros, 1, s.irWindow, s.smoothMagn, s.smoothPhase, 48000, v), rq::InputStatus::Silent);
+    EXPECT_EQ(rq::ComputeVerifyResult(zeros, 0, s.irWindow, s.smoothMagn, s.smoothPhase, 44100, v), rq::InputStatus::BadRate);
+    EXPECT_TRUE(v.magn.empty());
+}
+
+// The predicted curves are what a measurement of the corrected room shows, for taps and bands;
+// the shortcut (cut response times correction) would not be.
+TEST(Verification, PredictionMatchesTheRemeasuredRoom) {
+    struct Case {
+        rq::CorrectionType type;
+        int bands;
+        double stop, lo, hi;
+        bool linear;
+    };
+    const uint64_t seed = 12;
+    const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+    const std::vector<double> capture = Measure(room, seed);
+    for (const Case& c : {Case{rq::CorrectionType::Fir, 0, 0.1, 300, 8000, true}, Case{rq::CorrectionType::Fir, 0, 0.1, 300, 8000, false},
+                          Case{rq::CorrectionType::Iir, 10, 0.3, 40, 300, false},
+                          Case{rq::CorrectionType::FirIir, 10, 0.3, 40, 8000, false}}) {
+        SCOPED_TRACE(int(c.type));
+        rq::EngineSettings s = Loaded(capture);
+        s.correctionType = c.type;
+        s.irWindow.automatic = false;
+        s.irWindow.stop0 = c.stop;
+        s.smoothMagn = Octaves(1.0 / 6);
+        s.corrMagn.autoRange = false;
+        s.corrMagn.userMin = c.lo;
+        s.corrMagn.userMax = c.hi;
+        s.corrPhase.on = false;
+        s.maxBoost = 6;
+        s.iir.count = c.bands;
+        s.fir.autoLatency = false;
+        s.fir.linearPhase = c.linear;
+        s.fir.minimumPhase = !c.linear;
+        const rq::EngineResults r = Design(s);
+        const rq::VerifyResult after = Verify(Measure(Corrected(room, *r.zaz, c.type), seed + 1, 4321), s);
+        EXPECT_LE(Deviation(r.zaz->irCsEq.magn, after.smoothMagn, c.lo, c.hi).max, 0.1);
+        EXPECT_LE(Deviation(r.zaz->irCEq.magn, after.magn, c.lo, c.hi).max, 0.1);
+        std::vector<double> shortcut(r.irCs->magn.size());
+        for (size_t k = 0; k < shortcut.size(); ++k) shortcut[k] = r.irCs->magn[k] + r.zaz->correction.magn[k];
+        EXPECT_GT(Deviation(shortcut, after.smoothMagn, c.lo, c.hi).max, 0.1);
+        // The program draws the verification on its window axis moved by the latency.
+        ASSERT_EQ(after.timeLin.size(), r.irC->time.size());
+        ASSERT_EQ(r.zaz->eqTime.size(), r.irC->time.size());
+        const double afterPeak = r.irC->time[PeakIndex(after.timeLin)] + r.zaz->latencySamples / 48000.0;
+        const double predictedPeak = r.zaz->eqTime[PeakIndex(r.zaz->eqTimeLin)];
+        EXPECT_NEAR(afterPeak, predictedPeak, 1.01 / 48000);
+    }
+}
