@@ -81,7 +81,7 @@ std::vector<double> Weight(const FirRequest& request, const std::vector<double>&
         const double f = std::max(freq[k], 20.0);
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         // Equal weight per octave (per half octave's square root with phase), more inside the band.
-        double v = (phase ? 1.0 / std::sqrt(f) : 1.0 / f) * (0.02 + percent);
+        double v = (1.0 / f) * (0.02 + percent);
         if (freq[k] > request.highFrequency) v *= 0.01;
         w[k] = v;
     }
@@ -160,9 +160,14 @@ FirDesign DesignFir(const FirRequest& request) {
             den += omega * omega / freq[k];
         }
         const double tau = den > 0.0 ? num / den : 0.0;
-        phaseToUndo.resize(freq.size());
-        for (size_t k = 0; k < freq.size(); ++k)
-            phaseToUndo[k] = (req.excessPhase[k] - tau * 2.0 * kPi * freq[k]) * std::clamp(req.phasePercent[k], 0.0, 1.0);
+        // The percent curve weights the excess group delay, not the phase: scaling the phase
+        // itself would add the slope of the curve's roll-off as a delay bump at the band edges.
+        phaseToUndo.assign(freq.size(), 0.0);
+        for (size_t k = 1; k < freq.size(); ++k) {
+            const double step = (req.excessPhase[k] - req.excessPhase[k - 1]) - tau * 2.0 * kPi * (freq[k] - freq[k - 1]);
+            const double percent = std::clamp(0.5 * (req.phasePercent[k] + req.phasePercent[k - 1]), 0.0, 1.0);
+            phaseToUndo[k] = phaseToUndo[k - 1] + percent * step;
+        }
     }
 
     enum class Shape { Minimum, Zero, Phase };

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "RoomEqFixture.h"
+
+using namespace roomeq_test;
+
+namespace {
+
+// The sum of a fourth-order crossover's two outputs at 2 kHz: flat, with the phase of a
+// second-order all-pass.
+std::vector<double> Lr4AllPass() {
+    std::vector<double> low(rq::kRoomLength, 0.0), high(rq::kRoomLength, 0.0);
+    low[0] = high[0] = 0.5;
+    const double q = std::sqrt(0.5);
+    rq::applyBiquads({rq::designLowPass(2000, q), rq::designLowPass(2000, q)}, low);
+    rq::applyBiquads({rq::designHighPass(2000, q), rq::designHighPass(2000, q)}, high);
+    for (size_t i = 0; i < low.size(); ++i) low[i] += high[i];
+    return low;
+}
+
+struct Range {
+    double lo, hi;
+};
+
+// Largest minus smallest group delay (ms) over the range, on the 1/96-octave grid.
+double Ripple(const std::vector<double>& groupDelay, Range r) {
+    const Stats spread = Deviation(groupDelay, std::vector<double>(groupDelay.size(), 0.0), r.lo, r.hi, true);
+    return 2.0 * spread.max;  // the largest distance from the mean, both ways at most
+}
+
+rq::EngineSettings PhaseSetup(const std::vector<double>& capture, double start, double stop, int taps, double latencyMs,
+                              Range range, double smoothing) {
+    rq::EngineSettings s = Loaded(capture);
+    s.mode = 1;
+    s.irWindow.automatic = false;
+    s.irWindow.start1 = start;
+    s.irWindow.stop1 = stop;
+    s.smoothMagn = Octaves(smoothing);
+    s.smoothPhase = Octaves(smoothing);
+    for (rq::CorrRangeSettings* c : {&s.corrMagn, &s.corrPhase}) {
+        c->on = true;
+        c->autoRange = false;
+        c->userMin = range.lo;
+        c->userMax = range.hi;
+    }
+    s.maxBoost = 6;
+    s.fir.taps = taps;
+    s.fir.autoLatency = false;
+    s.fir.latencyMs = latencyMs;
+    return s;
+}
+
+}  // namespace
+
+TEST(PhaseCorrection, StraightensACrossoverAllPass) {
+    const std::vector<double> room = Lr4AllPass();
+    const std::vector<double> capture = Measure(room, 3);
+    const Range band{300, 6000};
+    for (int latency : {48, 96, 192, 384}) {
+        SCOPED_TRACE(latency);
+        const rq::EngineSettings s = PhaseSetup(capture, -0.005, 0.01, 1024, latency / 48.0, band, 0.0);
+        const rq::EngineResults r = Design(s);
+        EXPECT_EQ(r.zaz->latencySamples, latency);
+        const rq::VerifyResult before = Verify(capture, s);
+        const rq::VerifyResult after = Verify(Measure(Corrected(room, *r.zaz, rq::CorrectionType::Fir), 4, 800), s);
+        // The delay at the band's low edge keeps what the short cut does to it there.
+        EXPECT_GT(Ripple(before.groupDelay, band), 0.2);
+        EXPECT_LE(Ripple(after.groupDelay, band), 0.7 * Ripple(before.groupDelay, band));
+        EXPECT_LE(Ripple(after.groupDelay, {600, 6000}), 0.075);
+        EXPECT_LE(Deviation(after.magn, std::vector<double>(after.magn.size(), 0.0), band.lo, band.hi, true).max, 0.5);
+    }
+}
+
+TEST(PhaseCorrection, NearFieldLoudspeakerMagnitudeAndPhase) {
+    for (uint64_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::Lr4Speaker, seed);
+        const std::vector<double> capture = Measure(room, seed);
+        rq::EngineSettings s = PhaseSetup(capture, -0.001, 0.005, 1024, 4.0, {250, 10000}, 0.2);
+        rq::PeqFilter bell;
+        bell.on = true;
+        bell.frequency = 1000;
+        bell.gain = -2;
+        bell.q = 1.0;
+        s.target.filters = {bell};
+        const rq::EngineResults r = Design(s);
+        const std::vector<double> corrected = Corrected(room, *r.zaz, rq::CorrectionType::Fir);
+        rq::EngineSettings third = s;
+        third.smoothPhase = Octaves(0.333);
+        const rq::VerifyResult before = Verify(capture, third);
+        const rq::VerifyResult after = Verify(Measure(corrected, seed + 9, 1500), third);
+        const rq::VerifyResult afterMagn = Verify(Measure(corrected, seed + 9, 1500), s);
+        EXPECT_LE(Deviation(afterMagn.smoothMagn, *r.targetMagn, 250, 10000).max, 0.75);
+        const double rippleBefore = Ripple(before.smoothGroupDelay, {500, 5000});
+        const double rippleAfter = Ripple(after.smoothGroupDelay, {500, 5000});
+        EXPECT_LE(rippleAfter, 0.6 * rippleBefore);
+        EXPECT_LE(PreRingingDb(corrected), -30.0);
+    }
+}
