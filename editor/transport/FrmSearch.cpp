@@ -162,7 +162,9 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
     setModal(true);
 
     const FrmSearchModule::Settings& s = FrmSearchModule::settings();
-    m_tcp = std::make_unique<platform::TcpTransport>(s.transport);
+    // The search reaches devices the way the main link does (its port above all, which a
+    // simulator run without privileges moves), only on channels of its own.
+    m_tcp = std::make_unique<platform::TcpTransport>(ModTxRx::transport().settings());
     if (!s.hostAddresses.empty()) m_tcp->setHostAddresses(s.hostAddresses);
 
     FrameIp[1] = new QGroupBox(this);
@@ -238,8 +240,12 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
         break;
     }
     FrmSearchModule::ResetFoundDevices();
+    // The computer's own address is its first one outside the loopback network: this system
+    // lists the loopback interface first even when a LAN or WLAN is there.
     const std::vector<std::string> hosts = m_tcp->hostAddresses();
-    LocalAddress = hosts.empty() ? QStringLiteral("127.0.0.1") : QString::fromStdString(hosts.front());
+    const auto network = std::find_if(hosts.begin(), hosts.end(),
+                                      [](const std::string& a) { return a.rfind("127.", 0) != 0; });
+    LocalAddress = network == hosts.end() ? QStringLiteral("127.0.0.1") : QString::fromStdString(*network);
     LabelHost[1]->setText(LocalAddress);
     // Each assignment runs the field check, in the order From 1, To 1, From 2, To 2, ...
     // Without a stored range the designer range stays.

@@ -42,7 +42,6 @@ namespace FrmSearchModule {
 
 struct Settings {
     QString programFolder;  // holds init.cfg; the main window sets it at load
-    platform::TcpTransport::Settings transport;  // the search's own link object
     // When not empty, replaces the computer's own address list (tests on a loopback-only host).
     std::vector<std::string> hostAddresses;
     int scanTimeoutMs = 500;

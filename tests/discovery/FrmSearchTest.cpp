@@ -4,6 +4,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModTxRx.h"
+#include "platform/transport/TcpTransport.h"
 #include "platform/ui/ClickableLabel.h"
 #include "tests/discovery/SimFarm.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -48,7 +49,7 @@ protected:
         DeviceListHooks::resetHooks();
         auto& s = FrmSearchModule::settings();
         s.programFolder = folder.path();
-        s.hostAddresses = {"127.0.0.9"};  // this machine's address as far as the search knows
+        s.hostAddresses = {"127.0.0.1", "192.0.2.9"};  // as this system lists them, loopback first
         s.scanTimeoutMs = 300;
         s.openTimeoutMs = 300;
         s.replyTimeoutMs = 300;
@@ -58,6 +59,12 @@ protected:
     void TearDown() override {
         FrmSearchModule::reset();
         DeviceListHooks::resetHooks();
+        ModTxRx::installTransport(nullptr);
+    }
+    // The main link as NaxoEdit's --device-port leaves it; the search follows its port.
+    void mainLinkPort(uint16_t port) {
+        mainLink = std::make_unique<platform::TcpTransport>(platform::TcpTransport::Settings{.devicePort = port});
+        ModTxRx::installTransport(mainLink.get());
     }
     QString cfgPath() const { return QDir(folder.path()).filePath("init.cfg"); }
     void writeCfg(const QByteArray& bytes) {
@@ -84,6 +91,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    std::unique_ptr<platform::TcpTransport> mainLink;
     std::vector<int16_t> tilesShown;
     std::vector<int16_t> gridAssigned;
 };
@@ -200,17 +208,57 @@ TEST_F(FrmSearchTest, NoNetworkKeepsOkDisabled) {
     EXPECT_EQ(w.SearchIdle, -1);
 }
 
+TEST_F(FrmSearchTest, TheHostAddressIsTheFirstOutsideLoopback) {
+    struct Case { std::vector<std::string> hosts; const char* shown; bool ok; };
+    const Case cases[] = {
+        {{"127.0.0.1", "192.168.1.20", "10.0.0.4"}, "192.168.1.20", true},
+        {{"127.0.0.1", "127.0.1.1", "10.0.0.4"}, "10.0.0.4", true},
+        {{"10.0.0.4", "127.0.0.1"}, "10.0.0.4", true},
+        {{"127.0.0.1", "127.0.1.1"}, "127.0.0.1", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        FrmSearchModule::settings().hostAddresses = c.hosts;
+        FrmSearch w;
+        EXPECT_EQ(w.LabelHost[1]->text(), c.shown);
+        EXPECT_EQ(w.okEnabled(), c.ok);
+    }
+}
+
+// Nothing injected: the computer's own list, which this system gives loopback first.
+TEST_F(FrmSearchTest, OnThisMachinesOwnAddressesTheSearchFindsTheSimulator) {
+    SimFarm farm;
+    ASSERT_TRUE(farm.start(1));  // 127.0.0.2
+    mainLinkPort(farm.port());
+    FrmSearchModule::settings().hostAddresses.clear();
+    const std::vector<std::string> own = platform::TcpTransport().hostAddresses();
+    std::string expected = "127.0.0.1";
+    for (const std::string& a : own)
+        if (a.compare(0, 4, "127.") != 0) {
+            expected = a;
+            break;
+        }
+    FrmSearch w;
+    EXPECT_EQ(w.LabelHost[1]->text().toStdString(), expected);
+    EXPECT_EQ(w.okEnabled(), expected != "127.0.0.1");
+    if (!w.okEnabled()) GTEST_SKIP() << "this machine has no address outside loopback";
+    setRange(w, 127, 0, 0, 2, 2);
+    w.LabelButton_Click(0);
+    EXPECT_EQ(w.FoundIndex, 0);
+    EXPECT_EQ(FrmSearchModule::state().FoundDevices[0].Address, "127.0.0.2");
+}
+
 TEST_F(FrmSearchTest, ScanFindsIdentifiesAndReleasesEachSimulator) {
     SimFarm farm;
     ASSERT_TRUE(farm.start(3));  // 127.0.0.2, .3, .4
-    FrmSearchModule::settings().transport.devicePort = farm.port();
+    mainLinkPort(farm.port());
     farm.device(1).setModelByte(0x62);  // kind 6, variant 2
     farm.device(2).setModelByte(0x15);  // kind 1, variant 5 is not a variant
     listDevice(5, "127.0.0.4");         // already listed: not scanned at all
     ModTxRx::state().UsbComPort = 3;
 
     FrmSearch w;
-    EXPECT_EQ(w.LabelHost[1]->text(), "127.0.0.9");
+    EXPECT_EQ(w.LabelHost[1]->text(), "192.0.2.9");
     setRange(w, 127, 0, 0, 1, 6);
     w.LabelButton_Click(0);
 
@@ -268,7 +316,7 @@ TEST_F(FrmSearchTest, ModelBytesGiveKindAndVariant) {
     const Case cases[] = {{0x62, 6, 2}, {0x15, 1, 0}, {0x00, 0, 0}, {0x86, 8, 6}, {0x93, 0, 3}, {0xFF, 0, 255}, {0x24, 2, 0}};
     SimFarm farm;
     ASSERT_TRUE(farm.start(1));
-    FrmSearchModule::settings().transport.devicePort = farm.port();
+    mainLinkPort(farm.port());
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.model));
         farm.device(0).setModelByte(c.model);
@@ -288,7 +336,7 @@ TEST_F(FrmSearchTest, ModelBytesGiveKindAndVariant) {
 TEST_F(FrmSearchTest, IdentifyingStopsAtTheFreeSlotsAndSaysSo) {
     SimFarm farm;
     ASSERT_TRUE(farm.start(3));
-    FrmSearchModule::settings().transport.devicePort = farm.port();
+    mainLinkPort(farm.port());
     for (int slot = 1; slot <= 23; ++slot) listDevice(slot, QStringLiteral("127.0.1.%1").arg(slot));
     testsupport::ScriptedMessageBoxes boxes;
     FrmSearch w;
@@ -307,7 +355,7 @@ TEST_F(FrmSearchTest, IdentifyingStopsAtTheFreeSlotsAndSaysSo) {
 TEST_F(FrmSearchTest, SilentOrWrongHostsAreSkipped) {
     SimFarm farm;
     ASSERT_TRUE(farm.start(2));
-    FrmSearchModule::settings().transport.devicePort = farm.port();
+    mainLinkPort(farm.port());
     farm.device(0).injectFault(devicesim::Fault::Garbage);  // identify reply without 0x78
     FrmSearch w;
     setRange(w, 127, 0, 0, 2, 3);
@@ -324,7 +372,7 @@ TEST_F(FrmSearchTest, SilentOrWrongHostsAreSkipped) {
 TEST_F(FrmSearchTest, SearchButtonShowsTheWindowModallyWithAnnouncesHeldOff) {
     SimFarm farm;
     ASSERT_TRUE(farm.start(1));
-    FrmSearchModule::settings().transport.devicePort = farm.port();
+    mainLinkPort(farm.port());
     writeCfg(QByteArray(8, '\x5a') + le16({127, 0, 0, 2, 127, 0, 0, 2, 1}));
     int16_t busySeen = 0;
     QTimer::singleShot(0, [&] {
@@ -357,7 +405,7 @@ protected:
         ModTxRx::reset();
         FrmSearchModule::reset();
         FrmSearchModule::settings().programFolder = folder.path();
-        FrmSearchModule::settings().hostAddresses = {"127.0.0.9"};
+        FrmSearchModule::settings().hostAddresses = {"127.0.0.1", "192.0.2.9"};
     }
     void TearDown() override { FrmSearchModule::reset(); resetGlobals(); }
     QTemporaryDir folder;

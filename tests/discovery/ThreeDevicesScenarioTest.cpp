@@ -38,8 +38,7 @@ protected:
         ModLinkCopy::resetHooks();
         auto& search = FrmSearchModule::settings();
         search.programFolder = folder.path();
-        search.hostAddresses = {"127.0.0.9"};
-        search.transport.devicePort = farm.port();
+        search.hostAddresses = {"127.0.0.1", "192.0.2.9"};
         search.scanTimeoutMs = search.openTimeoutMs = search.replyTimeoutMs = 300;
         // The connect dialog's work, as far as the tests need it.
         DeviceListHooks::hooks().ConnectDeviceDialog = [this](int16_t slot) { bringOnline(slot); };
