@@ -19,7 +19,9 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 
 namespace editor {
 
@@ -170,8 +172,17 @@ FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
 void FrmDevice::placeAt(float top, float left) {
     m_top = top;
     m_left = left;
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    frame->move(platform::twips(int(left)), platform::twips(int(top)));
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub) {
+        move(platform::twips(int(left)), platform::twips(int(top)));
+        return;
+    }
+    // Tile places are in the device area's own coordinates; when it is scrolled, its visible
+    // part starts at the scroll bars' values.
+    QPoint scrolled(0, 0);
+    if (QMdiArea* area = sub->mdiArea())
+        scrolled = QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
+    sub->move(QPoint(platform::twips(int(left)), platform::twips(int(top))) - scrolled);
 }
 
 void FrmDevice::Form_Load() {

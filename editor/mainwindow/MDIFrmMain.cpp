@@ -66,6 +66,10 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
     MdiArea = new QMdiArea(this);
     MdiArea->setObjectName("MdiArea");
     MdiArea->setBackground(QColor(64, 64, 64));
+    // Tiles may lie beyond the visible area (the grid is wider than most screens, and a tile
+    // can be dropped at its edge): the area scrolls to them as a frame window does.
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(MdiArea);
     MainWindowState::state().TileArea = MdiArea;
 
@@ -267,6 +271,9 @@ bool MDIFrmMain::Load() {
     ShapeLanguage->hide();
     return true;
 }
+
+// The frame has no menu of its own: Qt's would offer to hide the toolbar, with no way back.
+QMenu* MDIFrmMain::createPopupMenu() { return nullptr; }
 
 void MDIFrmMain::InitDeviceListMenuItem(int16_t n) {
     if (n == 0) return;

@@ -88,6 +88,8 @@ public:
     // Pops the generic menu up for `owner` at a global position (the add-device dialog).
     void popupGenericMenu(QWidget* owner, QPoint globalPos);
 
+    QMenu* createPopupMenu() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

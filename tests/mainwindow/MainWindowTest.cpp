@@ -14,10 +14,13 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/bridge/BridgeServer.h"
 #include "platform/transport/TcpTransport.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/IniFile.h"
 #include "platform/ui/Units.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -233,6 +236,20 @@ TEST_F(MainWindowLoad, TheRightFrameOfTheToolbarNeverMovesLeftOf8190Twips) {
     EXPECT_EQ(rightEdge(), std::max(main->width(), platform::twips(8190)));
     main->resize(1000, 300);
     EXPECT_EQ(rightEdge(), 1000);
+}
+
+TEST_F(MainWindowLoad, RightClickingTheToolbarOffersNoMenuAndTheToolbarStays) {
+    ASSERT_TRUE(main->Load());
+    main->show();
+    EXPECT_EQ(main->createPopupMenu(), nullptr);
+    const QPoint inside = main->Toolbar1->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, main->Toolbar1->mapToGlobal(inside));
+    QApplication::sendEvent(main->Toolbar1, &event);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(main->Toolbar1->isVisible());
+    EXPECT_TRUE(main->ImageAdd->isVisible());
+    EXPECT_TRUE(main->ImgSearchDev->isVisible());
 }
 
 }  // namespace

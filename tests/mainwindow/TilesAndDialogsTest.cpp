@@ -15,11 +15,14 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/transport/TcpTransport.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Units.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
+#include <QScrollBar>
 #include <QRadioButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -194,6 +197,36 @@ TEST_F(TileWindow, DroppingOnAFreeCellMovesThereAndOnItsOwnCellStays) {
     EXPECT_EQ(Devices::record(1).GridPosition, 1);
     EXPECT_EQ(one.tileTop(), 2240 + 60);
     EXPECT_EQ(one.tileLeft(), 100);
+}
+
+TEST_F(TileWindow, TheDeviceAreaScrollsToATileBeyondItsEdgeAndDropsKeepTheirCells) {
+    main->show();
+    main->resize(900, 600);
+    QApplication::processEvents();
+    QMdiArea* area = main->MdiArea;
+    addOfflineDevice(1, 0, "127.0.0.2");
+    addOfflineDevice(2, 0, "127.0.0.3");
+    FrmDevice& far = tile(2);
+    // Dropped onto the last column, well beyond the right edge of a 900-pixel window.
+    far.LabelMoveFrm_MouseDown(Qt::LeftButton, 0, 0);
+    far.LabelMoveFrm_MouseMove(Qt::LeftButton, 30000, 0);
+    far.LabelMoveFrm_MouseUp(Qt::LeftButton, 30000, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(Devices::record(2).GridPosition, 90);
+    QScrollBar* bar = area->horizontalScrollBar();
+    EXPECT_TRUE(bar->isVisible());
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    QWidget* frame = far.parentWidget();
+    EXPECT_TRUE(area->viewport()->rect().contains(frame->geometry())) << frame->geometry().x();
+    EXPECT_TRUE(far.ImgWinBtn->isVisible());
+    // Placed while scrolled, a tile still lands on its own cell of the area.
+    DeviceGrid::PlaceDeviceWindow(1);
+    EXPECT_EQ(tile(1).parentWidget()->x() + bar->value(), platform::twips(100));
+    bar->setValue(0);
+    QApplication::processEvents();
+    EXPECT_EQ(tile(1).parentWidget()->x(), platform::twips(100));
+    EXPECT_EQ(frame->x(), platform::twips(28485 + 100));
 }
 
 TEST_F(TileWindow, TheLongestAddressAndIdAreShownWhole) {
