@@ -194,6 +194,9 @@ int16_t LoadSettingsToDevice_SAT(int16_t d) {
     readback[220] = live[220];
     for (int i = 222; i <= 228; ++i) readback[size_t(i)] = live[size_t(i)];
     live = readback;
+    // The device's link bits (byte 260) replace the editor's here; the tile's lamps showed the
+    // editor's until now.
+    printLinks(d);
     MainWindowState::state().FirmwareVersionText[size_t(d)] = versionText(live);
     if (Block::WriteInfoBlock(d, DeviceImages::Live) != -1) return abandonLoad(d);
     if (Block::ReadParams(d, DeviceImages::Readback) != -1) return abandonLoad(d);
@@ -219,6 +222,9 @@ int16_t LoadSettingsToDevice_SUB(int16_t d) {
     readback[220] = live[220];
     for (int i = 222; i <= 228; ++i) readback[size_t(i)] = live[size_t(i)];
     live = readback;
+    // The device's link bits (byte 260) replace the editor's here; the tile's lamps showed the
+    // editor's until now.
+    printLinks(d);
     MainWindowState::state().FirmwareVersionText[size_t(d)] = versionText(live);
     if (Block::WriteInfoBlock(d, DeviceImages::Live) != -1) return abandonLoad(d);
     if (Block::ReadParams(d, DeviceImages::Readback) != -1) return abandonLoad(d);

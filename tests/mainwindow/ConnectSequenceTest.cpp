@@ -12,6 +12,8 @@
 #include "editor/mainwindow/WindowLock.h"
 #include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmDevice.h"
+#include "editor/mainwindow/FrmPicture.h"
+#include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/serial/UsbSerial.h"
@@ -165,6 +167,47 @@ TEST_F(Connect, LoadModeKeepsTheDevicesMutesSourcesAndGainWhenTheRecallBitsAskFo
     ASSERT_EQ(connect(1, false), -1);
     for (int b : {17, 18, 19, 20, 21, 336}) EXPECT_EQ(images.SatParams[1][size_t(b)], deviceRecord[size_t(b)]) << b;
     EXPECT_EQ(images.SatParams[1][22], 0xEE);
+}
+
+// A tile's lamp n shows bit n of the link byte (260) of its device's info block.
+uint8_t lampBits(FrmDevice& tile, bool sat) {
+    uint8_t bits = 0;
+    for (int n = 0; n < 3; ++n) {
+        const QImage shown = (sat ? tile.ImageLinkSat : tile.ImageLinkSub)[size_t(n)]->picture().toImage();
+        const QImage lit = (sat ? FrmPicture::ImageDCAEnableOn(n) : FrmPicture::ImageSoloGroupOn(n)).toImage();
+        const QImage dark = (sat ? FrmPicture::ImageDCAEnableOff(n) : FrmPicture::ImageSoloGroupOff(n)).toImage();
+        EXPECT_TRUE(shown == lit || shown == dark) << "lamp " << n << " shows neither picture";
+        if (shown == lit) bits |= uint8_t(1 << n);
+    }
+    return bits;
+}
+
+// Load mode takes the unit's link byte: the tile's lamps must show it, not the editor's old one.
+TEST_F(Connect, AfterALoadTheTilesLampsShowTheUnitsLinkByte) {
+    struct Case { uint8_t kind; const char* address; uint8_t editor; uint8_t unit; };
+    const Case cases[] = {{0, "127.0.0.2", 0x02, 0x00}, {0, "127.0.0.4", 0x00, 0x05}, {1, "127.0.0.3", 0x06, 0x01}};
+    int16_t slot = 0;
+    for (const Case& c : cases) {
+        ++slot;
+        SCOPED_TRACE(slot);
+        const bool sat = c.kind != 1;
+        devicesim::SimDevice& sim = addOfflineDevice(slot, c.kind, c.address);
+        sim.write(260, std::vector<uint8_t>{c.unit});
+        auto& info = sat ? DeviceImages::state().SatInfoBlocks[size_t(slot)] : DeviceImages::state().SubInfoBlocks[size_t(slot)];
+        info[261] = sim.read(261, 1)[0];
+        info[260] = c.editor;
+        for (int n = 0; n < 3; ++n) tile(slot).PrintLinkDevice(slot, int16_t(n));
+        ASSERT_EQ(lampBits(tile(slot), sat), c.editor);
+        ASSERT_EQ(connect(slot, false), -1);
+        EXPECT_EQ(sim.read(260, 1)[0], c.unit);
+        EXPECT_EQ(info[260], c.unit);
+        EXPECT_EQ(lampBits(tile(slot), sat), c.unit);
+        // A read connect afterwards agrees with what the tile showed.
+        DeviceLinkOps::releaseDevice(slot);
+        info[260] = c.editor;
+        ASSERT_EQ(connect(slot, true), -1);
+        EXPECT_EQ(lampBits(tile(slot), sat), c.unit);
+    }
 }
 
 // A SUB keeps the same input values as a SAT by the same bits; it only has no output mute byte.
