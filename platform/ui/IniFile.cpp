@@ -66,6 +66,11 @@ void findSection(const IniText& text, const QByteArray& section, int& begin, int
     }
 }
 
+// Names are compared and written without blanks at either end, as the file's own names are
+// read: " Lang " and "Lang" are one section, and a name is never stored in a form that does not
+// read back.
+QByteArray nameBytes(const QString& name) { return name.toLocal8Bit().trimmed(); }
+
 bool hasLineBreak(const QString& s) {
     return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
 }
@@ -84,8 +89,8 @@ bool WriteIniString(const QString& file, const QString& section, const QString& 
     IniText text;
     if (!load(file, text)) return false;
 
-    const QByteArray sectionBytes = section.toLocal8Bit();
-    const QByteArray keyBytes = key.toLocal8Bit();
+    const QByteArray sectionBytes = nameBytes(section);
+    const QByteArray keyBytes = nameBytes(key);
     const QByteArray entry = keyBytes + '=' + value.toLocal8Bit();
     int begin = 0;
     int end = 0;
@@ -117,9 +122,9 @@ QString ReadIniString(const QString& file, const QString& section, const QString
     if (!load(file, text)) return fallback;
     int begin = 0;
     int end = 0;
-    findSection(text, section.toLocal8Bit(), begin, end);
+    findSection(text, nameBytes(section), begin, end);
     if (begin < 0) return fallback;
-    const int at = findKey(text, begin, end, key.toLocal8Bit());
+    const int at = findKey(text, begin, end, nameBytes(key));
     if (at < 0) return fallback;
     const QByteArray& line = text.lines[at];
     return QString::fromLocal8Bit(line.mid(line.indexOf('=') + 1).trimmed());

@@ -75,6 +75,33 @@ TEST_F(IniFileTest, RefusesNamesAndValuesThatWouldAddOtherEntries) {
     EXPECT_EQ(platform::ReadIniString(file, "A", "k"), QStringLiteral("1"));
 }
 
+// Blanks around a name are no part of it, on the caller's side as in the file.
+TEST_F(IniFileTest, NamesWithBlanksAtEitherEndReadBackAndAreWrittenOnce) {
+    struct Case { const char* section; const char* key; const char* readSection; const char* readKey; };
+    const Case cases[] = {
+        {" Lang ", "Lx", "Lang", "Lx"},
+        {"Lang", " Lx ", "Lang", "Lx"},
+        {"\tLang", "Lx\t", " Lang", "Lx "},
+        {"Lang", "Lx", "  Lang", " Lx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        const QString file = path("blanks.ini");
+        QFile::remove(file);
+        EXPECT_TRUE(platform::WriteIniString(file, c.section, c.key, "1"));
+        EXPECT_TRUE(platform::WriteIniString(file, c.section, c.key, "2"));
+        EXPECT_EQ(read(file), QByteArray("[Lang]\nLx=2\n"));
+        EXPECT_EQ(platform::ReadIniString(file, c.readSection, c.readKey), QStringLiteral("2"));
+        EXPECT_EQ(platform::ReadIniString(file, c.section, c.key), QStringLiteral("2"));
+    }
+    // A file written elsewhere with blanks around its names.
+    const QString file = path("padded.ini");
+    write(file, "[ A ]\n k =1\n");
+    EXPECT_EQ(platform::ReadIniString(file, " A", "k "), QStringLiteral("1"));
+    EXPECT_TRUE(platform::WriteIniString(file, "A ", " k", "3"));
+    EXPECT_EQ(read(file), QByteArray("[ A ]\nk=3\n"));
+}
+
 TEST_F(IniFileTest, UnwritableFileReportsFailureAndLeavesNothing) {
     const QString file = path("no/such/folder/x.ini");
     EXPECT_FALSE(platform::WriteIniString(file, "A", "k", "1"));
