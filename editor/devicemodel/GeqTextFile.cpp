@@ -148,41 +148,46 @@ bool ParseGeqText(const QByteArray& text, Bands& bands, QString* why) {
         setWhy(why, QStringLiteral("fewer than 4 lines"));
         return false;
     }
-    std::vector<double> values(size_t(kLineCount), 0.0);
+    std::vector<double> values(size_t(lines.size()), 0.0);
     for (int n = 0; n < lines.size(); ++n) {
         if (!parseNumber(trimBlanks(lines[n]), values[size_t(n)])) {
             setWhy(why, QStringLiteral("line %1 is not a number").arg(n + 1));
             return false;
         }
     }
+    auto given = [&](int c, int field) { return 4 * c + field < int(values.size()); };
+    auto value = [&](int c, int field) { return values[size_t(4 * c + field)]; };
     const int count = std::min<int>(int(lines.size() - 1) / 4 + 1, kBandCount);
 
+    // One rule for the type line: a whole number 0..255 after rounding (type + 128 when
+    // bypassed), of which the type part is limited to 16 and the bypass bit kept; any other
+    // number refuses the file. A last band the file gives only in part takes what is missing
+    // from its factory band, as do the bands the file does not reach.
     Bands parsed;
     for (int c = 0; c < kBandCount; ++c) parsed[size_t(c)] = factoryBand(kFirstBand + c);
     for (int c = 0; c < count; ++c) {
-        const double frequency = std::clamp(values[size_t(4 * c)], 20.0, 20000.0);
-        const double gain = std::clamp(values[size_t(4 * c + 1)], -15.0, 15.0);
-        const double q = values[size_t(4 * c + 2)];
-        double type = ParamBytes::roundHalfEven(values[size_t(4 * c + 3)]);
-        if (type < -32768.0 || type > 32767.0) {
-            setWhy(why, QStringLiteral("type of band %1 out of range").arg(kFirstBand + c));
-            return false;
-        }
-        int typeValue = int(type);
-        if ((typeValue & 127) > 16) typeValue = 16;
-        if (typeValue < 0 || typeValue > 255) {
-            setWhy(why, QStringLiteral("type of band %1 out of range").arg(kFirstBand + c));
-            return false;
+        Band& band = parsed[size_t(c)];
+        int typeValue = band.Type;
+        if (given(c, 3)) {
+            const double type = ParamBytes::roundHalfEven(value(c, 3));
+            if (type < 0.0 || type > 255.0) {
+                setWhy(why, QStringLiteral("type of band %1 out of range").arg(kFirstBand + c));
+                return false;
+            }
+            typeValue = int(type);
+            if ((typeValue & 127) > 16) typeValue = (typeValue & 128) | 16;
         }
         const int bypass = typeValue & 128;
+        band.Type = uint8_t(typeValue & 127);
 
-        Band& band = parsed[size_t(c)];
-        ParamBytes::SplitLongToBytes(frequency, 0);
+        ParamBytes::SplitLongToBytes(std::clamp(value(c, 0), 20.0, 20000.0), 0);
         band.FreqHi = ParamBytes::state().CmdParamBuffer[2];
         band.FreqLo = ParamBytes::state().CmdParamBuffer[3];
-        band.GainCode = uint8_t(ParamBytes::roundHalfEven(gain * 2.0 + 30.0 + bypass));
-        band.Type = uint8_t(typeValue & 127);
-        band.QCode = uint8_t(bandQCode(band.Type, q));
+        if (given(c, 1)) {
+            const double gain = std::clamp(value(c, 1), -15.0, 15.0);
+            band.GainCode = uint8_t(ParamBytes::roundHalfEven(gain * 2.0 + 30.0 + bypass));
+        }
+        if (given(c, 2)) band.QCode = uint8_t(bandQCode(band.Type, value(c, 2)));
     }
     bands = parsed;
     return true;

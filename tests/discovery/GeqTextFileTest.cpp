@@ -106,7 +106,8 @@ TEST_F(GeqTextFileTest, ExportUsesTheUsersDecimalSeparator) {
 
 // Files of a few lines and the band-10 (and band-11) bytes they give; expected bytes from the
 // file rules: frequency limited to 20..20000 and split high/low, gain code 2 x dB + 30 (+128
-// bypassed) rounded half to even, type And 127 with types above 16 limited to 16.
+// bypassed) rounded half to even; the type line 0..255 with its type part above 16 limited to 16
+// and its bypass bit kept; what a last, partial band lacks comes from its factory band.
 struct ImportCase {
     const char* what;
     QByteArray text;
@@ -123,13 +124,21 @@ TEST_F(GeqTextFileTest, ImportLimitsAndConvertsEachBand) {
         {"7.75 dB rounds half to even: code 46", lines({"1000", "7.75", "1", "0"}), {0, 3, 232, 16, 46}, factory11},
         {"141 is band pass, bypassed", lines({"1000", "0", "4", "141"}), {13, 3, 232, 0, 158}, factory11},
         {"type 20 becomes 16", lines({"1000", "0", "1", "20"}), {16, 3, 232, 21, 30}, factory11},
-        {"148 becomes 16, not bypassed", lines({"1000", "0", "1", "148"}), {16, 3, 232, 21, 30}, factory11},
+        {"148 becomes 16 and stays bypassed", lines({"1000", "0", "1", "148"}), {16, 3, 232, 21, 158}, factory11},
+        {"255 becomes 16 and stays bypassed", lines({"1000", "0", "1", "255"}), {16, 3, 232, 21, 158}, factory11},
+        {"128 is a bypassed bell", lines({"1000", "0", "1", "128"}), {0, 3, 232, 16, 158}, factory11},
+        {"-0.4 rounds to 0, a bell", lines({"1000", "0", "1", "-0.4"}), {0, 3, 232, 16, 30}, factory11},
+        {"16.5 rounds half to even: 16", lines({"1000", "0", "1", "16.5"}), {16, 3, 232, 21, 30}, factory11},
         {"bell Q 0.1 gives code 0", lines({"1000", "0", "0.1", "0"}), {0, 3, 232, 0, 30}, factory11},
         {"bell Q 500 gives code 100", lines({"1000", "0", "500", "0"}), {0, 3, 232, 100, 30}, factory11},
         {"frequency 1000.5 rounds to 1000", lines({"1000.5", "0", "1", "0"}), {0, 3, 232, 16, 30}, factory11},
         {"blanks around numbers are ignored", lines({"  1000 ", "\t0", "1", "0 "}), {0, 3, 232, 16, 30}, factory11},
-        {"a fifth line starts band 11 with zeros", lines({"1000", "0", "1", "0", "2000"}),
-         {0, 3, 232, 16, 30}, {0, 7, 208, 0, 30}},
+        {"a fifth line starts band 11, the rest of it factory", lines({"1000", "0", "1", "0", "2000"}),
+         {0, 3, 232, 16, 30}, {0, 7, 208, 16, 30}},
+        {"six lines give band 11 its gain too", lines({"1000", "0", "1", "0", "2000", "-3"}),
+         {0, 3, 232, 16, 30}, {0, 7, 208, 16, 24}},
+        {"seven lines give band 11 its Q too", lines({"1000", "0", "1", "0", "2000", "-3", "0.1"}),
+         {0, 3, 232, 16, 30}, {0, 7, 208, 0, 24}},
         {"LF line ends and no final line end", QByteArray("1000\n3\n1\n0"), {0, 3, 232, 16, 36}, factory11},
     };
     for (const ImportCase& c : cases) {
@@ -236,6 +245,10 @@ TEST_F(GeqTextFileTest, RefusedFilesChangeNothingAndSaySo) {
         {"a sign alone", lines({"1000", "-", "1", "0"})},
         {"a type past 255 after the limit", lines({"1000", "0", "1", "256"})},
         {"a negative type", lines({"1000", "0", "1", "-128"})},
+        {"type -1", lines({"1000", "0", "1", "-1"})},
+        {"type 300", lines({"1000", "0", "1", "300"})},
+        {"type 255.5 rounds to 256", lines({"1000", "0", "1", "255.5"})},
+        {"a bad type in a later band", lines({"1000", "0", "1", "0", "2000", "0", "1", "400"})},
         {"a type beyond 16 bits", lines({"1000", "0", "1", "99999999"})},
         {"binary bytes", QByteArray("1000\r\n\0\x01\r\n1\r\n0\r\n", 16)},
     };
