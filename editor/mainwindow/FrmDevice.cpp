@@ -148,6 +148,8 @@ FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
     ShapeDevPresence->setObjectName("ShapeDevPresence");
     ShapeDevPresence->setGeometry(twipsRect(0, 0, 2970, 2025));
     ShapeDevPresence->setBorderColor(0x808080);
+    ShapeDevPresence->setFillColor(0xFF00FF);  // magenta, drawn only as the poll's hatch
+    ShapeDevPresence->setTransparentFill();
 
     LabelMoveFrm = new platform::ClickableLabel(this);
     LabelMoveFrm->setObjectName("LabelMoveFrm");

@@ -1,15 +1,36 @@
 #include "editor/mainwindow/LowerLayerHooks.h"
 
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/FrmDevice.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModLinkCopy.h"
+#include "platform/ui/Shape.h"
+
+#include <QLabel>
 
 namespace editor::LowerLayerHooks {
+namespace {
+
+// The title bar of the device's open edit window, whichever window class serves the device:
+// its title label by name, and the window's own title.
+void setEditTitle(int16_t device, const QString& title) {
+    QWidget* window = EditWindows::windowOf(device);
+    if (!window) return;
+    if (auto* label = window->findChild<QLabel*>(QStringLiteral("LabelTitleBar"))) label->setText(title);
+    window->setWindowTitle(title);
+}
+
+}  // namespace
 
 void install() {
     ModBlockTransfer::installDeviceModelHooks();
@@ -41,6 +62,15 @@ void install() {
     update.SyncNoiseGenerator_SAT = [](int16_t device) { ModEditSat::SyncSatInfo(device); };
     update.SyncSatParams = [](int16_t device) { ModEditSat::SyncSatParams(device); };
     update.ShowInputSource_SAT = [](int16_t device) { ModEditSat::ShowInputSource_SAT(device); };
+    update.SetEditTitle = setEditTitle;
+    ModLinkCopy::hooks().SetEditTitle = setEditTitle;
+
+    ModVuMeter::hooks().ShowTilePresence = [](int16_t device, bool hatched) {
+        if (device < 1 || device > kMaxDevices) return;
+        if (FrmDevice* tile = MainWindowState::state().DeviceTiles[size_t(device)])
+            tile->ShapeDevPresence->setFillStyle(hatched ? platform::Shape::Fill::DownwardDiagonal
+                                                         : platform::Shape::Fill::Transparent);
+    };
 }
 
 }  // namespace editor::LowerLayerHooks

@@ -88,7 +88,9 @@ void showInGroup(int16_t d, bool sat) {
 
 void showInEditWindow(int16_t d, bool sat) {
     if (Devices::record(d).EditWindowOpen != -1) return;
-    g_hooks.ShowEditStatus(d, editStatusOf(d));
+    const EditStatus status = editStatusOf(d);
+    g_hooks.ShowEditStatus(d, status);
+    g_hooks.ShowTilePresence(d, status.hatched);
     const int16_t page = g_hooks.EditPage(d);
     if (sat) {
         g_hooks.DrawMeters2(d);

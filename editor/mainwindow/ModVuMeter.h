@@ -43,6 +43,8 @@ struct Hooks {
     // The edit window's PROTECT, temperature, sleep, standby and on-line labels and the tile's
     // overlay; the window writes a label only when its value changed.
     std::function<void(int16_t device, const EditStatus& status)> ShowEditStatus = [](int16_t, const EditStatus&) {};
+    // The tile's full-size overlay, hatched or clear, on every tick while the edit window is open.
+    std::function<void(int16_t device, bool hatched)> ShowTilePresence = [](int16_t, bool) {};
     std::function<int16_t(int16_t device)> EditPage = [](int16_t) { return int16_t(0); };
     std::function<void(int16_t device)> DrawMeters2 = [](int16_t) {};
     std::function<void(int16_t device)> DrawInputGainReduction_SAT = [](int16_t) {};

@@ -11,8 +11,13 @@ Shape::Shape(QWidget* parent, Kind kind) : QWidget(parent), m_kind(kind) {
 }
 
 void Shape::setBorderColor(uint32_t bgr) { m_border = bgr; update(); }
-void Shape::setFillColor(uint32_t bgr) { m_fill = bgr; m_filled = true; update(); }
-void Shape::setTransparentFill() { m_filled = false; update(); }
+void Shape::setFillColor(uint32_t bgr) { m_fill = bgr; m_fillStyle = Fill::Solid; update(); }
+void Shape::setTransparentFill() { setFillStyle(Fill::Transparent); }
+void Shape::setFillStyle(Fill style) {
+    if (style == m_fillStyle) return;
+    m_fillStyle = style;
+    update();
+}
 void Shape::setBorderWidth(int pixels) { m_borderWidth = pixels < 1 ? 1 : pixels; update(); }
 
 void Shape::paintEvent(QPaintEvent*) {
@@ -21,7 +26,11 @@ void Shape::paintEvent(QPaintEvent*) {
     QPen pen(bgrColor(m_border));
     pen.setWidth(m_borderWidth);
     painter.setPen(pen);
-    painter.setBrush(m_filled ? QBrush(bgrColor(m_fill)) : Qt::NoBrush);
+    switch (m_fillStyle) {
+    case Fill::Transparent: painter.setBrush(Qt::NoBrush); break;
+    case Fill::Solid: painter.setBrush(QBrush(bgrColor(m_fill))); break;
+    case Fill::DownwardDiagonal: painter.setBrush(QBrush(bgrColor(m_fill), Qt::FDiagPattern)); break;
+    }
     const qreal half = m_borderWidth / 2.0;
     const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
     if (m_kind == Kind::RoundedRectangle) {

@@ -12,14 +12,20 @@ public:
     enum class Kind { Rectangle, RoundedRectangle };
     explicit Shape(QWidget* parent = nullptr, Kind kind = Kind::RoundedRectangle);
 
+    // Transparent draws the border only; DownwardDiagonal hatches the inside with lines of the
+    // fill colour running from top left to bottom right.
+    enum class Fill { Transparent, Solid, DownwardDiagonal };
+
     void setBorderColor(uint32_t bgr);
     void setFillColor(uint32_t bgr);  // a solid fill
     void setTransparentFill();        // border only
+    void setFillStyle(Fill style);    // keeps the fill colour
     void setBorderWidth(int pixels);
 
     uint32_t borderColor() const { return m_border; }
     uint32_t fillColor() const { return m_fill; }
-    bool filled() const { return m_filled; }
+    bool filled() const { return m_fillStyle != Fill::Transparent; }
+    Fill fillStyle() const { return m_fillStyle; }
     int borderWidth() const { return m_borderWidth; }
 
 protected:
@@ -29,7 +35,7 @@ private:
     Kind m_kind;
     uint32_t m_border = 0;
     uint32_t m_fill = 0xFFFFFF;
-    bool m_filled = false;
+    Fill m_fillStyle = Fill::Transparent;
     int m_borderWidth = 1;
 };
 

@@ -6,6 +6,8 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/OutsideObjects.h"
@@ -16,6 +18,7 @@
 #include "platform/transport/TcpTransport.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/IniFile.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 
 #include <QAction>
@@ -213,6 +216,52 @@ TEST_F(MainWindowLoad, AConnectedDeviceShowsItsStatusWhileATimerTickPolls) {
     sim.clearReceived();
     main->TimerVuMeter_Timer();
     EXPECT_TRUE(sim.received().empty());
+}
+
+// With the device's edit window open, the poll hatches its tile while the unit reports the
+// flag, and a program changed on the unit reaches the edit window's title.
+TEST_F(MainWindowLoad, WithAnEditWindowOpenThePollHatchesTheTileAndRetitlesTheWindow) {
+    ASSERT_TRUE(main->Load());
+    devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
+    ASSERT_EQ(connect(1, true), -1);
+    EditWindows::OpenEditWindow(1);
+    ASSERT_EQ(Devices::record(1).EditWindowOpen, -1);
+    platform::Shape& presence = *MainWindowState::state().DeviceTiles[1]->ShapeDevPresence;
+    EXPECT_EQ(presence.fillStyle(), platform::Shape::Fill::Transparent);
+    EXPECT_EQ(presence.fillColor(), 0xFF00FFu);
+
+    std::array<uint8_t, 17> levels{};
+    levels[16] = 0x04;  // reply byte 20, bit 2: the unit asks to be shown
+    sim.setLevels(levels);
+    main->TimerVuMeter_Timer();
+    EXPECT_EQ(presence.fillStyle(), platform::Shape::Fill::DownwardDiagonal);
+    auto magentaPixels = [&] {
+        const QImage drawn = presence.grab().toImage();
+        int n = 0;
+        for (int y = 2; y < drawn.height() - 2; ++y)
+            for (int x = 2; x < drawn.width() - 2; ++x) n += drawn.pixelColor(x, y) == QColor(255, 0, 255) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(magentaPixels(), presence.width());
+    levels[16] = 0x03;  // sleep and standby, not the hatch
+    sim.setLevels(levels);
+    main->TimerVuMeter_Timer();
+    EXPECT_EQ(presence.fillStyle(), platform::Shape::Fill::Transparent);
+    EXPECT_EQ(magentaPixels(), 0);
+
+    // Program 4 ("EVENING") chosen on the unit's front panel.
+    std::vector<uint8_t> params = sim.read(384, 576);
+    const char* name = "EVENING         ";
+    for (int i = 0; i < 16; ++i) params[size_t(i)] = uint8_t(name[i]);
+    sim.frontPanelWrite(384, params, 0x02);
+    sim.frontPanelWrite(202, std::vector<uint8_t>{3}, 0x02);
+    main->TimerVuMeter_Timer();
+    QWidget* window = EditWindows::windowOf(1);
+    ASSERT_NE(window, nullptr);
+    auto* title = window->findChild<QLabel*>("LabelTitleBar");
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text().endsWith(" - IP:127.0.0.2 - P4: EVENING")) << title->text().toStdString();
+    EXPECT_EQ(window->windowTitle(), title->text());
 }
 
 TEST_F(MainWindowLoad, ARefusedOldFirmwareLeadsToTheFirmwareNoticeAtTheNextTick) {
