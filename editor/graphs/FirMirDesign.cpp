@@ -95,11 +95,12 @@ int32_t QuantiseTap(double value) { return FT::ValueToTap(value); }
 bool ComputeDelayFreeResponse(std::span<const double> taps, double latency, std::vector<double>& magnitude,
                               std::vector<double>& phase) {
     auto& calc = *dspCalculators().response;
-    if (!calc.compute(taps, 16384, 48000.0)) return false;
+    if (!calc.compute(taps, 16384, 48000.0, kGridPoints)) return false;
     const auto& p = calc.phase();
     const auto& m = calc.magnitudeDb();
     const auto& f = frequencyGrid().frequency;
-    std::vector<float> q(kGridPoints);
+    thread_local std::vector<float> q;  // kept between calls: responses follow every drag
+    q.resize(kGridPoints);
     q[0] = float(p[0]);
     double previous = q[0];
     for (int i = 1; i < kGridPoints; ++i) {
@@ -134,11 +135,15 @@ void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<
     auto& ft = FT::state();
     if (kind == 2 && (output == 1 || output == 2) && mode < 2)
         ft.OutputFirLatency[size_t(device)][size_t(output - 1)] = peak * kMsPerTap;
-    std::vector<double> mag, ph;
-    if (!ComputeDelayFreeResponse(values, peak, mag, ph)) return;
-    if (kind == 0 || kind == 1) storeResponse(ft.InputFirResponse[size_t(device)][size_t(kind)], mag, ph);
-    else if (kind == 2 && (output == 1 || output == 2))
-        storeResponse(ft.OutputFirResponse[size_t(device)][size_t(output - 1)], mag, ph);
+    // The response is written straight into its table: ComputeDelayFreeResponse leaves it as it
+    // was when the taps cannot be analysed.
+    if (kind == 0 || kind == 1) {
+        auto& target = ft.InputFirResponse[size_t(device)][size_t(kind)];
+        ComputeDelayFreeResponse(values, peak, target.magnitude, target.phase);
+    } else if (kind == 2 && (output == 1 || output == 2)) {
+        auto& target = ft.OutputFirResponse[size_t(device)][size_t(output - 1)];
+        ComputeDelayFreeResponse(values, peak, target.magnitude, target.phase);
+    }
 }
 
 bool DesignFirXover(int16_t device, int16_t o) {
@@ -170,10 +175,9 @@ bool DesignFirXover(int16_t device, int16_t o) {
         for (size_t i = 0; i < block.size(); ++i) used[i] = FT::TapToValue(block[i]);
     }
     const int32_t peak = FindPeakTap(used);
-    std::vector<double> mag, ph;
-    if (!ComputeDelayFreeResponse(used, peak, mag, ph)) return false;
+    auto& target = ft.OutputFirResponse[size_t(device)][size_t(o - 1)];
+    if (!ComputeDelayFreeResponse(used, peak, target.magnitude, target.phase)) return false;
     ft.OutputFirLatency[size_t(device)][size_t(o - 1)] = peak * kMsPerTap;
-    storeResponse(ft.OutputFirResponse[size_t(device)][size_t(o - 1)], mag, ph);
     return true;
 }
 

@@ -12,6 +12,7 @@ void fill(FrequencyGridData& grid, std::span<const double> hz) {
     grid.axis.resize(kGridPoints);
     for (int i = 0; i < kGridPoints; ++i)
         grid.axis[i] = grid.frequency[i] > 0 ? std::log10(grid.frequency[i] / 20.0) : -10.0;
+    grid.sections = platform::dsp::BiquadGrid(grid.frequency);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/dsp/DeviceFilters.h"
+
 #include <span>
 #include <vector>
 
@@ -12,6 +14,7 @@ inline constexpr int kGridTop = 6826;
 struct FrequencyGridData {
     std::vector<double> frequency;  // Hz; point 0 is 0 Hz
     std::vector<double> axis;       // log10(f / 20); -10 for 0 Hz
+    platform::dsp::BiquadGrid sections;  // the points' terms for evaluating filter sections
 };
 
 // The grid as last built; before any build it holds i * 48000 / 16384.

@@ -160,7 +160,8 @@ void ComputeSatChannelResponse(int16_t device, int16_t channel) {
     else outputChannel(device, channel, *r, p);
 
     std::vector<double>& ph = r->SatChannel[size_t(channel)].phase;
-    std::vector<float> work(ph.begin(), ph.end());
+    thread_local std::vector<float> work;  // kept between calls: a redraw runs this per channel
+    work.assign(ph.begin(), ph.end());
     platform::numeric::WrapPhaseSingle(work);
     for (int i = 0; i < kGridPoints; ++i) {
         double d = work[i] * 57.2957795130823;

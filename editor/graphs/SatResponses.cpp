@@ -17,6 +17,17 @@ namespace VT = editor::ValueTables;
 
 bool validDevice(int16_t device) { return device >= 0 && device < kDevices; }
 
+// Working curves of one evaluation, kept between calls: a fresh one each time costs more than
+// the arithmetic on a drag.
+std::vector<float>& phaseScratch() {
+    thread_local std::vector<float> v(kGridPoints);
+    return v;
+}
+std::vector<double>& sumScratch() {
+    thread_local std::vector<double> v(kGridPoints);
+    return v;
+}
+
 const uint8_t* satParams(int16_t device) { return DI::state().SatParams[size_t(device)].data(); }
 const uint8_t* satInfo(int16_t device) { return DI::state().SatInfoBlocks[size_t(device)].data(); }
 
@@ -45,16 +56,13 @@ void evaluateBand(Curve& out, const PeqBand& band, bool designed, const BiquadCo
         return;
     }
     const bool allPass = band.type == 15 || band.type == 16;
-    std::vector<float> phase(kGridPoints, 0.0f);
-    for (int i = 0; i < kGridPoints; ++i) {
-        const double f = grid.frequency[i];
-        if (f == 0) {
-            out.magnitude[i] = 0;
-            phase[i] = 0;
-            continue;
-        }
-        out.magnitude[i] = allPass ? 0.0 : BiquadMagnitudeDb(section, f);
-        phase[i] = BiquadPhaseRadians(section, f);
+    std::vector<float>& phase = phaseScratch();
+    // The grid's 0 Hz point reads 0 dB and 0 rad, as every band shows there.
+    if (allPass) {
+        grid.sections.phaseRadians(section, phase);
+        std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
+    } else {
+        grid.sections.response(section, out.magnitude, phase);
     }
     if (unwrap) platform::numeric::UnwrapPhaseSingle(phase);
     for (int i = 0; i < kGridPoints; ++i) out.phase[i] = phase[i];
@@ -209,26 +217,22 @@ void ComputeSatXoverResponse(int16_t device, int16_t selector, int16_t channel) 
             sections[1 + i] = DesignPassBiquad(stages[i].order, pass, x.frequency, stages[i].q);
     }
     const auto& grid = frequencyGrid();
-    std::vector<float> phase(kGridPoints, 0.0f);
-    for (int i = 0; i < kGridPoints; ++i) {
-        const double f = grid.frequency[i];
-        if (f == 0) {
-            out.magnitude[i] = 0;
-            continue;
-        }
-        if (nxf) {
-            out.magnitude[i] = NxfPairMagnitudeDb(pass, sections[1], sections[2], f);
-            phase[i] = NxfPairPhase(pass, sections[1], sections[2], f);
-        } else {
-            double mag = 0, ph = 0;
-            for (size_t s = 0; s < stages.size(); ++s) {
-                mag += BiquadMagnitudeDb(sections[1 + s], f);
-                ph += BiquadPhaseRadians(sections[1 + s], f);
-            }
-            out.magnitude[i] = mag;
-            phase[i] = float(ph);
-        }
+    std::vector<float>& phase = phaseScratch();
+    if (nxf) {
+        grid.sections.nxfPair(pass, sections[1], sections[2], out.magnitude, phase);
+    } else {
+        std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
+        std::vector<double>& sum = sumScratch();
+        std::fill(sum.begin(), sum.end(), 0.0);
+        for (size_t s = 0; s < stages.size(); ++s) grid.sections.accumulate(sections[1 + s], out.magnitude, sum);
+        for (int i = 0; i < kGridPoints; ++i) phase[i] = float(sum[i]);
     }
+    // The 0 Hz point shows 0 dB and 0 rad whatever the slope.
+    for (int i = 0; i < kGridPoints; ++i)
+        if (grid.frequency[i] == 0) {
+            out.magnitude[i] = 0;
+            phase[i] = 0;
+        }
     platform::numeric::UnwrapPhaseSingle(phase);
     for (int i = 0; i < kGridPoints; ++i) out.phase[i] = phase[i];
 }

@@ -39,37 +39,112 @@ constexpr std::array<double, 120> kShelfWarpTable{
 
 double sgn(double v) { return v > 0 ? 1.0 : (v < 0 ? -1.0 : 0.0); }
 
+// 10 / ln 10: dB of a power ratio from its natural logarithm.
+constexpr double kDbPerNeper = 4.3429448190325182765;
+// Up to here the magnitude keeps the sin^2 form the curves were always drawn with; above, where
+// sin^2 nears 1 and that form subtracts nearly equal terms, the form mirrored about 24 kHz takes
+// over. The graphs end below this frequency.
+constexpr double kMirroredFormAboveHz = 20000.0;
+
+// The four-quadrant arc tangent the phases are defined with: one atan per call.
+inline double atan2Device(double y, double x) {
+    if (x > 0) return std::atan(y / x);
+    if (x == 0) return sgn(y) * (kPi / 2);
+    double a = std::atan(y / x) + sgn(y) * kPi;
+    if (y == 0) a += kPi;
+    return a;
+}
+
+// |p0 + p1 e^-jw + p2 e^-2jw|^2 / 4 in the sin^2 form, t = sin^2(w/2). With p1 negated and
+// t = cos^2(w/2) the same expression is the response mirrored about 24 kHz, exact where the sin^2
+// form cancels.
+inline double quarterPower(double p0, double p1, double p2, double t) {
+    const double half = (p0 + p1 + p2) / 2;
+    return half * half - t * (4 * p0 * p2 * (1 - t) + p1 * (p0 + p2));
+}
+
+// The term t and the sign of p1 for quarterPower at f > 0.
+inline void magnitudeTerm(double frequency, double& t, double& sign) {
+    if (frequency > kMirroredFormAboveHz) {
+        const double c = std::cos(frequency * kPi / 48000.0);
+        t = c * c;
+        sign = -1.0;
+    } else {
+        const double sn = std::sin(frequency * kPi / 48000.0);
+        t = sn * sn;
+        sign = 1.0;
+    }
+}
+
+// n and d are quarter powers of numerator and denominator. One logarithm of their ratio; where
+// either is not a positive finite number, the floors of Log10OrFloor as two logarithms.
+inline double powerRatioDb(double n, double d) {
+    if (n > 0 && d > 0) {
+        const double q = n / d;
+        if (std::isnormal(q)) return kDbPerNeper * std::log(q);
+    }
+    const double result = 10 * Log10OrFloor(n) - 10 * Log10OrFloor(d);
+    return std::isfinite(result) ? result : -200.0;
+}
+
+inline double magnitudeDb(const BiquadCoefficients& s, double t, double sign) {
+    return powerRatioDb(quarterPower(s.b0, sign * s.b1, s.b2, t), quarterPower(1.0, -sign * s.a1, -s.a2, t));
+}
+
 struct Parts { double nr, ni, dr, dq; };
 
-// Numerator = nr - j ni, denominator = dr + j dq at w = 2 pi f / 48000.
+// Numerator = nr - j ni, denominator = dr + j dq, from cos and sin of w and 2w.
+inline Parts sectionParts(const BiquadCoefficients& s, double cw, double sw, double c2w, double s2w) {
+    return {s.b0 + s.b1 * cw + s.b2 * c2w, s.b1 * sw + s.b2 * s2w, 1.0 - s.a1 * cw - s.a2 * c2w,
+            s.a1 * sw + s.a2 * s2w};
+}
+
+// At w = 2 pi f / 48000.
 Parts sectionParts(const BiquadCoefficients& s, double frequency) {
     const double w = frequency * kTwoPi / 48000.0;
     const double w2 = frequency * kFourPi / 48000.0;
-    return {s.b0 + s.b1 * std::cos(w) + s.b2 * std::cos(w2), s.b1 * std::sin(w) + s.b2 * std::sin(w2),
-            1.0 - s.a1 * std::cos(w) - s.a2 * std::cos(w2), s.a1 * std::sin(w) + s.a2 * std::sin(w2)};
+    return sectionParts(s, std::cos(w), std::sin(w), std::cos(w2), std::sin(w2));
+}
+
+inline double phaseOfParts(const Parts& p) {
+    const double re = p.nr * p.dr - p.ni * p.dq;
+    const double im = -(p.nr * p.dq + p.ni * p.dr);
+    return atan2Device(im, re);
 }
 
 double phaseRadians(const BiquadCoefficients& s, double frequency) {
     if (frequency <= 0) return 0.0;
-    const Parts p = sectionParts(s, frequency);
-    const double re = p.nr * p.dr - p.ni * p.dq;
-    const double im = -(p.nr * p.dq + p.ni * p.dr);
-    return Atan2(im, re);
+    return phaseOfParts(sectionParts(s, frequency));
 }
 
 struct NxfPair { std::complex<double> sum, diff; };
 
-NxfPair nxfPair(const BiquadCoefficients& first, const BiquadCoefficients& second, double frequency) {
-    const double x = frequency / 48000.0;
-    const double w = x * kTwoPi;
+// cw, sw: cos and sin of w = (f / 48000) * 2 pi, the pair's own rounding of w; p: the second
+// section's parts.
+inline NxfPair nxfPair(const BiquadCoefficients& first, double cw, double sw, const Parts& p) {
     const double c = first.b0;
-    const double cw = std::cos(w), sw = std::sin(w);
     const double den = (1 + c * cw) * (1 + c * cw) + (c * sw) * (c * sw);
     const std::complex<double> h1(((c + cw) * (1 + c * cw) + sw * c * sw) / den,
                                   ((c + cw) * c * sw - (1 + c * cw) * sw) / den);
-    const Parts p = sectionParts(second, frequency);
     const std::complex<double> h2 = std::complex<double>(p.nr, -p.ni) / std::complex<double>(p.dr, p.dq);
     return {(h1 + h2) * (h1 + h2), -((h1 - h2) * (h1 - h2))};
+}
+
+NxfPair nxfPair(const BiquadCoefficients& first, const BiquadCoefficients& second, double frequency) {
+    const double w = frequency / 48000.0 * kTwoPi;
+    return nxfPair(first, std::cos(w), std::sin(w), sectionParts(second, frequency));
+}
+
+inline float nxfMagnitudeDb(int16_t passFlag, const NxfPair& p) {
+    const double value = passFlag == 1 ? std::abs(p.sum) : std::abs(p.diff);
+    return static_cast<float>(-12 + 20 * Log10OrFloor(value));
+}
+
+inline float nxfPhase(const NxfPair& p) {
+    const float s = static_cast<float>(std::abs(p.sum));
+    const float m = static_cast<float>(std::abs(p.diff));
+    const std::complex<double> chosen = m >= s ? p.diff : p.sum;
+    return static_cast<float>(atan2Device(chosen.imag(), chosen.real()));
 }
 
 }  // namespace
@@ -81,24 +156,13 @@ double Log10OrFloor(double x) {
     return std::log(x) / std::log(10.0);
 }
 
-double Atan2(double y, double x) {
-    if (x > 0) return std::atan(y / x);
-    if (x == 0) return sgn(y) * (kPi / 2);
-    double a = std::atan(y / x) + sgn(y) * kPi;
-    if (y == 0) a += kPi;
-    return a;
-}
+double Atan2(double y, double x) { return atan2Device(y, x); }
 
 double BiquadMagnitudeDb(const BiquadCoefficients& s, double frequency) {
     if (frequency <= 0) return 0.0;
-    const double sn = std::sin(frequency * kPi / 48000.0);
-    const double sq = sn * sn;
-    const double half = (s.b0 + s.b1 + s.b2) / 2;
-    const double n = half * half - sq * (4 * s.b0 * s.b2 * (1 - sq) + s.b1 * (s.b0 + s.b2));
-    const double dh = (1 - s.a1 - s.a2) / 2;
-    const double d = dh * dh - sq * (-4 * s.a2 * (1 - sq) - s.a1 * (1 - s.a2));
-    const double result = 10 * Log10OrFloor(n) - 10 * Log10OrFloor(d);
-    return std::isfinite(result) ? result : -200.0;
+    double t = 0, sign = 1;
+    magnitudeTerm(frequency, t, sign);
+    return magnitudeDb(s, t, sign);
 }
 
 double BiquadPhaseDegrees(const BiquadCoefficients& s, double frequency) {
@@ -256,17 +320,72 @@ BiquadCoefficients DesignAllPassBiquad(int16_t order, double f, double q) {
 
 float NxfPairMagnitudeDb(int16_t passFlag, const BiquadCoefficients& first, const BiquadCoefficients& second,
                          double frequency) {
-    const NxfPair p = nxfPair(first, second, frequency);
-    const double value = passFlag == 1 ? std::abs(p.sum) : std::abs(p.diff);
-    return static_cast<float>(-12 + 20 * Log10OrFloor(value));
+    return nxfMagnitudeDb(passFlag, nxfPair(first, second, frequency));
 }
 
 float NxfPairPhase(int16_t, const BiquadCoefficients& first, const BiquadCoefficients& second, double frequency) {
-    const NxfPair p = nxfPair(first, second, frequency);
-    const float s = static_cast<float>(std::abs(p.sum));
-    const float m = static_cast<float>(std::abs(p.diff));
-    const std::complex<double> chosen = m >= s ? p.diff : p.sum;
-    return static_cast<float>(Atan2(chosen.imag(), chosen.real()));
+    return nxfPhase(nxfPair(first, second, frequency));
+}
+
+BiquadGrid::BiquadGrid(std::span<const double> frequencies) {
+    const std::size_t n = frequencies.size();
+    for (auto* v : {&m_frequency, &m_t, &m_sign, &m_cw, &m_sw, &m_c2w, &m_s2w, &m_pairCw, &m_pairSw})
+        v->assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double f = frequencies[i];
+        m_frequency[i] = f;
+        magnitudeTerm(f, m_t[i], m_sign[i]);
+        const double w = f * kTwoPi / 48000.0;
+        const double w2 = f * kFourPi / 48000.0;
+        const double pairW = f / 48000.0 * kTwoPi;
+        m_cw[i] = std::cos(w);
+        m_sw[i] = std::sin(w);
+        m_c2w[i] = std::cos(w2);
+        m_s2w[i] = std::sin(w2);
+        m_pairCw[i] = std::cos(pairW);
+        m_pairSw[i] = std::sin(pairW);
+    }
+}
+
+void BiquadGrid::response(const BiquadCoefficients& s, std::span<double> magnitude, std::span<float> phase) const {
+    const std::size_t n = std::min({size(), magnitude.size(), phase.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(m_frequency[i] > 0)) {
+            magnitude[i] = 0;
+            phase[i] = 0;
+            continue;
+        }
+        magnitude[i] = magnitudeDb(s, m_t[i], m_sign[i]);
+        phase[i] = static_cast<float>(phaseOfParts(sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i])));
+    }
+}
+
+void BiquadGrid::phaseRadians(const BiquadCoefficients& s, std::span<float> phase) const {
+    const std::size_t n = std::min(size(), phase.size());
+    for (std::size_t i = 0; i < n; ++i)
+        phase[i] = m_frequency[i] > 0
+                       ? static_cast<float>(phaseOfParts(sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i])))
+                       : 0.0f;
+}
+
+void BiquadGrid::accumulate(const BiquadCoefficients& s, std::span<double> magnitude, std::span<double> phase) const {
+    const std::size_t n = std::min({size(), magnitude.size(), phase.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!(m_frequency[i] > 0)) continue;
+        magnitude[i] += magnitudeDb(s, m_t[i], m_sign[i]);
+        phase[i] += static_cast<float>(phaseOfParts(sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i])));
+    }
+}
+
+void BiquadGrid::nxfPair(int16_t passFlag, const BiquadCoefficients& first, const BiquadCoefficients& second,
+                         std::span<double> magnitude, std::span<float> phase) const {
+    const std::size_t n = std::min({size(), magnitude.size(), phase.size()});
+    for (std::size_t i = 0; i < n; ++i) {
+        const NxfPair p = platform::dsp::nxfPair(first, m_pairCw[i], m_pairSw[i],
+                                                 sectionParts(second, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i]));
+        magnitude[i] = nxfMagnitudeDb(passFlag, p);
+        phase[i] = nxfPhase(p);
+    }
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 // The devices' own filters at their fixed 48000 Hz: second-order section designs, their response at
 // one frequency, and the codes a PEQ band is stored and sent as. The editor's graphs and the room-EQ
@@ -28,7 +30,8 @@ double Atan2(double y, double x);  // (-pi, pi]; the negative real axis reads +p
 double Log10OrFloor(double x);     // -200 where the logarithm is undefined
 
 // dB; 0 for f <= 0; a vanishing numerator reads -2000 dB, a vanishing denominator +2000 dB, and a
-// result that is not a number reads -200.
+// result that is not a number reads -200. Above 20 kHz the response is taken in a form mirrored
+// about 24 kHz, which stays exact up to 24 kHz where the usual sin^2 form cancels.
 double BiquadMagnitudeDb(const BiquadCoefficients& s, double frequency);
 double BiquadPhaseDegrees(const BiquadCoefficients& s, double frequency);  // 0 for f <= 0
 float BiquadPhaseRadians(const BiquadCoefficients& s, double frequency);   // 0 for f <= 0
@@ -57,6 +60,30 @@ float NxfPairMagnitudeDb(int16_t passFlag, const BiquadCoefficients& first, cons
                          double frequency);
 float NxfPairPhase(int16_t passFlag, const BiquadCoefficients& first, const BiquadCoefficients& second,
                    double frequency);
+
+// A fixed set of frequencies with their trigonometric terms computed once: a section's response
+// there then costs one logarithm and one arctangent per point, with the results of
+// BiquadMagnitudeDb, BiquadPhaseRadians and the NXF pair at each frequency. Outputs are written up
+// to the shorter of the grid and the span.
+class BiquadGrid {
+public:
+    BiquadGrid() = default;
+    explicit BiquadGrid(std::span<const double> frequencies);
+    std::size_t size() const { return m_frequency.size(); }
+
+    void response(const BiquadCoefficients& s, std::span<double> magnitudeDb, std::span<float> phase) const;
+    void phaseRadians(const BiquadCoefficients& s, std::span<float> phase) const;
+    // A cascade: adds the section's dB and its single-precision phase at every point.
+    void accumulate(const BiquadCoefficients& s, std::span<double> magnitudeDb, std::span<double> phase) const;
+    // NxfPairMagnitudeDb and NxfPairPhase at every point, 0 Hz included.
+    void nxfPair(int16_t passFlag, const BiquadCoefficients& first, const BiquadCoefficients& second,
+                 std::span<double> magnitudeDb, std::span<float> phase) const;
+
+private:
+    // Per point: the magnitude term and the sign it takes p1 with, cos and sin of w and 2w, and of
+    // the NXF pair's own rounding of w.
+    std::vector<double> m_frequency, m_t, m_sign, m_cw, m_sw, m_c2w, m_s2w, m_pairCw, m_pairSw;
+};
 
 // ---- A PEQ band as the device stores it ----------------------------------------------------------
 // Frequency: whole Hz as high byte * 256 + low byte. Gain byte: bit 7 bypass, bits 0..6 the code,

@@ -2,6 +2,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform::dsp {
@@ -35,7 +36,7 @@ struct ResponseCalculator::Plan {
 ResponseCalculator::ResponseCalculator() : m_plan(std::make_unique<Plan>()) {}
 ResponseCalculator::~ResponseCalculator() = default;
 
-bool ResponseCalculator::compute(std::span<const double> taps, int size, double sampleRate) {
+bool ResponseCalculator::compute(std::span<const double> taps, int size, double sampleRate, int wanted) {
     if (size < 16 || size > (1 << 20) || (size & (size - 1)) != 0) return false;
     if (!(sampleRate > 0) || !std::isfinite(sampleRate)) return false;
     if (taps.size() > static_cast<size_t>(size)) return false;
@@ -48,7 +49,7 @@ bool ResponseCalculator::compute(std::span<const double> taps, int size, double 
     for (size_t i = taps.size(); i < static_cast<size_t>(size); ++i) in[i] = 0.0;
     fftw_execute(m_plan->plan);
 
-    const int bins = size / 2 + 1;
+    const int bins = wanted > 0 ? std::min(wanted, size / 2 + 1) : size / 2 + 1;
     m_phase.resize(bins);
     m_magnitudeDb.resize(bins);
     m_frequencies.resize(bins);

@@ -20,10 +20,12 @@ public:
 
     // Taps are zero-padded to `size` points (a power of two from 16 to 1048576). Returns false
     // and leaves the last result as it was for a bad size or rate, more taps than points, or a
-    // tap that is not a finite number.
-    bool compute(std::span<const double> taps, int size = kDefaultSize, double sampleRate = kDefaultRate);
+    // tap that is not a finite number. `bins` > 0 keeps only the first bins (at most size / 2 + 1),
+    // for a caller that reads no further: the logarithms and arc tangents of the rest are skipped.
+    bool compute(std::span<const double> taps, int size = kDefaultSize, double sampleRate = kDefaultRate,
+                 int bins = 0);
 
-    // size / 2 + 1 bins each: phase in radians (-pi, pi], magnitude in dB (-400 for an exact
+    // size / 2 + 1 bins each, or the bins asked for: phase in radians (-pi, pi], magnitude in dB (-400 for an exact
     // zero), bin frequency in Hz.
     const std::vector<double>& phase() const { return m_phase; }
     const std::vector<double>& magnitudeDb() const { return m_magnitudeDb; }

@@ -26,18 +26,20 @@ void WrapPhaseSingle(std::span<float> phase) {
 void UnwrapPhaseSingle(std::span<float> phase) {
     if (phase.size() < 3) return;
     const size_t n = phase.size() - 1;  // last index
-    const size_t m = n - 1;             // number of steps examined: 0 .. n - 2
-    std::vector<double> d(m), c(m);
-    for (size_t i = 0; i < m; ++i) d[i] = static_cast<double>(phase[i + 1]) - static_cast<double>(phase[i]);
-    for (size_t i = 0; i < m; ++i) {
-        double w = d[i] - kTwoPi * FloorValue((d[i] + kPi) / kTwoPi);
-        if (w == -kPi && d[i] > 0) w = kPi;
-        c[i] = std::fabs(d[i]) < kPi ? 0.0 : w - d[i];
-    }
+    // The steps are those of the values as given: `previous` keeps the given value of the point
+    // before, which the pass has already moved. Steps below pi in size add nothing.
     double sum = 0.0;
+    double previous = static_cast<double>(phase[0]);
     for (size_t i = 1; i <= n - 1; ++i) {
-        sum += c[i - 1];
-        phase[i] = static_cast<float>(static_cast<double>(phase[i]) + sum);
+        const double given = static_cast<double>(phase[i]);
+        const double d = given - previous;
+        if (!(std::fabs(d) < kPi)) {
+            double w = d - kTwoPi * FloorValue((d + kPi) / kTwoPi);
+            if (w == -kPi && d > 0) w = kPi;
+            sum += w - d;
+        }
+        phase[i] = static_cast<float>(given + sum);
+        previous = given;
     }
     phase[n] = phase[n - 1];
 }

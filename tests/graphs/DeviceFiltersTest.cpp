@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 
 using namespace platform::dsp;
@@ -59,4 +60,56 @@ TEST(PeqCodes, QByTypeAndNearestBellCode) {
     struct Case { double q; uint8_t code; };
     for (const Case& c : {Case{0.1, 0}, Case{0, 0}, Case{-1, 0}, Case{kNaN, 0}, Case{500, 100}, Case{kInf, 100}})
         EXPECT_EQ(BellQCodeNearest(c.q), c.code) << c.q;
+}
+
+namespace {
+// 20 log10 |H(e^jw)| evaluated as a complex ratio in long double: no cancellation of the kind the
+// sin^2 form suffers near 24 kHz.
+double exactDb(const BiquadCoefficients& s, double f) {
+    using C = std::complex<long double>;
+    const long double w = (long double)f * 2 * 3.14159265358979L / 48000;
+    const C z1 = std::polar(1.0L, -w);
+    const C n = (long double)s.b0 + (long double)s.b1 * z1 + (long double)s.b2 * z1 * z1;
+    const C d = 1.0L - (long double)s.a1 * z1 - (long double)s.a2 * z1 * z1;
+    return double(20 * std::log10(std::abs(n)) - 20 * std::log10(std::abs(d)));
+}
+}  // namespace
+
+// The room-EQ fit reads the device's Bell up to 24 kHz, past the graphs' 19 998 Hz.
+TEST(MagnitudeNearNyquist, HighPassJustBelow24kHz) {
+    // A -12 dB/oct BS high-pass (Q 0.48) at 23 999 Hz reads |H| = Q = -6.375 dB there; the sin^2
+    // form alone gave +1838 dB.
+    const BiquadCoefficients hp = DesignPassBiquad(2, 0, 23999, 0.48);
+    EXPECT_NEAR(BiquadMagnitudeDb(hp, 23999), 20 * std::log10(0.48), 1e-4);
+    for (double f : {20000.5, 22000.0, 23500.0, 23990.0, 23998.0, 23999.0, 23999.9, 24000.0}) {
+        EXPECT_NEAR(BiquadMagnitudeDb(hp, f), exactDb(hp, f), 1e-6) << f;
+        const BiquadCoefficients butterworth = DesignPassBiquad(2, 0, 23999, 0.707);
+        EXPECT_NEAR(BiquadMagnitudeDb(butterworth, f), exactDb(butterworth, f), 1e-6) << f;
+    }
+}
+
+TEST(MagnitudeNearNyquist, DeviceBellsUpTo24kHz) {
+    // Every Bell the device can hold at its top frequencies, the narrowest and widest, full cut and boost.
+    for (double fc : {12000.0, 18000.0, 20000.0}) {
+        for (double q : {BellQTable[0], 1.0, 40.0, BellQTable[100]}) {
+            for (double g : {-15.0, -0.5, 6.0, 15.0}) {
+                const BiquadCoefficients bell = DesignPeakingBiquad(fc, q, g);
+                for (double f = 20000.25; f <= 24000; f += 7.75)
+                    ASSERT_NEAR(BiquadMagnitudeDb(bell, f), exactDb(bell, f), 1e-9) << fc << " " << q << " " << g << " " << f;
+                EXPECT_NEAR(BiquadMagnitudeDb(bell, 24000), exactDb(bell, 24000), 1e-9);
+            }
+        }
+    }
+    // A low-pass still reaches its floor at 24 kHz, as below 20 kHz a notch does at its frequency.
+    EXPECT_LT(BiquadMagnitudeDb(DesignPassBiquad(2, 1, 1000, 0.707), 24000), -1900);
+}
+
+// Both forms describe one response: where the usual form is exact they agree, so the switch at
+// 20 kHz leaves no step.
+TEST(MagnitudeNearNyquist, NoStepWhereTheFormsMeet) {
+    for (const BiquadCoefficients& s : {DesignPeakingBiquad(20000, 128, 15), DesignPeakingBiquad(15000, 0.4, -15),
+                                        DesignShelvingBiquad(1, 20000, 1, 15), DesignPassBiquad(2, 0, 19000, 0.707)}) {
+        EXPECT_NEAR(BiquadMagnitudeDb(s, 20000), BiquadMagnitudeDb(s, 20000.000001), 1e-8);
+        EXPECT_NEAR(BiquadMagnitudeDb(s, 20000), exactDb(s, 20000), 2e-9);
+    }
 }
