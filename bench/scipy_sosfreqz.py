@@ -11,7 +11,7 @@ Debian's python3-scipy is installed with apt-get when missing.
 """
 import json
 import os
-import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -73,8 +73,8 @@ def main():
 
     np.seterr(divide="ignore")  # the high-pass reads -inf dB at 0 Hz
 
-    loops = 100
-    peer_ms = min(timeit.repeat(peer, number=loops, repeat=5)) / loops * 1e3
+    loops = 100  # the median of five repetitions, as for ours
+    peer_ms = statistics.median(timeit.repeat(peer, number=loops, repeat=5)) / loops * 1e3
     print(f"sections: {count}, points: {len(freqs)}, FIR taps: {tap_count}")
     print(f"ours, full output response: {ours_ms:.3f} ms (bare loop {bare_ms:.3f} ms, ratio {ours_ms / bare_ms:.2f})")
     print(f"scipy sosfreqz + rfft + dB/phase: {peer_ms:.3f} ms")

@@ -1,5 +1,7 @@
 #include "platform/dsp/DeviceFilters.h"
 
+#include "platform/dsp/VectorMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -347,33 +349,88 @@ BiquadGrid::BiquadGrid(std::span<const double> frequencies) {
     }
 }
 
-void BiquadGrid::response(const BiquadCoefficients& s, std::span<double> magnitude, std::span<float> phase) const {
-    const std::size_t n = std::min({size(), magnitude.size(), phase.size()});
-    for (std::size_t i = 0; i < n; ++i) {
+namespace {
+constexpr std::size_t kBlock = 256;
+// Far more than the last-place differences of the vector routines can move a phase of up to 2 pi.
+constexpr double kPhaseMargin = 4e-15;
+}  // namespace
+
+// One section over points [begin, end): the logarithms and arc tangents of the block go through
+// the vector routines. A magnitude whose ratio is not a positive normal number is taken the
+// one-frequency way, with its floors. A phase that a last-place difference could round to another
+// single-precision value is taken again with std::atan, so the phases stay bit for bit those of
+// BiquadPhaseRadians.
+void BiquadGrid::evaluate(const BiquadCoefficients& s, std::size_t begin, std::size_t end, double* magnitude,
+                          float* phase) const {
+    double ratio[kBlock], slope[kBlock], re[kBlock], im[kBlock];
+    bool ratioUsable[kBlock];
+    const std::size_t n = end - begin;
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i = begin + j;
+        if (magnitude) {
+            const double t = m_t[i], sign = m_sign[i];
+            const double num = quarterPower(s.b0, sign * s.b1, s.b2, t);
+            const double den = quarterPower(1.0, -sign * s.a1, -s.a2, t);
+            const double q = num > 0 && den > 0 ? num / den : 0.0;
+            ratioUsable[j] = std::isnormal(q);
+            ratio[j] = ratioUsable[j] ? q : 1.0;
+        }
+        const Parts p = sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i]);
+        re[j] = p.nr * p.dr - p.ni * p.dq;
+        im[j] = -(p.nr * p.dq + p.ni * p.dr);
+        slope[j] = im[j] / re[j];
+    }
+    if (magnitude) LogInPlace(ratio, n);
+    AtanInPlace(slope, n);
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i = begin + j;
         if (!(m_frequency[i] > 0)) {
-            magnitude[i] = 0;
-            phase[i] = 0;
+            if (magnitude) magnitude[j] = 0;
+            phase[j] = 0;
             continue;
         }
-        magnitude[i] = magnitudeDb(s, m_t[i], m_sign[i]);
-        phase[i] = static_cast<float>(phaseOfParts(sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i])));
+        if (magnitude)
+            magnitude[j] = ratioUsable[j] ? kDbPerNeper * ratio[j] : magnitudeDb(s, m_t[i], m_sign[i]);
+        const double x = re[j], y = im[j];
+        double a;
+        if (x > 0) {
+            a = slope[j];
+        } else if (x == 0) {
+            a = sgn(y) * (kPi / 2);
+        } else {
+            a = slope[j] + sgn(y) * kPi;
+            if (y == 0) a += kPi;
+        }
+        float single = static_cast<float>(a);
+        if (static_cast<float>(a - kPhaseMargin) != single || static_cast<float>(a + kPhaseMargin) != single)
+            single = static_cast<float>(atan2Device(y, x));
+        phase[j] = single;
     }
+}
+
+void BiquadGrid::response(const BiquadCoefficients& s, std::span<double> magnitude, std::span<float> phase) const {
+    const std::size_t n = std::min({size(), magnitude.size(), phase.size()});
+    for (std::size_t b = 0; b < n; b += kBlock)
+        evaluate(s, b, std::min(n, b + kBlock), magnitude.data() + b, phase.data() + b);
 }
 
 void BiquadGrid::phaseRadians(const BiquadCoefficients& s, std::span<float> phase) const {
     const std::size_t n = std::min(size(), phase.size());
-    for (std::size_t i = 0; i < n; ++i)
-        phase[i] = m_frequency[i] > 0
-                       ? static_cast<float>(phaseOfParts(sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i])))
-                       : 0.0f;
+    for (std::size_t b = 0; b < n; b += kBlock) evaluate(s, b, std::min(n, b + kBlock), nullptr, phase.data() + b);
 }
 
 void BiquadGrid::accumulate(const BiquadCoefficients& s, std::span<double> magnitude, std::span<double> phase) const {
     const std::size_t n = std::min({size(), magnitude.size(), phase.size()});
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!(m_frequency[i] > 0)) continue;
-        magnitude[i] += magnitudeDb(s, m_t[i], m_sign[i]);
-        phase[i] += static_cast<float>(phaseOfParts(sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i])));
+    double blockMagnitude[kBlock];
+    float blockPhase[kBlock];
+    for (std::size_t b = 0; b < n; b += kBlock) {
+        const std::size_t e = std::min(n, b + kBlock);
+        evaluate(s, b, e, blockMagnitude, blockPhase);
+        // Points at 0 Hz read 0 from evaluate, so adding them changes nothing.
+        for (std::size_t i = b; i < e; ++i) {
+            magnitude[i] += blockMagnitude[i - b];
+            phase[i] += blockPhase[i - b];
+        }
     }
 }
 

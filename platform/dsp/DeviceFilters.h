@@ -80,6 +80,8 @@ public:
                  std::span<double> magnitudeDb, std::span<float> phase) const;
 
 private:
+    void evaluate(const BiquadCoefficients& s, std::size_t begin, std::size_t end, double* magnitudeDb,
+                  float* phase) const;
     // Per point: the magnitude term and the sign it takes p1 with, cos and sin of w and 2w, and of
     // the NXF pair's own rounding of w.
     std::vector<double> m_frequency, m_t, m_sign, m_cw, m_sw, m_c2w, m_s2w, m_pairCw, m_pairSw;

@@ -113,3 +113,32 @@ TEST(MagnitudeNearNyquist, NoStepWhereTheFormsMeet) {
         EXPECT_NEAR(BiquadMagnitudeDb(s, 20000), exactDb(s, 20000), 2e-9);
     }
 }
+
+// The grid takes its logarithms and arc tangents through the vector routines where this machine
+// has them: its phases must still be those of the one-frequency routine bit for bit (they are
+// rounded to single precision, where one last-place difference could show), its magnitudes equal
+// to far below what any curve shows.
+TEST(BiquadGridValues, SameAsOneFrequencyAtATime) {
+    std::vector<double> f;
+    for (int i = 0; i <= 8192; ++i) f.push_back(i * 48000.0 / 16384.0);
+    f.push_back(-1.0);
+    const BiquadGrid grid(f);
+    std::vector<double> magnitude(f.size());
+    std::vector<float> phase(f.size());
+    const BiquadCoefficients designs[] = {
+        DesignPeakingBiquad(31, 0.4, -15),     DesignPeakingBiquad(1000, 128, 15),   DesignPeakingBiquad(20000, 40, 7.5),
+        DesignShelvingBiquad(2, 5000, 1, 12),  DesignShelvingBiquad(6, 80, 3, -9),   DesignPassBiquad(1, 1, 20, 1),
+        DesignPassBiquad(2, 0, 19000, 0.54),   DesignBandPassNotchBiquad(13, 375, 30, 3),
+        DesignBandPassNotchBiquad(14, 15000, 4, 0), DesignAllPassBiquad(1, 3000, 1), DesignAllPassBiquad(2, 120, 1.66),
+        kIdentitySection, BiquadCoefficients{}};
+    int phaseDifferences = 0;
+    for (const BiquadCoefficients& s : designs) {
+        grid.response(s, magnitude, phase);
+        for (size_t i = 0; i < f.size(); ++i) {
+            const double expected = BiquadMagnitudeDb(s, f[i]);
+            ASSERT_NEAR(magnitude[i], expected, 1e-12 * std::max(1.0, std::fabs(expected))) << i;
+            if (phase[i] != BiquadPhaseRadians(s, f[i])) ++phaseDifferences;
+        }
+    }
+    EXPECT_EQ(phaseDifferences, 0);
+}
