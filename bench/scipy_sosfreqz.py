@@ -63,6 +63,7 @@ def main():
     results = {b["aggregate_name"]: b for b in json.loads(run.stdout)["benchmarks"] if b.get("run_type") == "aggregate"}
     ours_ms = results["median"]["full_ms"]
     bare_ms = results["median"]["bare_ms"]
+    bare_vector_ms = results["median"]["bare_vector_ms"]
 
     freqs = np.arange(6827) * 48000.0 / 16384.0
 
@@ -76,7 +77,9 @@ def main():
     loops = 100  # the median of five repetitions, as for ours
     peer_ms = statistics.median(timeit.repeat(peer, number=loops, repeat=5)) / loops * 1e3
     print(f"sections: {count}, points: {len(freqs)}, FIR taps: {tap_count}")
-    print(f"ours, full output response: {ours_ms:.3f} ms (bare loop {bare_ms:.3f} ms, ratio {ours_ms / bare_ms:.2f})")
+    print(f"ours, full output response: {ours_ms:.3f} ms")
+    print(f"  bare loop, C library: {bare_ms:.3f} ms (ours / bare {ours_ms / bare_ms:.2f})")
+    print(f"  bare loop, vector log/atan: {bare_vector_ms:.3f} ms (ours / bare {ours_ms / bare_vector_ms:.2f})")
     print(f"scipy sosfreqz + rfft + dB/phase: {peer_ms:.3f} ms")
     print(f"scipy / ours: {peer_ms / ours_ms:.2f}x")
 

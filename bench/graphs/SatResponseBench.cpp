@@ -6,6 +6,7 @@
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 #include "platform/dsp/ResponseCalculator.h"
+#include "platform/dsp/VectorMath.h"
 
 #include <QImage>
 #include <QPainter>
@@ -107,7 +108,35 @@ struct BareLoop {
         fftw_free(fftOut);
     }
 
-    void run() {
+    // The same loop with the logarithms and arc tangents of each section taken four at a time by
+    // the vector routines the grid uses (where the machine has them).
+    std::vector<double> ratio = std::vector<double>(kGridPoints, 1.0), slope = std::vector<double>(kGridPoints, 0.0);
+    std::vector<double> re = std::vector<double>(kGridPoints, 0.0);
+    void runVector() {
+        fir();
+        for (size_t k = 0; k < sections.size(); ++k) {
+            const BiquadCoefficients& s = sections[k];
+            for (int i = 1; i < kGridPoints; ++i) {
+                const double t = sq[i];
+                const double hn = (s.b0 + s.b1 + s.b2) / 2, hd = (1 - s.a1 - s.a2) / 2;
+                const double n = hn * hn - t * (4 * s.b0 * s.b2 * (1 - t) + s.b1 * (s.b0 + s.b2));
+                const double d = hd * hd - t * (-4 * s.a2 * (1 - t) - s.a1 * (1 - s.a2));
+                ratio[i] = n / d;
+                const double nr = s.b0 + s.b1 * cw[i] + s.b2 * c2w[i], ni = s.b1 * sw[i] + s.b2 * s2w[i];
+                const double dr = 1 - s.a1 * cw[i] - s.a2 * c2w[i], dq = s.a1 * sw[i] + s.a2 * s2w[i];
+                re[i] = nr * dr - ni * dq;
+                slope[i] = -(nr * dq + ni * dr) / re[i];
+            }
+            if (!phaseOnly[k]) platform::dsp::LogInPlace(ratio.data() + 1, kGridPoints - 1);
+            platform::dsp::AtanInPlace(slope.data() + 1, kGridPoints - 1);
+            for (int i = 1; i < kGridPoints; ++i) {
+                if (!phaseOnly[k]) magnitude[i] += 4.3429448190325182765 * ratio[i];
+                phase[i] += slope[i] + (re[i] < 0 ? kPi : 0.0);
+            }
+        }
+    }
+
+    void fir() {
         std::fill(fftIn, fftIn + 16384, 0.0);
         std::copy(taps.begin(), taps.end(), fftIn);
         fftw_execute(plan);
@@ -116,6 +145,10 @@ struct BareLoop {
             magnitude[i] = 10 * std::log10(re * re + im * im);
             phase[i] = std::atan2(im, re);
         }
+    }
+
+    void run() {
+        fir();
         for (size_t k = 0; k < sections.size(); ++k) {
             const BiquadCoefficients& s = sections[k];
             for (int i = 1; i < kGridPoints; ++i) {
@@ -155,22 +188,27 @@ static void BM_OutputResponseVsBareLoop(benchmark::State& state) {
     BareLoop bare;
     if (const char* path = std::getenv("NAXO_BENCH_SECTIONS")) writeSections(bare, path);
     using Clock = std::chrono::steady_clock;
-    double full = 0, floor = 0;
+    double full = 0, floor = 0, vectorFloor = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         computeOutput();
         const auto t1 = Clock::now();
         bare.run();
         const auto t2 = Clock::now();
+        bare.runVector();
+        const auto t3 = Clock::now();
         benchmark::DoNotOptimize(deviceResponses(kDevice)->SatChannel[1].magnitude[1000]);
         benchmark::DoNotOptimize(bare.magnitude[1000]);
         full += std::chrono::duration<double, std::milli>(t1 - t0).count();
         floor += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        vectorFloor += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
     const double n = double(state.iterations());
     state.counters["full_ms"] = full / n;
     state.counters["bare_ms"] = floor / n;
+    state.counters["bare_vector_ms"] = vectorFloor / n;
     state.counters["full_over_bare"] = floor > 0 ? full / floor : 0;
+    state.counters["full_over_bare_vector"] = vectorFloor > 0 ? full / vectorFloor : 0;
 }
 BENCHMARK(BM_OutputResponseVsBareLoop)->Unit(benchmark::kMillisecond);
 

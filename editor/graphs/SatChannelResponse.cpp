@@ -46,25 +46,32 @@ void outputChannel(int16_t device, int16_t c, SatDeviceResponses& r, const uint8
     const bool extShown = slotShown(ext);
     const SatGraphSettings& view = *graphSettings(device);
     const int base = editor::ValueTables::SatPeqChannelStart[size_t(c)];
+    // The switches and the gain hold for the whole curve: read once, not per point.
+    const bool firInIir = bit(int16_t(o - 1), p[437]) == 0;
+    const bool inverted = bit(int16_t(o - 1), p[337]) == 1;
+    const bool bandsOn = bit(int16_t(o - 1), p[356]) == 0;
+    const bool nxfAlone = (c == 1 && p[350] >= 15) || (c == 2 && p[345] >= 15);
+    const Curve& nxfCurve = xo[c == 1 ? 1 : 2];
+    const Curve& hp = xo[size_t(2 * (o - 1))];
+    const Curve& lp = xo[size_t(2 * (o - 1) + 1)];
+    const Curve& firHp = xo[c == 1 ? 0 : 3];
+    const double gain = view.SatInputViewFlag == 1 ? PB::LevelCodeToDbFloor(p[334 + o - 1]) : 0.0;
+    const bool addGain = view.SatInputViewFlag == 1;
     auto addFir = [&](int i) {
         mag[i] += firMag[i];
         if (i == 0 || firMag[i] >= -60) ph[i] += firPh[i];
     };
     for (int i = 0; i < kGridPoints; ++i) {
         if (mode == 0) {
-            if (c == 1 && p[350] >= 15) { mag[i] = xo[1].magnitude[i]; ph[i] = xo[1].phase[i]; }
-            else if (c == 2 && p[345] >= 15) { mag[i] = xo[2].magnitude[i]; ph[i] = xo[2].phase[i]; }
+            if (nxfAlone) { mag[i] = nxfCurve.magnitude[i]; ph[i] = nxfCurve.phase[i]; }
             else {
-                const Curve& hp = xo[size_t(2 * (o - 1))];
-                const Curve& lp = xo[size_t(2 * (o - 1) + 1)];
                 mag[i] = hp.magnitude[i] + lp.magnitude[i];
                 ph[i] = hp.phase[i] + lp.phase[i];
             }
-            if (bit(int16_t(o - 1), p[437]) == 0) addFir(i);
+            if (firInIir) addFir(i);
         } else if (mode == 1) {
-            const Curve& x = xo[c == 1 ? 0 : 3];
-            mag[i] = x.magnitude[i];
-            ph[i] = x.phase[i];
+            mag[i] = firHp.magnitude[i];
+            ph[i] = firHp.phase[i];
             addFir(i);
         } else if (mode == 2) {
             mag[i] = firMag[i];
@@ -75,14 +82,14 @@ void outputChannel(int16_t device, int16_t c, SatDeviceResponses& r, const uint8
             ph[i] = 0;
         }
         if (extShown) { mag[i] += ext.magnitude[i]; ph[i] += ext.phase[i]; }
-        if (bit(int16_t(o - 1), p[337]) == 1) ph[i] -= kPiSum;
-        if (bit(int16_t(o - 1), p[356]) == 0)
+        if (inverted) ph[i] -= kPiSum;
+        if (bandsOn)
             for (int b = 0; b < 8; ++b) {
                 const Curve& band = r.SatBandResponses[size_t(base + b)];
                 mag[i] += band.magnitude[i];
                 ph[i] += band.phase[i];
             }
-        if (view.SatInputViewFlag == 1) mag[i] += PB::LevelCodeToDbFloor(p[334 + o - 1]);
+        if (addGain) mag[i] += gain;
     }
 }
 

@@ -362,23 +362,32 @@ constexpr double kPhaseMargin = 4e-15;
 // BiquadPhaseRadians.
 void BiquadGrid::evaluate(const BiquadCoefficients& s, std::size_t begin, std::size_t end, double* magnitude,
                           float* phase) const {
-    double ratio[kBlock], slope[kBlock], re[kBlock], im[kBlock];
-    bool ratioUsable[kBlock];
+    // First pass without branches, so the compiler can take it two points at a time.
+    double num[kBlock], den[kBlock], ratio[kBlock], slope[kBlock], re[kBlock], im[kBlock];
     const std::size_t n = end - begin;
+    if (magnitude) {
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i = begin + j;
+            const double t = m_t[i], sign = m_sign[i];
+            num[j] = quarterPower(s.b0, sign * s.b1, s.b2, t);
+            den[j] = quarterPower(1.0, -sign * s.a1, -s.a2, t);
+            ratio[j] = num[j] / den[j];
+        }
+    }
     for (std::size_t j = 0; j < n; ++j) {
         const std::size_t i = begin + j;
-        if (magnitude) {
-            const double t = m_t[i], sign = m_sign[i];
-            const double num = quarterPower(s.b0, sign * s.b1, s.b2, t);
-            const double den = quarterPower(1.0, -sign * s.a1, -s.a2, t);
-            const double q = num > 0 && den > 0 ? num / den : 0.0;
-            ratioUsable[j] = std::isnormal(q);
-            ratio[j] = ratioUsable[j] ? q : 1.0;
-        }
         const Parts p = sectionParts(s, m_cw[i], m_sw[i], m_c2w[i], m_s2w[i]);
         re[j] = p.nr * p.dr - p.ni * p.dq;
         im[j] = -(p.nr * p.dq + p.ni * p.dr);
         slope[j] = im[j] / re[j];
+    }
+    // A ratio whose logarithm is not used is taken the one-frequency way, with its floors.
+    bool ratioUsable[kBlock];
+    if (magnitude) {
+        for (std::size_t j = 0; j < n; ++j) {
+            ratioUsable[j] = num[j] > 0 && den[j] > 0 && std::isnormal(ratio[j]);
+            if (!ratioUsable[j]) ratio[j] = 1.0;
+        }
     }
     if (magnitude) LogInPlace(ratio, n);
     AtanInPlace(slope, n);
