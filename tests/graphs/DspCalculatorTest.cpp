@@ -71,6 +71,25 @@ TEST(ResponseCalculator, MatchesDirectEvaluationOfTheTaps) {
     }
 }
 
+// The graphs read the first 6827 bins only; asking for those gives exactly what the full result
+// holds there, and asking for more than there are gives them all.
+TEST(ResponseCalculator, FirstBinsOnlyAreThoseOfTheFullResult) {
+    const std::vector<double> taps{0.25, -0.7, 1.5, 0.3, -0.05};
+    ResponseCalculator full, first;
+    ASSERT_TRUE(full.compute(taps));
+    ASSERT_TRUE(first.compute(taps, 16384, 48000.0, 6827));
+    ASSERT_EQ(first.magnitudeDb().size(), 6827u);
+    ASSERT_EQ(first.phase().size(), 6827u);
+    ASSERT_EQ(first.frequencies().size(), 6827u);
+    for (size_t k = 0; k < 6827; ++k) {
+        ASSERT_EQ(first.magnitudeDb()[k], full.magnitudeDb()[k]) << k;
+        ASSERT_EQ(first.phase()[k], full.phase()[k]) << k;
+        ASSERT_EQ(first.frequencies()[k], full.frequencies()[k]) << k;
+    }
+    ASSERT_TRUE(first.compute(taps, 1024, 48000.0, 100000));
+    EXPECT_EQ(first.phase().size(), 513u);
+}
+
 TEST(ResponseCalculator, RefusesBadInputAndKeepsTheLastResult) {
     ResponseCalculator calc;
     ASSERT_TRUE(calc.compute(std::vector<double>{0.5}));
