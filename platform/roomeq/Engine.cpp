@@ -230,7 +230,7 @@ struct StagedComputation::Impl {
                 for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
                 const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
                 for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
-                std::vector<IirBand> refit = FitIir(request);
+                std::vector<IirBand> refit = FitIir(request, &bands);
                 bands = std::move(refit);
             }
             for (const IirBand& band : bands) {
@@ -272,7 +272,7 @@ struct StagedComputation::Impl {
             FirDesign design = DesignFir(request);
             // Cutting and smoothing after the correction is not the same as correcting the cut,
             // smoothed response: measure the prediction and design again on what is left.
-            for (int pass = 0; pass < 2; ++pass) {
+            for (int pass = 0; pass < 1; ++pass) {
                 const std::vector<Complex> trial = WithTaps(correction, design.taps);
                 const Equalized eq = Equalize(trial, s, false);
                 for (size_t k = 0; k < bins; ++k) {

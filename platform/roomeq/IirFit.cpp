@@ -135,24 +135,6 @@ struct Band {
     Params p;
 };
 
-std::vector<double> ModelDb(const Grid& grid, const std::vector<Band>& bands, size_t skip, size_t n) {
-    std::vector<double> model(n, 0.0);
-    for (size_t b = 0; b < bands.size(); ++b)
-        if (b != skip) AddBellDb(grid, std::exp(bands[b].p.logF), std::exp(bands[b].p.logQ), bands[b].p.gain, model);
-    return model;
-}
-
-double CodedError(const Grid& grid, const std::vector<IirBand>& bands, const std::vector<double>& desired) {
-    std::vector<double> model(desired.size(), 0.0);
-    for (const IirBand& band : bands) {
-        const PeqFilter filter = BandFilter(band);
-        if (filter.gain != 0.0) AddBellDb(grid, filter.frequency, filter.q, filter.gain, model);
-    }
-    double error = 0.0;
-    for (size_t i = 0; i < desired.size(); ++i) error += (desired[i] - model[i]) * (desired[i] - model[i]);
-    return error;
-}
-
 }  // namespace
 
 PeqFilter BandFilter(const IirBand& band) {
@@ -186,7 +168,7 @@ std::vector<double> InterpolateAxisC(std::span<const double> curve, std::span<co
     return out;
 }
 
-std::vector<IirBand> FitIir(const IirRequest& request) {
+std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand>* start) {
     std::vector<IirBand> result;
     const size_t n = std::min(request.gridHz.size(), request.desiredDb.size());
     const int count = std::clamp(request.count, 0, 50);
@@ -204,7 +186,14 @@ std::vector<IirBand> FitIir(const IirRequest& request) {
     // urgent, it moves with the listener), fitted, then the next.
     std::vector<Band> bands;
     std::vector<double> model(n, 0.0);
-    for (int b = 0; b < count; ++b) {
+    if (start) {
+        for (const IirBand& band : *start) {
+            const PeqFilter filter = BandFilter(band);
+            bands.push_back({Clamp({std::log(filter.frequency), filter.gain, std::log(filter.q)}, bounds)});
+            AddBellDb(grid, filter.frequency, filter.q, filter.gain, model);
+        }
+    }
+    for (int b = start ? count : 0; b < count; ++b) {
         size_t best = 0;
         double bestScore = 0.0;
         for (size_t i = 0; i < n; ++i) {
@@ -222,17 +211,27 @@ std::vector<IirBand> FitIir(const IirRequest& request) {
         Params p = Clamp({std::log(hz[best]), peak, std::log(q)}, bounds);
         std::vector<double> target(n);
         for (size_t i = 0; i < n; ++i) target[i] = desired[i] - model[i];
-        p = FitBand(grid, p, target, bounds, 20);
+        p = FitBand(grid, p, target, bounds, 12);
         bands.push_back({p});
         AddBellDb(grid, std::exp(p.logF), std::exp(p.logQ), p.gain, model);
     }
-    // Polish: each band again against what all the others leave.
-    for (int round = 0; round < 2; ++round) {
+    // Polish: each band again against what all the others leave (the sum kept up to date band
+    // by band rather than rebuilt).
+    std::vector<std::vector<double>> own(bands.size(), std::vector<double>(n, 0.0));
+    std::fill(model.begin(), model.end(), 0.0);
+    for (size_t b = 0; b < bands.size(); ++b) {
+        AddBellDb(grid, std::exp(bands[b].p.logF), std::exp(bands[b].p.logQ), bands[b].p.gain, own[b]);
+        for (size_t i = 0; i < n; ++i) model[i] += own[b][i];
+    }
+    for (int round = 0; round < (start ? 1 : 2); ++round) {
         for (size_t b = 0; b < bands.size(); ++b) {
-            const std::vector<double> others = ModelDb(grid, bands, b, n);
             std::vector<double> target(n);
-            for (size_t i = 0; i < n; ++i) target[i] = desired[i] - others[i];
-            bands[b].p = FitBand(grid, bands[b].p, target, bounds, 10);
+            for (size_t i = 0; i < n; ++i) target[i] = desired[i] - (model[i] - own[b][i]);
+            bands[b].p = FitBand(grid, bands[b].p, target, bounds, 8);
+            for (size_t i = 0; i < n; ++i) model[i] -= own[b][i];
+            std::fill(own[b].begin(), own[b].end(), 0.0);
+            AddBellDb(grid, std::exp(bands[b].p.logF), std::exp(bands[b].p.logQ), bands[b].p.gain, own[b]);
+            for (size_t i = 0; i < n; ++i) model[i] += own[b][i];
         }
     }
 
@@ -246,10 +245,29 @@ std::vector<IirBand> FitIir(const IirRequest& request) {
         coded.qCode = dsp::BellQCodeNearest(std::exp(band.p.logQ));
         result.push_back(coded);
     }
-    double error = CodedError(grid, result, desired);
+    auto codedDb = [&](const IirBand& band) {
+        std::vector<double> db(n, 0.0);
+        const PeqFilter filter = BandFilter(band);
+        if (filter.gain != 0.0) AddBellDb(grid, filter.frequency, filter.q, filter.gain, db);
+        return db;
+    };
+    std::vector<std::vector<double>> coded(result.size());
+    std::fill(model.begin(), model.end(), 0.0);
+    for (size_t b = 0; b < result.size(); ++b) {
+        coded[b] = codedDb(result[b]);
+        for (size_t i = 0; i < n; ++i) model[i] += coded[b][i];
+    }
+    auto errorWith = [&](size_t b, const std::vector<double>& candidate) {
+        double e = 0.0;
+        for (size_t i = 0; i < n; ++i) {
+            const double r = desired[i] - (model[i] - coded[b][i] + candidate[i]);
+            e += r * r;
+        }
+        return e;
+    };
     for (int pass = 0; pass < 2; ++pass) {
-        for (IirBand& band : result) {
-            const IirBand original = band;
+        for (size_t b = 0; b < result.size(); ++b) {
+            const IirBand original = result[b];
             std::vector<IirBand> moves;
             for (int d : {-1, 1}) {
                 IirBand m = original;
@@ -262,12 +280,16 @@ std::vector<IirBand> FitIir(const IirRequest& request) {
                 m.freq = dsp::PeqFrequencyHz(original.freq * std::exp2(d / 96.0));
                 moves.push_back(m);
             }
+            double error = errorWith(b, coded[b]);
             for (const IirBand& m : moves) {
-                const IirBand keep = band;
-                band = m;
-                const double e = CodedError(grid, result, desired);
-                if (e < error) error = e;
-                else band = keep;
+                std::vector<double> candidate = codedDb(m);
+                const double e = errorWith(b, candidate);
+                if (e < error) {
+                    error = e;
+                    for (size_t i = 0; i < n; ++i) model[i] += candidate[i] - coded[b][i];
+                    coded[b] = std::move(candidate);
+                    result[b] = m;
+                }
             }
         }
     }

@@ -138,7 +138,9 @@ struct IirRequest {
     int count = 10;
     double minGain = -15.0, maxGain = 15.0;  // dB, already limited by the max boost
 };
-std::vector<IirBand> FitIir(const IirRequest& request);
+// `start` given: no greedy placement, the bands are polished from there (a refit after a small
+// change of the wanted curve).
+std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand>* start = nullptr);
 PeqFilter BandFilter(const IirBand& band);
 // Log-spaced grid, `perOctave` points per octave, from lo to hi inclusive.
 std::vector<double> LogGrid(double lo, double hi, int perOctave);
