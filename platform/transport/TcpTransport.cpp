@@ -50,7 +50,11 @@ bool connectFinished(int fd) {
 
 TcpTransport::TcpTransport() : TcpTransport(Settings{}) {}
 
-TcpTransport::TcpTransport(Settings settings) : m_settings(settings) { m_fds.fill(-1); }
+TcpTransport::TcpTransport(Settings settings) : m_settings(settings) {
+    m_fds.fill(-1);
+    m_settled.fill(false);
+    m_receiveTimeoutMs.fill(-1);
+}
 
 TcpTransport::~TcpTransport() { closeAll(); }
 
@@ -71,7 +75,11 @@ int32_t TcpTransport::open(int channel, const std::string& address, uint16_t por
         ::close(fd);
         return Refused;
     }
+    // Reads wait in the kernel (see read); writes and drains ask not to wait per call.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     m_fds[size_t(channel)] = fd;
+    m_settled[size_t(channel)] = false;
+    m_receiveTimeoutMs[size_t(channel)] = -1;
     return Ok;
 }
 
@@ -79,12 +87,18 @@ int32_t TcpTransport::write(int channel, std::span<const uint8_t> bytes) {
     if (channel <= 0 || channel >= kChannels) return BadChannel;
     const int fd = m_fds[size_t(channel)];
     if (fd < 0) return Closed;
-    uint8_t stale[512];
-    for (;;) {
-        const ssize_t got = ::recv(fd, stale, sizeof stale, MSG_DONTWAIT);
-        if (got > 0) continue;
-        if (got == 0) return Closed;  // the peer has gone: writing would only fill a dead socket
-        break;
+    // A read that ended early may leave its reply on the way: drop what came since, so a late
+    // reply to an earlier frame is never taken for the reply to this one. While every reply
+    // came whole nothing can be waiting, and the check is skipped.
+    if (!m_settled[size_t(channel)]) {
+        uint8_t stale[512];
+        for (;;) {
+            const ssize_t got = ::recv(fd, stale, sizeof stale, MSG_DONTWAIT);
+            if (got > 0) continue;
+            if (got == 0) return Closed;  // the peer has gone: writing would only fill a dead socket
+            break;
+        }
+        m_settled[size_t(channel)] = true;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_settings.writeTimeoutMs);
     size_t done = 0;
@@ -106,21 +120,41 @@ int32_t TcpTransport::read(int channel, std::span<uint8_t> buffer, int timeoutMs
     if (channel <= 0 || channel >= kChannels) return BadChannel;
     const int fd = m_fds[size_t(channel)];
     if (fd < 0) return Closed;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(effective(timeoutMs, m_settings.readTimeoutMs));
+    const int timeout = effective(timeoutMs, m_settings.readTimeoutMs);
+    if (timeout <= 0) return TimedOut;
+    // One waiting receive for the whole reply, bounded by the socket's receive time-out (set
+    // only when it changes): the fewest calls between a frame and its reply.
+    if (m_receiveTimeoutMs[size_t(channel)] != timeout) {
+        timeval tv{timeout / 1000, (timeout % 1000) * 1000};
+        if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0) return Failed;
+        m_receiveTimeoutMs[size_t(channel)] = timeout;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout);
+    m_settled[size_t(channel)] = false;  // until the whole reply is in
     size_t done = 0;
-    while (done < buffer.size()) {
-        const ssize_t got = ::recv(fd, buffer.data() + done, buffer.size() - done, MSG_DONTWAIT);
+    ssize_t got = ::recv(fd, buffer.data(), buffer.size(), MSG_WAITALL);
+    for (;;) {
         if (got > 0) {
             done += size_t(got);
-            continue;
+            if (done == buffer.size()) break;
+        } else if (got == 0) {
+            return Closed;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            return TimedOut;
+        } else if (errno != EINTR) {
+            return Failed;
         }
-        if (got == 0) return Closed;
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return Failed;
+        // A part alone means the time ran out or a signal cut the wait: whatever is left of the
+        // time goes to waiting for the rest.
         const int left = remainingMs(deadline);
         if (left <= 0) return TimedOut;
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, left) == 0) return TimedOut;
+        const int ready = ::poll(&p, 1, left);
+        if (ready == 0) return TimedOut;
+        got = ready < 0 ? -1 : ::recv(fd, buffer.data() + done, buffer.size() - done, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) errno = EINTR;  // woken without data
     }
+    m_settled[size_t(channel)] = true;
     return Ok;
 }
 

@@ -36,8 +36,8 @@ public:
 
     // Connects channel to address:port (dotted IPv4), closing what the channel held before.
     int32_t open(int channel, const std::string& address, uint16_t port, int timeoutMs);
-    // Writes all bytes. Bytes that arrived unasked since the last read are dropped first, so a
-    // late reply to an earlier frame is never taken for the reply to this one.
+    // Writes all bytes. After a read that ended early, bytes that arrived since are dropped
+    // first, so a late reply to an earlier frame is never taken for the reply to this one.
     int32_t write(int channel, std::span<const uint8_t> bytes);
     // Fills buffer completely; on time-out or a closed peer returns non-zero and leaves the bytes
     // that did arrive at the front of buffer, the rest zero.
@@ -59,6 +59,8 @@ private:
     int effective(int asked, int setting) const { return setting >= 0 ? setting : asked; }
     Settings m_settings;
     std::array<int, kChannels> m_fds;
+    std::array<bool, kChannels> m_settled;  // every read since the open got its whole reply
+    std::array<int, kChannels> m_receiveTimeoutMs;  // the socket's receive time-out as last set
     std::vector<std::string> m_hostOverride;
     bool m_hostOverridden = false;
 };

@@ -332,6 +332,41 @@ TEST_F(AutoUpdateSat, FirNamesChangedOnTheUnitReachTheLabelOfThePageShown) {
     expectOnlyReads(1);
 }
 
+// Blind spots of the field-by-field take-over: a flag in bit 7 of the program byte is not a
+// program change, a group-delay offset changed only in its last byte still counts, and the FIR
+// name of the output not shown is kept as well.
+TEST_F(AutoUpdateSat, ProgramBitSevenLastDelayByteAndTheOtherOutputsFirName) {
+    openWindow(1);
+    page = 2;
+    int delayShown = 0;
+    ModAutoUpdate::hooks().ShowGroupDelayOffset_SAT = [&](int16_t) { ++delayShown; };
+    const uint8_t program = DI::state().SatInfoBlocks[1][202];
+    ASSERT_EQ(program & 0x80, 0);
+    panel(1, 202, {uint8_t(program | 0x80)});
+    panel(1, 232, {uint8_t(DI::state().SatInfoBlocks[1][232] ^ 0x11)});
+    const char* name = "LOW WOOFER      ";
+    for (int j = 0; j < 16; ++j) panel(1, paramAddress(438 + 2 * j), {uint8_t(name[j])});
+    clearAll();
+    run(1, 1, 0, 0);
+
+    // The same program: field by field, no whole rebuild; its name read from program 1, not 129.
+    EXPECT_EQ(count("input"), 0);
+    EXPECT_EQ(count("output"), 0);
+    EXPECT_EQ(count("sync"), 1);
+    EXPECT_EQ(DI::state().SatInfoBlocks[1][202], program | 0x80);
+    const uint32_t nameAddress = 0x4000 + 0x4000 * uint32_t(program & 0x7F) + 384;
+    bool nameRead = false;
+    for (const auto& f : sim(1).received()) nameRead = nameRead || (f.command == 22 && f.blockAddress == nameAddress);
+    EXPECT_TRUE(nameRead);
+    EXPECT_TRUE(Devices::state().EditCaptionProgram[1].startsWith(QStringLiteral(" - P%1: ").arg((program & 0x7F) + 1)));
+    // Only byte 232 of the three delay bytes changed: the offset is still shown anew, and taken.
+    EXPECT_EQ(delayShown, 1);
+    EXPECT_EQ(DI::state().SatInfoBlocks[1][232], sim(1).read(232, 1)[0]);
+    // Output 1's FIR name is stored although output 2's page is shown.
+    EXPECT_EQ(FirTaps::state().FirNames[1][2], "LOW WOOFER");
+    expectOnlyReads(1);
+}
+
 class AutoUpdateSub : public ConnectedFarm {
 protected:
     void SetUp() override { connect(1, 1); }
