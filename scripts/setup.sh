@@ -8,7 +8,7 @@ packages=(
   libfftw3-dev libsleef-dev zlib1g-dev libsndfile1-dev
   librtaudio-dev libjack-jackd2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-wqy-microhei
+  fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/mainwindow/frmSplash.h"
+#include "platform/ui/Fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("NaxoEdit");
+    platform::installFontSubstitutes();
     QCommandLineParser parser;
     parser.setApplicationDescription("Editor of networked loudspeaker processors.");
     parser.addHelpOption();
