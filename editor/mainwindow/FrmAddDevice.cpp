@@ -6,6 +6,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/mainwindow/AddressParts.h"
 #include "editor/mainwindow/CaptionFit.h"
+#include "editor/mainwindow/DialogLook.h"
 #include "editor/mainwindow/FrmPicture.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -164,8 +165,9 @@ FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
 }
 
 void FrmAddDevice::colourOptions(int selected) {
-    Option2[size_t(selected)]->setStyleSheet(colourSheet(kSelectedColour));
-    Option2[size_t(1 - selected)]->setStyleSheet(colourSheet(kOtherColour));
+    const QColor back = platform::bgrColor(0x202020);  // ShapeIP(1) under the options
+    Option2[size_t(selected)]->setStyleSheet(DialogLook::optionSheet(platform::bgrColor(kSelectedColour), back));
+    Option2[size_t(1 - selected)]->setStyleSheet(DialogLook::optionSheet(platform::bgrColor(kOtherColour), back));
 }
 
 void FrmAddDevice::Form_Load() {

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/mainwindow/CaptionFit.h"
 #include "editor/mainwindow/ConnectSequence.h"
+#include "editor/mainwindow/DialogLook.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
@@ -82,8 +83,8 @@ void FrmConnect::Form_Load() {
 
 void FrmConnect::ShowSelectedMode() {
     for (QRadioButton* option : OptionModeConnect) {
-        const QString colour = option->isChecked() ? "#FAA01C" : "#E0E0E0";
-        option->setStyleSheet(QString("color: %1; background: transparent;").arg(colour));
+        const uint32_t colour = option->isChecked() ? 0x1CA0FA : 0xE0E0E0;
+        option->setStyleSheet(DialogLook::optionSheet(platform::bgrColor(colour), platform::bgrColor(0x141414)));
     }
 }
 

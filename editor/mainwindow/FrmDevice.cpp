@@ -8,6 +8,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/DeviceLinkOps.h"
+#include "editor/mainwindow/DialogLook.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmPicture.h"
@@ -38,7 +39,7 @@ QFont tileFont() {
 
 void styleText(QLabel* label) {
     label->setFont(tileFont());
-    label->setStyleSheet("color: #E0E0E0; background: transparent;");
+    label->setStyleSheet(DialogLook::textSheet(platform::bgrColor(0xE0E0E0)));
 }
 
 DeviceImages::DeviceInfoBlock* infoBlockOf(int16_t device) {
@@ -99,6 +100,8 @@ FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
     LabelUID->setGeometry(twipsRect(1530, 1815, 1425, 210));
     LabelUID->setToolTip("Unique ID");
     styleText(LabelUID);
+    // The label ends a pixel short of the tile's edge; its text keeps a few pixels clear of it.
+    LabelUID->setContentsMargins(0, 0, platform::twips(45), 0);
 
     LabelInterface = new QLabel(this);
     LabelInterface->setObjectName("LabelInterface");

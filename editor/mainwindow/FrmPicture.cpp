@@ -4,6 +4,7 @@
 
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPolygonF>
 
 namespace editor::FrmPicture {
 namespace {
@@ -109,6 +110,31 @@ QPixmap ImageClip(int index) {
     return p;
 }
 
+namespace {
+
+// A loudspeaker cabinet, the toolbar's picture of one device.
+void drawCabinet(QPainter& painter, const QRectF& box) {
+    painter.setPen(QPen(QColor(40, 40, 40), 1.5));
+    painter.setBrush(QColor(90, 90, 96));
+    painter.drawRoundedRect(box, 1.5, 1.5);
+    painter.setBrush(QColor(200, 200, 205));
+    const qreal w = box.width();
+    painter.drawEllipse(QPointF(box.center().x(), box.top() + box.height() * 0.28), w * 0.17, w * 0.17);
+    painter.drawEllipse(QPointF(box.center().x(), box.top() + box.height() * 0.67), w * 0.3, w * 0.3);
+}
+
+// The green "add" mark in the lower right corner.
+void drawAddBadge(QPainter& painter) {
+    painter.setPen(QPen(QColor(20, 90, 30), 1));
+    painter.setBrush(QColor(60, 170, 70));
+    painter.drawEllipse(QRectF(18, 18, 12, 12));
+    painter.setPen(QPen(Qt::white, 2));
+    painter.drawLine(QPointF(24, 20.5), QPointF(24, 27.5));
+    painter.drawLine(QPointF(20.5, 24), QPointF(27.5, 24));
+}
+
+}  // namespace
+
 QPixmap ToolbarPicture(const QString& name) {
     QPixmap p = blank(32, 32);
     QPainter painter(&p);
@@ -116,22 +142,48 @@ QPixmap ToolbarPicture(const QString& name) {
     painter.setPen(QPen(QColor(60, 60, 60), 1));
     painter.setBrush(QColor(228, 228, 228));
     painter.drawRoundedRect(QRectF(1, 1, 30, 30), 4, 4);
-    painter.setPen(QPen(QColor(40, 40, 40), 3));
-    if (name.contains("Add")) {
-        painter.drawLine(16, 8, 16, 24);
-        painter.drawLine(8, 16, 24, 16);
-    } else if (name.contains("Search")) {
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(7, 7, 12, 12));
-        painter.drawLine(18, 18, 25, 25);
-    } else if (name.contains("Save")) {
-        painter.drawRect(QRectF(8, 8, 16, 16));
-        painter.drawLine(12, 8, 12, 14);
-    } else if (name.contains("Load")) {
-        painter.drawLine(16, 7, 16, 22);
-        painter.drawLine(10, 16, 16, 22);
-        painter.drawLine(22, 16, 16, 22);
+    if (name == QLatin1String("Add Device")) {
+        drawCabinet(painter, QRectF(7, 4, 13, 21));
+        drawAddBadge(painter);
+    } else if (name == QLatin1String("Add Group")) {
+        drawCabinet(painter, QRectF(3.5, 6, 9, 15));
+        drawCabinet(painter, QRectF(13, 6, 9, 15));
+        painter.setPen(QPen(QColor(40, 40, 40), 1.5));
+        painter.drawLine(QPointF(5, 24), QPointF(21, 24));  // the bracket that joins them
+        painter.drawLine(QPointF(5, 22.5), QPointF(5, 24));
+        painter.drawLine(QPointF(21, 22.5), QPointF(21, 24));
+        drawAddBadge(painter);
+    } else if (name.contains(QLatin1String("Search"))) {
+        painter.setPen(QPen(QColor(40, 40, 40), 3));
+        painter.setBrush(QColor(200, 225, 245));
+        painter.drawEllipse(QRectF(6, 6, 14, 14));
+        painter.setPen(QPen(QColor(40, 40, 40), 4, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(19, 19), QPointF(26, 26));
+    } else if (name == QLatin1String("Save Project")) {
+        // A disk: body, metal shutter at the top, label at the bottom.
+        painter.setPen(QPen(QColor(30, 40, 70), 1.5));
+        painter.setBrush(QColor(60, 90, 160));
+        painter.drawRoundedRect(QRectF(6, 6, 20, 20), 2, 2);
+        painter.setBrush(QColor(210, 210, 215));
+        painter.drawRect(QRectF(10, 6, 12, 7));
+        painter.setBrush(QColor(60, 90, 160));
+        painter.drawRect(QRectF(18, 7.5, 2.5, 4));
+        painter.setBrush(Qt::white);
+        painter.drawRect(QRectF(9, 16, 14, 8));
+    } else if (name == QLatin1String("Load Project")) {
+        // An open folder.
+        painter.setPen(QPen(QColor(120, 85, 10), 1.5));
+        painter.setBrush(QColor(225, 180, 60));
+        QPolygonF back;
+        back << QPointF(5, 9) << QPointF(12, 9) << QPointF(14, 11) << QPointF(25, 11) << QPointF(25, 25)
+             << QPointF(5, 25);
+        painter.drawPolygon(back);
+        painter.setBrush(QColor(245, 205, 95));
+        QPolygonF front;
+        front << QPointF(8, 15) << QPointF(28, 15) << QPointF(25, 25) << QPointF(5, 25);
+        painter.drawPolygon(front);
     } else {
+        painter.setPen(QPen(QColor(40, 40, 40), 3));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(9, 9, 14, 14));
     }

@@ -6,6 +6,7 @@
 #include "editor/mainwindow/CaptionFit.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/DeviceLinkOps.h"
+#include "editor/mainwindow/DialogLook.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/transport/ModTxRx.h"
@@ -74,10 +75,10 @@ void PrintDeviceStatus(int16_t index) {
     // A caption that is already right keeps its colour.
     if (r.IsOnline == -1 && tile->LabelStatus->text() != online) {
         tile->LabelStatus->setText(online);
-        tile->LabelStatus->setStyleSheet("color: rgb(0, 255, 0); background: transparent;");
+        tile->LabelStatus->setStyleSheet(DialogLook::textSheet(QColor(0, 255, 0)));
     } else if (r.IsOnline != -1 && tile->LabelStatus->text() != offline) {
         tile->LabelStatus->setText(offline);
-        tile->LabelStatus->setStyleSheet("color: rgb(224, 224, 224); background: transparent;");
+        tile->LabelStatus->setStyleSheet(DialogLook::textSheet(QColor(224, 224, 224)));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 
 #include <QCloseEvent>
@@ -160,6 +161,18 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     setFixedSize(platform::twips(3555), platform::twips(3075));
     setModal(true);
+    // Dark as the editor's other dialogs: light captions, address fields light on black, the
+    // locked mirrors dimmer.
+    setAutoFillBackground(true);
+    QPalette look = palette();
+    look.setColor(QPalette::Window, platform::bgrColor(0x141414));
+    look.setColor(QPalette::WindowText, platform::bgrColor(0xE0E0E0));
+    look.setColor(QPalette::Base, QColor(Qt::black));
+    look.setColor(QPalette::Text, platform::bgrColor(0xC0C0C0));
+    look.setColor(QPalette::Disabled, QPalette::Base, platform::bgrColor(0x202020));
+    look.setColor(QPalette::Disabled, QPalette::Text, platform::bgrColor(0x808080));
+    look.setColor(QPalette::Disabled, QPalette::WindowText, platform::bgrColor(0x808080));
+    setPalette(look);
 
     const FrmSearchModule::Settings& s = FrmSearchModule::settings();
     // The search reaches devices the way the main link does (its port above all, which a
@@ -200,6 +213,17 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(twipsRect(120, 2220, 3315, 255));
 
+    // The buttons are drawn as on the other dialogs: a rounded face under a black caption.
+    const QRect buttonPlaces[2] = {twipsRect(480, 2520, 1095, 375), twipsRect(1980, 2520, 1095, 375)};
+    for (const QRect& place : buttonPlaces) {
+        auto* face = new platform::Shape(this, platform::Shape::Kind::RoundedRectangle);
+        face->setGeometry(place);
+        face->setFillColor(0x646464);
+        face->setBorderColor(0x836352);
+    }
+    QFont captionFont(QStringLiteral("MS Sans Serif"));
+    captionFont.setPointSizeF(8.25);
+    captionFont.setBold(true);
     LabelokFix = new QLabel(this);
     LabelokFix->setObjectName(QStringLiteral("LabelokFix"));
     LabelokFix->setAlignment(Qt::AlignCenter);
@@ -208,6 +232,10 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
     LabelCheckMicLineChn[1]->setObjectName(QStringLiteral("LabelCheckMicLineChn(1)"));
     LabelCheckMicLineChn[1]->setAlignment(Qt::AlignCenter);
     LabelCheckMicLineChn[1]->setGeometry(twipsRect(1980, 2520, 1095, 375));
+    for (QLabel* caption : {LabelokFix, LabelCheckMicLineChn[1]}) caption->setFont(captionFont);
+    QPalette black = LabelCheckMicLineChn[1]->palette();
+    black.setColor(QPalette::WindowText, QColor(Qt::black));
+    LabelCheckMicLineChn[1]->setPalette(black);
     for (int i = 0; i < 2; ++i) {
         auto* button = new platform::ClickableLabel(this);
         button->setObjectName(QStringLiteral("LabelButton(%1)").arg(i));

@@ -287,6 +287,15 @@ TEST_F(MainWindowLoad, TheRightFrameOfTheToolbarNeverMovesLeftOf8190Twips) {
     EXPECT_EQ(rightEdge(), 1000);
 }
 
+TEST_F(MainWindowLoad, EachToolbarButtonHasAPictureOfItsOwn) {
+    const std::vector<platform::ClickableImage*> buttons{main->ImageButton[0], main->ImageButton[1], main->ImageAdd,
+                                                         main->ImgSearchDev, main->ImageButton[2]};
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_NE(buttons[i]->picture().toImage(), buttons[j]->picture().toImage())
+                << buttons[i]->toolTip().toStdString() << " and " << buttons[j]->toolTip().toStdString();
+}
+
 TEST_F(MainWindowLoad, RightClickingTheToolbarOffersNoMenuAndTheToolbarStays) {
     ASSERT_TRUE(main->Load());
     main->show();

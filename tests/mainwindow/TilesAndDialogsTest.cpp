@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace mainwindowtest {
@@ -241,6 +242,63 @@ TEST_F(TileWindow, TheLongestAddressAndIdAreShownWhole) {
     r.UniqueId = "0A0B0C0D0E0F";
     Tiles::PrintDeviceIdentity(1);
     EXPECT_LE(tile(1).LabelUID->fontMetrics().horizontalAdvance("0A0B0C0D0E0F"), tile(1).LabelUID->width());
+    // Clear of the tile's right border.
+    QLabel* uid = tile(1).LabelUID;
+    EXPECT_LE(uid->x() + uid->fontMetrics().horizontalAdvance("FFFFFFFFFFFF"), tile(1).width() - 3);
+}
+
+// Tips of the tile's light-on-dark labels are dark text on a pale ground, as elsewhere.
+TEST_F(TileWindow, LabelToolTipsKeepTheirOwnColours) {
+    addOfflineDevice(1, 0, "127.0.0.2");
+    tile(1).show();
+    for (QLabel* label : {static_cast<QLabel*>(tile(1).LabelUID), static_cast<QLabel*>(tile(1).LabelStatus)}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        QToolTip::showText(label->mapToGlobal(QPoint(2, 2)), label->toolTip(), label);
+        QApplication::processEvents();
+        QWidget* tip = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+        ASSERT_NE(tip, nullptr);
+        const QImage drawn = tip->grab().toImage();
+        int dark = 0;
+        int light = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const int v = qGray(drawn.pixel(x, y));
+                dark += v < 80 ? 1 : 0;
+                light += v > 200 ? 1 : 0;
+            }
+        EXPECT_GT(light, drawn.width() * drawn.height() / 2);  // a pale ground
+        EXPECT_GT(dark, 10);                                    // dark text on it
+        QToolTip::hideText();
+        QApplication::processEvents();
+    }
+}
+
+// Both choices of a dialog show their ring; only the chosen one is filled.
+TEST_F(TileWindow, UnchosenOptionsShowTheirRing) {
+    addOfflineDevice(1, 0, "127.0.0.2");
+    MainWindowState::state().ConnectDeviceIndex = 1;
+    FrmConnect dialog;
+    dialog.show();
+    QApplication::processEvents();
+    auto ringPixels = [](QRadioButton* option, QColor colour) {
+        const QImage drawn = option->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < std::min(16, drawn.width()); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                             std::abs(c.blue() - colour.blue()) < 60 ? 1 : 0;
+            }
+        return n;
+    };
+    const QColor chosen(0xFA, 0xA0, 0x1C);
+    const QColor other(0xE0, 0xE0, 0xE0);
+    const int filled = ringPixels(dialog.OptionModeConnect[1], chosen);
+    const int ring = ringPixels(dialog.OptionModeConnect[0], other);
+    EXPECT_GT(ring, 8);
+    EXPECT_GT(filled, ring);
 }
 
 TEST_F(TileWindow, RemovalIsRefusedForAGroupMemberEvenWithItsEditWindowOpen) {
