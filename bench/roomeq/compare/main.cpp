@@ -201,10 +201,11 @@ int evaluate(const std::string& roomPath, const std::string& filterPath) {
         if (f >= 20.0 && f <= 20000.0) peakGain = std::max(peakGain, db);
         if (f >= 300.0 && f <= 8000.0) { inBand += db; count += 1.0; }
     }
+    char preRing[32] = "none";  // nothing at all before the peak: a causal, minimum-phase result
+    if (pre > 0) std::snprintf(preRing, sizeof preRing, "%.1f", 10.0 * std::log10(pre / total));
     std::printf("flat300_8k_max=%.2f flat300_8k_rms=%.2f flat40_16k_max=%.2f flat40_16k_rms=%.2f "
-                "prering_db=%.1f latency_ms=%.2f boost_db=%.1f taps=%zu\n",
-                max1, rms1, max2, rms2, pre > 0 ? 10.0 * std::log10(pre / total) : -999.0,
-                double(pc - pr) / 48.0, peakGain - inBand / count, filter.size());
+                "prering_db=%s latency_ms=%.2f boost_db=%.1f taps=%zu\n",
+                max1, rms1, max2, rms2, preRing, double(pc - pr) / 48.0, peakGain - inBand / count, filter.size());
     return 0;
 }
 
