@@ -249,6 +249,7 @@ struct StagedComputation::Impl {
             for (size_t k = 0; k < bins; ++k) request.desiredDb[k] = targetDb[k] - (measured[k] + iirDb[k]);
             request.magnPercent = percentMagn;
             request.postDb = postDb;
+            if (useIir) request.otherDb = iirDb;
             if (std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; })) {
                 request.phasePercent = percentPhase;
                 request.excessPhase.resize(bins);

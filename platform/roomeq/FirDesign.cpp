@@ -26,7 +26,8 @@ std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling) 
     d = SmoothDb(d, 1.0 / 12.0);
     for (size_t k = 0; k < bins; ++k) {
         const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
-        d[k] = std::min(std::min(d[k], ceiling) + post, ceiling);
+        const double other = k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0;
+        d[k] = std::min(std::min(d[k], ceiling) + post, ceiling - other);
     }
     return d;
 }
@@ -88,11 +89,11 @@ std::vector<double> Weight(const FirRequest& request, const std::vector<double>&
     return w;
 }
 
-double MaxGainDb(std::span<const double> taps, const std::vector<double>& freq) {
+double MaxGainDb(std::span<const double> taps, const std::vector<double>& freq, const std::vector<double>& other) {
     const std::vector<double> db = FirMagnitudeDb(taps);
     double best = -std::numeric_limits<double>::infinity();
     for (size_t k = 0; k < db.size(); ++k)
-        if (freq[k] >= 20.0 && freq[k] <= 20000.0) best = std::max(best, db[k]);
+        if (freq[k] >= 20.0 && freq[k] <= 20000.0) best = std::max(best, db[k] + (k < other.size() ? other[k] : 0.0));
     return best;
 }
 
@@ -262,13 +263,13 @@ FirDesign DesignFir(const FirRequest& request) {
     // Boost guard: truncation ripple can overshoot the limit; lower the ceiling by the overshoot
     // and design again, then scale as a last resort.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const double over = MaxGainDb(coefficients, freq) - maxBoost;
+        const double over = MaxGainDb(coefficients, freq, req.otherDb) - maxBoost;
         if (!(over > 0.01)) break;
         ceiling -= over + 0.005;
         problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
         residual = SolveForDelay(problem, delay, coefficients);
     }
-    const double over = MaxGainDb(coefficients, freq) - maxBoost;
+    const double over = MaxGainDb(coefficients, freq, req.otherDb) - maxBoost;
     if (over > 0.01) {
         const double scale = std::pow(10.0, -(over + 0.005) / 20.0);
         for (double& c : coefficients) c *= scale;

@@ -106,6 +106,7 @@ struct FirRequest {
     std::vector<double> desiredDb;       // correction magnitude wanted, axis C (before limiting)
     std::vector<double> magnPercent;     // 0..1, axis C
     std::vector<double> postDb;          // post EQ, axis C
+    std::vector<double> otherDb;         // bands played with the taps, axis C: the limit covers both
     std::vector<double> excessPhase;     // unwrapped phase of the smoothed excess component (phase on)
     std::vector<double> phasePercent;    // 0..1, axis C; empty = no phase correction
     double maxBoost = 20.0;

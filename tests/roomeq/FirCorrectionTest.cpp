@@ -114,8 +114,8 @@ TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
         double dipDb, maxBoost;
         int taps, phase;
     };
-    const Case cases[] = {{-14, 0, 512, 0},  {-10, 3, 1024, 1}, {-18, 6, 512, 2},
-                          {-20, 12, 1024, 0}, {-14, 6, 1024, 1}, {-18, 12, 512, 2}};
+    const Case cases[] = {{-14, 0, 512, 0},  {-10, 3, 1024, 1}, {-18, 6, 512, 2},  {-20, 12, 1024, 0},
+                          {-14, 6, 1024, 1}, {-18, 12, 512, 2}, {-14, 6, 512, 3}, {-20, 3, 1024, 3}};
     const uint64_t seed = kSeeds[0];
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dip " << c.dipDb << " boost " << c.maxBoost << " taps " << c.taps << " "
@@ -123,13 +123,16 @@ TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
         std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
         rq::applyBiquads({rq::designBell(2000, 1.0, c.dipDb), rq::designBell(600, 4.0, -12)}, room);
         const std::vector<double> capture = Measure(room, 5);
-        rq::EngineSettings s = FirSetup(capture, c.taps, c.phase);
+        // Phase 3: FIR and IIR together, the limit covering both.
+        rq::EngineSettings s = FirSetup(capture, c.taps, c.phase == 3 ? 0 : c.phase);
         s.maxBoost = c.maxBoost;
+        if (c.phase == 3) s.correctionType = rq::CorrectionType::FirIir;
         const rq::EngineResults r = Design(s);
         // Realised gain of the taps the device gets.
         rq::ZazResult quantised = *r.zaz;
         std::vector<double> unit{1.0};
-        const std::vector<double> taps = Corrected(unit, quantised, rq::CorrectionType::Fir);
+        std::vector<double> taps = Corrected(unit, quantised, s.correctionType);
+        taps.resize(std::min<size_t>(taps.size(), rq::kSizeB));
         const std::vector<double> gain = rq::stages::FirMagnitudeDb(taps);
         const std::vector<double> freq = rq::stages::AxisFrequencies(gain.size());
         double maxGain = -1e9;
@@ -140,6 +143,7 @@ TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
         double atDip = -1e9;
         for (size_t k = 0; k < gain.size(); ++k)
             if (freq[k] >= 2000 / 1.12 && freq[k] <= 2000 * 1.12) atDip = std::max(atDip, gain[k]);
-        EXPECT_GE(atDip, c.maxBoost - 1.0);
+        // With bands beside the taps, part of the allowance near the split is the bands'.
+        EXPECT_GE(atDip, c.maxBoost - (c.phase == 3 ? 1.5 : 1.0));
     }
 }

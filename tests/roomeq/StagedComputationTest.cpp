@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "RoomEqFixture.h"
+
+using namespace roomeq_test;
+
+namespace {
+
+rq::EngineSettings RoomSettings() {
+    static const std::vector<double> capture = Measure(rq::makeRoom(rq::RoomKind::RoomMixed, 21), 21);
+    rq::EngineSettings s = Loaded(capture);
+    s.smoothMagn = Octaves(1.0 / 6);
+    s.corrPhase.on = false;
+    return s;
+}
+
+}  // namespace
+
+TEST(StagedComputation, RecomputesOnlyWhatAChangeReaches) {
+    rq::StagedComputation computation;
+    rq::EngineSettings s = RoomSettings();
+    ASSERT_TRUE(computation.Run(s));
+    const rq::EngineResults first = computation.TakeResults();
+    EXPECT_TRUE(first.changed.ir && first.changed.irC && first.changed.irCs && first.changed.target && first.changed.zaz);
+
+    struct Case {
+        const char* name;
+        void (*edit)(rq::EngineSettings&);
+        bool ir, irC, irCs, target, zaz;
+    };
+    const Case cases[] = {
+        {"target level", [](rq::EngineSettings& e) { e.target.level += 1.0; }, false, false, false, true, true},
+        {"max boost", [](rq::EngineSettings& e) { e.maxBoost = 3.0; }, false, false, false, false, true},
+        {"taps", [](rq::EngineSettings& e) { e.fir.taps = 1024; }, false, false, false, false, true},
+        {"smoothing", [](rq::EngineSettings& e) { e.smoothMagn = Octaves(1.0 / 3); }, false, false, true, false, true},
+        {"window", [](rq::EngineSettings& e) {
+             e.irWindow.automatic = false;
+             e.irWindow.stop0 = 0.2;
+         }, false, true, true, false, true},
+        {"nothing", [](rq::EngineSettings&) {}, false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit(s);
+        ASSERT_TRUE(computation.Run(s));
+        const rq::EngineResults r = computation.TakeResults();
+        EXPECT_EQ(r.changed.ir, c.ir);
+        EXPECT_EQ(r.changed.irC, c.irC);
+        EXPECT_EQ(r.changed.irCs, c.irCs);
+        EXPECT_EQ(r.changed.target, c.target);
+        EXPECT_EQ(r.changed.zaz, c.zaz);
+        ASSERT_TRUE(r.ir && r.irC && r.irCs && r.targetMagn && r.zaz);  // unchanged groups stay readable
+    }
+    // The results equal a computation from scratch on the same settings.
+    const rq::EngineResults fresh = Design(s);
+    const rq::EngineResults last = computation.TakeResults();
+    EXPECT_EQ(last.zaz->firTaps, fresh.zaz->firTaps);
+    EXPECT_EQ(last.irCs->magn, fresh.irCs->magn);
+}
+
+TEST(StagedComputation, CancelledRunLeavesItsWorkToTheNext) {
+    rq::StagedComputation computation;
+    rq::EngineSettings s = RoomSettings();
+    int checks = 0;
+    EXPECT_FALSE(computation.Run(s, [&] { return ++checks >= 2; }));  // stops after two stages
+    EXPECT_EQ(checks, 2);
+    s.target.level = 2.0;
+    ASSERT_TRUE(computation.Run(s, [] { return false; }));
+    const rq::EngineResults r = computation.TakeResults();
+    // Everything the cancelled run had not done was done by this one.
+    EXPECT_TRUE(r.changed.ir && r.changed.irC && r.changed.irCs && r.changed.target && r.changed.zaz);
+    const rq::EngineResults fresh = Design(s);
+    EXPECT_EQ(r.zaz->firTaps, fresh.zaz->firTaps);
+    EXPECT_EQ(*r.targetMagn, *fresh.targetMagn);
+}
