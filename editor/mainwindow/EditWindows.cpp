@@ -1,21 +1,32 @@
 #include "editor/mainwindow/EditWindows.h"
 
+#include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/FrmPicture.h"
 #include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/ModVuMeter.h"
+#include "editor/sat/EditMeters.h"
+#include "editor/sat/EditSatHooks.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/FrmMaxWinOpen.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Units.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <exception>
+#include <new>
 
 namespace editor {
 
@@ -71,57 +82,173 @@ namespace EditWindows {
 namespace {
 State g_state;
 
-QPointer<EditWindowFrame>& slotOf(int16_t device) {
-    const bool sub = isSubKind(Devices::record(device).Kind);
-    return sub ? g_state.EditSubWindows[size_t(device)] : g_state.EditSatWindows[size_t(device)];
+void showTileEditPicture(int16_t device, bool open) {
+    if (FrmDevice* tile = MainWindowState::state().DeviceTiles[size_t(device)])
+        tile->ImageEditDev->setPicture(FrmPicture::ImageEdit(open ? 1 : 0));
+}
+
+QLabel* titleLabelOf(int16_t device) {
+    if (FrmEditSat* sat = EditSatTables::windowOf(device)) return sat->LabelTitleBar;
+    if (device >= 1 && device <= kMaxDevices && isSubKind(Devices::record(device).Kind))
+        if (EditWindowFrame* sub = g_state.EditSubWindows[size_t(device)]) return sub->LabelTitleBar;
+    return nullptr;
+}
+
+void setTitle(int16_t device, const QString& title) {
+    if (QLabel* label = titleLabelOf(device)) {
+        label->setText(title);
+        label->window()->setWindowTitle(title);
+    }
+}
+
+// Creates and shows the SAT window; on failure says what failed and leaves it closed.
+bool openSatWindow(int16_t device) {
+    QPointer<FrmEditSat>& window = EditSatTables::state().EditSatWindows[size_t(device)];
+    QString failure;
+    try {
+        if (!window) window = new FrmEditSat();
+        window->Form_Load();
+        window->show();
+        return true;
+    } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("not enough memory");
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        failure = QStringLiteral("an unknown error");
+    }
+    if (window) {
+        window->hide();
+        delete window.data();
+    }
+    DeviceRecord& r = Devices::record(device);
+    r.EditWindowOpen = 0;
+    r.EditWindow = kNoWindow;
+    platform::messageBoxes().show(
+        {QStringLiteral("NaxoEdit"),
+         QString::fromUtf8(tr2("The edit window could not be opened: %1.", "无法打开编辑窗口：%1。")).arg(failure)});
+    return false;
 }
 }  // namespace
 
 State& state() { return g_state; }
 
 void reset() {
-    for (auto* table : {&g_state.EditSatWindows, &g_state.EditSubWindows}) {
-        for (auto& window : *table) {
-            if (window) { window->hide(); delete window.data(); }
-            window = nullptr;
-        }
+    for (auto& window : g_state.EditSubWindows) {
+        if (window) { window->hide(); delete window.data(); }
+        window = nullptr;
     }
+    EditSatTables::reset();
 }
 
-EditWindowFrame* windowOf(int16_t device) {
+QWidget* windowOf(int16_t device) {
     if (device < 1 || device > kMaxDevices) return nullptr;
     const uint8_t kind = Devices::record(device).Kind;
-    if (!isSatKind(kind) && !isSubKind(kind)) return nullptr;
-    return slotOf(device);
+    if (isSatKind(kind)) return EditSatTables::windowOf(device);
+    if (isSubKind(kind)) return g_state.EditSubWindows[size_t(device)];
+    return nullptr;
 }
 
 void OpenEditWindow(int16_t device) {
     if (device < 1 || device > kMaxDevices) return;
     DeviceRecord& r = Devices::record(device);
     if (!isSatKind(r.Kind) && !isSubKind(r.Kind)) return;
-    QPointer<EditWindowFrame>& window = slotOf(device);
-    if (r.EditWindowOpen == -1 && window) {
-        window->raise();
-        window->activateWindow();
+    QWidget* open = windowOf(device);
+    if (r.EditWindowOpen == -1 && open) {
+        open->raise();
+        open->activateWindow();
         return;
     }
-    if (SmallHelpers::CountOpenEditWindows() > 4) {
+    if (SmallHelpers::CountOpenEditWindows() >= EditSatTables::kMaxOpenEditWindows) {
         platform::showMaxWinOpen(globals().LanguageFlag);
         return;
     }
     MainWindowState::state().OpeningDevice = device;
-    if (!window) window = new EditWindowFrame(isSubKind(r.Kind));
-    window->Form_Load();
-    window->show();
+    EditSatTables::state().OpeningDevice = device;
+    QWidget* shown = nullptr;
+    if (isSatKind(r.Kind)) {
+        if (!openSatWindow(device)) return;
+        shown = EditSatTables::windowOf(device);
+    } else {
+        QPointer<EditWindowFrame>& window = g_state.EditSubWindows[size_t(device)];
+        if (!window) window = new EditWindowFrame(true);
+        window->Form_Load();
+        window->show();
+        shown = window;
+    }
     platform::FlagScope quiet(DeviceLinkOps::suspendSend(), -1);
     r.EditWindowOpen = -1;
-    if (FrmDevice* tile = MainWindowState::state().DeviceTiles[size_t(device)])
-        tile->ImageEditDev->setPicture(FrmPicture::ImageEdit(1));
-    window->raise();
+    showTileEditPicture(device, true);
+    shown->raise();
 }
 
 void InitGUI(int16_t device) {
-    if (EditWindowFrame* window = windowOf(device)) window->InitGUI(device);
+    if (device < 1 || device > kMaxDevices) return;
+    if (FrmEditSat* sat = EditSatTables::windowOf(device)) {
+        sat->InitGUI(device);
+        return;
+    }
+    if (isSubKind(Devices::record(device).Kind))
+        if (EditWindowFrame* sub = g_state.EditSubWindows[size_t(device)]) sub->InitGUI(device);
+}
+
+void UpdateGroupCaptions() {
+    auto& devices = Devices::state();
+    const auto& groups = Groups::state().ZelvoGroups;
+    const auto titleOf = [&](int16_t d) {
+        QString name = Devices::record(d).Name;
+        while (name.endsWith(QLatin1Char(' '))) name.chop(1);
+        return devices.EditCaptionPrefix[size_t(d)] + name + " - " + devices.EditCaptionLink[size_t(d)] +
+               devices.EditCaptionProgram[size_t(d)];
+    };
+    for (int16_t d = 1; d <= kMaxDevices; ++d) {
+        const DeviceRecord& r = Devices::record(d);
+        if (r.InUse == 0 || r.EditWindowOpen == 0) continue;
+        bool member = false;
+        for (const GroupRecord& g : groups) {
+            if (g.InUse == 0 || g.Member[size_t(d)] == 0) continue;
+            member = true;
+            devices.EditCaptionPrefix[size_t(d)].clear();
+            QString prefix;
+            if (g.Role[0] == d) prefix = QStringLiteral("LEFT - ");
+            else if (g.Role[1] == d) prefix = QStringLiteral("RIGHT - ");
+            else if (g.Role[2] == d) prefix = QStringLiteral("SUB - ");
+            else continue;
+            devices.EditCaptionPrefix[size_t(d)] = prefix;
+            setTitle(d, titleOf(d));
+        }
+        if (!member) {
+            devices.EditCaptionPrefix[size_t(d)].clear();
+            setTitle(d, titleOf(d));
+        }
+    }
+}
+
+void installHooks() {
+    auto& sat = EditSatTables::hooks();
+    sat.newWindowHandle = [] { return MainWindowState::newWindowHandle(); };
+    sat.showTileEditPicture = showTileEditPicture;
+    sat.GroupRoleCaption = [](int16_t device) { return DeviceGrid::GroupRoleCaption(device); };
+    installEditSatHooks(setTitle);
+
+    auto& meters = ModVuMeter::hooks();
+    meters.EditPage = [](int16_t device) { return EditSatTables::editPage(device); };
+    const auto rowOf = [](int16_t device) {
+        return std::span<const uint8_t>(ModVuMeter::state().MeterBytes[size_t(device)]);
+    };
+    meters.DrawMeters2 = [rowOf](int16_t device) { EditMeters::DrawMeters2(device, rowOf(device)); };
+    meters.DrawInputGainReduction_SAT = [rowOf](int16_t device) {
+        EditMeters::DrawInputGainReduction_SAT(device, rowOf(device));
+    };
+    meters.DrawOutputGainReduction_SAT = [rowOf](int16_t device, int16_t page) {
+        EditMeters::DrawOutputGainReduction_SAT(device, page, rowOf(device));
+    };
+    // The tile may have its own part of the status; the window's labels come on top of it.
+    meters.ShowEditStatus = [previous = meters.ShowEditStatus](int16_t device, const ModVuMeter::EditStatus& status) {
+        if (previous) previous(device, status);
+        if (FrmEditSat* w = EditSatTables::windowOf(device)) EditMeters::ShowEditStatus(*w, status.protect,
+            status.autoSleep, status.autoStandby, status.temperature, status.statusText);
+    };
 }
 
 }  // namespace EditWindows

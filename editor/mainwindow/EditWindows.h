@@ -5,13 +5,14 @@
 #include <cstdint>
 
 class QLabel;
+class QWidget;
 
 namespace editor {
 
-// The least of a device's edit window that the tiles and the connect sequence rely on, until the
-// SAT and SUB edit windows are built: one window per device, bound to it through OpeningDevice
-// and its EditWindow handle, with the title the edit windows show, refreshed by InitGUI, and a
-// close that gives the tile its closed-window button again. It edits nothing.
+// The least of a SUB device's edit window that the tiles and the connect sequence rely on, until
+// the SUB edit window is built: one window per device, bound to it through OpeningDevice and its
+// EditWindow handle, with the title the edit windows show, refreshed by InitGUI, and a close that
+// gives the tile its closed-window button again. It edits nothing.
 class EditWindowFrame : public QWidget {
     Q_OBJECT
 public:
@@ -35,18 +36,23 @@ private:
 
 namespace EditWindows {
 
+// The SAT windows live in EditSatTables::state().EditSatWindows.
 struct State {
-    std::array<QPointer<EditWindowFrame>, 25> EditSatWindows{};
     std::array<QPointer<EditWindowFrame>, 25> EditSubWindows{};
 };
 State& state();
-void reset();  // closes and forgets every window
+void reset();  // closes and forgets every window, SAT and SUB
 
-// The tile's edit button: raise an open window, refuse a sixth, or create and show it.
+// The tile's edit button: raise an open window, refuse a sixth, or create and show it. A window
+// that cannot be created is reported with what failed; the device's window stays closed.
 void OpenEditWindow(int16_t device);
 // Rebuilds the open edit window of the device (after a connect); kind 2 has none.
 void InitGUI(int16_t device);
-EditWindowFrame* windowOf(int16_t device);  // the window of the device's kind, nullptr if none
+QWidget* windowOf(int16_t device);  // the window of the device's kind, nullptr if none
+// The titles of the open edit windows by their devices' group roles.
+void UpdateGroupCaptions();
+// Points the SAT edit window and the lower layers' window hooks at each other.
+void installHooks();
 
 }  // namespace EditWindows
 }  // namespace editor

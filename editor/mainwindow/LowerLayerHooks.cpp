@@ -71,6 +71,8 @@ void install() {
             tile->ShapeDevPresence->setFillStyle(hatched ? platform::Shape::Fill::DownwardDiagonal
                                                          : platform::Shape::Fill::Transparent);
     };
+
+    EditWindows::installHooks();
 }
 
 }  // namespace editor::LowerLayerHooks

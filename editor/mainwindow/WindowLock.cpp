@@ -18,7 +18,7 @@ void LockAllWindows(int16_t lock) {
         if (r.InUse == 0) continue;
         if (FrmDevice* tile = main.DeviceTiles[size_t(d)]) tile->setEnabled(enabled);
         if (r.EditWindowOpen != 0)
-            if (EditWindowFrame* window = EditWindows::windowOf(d)) window->setEnabled(enabled);
+            if (QWidget* window = EditWindows::windowOf(d)) window->setEnabled(enabled);
     }
     if (main.MainWindow) main.MainWindow->Toolbar1->setEnabled(enabled);
 }

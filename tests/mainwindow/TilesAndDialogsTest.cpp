@@ -12,6 +12,8 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/TileProcedures.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/transport/TcpTransport.h"
 #include "platform/ui/ClickableLabel.h"
@@ -392,7 +394,7 @@ TEST_F(TileWindow, TheEditButtonOpensOneWindowPerDeviceAndRefusesASixth) {
     for (int16_t d = 1; d <= 5; ++d) tile(d).ImageEditDev_Click();
     for (int16_t d = 1; d <= 5; ++d) EXPECT_EQ(Devices::record(d).EditWindowOpen, -1);
     EXPECT_EQ(EditWindows::state().EditSubWindows[3]->objectName(), "FrmEditSub");
-    EXPECT_EQ(EditWindows::state().EditSatWindows[1]->LabelTitleBar->text(), " - IP:10.0.0.1");
+    EXPECT_TRUE(EditSatTables::state().EditSatWindows[1]->LabelTitleBar->text().startsWith(" - IP:10.0.0.1 - P1: "));
     bool noticeShown = false;
     QTimer::singleShot(0, [&] {
         if (QWidget* notice = QApplication::activeModalWidget()) {
@@ -403,7 +405,7 @@ TEST_F(TileWindow, TheEditButtonOpensOneWindowPerDeviceAndRefusesASixth) {
     tile(6).ImageEditDev_Click();
     EXPECT_TRUE(noticeShown);
     EXPECT_EQ(Devices::record(6).EditWindowOpen, 0);
-    EditWindows::state().EditSatWindows[1]->close();
+    EditSatTables::state().EditSatWindows[1]->close();
     EXPECT_EQ(Devices::record(1).EditWindowOpen, 0);
     EXPECT_EQ(Devices::record(1).EditWindow, 255);
 }

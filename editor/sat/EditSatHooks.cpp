@@ -1,0 +1,51 @@
+#include "editor/sat/EditSatHooks.h"
+
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/SmallHelpers.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatGraph.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/EditViewState.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/transport/ModAutoUpdate.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModLinkCopy.h"
+
+namespace editor {
+
+void installEditSatHooks(std::function<void(int16_t device, const QString& title)> setTitle) {
+    graphs::satGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {
+        FrmEditSat* w = EditSatTables::windowOf(device);
+        return w ? w->Graph : nullptr;
+    };
+
+    auto& transfer = ModBlockTransfer::hooks();
+    transfer.RefreshInputSide_SAT = [](int16_t device) { EditSatRefresh::RefreshInputSide_SAT(device); };
+    transfer.RefreshOutputSide_SAT = [](int16_t device) { EditSatRefresh::RefreshOutputSide_SAT(device); };
+
+    auto& update = ModAutoUpdate::hooks();
+    update.EditPage = [](int16_t device) { return EditSatTables::editPage(device); };
+    update.RefreshGraph = [](int16_t device, int16_t channel) { graphs::RefreshGraph(device, channel); };
+    update.SetEditTitle = setTitle;
+    update.IsAdministratorLoggedIn = [](int16_t device) { return ViewStates::UserLevel(device) == 1; };
+    update.ShowGuiLock_SAT = [](int16_t device) {
+        EditSatDisplay::ShowGuiLock_SAT(device);
+        EditSatDisplay::ApplyUserLevel_SAT(device);
+    };
+    update.ShowPanelLock_SAT = [](int16_t device) { EditSatDisplay::ShowPanelLock_SAT(device); };
+    update.LayoutEditSatByMode = [](int16_t device) { EditSatDisplay::LayoutEditSatByMode(device); };
+
+    auto& link = ModLinkCopy::hooks();
+    link.EditChannel = [](int16_t device) { return EditSatTables::editChannel(device); };
+    link.RefreshGraph = [](int16_t device, int16_t channel) { graphs::RefreshGraph(device, channel); };
+    link.SetEditTitle = setTitle;
+
+    SmallHelpers::hooks().satEditPage = [](int16_t device) -> int16_t {
+        if (device < 1 || device > kMaxDevices || Devices::record(device).EditWindowOpen != -1) return -1;
+        return EditSatTables::windowOf(device) ? EditSatTables::editPage(device) : int16_t(-1);
+    };
+}
+
+}  // namespace editor

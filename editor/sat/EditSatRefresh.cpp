@@ -1,0 +1,57 @@
+#include "editor/sat/EditSatRefresh.h"
+
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/EditViewState.h"
+
+namespace editor::EditSatRefresh {
+namespace {
+bool satDevice(int16_t device) {
+    return device >= 1 && device <= kMaxDevices && isSatKind(Devices::record(device).Kind);
+}
+}  // namespace
+
+void RefreshInputSide_SAT(int16_t device) {
+    if (!satDevice(device)) return;
+    // The responses the graph draws next, from the images just shown.
+    for (int16_t b = 0; b <= 50; ++b) graphs::ComputeSatPeqBandResponse(device, b, 0);
+    graphs::ComputeSatXoverResponse(device, 2, 0);
+    for (int16_t channel = 1; channel <= 2; ++channel) {
+        for (int16_t b = 51; b <= 58; ++b) graphs::ComputeSatPeqBandResponse(device, b, channel);
+        graphs::ComputeSatXoverResponse(device, 0, channel);
+        graphs::ComputeSatXoverResponse(device, 1, channel);
+    }
+    for (int16_t b = 0; b < graphs::kGroupBands; ++b) graphs::ComputeSatGroupEqBandResponse(device, b);
+    graphs::SumSatGroupEqResponse(device);
+}
+
+void RefreshOutputSide_SAT(int16_t device) {
+    if (!satDevice(device)) return;
+    const int16_t page = EditSatTables::editPage(device);
+    const int16_t channel = EditSatTables::editChannel(device);
+    EditSatDisplay::ShowExtIrSwitch(device, page);
+    const ViewStates::EditViewState* view = ViewStates::record(device);
+    if (channel == 0) {
+        if (graphs::SatGraphSettings* s = graphs::graphSettings(device)) {
+            s->SatInputCurveFlags = {0, 0, 0};
+            if (page == 0) s->SatInputCurveFlags[0] = 1;
+            else if (page == 3) s->SatInputCurveFlags[1] = 1;
+            else if (page == 4) s->SatInputCurveFlags[2] = 1;
+        }
+        const int16_t flag = page >= 0 && page < 5 ? view->ViewWords[size_t(page)] : 0;
+        EditSatDisplay::ShowCursorButton_SAT(device, 0, page, flag);
+    } else if (channel == 1 || channel == 2) {
+        EditSatDisplay::ShowCursorButton_SAT(device, channel, page, view->ViewWords[size_t(channel)]);
+    }
+    EditSatDisplay::LayoutEditSatByMode(device);
+    EditSatDisplay::ShowHidePlots_SAT(device, channel);
+    EditSatDisplay::ResetInputViewButton_SAT(device, channel);
+    EditSatDisplay::ShowGroupPlotButton_SAT(device, channel);
+}
+
+void ShowDeviceParams(int16_t device) { RefreshInputSide_SAT(device); }
+void ShowOutputParams(int16_t device) { RefreshOutputSide_SAT(device); }
+
+}  // namespace editor::EditSatRefresh

@@ -1,0 +1,257 @@
+// The SAT edit window's frame: load, rebuild for a device, title, activation, drag and close.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ValueTables.h"
+#include "editor/graphs/SatGraph.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/EditViewState.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/LampSwitch.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/SwitchLook.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace editor {
+namespace {
+
+constexpr int kWidthTwips = 19680, kHeightTwips = 10320;
+constexpr uint32_t kButtonBack = 0x141414;
+constexpr uint32_t kChosenOption = 0x0080FF, kOtherOption = 0xC0C0C0;
+
+void setOptionColor(QRadioButton* option, uint32_t bgr) {
+    option->setStyleSheet(QStringLiteral("color: %1;").arg(platform::bgrColor(bgr).name()));
+}
+
+QString trimmedRight(QString text) {
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    return text;
+}
+
+}  // namespace
+
+FrmEditSat::FrmEditSat(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName("FrmEditSat");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(20, 20, 20));
+    p.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Text, Qt::white);
+    setPalette(p);
+    QFont f = font();
+    f.setPointSize(8);
+    setFont(f);
+    setStyleSheet(QStringLiteral(
+        "QFrame[framed=\"true\"] { border: 1px solid rgb(82,99,131); border-radius: 4px; }"
+        "QLineEdit { background: black; color: white; border: 1px solid rgb(130,129,132); }"
+        "QRadioButton, QCheckBox { color: rgb(192,192,192); }"));
+    createControls();
+    wireFrameAndView();
+}
+
+FrmEditSat::~FrmEditSat() = default;
+
+void FrmEditSat::initCustomControls() {
+    UCBtnZAZ->Initialize("ZAZ", "Edit ZAZ", kButtonBack, 0, 915, 345);
+    for (int i = 0; i < 2; ++i) UCComboHpLp[size_t(i)]->Initialize("HpLp", 0x000000, 0xFFFFFF, 1815, 285);
+    UCComboHpLp[2]->Initialize("HpLp", 0x000000, 0xFFFFFF, 2055, 285);
+    for (auto* hardman : UCTextHardman) hardman->Initialize("-70", 0x000000, 0xFFFFFF, 0, -1, 0, 7, 4, 285, 885);
+    UCBtnEditMode->Initialize("EDIT", "Edit/View Xover Mode", kButtonBack, 0, 495, 255);
+    UCBtnMirMinLatency->Initialize("OFF", "", kButtonBack, 0, 615, 255);
+    UCComboWinType->Initialize("win", 0x000000, 0xFFFFFF, 1815, 285);
+    UCComboNtaps->Initialize("tap", 0x000000, 0xFFFFFF, 975, 285);
+    UCWinAtt->Initialize("21", 0x000000, 0xFFFFFF, 0, -1, 0, 99, 59, 285, 975);
+    UCBtnFirMenu[0]->Initialize("FIR", "Wizard/Import/Save", kButtonBack, 0, 645, 255);
+    UCBtnFirMenu[1]->Initialize("FIR", "Wizard/Import/Save", kButtonBack, 0, 645, 255);
+    UCBtnFirMenu[2]->Initialize("FIR", "Import/Save", kButtonBack, 0, 645, 255);
+    for (auto* fir : UCBtnFirEn) fir->Initialize("OFF", "FIR Enable", kButtonBack, 0, 555, 255);
+}
+
+void FrmEditSat::Form_Load() {
+    for (int i = 1; i < 5; ++i) {
+        if (TextFocus[size_t(i)]) continue;
+        auto* sink = new QLineEdit(FrameParam[24]);
+        sink->setObjectName(QStringLiteral("TextFocus(%1)").arg(i));
+        sink->setGeometry(TextFocus[0]->geometry());
+        sink->show();
+        sink->raise();
+        TextFocus[size_t(i)] = sink;
+    }
+    const int16_t device = EditSatTables::state().OpeningDevice;
+    ModEditSat::state().CurrentDevice = device;
+    m_device = device;
+    setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
+    m_handle = EditSatTables::nextWindowHandle();
+    if (device >= 1 && device <= kMaxDevices) Devices::record(device).EditWindow = m_handle;
+
+    auto& tables = EditSatTables::state();
+    const bool outNames = device >= 1 && device <= kMaxDevices && Devices::record(device).Kind == 7;
+    if (device >= 1 && device <= kMaxDevices)
+        tables.SatOutputNames[size_t(device)] = outNames ? std::array<QString, 2>{"OUT-1", "OUT-2"}
+                                                         : std::array<QString, 2>{"LOW", "HIGH"};
+    graphs::SatGraphSettings* view = graphs::graphSettings(device);
+    if (view) view->SatGraphPhase = 0;
+    {
+        platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+        OptionGraph[0]->setChecked(true);
+        setOptionColor(OptionGraph[0], kChosenOption);
+        setOptionColor(OptionGraph[1], kOtherOption);
+    }
+    FrameThrPhase->hide();
+    Frame19[2]->show();
+    if (view) {
+        view->SatOutputCurveFlags = {1, 1, 1};
+        view->SatGroupCurveFlags = 0;
+        view->SatInputViewFlag = 1;
+    }
+    LabelView[2]->hide();
+    ShapeView[2]->hide();
+    LabelAutoSleep->hide();
+    LabelAutoStandby->hide();
+    initCustomControls();
+    if (view) {
+        view->SatGraphShift = 0;
+        view->SatGraphZoom = 1;
+    }
+    if (device >= 1 && device <= kMaxDevices) tables.SatGraphShiftValue[size_t(device)] = 0;
+    for (int i = 0; i < 4; ++i) platform::showSwitchLook(ShapeZoomY[size_t(i)], i == 1);
+    ReadoutActive = 0;
+    TitleDragActive = 0;
+    CurveButtons[4]->move(CurveButtons[2]->pos());
+    CurveButtons[5]->move(CurveButtons[0]->pos());
+    CurveButtons[6]->move(CurveButtons[1]->pos());
+    if (device >= 1 && device <= kMaxDevices) ModEditSat::state().EditPage[size_t(device)] = 0;
+    if (view) view->EditPage = 0;
+    InitGUI(device);
+}
+
+void FrmEditSat::placeHardLimiterPanel(uint8_t kind) {
+    using platform::twips;
+    if (kind == 6 || kind == 7) {
+        FrameParamCover[1]->hide();
+        FrameParamCover[0]->resize(twips(2010), FrameParamCover[0]->height());
+        Label2[15]->resize(twips(2010), twips(585));
+        const int frameLeft = (FrameParamCover[0]->width() - FrameCmpPar[15]->width()) / 2;
+        FrameCmpPar[15]->move(frameLeft, FrameCmpPar[15]->y());
+        ImageLedLim[3]->move(frameLeft + (FrameCmpPar[15]->width() - ImageLedLim[3]->width()) / 2, ImageLedLim[3]->y());
+        LabelCmpPar[15]->move(frameLeft, LabelCmpPar[15]->y());
+    } else {
+        FrameParamCover[1]->show();
+        FrameParamCover[0]->resize(twips(975), FrameParamCover[0]->height());
+        Label2[15]->resize(twips(975), twips(585));
+        FrameCmpPar[15]->move(twips(180), FrameCmpPar[15]->y());
+        LabelCmpPar[15]->move(twips(180), LabelCmpPar[15]->y());
+        ImageLedLim[3]->move(twips(460), ImageLedLim[3]->y());
+    }
+}
+
+void FrmEditSat::InitGUI(int16_t device) {
+    if (device < 1 || device > kMaxDevices) return;
+    ModEditSat::state().CurrentDevice = device;
+    m_device = device;
+    LinePlot->hide();
+    const auto& names = EditSatTables::state().SatOutputNames[size_t(device)];
+    LabelView[0]->setText(names[0]);
+    Label_nPagefix[1]->setText(names[0]);
+    LabelView[1]->setText(names[1]);
+    Label_nPagefix[2]->setText(names[1]);
+    placeHardLimiterPanel(Devices::record(device).Kind);
+    {
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        EditSatRefresh::ShowDeviceParams(device);
+    }
+    LblFreqGain->hide();
+    SetPageTab(device, 0);
+    EditSatDisplay::ShowPanelLock_SAT(device);
+    EditSatDisplay::ShowLogin_SAT(device);
+    EditSatDisplay::ShowGuiLock_SAT(device);
+    ShowTitle(device);
+    EditSatDisplay::ApplyUserLevel_SAT(device);
+    const uint8_t kind = Devices::record(device).Kind;
+    Label7[2]->setText(kind < ValueTables::ModelNames.size() ? QString::fromLatin1(ValueTables::ModelNames[kind]) : QString());
+}
+
+void FrmEditSat::ShowTitle(int16_t device) {
+    if (device < 1 || device > kMaxDevices) return;
+    const DeviceRecord& r = Devices::record(device);
+    auto& devices = Devices::state();
+    devices.EditCaptionLink[size_t(device)] = r.Interface != 0 ? "IP:" + r.Address : QStringLiteral("USB");
+    const uint8_t program = DeviceImages::state().SatInfoBlocks[size_t(device)][202] & 0x7F;
+    devices.EditCaptionProgram[size_t(device)] =
+        QStringLiteral(" - P%1: ").arg(program + 1) + ModBlockTransfer::GetSatProgramName(device);
+    devices.EditCaptionPrefix[size_t(device)] = EditSatTables::hooks().GroupRoleCaption(device);
+    const QString title = devices.EditCaptionPrefix[size_t(device)] + trimmedRight(r.Name) + " - " +
+                          devices.EditCaptionLink[size_t(device)] + devices.EditCaptionProgram[size_t(device)];
+    LabelTitleBar->setText(title);
+    setWindowTitle(title);
+}
+
+void FrmEditSat::SetCurrentDeviceFromWindow() {
+    for (int16_t d = 1; d <= kMaxDevices; ++d) {
+        const DeviceRecord& r = Devices::record(d);
+        if (r.InUse == -1 && r.EditWindow == m_handle) {
+            ModEditSat::state().CurrentDevice = d;
+            return;
+        }
+    }
+}
+
+void FrmEditSat::Form_Activate() { SetCurrentDeviceFromWindow(); }
+
+void FrmEditSat::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+    QWidget::changeEvent(event);
+}
+
+void FrmEditSat::ImgWinClose_Click() { close(); }
+
+void FrmEditSat::LabelMoveFrm_MouseDown(QPoint globalPos) {
+    SetCurrentDeviceFromWindow();
+    TitleDragActive = -1;
+    m_dragStart = globalPos;
+    m_windowAtDragStart = pos();
+}
+
+void FrmEditSat::LabelMoveFrm_MouseMove(QPoint globalPos) {
+    if (TitleDragActive != -1) return;
+    move(m_windowAtDragStart + (globalPos - m_dragStart));
+}
+
+void FrmEditSat::LabelMoveFrm_MouseUp() { TitleDragActive = 0; }
+
+void FrmEditSat::closeEvent(QCloseEvent* event) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    if (device >= 1 && device <= kMaxDevices && Devices::record(device).EditWindow == m_handle) {
+        DeviceRecord& r = Devices::record(device);
+        r.EditWindowOpen = 0;
+        r.EditWindow = kNoWindow;
+        EditSatTables::hooks().showTileEditPicture(device, false);
+    }
+    // The window and its controls go; the per-device tables keep their values.
+    event->accept();
+    deleteLater();
+}
+
+}  // namespace editor

@@ -1,0 +1,269 @@
+#pragma once
+#include "editor/graphs/SatGraphModel.h"
+
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSlider;
+class QTimer;
+
+namespace platform {
+class ClickableImage;
+class ClickableLabel;
+class KnobFader;
+class LampSwitch;
+class Shape;
+class UCButton;
+class UCCombo;
+class UCTextUpDown;
+class UpDownArrows;
+}  // namespace platform
+
+namespace editor::graphs {
+class SatGraph;
+}
+
+namespace editor {
+
+// The edit window of one SAT device (kinds 0 and 3..8): a title bar of its own, the button bar,
+// five pages of parameter controls, the response graph with its view controls, meters and lamps.
+// One instance per device lives in EditSatTables::state().EditSatWindows; at most five edit
+// windows (SAT and SUB) are open at a time.
+//
+// Controls keep the names the rest of the editor uses for them, as object names too: a single
+// control is "ImgMuteG", an element of a control array "Label5(3)". They are public so that the
+// parameter modules and their tests reach them. Arrays are sized to the highest index used;
+// indices nobody uses stay nullptr.
+//
+// The class is split by control family, each file a part of this one class: FrmEditSat.cpp
+// (frame, load, title, close), FrmEditSatLayout.cpp (creation and placement in twips),
+// FrmEditSatGraph.cpp (pages, graph view and read-out). A family adds its handlers in a file
+// of its own (FrmEditSatDynamics.cpp, FrmEditSatPeq.cpp, ...), declares them below in a group
+// with its name, creates any further controls of its frames from its own
+// create<Family>Controls() called at the end of the layout, and wires its signals there. Every
+// handler calls SetCurrentDeviceFromWindow() first and then works on CurrentDevice.
+class FrmEditSat : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmEditSat(QWidget* parent = nullptr);
+    ~FrmEditSat() override;
+
+    // ---- title bar ----
+    QLabel* ImageTitlebar = nullptr;
+    QLabel* LabelTitleBar = nullptr;
+    platform::ClickableLabel* LabelMoveFrm = nullptr;   // drag area over the title bar
+    platform::ClickableImage* ImgWinClose = nullptr;
+    platform::ClickableImage* ImageButtonIdentify = nullptr;
+    std::array<QLabel*, 5> ImageIcon{};                  // 4
+    QLabel* ImageWIcon = nullptr;
+    QLabel* ImageStandBy = nullptr;
+    platform::Shape* Shape3 = nullptr;
+
+    // ---- button bar (ImageBtn 6 About sits in the title bar, 7 and 8 on the ROOM EQ page) ----
+    QFrame* FrameBtnIcon = nullptr;
+    std::array<platform::ClickableImage*, 19> ImageBtn{};  // 0-8, 12-15, 17-18
+    std::array<platform::ClickableLabel*, 19> LblBtn{};    // 0-5, 12-15, 17-18
+
+    // ---- frames named by number (FrameParam(n)) ----
+    std::array<QFrame*, 125> FrameParam{};  // 0-12, 14, 21, 24, 25, 61, 124
+
+    // ---- page tabs (FrameParam(25)) ----
+    std::array<platform::ClickableLabel*, 5> Label_nPage{};
+    std::array<QLabel*, 5> Label_nPagefix{};
+    std::array<platform::Shape*, 5> Shape_nPage{};
+
+    // ---- graph (Frame10(0)): the plot Picture1(0) with read-out line, read-out and handles ----
+    graphs::SatGraph* Graph = nullptr;       // is Frame10(0)
+    QWidget* Picture1 = nullptr;             // Picture1(0), the plot area of Graph
+    QFrame* LinePlot = nullptr;
+    QLabel* LblFreqGain = nullptr;
+    std::array<platform::ClickableLabel*, 59> Label5{};  // band handles 0-58
+    std::array<platform::LampSwitch*, 7> CurveButtons{}; // each holds LabelView(i) over ShapeView(i)
+    std::array<platform::ClickableLabel*, 7> LabelView{};
+    std::array<platform::Shape*, 7> ShapeView{};
+
+    // ---- graph view (FrameParam(7)) ----
+    std::array<platform::ClickableLabel*, 2> LabelExtIr{};  // 0 ON/OFF switch, 1 slot name
+    std::array<platform::Shape*, 2> ShapeExtIR{};
+    QLabel* LabelExtIrFix = nullptr;                        // in FrameParam(124)
+    std::array<QRadioButton*, 2> OptionGraph{};             // "Magn", "Phase"
+    std::array<QFrame*, 3> Frame19{};                       // 2: zoom and shift
+    std::array<platform::ClickableLabel*, 4> LabelZoomY{};  // "x4", "x3", "x2", "x1"
+    std::array<platform::Shape*, 4> ShapeZoomY{};
+    std::array<platform::ClickableImage*, 2> ImageShift{};  // 0 up (higher levels), 1 down
+    std::array<QLabel*, 4> LabelShiftY{};                   // 2-3
+    platform::ClickableLabel* LabelCursor = nullptr;
+    platform::Shape* ShapeCursor = nullptr;
+
+    // ---- status: meters (Frame2), temperature, sleep, on-line, model ----
+    QFrame* Frame2 = nullptr;
+    QLabel* Image1 = nullptr;                 // the meters' scale picture
+    std::array<QLabel*, 7> LabelMeter{};      // covers over the scale
+    std::array<QLabel*, 7> ImageLedUp{};
+    std::array<QLabel*, 3> Label8{};          // "IN", "L", "H"
+    QLabel* LabelTemp = nullptr;              // "PROTECT"
+    QLabel* LabelTempC = nullptr;
+    QLabel* LabelAutoSleep = nullptr;
+    QLabel* LabelAutoStandby = nullptr;
+    QLabel* LabelStatusEdit = nullptr;
+    std::array<QLabel*, 3> Label7{};          // 1 maker line, 2 model name
+
+    // ---- ZAZ (FrameParam(11)) ----
+    platform::UCButton* UCBtnZAZ = nullptr;
+    std::array<QLabel*, 23> Label10{};        // 0 name of the page shown, 22 "AUTO EQ"
+
+    // ---- input: source FrameParam(9), noise FrameParam(14), gain FrameInput(0), mute FrameParam(4) ----
+    std::array<QFrame*, 1> FrameInput{};
+    platform::ClickableImage* ImgMuteG = nullptr;
+
+    // ---- MIR low pass (FrameHpLp(4)) and the crossover filter frames ----
+    std::array<QFrame*, 5> FrameHpLp{};       // 0 HP, 1 LP, 3 FIR LP of the outputs; 2 input HP; 4 MIR
+    QLineEdit* TextMirFreq = nullptr;
+    std::array<platform::UCTextUpDown*, 2> UCTextHardman{};
+
+    // ---- hidden holder (FrameParam(24)) ----
+    std::array<QLineEdit*, 5> TextFocus{};    // focus sinks of the pages
+    QFrame* FrameThrPhase = nullptr;          // shown in the phase view
+    QLineEdit* TextThrPhase = nullptr;
+    QFrame* FrameAutoCompRelAtk = nullptr;
+
+    // ---- page frames ----
+    QFrame* FrameInp = nullptr;               // page 0
+    QFrame* FrameInpGeq = nullptr;            // page 3
+    QFrame* FramePreXover = nullptr;          // page 4
+    QFrame* FrameOut = nullptr;               // pages 1 and 2
+
+    // ---- EQ sections: 0 input, 1 ROOM EQ, 2 PRE X-OVER, 3 the output shown ----
+    std::array<QFrame*, 4> FrameEq{};
+    std::array<platform::ClickableLabel*, 4> LabelEqByp{};
+    std::array<platform::Shape*, 4> ShapeEqByp{};
+    std::array<platform::ClickableLabel*, 4> LabelEqFlat{};
+    std::array<platform::Shape*, 4> ShapeEqFlat{};
+
+    // ---- PEQ bands: one index per band slot, 0-9 input, 10-40 ROOM EQ, 41-50 PRE X-OVER,
+    //      51-58 the output shown ----
+    std::array<QFrame*, 59> Frame280{};
+    std::array<platform::KnobFader*, 59> FaderEq{};       // holds Slider2(b) and ImgEQGain(b)
+    std::array<QSlider*, 59> Slider2{};                   // positions 1..61, hidden
+    std::array<platform::ClickableImage*, 59> ImgEQGain{};
+    std::array<QLineEdit*, 59> TxtEqGain{};
+    std::array<QLineEdit*, 59> TxtEqFreq{};
+    std::array<QLineEdit*, 59> TxtEqQ{};
+    std::array<platform::UpDownArrows*, 59> UDEqQ{};      // Q code 0..100
+    std::array<platform::ClickableLabel*, 59> LblEQType{};
+    std::array<platform::ClickableLabel*, 59> LblEQsByp{};
+    std::array<platform::Shape*, 59> ShapeEQSByps{};
+
+    // ---- page 0 INPUT frames ----
+    std::array<QFrame*, 2> FrameDly{};        // 0 input, 1 output delay
+    QFrame* FrameNG = nullptr;                // gate
+    QFrame* Frame4 = nullptr;                 // loudness
+    std::array<QFrame*, 2> FrameCmp{};        // 0 input, 1 output compressor
+
+    // ---- page 3 ROOM EQ: room correction, GEQ import/export (ImageBtn 7, 8), input FIRs ----
+    QFrame* Frame1 = nullptr;
+    std::array<platform::UCButton*, 3> UCBtnFirEn{};    // 0, 1 input FIRs, 2 output FIR
+    std::array<platform::UCButton*, 3> UCBtnFirMenu{};
+
+    // ---- pages 1, 2 outputs ----
+    std::array<QFrame*, 2> FrameParamCover{}; // 0 hard limiter, 1 makeup and L/H link
+    std::array<QLabel*, 16> Label2{};         // 15 hard-limiter title
+    std::array<QFrame*, 16> FrameCmpPar{};    // 15 hard-limiter fader frame
+    std::array<QLabel*, 16> LabelCmpPar{};    // 15
+    QCheckBox* CheckLHLink = nullptr;
+    QLabel* LabelLHLink = nullptr;
+    QFrame* FrameLim = nullptr;               // peak limiter
+    std::array<platform::UCCombo*, 3> UCComboHpLp{};
+    platform::UCButton* UCBtnEditMode = nullptr;
+    platform::UCButton* UCBtnMirMinLatency = nullptr;
+    platform::UCCombo* UCComboWinType = nullptr;
+    platform::UCCombo* UCComboNtaps = nullptr;
+    platform::UCTextUpDown* UCWinAtt = nullptr;
+
+    // ---- gain reduction: 0 input compressor, 1 output compressor, 2 peak limiter, 3 hard limiter ----
+    std::array<QLabel*, 3> LabelCmpMeter{};
+    std::array<QLabel*, 3> LabelActivity{};
+    std::array<QLabel*, 4> ImageLedLim{};
+
+    QTimer* TimerMenuFir = nullptr;           // 1000 ms
+
+    // ---- the window as a whole ----
+    int16_t device() const { return m_device; }
+    int32_t handle() const { return m_handle; }
+    // Loads the window for OpeningDevice: the view state of a fresh load, then InitGUI.
+    void Form_Load();
+    void Form_Activate();
+    // Rebuilds the window for the device: captions, panels by model, every control from the
+    // images, page INPUT, locks, title, user level. Sends nothing.
+    void InitGUI(int16_t device);
+    void ImgWinClose_Click();
+    void LabelMoveFrm_MouseDown(QPoint globalPos);
+    void LabelMoveFrm_MouseMove(QPoint globalPos);
+    void LabelMoveFrm_MouseUp();
+    // The title from the device's caption parts; the tile and group code call it too.
+    void ShowTitle(int16_t device);
+    // Makes the device of this window CurrentDevice; keeps it when none matches.
+    void SetCurrentDeviceFromWindow();
+
+    // ---- pages, graph view and read-out ----
+    void SetPageTab(int16_t device, int16_t page);
+    void AdaptCursor(int16_t device);
+    // Gives the knobs of the band's EQ section the look of their shapes: faders of shapes
+    // without a gain are greyed.
+    void SetFaderMarkPeq(int16_t band);
+    void Label_nPage_Click(int16_t index);
+    void LabelView_Click(int16_t index);
+    void OptionGraph_Click(int16_t index);
+    void LabelZoomY_Click(int16_t index);
+    void ImageShift_MouseDown(int16_t index);
+    void ImageShift_MouseUp(int16_t index);
+    // Pointer positions in twips inside Picture1.
+    void Picture1_MouseDown(int x, int y);
+    void Picture1_MouseMove(int x, int y);
+    void Picture1_MouseUp();
+    void LabelExtIr_Click(int16_t index);
+    void LabelCursor_Click();
+    // The read-out for a pointer position in twips inside the plot; places the read-out line.
+    QString ComposeReadout_SAT(int x, int y);
+    int16_t TitleDragActive = 0;
+    int16_t ReadoutActive = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createTitleBar();
+    void createButtonBar();
+    void createTabs();
+    void createGraph();
+    void createGraphView();
+    void createStatus();
+    void createInputFrames();
+    void createHiddenHolder();
+    void createPages();
+    void createBandStrip(QWidget* parent, int band, int left);
+    void createOutputFrames();
+    void initCustomControls();
+    void wireFrameAndView();
+    void placeHardLimiterPanel(uint8_t kind);
+    graphs::GraphScale ownScale(int16_t view) const;
+
+    int16_t m_device = 0;
+    int32_t m_handle = 0;
+    QPoint m_dragStart;
+    QPoint m_windowAtDragStart;
+    graphs::GraphScale m_readoutScale;
+};
+
+}  // namespace editor

@@ -1,0 +1,543 @@
+// Creation and placement of the SAT edit window's controls, in twips.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/graphs/SatGraph.h"
+#include "editor/sat/EditMeters.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/LampSwitch.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/SwitchLook.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTimer>
+
+namespace editor {
+namespace {
+
+using platform::twipsRect;
+
+QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
+
+QFrame* makeFrame(QWidget* parent, const QString& name, int l, int t, int w, int h, bool framed = true) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setGeometry(twipsRect(l, t, w, h));
+    if (framed) f->setProperty("framed", true);
+    return f;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(twipsRect(l, t, w, h));
+    label->setAlignment(align);
+    return label;
+}
+
+platform::ClickableLabel* makeClickLabel(QWidget* parent, const QString& name, const QString& text, int l, int t,
+                                         int w, int h) {
+    auto* label = new platform::ClickableLabel(parent);
+    label->setObjectName(name);
+    label->setText(text);
+    label->setGeometry(twipsRect(l, t, w, h));
+    label->setAlignment(Qt::AlignCenter);
+    label->setTransparent(true);
+    label->setHandCursor(true);
+    return label;
+}
+
+platform::Shape* makeShape(QWidget* parent, const QString& name, int l, int t, int w, int h, bool on = false) {
+    auto* s = new platform::Shape(parent);
+    s->setObjectName(name);
+    s->setGeometry(twipsRect(l, t, w, h));
+    platform::showSwitchLook(s, on);
+    return s;
+}
+
+platform::ClickableImage* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, int l, int t,
+                                    int w, int h) {
+    auto* image = new platform::ClickableImage(parent);
+    image->setObjectName(name);
+    image->setGeometry(twipsRect(l, t, w, h));
+    image->setPicture(picture);
+    image->setHandCursor(true);
+    return image;
+}
+
+QLineEdit* makeText(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(twipsRect(l, t, w, h));
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+// Pictures of the window's buttons: a rounded face with a symbol or the first letters.
+QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face = QColor(60, 60, 60)) {
+    QPixmap p(platform::twips(wTwips), platform::twips(hTwips));
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(131, 99, 82));
+    painter.setBrush(face);
+    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setPen(QColor(230, 230, 230));
+    painter.drawText(p.rect(), Qt::AlignCenter, symbol);
+    return p;
+}
+
+QPixmap arrowPicture(bool up, bool pressed) {
+    QPixmap p(platform::twips(450), platform::twips(330));
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(131, 99, 82));
+    painter.setBrush(pressed ? QColor(250, 160, 28) : QColor(100, 100, 100));
+    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const qreal w = p.width(), h = p.height();
+    QPolygonF arrow;
+    if (up) arrow << QPointF(w / 2, h * 0.2) << QPointF(w * 0.75, h * 0.75) << QPointF(w * 0.25, h * 0.75);
+    else arrow << QPointF(w * 0.25, h * 0.25) << QPointF(w * 0.75, h * 0.25) << QPointF(w / 2, h * 0.8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 20, 20));
+    painter.drawPolygon(arrow);
+    return p;
+}
+
+constexpr std::array<int, 12> kBarButtons{0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 17, 18};
+const std::array<const char*, 19> kBarCaptions{"Load", "Save", "Store", "Recall", "GUI", " Login", "", "", "", "", "",
+                                               "", "FW Update", "Settings", "Factory", "Panel", "", "Restore",
+                                               "Backup"};
+const std::array<const char*, 5> kTabCaptions{"INPUT", "LOW", "HIGH", "ROOM EQ", "PRE X-OVER"};
+// Tab places of a two-output device with an administrator logged in; the user level moves them.
+constexpr std::array<int, 5> kTabLeft{60, 4020, 5340, 1380, 2700};
+
+}  // namespace
+
+void FrmEditSat::createControls() {
+    createTitleBar();
+    createButtonBar();
+    createInputFrames();
+    createGraph();
+    createGraphView();
+    createStatus();
+    createTabs();
+    createHiddenHolder();
+    createPages();
+    TimerMenuFir = new QTimer(this);
+    TimerMenuFir->setObjectName("TimerMenuFir");
+    TimerMenuFir->setInterval(1000);
+}
+
+void FrmEditSat::createTitleBar() {
+    Shape3 = new platform::Shape(this, platform::Shape::Kind::Rectangle);
+    Shape3->setObjectName("Shape3");
+    Shape3->setGeometry(twipsRect(0, 0, 19680, 10320));
+    Shape3->setBorderColor(0x836352);
+    Shape3->setTransparentFill();
+    ImageTitlebar = makeLabel(this, "ImageTitlebar", QString(), 0, 0, 19680, 420);
+    ImageTitlebar->setStyleSheet(QStringLiteral(
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(70,70,70), stop:1 rgb(30,30,30));"));
+    LabelMoveFrm = makeClickLabel(this, "LabelMoveFrm", QString(), 0, 0, 17280, 420);
+    LabelMoveFrm->setHandCursor(false);
+    ImageIcon[4] = makeLabel(this, indexed("ImageIcon", 4), QString(), 90, 75, 270, 270);
+    ImageIcon[4]->setStyleSheet(QStringLiteral("background: rgb(250,160,28); border-radius: 4px;"));
+    LabelTitleBar = makeLabel(this, "LabelTitleBar", QString(), 480, 45, 11400, 330);
+    LabelTitleBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LabelTitleBar->setStyleSheet(QStringLiteral("color: rgb(230,230,230); font-weight: bold;"));
+    ImageWIcon = makeLabel(this, "ImageWIcon", QString(), 12000, 75, 270, 270);
+    ImageWIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ImageStandBy = makeLabel(this, "ImageStandBy", QString(), 12360, 75, 270, 270);
+    ImageStandBy->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ImageButtonIdentify = makeImage(this, "ImageButtonIdentify", buttonPicture("Identify", 1080, 330), 17340, 45,
+                                    1080, 330);
+    ImageButtonIdentify->setToolTip(QStringLiteral("Identify"));
+    ImageBtn[6] = makeImage(this, indexed("ImageBtn", 6), buttonPicture("?", 330, 330), 18540, 45, 330, 330);
+    ImageBtn[6]->setToolTip(QStringLiteral("About"));
+    ImgWinClose = makeImage(this, "ImgWinClose", buttonPicture(QStringLiteral("X"), 330, 330, QColor(150, 40, 40)),
+                            19230, 45, 330, 330);
+    ImgWinClose->setToolTip(QStringLiteral("Close"));
+}
+
+void FrmEditSat::createButtonBar() {
+    FrameBtnIcon = makeFrame(this, "FrameBtnIcon", 60, 480, 9480, 900);
+    for (size_t k = 0; k < kBarButtons.size(); ++k) {
+        const int i = kBarButtons[k];
+        const int left = 90 + int(k) * 780;
+        const QString caption = QString::fromLatin1(kBarCaptions[size_t(i)]);
+        ImageBtn[size_t(i)] = makeImage(FrameBtnIcon, indexed("ImageBtn", i), buttonPicture(caption.trimmed().left(2), 540, 450),
+                                        left + 60, 60, 540, 450);
+        LblBtn[size_t(i)] = makeClickLabel(FrameBtnIcon, indexed("LblBtn", i), caption, left - 30, 540, 780, 285);
+        LblBtn[size_t(i)]->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
+    }
+}
+
+void FrmEditSat::createInputFrames() {
+    FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 9600, 480, 2700, 900);
+    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 2580, 240);
+    FrameParam[14] = makeFrame(this, indexed("FrameParam", 14), 12360, 480, 2400, 900);
+    makeLabel(FrameParam[14], "LabelNoiseTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 2280, 240);
+    FrameParam[4] = makeFrame(this, indexed("FrameParam", 4), 14820, 480, 840, 900);
+    makeLabel(FrameParam[4], "LabelMuteTitle", QStringLiteral("MUTE"), 0, 30, 840, 240, Qt::AlignCenter);
+    ImgMuteG = makeImage(FrameParam[4], "ImgMuteG", buttonPicture(QStringLiteral("M"), 450, 450), 195, 330, 450, 450);
+    FrameHpLp[4] = makeFrame(this, indexed("FrameHpLp", 4), 15720, 480, 1320, 900);
+    makeLabel(FrameHpLp[4], "LabelMirTitle", QStringLiteral("MIR LP"), 60, 15, 600, 270);
+    TextMirFreq = makeText(FrameHpLp[4], "TextMirFreq", QStringLiteral("20000"), 660, 15, 600, 270);
+    for (int i = 0; i < 2; ++i) {
+        UCTextHardman[size_t(i)] = new platform::UCTextUpDown(FrameHpLp[4]);
+        UCTextHardman[size_t(i)]->setObjectName(indexed("UCTextHardman", i));
+        UCTextHardman[size_t(i)]->move(platform::twips(375), platform::twips(300 + i * 300));
+    }
+    FrameInput[0] = makeFrame(this, indexed("FrameInput", 0), 16140, 1440, 900, 3810);
+    makeLabel(FrameInput[0], "LabelInputGainTitle", QStringLiteral("GAIN"), 0, 30, 900, 240, Qt::AlignCenter);
+}
+
+void FrmEditSat::createGraph() {
+    Graph = new graphs::SatGraph(this);
+    Graph->setObjectName("Frame10(0)");
+    Graph->move(platform::twips(60), platform::twips(1440));
+    Picture1 = Graph->Picture1;
+    Picture1->setMouseTracking(false);
+    Picture1->installEventFilter(this);
+
+    LinePlot = new QFrame(Picture1);
+    LinePlot->setObjectName("LinePlot");
+    LinePlot->setGeometry(0, 0, 1, Picture1->height());
+    LinePlot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LinePlot->hide();
+    LblFreqGain = new QLabel(Picture1);
+    LblFreqGain->setObjectName("LblFreqGain");
+    LblFreqGain->setGeometry(twipsRect(120, 60, 3000, 270));
+    LblFreqGain->setStyleSheet(QStringLiteral("color: rgb(230,230,230); background: transparent;"));
+    LblFreqGain->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LblFreqGain->hide();
+
+    for (int b = 0; b < 59; ++b) {
+        const int number = b < 10 ? b + 1 : b < 41 ? b - 9 : b < 51 ? b - 40 : b - 50;
+        auto* handle = makeClickLabel(Picture1, indexed("Label5", b), QString::number(number), 0, 0, 270, 225);
+        handle->setTransparent(false);
+        handle->setStyleSheet(QStringLiteral("background: rgb(250,160,28); color: black; border-radius: 3px;"));
+        handle->hide();
+        Label5[size_t(b)] = handle;
+    }
+
+    // Curve buttons over the top of the plot; the input-side ones take the output ones' places
+    // at load.
+    const std::array<const char*, 7> captions{"LOW", "HIGH", "GAINS", "GROUP", "INPUT", "ROOM EQ", "PRE X-OVER"};
+    const std::array<int, 7> lefts{7800, 8940, 10080, 11220, 7800, 8940, 10080};
+    for (int i = 0; i < 7; ++i) {
+        auto* button = new platform::LampSwitch(Graph);
+        button->setObjectName(indexed("CurveButton", i));
+        button->setGeometry(twipsRect(lefts[size_t(i)], 240, 1080, 255));
+        button->setCaption(QString::fromLatin1(captions[size_t(i)]));
+        button->Label->setObjectName(indexed("LabelView", i));
+        button->Lamp->setObjectName(indexed("ShapeView", i));
+        QFont small = button->Label->font();
+        small.setPointSize(7);
+        button->Label->setFont(small);
+        CurveButtons[size_t(i)] = button;
+        LabelView[size_t(i)] = button->Label;
+        ShapeView[size_t(i)] = button->Lamp;
+    }
+}
+
+void FrmEditSat::createGraphView() {
+    QFrame* view = FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 14100, 1440, 1980, 3810);
+    for (int i = 0; i < 2; ++i) {
+        OptionGraph[size_t(i)] = new QRadioButton(i == 0 ? QStringLiteral("Magn") : QStringLiteral("Phase"), view);
+        OptionGraph[size_t(i)]->setObjectName(indexed("OptionGraph", i));
+        OptionGraph[size_t(i)]->setGeometry(twipsRect(90 + i * 930, 90, 900, 285));
+    }
+    Frame19[2] = makeFrame(view, indexed("Frame19", 2), 60, 480, 1860, 1500);
+    LabelShiftY[3] = makeLabel(Frame19[2], indexed("LabelShiftY", 3), QStringLiteral("ZOOM"), 60, 30, 1740, 240,
+                               Qt::AlignCenter);
+    const std::array<const char*, 4> zoom{"x4", "x3", "x2", "x1"};
+    for (int i = 0; i < 4; ++i) {
+        ShapeZoomY[size_t(i)] = makeShape(Frame19[2], indexed("ShapeZoomY", i), 75 + i * 435, 300, 405, 285);
+        LabelZoomY[size_t(i)] = makeClickLabel(Frame19[2], indexed("LabelZoomY", i), QString::fromLatin1(zoom[size_t(i)]),
+                                               75 + i * 435, 300, 405, 285);
+        LabelZoomY[size_t(i)]->setStyleSheet(QStringLiteral("color: black;"));
+    }
+    LabelShiftY[2] = makeLabel(Frame19[2], indexed("LabelShiftY", 2), QStringLiteral("SHIFT"), 60, 660, 1740, 240,
+                               Qt::AlignCenter);
+    ImageShift[0] = makeImage(Frame19[2], indexed("ImageShift", 0), arrowPicture(true, false), 390, 960, 450, 330);
+    ImageShift[0]->setToolTip(QStringLiteral("Higher levels"));
+    ImageShift[1] = makeImage(Frame19[2], indexed("ImageShift", 1), arrowPicture(false, false), 1020, 960, 450, 330);
+    ImageShift[1]->setToolTip(QStringLiteral("Lower levels"));
+
+    ShapeCursor = makeShape(view, "ShapeCursor", 465, 2100, 1050, 285);
+    LabelCursor = makeClickLabel(view, "LabelCursor", QStringLiteral("CURSOR"), 465, 2100, 1050, 285);
+    LabelCursor->setStyleSheet(QStringLiteral("color: black;"));
+
+    FrameParam[124] = makeFrame(view, indexed("FrameParam", 124), 60, 2580, 1860, 1140);
+    LabelExtIrFix = makeLabel(FrameParam[124], "LabelExtIrFix", QStringLiteral("External IR"), 60, 60, 1740, 240,
+                              Qt::AlignCenter);
+    ShapeExtIR[0] = makeShape(FrameParam[124], indexed("ShapeExtIR", 0), 510, 390, 840, 285);
+    LabelExtIr[0] = makeClickLabel(FrameParam[124], indexed("LabelExtIr", 0), QStringLiteral("OFF"), 510, 390, 840, 285);
+    LabelExtIr[0]->setStyleSheet(QStringLiteral("color: black;"));
+    ShapeExtIR[1] = makeShape(FrameParam[124], indexed("ShapeExtIR", 1), 60, 750, 1740, 285);
+    ShapeExtIR[1]->setFillColor(0x000000);
+    LabelExtIr[1] = makeClickLabel(FrameParam[124], indexed("LabelExtIr", 1), QStringLiteral("Flat"), 60, 750, 1740, 285);
+    LabelExtIr[1]->setStyleSheet(QStringLiteral("color: white;"));
+    LabelExtIr[1]->setToolTip(QStringLiteral("Import a measurement"));
+}
+
+void FrmEditSat::createStatus() {
+    Frame2 = makeFrame(this, "Frame2", 17100, 480, 1500, 4770);
+    Image1 = makeLabel(Frame2, "Image1", QString(), 0, 180, 1455, 3705);
+    Image1->setPixmap(EditMeters::MeterScalePicture(EditMeters::StripLayout::TwoOutputs));
+    for (int n = 0; n < 7; ++n) {
+        const int left = EditMeters::kSatMeterLeft[size_t(n)];
+        LabelMeter[size_t(n)] = makeLabel(Frame2, indexed("LabelMeter", n), QString(), left, 240, 45, 3510);
+        LabelMeter[size_t(n)]->setStyleSheet(QStringLiteral("background: black;"));
+        ImageLedUp[size_t(n)] = makeLabel(Frame2, indexed("ImageLedUp", n), QString(), left - 35, 60, 90, 90);
+        ImageLedUp[size_t(n)]->setScaledContents(true);
+        ImageLedUp[size_t(n)]->setPixmap(EditMeters::LedPicture(0));
+    }
+    Label8[0] = makeLabel(Frame2, indexed("Label8", 0), QStringLiteral("IN"), 225, 3960, 405, 240, Qt::AlignCenter);
+    Label8[1] = makeLabel(Frame2, indexed("Label8", 1), QStringLiteral("L"), 690, 3960, 270, 240, Qt::AlignCenter);
+    Label8[2] = makeLabel(Frame2, indexed("Label8", 2), QStringLiteral("H"), 990, 3960, 270, 240, Qt::AlignCenter);
+
+    FrameParam[3] = makeFrame(this, indexed("FrameParam", 3), 18660, 480, 960, 900);
+    LabelTemp = makeLabel(FrameParam[3], "LabelTemp", QStringLiteral("PROTECT"), 0, 60, 960, 270, Qt::AlignCenter);
+    LabelTemp->setStyleSheet(QStringLiteral("color: rgb(64,64,64); font-weight: bold;"));
+    LabelTempC = makeLabel(FrameParam[3], "LabelTempC", QStringLiteral("--"), 0, 420, 960, 330, Qt::AlignCenter);
+    FrameParam[5] = makeFrame(this, indexed("FrameParam", 5), 18660, 1440, 960, 660);
+    LabelAutoSleep = makeLabel(FrameParam[5], "LabelAutoSleep", QStringLiteral("AUTO SLEEP"), 0, 60, 960, 240,
+                               Qt::AlignCenter);
+    LabelAutoStandby = makeLabel(FrameParam[5], "LabelAutoStandby", QStringLiteral("STANDBY"), 0, 360, 960, 240,
+                                 Qt::AlignCenter);
+    FrameParam[12] = makeFrame(this, indexed("FrameParam", 12), 18660, 2160, 960, 420);
+    LabelStatusEdit = makeLabel(FrameParam[12], "LabelStatusEdit", QStringLiteral("ON-LINE"), 0, 60, 960, 300,
+                                Qt::AlignCenter);
+    FrameParam[6] = makeFrame(this, indexed("FrameParam", 6), 18660, 2640, 960, 2610);
+    Label7[1] = makeLabel(FrameParam[6], indexed("Label7", 1), QStringLiteral("POWERED BY VELDOR DSP"), 30, 120, 900, 900,
+                          Qt::AlignCenter);
+    Label7[1]->setWordWrap(true);
+    Label7[2] = makeLabel(FrameParam[6], indexed("Label7", 2), QString(), 30, 1200, 900, 1200, Qt::AlignCenter);
+    Label7[2]->setWordWrap(true);
+    Label7[2]->setStyleSheet(QStringLiteral("color: rgb(250,160,28); font-weight: bold;"));
+}
+
+void FrmEditSat::createTabs() {
+    FrameParam[25] = makeFrame(this, indexed("FrameParam", 25), 60, 5310, 6720, 360, false);
+    for (int i = 0; i < 5; ++i) {
+        const int left = kTabLeft[size_t(i)];
+        Shape_nPage[size_t(i)] = makeShape(FrameParam[25], indexed("Shape_nPage", i), left, 0, 1260, 360);
+        Label_nPagefix[size_t(i)] = makeLabel(FrameParam[25], indexed("Label_nPagefix", i),
+                                              QString::fromLatin1(kTabCaptions[size_t(i)]), left + 60, 0, 1140, 360,
+                                              Qt::AlignCenter);
+        Label_nPagefix[size_t(i)]->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
+        Label_nPage[size_t(i)] = makeClickLabel(FrameParam[25], indexed("Label_nPage", i), QString(), left, 0, 1260, 360);
+    }
+    FrameParam[11] = makeFrame(this, indexed("FrameParam", 11), 6900, 5310, 6000, 360, false);
+    UCBtnZAZ = new platform::UCButton(FrameParam[11]);
+    UCBtnZAZ->setObjectName("UCBtnZAZ");
+    UCBtnZAZ->move(0, platform::twips(8));
+    Label10[22] = makeLabel(FrameParam[11], indexed("Label10", 22), QStringLiteral("AUTO EQ"), 990, 0, 1200, 360);
+    Label10[0] = makeLabel(FrameParam[11], indexed("Label10", 0), QStringLiteral("INPUT"), 2400, 0, 3600, 360);
+    Label10[0]->setStyleSheet(QStringLiteral("color: rgb(250,160,28); font-weight: bold;"));
+}
+
+void FrmEditSat::createHiddenHolder() {
+    FrameParam[24] = makeFrame(this, indexed("FrameParam", 24), 0, 0, 1200, 600, false);
+    FrameParam[24]->hide();
+    TextFocus[0] = makeText(FrameParam[24], indexed("TextFocus", 0), QString(), 0, 0, 120, 120);
+    FrameAutoCompRelAtk = makeFrame(FrameParam[24], "FrameAutoCompRelAtk", 0, 150, 600, 300);
+    // The phase threshold is shown in the phase view where the zoom frame stands.
+    FrameThrPhase = makeFrame(FrameParam[7], "FrameThrPhase", 60, 480, 1860, 1500);
+    makeLabel(FrameThrPhase, "LabelThrPhase", QStringLiteral("Thr [dBfs]"), 60, 300, 1740, 240, Qt::AlignCenter);
+    TextThrPhase = makeText(FrameThrPhase, "TextThrPhase", QStringLiteral("-60"), 480, 660, 900, 285);
+    FrameThrPhase->hide();
+}
+
+void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
+    const int width = parent == FrameEq[2] ? 720 : 600;
+    QFrame* strip = Frame280[size_t(b)] = makeFrame(parent, indexed("Frame280", b), left, 0, width, 3300, false);
+    auto* type = makeClickLabel(strip, indexed("LblEQType", b), QStringLiteral("Bell"), 0, 60, width, 240);
+    type->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
+    LblEQType[size_t(b)] = type;
+    auto* fader = new platform::KnobFader(strip);
+    fader->setObjectName(indexed("FaderEq", b));
+    fader->setGeometry(twipsRect(0, 0, width, 2100));
+    fader->Slider->setObjectName(indexed("Slider2", b));
+    fader->Knob->setObjectName(indexed("ImgEQGain", b));
+    fader->setTravel(660, 1200, 61);
+    fader->Slider->setValue(31);
+    fader->placeKnob();
+    type->raise();
+    FaderEq[size_t(b)] = fader;
+    Slider2[size_t(b)] = fader->Slider;
+    ImgEQGain[size_t(b)] = fader->Knob;
+    TxtEqGain[size_t(b)] = makeText(strip, indexed("TxtEqGain", b), QStringLiteral("0"), 0, 2190, width, 270);
+    TxtEqFreq[size_t(b)] = makeText(strip, indexed("TxtEqFreq", b), QStringLiteral("20000"), 0, 2520, width, 270);
+    TxtEqQ[size_t(b)] = makeText(strip, indexed("TxtEqQ", b), QStringLiteral("1.05"), 0, 2850, width - 195, 270);
+    auto* q = new platform::UpDownArrows(strip);
+    q->setObjectName(indexed("UDEqQ", b));
+    q->setGeometry(twipsRect(width - 195, 2850, 195, 270));
+    q->Min = 0;
+    q->Max = 100;
+    UDEqQ[size_t(b)] = q;
+    ShapeEQSByps[size_t(b)] = makeShape(parent, indexed("ShapeEQSByps", b), left + 60, 3810, width - 120, 300, true);
+    LblEQsByp[size_t(b)] = makeClickLabel(parent, indexed("LblEQsByp", b), QStringLiteral("ON"), left + 60, 3840,
+                                          width - 120, 240);
+    LblEQsByp[size_t(b)]->setStyleSheet(QStringLiteral("color: black;"));
+}
+
+void FrmEditSat::createPages() {
+    constexpr int kPageTop = 5730, kPageHeight = 4560, kPageWidth = 19560;
+    FrameInp = makeFrame(this, "FrameInp", 60, kPageTop, kPageWidth, kPageHeight, false);
+    FrameInpGeq = makeFrame(this, "FrameInpGeq", 60, kPageTop, kPageWidth, kPageHeight, false);
+    FramePreXover = makeFrame(this, "FramePreXover", 60, kPageTop, kPageWidth, kPageHeight, false);
+    FrameOut = makeFrame(this, "FrameOut", 60, kPageTop, kPageWidth, kPageHeight, false);
+
+    // EQ sections: band columns from 120 at the section's step; bypass and FLAT below them.
+    struct Section { QFrame* page; int first, last, step, width; };
+    const std::array<Section, 4> sections{{{FrameInp, 0, 9, 660, 6720},
+                                           {FrameInpGeq, 10, 40, 630, 19635},
+                                           {FramePreXover, 41, 50, 780, 7860},
+                                           {FrameOut, 51, 58, 660, 5460}}};
+    for (int s = 0; s < 4; ++s) {
+        const Section& sec = sections[size_t(s)];
+        QFrame* eq = FrameEq[size_t(s)] = makeFrame(sec.page, indexed("FrameEq", s), 0, 0, sec.width, 4500);
+        for (int b = sec.first; b <= sec.last; ++b) createBandStrip(eq, b, 120 + (b - sec.first) * sec.step);
+        const int switchLeft = s == 1 ? sec.width - 2160 : 120;
+        ShapeEqByp[size_t(s)] = makeShape(eq, indexed("ShapeEqByp", s), switchLeft, 4170, 900, 285, true);
+        LabelEqByp[size_t(s)] = makeClickLabel(eq, indexed("LabelEqByp", s), QStringLiteral("ON"), switchLeft, 4170, 900, 285);
+        LabelEqByp[size_t(s)]->setStyleSheet(QStringLiteral("color: black;"));
+        ShapeEqFlat[size_t(s)] = makeShape(eq, indexed("ShapeEqFlat", s), switchLeft + 1020, 4170, 900, 285);
+        LabelEqFlat[size_t(s)] = makeClickLabel(eq, indexed("LabelEqFlat", s), QStringLiteral("FLAT"), switchLeft + 1020,
+                                                4170, 900, 285);
+        LabelEqFlat[size_t(s)]->setStyleSheet(QStringLiteral("color: black;"));
+    }
+
+    // Page 0 INPUT.
+    FrameCmp[0] = makeFrame(FrameInp, indexed("FrameCmp", 0), 6780, 0, 4500, 3700);
+    makeLabel(FrameCmp[0], "LabelCmpTitle0", QStringLiteral("COMPRESSOR"), 60, 30, 3000, 240);
+    FrameNG = makeFrame(FrameInp, "FrameNG", 11340, 0, 2400, 3700);
+    makeLabel(FrameNG, "LabelGateTitle", QStringLiteral("GATE"), 60, 30, 1500, 240);
+    Frame4 = makeFrame(FrameInp, "Frame4", 13800, 0, 1800, 3700);
+    makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS"), 60, 30, 1680, 240);
+    FrameDly[0] = makeFrame(FrameInp, indexed("FrameDly", 0), 15660, 0, 2000, 1800);
+    FrameParam[21] = makeFrame(FrameInp, indexed("FrameParam", 21), 15660, 1860, 2000, 1000);
+    makeLabel(FrameParam[21], "LabelPolarityTitle0", QStringLiteral("POLARITY"), 60, 30, 1880, 240);
+    FrameHpLp[2] = makeFrame(FrameInp, indexed("FrameHpLp", 2), 17720, 0, 1840, 3700);
+    makeLabel(FrameHpLp[2], "LabelInputHpTitle", QStringLiteral("HIGH PASS"), 60, 30, 1720, 240);
+
+    // Page 3 ROOM EQ: room correction, GEQ import and export, input FIR 0 under the bands.
+    Frame1 = makeFrame(FrameInpGeq, "Frame1", 120, 4140, 4200, 390);
+    makeLabel(Frame1, "LabelRoomCorrectionTitle", QStringLiteral("ROOM CORRECTION"), 60, 45, 2000, 300);
+    ImageBtn[7] = makeImage(FrameInpGeq, indexed("ImageBtn", 7), buttonPicture(QStringLiteral("Imp"), 600, 330), 4440,
+                            4170, 600, 330);
+    ImageBtn[7]->setToolTip(QStringLiteral("Import GEQ"));
+    ImageBtn[8] = makeImage(FrameInpGeq, indexed("ImageBtn", 8), buttonPicture(QStringLiteral("Exp"), 600, 330), 5100,
+                            4170, 600, 330);
+    ImageBtn[8]->setToolTip(QStringLiteral("Export GEQ"));
+    FrameParam[61] = makeFrame(FrameInpGeq, indexed("FrameParam", 61), 5820, 4140, 1500, 390);
+    FrameEq[1]->lower();
+
+    // Page 4 PRE X-OVER.
+    FrameParam[1] = makeFrame(FramePreXover, indexed("FrameParam", 1), 7980, 0, 1500, 390);
+
+    createOutputFrames();
+
+    // FIR switches and menus, one pair per FIR frame.
+    const std::array<QFrame*, 3> firFrames{FrameParam[61], FrameParam[1], FrameParam[0]};
+    for (int i = 0; i < 3; ++i) {
+        UCBtnFirEn[size_t(i)] = new platform::UCButton(firFrames[size_t(i)]);
+        UCBtnFirEn[size_t(i)]->setObjectName(indexed("UCBtnFirEn", i));
+        UCBtnFirEn[size_t(i)]->move(platform::twips(60), platform::twips(60));
+        UCBtnFirMenu[size_t(i)] = new platform::UCButton(firFrames[size_t(i)]);
+        UCBtnFirMenu[size_t(i)]->setObjectName(indexed("UCBtnFirMenu", i));
+        UCBtnFirMenu[size_t(i)]->move(platform::twips(700), platform::twips(60));
+    }
+}
+
+void FrmEditSat::createOutputFrames() {
+    FrameCmp[1] = makeFrame(FrameOut, indexed("FrameCmp", 1), 5520, 0, 4500, 3700);
+    makeLabel(FrameCmp[1], "LabelCmpTitle1", QStringLiteral("COMPRESSOR"), 60, 30, 3000, 240);
+    FrameLim = makeFrame(FrameOut, "FrameLim", 10080, 0, 2400, 3700);
+    makeLabel(FrameLim, "LabelLimTitle", QStringLiteral("PEAK LIMITER"), 60, 30, 2280, 240);
+    FrameParamCover[0] = makeFrame(FrameOut, indexed("FrameParamCover", 0), 12540, 0, 975, 3700);
+    Label2[15] = makeLabel(FrameParamCover[0], indexed("Label2", 15), QStringLiteral("HARD\nLIMITER"), 0, 0, 975, 585,
+                           Qt::AlignCenter);
+    FrameCmpPar[15] = makeFrame(FrameParamCover[0], indexed("FrameCmpPar", 15), 180, 600, 615, 2700, false);
+    LabelCmpPar[15] = makeLabel(FrameParamCover[0], indexed("LabelCmpPar", 15), QStringLiteral("dB"), 180, 3360, 615, 240);
+    FrameParamCover[1] = makeFrame(FrameOut, indexed("FrameParamCover", 1), 13575, 0, 975, 3700);
+    makeLabel(FrameParamCover[1], "LabelMakeupTitle", QStringLiteral("MAKEUP"), 0, 0, 975, 585, Qt::AlignCenter);
+    CheckLHLink = new QCheckBox(FrameParamCover[1]);
+    CheckLHLink->setObjectName("CheckLHLink");
+    CheckLHLink->setGeometry(twipsRect(120, 3330, 255, 255));
+    LabelLHLink = makeLabel(FrameParamCover[1], "LabelLHLink", QStringLiteral("Link"), 420, 3330, 500, 255);
+
+    FrameParam[8] = makeFrame(FrameOut, indexed("FrameParam", 8), 14610, 0, 4950, 420);
+    makeLabel(FrameParam[8], "LabelXoverModeTitle", QStringLiteral("X-OVER MODE"), 60, 60, 2400, 300);
+    UCBtnEditMode = new platform::UCButton(FrameParam[8]);
+    UCBtnEditMode->setObjectName("UCBtnEditMode");
+    UCBtnEditMode->move(platform::twips(4380), platform::twips(75));
+    FrameHpLp[0] = makeFrame(FrameOut, indexed("FrameHpLp", 0), 14610, 480, 2445, 1300);
+    makeLabel(FrameHpLp[0], "LabelHpTitle", QStringLiteral("HIGH PASS"), 60, 30, 2300, 240);
+    FrameHpLp[1] = makeFrame(FrameOut, indexed("FrameHpLp", 1), 17115, 480, 2445, 1300);
+    makeLabel(FrameHpLp[1], "LabelLpTitle", QStringLiteral("LOW PASS"), 60, 30, 2300, 240);
+    FrameHpLp[3] = makeFrame(FrameOut, indexed("FrameHpLp", 3), 17115, 480, 2445, 1300);
+    makeLabel(FrameHpLp[3], "LabelFirLpTitle", QStringLiteral("FIR LOW PASS"), 60, 30, 2300, 240);
+    FrameHpLp[3]->hide();  // shown by the output mode
+    const std::array<QFrame*, 3> comboFrames{FrameHpLp[0], FrameHpLp[1], FrameHpLp[3]};
+    for (int i = 0; i < 3; ++i) {
+        UCComboHpLp[size_t(i)] = new platform::UCCombo(comboFrames[size_t(i)]);
+        UCComboHpLp[size_t(i)]->setObjectName(indexed("UCComboHpLp", i));
+        UCComboHpLp[size_t(i)]->move(platform::twips(60), platform::twips(330));
+    }
+    UCComboWinType = new platform::UCCombo(FrameHpLp[3]);
+    UCComboWinType->setObjectName("UCComboWinType");
+    UCComboWinType->move(platform::twips(60), platform::twips(660));
+    UCComboNtaps = new platform::UCCombo(FrameHpLp[3]);
+    UCComboNtaps->setObjectName("UCComboNtaps");
+    UCComboNtaps->move(platform::twips(60), platform::twips(975));
+    UCWinAtt = new platform::UCTextUpDown(FrameHpLp[3]);
+    UCWinAtt->setObjectName("UCWinAtt");
+    UCWinAtt->move(platform::twips(1110), platform::twips(975));
+    FrameParam[0] = makeFrame(FrameOut, indexed("FrameParam", 0), 14610, 1860, 4950, 390);
+    FrameParam[10] = makeFrame(FrameOut, indexed("FrameParam", 10), 14610, 2310, 2400, 390);
+    makeLabel(FrameParam[10], "LabelMirLatencyTitle", QStringLiteral("MIN LATENCY"), 60, 45, 1500, 300);
+    UCBtnMirMinLatency = new platform::UCButton(FrameParam[10]);
+    UCBtnMirMinLatency->setObjectName("UCBtnMirMinLatency");
+    UCBtnMirMinLatency->move(platform::twips(1680), platform::twips(60));
+    FrameParam[10]->hide();  // shown by the output mode
+    FrameDly[1] = makeFrame(FrameOut, indexed("FrameDly", 1), 5520, 3760, 3000, 740);
+    FrameParam[2] = makeFrame(FrameOut, indexed("FrameParam", 2), 8580, 3760, 1500, 740);
+    makeLabel(FrameParam[2], "LabelPolarityTitle1", QStringLiteral("POLARITY"), 60, 30, 1380, 240);
+
+    // Gain reduction: a bar growing down from 1500 in its frame, a read-out and a lamp each.
+    const std::array<QFrame*, 3> grFrames{FrameCmp[0], FrameCmp[1], FrameLim};
+    for (int i = 0; i < 3; ++i) {
+        QFrame* f = grFrames[size_t(i)];
+        const int right = f->width() * platform::kTwipsPerPixel;
+        LabelActivity[size_t(i)] = makeLabel(f, indexed("LabelActivity", i), QStringLiteral("0"), right - 720, 1110, 660,
+                                             240, Qt::AlignCenter);
+        LabelActivity[size_t(i)]->setStyleSheet(QStringLiteral("color: yellow;"));
+        ImageLedLim[size_t(i)] = makeLabel(f, indexed("ImageLedLim", i), QString(), right - 435, 870, 90, 90);
+        ImageLedLim[size_t(i)]->setScaledContents(true);
+        ImageLedLim[size_t(i)]->setPixmap(EditMeters::LedPicture(0));
+        LabelCmpMeter[size_t(i)] = makeLabel(f, indexed("LabelCmpMeter", i), QString(), right - 412, 1500, 45, 0);
+        LabelCmpMeter[size_t(i)]->setStyleSheet(QStringLiteral("background: yellow;"));
+        LabelCmpMeter[size_t(i)]->hide();
+    }
+    ImageLedLim[3] = makeLabel(FrameParamCover[0], indexed("ImageLedLim", 3), QString(), 460, 3120, 90, 90);
+    ImageLedLim[3]->setScaledContents(true);
+    ImageLedLim[3]->setPixmap(EditMeters::LedPicture(0));
+}
+
+}  // namespace editor

@@ -1,0 +1,98 @@
+#include "platform/ui/KnobFader.h"
+
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Units.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QSlider>
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+constexpr int kKnobWidthTwips = 330;
+constexpr int kKnobHeightTwips = 180;
+
+QPixmap drawKnob(bool normal) {
+    {
+        QPixmap p(twips(kKnobWidthTwips), twips(kKnobHeightTwips));
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QLinearGradient face(r.topLeft(), r.bottomLeft());
+        face.setColorAt(0, normal ? QColor(200, 200, 200) : QColor(110, 110, 110));
+        face.setColorAt(1, normal ? QColor(90, 90, 90) : QColor(60, 60, 60));
+        painter.setPen(QColor(40, 40, 40));
+        painter.setBrush(face);
+        painter.drawRoundedRect(r, 2, 2);
+        painter.setPen(normal ? QColor(250, 160, 28) : QColor(120, 120, 120));
+        painter.drawLine(QPointF(r.left() + 2, r.center().y()), QPointF(r.right() - 2, r.center().y()));
+        return p;
+    }
+}
+
+QPixmap knobPicture(bool normal) {
+    static const QPixmap pictures[2] = {drawKnob(false), drawKnob(true)};
+    return pictures[normal ? 1 : 0];
+}
+
+}  // namespace
+
+KnobFader::KnobFader(QWidget* parent) : QWidget(parent) {
+    Slider = new QSlider(Qt::Vertical, this);
+    Slider->setRange(1, 2);
+    Slider->hide();
+    Knob = new ClickableImage(this);
+    Knob->setPicture(knobPicture(true));
+    Knob->setHandCursor(true);
+    Knob->resize(twips(kKnobWidthTwips), twips(kKnobHeightTwips));
+}
+
+void KnobFader::setTravel(int topTwips, int spanTwips, int maximum) {
+    m_top = topTwips;
+    m_span = std::max(1, spanTwips);
+    Slider->setRange(1, std::max(2, maximum));
+    placeKnob();
+}
+
+void KnobFader::setKnobLook(bool normal) {
+    if (normal == m_normal) return;
+    m_normal = normal;
+    Knob->setPicture(knobPicture(normal));
+}
+
+int KnobFader::maximum() const { return Slider->maximum(); }
+
+int KnobFader::knobTop(int position, int maximum, int topTwips, int spanTwips) {
+    if (maximum < 2) return topTwips;
+    return int(double(position - 1) / double(maximum - 1) * spanTwips) + topTwips;
+}
+
+int KnobFader::positionFromKnobTop(int top, int maximum, int topTwips, int spanTwips) {
+    top = std::clamp(top, topTwips, topTwips + spanTwips);
+    const float scaled = float(maximum - 1) * float(top - topTwips) / float(std::max(1, spanTwips));
+    return int(scaled) + 1;
+}
+
+int KnobFader::knobTopTwips() const { return toTwips(Knob->y()); }
+
+void KnobFader::placeKnob() {
+    const int top = knobTop(Slider->value(), Slider->maximum(), m_top, m_span);
+    const QPoint wanted((width() - Knob->width()) / 2, twips(top));
+    if (Knob->pos() != wanted) Knob->move(wanted);
+}
+
+void KnobFader::paintEvent(QPaintEvent*) {
+    // The groove the knob runs in, from the middle of the knob at the top to that at the bottom.
+    QPainter painter(this);
+    const int x = width() / 2;
+    const int y1 = twips(m_top + kKnobHeightTwips / 2), y2 = twips(m_top + m_span + kKnobHeightTwips / 2);
+    painter.fillRect(QRect(x - 2, y1, 4, y2 - y1), QColor(20, 20, 20));
+    painter.setPen(QColor(90, 90, 90));
+    painter.drawRect(QRect(x - 2, y1, 4, y2 - y1));
+}
+
+}  // namespace platform
