@@ -64,7 +64,7 @@ FrmEditSat::FrmEditSat(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     setFont(f);
     setStyleSheet(QStringLiteral(
         "QFrame[framed=\"true\"] { border: 1px solid rgb(82,99,131); border-radius: 4px; }"
-        "QLineEdit { background: black; color: white; border: 1px solid rgb(130,129,132); }"
+        "QLineEdit { background: black; color: white; border: 1px solid rgb(130,129,132); padding: 0px; }"
         "QRadioButton, QCheckBox { color: rgb(192,192,192); }"));
     createControls();
     wireFrameAndView();

@@ -181,24 +181,27 @@ void FrmEditSat::createButtonBar() {
                                         left + 60, 60, 540, 450);
         LblBtn[size_t(i)] = makeClickLabel(FrameBtnIcon, indexed("LblBtn", i), caption, left - 30, 540, 780, 285);
         LblBtn[size_t(i)]->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
+        QFont small = LblBtn[size_t(i)]->font();
+        small.setPointSize(7);
+        LblBtn[size_t(i)]->setFont(small);
     }
 }
 
 void FrmEditSat::createInputFrames() {
-    FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 9600, 480, 2700, 900);
-    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 2580, 240);
-    FrameParam[14] = makeFrame(this, indexed("FrameParam", 14), 12360, 480, 2400, 900);
-    makeLabel(FrameParam[14], "LabelNoiseTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 2280, 240);
-    FrameParam[4] = makeFrame(this, indexed("FrameParam", 4), 14820, 480, 840, 900);
-    makeLabel(FrameParam[4], "LabelMuteTitle", QStringLiteral("MUTE"), 0, 30, 840, 240, Qt::AlignCenter);
-    ImgMuteG = makeImage(FrameParam[4], "ImgMuteG", buttonPicture(QStringLiteral("M"), 450, 450), 195, 330, 450, 450);
-    FrameHpLp[4] = makeFrame(this, indexed("FrameHpLp", 4), 15720, 480, 1320, 900);
-    makeLabel(FrameHpLp[4], "LabelMirTitle", QStringLiteral("MIR LP"), 60, 15, 600, 270);
-    TextMirFreq = makeText(FrameHpLp[4], "TextMirFreq", QStringLiteral("20000"), 660, 15, 600, 270);
+    FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 9600, 480, 2460, 900);
+    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 2340, 240);
+    FrameParam[14] = makeFrame(this, indexed("FrameParam", 14), 12120, 480, 2100, 900);
+    makeLabel(FrameParam[14], "LabelNoiseTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 1980, 240);
+    FrameParam[4] = makeFrame(this, indexed("FrameParam", 4), 14280, 480, 780, 900);
+    makeLabel(FrameParam[4], "LabelMuteTitle", QStringLiteral("MUTE"), 0, 30, 780, 240, Qt::AlignCenter);
+    ImgMuteG = makeImage(FrameParam[4], "ImgMuteG", buttonPicture(QStringLiteral("M"), 450, 450), 165, 330, 450, 450);
+    FrameHpLp[4] = makeFrame(this, indexed("FrameHpLp", 4), 15120, 480, 1920, 900);
+    makeLabel(FrameHpLp[4], "LabelMirTitle", QStringLiteral("MIR LOW PASS"), 60, 45, 1080, 270);
+    TextMirFreq = makeText(FrameHpLp[4], "TextMirFreq", QStringLiteral("20000"), 1140, 45, 720, 270);
     for (int i = 0; i < 2; ++i) {
         UCTextHardman[size_t(i)] = new platform::UCTextUpDown(FrameHpLp[4]);
         UCTextHardman[size_t(i)]->setObjectName(indexed("UCTextHardman", i));
-        UCTextHardman[size_t(i)]->move(platform::twips(375), platform::twips(300 + i * 300));
+        UCTextHardman[size_t(i)]->move(platform::twips(60 + i * 915), platform::twips(480));
     }
     FrameInput[0] = makeFrame(this, indexed("FrameInput", 0), 16140, 1440, 900, 3810);
     makeLabel(FrameInput[0], "LabelInputGainTitle", QStringLiteral("GAIN"), 0, 30, 900, 240, Qt::AlignCenter);
@@ -339,7 +342,7 @@ void FrmEditSat::createTabs() {
         Label_nPagefix[size_t(i)] = makeLabel(FrameParam[25], indexed("Label_nPagefix", i),
                                               QString::fromLatin1(kTabCaptions[size_t(i)]), left + 60, 0, 1140, 360,
                                               Qt::AlignCenter);
-        Label_nPagefix[size_t(i)]->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
+        Label_nPagefix[size_t(i)]->setStyleSheet(QStringLiteral("color: black;"));
         Label_nPage[size_t(i)] = makeClickLabel(FrameParam[25], indexed("Label_nPage", i), QString(), left, 0, 1260, 360);
     }
     FrameParam[11] = makeFrame(this, indexed("FrameParam", 11), 6900, 5310, 6000, 360, false);
@@ -383,10 +386,16 @@ void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
     ImgEQGain[size_t(b)] = fader->Knob;
     TxtEqGain[size_t(b)] = makeText(strip, indexed("TxtEqGain", b), QStringLiteral("0"), 0, 2190, width, 270);
     TxtEqFreq[size_t(b)] = makeText(strip, indexed("TxtEqFreq", b), QStringLiteral("20000"), 0, 2520, width, 270);
-    TxtEqQ[size_t(b)] = makeText(strip, indexed("TxtEqQ", b), QStringLiteral("1.05"), 0, 2850, width - 195, 270);
+    TxtEqQ[size_t(b)] = makeText(strip, indexed("TxtEqQ", b), QStringLiteral("1.05"), 0, 2850, width - 150, 270);
+    QFont small = TxtEqGain[size_t(b)]->font();
+    small.setPointSize(7);
+    for (QLineEdit* field : {TxtEqGain[size_t(b)], TxtEqFreq[size_t(b)], TxtEqQ[size_t(b)]}) {
+        field->setFont(small);
+        field->setTextMargins(0, 0, 0, 0);
+    }
     auto* q = new platform::UpDownArrows(strip);
     q->setObjectName(indexed("UDEqQ", b));
-    q->setGeometry(twipsRect(width - 195, 2850, 195, 270));
+    q->setGeometry(twipsRect(width - 150, 2850, 150, 270));
     q->Min = 0;
     q->Max = 100;
     UDEqQ[size_t(b)] = q;
@@ -399,7 +408,8 @@ void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
 void FrmEditSat::createPages() {
     constexpr int kPageTop = 5730, kPageHeight = 4560, kPageWidth = 19560;
     FrameInp = makeFrame(this, "FrameInp", 60, kPageTop, kPageWidth, kPageHeight, false);
-    FrameInpGeq = makeFrame(this, "FrameInpGeq", 60, kPageTop, kPageWidth, kPageHeight, false);
+    // The ROOM EQ bands run from edge to edge of the window.
+    FrameInpGeq = makeFrame(this, "FrameInpGeq", 0, kPageTop, 19680, kPageHeight, false);
     FramePreXover = makeFrame(this, "FramePreXover", 60, kPageTop, kPageWidth, kPageHeight, false);
     FrameOut = makeFrame(this, "FrameOut", 60, kPageTop, kPageWidth, kPageHeight, false);
 
