@@ -5,6 +5,7 @@
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
+#include "editor/sat/ModEditSat.h"
 
 namespace editor::EditSatRefresh {
 namespace {
@@ -15,6 +16,7 @@ bool satDevice(int16_t device) {
 
 void RefreshInputSide_SAT(int16_t device) {
     if (!satDevice(device)) return;
+    ModEditSat::RefreshInputFamilies_SAT(device);
     // The responses the graph draws next, from the images just shown.
     for (int16_t b = 0; b <= 50; ++b) graphs::ComputeSatPeqBandResponse(device, b, 0);
     graphs::ComputeSatXoverResponse(device, 2, 0);
@@ -32,6 +34,7 @@ void RefreshOutputSide_SAT(int16_t device) {
     const int16_t page = EditSatTables::editPage(device);
     const int16_t channel = EditSatTables::editChannel(device);
     EditSatDisplay::ShowExtIrSwitch(device, page);
+    ModEditSat::RefreshOutputFamilies_SAT(device);
     const ViewStates::EditViewState* view = ViewStates::record(device);
     if (channel == 0) {
         if (graphs::SatGraphSettings* s = graphs::graphSettings(device)) {

@@ -236,6 +236,66 @@ public:
     int16_t TitleDragActive = 0;
     int16_t ReadoutActive = 0;
 
+    // ---- input source, noise generator and gate (FrmEditSatInput.cpp) ----
+    std::array<platform::ClickableLabel*, 2> LabelInpSource{};   // 0 ANALOG, 1 second source
+    std::array<QLabel*, 2> LabelInpSourceFix{};
+    std::array<platform::Shape*, 2> ShapeInpSource{};
+    std::array<platform::ClickableLabel*, 2> LabelDanteLR{};     // "LEFT", "RIGHT"
+    std::array<platform::Shape*, 2> ShapeDanteLR{};
+    platform::ClickableLabel* LabelNoiseGenEnable = nullptr;
+    platform::Shape* ShapeNoiseGenEnable = nullptr;
+    std::array<platform::ClickableLabel*, 2> LabelOptionNoiseGenType{};  // "WHITE", "PINK"
+    std::array<platform::Shape*, 2> ShapeOptionNoiseGenType{};
+    QLineEdit* TextNoiseLev = nullptr;
+    platform::UpDownArrows* UpDownNoiseLev = nullptr;            // level code 0..40
+    platform::ClickableLabel* LabelGateEn = nullptr;
+    platform::Shape* ShapeGateEn = nullptr;
+    std::array<platform::KnobFader*, 3> FaderNG{};               // holds SliderNG(i) and NGSl(i)
+    std::array<QSlider*, 3> SliderNG{};                          // threshold, attack, release
+    std::array<platform::ClickableImage*, 3> NGSl{};
+    std::array<QLineEdit*, 3> NGText{};
+    void LabelInpSource_Click(int16_t index);
+    void LabelDanteLR_Click(int16_t index);
+    void LabelNoiseGenEnable_Click();
+    void LabelOptionNoiseGenType_Click(int16_t index);
+    void UpDownNoiseLev_Change();
+    void TextNoiseLev_Enter();                                   // Enter after the key filter
+    void LabelGateEn_Click();
+    void SliderNG_Change(int16_t index);                         // the user moved the slider
+    void NGText_Enter(int16_t index);
+
+    // ---- compressors and peak limiter (FrmEditSatDynamics.cpp) ----
+    std::array<platform::KnobFader*, 12> FaderCmp{};             // 0-5 input, 6-11 output
+    std::array<QSlider*, 12> SliderCmp{};
+    std::array<platform::ClickableImage*, 12> CmpSl{};
+    std::array<QLineEdit*, 12> CmpText{};
+    std::array<platform::ClickableLabel*, 2> LabelCmpEn{};       // 0 input, 1 output
+    std::array<platform::Shape*, 2> ShapeCmpEn{};
+    std::array<platform::ClickableLabel*, 3> LabelAutoCmp{};
+    std::array<platform::Shape*, 3> ShapeAutoCmp{};
+    std::array<platform::ClickableLabel*, 3> LabelAutoCmpOut{};
+    std::array<platform::Shape*, 3> ShapeAutoCmpOut{};
+    std::array<platform::KnobFader*, 3> FaderLim{};              // threshold, release, attack
+    std::array<QSlider*, 3> SliderLim{};
+    std::array<platform::ClickableImage*, 3> LimSl{};
+    std::array<QLineEdit*, 3> LimText{};
+    platform::ClickableLabel* LabelLimEn = nullptr;
+    platform::Shape* ShapeLimEn = nullptr;
+    void LabelAutoCmp_Click(int16_t index);
+    void LabelAutoCmpOut_Click(int16_t index);
+    void LabelCmpEn_Click(int16_t index);
+    void LabelLimEn_Click();
+    void SliderCmp_Change(int16_t index);
+    void SliderLim_Change(int16_t index);
+    void CmpText_Enter(int16_t index);
+    void LimText_Enter(int16_t index);
+    void LoadCMP_SAT(int16_t device, int16_t channel);
+    void LoadLIM_SAT(int16_t device, int16_t channel);
+    // Knob drags of the gate, compressor and limiter faders; y in twips inside the knob.
+    void Knob_MouseDown(platform::KnobFader* fader, int yTwips);
+    void Knob_MouseMove(platform::KnobFader* fader, int yTwips);
+    void Knob_MouseUp();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -254,6 +314,9 @@ private:
     void createPages();
     void createBandStrip(QWidget* parent, int band, int left);
     void createOutputFrames();
+    void createInputSourceControls();  // FrmEditSatInput.cpp
+    void createDynamicsControls();     // FrmEditSatDynamics.cpp
+    void applyKnob(platform::KnobFader* fader);
     void initCustomControls();
     void wireFrameAndView();
     void placeHardLimiterPanel(uint8_t kind);

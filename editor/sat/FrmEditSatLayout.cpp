@@ -136,6 +136,8 @@ void FrmEditSat::createControls() {
     createTabs();
     createHiddenHolder();
     createPages();
+    createInputSourceControls();
+    createDynamicsControls();
     TimerMenuFir = new QTimer(this);
     TimerMenuFir->setObjectName("TimerMenuFir");
     TimerMenuFir->setInterval(1000);

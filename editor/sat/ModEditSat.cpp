@@ -4,6 +4,8 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSatView.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -28,12 +30,12 @@ bool windowOpen(int16_t device) { return validDevice(device) && Devices::record(
 
 bool windowShowsInput(int16_t device) {
     if (!validDevice(device)) return false;
-    const int16_t page = g_state.EditPage[size_t(device)];
+    const int16_t page = EditSatTables::editPage(device);
     return page == 0 || page == 3 || page == 4;
 }
 
 bool windowShowsOutput(int16_t device, int16_t channel) {
-    return validDevice(device) && (channel == 1 || channel == 2) && g_state.EditPage[size_t(device)] == channel;
+    return validDevice(device) && (channel == 1 || channel == 2) && EditSatTables::editPage(device) == channel;
 }
 
 void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t)>& visit) {
@@ -96,6 +98,44 @@ void SyncSatParams(int16_t device) {
 void SyncSatInfo(int16_t device) {
     SyncNoiseGenerator_SAT(device);
     SyncNoiseLevel_SAT(device);
+}
+
+void RefreshInputFamilies_SAT(int16_t device) {
+    if (!validDevice(device)) return;
+    const auto& p = DeviceImages::state().SatParams[size_t(device)];
+    View::showSecondSource(device, Devices::record(device).ModelVariant);
+    SendInputSource_SAT(device);
+    View::setNoiseLevelUpDown(device, int16_t(std::min<int>(DeviceImages::state().SatInfoBlocks[size_t(device)][224], 40)));
+    SendNoiseLevel_SAT(device);
+    SendNoiseGenerator_SAT(device);
+    View::setGateSliders(device, {positionOfIndex(p[26], kGateSliderMax[0]), positionOfIndex(p[28] & 0x7F, kGateSliderMax[1]),
+                                  positionOfIndex(p[27], kGateSliderMax[2])});
+    SendNoiseGate_SAT(device, 0);
+    std::array<int16_t, 6> positions{};
+    for (int f = 0; f < 6; ++f)
+        positions[size_t(f)] = positionOfIndex(p[size_t(compByte(0, f))] & (f == 3 ? 0x7F : 0xFF), kCompSliderMax[size_t(f)]);
+    View::setCompressorSliders(device, 0, positions);
+    SendCompressor_SAT(device, 0);
+    for (int16_t k : {1, 2, 0}) SendAutoCompressor_SAT(device, k);
+}
+
+void RefreshOutputFamilies_SAT(int16_t device) {
+    if (!validDevice(device)) return;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (channel != 1 && channel != 2) return;
+    const auto& p = DeviceImages::state().SatParams[size_t(device)];
+    std::array<int16_t, 6> positions{};
+    for (int f = 0; f < 6; ++f)
+        positions[size_t(f)] =
+            positionOfIndex(p[size_t(compByte(channel, f))] & (f == 3 ? 0x7F : 0xFF), kCompSliderMax[size_t(f)]);
+    View::setCompressorSliders(device, 1, positions);
+    SendCompressor_SAT(device, channel);
+    for (int16_t k : {1, 2, 0}) SendAutoCompressorOut_SAT(device, k, channel);
+    std::array<int16_t, 3> limiter{};
+    for (int f = 0; f < 3; ++f)
+        limiter[size_t(f)] = positionOfIndex(p[size_t(limByte(channel, f))] & (f == 1 ? 0x7F : 0xFF), kLimSliderMax[size_t(f)]);
+    View::setLimiterSliders(device, limiter);
+    SendPeakLimiter_SAT(device, channel);
 }
 
 void ShowWrongValue() {

@@ -21,8 +21,8 @@ struct State {
     std::array<int16_t, kDeviceSlots> EditPage{};
     std::array<int16_t, kDeviceSlots> EditChannel{};
     int16_t CurrentDevice = 0;  // the device whose window the user works in
-    int16_t DragActive = 0;     // -1 from mouse-down to mouse-up on a knob
-    double DragStartY = 0;      // pointer y inside the knob at mouse-down, twips
+    int16_t DragActive = 0;     // -1 from mouse-down to mouse-up on a knob of an edit window
+    int DragStartY = 0;         // pointer y inside the knob at mouse-down, twips
 };
 State& state();
 void reset();
@@ -61,6 +61,12 @@ QString decimalText(double value);
 void SyncSatParams(int16_t device);
 // The info-block side: noise generator and level.
 void SyncSatInfo(int16_t device);
+
+// The steps of these families in the whole-window refresh: the input side (source, noise,
+// gate, input compressor) and the output page shown (its compressor and peak limiter). The
+// callers hold SuspendSend, so the Sends show without sending.
+void RefreshInputFamilies_SAT(int16_t device);
+void RefreshOutputFamilies_SAT(int16_t device);
 
 // ---- Input source (SatParams 17, command 11) -------------------------------------------------
 

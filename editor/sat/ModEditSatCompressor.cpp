@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
 
@@ -114,7 +115,7 @@ void linkSwitches(int16_t device, int16_t channel) {
         const size_t byte = size_t(autoSwitchByte(channel));
         params(t)[byte] = params(device)[byte];
         const bool windowPath = Devices::record(t).EditWindowOpen != 0 &&
-                                (channel == 0 || ModEditSat::state().EditPage[size_t(t)] == channel);
+                                (channel == 0 || EditSatTables::editPage(t) == channel);
         if (windowPath) {
             for (int16_t k : {1, 2, 0}) sendSwitches(t, k, channel);
         } else {
@@ -185,7 +186,7 @@ void LinkCompressor_SAT(int16_t device, int16_t channel) {
     ForEachLinkedDevice(device, rule, [device, channel](int16_t t) {
         for (int f = 0; f < 6; ++f) params(t)[size_t(compByte(channel, f))] = params(device)[size_t(compByte(channel, f))];
         const bool windowPath = Devices::record(t).EditWindowOpen != 0 &&
-                                (channel == 0 || ModEditSat::state().EditPage[size_t(t)] == channel);
+                                (channel == 0 || EditSatTables::editPage(t) == channel);
         if (windowPath) {
             View::setCompressorSliders(t, sectionOf(channel), positionsFromBytes(t, channel));
             SendCompressor_SAT(t, channel);

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
 
@@ -85,7 +86,7 @@ void LinkPeakLimiter_SAT(int16_t device, int16_t channel) {
     if (!outputChannel(channel)) return;
     ForEachLinkedDevice(device, {.sameOutputMode = true}, [device, channel](int16_t t) {
         for (int f = 0; f < 3; ++f) params(t)[size_t(limByte(channel, f))] = params(device)[size_t(limByte(channel, f))];
-        if (Devices::record(t).EditWindowOpen != 0 && ModEditSat::state().EditPage[size_t(t)] == channel) {
+        if (Devices::record(t).EditWindowOpen != 0 && EditSatTables::editPage(t) == channel) {
             View::setLimiterSliders(t, positionsFromBytes(t, channel));
             SendPeakLimiter_SAT(t, channel);
         } else {

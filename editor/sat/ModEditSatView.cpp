@@ -1,29 +1,252 @@
 #include "editor/sat/ModEditSatView.h"
 
-#include <QString>
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSat.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/SwitchLook.h"
+#include "platform/ui/UCTextUpDown.h"
 
-// Until the SAT edit window exists no device has a window: nothing to read or paint.
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
 namespace editor::ModEditSat::View {
 
-bool hasWindow(int16_t) { return false; }
-void paintInputSource(int16_t) {}
-void paintNoiseGenerator(int16_t) {}
-std::optional<int16_t> noiseLevelUpDown(int16_t) { return std::nullopt; }
-void setNoiseLevelUpDown(int16_t, int16_t) {}
-void paintNoiseLevelText(int16_t, int16_t) {}
-std::optional<std::array<int16_t, 3>> gateSliders(int16_t) { return std::nullopt; }
-void setGateSliders(int16_t, const std::array<int16_t, 3>&) {}
-void paintGate(int16_t) {}
-std::optional<std::array<int16_t, 6>> compressorSliders(int16_t, int16_t) { return std::nullopt; }
-void setCompressorSliders(int16_t, int16_t, const std::array<int16_t, 6>&) {}
-void paintCompressor(int16_t, int16_t) {}
-void paintAutoSwitch(int16_t, int16_t, int16_t, bool) {}
-void setAutoSubSwitchesVisible(int16_t, int16_t, bool) {}
-void setKneeEnabled(int16_t, int16_t, bool) {}
-void setMakeupCaption(int16_t, int16_t, const QString&) {}
-std::optional<std::array<int16_t, 3>> limiterSliders(int16_t) { return std::nullopt; }
-void setLimiterSliders(int16_t, const std::array<int16_t, 3>&) {}
-void paintLimiter(int16_t, int16_t) {}
-void paintExtIr(int16_t, int16_t) {}
+namespace {
+
+FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
+const auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
+
+bool bit(uint8_t byte, int n) { return ((byte >> n) & 1) != 0; }
+
+template <typename W>
+void setEnabled(W* widget, bool enabled) {
+    if (widget && widget->isEnabled() != enabled) widget->setEnabled(enabled);
+}
+
+void setText(QLabel* label, const QString& text) {
+    if (label && label->text() != text) label->setText(text);
+}
+
+void setText(QLineEdit* box, const QString& text) {
+    if (box && box->text() != text) box->setText(text);
+}
+
+void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on) {
+    setText(label, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    if (shape) platform::showSwitchLook(shape, on);
+}
+
+void lamp(platform::Shape* shape, bool on) {
+    if (shape) platform::showSwitchLook(shape, on);
+}
+
+template <size_t N>
+std::optional<std::array<int16_t, N>> positionsOf(const std::array<platform::KnobFader*, N>& faders, size_t first = 0) {
+    std::array<int16_t, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        if (!faders[first + i]) return std::nullopt;
+        out[i] = int16_t(faders[first + i]->Slider->value());
+    }
+    return out;
+}
+
+void setPosition(platform::KnobFader* fader, int16_t position) {
+    if (!fader) return;
+    const QSignalBlocker block(fader->Slider);
+    fader->Slider->setValue(position);
+    fader->placeKnob();
+}
+
+}  // namespace
+
+bool hasWindow(int16_t device) { return windowOf(device) != nullptr; }
+
+void paintInputSource(int16_t device) {
+    FrmEditSat* w = windowOf(device);
+    if (!w) return;
+    const uint8_t source = params(device)[17];
+    const bool second = bit(source, 3);
+    lamp(w->ShapeInpSource[0], bit(source, 0));
+    lamp(w->ShapeInpSource[1], second);
+    lamp(w->ShapeDanteLR[0], second && bit(source, 4));
+    lamp(w->ShapeDanteLR[1], second && bit(source, 5));
+    setEnabled(w->LabelDanteLR[0], second);
+    setEnabled(w->LabelDanteLR[1], second);
+}
+
+void showSecondSource(int16_t device, int16_t modelVariant) {
+    FrmEditSat* w = windowOf(device);
+    if (!w) return;
+    const bool dante = modelVariant == 1 || modelVariant == 6;
+    const bool shown = dante || modelVariant == 2;
+    if (shown) setText(w->LabelInpSourceFix[1], dante ? QStringLiteral("DANTE") : QStringLiteral("BLUETOOTH"));
+    for (QWidget* c : std::initializer_list<QWidget*>{w->LabelInpSource[1], w->ShapeInpSource[1], w->LabelInpSourceFix[1],
+                                                      w->LabelDanteLR[0], w->LabelDanteLR[1], w->ShapeDanteLR[0],
+                                                      w->ShapeDanteLR[1]})
+        if (c && c->isVisibleTo(c->parentWidget()) != shown) c->setVisible(shown);
+}
+
+void paintNoiseGenerator(int16_t device) {
+    FrmEditSat* w = windowOf(device);
+    if (!w) return;
+    const bool on = noiseGeneratorOn(device);
+    showOnOff(w->LabelNoiseGenEnable, w->ShapeNoiseGenEnable, on);
+    for (int i = 0; i < 2; ++i) {
+        setEnabled(w->LabelInpSource[size_t(i)], !on);
+        setEnabled(w->LabelInpSourceFix[size_t(i)], !on);
+        setEnabled(w->LabelOptionNoiseGenType[size_t(i)], on);
+    }
+    if (on) {
+        lamp(w->ShapeInpSource[0], false);
+        lamp(w->ShapeInpSource[1], false);
+        lamp(w->ShapeDanteLR[0], false);
+        lamp(w->ShapeDanteLR[1], false);
+        setEnabled(w->LabelDanteLR[0], false);
+        setEnabled(w->LabelDanteLR[1], false);
+        const bool pink = info(device)[223] != 0;
+        lamp(w->ShapeOptionNoiseGenType[0], !pink);
+        lamp(w->ShapeOptionNoiseGenType[1], pink);
+    } else {
+        lamp(w->ShapeOptionNoiseGenType[0], false);
+        lamp(w->ShapeOptionNoiseGenType[1], false);
+        paintInputSource(device);
+    }
+}
+
+std::optional<int16_t> noiseLevelUpDown(int16_t device) {
+    FrmEditSat* w = windowOf(device);
+    if (!w || !w->UpDownNoiseLev) return std::nullopt;
+    return w->UpDownNoiseLev->value();
+}
+
+void setNoiseLevelUpDown(int16_t device, int16_t code) {
+    FrmEditSat* w = windowOf(device);
+    if (!w || !w->UpDownNoiseLev) return;
+    platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+    w->UpDownNoiseLev->setValue(code);
+}
+
+void paintNoiseLevelText(int16_t device, int16_t code) {
+    if (FrmEditSat* w = windowOf(device)) setText(w->TextNoiseLev, QString::number(code - 50));
+}
+
+std::optional<std::array<int16_t, 3>> gateSliders(int16_t device) {
+    FrmEditSat* w = windowOf(device);
+    return w ? positionsOf(w->FaderNG) : std::nullopt;
+}
+
+void setGateSliders(int16_t device, const std::array<int16_t, 3>& positions) {
+    if (FrmEditSat* w = windowOf(device))
+        for (size_t k = 0; k < 3; ++k) setPosition(w->FaderNG[k], positions[k]);
+}
+
+void paintGate(int16_t device) {
+    FrmEditSat* w = windowOf(device);
+    if (!w) return;
+    const auto& p = params(device);
+    showOnOff(w->LabelGateEn, w->ShapeGateEn, !bit(p[28], 7));
+    const std::array<int, 3> index{p[26], p[28] & 0x7F, p[27]};
+    for (size_t k = 0; k < 3; ++k) {
+        setText(w->NGText[k], gateText(int16_t(k), index[k]));
+        if (w->FaderNG[k]) w->FaderNG[k]->placeKnob();
+    }
+}
+
+std::optional<std::array<int16_t, 6>> compressorSliders(int16_t device, int16_t section) {
+    FrmEditSat* w = windowOf(device);
+    if (!w || section < 0 || section > 1) return std::nullopt;
+    std::array<int16_t, 6> out{};
+    for (size_t f = 0; f < 6; ++f) {
+        platform::KnobFader* fader = w->FaderCmp[size_t(section) * 6 + f];
+        if (!fader) return std::nullopt;
+        out[f] = int16_t(fader->Slider->value());
+    }
+    return out;
+}
+
+void setCompressorSliders(int16_t device, int16_t section, const std::array<int16_t, 6>& positions) {
+    FrmEditSat* w = windowOf(device);
+    if (!w || section < 0 || section > 1) return;
+    for (size_t f = 0; f < 6; ++f) setPosition(w->FaderCmp[size_t(section) * 6 + f], positions[f]);
+}
+
+void paintCompressor(int16_t device, int16_t channel) {
+    FrmEditSat* w = windowOf(device);
+    if (!w || !validChannel(channel)) return;
+    const size_t section = channel == 0 ? 0 : 1;
+    const auto& p = params(device);
+    showOnOff(w->LabelCmpEn[section], w->ShapeCmpEn[section], !bit(p[size_t(compByte(channel, 3))], 7));
+    for (int f = 0; f < 6; ++f) {
+        int index = p[size_t(compByte(channel, f))];
+        if (f == 3) index &= 0x7F;
+        setText(w->CmpText[section * 6 + size_t(f)], compText(f, index));
+        if (w->FaderCmp[section * 6 + size_t(f)]) w->FaderCmp[section * 6 + size_t(f)]->placeKnob();
+    }
+}
+
+void paintAutoSwitch(int16_t device, int16_t section, int16_t k, bool lit) {
+    FrmEditSat* w = windowOf(device);
+    if (!w || k < 0 || k > 2) return;
+    lamp(section == 0 ? w->ShapeAutoCmp[size_t(k)] : w->ShapeAutoCmpOut[size_t(k)], lit);
+}
+
+void setAutoSubSwitchesVisible(int16_t device, int16_t section, bool visible) {
+    FrmEditSat* w = windowOf(device);
+    if (!w) return;
+    for (size_t k = 1; k <= 2; ++k) {
+        QWidget* label = section == 0 ? static_cast<QWidget*>(w->LabelAutoCmp[k]) : w->LabelAutoCmpOut[k];
+        QWidget* shape = section == 0 ? static_cast<QWidget*>(w->ShapeAutoCmp[k]) : w->ShapeAutoCmpOut[k];
+        for (QWidget* c : {label, shape})
+            if (c && c->isVisibleTo(c->parentWidget()) != visible) c->setVisible(visible);
+    }
+}
+
+void setKneeEnabled(int16_t device, int16_t section, bool enabled) {
+    FrmEditSat* w = windowOf(device);
+    if (!w) return;
+    const size_t knee = section == 0 ? 2 : 8;
+    setEnabled(w->CmpText[knee], enabled);
+    setEnabled(w->FaderCmp[knee], enabled);
+}
+
+void setMakeupCaption(int16_t device, int16_t section, const QString& caption) {
+    if (FrmEditSat* w = windowOf(device)) setText(w->LabelCmpPar[section == 0 ? 0 : 10], caption);
+}
+
+std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device) {
+    FrmEditSat* w = windowOf(device);
+    return w ? positionsOf(w->FaderLim) : std::nullopt;
+}
+
+void setLimiterSliders(int16_t device, const std::array<int16_t, 3>& positions) {
+    if (FrmEditSat* w = windowOf(device))
+        for (size_t f = 0; f < 3; ++f) setPosition(w->FaderLim[f], positions[f]);
+}
+
+void paintLimiter(int16_t device, int16_t channel) {
+    FrmEditSat* w = windowOf(device);
+    if (!w || (channel != 1 && channel != 2)) return;
+    const auto& p = params(device);
+    showOnOff(w->LabelLimEn, w->ShapeLimEn, !bit(p[size_t(limByte(channel, 1))], 7));
+    for (int f = 0; f < 3; ++f) {
+        int index = p[size_t(limByte(channel, f))];
+        if (f == 1) index &= 0x7F;
+        setText(w->LimText[size_t(f)], limText(f, index));
+        if (w->FaderLim[size_t(f)]) w->FaderLim[size_t(f)]->placeKnob();
+    }
+}
+
+void paintExtIr(int16_t device, int16_t slot) { EditSatDisplay::ShowExtIrSwitch(device, slot); }
 
 }  // namespace editor::ModEditSat::View

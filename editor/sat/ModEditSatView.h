@@ -14,6 +14,8 @@ bool hasWindow(int16_t device);
 
 // Input source, noise generator and gate (INPUT page).
 void paintInputSource(int16_t device);     // lamps and enables from byte 17
+// The second source's caption by model variant: "DANTE" (1, 6), "BLUETOOTH" (2), else hidden.
+void showSecondSource(int16_t device, int16_t modelVariant);
 void paintNoiseGenerator(int16_t device);  // ON/OFF, WHITE/PINK and the source controls
 std::optional<int16_t> noiseLevelUpDown(int16_t device);
 void setNoiseLevelUpDown(int16_t device, int16_t code);

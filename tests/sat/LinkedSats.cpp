@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/mainwindow/ModVuMeter.h"
+#include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -19,6 +20,7 @@ void LinkedSats::SetUp() {
     timings.readTimeoutMs = 500;
     SimFixture::SetUp();
     ModEditSat::reset();
+    EditSatTables::reset();
     ModAutoUpdate::reset();
     ModVuMeter::reset();
 }

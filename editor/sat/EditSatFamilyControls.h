@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace platform {
+class ClickableLabel;
+class KnobFader;
+class Shape;
+}  // namespace platform
+
+// Small builders the parameter families of the SAT edit window share for their own controls.
+namespace editor::EditSatFamilyControls {
+
+QString indexed(const char* name, int index);
+QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
+// A lamp switch: the shape under a transparent click label of the same place, both named.
+void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeName, const QString& caption, int l,
+                int t, int w, int h, platform::ClickableLabel*& label, platform::Shape*& shape);
+// A fader whose knob travels 400..2360 twips from the top of its frame.
+platform::KnobFader* makeFader(QWidget* parent, const QString& sliderName, const QString& knobName, int left,
+                               int maximum);
+QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h);
+
+// Runs each key of a numeric field through the key filter and calls onEnter after Enter.
+class NumericEntryFilter : public QObject {
+public:
+    NumericEntryFilter(QLineEdit* field, int16_t allowDecimal, std::function<void()> onEnter);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_field;
+    int16_t m_allowDecimal;
+    std::function<void()> m_onEnter;
+};
+
+}  // namespace editor::EditSatFamilyControls

@@ -1,0 +1,251 @@
+// Compressor, AUTO switch and peak limiter controls of the SAT edit window, and the knob drags
+// that the gate, compressor and limiter faders share.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSat.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace editor {
+
+using namespace EditSatFamilyControls;
+namespace MES = ModEditSat;
+
+namespace {
+
+auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+
+void toggleBit(uint8_t& byte, int16_t bit) {
+    ParamBytes::SetBitInBytes(bit, int16_t(1 - ParamBytes::TestBit(bit, 0, 0, 0, byte)), 0, 0, 0, byte);
+    byte = ParamBytes::state().CmdParamBuffer[3];
+}
+
+void wireKnob(FrmEditSat* window, platform::KnobFader* fader) {
+    QObject::connect(fader->Knob, &platform::ClickableLabel::pressed, window,
+                     [window, fader](Qt::MouseButton, QPoint p) { window->Knob_MouseDown(fader, platform::toTwips(p.y())); });
+    QObject::connect(fader->Knob, &platform::ClickableLabel::moved, window,
+                     [window, fader](Qt::MouseButtons, QPoint p) { window->Knob_MouseMove(fader, platform::toTwips(p.y())); });
+    QObject::connect(fader->Knob, &platform::ClickableLabel::released, window,
+                     [window](Qt::MouseButton, QPoint) { window->Knob_MouseUp(); });
+}
+
+}  // namespace
+
+void FrmEditSat::createDynamicsControls() {
+    static const std::array<std::array<const char*, 6>, 2> captions{{
+        {"Thr [dBfs]", "Ratio [In:Out]", " Knee  [%]", " Release [ms]", " Attack [ms]", "  Makeup [dB]"},
+        {"Thr [dBfs]", "Ratio [In:Out]", " Knee  [%]", "Release [ms]", " Attack [ms]", " Make-up [dB]"},
+    }};
+    static const std::array<const char*, 3> autoCaptions{"AUTO CMP", "AUTO KNEE", "AUTO MAKEUP"};
+    for (int s = 0; s < 2; ++s) {
+        QFrame* frame = FrameCmp[size_t(s)];
+        for (int f = 0; f < 6; ++f) {
+            const int i = s * 6 + f;
+            const int left = 60 + f * 615;
+            FaderCmp[size_t(i)] = makeFader(frame, indexed("SliderCmp", i), indexed("CmpSl", i), left,
+                                            MES::kCompSliderMax[size_t(f)]);
+            SliderCmp[size_t(i)] = FaderCmp[size_t(i)]->Slider;
+            CmpSl[size_t(i)] = FaderCmp[size_t(i)]->Knob;
+            CmpText[size_t(i)] = makeEntry(frame, indexed("CmpText", i), left, 2640, 585, 270);
+            QLabel* caption = makeCaption(frame, indexed("LabelCmpField", i), QString::fromLatin1(captions[size_t(s)][size_t(f)]),
+                                          left - 15, 2925, 615, 390);
+            if (f == 5) LabelCmpPar[size_t(s == 0 ? 0 : 10)] = caption;
+            new NumericEntryFilter(CmpText[size_t(i)], 1, [this, i] { CmpText_Enter(int16_t(i)); });
+            wireKnob(this, FaderCmp[size_t(i)]);
+            connect(SliderCmp[size_t(i)], &QSlider::actionTriggered, this, [this, i](int) { SliderCmp_Change(int16_t(i)); });
+        }
+        if (s == 0) LabelCmpPar[0]->setObjectName(indexed("LabelCmpPar", 0));
+        else LabelCmpPar[10]->setObjectName(indexed("LabelCmpPar", 10));
+        makeSwitch(frame, indexed("LabelCmpEn", s), indexed("ShapeCmpEn", s), QStringLiteral("OFF"), 3060, 30, 660, 240,
+                   LabelCmpEn[size_t(s)], ShapeCmpEn[size_t(s)]);
+        connect(LabelCmpEn[size_t(s)], &platform::ClickableLabel::clicked, this, [this, s] { LabelCmpEn_Click(int16_t(s)); });
+        for (int k = 0; k < 3; ++k) {
+            auto& label = s == 0 ? LabelAutoCmp[size_t(k)] : LabelAutoCmpOut[size_t(k)];
+            auto& shape = s == 0 ? ShapeAutoCmp[size_t(k)] : ShapeAutoCmpOut[size_t(k)];
+            makeSwitch(frame, indexed(s == 0 ? "LabelAutoCmp" : "LabelAutoCmpOut", k),
+                       indexed(s == 0 ? "ShapeAutoCmp" : "ShapeAutoCmpOut", k), QString::fromLatin1(autoCaptions[size_t(k)]),
+                       60 + k * 1230, 3360, 1170, 270, label, shape);
+            if (s == 0) connect(label, &platform::ClickableLabel::clicked, this, [this, k] { LabelAutoCmp_Click(int16_t(k)); });
+            else connect(label, &platform::ClickableLabel::clicked, this, [this, k] { LabelAutoCmpOut_Click(int16_t(k)); });
+        }
+    }
+
+    static const std::array<const char*, 3> limCaptions{"Thr [dBfs]", "Release [ms]", " Attack [ms]"};
+    for (int f = 0; f < 3; ++f) {
+        const int left = 60 + f * 540;
+        FaderLim[size_t(f)] = makeFader(FrameLim, indexed("SliderLim", f), indexed("LimSl", f), left,
+                                        MES::kLimSliderMax[size_t(f)]);
+        SliderLim[size_t(f)] = FaderLim[size_t(f)]->Slider;
+        LimSl[size_t(f)] = FaderLim[size_t(f)]->Knob;
+        LimText[size_t(f)] = makeEntry(FrameLim, indexed("LimText", f), left, 2640, 525, 270);
+        makeCaption(FrameLim, indexed("LabelLimField", f), QString::fromLatin1(limCaptions[size_t(f)]), left - 15, 2925, 555, 390);
+        new NumericEntryFilter(LimText[size_t(f)], 1, [this, f] { LimText_Enter(int16_t(f)); });
+        wireKnob(this, FaderLim[size_t(f)]);
+        connect(SliderLim[size_t(f)], &QSlider::actionTriggered, this, [this, f](int) { SliderLim_Change(int16_t(f)); });
+    }
+    makeSwitch(FrameLim, "LabelLimEn", "ShapeLimEn", QStringLiteral("OFF"), 60, 3360, 660, 270, LabelLimEn, ShapeLimEn);
+    connect(LabelLimEn, &platform::ClickableLabel::clicked, this, [this] { LabelLimEn_Click(); });
+}
+
+void FrmEditSat::LoadCMP_SAT(int16_t device, int16_t channel) {
+    MES::SendCompressor_SAT(device, channel);
+    MES::LinkCompressor_SAT(device, channel);
+}
+
+void FrmEditSat::LoadLIM_SAT(int16_t device, int16_t channel) {
+    MES::SendPeakLimiter_SAT(device, channel);
+    MES::LinkPeakLimiter_SAT(device, channel);
+}
+
+void FrmEditSat::LabelAutoCmp_Click(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device) || index < 0 || index > 2) return;
+    toggleBit(params(device)[327], index);
+    MES::SendAutoCompressor_SAT(device, index);
+    MES::LinkAutoCompressor_SAT(device, 0);
+}
+
+void FrmEditSat::LabelAutoCmpOut_Click(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || index < 0 || index > 2 || (channel != 1 && channel != 2)) return;
+    toggleBit(params(device)[size_t(MES::autoSwitchByte(channel))], index);
+    MES::SendAutoCompressorOut_SAT(device, index, channel);
+    MES::LinkAutoCompressorOut_SAT(device, channel);
+}
+
+void FrmEditSat::LabelCmpEn_Click(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    // Switch 0 belongs to the input page, switch 1 to the output pages.
+    if (!validDevice(device) || (index == 0) != (channel == 0) || !MES::validChannel(channel)) return;
+    toggleBit(params(device)[size_t(MES::compByte(channel, 3))], 7);
+    LoadCMP_SAT(device, channel);
+}
+
+void FrmEditSat::LabelLimEn_Click() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || (channel != 1 && channel != 2)) return;
+    toggleBit(params(device)[size_t(MES::limByte(channel, 1))], 7);
+    LoadLIM_SAT(device, channel);
+}
+
+void FrmEditSat::SliderCmp_Change(int16_t index) {
+    if (index < 0 || index > 11) return;
+    QSlider* slider = SliderCmp[size_t(index)];
+    {
+        const QSignalBlocker block(slider);
+        slider->setValue(slider->sliderPosition());
+    }
+    const int16_t device = MES::state().CurrentDevice;
+    LoadCMP_SAT(device, EditSatTables::editChannel(device));
+}
+
+void FrmEditSat::SliderLim_Change(int16_t index) {
+    if (index < 0 || index > 2) return;
+    QSlider* slider = SliderLim[size_t(index)];
+    {
+        const QSignalBlocker block(slider);
+        slider->setValue(slider->sliderPosition());
+    }
+    const int16_t device = MES::state().CurrentDevice;
+    LoadLIM_SAT(device, EditSatTables::editChannel(device));
+}
+
+void FrmEditSat::CmpText_Enter(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || index < 0 || index > 11 || !MES::validChannel(channel)) return;
+    const int field = index % 6;
+    QLineEdit* box = CmpText[size_t(index)];
+    const std::optional<MES::Entry> entry = MES::CompressorEntry(field, box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(MES::compText(field, MES::kCompSliderMax[size_t(field)] - SliderCmp[size_t(index)]->value()));
+        return;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    {
+        const QSignalBlocker block(SliderCmp[size_t(index)]);
+        SliderCmp[size_t(index)]->setValue(MES::positionOfIndex(entry->index, MES::kCompSliderMax[size_t(field)]));
+    }
+    LoadCMP_SAT(device, channel);
+}
+
+void FrmEditSat::LimText_Enter(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || index < 0 || index > 2 || (channel != 1 && channel != 2)) return;
+    QLineEdit* box = LimText[size_t(index)];
+    const std::optional<MES::Entry> entry = MES::LimiterEntry(index, box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(MES::limText(index, MES::kLimSliderMax[size_t(index)] - SliderLim[size_t(index)]->value()));
+        return;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    {
+        const QSignalBlocker block(SliderLim[size_t(index)]);
+        SliderLim[size_t(index)]->setValue(MES::positionOfIndex(entry->index, MES::kLimSliderMax[size_t(index)]));
+    }
+    LoadLIM_SAT(device, channel);
+}
+
+void FrmEditSat::Knob_MouseDown(platform::KnobFader* fader, int yTwips) {
+    SetCurrentDeviceFromWindow();
+    MES::state().DragActive = -1;
+    MES::state().DragStartY = yTwips;
+    fader->Slider->setFocus();
+}
+
+void FrmEditSat::Knob_MouseMove(platform::KnobFader* fader, int yTwips) {
+    if (MES::state().DragActive != -1) return;
+    const int top = fader->knobTopTwips() + yTwips - MES::state().DragStartY;
+    const int position = MES::positionFromKnobTop(top, int16_t(fader->maximum()));
+    {
+        const QSignalBlocker block(fader->Slider);
+        fader->Slider->setValue(position);
+    }
+    fader->placeKnob();
+    applyKnob(fader);
+}
+
+void FrmEditSat::Knob_MouseUp() { MES::state().DragActive = 0; }
+
+void FrmEditSat::applyKnob(platform::KnobFader* fader) {
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    for (platform::KnobFader* f : FaderNG)
+        if (f == fader) {
+            MES::SendNoiseGate_SAT(device, channel);
+            MES::LinkNoiseGate_SAT(device);
+            return;
+        }
+    for (platform::KnobFader* f : FaderCmp)
+        if (f == fader) return LoadCMP_SAT(device, channel);
+    for (platform::KnobFader* f : FaderLim)
+        if (f == fader) return LoadLIM_SAT(device, channel);
+}
+
+}  // namespace editor

@@ -1,0 +1,206 @@
+// Input source, noise generator and gate controls of the SAT edit window.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSat.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace editor {
+
+using namespace EditSatFamilyControls;
+namespace MES = ModEditSat;
+
+namespace {
+auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+}  // namespace
+
+void FrmEditSat::createInputSourceControls() {
+    QFrame* source = FrameParam[9];
+    for (int i = 0; i < 2; ++i) {
+        makeSwitch(source, indexed("LabelInpSource", i), indexed("ShapeInpSource", i), QString(), 60 + i * 1320, 330,
+                   270, 240, LabelInpSource[size_t(i)], ShapeInpSource[size_t(i)]);
+        LabelInpSourceFix[size_t(i)] = makeCaption(source, indexed("LabelInpSourceFix", i),
+                                                   i == 0 ? QStringLiteral("ANALOG") : QStringLiteral("DANTE"),
+                                                   390 + i * 1320, 330, 900, 240);
+        makeSwitch(source, indexed("LabelDanteLR", i), indexed("ShapeDanteLR", i),
+                   i == 0 ? QStringLiteral("LEFT") : QStringLiteral("RIGHT"), 1380 + i * 660, 615, 600, 240,
+                   LabelDanteLR[size_t(i)], ShapeDanteLR[size_t(i)]);
+        connect(LabelInpSource[size_t(i)], &platform::ClickableLabel::clicked, this,
+                [this, i] { LabelInpSource_Click(int16_t(i)); });
+        connect(LabelDanteLR[size_t(i)], &platform::ClickableLabel::clicked, this,
+                [this, i] { LabelDanteLR_Click(int16_t(i)); });
+    }
+
+    QFrame* noise = FrameParam[14];
+    makeSwitch(noise, "LabelNoiseGenEnable", "ShapeNoiseGenEnable", QStringLiteral("OFF"), 60, 330, 600, 240,
+               LabelNoiseGenEnable, ShapeNoiseGenEnable);
+    connect(LabelNoiseGenEnable, &platform::ClickableLabel::clicked, this, [this] { LabelNoiseGenEnable_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        makeSwitch(noise, indexed("LabelOptionNoiseGenType", i), indexed("ShapeOptionNoiseGenType", i),
+                   i == 0 ? QStringLiteral("WHITE") : QStringLiteral("PINK"), 60 + i * 660, 615, 600, 240,
+                   LabelOptionNoiseGenType[size_t(i)], ShapeOptionNoiseGenType[size_t(i)]);
+        connect(LabelOptionNoiseGenType[size_t(i)], &platform::ClickableLabel::clicked, this,
+                [this, i] { LabelOptionNoiseGenType_Click(int16_t(i)); });
+    }
+    makeCaption(noise, "LabelNoiseLevelTitle", QStringLiteral("Level [dBfs]"), 1380, 300, 960, 240);
+    TextNoiseLev = makeEntry(noise, "TextNoiseLev", 1380, 570, 660, 270);
+    new NumericEntryFilter(TextNoiseLev, 0, [this] { TextNoiseLev_Enter(); });
+    UpDownNoiseLev = new platform::UpDownArrows(noise);
+    UpDownNoiseLev->setObjectName("UpDownNoiseLev");
+    UpDownNoiseLev->setGeometry(platform::twipsRect(2070, 570, 270, 270));
+    UpDownNoiseLev->Min = 0;
+    UpDownNoiseLev->Max = 40;
+    // The arrows raise changed() only for the user's clicks; code sets them with setValue().
+    connect(UpDownNoiseLev, &platform::UpDownArrows::changed, this, [this] { UpDownNoiseLev_Change(); });
+
+    const std::array<const char*, 3> captions{"Thr [dBfs]", " Attack [ms]", "Release [ms]"};
+    for (int k = 0; k < 3; ++k) {
+        const int left = 60 + k * 660;
+        FaderNG[size_t(k)] = makeFader(FrameNG, indexed("SliderNG", k), indexed("NGSl", k), left,
+                                       MES::kGateSliderMax[size_t(k)]);
+        SliderNG[size_t(k)] = FaderNG[size_t(k)]->Slider;
+        NGSl[size_t(k)] = FaderNG[size_t(k)]->Knob;
+        NGText[size_t(k)] = makeEntry(FrameNG, indexed("NGText", k), left, 2640, 600, 270);
+        makeCaption(FrameNG, indexed("LabelNGPar", k), QString::fromLatin1(captions[size_t(k)]), left, 2940, 600, 480);
+        new NumericEntryFilter(NGText[size_t(k)], 0, [this, k] { NGText_Enter(int16_t(k)); });
+        platform::KnobFader* fader = FaderNG[size_t(k)];
+        connect(NGSl[size_t(k)], &platform::ClickableLabel::pressed, this,
+                [this, fader](Qt::MouseButton, QPoint p) { Knob_MouseDown(fader, platform::toTwips(p.y())); });
+        connect(NGSl[size_t(k)], &platform::ClickableLabel::moved, this,
+                [this, fader](Qt::MouseButtons, QPoint p) { Knob_MouseMove(fader, platform::toTwips(p.y())); });
+        connect(NGSl[size_t(k)], &platform::ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) { Knob_MouseUp(); });
+        // actionTriggered comes from the user's keys and clicks only, never from setValue().
+        connect(SliderNG[size_t(k)], &QSlider::actionTriggered, this, [this, k](int) { SliderNG_Change(int16_t(k)); });
+    }
+    makeSwitch(FrameNG, "LabelGateEn", "ShapeGateEn", QStringLiteral("OFF"), 1620, 30, 660, 240, LabelGateEn,
+               ShapeGateEn);
+    connect(LabelGateEn, &platform::ClickableLabel::clicked, this, [this] { LabelGateEn_Click(); });
+}
+
+void FrmEditSat::LabelInpSource_Click(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!MES::ToggleSourceBit(device, 0, 3, index)) return;
+    MES::SendInputSource_SAT(device);
+    MES::LinkInputSource_SAT(device);
+}
+
+void FrmEditSat::LabelDanteLR_Click(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!MES::ToggleSourceBit(device, 4, 5, index)) return;
+    MES::SendInputSource_SAT(device);
+    MES::LinkInputSource_SAT(device);
+}
+
+void FrmEditSat::LabelNoiseGenEnable_Click() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    // Any non-zero byte counts as on, so the click always turns the generator to the other state.
+    info(device)[222] = MES::noiseGeneratorOn(device) ? 0 : 1;
+    MES::SendNoiseGenerator_SAT(device);
+    MES::LinkNoiseGenerator_SAT(device);
+}
+
+void FrmEditSat::LabelOptionNoiseGenType_Click(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device) || (index != 0 && index != 1)) return;
+    uint8_t& type = info(device)[223];
+    const bool pink = type != 0;
+    if (pink == (index == 1)) return;
+    type = uint8_t(index);
+    MES::SendNoiseGenerator_SAT(device);
+    MES::LinkNoiseGenerator_SAT(device);
+}
+
+void FrmEditSat::UpDownNoiseLev_Change() {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    MES::SendNoiseLevel_SAT(device);
+    MES::LinkNoiseGenerator_SAT(device);
+}
+
+void FrmEditSat::TextNoiseLev_Enter() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    const std::optional<MES::Entry> entry = MES::NoiseLevelEntry(TextNoiseLev->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        TextNoiseLev->setText(QString::number(int(info(device)[224]) - 50));
+        return;
+    }
+    if (entry->clampedText) TextNoiseLev->setText(*entry->clampedText);
+    {
+        platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+        UpDownNoiseLev->setValue(entry->index);
+    }
+    MES::SendNoiseLevel_SAT(device);
+    MES::LinkNoiseGenerator_SAT(device);
+}
+
+void FrmEditSat::LabelGateEn_Click() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    uint8_t& byte = params(device)[28];
+    ParamBytes::SetBitInBytes(7, int16_t(1 - ParamBytes::TestBit(7, 0, 0, 0, byte)), 0, 0, 0, byte);
+    byte = ParamBytes::state().CmdParamBuffer[3];
+    MES::SendNoiseGate_SAT(device, EditSatTables::editChannel(device));
+    MES::LinkNoiseGate_SAT(device);
+}
+
+void FrmEditSat::SliderNG_Change(int16_t index) {
+    if (index < 0 || index > 2) return;
+    // The action is reported before the slider takes it: take the position now.
+    QSlider* slider = SliderNG[size_t(index)];
+    {
+        const QSignalBlocker block(slider);
+        slider->setValue(slider->sliderPosition());
+    }
+    const int16_t device = MES::state().CurrentDevice;
+    MES::SendNoiseGate_SAT(device, EditSatTables::editChannel(device));
+    MES::LinkNoiseGate_SAT(device);
+}
+
+void FrmEditSat::NGText_Enter(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device) || index < 0 || index > 2) return;
+    const std::optional<MES::Entry> entry = MES::GateEntry(index, NGText[size_t(index)]->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        const auto& p = params(device);
+        const int stored = index == 0 ? p[26] : index == 1 ? (p[28] & 0x7F) : p[27];
+        NGText[size_t(index)]->setText(MES::gateText(index, stored));
+        return;
+    }
+    if (entry->clampedText) NGText[size_t(index)]->setText(*entry->clampedText);
+    {
+        const QSignalBlocker block(SliderNG[size_t(index)]);
+        SliderNG[size_t(index)]->setValue(MES::positionOfIndex(entry->index, MES::kGateSliderMax[size_t(index)]));
+    }
+    MES::SendNoiseGate_SAT(device, EditSatTables::editChannel(device));
+    MES::LinkNoiseGate_SAT(device);
+}
+
+}  // namespace editor
