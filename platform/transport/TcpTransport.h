@@ -27,7 +27,9 @@ public:
 
     TcpTransport();
     explicit TcpTransport(Settings settings);
-    ~TcpTransport();
+    // The channel calls are virtual so that a stand-in link can feed the parsers above it bytes
+    // no real device would send (the fuzz targets); the editor itself only ever uses this class.
+    virtual ~TcpTransport();
     TcpTransport(const TcpTransport&) = delete;
     TcpTransport& operator=(const TcpTransport&) = delete;
 
@@ -35,15 +37,15 @@ public:
     uint16_t devicePort() const { return m_settings.devicePort; }
 
     // Connects channel to address:port (dotted IPv4), closing what the channel held before.
-    int32_t open(int channel, const std::string& address, uint16_t port, int timeoutMs);
+    virtual int32_t open(int channel, const std::string& address, uint16_t port, int timeoutMs);
     // Writes all bytes. After a read that ended early, bytes that arrived since are dropped
     // first, so a late reply to an earlier frame is never taken for the reply to this one.
-    int32_t write(int channel, std::span<const uint8_t> bytes);
+    virtual int32_t write(int channel, std::span<const uint8_t> bytes);
     // Fills buffer completely; on time-out or a closed peer returns non-zero and leaves the bytes
     // that did arrive at the front of buffer, the rest zero.
-    int32_t read(int channel, std::span<uint8_t> buffer, int timeoutMs);
-    void close(int channel);
-    bool isOpen(int channel) const;
+    virtual int32_t read(int channel, std::span<uint8_t> buffer, int timeoutMs);
+    virtual void close(int channel);
+    virtual bool isOpen(int channel) const;
     void closeAll();
 
     // The computer's own IPv4 addresses; a test may set the list.

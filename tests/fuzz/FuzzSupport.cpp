@@ -1,0 +1,183 @@
+#include "tests/fuzz/FuzzSupport.h"
+
+#include "common/ProtocolConstants.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/transport/DeviceListHooks.h"
+#include "editor/transport/ModAnnounce.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/ui/KeyState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+void fail(const char* what, const char* file, int line) {
+    std::fprintf(stderr, "\n%s:%d: promise broken: %s\n", file, line, what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+std::vector<uint8_t> Input::bytes(size_t n) {
+    const size_t take = std::min(n, left());
+    std::vector<uint8_t> out(m_data + m_pos, m_data + m_pos + take);
+    m_pos += take;
+    return out;
+}
+
+namespace {
+
+class AnsweringBoxes : public platform::MessageBoxes {
+public:
+    platform::Answer show(const platform::Message& message) override {
+        ++messages().shown;
+        return messages().answer(message);
+    }
+};
+
+Input* g_altInput = nullptr;
+
+// The user gives up (holds Alt) once the input has nothing more to say: the retries end there
+// instead of running through every reconnection with nothing to feed them.
+class AltWhenUsedUp : public platform::KeyState {
+public:
+    bool altDown() override { return g_altInput && g_altInput->empty(); }
+};
+
+}  // namespace
+
+Messages& messages() {
+    static Messages m;
+    return m;
+}
+
+void setUpQt() {
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication* app = new QApplication(argc, argv);
+    (void)app;
+    static AnsweringBoxes boxes;
+    static AltWhenUsedUp keys;
+    platform::installMessageBoxes(&boxes);
+    platform::installKeyState(&keys);
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+QTemporaryDir* scratchDir() {
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (shm.isDir() && shm.isWritable()) {
+        auto* dir = new QTemporaryDir(QStringLiteral("/dev/shm/naxo-fuzz-XXXXXX"));
+        if (dir->isValid()) return dir;
+        delete dir;
+    }
+    return new QTemporaryDir;
+}
+
+FakeLink::FakeLink() : platform::TcpTransport(Settings{}) {}
+
+void FakeLink::feed(Input* in) {
+    m_in = in;
+    g_altInput = in;
+    m_open.fill(true);
+    written.clear();
+    reads = 0;
+}
+
+int32_t FakeLink::open(int channel, const std::string&, uint16_t, int) {
+    if (channel <= 0 || channel >= kChannels) return BadChannel;
+    m_open[size_t(channel)] = false;
+    if (!m_in || m_in->empty() || m_in->byte() < 0x20) return Refused;
+    m_open[size_t(channel)] = true;
+    return Ok;
+}
+
+int32_t FakeLink::write(int channel, std::span<const uint8_t> bytes) {
+    if (channel <= 0 || channel >= kChannels) return BadChannel;
+    if (!m_open[size_t(channel)]) return Closed;
+    written.emplace_back(bytes.begin(), bytes.end());
+    return Ok;
+}
+
+int32_t FakeLink::read(int channel, std::span<uint8_t> buffer, int) {
+    std::fill(buffer.begin(), buffer.end(), uint8_t(0));
+    if (channel <= 0 || channel >= kChannels) return BadChannel;
+    if (!m_open[size_t(channel)]) return Closed;
+    ++reads;
+    if (!m_in || m_in->empty() || buffer.empty()) return Closed;
+    const uint8_t mode = m_in->byte();
+    size_t want = buffer.size();
+    size_t at = 0;
+    if (mode >= kReplyHangUp) return Closed;
+    if (mode >= kReplyShort) {
+        want = m_in->byte() % buffer.size();
+    } else if (mode < kReplyRaw) {
+        buffer[0] = common::Protocol::kFrameStart;
+        buffer[buffer.size() - 1] = common::Protocol::kFrameEnd;
+        at = 1;
+        want = buffer.size() >= 2 ? buffer.size() - 1 : 1;
+    }
+    const std::vector<uint8_t> got = m_in->bytes(want - at);
+    std::copy(got.begin(), got.end(), buffer.begin() + long(at));
+    if (mode < kReplyRaw && got.size() == want - at) return Ok;
+    if (mode >= kReplyShort || got.size() < want - at) return TimedOut;
+    return Ok;
+}
+
+void FakeLink::close(int channel) {
+    if (channel > 0 && channel < kChannels) m_open[size_t(channel)] = false;
+}
+
+bool FakeLink::isOpen(int channel) const { return channel > 0 && channel < kChannels && m_open[size_t(channel)]; }
+
+void resetEditor(FakeLink& link) {
+    using namespace editor;
+    Devices::reset();
+    Devices::resetHooks();
+    DeviceImages::reset();
+    DeviceImages::resetHooks();
+    // The tap store's reset also builds every response anew, which would cost more than the
+    // input itself: after the first time only the taps, the one thing the readers write, go back.
+    static bool tapsBuilt = false;
+    if (!tapsBuilt) {
+        FirTaps::reset();
+        tapsBuilt = true;
+    }
+    for (auto& device : FirTaps::state().InputFirTaps)
+        for (auto& slot : device) slot.fill(0);
+    for (auto& device : FirTaps::state().OutputFirTaps)
+        for (auto& output : device) output.fill(0);
+    ParamBytes::reset();
+    resetGlobals();
+    DeviceListHooks::resetHooks();
+    ModTxRx::reset();
+    ModBlockTransfer::reset();
+    ModFirTransfer::reset();
+    ModAnnounce::reset();
+    ModTxRx::installTransport(&link);
+    auto& s = ModTxRx::settings();
+    s.readTimeoutMs = 0;
+    s.reopenTimeoutMs = 0;
+    s.reconnectPauseMs = 0;
+    s.probeOpenTimeoutMs = 0;
+    messages() = Messages{};
+}
+
+}  // namespace fuzz

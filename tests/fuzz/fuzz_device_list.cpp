@@ -1,0 +1,95 @@
+// The device list file the editor keeps between runs (DeviceList.tmp): a refused file leaves the
+// device list and the device images as they were; a list read, saved and read again is the same.
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/Neighbours.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace editor;
+namespace DI = DeviceImages;
+
+namespace {
+QTemporaryDir* g_dir = nullptr;
+
+struct Snapshot {
+    std::array<DeviceRecord, kDeviceSlots> records;
+    std::array<DI::DeviceInfoBlock, kDeviceSlots> satInfo, subInfo;
+    std::array<DI::SatParamImage, kDeviceSlots> satParams;
+    std::array<DI::SubParamImage, kDeviceSlots> subParams;
+};
+
+void take(Snapshot& s) {
+    s.records = Devices::state().DeviceTable;
+    s.satInfo = DI::state().SatInfoBlocks;
+    s.subInfo = DI::state().SubInfoBlocks;
+    s.satParams = DI::state().SatParams;
+    s.subParams = DI::state().SubParams;
+}
+
+bool same(const DeviceRecord& a, const DeviceRecord& b) {
+    return a.IsOnline == b.IsOnline && a.EditWindowOpen == b.EditWindowOpen && a.SlotIndex == b.SlotIndex &&
+           a.Address == b.Address && a.Interface == b.Interface && a.ModelVariant == b.ModelVariant &&
+           a.InUse == b.InUse && a.Kind == b.Kind && a.Name == b.Name && a.UniqueId == b.UniqueId &&
+           a.GridPosition == b.GridPosition;
+}
+
+bool same(const Snapshot& a, const Snapshot& b) {
+    for (size_t i = 0; i < a.records.size(); ++i)
+        if (!same(a.records[i], b.records[i])) return false;
+    return a.satInfo == b.satInfo && a.subInfo == b.subInfo && a.satParams == b.satParams && a.subParams == b.subParams;
+}
+
+void resetList() {
+    Devices::reset();
+    DI::reset();
+    // A list already there, which a refused file must leave alone.
+    DeviceRecord& r = Devices::record(3);
+    r.InUse = -1;
+    r.SlotIndex = 3;
+    r.Address = QStringLiteral("192.168.1.30");
+    r.Name = QStringLiteral("Stage left");
+    r.Kind = 4;
+    r.Interface = InterfaceLan;
+    DI::state().SatParams[3].fill(0x33);
+}
+
+void writeFile(const uint8_t* data, size_t size) {
+    QFile file(Neighbours::tempProjectPath());
+    FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUpQt();
+    g_dir = fuzz::scratchDir();
+    MainWindowState::state().ProgramFolder = g_dir->path();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    resetList();
+    writeFile(data, size);
+    auto before = std::make_unique<Snapshot>();
+    auto after = std::make_unique<Snapshot>();
+    take(*before);
+    if (!Neighbours::LoadTempProject()) {
+        take(*after);
+        FUZZ_CHECK(same(*before, *after));
+        return 0;
+    }
+    take(*before);
+    FUZZ_CHECK(Neighbours::SaveTempProject());
+    resetList();
+    FUZZ_CHECK(Neighbours::LoadTempProject());
+    take(*after);
+    FUZZ_CHECK(same(*before, *after));
+    return 0;
+}

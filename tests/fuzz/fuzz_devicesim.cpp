@@ -1,0 +1,100 @@
+// The simulator's request parser, fed a connection's bytes: whatever comes, the simulator keeps
+// serving, and every frame it takes gets exactly one framed reply of the length the protocol
+// gives its command, in order.
+#include "common/ProtocolConstants.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tools/devicesim/SimDevice.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace P = common::Protocol;
+
+namespace {
+devicesim::SimDevice* g_sim = nullptr;
+std::vector<uint8_t>* g_memory = nullptr;
+
+int connectToSim() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    FUZZ_CHECK(fd >= 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(g_sim->port());
+    ::inet_pton(AF_INET, g_sim->config().address.c_str(), &addr.sin_addr);
+    FUZZ_CHECK(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0);
+    return fd;
+}
+
+// The reply length of a command as the protocol gives it, for a SAT unit.
+size_t replyLength(const devicesim::Frame& f) {
+    switch (f.command) {
+    case P::kCmdIdentify: return P::kIdentifyReplyLength;
+    case P::kCmdProbe: return P::kProbeReplyLength;
+    case P::kCmdBlockRead: return size_t(f.blockLength) + 5;
+    case P::kCmdStatus: return 23;
+    case P::kCmdRelease: return 13;
+    case P::kCmdHandshake: return 13;
+    default: return 5;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    devicesim::Config config;
+    config.address = "127.0.0.1";
+    g_sim = new devicesim::SimDevice(config);
+    std::string error;
+    if (!g_sim->start(&error)) {
+        std::fprintf(stderr, "simulator did not start: %s\n", error.c_str());
+        std::abort();
+    }
+    g_memory = new std::vector<uint8_t>(g_sim->read(0, devicesim::SimDevice::kMemorySize));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    g_sim->clearReceived();
+    const int fd = connectToSim();
+    size_t sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        FUZZ_CHECK(n > 0);
+        sent += size_t(n);
+    }
+    ::shutdown(fd, SHUT_WR);
+    std::vector<uint8_t> replies;
+    uint8_t buffer[65536];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        // The simulator closes its end once it has answered everything; silence means it hangs.
+        FUZZ_CHECK(::poll(&p, 1, 10000) == 1);
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        FUZZ_CHECK(n >= 0);
+        if (n == 0) break;
+        replies.insert(replies.end(), buffer, buffer + n);
+    }
+    ::close(fd);
+
+    size_t at = 0;
+    for (const devicesim::Frame& f : g_sim->received()) {
+        const size_t length = replyLength(f);
+        FUZZ_CHECK(at + length <= replies.size());
+        FUZZ_CHECK(replies[at] == P::kFrameStart && replies[at + length - 1] == P::kFrameEnd);
+        at += length;
+    }
+    FUZZ_CHECK(at == replies.size());
+    // Block writes change the unit's memory: the next input starts from the memory as at start.
+    for (const devicesim::Frame& f : g_sim->received())
+        if (f.command == P::kCmdBlockWrite) {
+            g_sim->write(0, *g_memory);
+            break;
+        }
+    return 0;
+}

@@ -1,0 +1,294 @@
+// Writes a few valid inputs for each fuzz target into the corpus folder given, made by the
+// project's own writers and by real exchanges with the simulator (recorded in the form the
+// targets' stand-in link replays). Run by hand when a target's input layout changes.
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/GeqTextFile.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/Neighbours.h"
+#include "editor/transport/FrmSearch.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/ui/IniFile.h"
+#include "tests/fuzz/FuzzSupport.h"
+#include "tools/devicesim/SimDevice.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace editor;
+namespace P = common::Protocol;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+QString g_corpus;
+
+void save(const char* target, const char* name, const Bytes& bytes) {
+    QDir().mkpath(g_corpus + "/" + target);
+    QFile file(g_corpus + "/" + target + "/" + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())) {
+        std::fprintf(stderr, "cannot write %s/%s\n", target, name);
+        std::exit(1);
+    }
+}
+
+Bytes bytesOf(const QByteArray& a) { return Bytes(a.begin(), a.end()); }
+
+// The editor's link to a simulator, writing down each reply (and each open) as the targets'
+// stand-in link reads it back: a raw-mode byte and the reply as it came.
+class RecordingLink : public platform::TcpTransport {
+public:
+    RecordingLink(uint16_t port, Bytes& seed) : TcpTransport(settingsFor(port)), m_seed(seed) {}
+    int32_t open(int channel, const std::string&, uint16_t, int timeoutMs) override {
+        const int32_t r = TcpTransport::open(channel, "127.0.0.1", devicePort(), timeoutMs);
+        m_seed.push_back(r == Ok ? 0xFF : 0x00);
+        return r;
+    }
+    int32_t read(int channel, std::span<uint8_t> buffer, int timeoutMs) override {
+        const int32_t r = TcpTransport::read(channel, buffer, timeoutMs);
+        m_seed.push_back(fuzz::kReplyRaw);
+        m_seed.insert(m_seed.end(), buffer.begin(), buffer.end());
+        return r;
+    }
+
+private:
+    static Settings settingsFor(uint16_t port) {
+        Settings s;
+        s.devicePort = port;
+        return s;
+    }
+    Bytes& m_seed;
+};
+
+std::unique_ptr<devicesim::SimDevice> startSim(uint8_t kind) {
+    devicesim::Config config;
+    config.kind = kind;
+    config.address = "127.0.0.1";
+    auto sim = std::make_unique<devicesim::SimDevice>(config);
+    if (!sim->start()) {
+        std::fprintf(stderr, "simulator did not start\n");
+        std::exit(1);
+    }
+    return sim;
+}
+
+// Slot 1 as the targets set it up, its channel open to the simulator and identified.
+void connectSlot(RecordingLink& link, uint8_t kind) {
+    fuzz::FakeLink unused;
+    fuzz::resetEditor(unused);
+    ModTxRx::installTransport(&link);
+    ModTxRx::settings().readTimeoutMs = 2000;
+    DeviceRecord& rec = Devices::record(1);
+    rec.InUse = -1;
+    rec.IsOnline = -1;
+    rec.Interface = InterfaceLan;
+    rec.Kind = kind;
+    rec.Address = QStringLiteral("127.0.0.1");
+    link.open(1, "", 0, 2000);
+    ModTxRx::state().DeviceAddressBytes[1] = 0x21;
+}
+
+void deviceReplySeeds() {
+    for (uint8_t kind : {uint8_t(0), uint8_t(1)}) {
+        auto sim = startSim(kind);
+        Bytes seed{kind};
+        RecordingLink link(sim->port(), seed);
+        connectSlot(link, kind);
+        seed.pop_back();  // the open above is the targets' starting state, not part of the input
+        auto call = [&](Bytes op, uint8_t command, ModTxRx::Params params) {
+            seed.insert(seed.end(), op.begin(), op.end());
+            ModTxRx::TxCommand(1, command, params);
+        };
+        call({0}, P::kCmdIdentify, {});
+        call({1}, P::kCmdStatus, {});
+        call({2, 0x12, 0x34}, P::kCmdHandshake, {0x12, 0x34, 0, 0, 0, 0, 0, 0});
+        call({3, 64, 0}, P::kCmdBlockRead, {0, 0x10, 0, 0, 64, 0, 0, 0});
+        call({4}, P::kCmdRelease, {});
+        call({5, 19, 0, 3, 0, 0, 0, 0, 0, 0}, 19, {0, 3, 0, 0, 0, 0, 0, 0});
+        save("fuzz_device_replies", kind == 1 ? "sub-session" : "sat-session", seed);
+        sim->stop();
+    }
+}
+
+void blockReadSeeds() {
+    for (uint8_t kind : {uint8_t(0), uint8_t(1)}) {
+        auto sim = startSim(kind);
+        Bytes seed{uint8_t(kind == 1 ? 1 : 0)};
+        RecordingLink link(sim->port(), seed);
+        connectSlot(link, kind);
+        seed.pop_back();
+        // Identity bytes and the output mode byte the target reads next; a handshake fills in the rest.
+        auto& bt = ModBlockTransfer::state();
+        bt.UniqueIdBytes[1] = sim->config().uniqueId;
+        seed.insert(seed.end(), bt.UniqueIdBytes[1].begin(), bt.UniqueIdBytes[1].end());
+        seed.push_back(sim->handshakeByte());
+        bt.ConnectHandshakeByte[1] = sim->handshakeByte();
+        seed.push_back(0);
+        auto op = [&](uint8_t code, uint8_t arg) { seed.push_back(code); seed.push_back(arg); };
+        op(6, 0);
+        ModBlockTransfer::SendConnectHandshake(1);
+        bt.ConnectHandshakeByte[1] = sim->handshakeByte();
+        op(0, 0);
+        ModBlockTransfer::ReadInfoBlock(1, DeviceImages::Live);
+        op(1, 0);
+        ModBlockTransfer::ReadParams(1, DeviceImages::Live);
+        op(2, 0);
+        ModBlockTransfer::ReadProgramNames(1);
+        if (kind != 1) {
+            op(4, 10);  // kind 2 (output FIR) of output 1, handshake good
+            bt.HandshakeFailed[1] = 0;
+            ModFirTransfer::ReadSatFirBlock(1, 1, 2);
+        }
+        save("fuzz_block_reads", kind == 1 ? "sub-reads" : "sat-reads", seed);
+        sim->stop();
+    }
+}
+
+void announceSeeds() {
+    auto sim = startSim(0);
+    const Bytes message = sim->announceMessage();
+    for (bool reachable : {true, false}) {
+        Bytes seed{0x01};  // answer yes, no slots in the list
+        RecordingLink link(sim->port(), seed);
+        fuzz::FakeLink unused;
+        fuzz::resetEditor(unused);
+        ModTxRx::installTransport(&link);
+        ModTxRx::settings().readTimeoutMs = 2000;
+        seed.push_back(uint8_t(0x80 | (reachable ? 0x20 : 0)));  // as it came, host 0
+        seed.insert(seed.end(), message.begin(), message.end());
+        ModTxRx::ProbeDeviceIp(QStringLiteral("127.0.0.1"));
+        save("fuzz_announce", reachable ? "reachable" : "unreachable", seed);
+    }
+    sim->stop();
+}
+
+void deviceImageSeeds() {
+    for (uint8_t kind : {uint8_t(0), uint8_t(1)}) {
+        auto sim = startSim(kind);
+        const Bytes info = sim->read(common::kInfoBlockAddress, common::kInfoBlockSize);
+        const Bytes params = sim->read(kind == 1 ? common::kSubParamsAddress : common::kSatParamsAddress,
+                                       kind == 1 ? common::kSubParamsSize : common::kSatParamsSize);
+        // head: which copy (0 SAT info, 1 SAT params, 2 SUB info, 3 SUB params), selector Live; device 1.
+        Bytes a{uint8_t((kind == 1 ? 2 : 0) | 1 << 2), 3};
+        a.insert(a.end(), info.begin(), info.end());
+        Bytes b{uint8_t((kind == 1 ? 3 : 1) | 1 << 2), 3};
+        b.insert(b.end(), params.begin(), params.end());
+        save("fuzz_device_images", kind == 1 ? "sub-info" : "sat-info", a);
+        save("fuzz_device_images", kind == 1 ? "sub-params" : "sat-params", b);
+        sim->stop();
+    }
+}
+
+void geqSeeds() {
+    DeviceImages::reset();
+    Devices::record(1).Kind = 0;
+    DeviceImages::LoadFactoryDefaults(1, DeviceImages::Live);
+    const QByteArray full = GeqTextFile::FormatGeqText(DeviceImages::state().SatParams[1]);
+    save("fuzz_geq_text", "factory", bytesOf(full));
+    save("fuzz_geq_text", "one-band", bytesOf("1000\r\n-3.5\r\n2.5\r\n128\r\n"));
+}
+
+void initCfgSeeds(const QTemporaryDir& dir) {
+    InitCfgRecord r;
+    r.From = {192, 168, 1, 1};
+    r.To = {192, 168, 1, 254};
+    r.UsbComPort = 3;
+    const QString path = dir.filePath("init.cfg");
+    WriteInitCfg(path, r);
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    save("fuzz_init_cfg", "range", bytesOf(f.readAll()));
+}
+
+void deviceListSeeds(const QTemporaryDir& dir) {
+    Devices::reset();
+    DeviceImages::reset();
+    MainWindowState::state().ProgramFolder = dir.path();
+    const char* names[] = {"Stage left", "Sub", "Delay 1"};
+    for (int16_t slot = 1; slot <= 3; ++slot) {
+        DeviceRecord& r = Devices::record(slot);
+        r.InUse = -1;
+        r.SlotIndex = slot;
+        r.Kind = slot == 2 ? 1 : 4;
+        r.Interface = slot == 3 ? InterfaceUsb : InterfaceLan;
+        r.Address = slot == 3 ? QStringLiteral("USB") : QStringLiteral("192.168.1.%1").arg(20 + slot);
+        r.Name = QString::fromLatin1(names[slot - 1]);
+        r.UniqueId = QStringLiteral("001A2B3C4D5%1").arg(slot);
+        r.GridPosition = slot;
+        DeviceImages::LoadFactoryDefaults(slot, DeviceImages::Live);
+    }
+    Neighbours::SaveTempProject();
+    QFile f(Neighbours::tempProjectPath());
+    f.open(QIODevice::ReadOnly);
+    save("fuzz_device_list", "three-devices", bytesOf(f.readAll()));
+}
+
+void iniSeeds(const QTemporaryDir& dir) {
+    const QString path = dir.filePath("seed.ini");
+    platform::WriteIniString(path, "Settings", "Language", "1");
+    platform::WriteIniString(path, "Settings", "LastFolder", "/home/user/Programs");
+    platform::WriteIniString(path, "Window", "Left", "120");
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray file = f.readAll();
+    QByteArray a = file + '\0' + "Settings" + '\0' + "Language" + '\0' + "2" + '\0' + "Window" + '\0' + "Left";
+    QByteArray b = file + '\0' + "New" + '\0' + "Key" + '\0' + "value" + '\0' + "settings" + '\0' + "lastfolder";
+    QByteArray c = QByteArray("; comment\r\n[A]\r\nx = 1\r\n\r\n[B]\r\ny=2\r\n") + '\0' + "a" + '\0' + "y" + '\0' + " 3 " +
+                   '\0' + "B" + '\0' + "Y";
+    save("fuzz_ini", "replace", bytesOf(a));
+    save("fuzz_ini", "new-section", bytesOf(b));
+    save("fuzz_ini", "crlf", bytesOf(c));
+}
+
+void bridgeSeeds() {
+    save("fuzz_bridge", "client0", {0x12, 0x00, 0x01, 0x02, 0x03, 0xF0, 0x78, 0x00, 0x18});
+    save("fuzz_bridge", "client1-pieces", {0x2A, 0x01, 'h', 'e', 'l', 'l', 'o'});
+    save("fuzz_bridge", "no-token", {0x80, 'G', 'E', 'T', ' ', '/'});
+}
+
+void simSeeds() {
+    ModTxRx::reset();
+    auto frame = [](uint8_t command, ModTxRx::Params p) { return ModTxRx::DeviceFrame(0x21, command, p); };
+    Bytes session;
+    for (const Bytes& f : {frame(P::kCmdIdentify, {}), frame(P::kCmdStatus, {}), frame(P::kCmdHandshake, {1, 2}),
+                           frame(P::kCmdBlockRead, {0, 0x10, 0, 0, 32, 0, 0, 0}), frame(P::kCmdRelease, {})}) {
+        session.insert(session.end(), f.begin(), f.end());
+        session.push_back(P::kAcknowledge);
+    }
+    save("fuzz_devicesim", "session", session);
+    auto& tx = ModTxRx::state().TxDataBuffer;
+    for (int i = 0; i < 16; ++i) tx[size_t(i)] = uint8_t(i * 7);
+    save("fuzz_devicesim", "block-write", frame(P::kCmdBlockWrite, {0, 0x01, 0x80, 0, 16, 0, 0, 0}));
+    save("fuzz_devicesim", "compressor", frame(P::kCmdCompressor, {}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds CORPUS_FOLDER\n");
+        return 2;
+    }
+    fuzz::setUpQt();
+    g_corpus = QString::fromLocal8Bit(argv[1]);
+    QTemporaryDir dir;
+    deviceReplySeeds();
+    blockReadSeeds();
+    announceSeeds();
+    deviceImageSeeds();
+    geqSeeds();
+    initCfgSeeds(dir);
+    deviceListSeeds(dir);
+    iniSeeds(dir);
+    bridgeSeeds();
+    simSeeds();
+    return 0;
+}
