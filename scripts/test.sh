@@ -9,3 +9,10 @@ start=$(date +%s)
 cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
 echo "tests took $(( $(date +%s) - start )) s"
+
+# A short run of every fuzz target, so that a fault found once stays found.
+if command -v clang++ >/dev/null; then
+  start=$(date +%s)
+  "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
+  echo "fuzzing took $(( $(date +%s) - start )) s"
+fi

@@ -63,6 +63,13 @@ Messages& messages() {
 }
 
 void setUpQt() {
+    // The offscreen platform warns on every raise of the retry window; the log would drown.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtFatalMsg) {
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            std::abort();
+        }
+    });
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};

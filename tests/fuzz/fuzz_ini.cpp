@@ -41,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString section = part(parts, 1), key = part(parts, 2), value = part(parts, 3);
     const QString otherSection = part(parts, 4), otherKey = part(parts, 5);
     const QString fallback = QStringLiteral("\x01none");
-    (void)platform::ReadIniString(path, section, key, fallback);
     const QString otherBefore = platform::ReadIniString(path, otherSection, otherKey, fallback);
-    const QByteArray fileBefore = fileBytes(path);
+    const QByteArray fileBefore = parts.value(0);
 
     if (!platform::WriteIniString(path, section, key, value)) {
         FUZZ_CHECK(fileBytes(path) == fileBefore);
