@@ -58,7 +58,13 @@ constexpr uint32_t kMarker = 0x4C444E58;  // identifies the file; its layout may
 constexpr int16_t kVersion = 1;
 
 void writeText(platform::ByteWriter& out, const QString& text) {
-    const QByteArray bytes = text.toUtf8().left(255);
+    // At most 255 bytes, cut before a whole character so that the text reads back.
+    QByteArray bytes = text.toUtf8();
+    if (bytes.size() > 255) {
+        qsizetype end = 255;
+        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) --end;
+        bytes.truncate(end);
+    }
     out.u8(uint8_t(bytes.size()));
     out.bytes(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
 }
@@ -68,7 +74,9 @@ bool readText(platform::ByteReader& in, QString& text) {
     QByteArray bytes(length, '\0');
     in.bytes(reinterpret_cast<uint8_t*>(bytes.data()), length);
     text = QString::fromUtf8(bytes);
-    return !in.failed();
+    // The list only ever holds UTF-8: other bytes would come back as replacement characters,
+    // longer than the file's text and no longer the name that was saved.
+    return !in.failed() && text.toUtf8() == bytes;
 }
 
 }  // namespace

@@ -147,6 +147,40 @@ TEST_F(StartUp, ADamagedDeviceListIsIgnoredAndTheStartGoesOn) {
     EXPECT_EQ(MainWindowState::state().DeviceTiles[3], nullptr);
 }
 
+TEST_F(StartUp, DeviceListNamesReadBackWholeAndForeignBytesAreRefused) {
+    start();
+    DeviceRecord& r = Devices::record(4);
+    r.InUse = -1;
+    r.Kind = 4;
+    r.Interface = 2;
+    r.Address = "10.1.2.4";
+    // "A" and 100 characters of 3 bytes each: 255 bytes would end inside the 85th character,
+    // so the list keeps "A" and 84 whole characters.
+    r.Name = "A" + QString(100, QChar(0x4F4E));
+    ASSERT_TRUE(Neighbours::SaveTempProject());
+    Devices::reset();
+    ASSERT_TRUE(Neighbours::LoadTempProject());
+    EXPECT_EQ(Devices::record(4).Name, "A" + QString(84, QChar(0x4F4E)));
+
+    // A name of bytes that are no UTF-8 refuses the whole file and leaves the list as it was.
+    Devices::record(4).Name = "ABCDEFGH";
+    ASSERT_TRUE(Neighbours::SaveTempProject());
+    QFile file(Neighbours::tempProjectPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray whole = file.readAll();
+    const qsizetype at = whole.indexOf("ABCDEFGH");
+    ASSERT_GT(at, 0);
+    whole.replace(at, 8, QByteArray(8, char(0xFF)));
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(whole), whole.size());
+    file.close();
+    Devices::reset();
+    Devices::record(4).Name = "KEPT";
+    EXPECT_FALSE(Neighbours::LoadTempProject());
+    EXPECT_EQ(Devices::record(4).Name, "KEPT");
+    EXPECT_EQ(Devices::record(4).InUse, 0);
+}
+
 TEST_F(StartUp, ALinkServerThatCannotStartIsReportedAndEndsTheProgram) {
     start();
     boxes.clear();
