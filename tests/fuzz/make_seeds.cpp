@@ -9,6 +9,9 @@
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/Neighbours.h"
 #include "editor/transport/FrmSearch.h"
+#ifdef NAXO_FUZZ_SAF
+#include "editor/sat/SafFile.h"
+#endif
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -270,6 +273,17 @@ void simSeeds() {
     save("fuzz_devicesim", "compressor", frame(P::kCmdCompressor, {}));
 }
 
+void safSeeds() {
+#ifdef NAXO_FUZZ_SAF
+    std::vector<int32_t> impulse(256, 0);
+    impulse[0] = 0x200000;
+    std::vector<int32_t> ramp(64);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = int32_t((i * 0x3F1F3) & 0xFFFFFF);
+    save("fuzz_saf", "impulse", *SafFile::BuildSafBytes('S', impulse));
+    save("fuzz_saf", "room-eq-ramp", *SafFile::BuildSafBytes('A', ramp));
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,5 +304,6 @@ int main(int argc, char** argv) {
     iniSeeds(dir);
     bridgeSeeds();
     simSeeds();
+    safSeeds();
     return 0;
 }
