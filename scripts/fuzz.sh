@@ -28,11 +28,13 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 run_one() {
   local t="$1" log="$build/artifacts/$1.log"
+  local seeds=()
+  [ -d "$root/tests/fuzz/corpus/$t" ] && seeds=("$root/tests/fuzz/corpus/$t")
   mkdir -p "$build/corpus/$t"
   # shellcheck disable=SC2086
   if "$build/tests/fuzz/$t" -max_total_time="$seconds" -timeout=30 -print_final_stats=1 \
        -artifact_prefix="$build/artifacts/$t-" ${FUZZ_FLAGS:-} \
-       "$build/corpus/$t" "$root/tests/fuzz/corpus/$t" >"$log" 2>&1; then
+       "$build/corpus/$t" "${seeds[@]}" >"$log" 2>&1; then
     echo "$t: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$') inputs, clean"
   else
     echo "$t: FAILED (log: $log)"

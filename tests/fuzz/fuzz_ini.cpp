@@ -48,9 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(fileBytes(path) == fileBefore);
         return 0;
     }
-    // Names with blanks at their ends do not read back yet; that mend is under way apart, and
-    // until it lands such names are left out here rather than failing every run.
-    if (section.trimmed() != section || key.trimmed() != key) return 0;
     FUZZ_CHECK(platform::ReadIniString(path, section, key, fallback) == QString::fromUtf8(value.toUtf8().trimmed()));
     const bool sameEntry = sameName(section.trimmed(), otherSection.trimmed()) && sameName(key.trimmed(), otherKey.trimmed());
     if (!sameEntry) FUZZ_CHECK(platform::ReadIniString(path, otherSection, otherKey, fallback) == otherBefore);
