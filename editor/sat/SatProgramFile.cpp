@@ -1,0 +1,375 @@
+#include "editor/sat/SatProgramFile.h"
+
+#include "common/DeviceImageLayout.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/TapPacking.h"
+#include "editor/graphs/FirMirDesign.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModLinkCopy.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/ByteStream.h"
+#include "platform/base/FlagScope.h"
+#include "platform/packer/BlockPacker.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace editor::SatProgramFile {
+
+namespace {
+
+Hooks g_hooks;
+
+constexpr int16_t kVersion97 = 97;
+constexpr int16_t kVersion17 = 17;
+constexpr int kRawBlock1 = 4096;
+constexpr int kEqTargetBytes = 264;
+constexpr qint64 kLargestFile = 1 << 20;  // a program file is some 15 kB; anything this big is not one
+
+QString text(const char* english, const char* chinese) { return QString::fromUtf8(tr2(english, chinese)); }
+
+void warn(const QString& message, const QString& title) {
+    platform::showMessage(message, title, platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+void wrongFile() { warn(text("Wrong file", "错误的文件"), text("Can't load File", "无法调入文件")); }
+
+QString programFolder() { return QCoreApplication::applicationDirPath(); }
+
+// The name part of a file title: the title without its dot and three-letter extension.
+std::optional<QString> namePart(const QString& title) {
+    if (title.size() < 4) return std::nullopt;
+    return title.left(title.size() - 4);
+}
+
+// Bytes 0-15 of a parameter image: the first 16 characters, blank-padded.
+void putProgramName(DeviceImages::SatParamImage& params, const QString& name) {
+    const QByteArray bytes = name.left(16).toLatin1();
+    for (int i = 0; i < 16; ++i) params[size_t(i)] = i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(' ');
+}
+
+// A saved info block keeps no secret: passwords and network keys are blanked, since the file may
+// travel and its info block is never loaded back into a unit.
+void blankSecrets(DeviceImages::DeviceInfoBlock& info) {
+    namespace I = common::Info;
+    std::fill_n(info.begin() + I::AdminPassword, I::PasswordLength, uint8_t(0));
+    std::fill_n(info.begin() + I::UserPassword, I::PasswordLength, uint8_t(0));
+    std::fill_n(info.begin() + I::WlanKey, 32, uint8_t(0));
+    std::fill_n(info.begin() + I::ApKey, 32, uint8_t(0));
+}
+
+void writePacked(platform::ByteWriter& w, const std::vector<uint8_t>& raw) {
+    const std::vector<uint8_t> packed = platform::BlockPacker::pack(raw);
+    w.i16(int16_t(packed.size() - 1));
+    w.i16(int16_t(raw.size() - 1));
+    w.bytes(packed.data(), packed.size());
+}
+
+// A packed block whose raw bound must be `rawBound`: it must unpack to exactly that many bytes.
+std::optional<std::vector<uint8_t>> readPacked(platform::ByteReader& r, int rawBound) {
+    const int16_t packedBound = r.i16();
+    const int16_t storedRawBound = r.i16();
+    if (r.failed() || packedBound < 0 || storedRawBound != rawBound) return std::nullopt;
+    if (size_t(packedBound) + 1 > r.remaining()) return std::nullopt;
+    std::vector<uint8_t> packed(size_t(packedBound) + 1);
+    r.bytes(packed.data(), packed.size());
+    auto raw = platform::BlockPacker::unpack(packed, size_t(rawBound) + 1);
+    if (!raw || raw->size() != size_t(rawBound) + 1) return std::nullopt;
+    return raw;
+}
+
+std::optional<ViewStates::StoredViewState> readView(std::span<const uint8_t> file, platform::ByteReader& r) {
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    qsizetype offset = qsizetype(r.position());
+    auto view = ViewStates::decode(bytes, offset);
+    if (!view) return std::nullopt;
+    r.seek(size_t(offset));
+    return view;
+}
+
+std::optional<DeviceImages::FirEqTarget> readEqTarget(platform::ByteReader& r) {
+    DeviceImages::FirEqTarget t;
+    t.EqSmoothType = r.i16();
+    for (auto& v : t.BandType) v = r.i16();
+    for (auto& v : t.BandFreq) v = r.f64();
+    for (auto& v : t.BandQ) v = r.f64();
+    for (auto& v : t.BandGain) v = r.f64();
+    t.EqBypass = r.i16();
+    if (r.failed()) return std::nullopt;
+    return t;
+}
+
+// Sets the wait cursor for the length of a load, whatever way it ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+Hooks& hooks() { return g_hooks; }
+void resetHooks() { g_hooks = Hooks{}; }
+
+QString ModelExtension(int kind) {
+    switch (kind) {
+    case 0: return ".sat";
+    case 3: case 8: return ".860";
+    case 4: return ".210";
+    case 5: return ".970";
+    case 6: return ".340";
+    case 7: return ".6k1";
+    default: return {};
+    }
+}
+
+QString ModelFilter(int kind) {
+    switch (kind) {
+    case 0: return "file program (*.Sat)|*.sat";
+    case 3: case 8: return "file program (*.860)|*.860";
+    case 4: return "file program (*.210)|*.210";
+    case 5: return "file program (*.970)|*.970";
+    case 6: return "file program (*.340)|*.340";
+    case 7: return "file program (*.6k1)|*.6k1";
+    default: return {};
+    }
+}
+
+int16_t CheckProgramFileName(const QString& name, int16_t mode) {
+    for (const QChar c : name) {
+        if (c.unicode() < 32 || c.unicode() > 127) {
+            warn(QString::fromUtf8("Didn’t support the character of the file name.\r\nPlease change the file name."),
+                 mode == 0 ? QStringLiteral("Can't load the file.") : QStringLiteral("Can't save the file."));
+            return 0;
+        }
+    }
+    return -1;
+}
+
+std::vector<uint8_t> EncodeFirEqTarget(const DeviceImages::FirEqTarget& t) {
+    platform::ByteWriter w;
+    w.i16(t.EqSmoothType);
+    for (int16_t v : t.BandType) w.i16(v);
+    for (double v : t.BandFreq) w.f64(v);
+    for (double v : t.BandQ) w.f64(v);
+    for (double v : t.BandGain) w.f64(v);
+    w.i16(t.EqBypass);
+    return std::move(w.data());
+}
+
+std::vector<uint8_t> EncodeProgram(const ProgramImage& program) {
+    platform::ByteWriter w;
+    w.i16(kVersion97);
+    std::vector<uint8_t> raw1(kRawBlock1, 0);
+    std::copy(program.info.begin(), program.info.end(), raw1.begin());
+    const auto deviceLayout = common::satParamsRecordToDevice(program.params);
+    std::copy(deviceLayout.begin(), deviceLayout.end(), raw1.begin() + common::kInfoBlockSize);
+    writePacked(w, raw1);
+    const QByteArray view = ViewStates::encode(program.view);
+    w.bytes(reinterpret_cast<const uint8_t*>(view.constData()), size_t(view.size()));
+    std::vector<uint8_t> taps = program.packedTaps;
+    taps.resize(TapPacking::kBufferBytes, 0);
+    writePacked(w, taps);
+    const auto eq = EncodeFirEqTarget(program.eqTarget);
+    w.bytes(eq.data(), eq.size());
+    return std::move(w.data());
+}
+
+std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
+    platform::ByteReader r(file);
+    ProgramImage p;
+    p.version = r.i16();
+    if (r.failed()) return std::nullopt;
+    if (p.version == kVersion97) {
+        const auto raw1 = readPacked(r, kRawBlock1 - 1);
+        if (!raw1) return std::nullopt;
+        std::copy_n(raw1->begin(), p.info.size(), p.info.begin());
+        common::SatParamBytes deviceLayout{};
+        std::copy_n(raw1->begin() + common::kInfoBlockSize, deviceLayout.size(), deviceLayout.begin());
+        p.params = common::satParamsDeviceToRecord(deviceLayout);
+        auto view = readView(file, r);
+        if (!view) return std::nullopt;
+        p.view = *view;
+        auto taps = readPacked(r, TapPacking::kContentBytes);
+        if (!taps) return std::nullopt;
+        p.packedTaps = std::move(*taps);
+    } else if (p.version == kVersion17) {
+        r.bytes(p.info.data(), p.info.size());
+        r.bytes(p.params.data(), p.params.size());
+        if (r.failed()) return std::nullopt;
+        auto view = readView(file, r);
+        if (!view) return std::nullopt;
+        p.view = *view;
+    } else {
+        return std::nullopt;
+    }
+    auto eq = readEqTarget(r);
+    // A whole program and nothing after it: trailing bytes mean the file is not what it says.
+    if (!eq || r.remaining() != 0) return std::nullopt;
+    p.eqTarget = *eq;
+    return p;
+}
+
+Result SaveProgramToPC_SAT(int16_t device) {
+    if (device < 1 || device > kMaxDevices) return Result::Cancelled;
+    const int kind = Devices::record(device).Kind;
+    platform::FileRequest request;
+    request.save = true;
+    request.filter = ModelFilter(kind);
+    request.folder = QDir(programFolder()).filePath("preset");
+    auto choice = platform::fileDialogs().show(request);
+    if (!choice || choice->path.isEmpty()) return Result::Cancelled;
+
+    // A name typed without the model's extension gets it, so the file loads back and the program
+    // name is not cut by four characters.
+    const QString extension = ModelExtension(kind);
+    if (!extension.isEmpty() && !choice->title.endsWith(extension, Qt::CaseInsensitive)) {
+        choice->path += extension;
+        choice->title += extension;
+    }
+    const auto name = namePart(choice->title);
+    if (!name) return Result::Cancelled;
+    if (!CheckProgramFileName(*name, 1)) return Result::Refused;
+
+    auto& images = DeviceImages::state();
+    auto& live = images.SatParams[size_t(device)];
+    live[519] = images.SatInfoBlocks[size_t(device)][common::Info::OutputMode];
+
+    ProgramImage program;
+    DeviceImages::PackSatInfoBlock(device, 0);
+    std::copy_n(images.TransferBuffer.begin(), program.info.size(), program.info.begin());
+    blankSecrets(program.info);
+    // The file carries the file's name as the program name; the unit keeps its own.
+    program.params = live;
+    putProgramName(program.params, *name);
+    program.view = ViewStates::capture(device, false);
+    TapPacking::PackFirTaps(device);
+    program.packedTaps = TapPacking::state().PackedTapBuffer;
+    program.eqTarget = images.FirEqTargets[size_t(device)];
+
+    const std::vector<uint8_t> bytes = EncodeProgram(program);
+    QSaveFile out(choice->path);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
+        !out.commit())
+        return Result::WriteFailed;
+    return Result::Done;
+}
+
+Result LoadProgramFromPC_SAT(int16_t device) {
+    if (device < 1 || device > kMaxDevices) return Result::Cancelled;
+    const int kind = Devices::record(device).Kind;
+    platform::FileRequest request;
+    request.filter = ModelFilter(kind);
+    request.folder = QDir(programFolder()).filePath("preset");
+    const auto choice = platform::fileDialogs().show(request);
+    if (!choice || choice->path.isEmpty()) return Result::Cancelled;
+    const auto name = namePart(choice->title);
+    if (!name) return Result::Cancelled;
+    if (!CheckProgramFileName(*name, 0)) return Result::Refused;
+    const QString extension = ModelExtension(kind);
+    if (!extension.isEmpty() && !choice->title.endsWith(extension, Qt::CaseInsensitive)) {
+        warn("Wrong File extension", "Can't Load");
+        return Result::Refused;
+    }
+
+    // Read only: a name that does not exist is reported, never created.
+    QFile file(choice->path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
+        warn(text(" File not found. Try again.", " 文件没有找到. 请再次尝试."), text(" Error", " 错误"));
+        return Result::Refused;
+    }
+    if (file.size() > kLargestFile) {
+        wrongFile();
+        return Result::Refused;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto program = DecodeProgram(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                                 size_t(bytes.size())));
+    if (!program) {
+        wrongFile();
+        return Result::Refused;
+    }
+
+    auto& images = DeviceImages::state();
+    if (images.SatInfoBlocks[size_t(device)][common::Info::OutputMode] != program->params[519]) {
+        warn("The file mismatch with the System settings.", "Can't Load");
+        return Result::Refused;
+    }
+    // Checked whole before anything changes: the packed taps must decode for this unit.
+    FirTaps::InputTaps input{};
+    FirTaps::OutputTaps output{};
+    if (program->version == kVersion97 && !TapPacking::UnpackTapSets(program->packedTaps, input, output)) {
+        wrongFile();
+        return Result::Refused;
+    }
+
+    images.FirEqTargets[size_t(device)] = program->eqTarget;
+    WaitCursor wait;
+
+    // The file's parameters become the unit's, but for what the unit's recall mode protects.
+    DeviceImages::SatParamImage work = program->params;
+    putProgramName(work, *name);
+    const auto& live = images.SatParams[size_t(device)];
+    const uint8_t recallMode = images.SatInfoBlocks[size_t(device)][common::Info::RecallMode];
+    if (recallMode & 0x01) {
+        work[21] = live[21];
+        work[336] = live[336];
+    }
+    if (recallMode & 0x02) work[17] = live[17];
+    if (recallMode & 0x04) work[20] = live[20];
+    images.SatReadback[size_t(device)] = work;
+    images.SatParams[size_t(device)] = work;
+    ModBlockTransfer::WriteParams(device, 0);
+    g_hooks.applyHardLimiterMinimum(device);
+
+    // A version-17 file holds no taps: the unit keeps its own rather than another file's.
+    if (program->version == kVersion97) {
+        TapPacking::state().PackedTapBuffer = program->packedTaps;
+        TapPacking::UnpackFirTaps(device);
+        auto& taps = FirTaps::state();
+        for (int16_t n = 0; n < 2; ++n) {
+            ModFirTransfer::WriteSatFirBlock(device, 0, n);
+            graphs::ComputeFirResponse(device, 0, n, taps.InputFirTaps[size_t(device)][size_t(n)]);
+        }
+        for (int16_t o = 0; o < 2; ++o) {
+            ModFirTransfer::WriteSatFirBlock(device, int16_t(o + 1), 2);
+            graphs::ComputeFirResponse(device, int16_t(o + 1), 2, taps.OutputFirTaps[size_t(device)][size_t(o)]);
+        }
+    }
+    ModTxRx::TxCommand(device, 27, 0, 0, 0, 0, 0, 0, 0, 0);
+
+    {
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        EditSatRefresh::ShowDeviceParams(device);
+        if (ModEditSat::state().EditPage[size_t(device)] < 5) {
+            EditSatRefresh::ShowOutputParams(device);
+            graphs::RefreshGraph(device, ModEditSat::state().EditChannel[size_t(device)]);
+        }
+    }
+    Devices::state().EditCaptionProgram[size_t(device)] = " - " + QString(choice->title).remove(QRegularExpression("^ +"));
+    g_hooks.showTitle(device);
+
+    if (ModLinkCopy::IsSatLinked(device)) {
+        const auto answer = platform::showMessage("Load the program also to the linked device(s)?", "Load Program",
+                                                  platform::Buttons::YesNo, platform::Icon::Question);
+        if (answer == platform::Answer::Yes) ModLinkCopy::CopySatParamsToLinkedDevices(device, choice->title);
+    }
+    return Result::Done;
+}
+
+}  // namespace editor::SatProgramFile
