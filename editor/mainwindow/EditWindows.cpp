@@ -1,5 +1,8 @@
 #include "editor/mainwindow/EditWindows.h"
 
+#include "editor/mainwindow/Neighbours.h"
+#include "editor/sat/SatProgramFile.h"
+
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -230,6 +233,11 @@ void installHooks() {
     sat.showTileEditPicture = showTileEditPicture;
     sat.GroupRoleCaption = [](int16_t device) { return DeviceGrid::GroupRoleCaption(device); };
     installEditSatHooks(setTitle);
+    auto& programFile = SatProgramFile::hooks();
+    programFile.applyHardLimiterMinimum = [](int16_t device) { Neighbours::ApplyHardLimiterMinimum_SAT(device); };
+    programFile.showTitle = [](int16_t device) {
+        if (FrmEditSat* w = EditSatTables::windowOf(device)) w->ShowTitleFromParts(device);
+    };
 
     auto& meters = ModVuMeter::hooks();
     meters.EditPage = [](int16_t device) { return EditSatTables::editPage(device); };

@@ -201,8 +201,14 @@ void FrmEditSat::ShowTitle(int16_t device) {
     devices.EditCaptionProgram[size_t(device)] =
         QStringLiteral(" - P%1: ").arg(program + 1) + ModBlockTransfer::GetSatProgramName(device);
     devices.EditCaptionPrefix[size_t(device)] = EditSatTables::hooks().GroupRoleCaption(device);
-    const QString title = devices.EditCaptionPrefix[size_t(device)] + trimmedRight(r.Name) + " - " +
-                          devices.EditCaptionLink[size_t(device)] + devices.EditCaptionProgram[size_t(device)];
+    ShowTitleFromParts(device);
+}
+
+void FrmEditSat::ShowTitleFromParts(int16_t device) {
+    if (device < 1 || device > kMaxDevices) return;
+    const auto& devices = Devices::state();
+    const QString title = devices.EditCaptionPrefix[size_t(device)] + trimmedRight(Devices::record(device).Name) +
+                          " - " + devices.EditCaptionLink[size_t(device)] + devices.EditCaptionProgram[size_t(device)];
     LabelTitleBar->setText(title);
     setWindowTitle(title);
 }

@@ -210,8 +210,15 @@ public:
     void LabelMoveFrm_MouseUp();
     // The title from the device's caption parts; the tile and group code call it too.
     void ShowTitle(int16_t device);
+    // The title from the caption parts as they stand, after a caller set one of them (a loaded
+    // program file names its file there).
+    void ShowTitleFromParts(int16_t device);
     // Makes the device of this window CurrentDevice; keeps it when none matches.
     void SetCurrentDeviceFromWindow();
+
+    // ---- button bar (FrmEditSatButtons.cpp) ----
+    // The bar's services for the device of the window; an index without a service does nothing.
+    void ImageBtn_Click(int16_t index);
 
     // ---- pages, graph view and read-out ----
     void SetPageTab(int16_t device, int16_t page);
@@ -303,6 +310,7 @@ protected:
 
 private:
     void createControls();
+    void createButtonBarHandlers();
     void createTitleBar();
     void createButtonBar();
     void createTabs();

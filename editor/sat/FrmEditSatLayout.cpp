@@ -141,6 +141,7 @@ void FrmEditSat::createControls() {
     TimerMenuFir = new QTimer(this);
     TimerMenuFir->setObjectName("TimerMenuFir");
     TimerMenuFir->setInterval(1000);
+    createButtonBarHandlers();
 }
 
 void FrmEditSat::createTitleBar() {
