@@ -1,5 +1,7 @@
 #include "editor/mainwindow/frmSplash.h"
 
+#include "editor/sat/EditViewState.h"
+
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
@@ -116,6 +118,8 @@ void frmSplash::Timer1_Timer() {
     Neighbours::LoadTempProject();
     for (int16_t d = 1; d <= kMaxDevices; ++d)
         if (Devices::record(d).InUse == -1) Tiles::ShowDeviceWindow(d);
+    // Whatever the last run's project held, the output view words start from the same values.
+    ViewStates::ResetOutputViewWords();
     close();
 }
 

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/FrmDevice.h"
+#include "editor/sat/EditViewState.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/Neighbours.h"
@@ -110,10 +111,15 @@ TEST_F(StartUp, TheTickLoadsTheMainWindowAndBringsBackTheLastRunsDevices) {
     ASSERT_TRUE(Neighbours::SaveTempProject());
     Devices::reset();
     DeviceImages::reset();
+    ViewStates::record(7)->OutputViewWords.fill(3);  // what a last project might have left
 
     splash->Timer1_Timer();
     ASSERT_NE(splash->mainWindow(), nullptr);
     EXPECT_FALSE(splash->Timer1->isActive());
+    // Output view words of every slot, in use or not, start again from 10000, 250, 59 and 1.
+    for (int16_t d : {int16_t(1), int16_t(3), int16_t(7), int16_t(24)})
+        EXPECT_EQ(ViewStates::record(d)->OutputViewWords,
+                  (std::array<int16_t, 8>{10000, 10000, 250, 250, 59, 59, 1, 1})) << d;
     const DeviceRecord& back = Devices::record(3);
     EXPECT_EQ(back.InUse, -1);
     EXPECT_EQ(back.IsOnline, 0);
