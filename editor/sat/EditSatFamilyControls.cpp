@@ -1,5 +1,7 @@
 #include "editor/sat/EditSatFamilyControls.h"
 
+#include <QPainter>
+
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Locale.h"
@@ -80,6 +82,24 @@ bool NumericEntryFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return handled;
+}
+
+QPixmap arrowPicture(bool up, bool pressed) {
+    QPixmap p(platform::twips(450), platform::twips(330));
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(131, 99, 82));
+    painter.setBrush(pressed ? QColor(250, 160, 28) : QColor(100, 100, 100));
+    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    const qreal w = p.width(), h = p.height();
+    QPolygonF arrow;
+    if (up) arrow << QPointF(w / 2, h * 0.2) << QPointF(w * 0.75, h * 0.75) << QPointF(w * 0.25, h * 0.75);
+    else arrow << QPointF(w * 0.25, h * 0.25) << QPointF(w * 0.75, h * 0.25) << QPointF(w / 2, h * 0.8);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 20, 20));
+    painter.drawPolygon(arrow);
+    return p;
 }
 
 }  // namespace editor::EditSatFamilyControls

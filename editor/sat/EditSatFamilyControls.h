@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QPixmap>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,8 @@ void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeN
 platform::KnobFader* makeFader(QWidget* parent, const QString& sliderName, const QString& knobName, int left,
                                int maximum);
 QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h);
+// The up or down arrow button of 450 x 330 twips, lit while pressed.
+QPixmap arrowPicture(bool up, bool pressed);
 
 // Runs each key of a numeric field through the key filter and calls onEnter after Enter.
 class NumericEntryFilter : public QObject {

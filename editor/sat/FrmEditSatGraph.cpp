@@ -11,6 +11,7 @@
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -54,23 +55,6 @@ QString shortestText(float value) {
 
 double oneDecimal(double v) { return std::nearbyint(v * 10.0) / 10.0; }
 
-QPixmap shiftPicture(bool up, bool pressed) {
-    QPixmap p(platform::twips(450), platform::twips(330));
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(131, 99, 82));
-    painter.setBrush(pressed ? QColor(250, 160, 28) : QColor(100, 100, 100));
-    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    const qreal w = p.width(), h = p.height();
-    QPolygonF arrow;
-    if (up) arrow << QPointF(w / 2, h * 0.2) << QPointF(w * 0.75, h * 0.75) << QPointF(w * 0.25, h * 0.75);
-    else arrow << QPointF(w * 0.25, h * 0.25) << QPointF(w * 0.75, h * 0.25) << QPointF(w / 2, h * 0.8);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(20, 20, 20));
-    painter.drawPolygon(arrow);
-    return p;
-}
 
 }  // namespace
 
@@ -285,7 +269,7 @@ void FrmEditSat::ImageShift_MouseDown(int16_t index) {
     if (index == 1 && view->SatGraphShift <= 4) step = 1;
     else if (index == 0 && view->SatGraphShift >= 1) step = -1;
     if (step == 0) return;
-    ImageShift[size_t(index)]->setPicture(shiftPicture(index == 0, true));
+    ImageShift[size_t(index)]->setPicture(EditSatFamilyControls::arrowPicture(index == 0, true));
     view->SatGraphShift = int16_t(view->SatGraphShift + step);
     EditSatTables::state().SatGraphShiftValue[size_t(device)] = float(view->SatGraphShift);
     graphs::RefreshGraph(device, EditSatTables::editChannel(device));
@@ -294,7 +278,7 @@ void FrmEditSat::ImageShift_MouseDown(int16_t index) {
 
 void FrmEditSat::ImageShift_MouseUp(int16_t index) {
     if (index < 0 || index > 1) return;
-    ImageShift[size_t(index)]->setPicture(shiftPicture(index == 0, false));
+    ImageShift[size_t(index)]->setPicture(EditSatFamilyControls::arrowPicture(index == 0, false));
 }
 
 void FrmEditSat::Picture1_MouseDown(int x, int y) {

@@ -1,6 +1,8 @@
 // Creation and placement of the SAT edit window's controls, in twips.
 #include "editor/sat/FrmEditSat.h"
 
+#include "editor/sat/EditSatFamilyControls.h"
+
 #include "editor/graphs/SatGraph.h"
 #include "editor/sat/EditMeters.h"
 #include "platform/ui/ClickableLabel.h"
@@ -98,23 +100,6 @@ QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face
     return p;
 }
 
-QPixmap arrowPicture(bool up, bool pressed) {
-    QPixmap p(platform::twips(450), platform::twips(330));
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(131, 99, 82));
-    painter.setBrush(pressed ? QColor(250, 160, 28) : QColor(100, 100, 100));
-    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-    const qreal w = p.width(), h = p.height();
-    QPolygonF arrow;
-    if (up) arrow << QPointF(w / 2, h * 0.2) << QPointF(w * 0.75, h * 0.75) << QPointF(w * 0.25, h * 0.75);
-    else arrow << QPointF(w * 0.25, h * 0.25) << QPointF(w * 0.75, h * 0.25) << QPointF(w / 2, h * 0.8);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(20, 20, 20));
-    painter.drawPolygon(arrow);
-    return p;
-}
 
 constexpr std::array<int, 12> kBarButtons{0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 17, 18};
 const std::array<const char*, 19> kBarCaptions{"Load", "Save", "Store", "Recall", "GUI", " Login", "", "", "", "", "",
@@ -278,9 +263,9 @@ void FrmEditSat::createGraphView() {
     }
     LabelShiftY[2] = makeLabel(Frame19[2], indexed("LabelShiftY", 2), QStringLiteral("SHIFT"), 60, 660, 1740, 240,
                                Qt::AlignCenter);
-    ImageShift[0] = makeImage(Frame19[2], indexed("ImageShift", 0), arrowPicture(true, false), 390, 960, 450, 330);
+    ImageShift[0] = makeImage(Frame19[2], indexed("ImageShift", 0), EditSatFamilyControls::arrowPicture(true, false), 390, 960, 450, 330);
     ImageShift[0]->setToolTip(QStringLiteral("Higher levels"));
-    ImageShift[1] = makeImage(Frame19[2], indexed("ImageShift", 1), arrowPicture(false, false), 1020, 960, 450, 330);
+    ImageShift[1] = makeImage(Frame19[2], indexed("ImageShift", 1), EditSatFamilyControls::arrowPicture(false, false), 1020, 960, 450, 330);
     ImageShift[1]->setToolTip(QStringLiteral("Lower levels"));
 
     ShapeCursor = makeShape(view, "ShapeCursor", 465, 2100, 1050, 285);
