@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatPeq.h"
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -93,6 +94,7 @@ void SyncSatParams(int16_t device) {
     SyncAutoCompressorOut_SAT(device, 2);
     SyncPeakLimiter_SAT(device, 1);
     SyncPeakLimiter_SAT(device, 2);
+    SyncPeqBands_SAT(device);
 }
 
 void SyncSatInfo(int16_t device) {

@@ -1,0 +1,222 @@
+#include "editor/sat/ModEditSatPeq.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/devicemodel/ValueTables.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatGraphModel.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+#include "platform/dsp/DeviceFilters.h"
+#include "platform/ui/Locale.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Send takes frequency, Q code and gain from the band's controls and shape and bypass from the
+// image, so a caller puts the new value where Send reads it first. Sync and Link put the image's
+// values on the controls with SuppressControlEvents held, so the controls' own change handlers
+// do not apply the band a second time: one frame per change.
+namespace editor::ModEditSat {
+
+namespace {
+
+namespace dsp = platform::dsp;
+
+PeqView g_view;
+
+constexpr int kShape = 0, kFreqHigh = 1, kFreqLow = 2, kQ = 3, kGain = 4;
+constexpr int kInputBase[5] = {35, 86, 137, 188, 239};
+constexpr int kOutputBase[5] = {357, 373, 389, 405, 421};
+
+auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+
+bool isOutputBand(int16_t band) { return band >= kFirstOutputPeqBand && band <= kLastPeqBand; }
+bool isInputBand(int16_t band) { return band >= 0 && band < kFirstOutputPeqBand; }
+
+// Sync and Link address by the channel: 0 an input band, 1 or 2 a band of that output.
+bool bandOfChannel(int16_t band, int16_t channel) {
+    return channel == 0 ? isInputBand(band) : (channel == 1 || channel == 2) && isOutputBand(band);
+}
+
+void storeBand(int16_t device, int16_t band, int16_t channel, const std::array<uint8_t, 5>& bytes) {
+    auto& p = params(device);
+    for (int f = 0; f < 5; ++f) p[size_t(peqByte(band, channel, f))] = bytes[size_t(f)];
+}
+
+void sendBand(int16_t device, int16_t band, int16_t channel) {
+    const std::array<uint8_t, 5> b = peqBandBytes(device, band, channel);
+    if (isInputBand(band))
+        ModTxRx::TxCommand(device, 5, 0, 0, uint8_t(band), b[0], b[1], b[2], b[3], b[4]);
+    else
+        ModTxRx::TxCommand(device, 5, 1, uint8_t(channel - 1), uint8_t(band - kFirstOutputPeqBand), b[0], b[1], b[2],
+                           b[3], b[4]);
+}
+
+void putOnControls(int16_t device, int16_t band, int16_t channel) {
+    if (!g_view.setControls) return;
+    platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+    g_view.setControls(device, band, peqControlsFromBytes(peqBandBytes(device, band, channel)));
+}
+
+QString withSeparator(QString text) {
+    text.replace('.', platform::Locale::decimalSeparator());
+    return text;
+}
+
+}  // namespace
+
+PeqView& peqView() { return g_view; }
+void resetPeqView() { g_view = PeqView{}; }
+
+int peqByte(int16_t band, int16_t channel, int field) {
+    if (field < 0 || field > 4) return -1;
+    if (isInputBand(band)) return kInputBase[field] + band;
+    if (isOutputBand(band) && (channel == 1 || channel == 2))
+        return kOutputBase[field] + 2 * (band - kFirstOutputPeqBand) + channel - 1;
+    return -1;
+}
+
+std::array<uint8_t, 5> peqBandBytes(int16_t device, int16_t band, int16_t channel) {
+    std::array<uint8_t, 5> b{};
+    if (!validDevice(device) || peqByte(band, channel, 0) < 0) return b;
+    for (int f = 0; f < 5; ++f) b[size_t(f)] = params(device)[size_t(peqByte(band, channel, f))];
+    return b;
+}
+
+QString peqShapeName(int shape) {
+    return QString::fromLatin1(ValueTables::PeqShapeNames[size_t(std::clamp<int>(shape, 0, kPeqLastShape))]);
+}
+
+QString peqQText(int shape, int qCode) {
+    const int s = std::clamp<int>(shape, 0, kPeqLastShape);
+    const uint8_t code = uint8_t(std::clamp(qCode, 0, int(kPeqQCodeLast)));
+    if (s == 13 || s == 14) return QString::number(code + 4);
+    return withSeparator(QString::number(dsp::PeqQFromCode(int16_t(s), code), 'g', 15));
+}
+
+QString peqGainText(int16_t gainPosition) {
+    const int code = kPeqSliderMax - std::clamp<int>(gainPosition, 1, kPeqSliderMax);
+    return decimalText(dsp::PeqGainDbFromCode(uint8_t(code)));
+}
+
+PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes) {
+    PeqControls c;
+    c.frequencyText = QString::number(dsp::PeqFrequencyFromBytes(bytes[kFreqHigh], bytes[kFreqLow]));
+    c.qCode = int16_t(std::min<int>(bytes[kQ], kPeqQCodeLast));
+    c.gainPosition = positionOfIndex(bytes[kGain] & 0x7F, kPeqSliderMax);
+    return c;
+}
+
+std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const std::array<uint8_t, 5>& image,
+                                           PeqLook& look) {
+    const std::optional<double> typed = parseEntryNumber(controls.frequencyText);
+    const double frequency = typed ? *typed : double(dsp::PeqFrequencyFromBytes(image[kFreqHigh], image[kFreqLow]));
+    const int hz = int(std::trunc(std::clamp(frequency, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz))));
+    const bool bypassed = dsp::PeqBandBypassed(image[kGain]);
+    const int shape = image[kShape];
+    const int16_t position = int16_t(std::clamp<int>(controls.gainPosition, 1, kPeqSliderMax));
+    const uint8_t qCode = uint8_t(std::clamp<int>(controls.qCode, 0, kPeqQCodeLast));
+    const uint8_t gainCode = uint8_t(kPeqSliderMax - position);
+
+    look.shapeName = peqShapeName(shape);
+    look.qText = peqQText(shape, qCode);
+    look.gainText = peqGainText(position);
+    look.frequencyText = QString::number(hz);
+    look.knobTopTwips = (position - 1) / 60.0 * 1200.0 + 660.0;
+    const graphs::GraphScale& scale = graphs::graphScale();
+    look.handleTop = scale.YZero - scale.YPerDb * dsp::PeqGainDbFromCode(gainCode) - scale.HandleOffset;
+    look.handleLeft = ParamBytes::Log10OrFloor(hz / 20.0) * scale.HandleXPerDecade - scale.HandleOffset;
+    look.bypassed = bypassed;
+    look.qEnabled.reset();
+    look.gainEnabled.reset();
+    if (shape < kPeqLastShape) {
+        // Q on: Bell, the Q shelves, LP-Q, HP-Q, BP, Notch, AP-2; gain on: Bell, the shelves, BP.
+        static constexpr std::array<bool, 17> qOn{true,  false, false, true,  false, false, true,  false, false,
+                                                  true,  false, false, true,  true,  true,  false, true};
+        look.qEnabled = qOn[size_t(shape)];
+        look.gainEnabled = shape <= 6 || shape == 13;
+    }
+
+    const std::array<uint8_t, 2> f = dsp::PeqFrequencyBytes(hz);
+    return {uint8_t(shape), f[0], f[1], qCode, uint8_t(gainCode + (bypassed ? dsp::kPeqBypassBit : 0))};
+}
+
+void ShowPeqBandBypass_SAT(int16_t device, int16_t band, int16_t channel) {
+    if (!validDevice(device) || peqByte(band, channel, 0) < 0) return;
+    if (g_view.paintBypass)
+        g_view.paintBypass(device, band, dsp::PeqBandBypassed(params(device)[size_t(peqByte(band, channel, kGain))]));
+}
+
+void SendPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
+    if (!validDevice(device) || peqByte(band, channel, 0) < 0) return;
+    const std::array<uint8_t, 5> image = peqBandBytes(device, band, channel);
+    std::optional<PeqControls> controls;
+    if (g_view.controls) controls = g_view.controls(device, band);
+    PeqLook look;
+    storeBand(device, band, channel, peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look));
+    if (g_view.paint) g_view.paint(device, band, look);
+    if (globals().RecallRefresh == -1) return;
+    sendBand(device, band, channel);
+}
+
+void SyncPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
+    if (!validDevice(device) || !bandOfChannel(band, channel)) return;
+    const std::array<uint8_t, 5> live = peqBandBytes(device, band, channel);
+    std::array<uint8_t, 5> next{};
+    const auto& readback = DeviceImages::state().SatReadback[size_t(device)];
+    for (int f = 0; f < 5; ++f) next[size_t(f)] = readback[size_t(peqByte(band, channel, f))];
+    if (live == next) return;
+    // As with the other families, the image takes the device's band also while the window is
+    // closed, so a later link or refresh never carries the stale band back.
+    storeBand(device, band, channel, next);
+    graphs::ComputeSatPeqBandResponse(device, band, channel);
+    if (Devices::record(device).InUse != -1 || !windowOpen(device)) return;
+    if (channel != 0 && !windowShowsOutput(device, channel)) return;
+    putOnControls(device, band, channel);
+    ShowPeqBandBypass_SAT(device, band, channel);
+    SendPeqBand_SAT(device, band, channel);
+}
+
+void SyncPeqBands_SAT(int16_t device) {
+    for (int16_t b = 0; b < kFirstOutputPeqBand; ++b) SyncPeqBand_SAT(device, b, 0);
+    for (int16_t c = 1; c <= 2; ++c)
+        for (int16_t b = kFirstOutputPeqBand; b <= kLastPeqBand; ++b) SyncPeqBand_SAT(device, b, c);
+}
+
+void LinkPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
+    if (!validDevice(device) || !bandOfChannel(band, channel)) return;
+    const LinkRule rule{.sameOutputMode = channel != 0};
+    const std::array<uint8_t, 5> bytes = peqBandBytes(device, band, channel);
+    ForEachLinkedDevice(device, rule, [&](int16_t t) {
+        storeBand(t, band, channel, bytes);
+        const bool open = Devices::record(t).EditWindowOpen != 0;
+        if (channel == 0) {
+            if (!open) {
+                sendBand(t, band, channel);
+                return;
+            }
+            graphs::ComputeSatPeqBandResponse(t, band, 0);
+            putOnControls(t, band, channel);
+            ShowPeqBandBypass_SAT(t, band, channel);
+            SendPeqBand_SAT(t, band, channel);
+            if (windowShowsInput(t)) graphs::RefreshGraph(t, channel);
+            return;
+        }
+        graphs::ComputeSatPeqBandResponse(t, band, channel);
+        if (open && windowShowsOutput(t, channel)) {
+            putOnControls(t, band, channel);
+            ShowPeqBandBypass_SAT(t, band, channel);
+            SendPeqBand_SAT(t, band, channel);
+        } else {
+            sendBand(t, band, channel);
+        }
+        if (open && (windowShowsOutput(t, 1) || windowShowsOutput(t, 2))) graphs::RefreshGraph(t, channel);
+    });
+}
+
+}  // namespace editor::ModEditSat

@@ -1,0 +1,76 @@
+#pragma once
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The 67 parametric bands of a SAT device: input bands 0..50 (INPUT page 0-9, ROOM EQ 10-40,
+// PRE X-OVER 41-50) and the eight bands 51..58 of each output (channel 1 LOW, 2 HIGH). A band is
+// five bytes (shape, frequency high, frequency low, Q code, gain code with the bypass in bit 7)
+// and travels to the device with command 5.
+namespace editor::ModEditSat {
+
+constexpr int16_t kFirstOutputPeqBand = 51;
+constexpr int16_t kLastPeqBand = 58;
+constexpr int16_t kPeqSliderMax = 61;  // gain slider: 1 is +15 dB, 31 is 0 dB, 61 is -15 dB
+constexpr int16_t kPeqQCodeLast = 100; // the Q up-down's last position
+constexpr int16_t kPeqLastShape = 17;  // "Ext"
+
+// SatParams offset of field 0..4 (shape, frequency high, frequency low, Q code, gain code) of a
+// band: 0..50 an input band whatever the channel, 51..58 the band of output channel 1 or 2.
+// -1 when the arguments name no band.
+int peqByte(int16_t band, int16_t channel, int field);
+
+// What the band's controls hold: the frequency text, the Q up-down and the gain slider.
+struct PeqControls {
+    QString frequencyText;
+    int16_t qCode = 0;
+    int16_t gainPosition = 31;
+};
+
+// What Send shows of a band. Handle position in graph plot units (its label's top-left).
+struct PeqLook {
+    QString shapeName, qText, gainText, frequencyText;
+    double knobTopTwips = 0;
+    double handleLeft = 0, handleTop = 0;
+    // No value: shape 17 leaves the controls' enabled state as it is.
+    std::optional<bool> qEnabled, gainEnabled;
+    bool bypassed = false;
+};
+
+// Where the band procedures meet the window's band controls. Empty members: the device has no
+// window with band controls; Send then takes the controls' values from the image. Setting
+// controls through setControls happens under SuppressControlEvents.
+struct PeqView {
+    std::function<std::optional<PeqControls>(int16_t device, int16_t band)> controls;
+    std::function<void(int16_t device, int16_t band, const PeqControls&)> setControls;
+    std::function<void(int16_t device, int16_t band, const PeqLook&)> paint;
+    std::function<void(int16_t device, int16_t band, bool bypassed)> paintBypass;
+};
+PeqView& peqView();
+void resetPeqView();
+
+// The coding, held within the tables: a shape above 17 reads as "Ext", a Q code above 100 as 100.
+QString peqShapeName(int shape);
+QString peqQText(int shape, int qCode);       // the user's decimal separator, up to 15 digits
+QString peqGainText(int16_t gainPosition);    // (61 - position) / 2 - 15 dB
+// The controls' values for a band's bytes, as Sync and Link put them: Q up-down 0..100, slider
+// 1..61, so a byte out of range shows the nearest end.
+PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes);
+// Send's steps on the values: the frequency text that is not a number takes the image's frequency,
+// it is held within 20..20000 Hz and cut to whole Hz; the gain keeps the image's bypass bit.
+// Returns the band's five new bytes; fills `look` with what the window shows.
+std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const std::array<uint8_t, 5>& image,
+                                           PeqLook& look);
+
+std::array<uint8_t, 5> peqBandBytes(int16_t device, int16_t band, int16_t channel);
+
+void SendPeqBand_SAT(int16_t device, int16_t band, int16_t channel);
+void ShowPeqBandBypass_SAT(int16_t device, int16_t band, int16_t channel);
+void SyncPeqBand_SAT(int16_t device, int16_t band, int16_t channel);
+void LinkPeqBand_SAT(int16_t device, int16_t band, int16_t channel);
+// Every band in the automatic update's order: input, then LOW, then HIGH.
+void SyncPeqBands_SAT(int16_t device);
+
+}  // namespace editor::ModEditSat
