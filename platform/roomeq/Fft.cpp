@@ -45,8 +45,10 @@ void ForwardReal(int n, const double* in, Complex* out) {
 
 void InverseReal(int n, const Complex* in, double* out) {
     const Plans& plans = PlansFor(n);
-    // The c2r transform overwrites its input: work on a copy.
-    std::vector<Complex> copy(in, in + n / 2 + 1);
+    // The c2r transform overwrites its input: work on a copy, kept per thread so that large
+    // transforms do not fault in fresh pages on every call.
+    thread_local std::vector<Complex> copy;
+    copy.assign(in, in + n / 2 + 1);
     fftw_execute_dft_c2r(plans.inverse, reinterpret_cast<fftw_complex*>(copy.data()), out);
     const double scale = 1.0 / n;
     for (int i = 0; i < n; ++i) out[i] *= scale;

@@ -144,7 +144,8 @@ FirDesign DesignFir(const FirRequest& request) {
     const std::vector<double> freq = AxisFrequencies(kBinsB);
     FirRequest req = request;
     req.desiredDb.resize(kBinsB, 0.0);
-    const bool phase = !req.phasePercent.empty() && req.excessPhase.size() == static_cast<size_t>(kBinsB) &&
+    // A minimum-phase filter cannot undo excess phase: asking for one turns the phase range off.
+    const bool phase = !req.minimumPhase && !req.phasePercent.empty() && req.excessPhase.size() == static_cast<size_t>(kBinsB) &&
                        std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
     const double maxBoost = std::clamp(Finite(req.maxBoost, 0.0), 0.0, 60.0);
     const std::vector<double> weight = Weight(req, freq, phase);
@@ -153,14 +154,22 @@ FirDesign DesignFir(const FirRequest& request) {
     // no constant phase to remove).
     std::vector<double> phaseToUndo;
     if (phase) {
-        double num = 0.0, den = 0.0;
+        // Below the range the unwrapped phase has gathered whatever whole turns the room's modes
+        // give it, so the delay is the slope of a fit with its own offset; only the slope is
+        // taken out, as the phase to undo is built from steps and starts at zero.
+        double sw = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
         for (size_t k = 1; k < freq.size(); ++k) {
             if (req.phasePercent[k] <= 0.0) continue;
             const double omega = 2.0 * kPi * freq[k];
-            num += req.excessPhase[k] * omega / freq[k];
-            den += omega * omega / freq[k];
+            const double w = 1.0 / freq[k];
+            sw += w;
+            sx += w * omega;
+            sy += w * req.excessPhase[k];
+            sxx += w * omega * omega;
+            sxy += w * omega * req.excessPhase[k];
         }
-        const double tau = den > 0.0 ? num / den : 0.0;
+        const double den = sw * sxx - sx * sx;
+        const double tau = den > 0.0 ? (sw * sxy - sx * sy) / den : 0.0;
         // The percent curve weights the excess group delay, not the phase: scaling the phase
         // itself would add the slope of the curve's roll-off as a delay bump at the band edges.
         phaseToUndo.assign(freq.size(), 0.0);
@@ -260,6 +269,31 @@ FirDesign DesignFir(const FirRequest& request) {
     }
 
     residual = SolveForDelay(problem, delay, coefficients);
+    if (phase) {
+        // An excess phase the taps cannot follow (an unsmoothed room) makes the least-squares fit
+        // give up level instead: then correct the magnitude alone, at minimum phase.
+        std::vector<double> fallback;
+        Problem minimumProblem = BuildProblem(desiredFor(Shape::Minimum, ceiling), weight, taps);
+        const double fallbackResidual = SolveForDelay(minimumProblem, 0, fallback);
+        const std::vector<double> want = LimitedMagnitude(req, ceiling);
+        auto magnitudeError = [&](const std::vector<double>& c) {
+            const std::vector<double> db = FirMagnitudeDb(c);
+            double sum = 0.0, count = 0.0;
+            for (size_t k = 0; k < db.size(); ++k) {
+                if (k >= req.magnPercent.size() || req.magnPercent[k] < 0.5) continue;
+                sum += (db[k] - want[k]) * (db[k] - want[k]);
+                count += 1.0;
+            }
+            return count > 0.0 ? std::sqrt(sum / count) : 0.0;
+        };
+        if (magnitudeError(coefficients) > magnitudeError(fallback) + 1.0) {
+            shape = Shape::Minimum;
+            problem = std::move(minimumProblem);
+            coefficients = std::move(fallback);
+            residual = fallbackResidual;
+            delay = 0;
+        }
+    }
     // Boost guard: truncation ripple can overshoot the limit; lower the ceiling by the overshoot
     // and design again, then scale as a last resort.
     for (int attempt = 0; attempt < 4; ++attempt) {

@@ -100,3 +100,48 @@ TEST(PhaseCorrection, NearFieldLoudspeakerMagnitudeAndPhase) {
         EXPECT_LE(PreRingingDb(corrected), -30.0);
     }
 }
+
+// The mean of a - b over lo..hi Hz (signed: a level offset, which the spread tests above hide).
+double MeanOffset(const std::vector<double>& a, const std::vector<double>& b, double lo, double hi) {
+    double sum = 0.0, count = 0.0;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k) {
+        const double f = 24000.0 * double(k) / double(a.size() - 1);
+        if (f < lo || f > hi) continue;
+        sum += a[k] - b[k];
+        count += 1.0;
+    }
+    return count > 0.0 ? sum / count : 0.0;
+}
+
+// A measured room with nothing changed but the phase options: the phase-correction range is on
+// by default, so this is what a user gets before touching anything. The response is unsmoothed
+// by default, so single narrow dips stay; the level and the trend must be right.
+TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
+    struct Case {
+        const char* name;
+        bool minimumPhase, autoLatency;
+    };
+    for (uint64_t seed : {5u, 17u}) {
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+        const std::vector<double> capture = Measure(room, seed * 3 + 1);
+        for (const Case& c : {Case{"defaults", false, true}, Case{"minimum phase", true, false}}) {
+            SCOPED_TRACE(testing::Message() << c.name << " seed " << seed);
+            rq::EngineSettings s = Loaded(capture);
+            s.fir.minimumPhase = c.minimumPhase;
+            s.fir.autoLatency = c.autoLatency;
+            const rq::EngineResults r = Design(s);
+            ASSERT_TRUE(r.zaz && r.targetPostEqMagn && r.irCs);
+            if (c.minimumPhase) {
+                EXPECT_LE(r.zaz->latencySamples, 12);
+            }
+            const std::vector<double> zero(r.zaz->correction.magn.size(), 0.0);
+            // The room sits near 0 dB in the band and its unsmoothed dips are filled up to the
+            // boost limit, so the correction's mean level may rise but never sink well below unity.
+            EXPECT_GE(MeanOffset(r.zaz->correction.magn, zero, 1000, 4000), -3.0);
+            for (auto [lo, hi] : {std::pair{300.0, 3000.0}, std::pair{3000.0, 8000.0}}) {
+                SCOPED_TRACE(lo);
+                EXPECT_NEAR(MeanOffset(r.zaz->irCsEq.magn, *r.targetPostEqMagn, lo, hi), 0.0, 3.0);
+            }
+        }
+    }
+}
