@@ -95,6 +95,11 @@ void SyncSatParams(int16_t device) {
     SyncPeakLimiter_SAT(device, 1);
     SyncPeakLimiter_SAT(device, 2);
     SyncPeqBands_SAT(device);
+    for (int16_t channel = 0; channel <= 2; ++channel) {
+        SyncGain_SAT(device, channel, 0);
+        SyncMute_SAT(device, channel);
+        SyncPolarity_SAT(device, channel);
+    }
 }
 
 void SyncSatInfo(int16_t device) {

@@ -133,6 +133,31 @@ void SendPeakLimiter_SAT(int16_t device, int16_t channel);
 void SyncPeakLimiter_SAT(int16_t device, int16_t channel);
 void LinkPeakLimiter_SAT(int16_t device, int16_t channel);
 
+// ---- Gain, mute, polarity (input 20..22; outputs 334 + o, bits o of 336 and 337; commands 1, 3, 4)
+
+constexpr int16_t kGainFaderMax = 192;  // position 1 is +12 dB (code 191), the bottom is off
+int gainByte(int16_t channel);           // 20 input, 334 + o
+QString gainText(int code);              // the level code as the fader's text
+// The group gain offset label of the INPUT page: no value while it is hidden.
+std::optional<QString> groupGainOffsetCaption(int16_t device);
+
+void SendGain_SAT(int16_t device, int16_t channel, int16_t k = 0);
+void SyncGain_SAT(int16_t device, int16_t channel, int16_t k = 0);
+void LinkGain_SAT(int16_t device, int16_t channel);
+void ShowGain_SAT(int16_t device);  // the faders of the group windows that hold the device
+void ShowGroupGainOffset_SAT(int16_t device);
+
+void ShowMute_SAT(int16_t device, int16_t channel, int16_t muted);
+void ShowGroupMute_SAT(int16_t device, int16_t channel, int16_t muted);
+void SendMute_SAT(int16_t device, int16_t channel);
+void SyncMute_SAT(int16_t device, int16_t channel);
+void LinkMute_SAT(int16_t device, int16_t channel);
+
+void ShowPolarity_SAT(int16_t device, int16_t channel, int16_t inverted, int16_t k);
+void SendPolarity_SAT(int16_t device, int16_t channel);
+void SyncPolarity_SAT(int16_t device, int16_t channel);
+void LinkPolarity_SAT(int16_t device, int16_t channel);
+
 // ---- Typed entries ----------------------------------------------------------------------------
 
 // What a typed entry gives: the index to take and, when the text was clamped, the text the field

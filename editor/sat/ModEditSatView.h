@@ -38,6 +38,18 @@ std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device);
 void setLimiterSliders(int16_t device, const std::array<int16_t, 3>& positions);
 void paintLimiter(int16_t device, int16_t channel);
 
+// Gain fader of the page on screen (positions 1..192), its text and knob; the group offset label.
+std::optional<int16_t> gainFader(int16_t device);
+void setGainFader(int16_t device, int16_t position);
+void paintGain(int16_t device, int16_t position, const QString& text);
+void paintGroupGainOffset(int16_t device, const std::optional<QString>& caption);  // none: hidden
+// Fader of `role` (0 LEFT, 1 RIGHT, 2 SUB) on group g's window.
+void paintGroupGain(int16_t group, int16_t role, int16_t position, const QString& text);
+void paintMute(int16_t device, bool muted);
+void refreshGroupMuteState();
+// Polarity switch k (0 input page, 1 output pages).
+void paintPolarity(int16_t device, int16_t k, bool inverted);
+
 // External-IR switch of the page's slot.
 void paintExtIr(int16_t device, int16_t slot);
 
