@@ -13,6 +13,7 @@
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/Neighbours.h"
 #include "editor/mainwindow/TileProcedures.h"
+#include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -136,7 +137,7 @@ int16_t readMode(int16_t d) {
     if (Block::ReadParams(d, DeviceImages::Live) != -1) return failed();
     if (sat) {
         images.SatParamsAtConnect[size_t(d)] = images.SatParams[size_t(d)];
-        Neighbours::ApplyHardLimiterMinimum_SAT(d);
+        ModEditSat::ApplyHardLimiterMinimum_SAT(d);
     } else {
         images.SubParamsAtConnect[size_t(d)] = images.SubParams[size_t(d)];
     }
@@ -201,7 +202,7 @@ int16_t LoadSettingsToDevice_SAT(int16_t d) {
     if (Block::WriteInfoBlock(d, DeviceImages::Live) != -1) return abandonLoad(d);
     if (Block::ReadParams(d, DeviceImages::Readback) != -1) return abandonLoad(d);
     keepDeviceValues(live[220], images.SatParams[size_t(d)].data(), images.SatReadback[size_t(d)].data(), true);
-    Neighbours::ApplyHardLimiterMinimum_SAT(d);
+    ModEditSat::ApplyHardLimiterMinimum_SAT(d);
     if (Block::WriteParams(d, DeviceImages::Live) != -1) return abandonLoad(d);
     const int16_t writes[4][2] = {{0, 0}, {0, 1}, {1, 2}, {2, 2}};
     for (const auto& w : writes)

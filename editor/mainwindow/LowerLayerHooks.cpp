@@ -63,6 +63,10 @@ void install() {
     update.SyncSatParams = [](int16_t device) { ModEditSat::SyncSatParams(device); };
     update.ShowInputSource_SAT = [](int16_t device) { ModEditSat::ShowInputSource_SAT(device); };
     update.SetEditTitle = setEditTitle;
+    ModEditSat::hooks().firmwareVersion = [](int16_t device) {
+        const auto& versions = MainWindowState::state().FirmwareVersionNumber;
+        return device >= 0 && size_t(device) < versions.size() ? versions[size_t(device)] : 0;
+    };
     ModLinkCopy::hooks().SetEditTitle = setEditTitle;
 
     ModVuMeter::hooks().ShowTilePresence = [](int16_t device, bool hatched) {

@@ -3,7 +3,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "platform/base/ByteStream.h"
 #include "platform/ui/MessageBoxes.h"
@@ -24,32 +23,6 @@ void ShowFirmwareUpdate(int16_t device) {
             tr2(":\r\nthe firmware update is not available in this version of the editor.",
                 ":\r\n此版本的编辑器尚不能更新固件。"),
         tr2("Firmware Update", "固件更新"), platform::Buttons::Ok, platform::Icon::Information);
-}
-
-void ApplyHardLimiterMinimum_SAT(int16_t device) {
-    if (device < 1 || device > kMaxDevices) return;
-    const DeviceRecord& r = Devices::record(device);
-    if (r.Kind != 6 || MainWindowState::state().FirmwareVersionNumber[size_t(device)] >= 36) return;
-    const auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
-    auto& params = DeviceImages::state().SatParams[size_t(device)];
-    const uint8_t mode = info[261], load1 = info[262], load2 = info[263], load3 = info[264];
-    int low = -1, high = -1;
-    if (mode == 0) {
-        if (load2 == 1 && load1 == 1 && load3 != 0) { low = 6; high = 15; }
-        else if (load2 == 1 && load1 == 1) { low = 9; high = 9; }
-        else if (load2 == 2 && load1 == 1) { low = 6; high = 9; }
-        else if (load2 == 1 && load1 == 2) { low = 1; high = 15; }
-    } else if (mode == 1) {
-        low = load2 == 1 ? 16 : 10;
-    }
-    if (low >= 0 && params[492] < low) {
-        params[492] = uint8_t(low);
-        DeviceLinkOps::sendCommand(device, 19, {0, params[492], 0, 0, 0, 0, 0, 0});
-    }
-    if (mode == 0 && high >= 0 && params[493] < high) {
-        params[493] = uint8_t(high);
-        DeviceLinkOps::sendCommand(device, 19, {1, params[493], 0, 0, 0, 0, 0, 0});
-    }
 }
 
 namespace {

@@ -11,10 +11,6 @@ namespace editor::Neighbours {
 // too old: tells the user the device needs newer firmware (the update itself is not available).
 void ShowFirmwareUpdate(int16_t device);
 
-// Kind 6 with firmware older than 0.3.6: raises the hard-limiter bytes 492 (and 493 with two
-// outputs) to the model's floor for its output mode and loads, and sends each raised byte.
-void ApplyHardLimiterMinimum_SAT(int16_t device);
-
 // The device list of the last run, kept in the program folder so the tiles come back at start:
 // address, kind, interface, unique ID, name and grid cell of each slot in use, and the slot's
 // live images. Written whole or not at all; a damaged file is ignored and left alone.

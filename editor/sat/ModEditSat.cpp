@@ -99,7 +99,18 @@ void SyncSatParams(int16_t device) {
         SyncGain_SAT(device, channel, 0);
         SyncMute_SAT(device, channel);
         SyncPolarity_SAT(device, channel);
+        SyncDelay_SAT(device, channel);
     }
+    for (int16_t channel = 1; channel <= 2; ++channel) {
+        SyncHardLimiter_SAT(device, channel, 0);
+        SyncHardLimiter_SAT(device, channel, 1);
+    }
+    SyncRoomCorrection_SAT(device);
+    SyncEqBypass_SAT(device, 0, 0);
+    SyncEqBypass_SAT(device, 1, 0);
+    SyncEqBypass_SAT(device, 2, 0);
+    SyncEqBypass_SAT(device, 3, 1);
+    SyncEqBypass_SAT(device, 3, 2);
 }
 
 void SyncSatInfo(int16_t device) {

@@ -158,6 +158,75 @@ void SendPolarity_SAT(int16_t device, int16_t channel);
 void SyncPolarity_SAT(int16_t device, int16_t channel);
 void LinkPolarity_SAT(int16_t device, int16_t channel);
 
+// ---- Hard limiter and makeup (492 + o steps, 494 + o / 517 + o makeup, 496 L/H link) -----------
+
+constexpr int16_t kHardLimiterFaderMax = 23;  // position p is step p - 1
+constexpr int16_t kMakeupFaderMax = 1201;     // position p is makeup 1201 - p hundredths of a dB
+QString hardLimiterText(int step);            // the level of a step: 0, -1.5, ... -12
+
+// The least hard-limiter step a kind-6 device takes for its own output mode and loads (info bytes
+// 261..264); -1 where none applies. `high` is -1 in bridge mode.
+struct HardLimiterFloor {
+    int low = -1;
+    int high = -1;
+};
+HardLimiterFloor hardLimiterFloor(int16_t device);
+// Raises the device's bytes 492/493 to its floor and sends each raised byte; false when nothing
+// was raised. Holds whatever the firmware: every path that writes those bytes goes through it.
+bool holdHardLimiterFloor(int16_t device);
+// After connect, recall, restore and program load: the floor for firmware older than 0.3.6.
+void ApplyHardLimiterMinimum_SAT(int16_t device);
+
+void ShowHardLimiter_SAT(int16_t device, int16_t channel);
+void SendHardLimiter_SAT(int16_t device, int16_t channel, int16_t control);
+void SyncHardLimiter_SAT(int16_t device, int16_t channel, int16_t control);
+void LinkHardLimiter_SAT(int16_t device, int16_t channel, int16_t control);
+
+// What the parameter families need from the layers above them; the main window installs these.
+struct Hooks {
+    // The device's firmware as one number (v0.3.5 = 35); 0 when unknown.
+    std::function<int32_t(int16_t device)> firmwareVersion = [](int16_t) { return 0; };
+    // The delay unit word of the device's view record: 0 milliseconds, 1 metres.
+    std::function<int16_t(int16_t device)> delayUnit = [](int16_t) { return int16_t(0); };
+};
+Hooks& hooks();
+
+// ---- Room correction (500, command 29) and EQ section bypass (bits of 34 and 356, command 6) --
+
+void SendRoomCorrection_SAT(int16_t device);
+void SyncRoomCorrection_SAT(int16_t device);
+void LinkRoomCorrection_SAT(int16_t device);
+
+// Sections 0 input PEQ, 1 ROOM EQ, 2 PRE X-OVER (bits of 34), 3 the output PEQ of `channel`
+// (bit channel - 1 of 356).
+void ShowEqBypass_SAT(int16_t device, int16_t section, int16_t channel);
+void SendEqBypass_SAT(int16_t device, int16_t section, int16_t channel);
+void SyncEqBypass_SAT(int16_t device, int16_t section, int16_t channel);
+void LinkEqBypass_SAT(int16_t device, int16_t section, int16_t channel);
+
+// ---- Delay (input 23..25; outputs 338 + o, 340 + o, 342 + o; command 2) ------------------------
+
+// Whole milliseconds and fine steps of 1/48 ms.
+struct DelaySteps {
+    int16_t whole = 0;
+    int16_t fine = 0;
+    bool operator==(const DelaySteps&) const = default;
+};
+int16_t delayWholeLimit(int16_t channel);  // 300 input, 40 outputs
+// The delay as the window shows it, cut (not rounded) to 1 us, or to 1 mm with `unit` 1 (metres).
+QString delayText(DelaySteps delay, int16_t unit);
+// The group delay offset label: empty for an output or no offset, else "+" and the offset.
+QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel);
+// A typed delay in the unit, limited to the channel's range and quantised to whole steps; no
+// value when the text is not a number.
+std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit);
+int16_t delayUnit(int16_t device);  // 0 milliseconds, 1 metres
+
+void ShowDelay_SAT(int16_t device, int16_t channel);
+void SendDelay_SAT(int16_t device, int16_t channel);
+void SyncDelay_SAT(int16_t device, int16_t channel);
+void LinkDelay_SAT(int16_t device, int16_t channel);
+
 // ---- Typed entries ----------------------------------------------------------------------------
 
 // What a typed entry gives: the index to take and, when the text was clamped, the text the field
@@ -172,6 +241,8 @@ std::optional<Entry> NoiseLevelEntry(const QString& text);    // index = level c
 std::optional<Entry> GateEntry(int16_t k, const QString& text);
 std::optional<Entry> CompressorEntry(int field, const QString& text);
 std::optional<Entry> LimiterEntry(int field, const QString& text);
+// A typed percentage: clamped to 0..100, the index is the up-down value (whole fifths, down).
+std::optional<Entry> RoomCorrectionEntry(const QString& text);
 // The wrong-value message of the entries, in the user's language.
 void ShowWrongValue();
 

@@ -50,6 +50,29 @@ void refreshGroupMuteState();
 // Polarity switch k (0 input page, 1 output pages).
 void paintPolarity(int16_t device, int16_t k, bool inverted);
 
+// Hard-limiter (control 0) and makeup (control 1) faders of the output page, and the L/H link.
+std::optional<int16_t> hardLimiterFader(int16_t device, int16_t control);
+void setHardLimiterFader(int16_t device, int16_t control, int16_t position);
+void paintHardLimiter(int16_t device, int16_t control, int16_t position, const QString& text);
+std::optional<int16_t> lhLinkCheck(int16_t device);
+void setLhLinkCheck(int16_t device, int16_t value);  // without running its click handler
+// Copies the makeup fader, its text and knob and the L/H link box from one window to another.
+void copyMakeupControls(int16_t from, int16_t to, bool withFader);
+
+// Room correction up-down (0..20, fifths of the percentage) and its text on the ROOM EQ page.
+std::optional<int16_t> roomCorrectionUpDown(int16_t device);
+void setRoomCorrectionUpDown(int16_t device, int16_t value);  // without running its handler
+void paintRoomCorrectionText(int16_t device, const QString& text);
+// EQ section switch ON/OFF and the band handles of the section's page.
+void paintEqBypass(int16_t device, int16_t section, int16_t channel, int16_t page, bool bypassed);
+
+// Delay frame `index` (0 input, 1 the output on screen): whole and fine up-downs, text, captions.
+std::optional<std::array<int16_t, 2>> delayUpDowns(int16_t device, int16_t index);
+void setDelayUpDowns(int16_t device, int16_t index, int16_t whole, int16_t fine);  // without handlers
+void paintDelayText(int16_t device, int16_t index, const QString& text);
+void paintDelayGroupOffset(int16_t device, const QString& text);
+void paintDelayUnitCaptions(int16_t device, const QString& caption);
+
 // External-IR switch of the page's slot.
 void paintExtIr(int16_t device, int16_t slot);
 

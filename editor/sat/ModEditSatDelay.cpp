@@ -1,0 +1,159 @@
+#include "editor/sat/ModEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/sat/ModEditSatView.h"
+#include "editor/transport/ModTxRx.h"
+
+#include <algorithm>
+#include <cmath>
+
+// Delays: whole milliseconds in two bytes (b, c) and fine steps of 1/48 ms (d), command 2. The
+// input keeps them in 23..25, the outputs interleaved in 338 + o, 340 + o, 342 + o.
+namespace editor::ModEditSat {
+
+namespace {
+
+// One sample at 48 kHz as the devices and the stored texts have always counted it.
+constexpr double kStepMs = 0.02083334;
+constexpr int16_t kFineMax = 47;
+
+auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+
+std::array<int, 3> delayBytes(int16_t channel) {
+    if (channel == 0) return {23, 24, 25};
+    const int o = channel - 1;
+    return {338 + o, 340 + o, 342 + o};
+}
+
+int16_t controlIndex(int16_t channel) { return channel == 0 ? 0 : 1; }
+
+// The up-downs' view of stored bytes: held within their ranges.
+DelaySteps stepsFromBytes(int16_t device, int16_t channel) {
+    const auto b = delayBytes(channel);
+    const auto& p = params(device);
+    return {int16_t(std::min<int>(p[size_t(b[0])] * 256 + p[size_t(b[1])], delayWholeLimit(channel))),
+            int16_t(std::min<int>(p[size_t(b[2])], kFineMax))};
+}
+
+void sendDelay(int16_t device, int16_t channel) {
+    const auto b = delayBytes(channel);
+    const auto& p = params(device);
+    ModTxRx::TxCommand(device, 2, channel == 0 ? 0 : 1, channel == 0 ? 0 : uint8_t(channel - 1), p[size_t(b[0])],
+                       p[size_t(b[1])], p[size_t(b[2])], 0, 0, 0);
+}
+
+QString cutText(double value, int16_t unit) {
+    const double k = unit == 1 ? 340.0 : 1000.0;
+    return decimalText(0.001 * std::floor(k * value));
+}
+
+}  // namespace
+
+int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 300 : 40; }
+
+int16_t delayUnit(int16_t device) { return hooks().delayUnit(device) == 1 ? 1 : 0; }
+
+QString delayText(DelaySteps delay, int16_t unit) {
+    // Single precision as the text was always made, so a value cut at 1 us cuts the same way.
+    const float t = float(delay.whole) + float(kStepMs) * float(delay.fine);
+    const float k = unit == 1 ? 340.0f : 1000.0f;
+    return decimalText(0.001 * std::floor(double(k * t)));
+}
+
+QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel) {
+    if (channel != 0 || !validDevice(device)) return {};
+    const auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
+    const double ms = (info[230] * 12288.0 + info[231] * 48.0 + info[232]) * kStepMs;
+    if (ms == 0) return {};
+    return QStringLiteral("+") + cutText(ms, delayUnit(device));
+}
+
+std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit) {
+    if (!validChannel(channel)) return std::nullopt;
+    const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);
+    const std::optional<double> typed = parseEntryNumber(first);
+    if (!typed) return std::nullopt;
+    const double msLimit = channel == 0 ? 300.979 : 40.979;
+    const double mLimit = channel == 0 ? 102.332 : 13.932;
+    double v = *typed;
+    if (unit == 1) v = std::min(v, mLimit) / 0.34;
+    v = std::min(v, msLimit);
+    // A negative delay cannot be set: it is taken as none rather than as its fraction.
+    if (v <= 0) return DelaySteps{};
+    int whole = int(std::floor(v));
+    int fine = int(ParamBytes::roundHalfEven((v - whole) / kStepMs));
+    // Steps that round to a whole millisecond carry into it.
+    if (fine >= 48) {
+        whole += 1;
+        fine = 0;
+    }
+    const int16_t wholeLimit = delayWholeLimit(channel);
+    if (whole > wholeLimit) {
+        whole = wholeLimit;
+        fine = kFineMax;
+    }
+    return DelaySteps{int16_t(whole), int16_t(std::clamp(fine, 0, int(kFineMax)))};
+}
+
+void ShowDelay_SAT(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    const auto b = delayBytes(channel);
+    const auto& p = params(device);
+    const DelaySteps stored{int16_t(p[size_t(b[0])] * 256 + p[size_t(b[1])]), int16_t(p[size_t(b[2])])};
+    View::paintDelayText(device, controlIndex(channel), delayText(stored, delayUnit(device)));
+    if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SAT(device, 0));
+}
+
+void SendDelay_SAT(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    const int16_t index = controlIndex(channel);
+    DelaySteps delay = stepsFromBytes(device, channel);
+    if (const auto controls = View::delayUpDowns(device, index)) delay = {(*controls)[0], (*controls)[1]};
+    View::paintDelayText(device, index, delayText(delay, delayUnit(device)));
+    if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SAT(device, 0));
+    const auto b = delayBytes(channel);
+    auto& p = params(device);
+    p[size_t(b[0])] = uint8_t((delay.whole >> 8) & 0xFF);
+    p[size_t(b[1])] = uint8_t(delay.whole & 0xFF);
+    p[size_t(b[2])] = uint8_t(delay.fine);
+    sendDelay(device, channel);
+}
+
+void SyncDelay_SAT(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    if (Devices::record(device).InUse != -1 || !windowOpen(device)) return;
+    const auto b = delayBytes(channel);
+    auto& live = params(device);
+    const auto& next = DeviceImages::state().SatReadback[size_t(device)];
+    if (std::all_of(b.begin(), b.end(), [&](int i) { return live[size_t(i)] == next[size_t(i)]; })) return;
+    for (int i : b) live[size_t(i)] = next[size_t(i)];
+    if (channel != 0 && state().EditPage[size_t(device)] != channel) return;
+    const DelaySteps shown = stepsFromBytes(device, channel);
+    View::setDelayUpDowns(device, controlIndex(channel), shown.whole, shown.fine);
+    SendDelay_SAT(device, channel);
+    const bool chinese = globals().LanguageFlag == 1;
+    const bool metres = delayUnit(device) == 1;
+    View::paintDelayUnitCaptions(device, (chinese ? QStringLiteral("延时 ") : QStringLiteral("DELAY "))
+                                             + (metres ? QStringLiteral("[m]") : QStringLiteral("[ms]")));
+}
+
+void LinkDelay_SAT(int16_t device, int16_t channel) {
+    if (!validChannel(channel)) return;
+    const auto b = delayBytes(channel);
+    ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, channel, b](int16_t t) {
+        for (int i : b) params(t)[size_t(i)] = params(device)[size_t(i)];
+        const bool open = Devices::record(t).EditWindowOpen != 0;
+        if (open && (channel == 0 || state().EditPage[size_t(t)] == channel)) {
+            const DelaySteps shown = stepsFromBytes(t, channel);
+            View::setDelayUpDowns(t, controlIndex(channel), shown.whole, shown.fine);
+            SendDelay_SAT(t, channel);
+        } else {
+            sendDelay(t, channel);
+        }
+    });
+}
+
+}  // namespace editor::ModEditSat
