@@ -16,6 +16,7 @@
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditMeters.h"
 #include "editor/sat/EditSatHooks.h"
+#include "editor/sat/ModEditSat.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "platform/base/FlagScope.h"
@@ -234,7 +235,7 @@ void installHooks() {
     sat.GroupRoleCaption = [](int16_t device) { return DeviceGrid::GroupRoleCaption(device); };
     installEditSatHooks(setTitle);
     auto& programFile = SatProgramFile::hooks();
-    programFile.applyHardLimiterMinimum = [](int16_t device) { Neighbours::ApplyHardLimiterMinimum_SAT(device); };
+    programFile.applyHardLimiterMinimum = [](int16_t device) { ModEditSat::ApplyHardLimiterMinimum_SAT(device); };
     programFile.showTitle = [](int16_t device) {
         if (FrmEditSat* w = EditSatTables::windowOf(device)) w->ShowTitleFromParts(device);
     };
