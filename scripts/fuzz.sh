@@ -4,6 +4,7 @@
 #   scripts/fuzz.sh [N] [target ...]      all targets, or only those named
 #   FUZZ_JOBS=3 scripts/fuzz.sh 600       three targets at a time
 #   FUZZ_FLAGS="-runs=1000000"            more libFuzzer flags (they override -max_total_time)
+#   FUZZ_SKIP="fuzz_devicesim"            targets to leave out
 # Inputs found along the way are kept in build-fuzz/corpus/<target>; a crash or a broken promise
 # leaves its input in build-fuzz/artifacts/ and the command fails. Replay one with
 #   build-fuzz/tests/fuzz/<target> build-fuzz/artifacts/<file>
@@ -21,6 +22,12 @@ fi
 cmake --build "$build" --target fuzz_all --parallel "${BUILD_JOBS:-$(nproc)}"
 
 if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < "$build/tests/fuzz/fuzz_targets.txt"; fi
+# FUZZ_SKIP="a b" leaves those targets out of the run.
+if [ -n "${FUZZ_SKIP:-}" ]; then
+  kept=()
+  for t in "${targets[@]}"; do [[ " $FUZZ_SKIP " == *" $t "* ]] || kept+=("$t"); done
+  targets=("${kept[@]}")
+fi
 mkdir -p "$build/artifacts"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
