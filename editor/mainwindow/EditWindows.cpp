@@ -12,6 +12,7 @@
 #include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/FrmPicture.h"
+#include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditMeters.h"
@@ -25,8 +26,10 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Units.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -233,6 +236,13 @@ void installHooks() {
     sat.newWindowHandle = [] { return MainWindowState::newWindowHandle(); };
     sat.showTileEditPicture = showTileEditPicture;
     sat.GroupRoleCaption = [](int16_t device) { return DeviceGrid::GroupRoleCaption(device); };
+    sat.popupDelayUnitMenu = [](int16_t, int16_t unit, QPoint globalPos) {
+        MDIFrmMain* main = MainWindowState::state().MainWindow;
+        if (!main || main->DelayUnitItem.size() < 2) return;
+        main->DelayUnitItem[0]->setChecked(unit == 0);
+        main->DelayUnitItem[1]->setChecked(unit == 1);
+        main->DelayUnitMenu->popup(globalPos);
+    };
     installEditSatHooks(setTitle);
     auto& programFile = SatProgramFile::hooks();
     programFile.applyHardLimiterMinimum = [](int16_t device) { ModEditSat::ApplyHardLimiterMinimum_SAT(device); };

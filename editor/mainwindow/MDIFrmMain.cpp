@@ -18,6 +18,9 @@
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/mainwindow/TileProcedures.h"
 #include "editor/mainwindow/WindowLock.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSat.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModAnnounce.h"
 #include "editor/transport/ModAutoUpdate.h"
@@ -135,7 +138,8 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
     connect(TimerCheckEQGrp, &QTimer::timeout, this, &MDIFrmMain::TimerCheckEQGrp_Timer);
 
     // The popup menus other windows borrow; never shown as a menu bar.
-    DelayUnitMenu = makeMenu("Unit Delay", {"Time [ms]", "Distance [m]"}, DelayUnitItem, &MDIFrmMain::noRelay);
+    DelayUnitMenu = makeMenu("Unit Delay", {"Time [ms]", "Distance [m]"}, DelayUnitItem, &MDIFrmMain::DelayUnitItem_Click);
+    for (QAction* item : DelayUnitItem) item->setCheckable(true);
     ShapeEQ = makeMenu("Filter Type",
                        {"Bell", "Hi-Shelving 1st", "Hi-Shelving 2nd", "Hi-Shelving Q", "Lo-Shelving 1st",
                         "Lo-Shelving 2nd", "Lo-Shelving Q", "Low Pass 1st", "Low Pass 2nd", "Low Pass Q",
@@ -293,6 +297,12 @@ void MDIFrmMain::GenericMenuItem_Click(int index) {
 
 void MDIFrmMain::SmoothingMenuItem_Click(int) {
     // Its one user, the measurement import window, is not part of this version.
+}
+
+void MDIFrmMain::DelayUnitItem_Click(int index) {
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
+    if (FrmEditSat* window = EditSatTables::windowOf(device)) window->DelayItemSelected(int16_t(index));
 }
 
 void MDIFrmMain::popupGenericMenu(QWidget*, QPoint globalPos) { GenericMenu->popup(globalPos); }

@@ -72,6 +72,8 @@ public:
     void InitPresetGroupPEQMenuItem(int16_t n);
     void GenericMenuItem_Click(int index);
     void SmoothingMenuItem_Click(int index);
+    // The delay unit chosen for the current device: its SAT edit window takes it.
+    void DelayUnitItem_Click(int index);
     void ImageAdd_Click();
     void ImgSearchDev_Click();
     void ImageButton_Click(int index);

@@ -9,6 +9,7 @@
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModLinkCopy.h"
@@ -41,6 +42,11 @@ void installEditSatHooks(std::function<void(int16_t device, const QString& title
     link.EditChannel = [](int16_t device) { return EditSatTables::editChannel(device); };
     link.RefreshGraph = [](int16_t device, int16_t channel) { graphs::RefreshGraph(device, channel); };
     link.SetEditTitle = setTitle;
+    link.RaiseHardLimiterFloor = [](int16_t device) { ModEditSat::raiseHardLimiterFloor(device); };
+
+    EditSatDisplay::hooks().ShowHardLimiter_SAT = [](int16_t device, int16_t channel) {
+        ModEditSat::ShowHardLimiter_SAT(device, channel);
+    };
 
     SmallHelpers::hooks().satEditPage = [](int16_t device) -> int16_t {
         if (device < 1 || device > kMaxDevices || Devices::record(device).EditWindowOpen != -1) return -1;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <array>
@@ -37,6 +38,9 @@ struct Hooks {
     std::function<QString(int16_t device)> GroupRoleCaption = [](int16_t) { return QString(); };
     // Imports a measurement into the device's external-IR slot (a modal dialog).
     std::function<void(int16_t device, int16_t slot)> importExternalIr = [](int16_t, int16_t) {};
+    // Pops the delay-unit menu up at a global position, the device's unit (0 ms, 1 m) checked;
+    // the menu's choice comes back through the window's DelayItemSelected.
+    std::function<void(int16_t device, int16_t unit, QPoint globalPos)> popupDelayUnitMenu = [](int16_t, int16_t, QPoint) {};
 };
 Hooks& hooks();
 void resetHooks();

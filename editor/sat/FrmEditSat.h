@@ -303,6 +303,35 @@ public:
     void Knob_MouseMove(platform::KnobFader* fader, int yTwips);
     void Knob_MouseUp();
 
+    // ---- hard limiter, makeup and L/H link of the output pages (FrmEditSatHardLimiter.cpp) ----
+    // Element 0 the hard limiter (positions 1..23, step = position - 1), 1 the makeup (positions
+    // 1..1201, hundredths of a dB = 1201 - position).
+    std::array<platform::KnobFader*, 2> FaderHLim{};             // holds SliderHLim(i) and HLimSl(i)
+    std::array<QSlider*, 2> SliderHLim{};
+    std::array<platform::ClickableImage*, 2> HLimSl{};
+    std::array<QLineEdit*, 2> HLimText{};
+    // Holds the kind-6 fader above its floor and stores the hard-limiter step (control 0).
+    void configHLimFader(int16_t device, int16_t channel, int16_t control);
+    void LoadHLIM_SAT(int16_t device, int16_t channel, int16_t control);
+    void CheckLHLink_Click();
+    void SliderHLim_Change(int16_t index);                       // the user moved the slider
+    void HLimText_Enter(int16_t index);
+    void HLimSl_MouseDown(int16_t index, int yTwips);
+    void HLimSl_MouseMove(int16_t index, int yTwips);
+
+    // ---- delays: frame 0 the input, 1 the output shown (FrmEditSatDelay.cpp) ----
+    std::array<platform::UpDownArrows*, 2> UpDownDlyA{};         // whole ms: 0..300 input, 0..40 outputs
+    std::array<platform::UpDownArrows*, 2> UpDownDlyF{};         // steps of 1/48 ms, 0..47
+    std::array<QLineEdit*, 2> TextDly{};
+    std::array<platform::ClickableLabel*, 2> LabelUnitDelay{};   // a click opens the unit menu
+    QLabel* LabelDelayGroup = nullptr;                           // group delay offset (input frame)
+    void UpDownDly_Change();                                     // either up-down of either frame
+    void TextDly_Enter(int16_t index);                           // Enter after the key filter
+    void LabelUnitDelay_Click(int16_t index);
+    // The unit menu's choice for CurrentDevice: 0 milliseconds, 1 metres.
+    void DelayItemSelected(int16_t index);
+    void LoadDLY_SAT(int16_t device, int16_t channel);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -324,6 +353,8 @@ private:
     void createOutputFrames();
     void createInputSourceControls();  // FrmEditSatInput.cpp
     void createDynamicsControls();     // FrmEditSatDynamics.cpp
+    void createHardLimiterControls();  // FrmEditSatHardLimiter.cpp
+    void createDelayControls();        // FrmEditSatDelay.cpp
     void applyKnob(platform::KnobFader* fader);
     void initCustomControls();
     void wireFrameAndView();

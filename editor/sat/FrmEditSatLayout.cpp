@@ -123,6 +123,8 @@ void FrmEditSat::createControls() {
     createPages();
     createInputSourceControls();
     createDynamicsControls();
+    createHardLimiterControls();
+    createDelayControls();
     TimerMenuFir = new QTimer(this);
     TimerMenuFir->setObjectName("TimerMenuFir");
     TimerMenuFir->setInterval(1000);

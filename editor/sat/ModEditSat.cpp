@@ -129,6 +129,7 @@ void RefreshInputFamilies_SAT(int16_t device) {
     View::setGateSliders(device, {positionOfIndex(p[26], kGateSliderMax[0]), positionOfIndex(p[28] & 0x7F, kGateSliderMax[1]),
                                   positionOfIndex(p[27], kGateSliderMax[2])});
     SendNoiseGate_SAT(device, 0);
+    RefreshDelay_SAT(device, 0);
     std::array<int16_t, 6> positions{};
     for (int f = 0; f < 6; ++f)
         positions[size_t(f)] = positionOfIndex(p[size_t(compByte(0, f))] & (f == 3 ? 0x7F : 0xFF), kCompSliderMax[size_t(f)]);
@@ -142,6 +143,7 @@ void RefreshOutputFamilies_SAT(int16_t device) {
     const int16_t channel = EditSatTables::editChannel(device);
     if (channel != 1 && channel != 2) return;
     const auto& p = DeviceImages::state().SatParams[size_t(device)];
+    RefreshDelay_SAT(device, channel);
     std::array<int16_t, 6> positions{};
     for (int f = 0; f < 6; ++f)
         positions[size_t(f)] =
@@ -154,6 +156,7 @@ void RefreshOutputFamilies_SAT(int16_t device) {
         limiter[size_t(f)] = positionOfIndex(p[size_t(limByte(channel, f))] & (f == 1 ? 0x7F : 0xFF), kLimSliderMax[size_t(f)]);
     View::setLimiterSliders(device, limiter);
     SendPeakLimiter_SAT(device, channel);
+    RefreshHardLimiter_SAT(device, channel);
 }
 
 void ShowWrongValue() {

@@ -174,6 +174,9 @@ HardLimiterFloor hardLimiterFloor(int16_t device);
 // Raises the device's bytes 492/493 to its floor and sends each raised byte; false when nothing
 // was raised. Holds whatever the firmware: every path that writes those bytes goes through it.
 bool holdHardLimiterFloor(int16_t device);
+// Raises the device's bytes 492/493 to its floor without sending; false when nothing was raised.
+// For whole-record writes, whose block carries the raised bytes.
+bool raiseHardLimiterFloor(int16_t device);
 // After connect, recall, restore and program load: the floor for firmware older than 0.3.6.
 void ApplyHardLimiterMinimum_SAT(int16_t device);
 
@@ -181,13 +184,19 @@ void ShowHardLimiter_SAT(int16_t device, int16_t channel);
 void SendHardLimiter_SAT(int16_t device, int16_t channel, int16_t control);
 void SyncHardLimiter_SAT(int16_t device, int16_t channel, int16_t control);
 void LinkHardLimiter_SAT(int16_t device, int16_t channel, int16_t control);
+// The window refresh of an output page: both faders and the L/H link box from the image, then
+// the Sends (the caller holds SuspendSend). Kinds 6 and 7 keep their hidden makeup as it was.
+void RefreshHardLimiter_SAT(int16_t device, int16_t channel);
+
+// Word 38 of the device's view record: 1 metres, anything else milliseconds.
+int16_t storedDelayUnit(int16_t device);
 
 // What the parameter families need from the layers above them; the main window installs these.
 struct Hooks {
     // The device's firmware as one number (v0.3.5 = 35); 0 when unknown.
     std::function<int32_t(int16_t device)> firmwareVersion = [](int16_t) { return 0; };
     // The delay unit word of the device's view record: 0 milliseconds, 1 metres.
-    std::function<int16_t(int16_t device)> delayUnit = [](int16_t) { return int16_t(0); };
+    std::function<int16_t(int16_t device)> delayUnit = storedDelayUnit;
 };
 Hooks& hooks();
 
@@ -221,11 +230,16 @@ QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel);
 // value when the text is not a number.
 std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit);
 int16_t delayUnit(int16_t device);  // 0 milliseconds, 1 metres
+// The caption of both unit labels for the device's unit, in the user's language.
+QString delayUnitCaption(int16_t device);
 
 void ShowDelay_SAT(int16_t device, int16_t channel);
 void SendDelay_SAT(int16_t device, int16_t channel);
 void SyncDelay_SAT(int16_t device, int16_t channel);
 void LinkDelay_SAT(int16_t device, int16_t channel);
+// The window refresh of the channel's delay frame: up-downs from the image, the Send (the caller
+// holds SuspendSend), the unit captions.
+void RefreshDelay_SAT(int16_t device, int16_t channel);
 
 // ---- Typed entries ----------------------------------------------------------------------------
 
@@ -243,6 +257,10 @@ std::optional<Entry> CompressorEntry(int field, const QString& text);
 std::optional<Entry> LimiterEntry(int field, const QString& text);
 // A typed percentage: clamped to 0..100, the index is the up-down value (whole fifths, down).
 std::optional<Entry> RoomCorrectionEntry(const QString& text);
+// Typed hard-limiter level (index = the step, 0..22; nearest level, ties to the lower) and
+// makeup gain (index = hundredths of a dB, whole tenths, 0..1200).
+std::optional<Entry> HardLimiterEntry(const QString& text);
+std::optional<Entry> MakeupEntry(const QString& text);
 // The wrong-value message of the entries, in the user's language.
 void ShowWrongValue();
 

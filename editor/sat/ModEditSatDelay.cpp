@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/sat/EditViewState.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
 
@@ -54,7 +55,19 @@ QString cutText(double value, int16_t unit) {
 
 int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 300 : 40; }
 
+int16_t storedDelayUnit(int16_t device) {
+    const ViewStates::EditViewState* view = ViewStates::record(device);
+    return view && view->ViewWords[ViewStates::kDelayUnitWord] == 1 ? 1 : 0;
+}
+
 int16_t delayUnit(int16_t device) { return hooks().delayUnit(device) == 1 ? 1 : 0; }
+
+QString delayUnitCaption(int16_t device) {
+    const bool chinese = globals().LanguageFlag == 1;
+    const bool metres = delayUnit(device) == 1;
+    return (chinese ? QStringLiteral("延时 ") : QStringLiteral("DELAY ")) +
+           (metres ? QStringLiteral("[m]") : QStringLiteral("[ms]"));
+}
 
 QString delayText(DelaySteps delay, int16_t unit) {
     // Single precision as the text was always made, so a value cut at 1 us cuts the same way.
@@ -134,10 +147,15 @@ void SyncDelay_SAT(int16_t device, int16_t channel) {
     const DelaySteps shown = stepsFromBytes(device, channel);
     View::setDelayUpDowns(device, controlIndex(channel), shown.whole, shown.fine);
     SendDelay_SAT(device, channel);
-    const bool chinese = globals().LanguageFlag == 1;
-    const bool metres = delayUnit(device) == 1;
-    View::paintDelayUnitCaptions(device, (chinese ? QStringLiteral("延时 ") : QStringLiteral("DELAY "))
-                                             + (metres ? QStringLiteral("[m]") : QStringLiteral("[ms]")));
+    View::paintDelayUnitCaptions(device, delayUnitCaption(device));
+}
+
+void RefreshDelay_SAT(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    const DelaySteps shown = stepsFromBytes(device, channel);
+    View::setDelayUpDowns(device, controlIndex(channel), shown.whole, shown.fine);
+    SendDelay_SAT(device, channel);
+    View::paintDelayUnitCaptions(device, delayUnitCaption(device));
 }
 
 void LinkDelay_SAT(int16_t device, int16_t channel) {

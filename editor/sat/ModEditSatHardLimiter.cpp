@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
@@ -112,6 +113,44 @@ bool holdHardLimiterFloor(int16_t device) {
     return raised;
 }
 
+bool raiseHardLimiterFloor(int16_t device) {
+    if (!validDevice(device)) return false;
+    const bool low = raiseStep(device, 0);
+    const bool high = info(device)[kOutputMode] == 0 && raiseStep(device, 1);
+    return low || high;
+}
+
+std::optional<Entry> HardLimiterEntry(const QString& text) {
+    std::optional<double> x = parseEntryNumber(text);
+    if (!x) return std::nullopt;
+    Entry entry;
+    if (*x > 0) {
+        x = 0.0;
+        entry.clampedText = QStringLiteral("0");
+    } else if (*x < -12) {
+        x = -12.0;
+        entry.clampedText = QStringLiteral("-12");
+    }
+    // The table runs from -12 up to 0; the fader and the step count down from 0.
+    entry.index = int16_t(kHardLimiterFaderMax - 1 - ParamBytes::SatHardLimitToIndex(*x));
+    return entry;
+}
+
+std::optional<Entry> MakeupEntry(const QString& text) {
+    std::optional<double> x = parseEntryNumber(text);
+    if (!x) return std::nullopt;
+    Entry entry;
+    if (*x > 12) {
+        x = 12.0;
+        entry.clampedText = QStringLiteral("12");
+    } else if (*x < 0) {
+        x = 0.0;
+        entry.clampedText = QStringLiteral("0");
+    }
+    entry.index = ParamBytes::TenthsToIndex(*x);
+    return entry;
+}
+
 void ApplyHardLimiterMinimum_SAT(int16_t device) {
     if (!validDevice(device) || Devices::record(device).Kind != 6) return;
     if (hooks().firmwareVersion(device) >= 36) return;
@@ -181,6 +220,17 @@ void SyncHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
     View::setLhLinkCheck(device, live[kLhLink]);
     if (!shown) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, o));
+    SendHardLimiter_SAT(device, channel, 1);
+}
+
+void RefreshHardLimiter_SAT(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !outputChannel(channel)) return;
+    const int16_t o = int16_t(channel - 1);
+    View::setHardLimiterFader(device, 0, stepPosition(device, o));
+    SendHardLimiter_SAT(device, channel, 0);
+    if (noMakeup(device)) return;
+    View::setHardLimiterFader(device, 1, makeupPosition(device, o));
+    View::setLhLinkCheck(device, params(device)[kLhLink]);
     SendHardLimiter_SAT(device, channel, 1);
 }
 

@@ -15,20 +15,9 @@ void paintMute(int16_t, bool) {}
 void refreshGroupMuteState() {}
 void paintPolarity(int16_t, int16_t, bool) {}
 
-std::optional<int16_t> hardLimiterFader(int16_t, int16_t) { return std::nullopt; }
-void setHardLimiterFader(int16_t, int16_t, int16_t) {}
-void paintHardLimiter(int16_t, int16_t, int16_t, const QString&) {}
-std::optional<int16_t> lhLinkCheck(int16_t) { return std::nullopt; }
-void setLhLinkCheck(int16_t, int16_t) {}
-void copyMakeupControls(int16_t, int16_t, bool) {}
 std::optional<int16_t> roomCorrectionUpDown(int16_t) { return std::nullopt; }
 void setRoomCorrectionUpDown(int16_t, int16_t) {}
 void paintRoomCorrectionText(int16_t, const QString&) {}
 void paintEqBypass(int16_t, int16_t, int16_t, int16_t, bool) {}
-std::optional<std::array<int16_t, 2>> delayUpDowns(int16_t, int16_t) { return std::nullopt; }
-void setDelayUpDowns(int16_t, int16_t, int16_t, int16_t) {}
-void paintDelayText(int16_t, int16_t, const QString&) {}
-void paintDelayGroupOffset(int16_t, const QString&) {}
-void paintDelayUnitCaptions(int16_t, const QString&) {}
 
 }  // namespace editor::ModEditSat::View

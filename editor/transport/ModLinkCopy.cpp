@@ -51,6 +51,8 @@ bool copyTo(int16_t s, int16_t t, const QString& fileTitle) {
     if (recall & 0x02) work[17] = own[17];
     if (recall & 0x04) work[20] = own[20];
     images.SatParams[size_t(t)] = work;
+    // The source's steps may lie under what this unit's own loads allow.
+    g_hooks.RaiseHardLimiterFloor(t);
     bool written = ModBlockTransfer::WriteParams(t, DI::Live) == -1;
 
     // The editor's copy of every filter follows the source even when the unit cannot.

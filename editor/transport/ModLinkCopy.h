@@ -14,6 +14,9 @@ struct Hooks {
     std::function<int16_t(int16_t device)> EditChannel = [](int16_t) { return int16_t(0); };
     std::function<void(int16_t device, int16_t channel)> RefreshGraph = [](int16_t, int16_t) {};
     std::function<void(int16_t device, const QString& title)> SetEditTitle = [](int16_t, const QString&) {};
+    // Raises a partner's hard-limiter steps to the least its own model and loads take, in its
+    // record before the record is written; sends nothing.
+    std::function<void(int16_t device)> RaiseHardLimiterFloor = [](int16_t) {};
 };
 Hooks& hooks();
 void resetHooks();

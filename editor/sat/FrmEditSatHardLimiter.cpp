@@ -1,0 +1,171 @@
+// Hard-limiter and makeup faders of the output pages with their entries, and the L/H link box.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSat.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Units.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace editor {
+
+using namespace EditSatFamilyControls;
+namespace MES = ModEditSat;
+
+namespace {
+
+constexpr std::array<int16_t, 2> kHLimMax{MES::kHardLimiterFaderMax, MES::kMakeupFaderMax};
+
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+bool outputChannel(int16_t channel) { return channel == 1 || channel == 2; }
+
+// What the box shows for a fader position: the level of the step, or the makeup in dB.
+QString hLimTextOf(int16_t control, int position) {
+    if (control == 0) return MES::hardLimiterText(position - 1);
+    return MES::decimalText((MES::kMakeupFaderMax - position) / 100.0);
+}
+
+}  // namespace
+
+void FrmEditSat::createHardLimiterControls() {
+    // The hard limiter's fader in its own frame, the makeup's straight in its section.
+    const std::array<QWidget*, 2> parents{FrameCmpPar[15], FrameParamCover[1]};
+    const std::array<int, 2> lefts{37, 217};
+    // Both knobs travel from 750 to 2710 twips of their section, over the entry and the lamp.
+    const std::array<int, 2> tops{-250, 350};
+    for (int i = 0; i < 2; ++i) {
+        platform::KnobFader* fader = makeFader(parents[size_t(i)], indexed("SliderHLim", i), indexed("HLimSl", i),
+                                               lefts[size_t(i)], kHLimMax[size_t(i)]);
+        fader->move(fader->x(), platform::twips(tops[size_t(i)]));
+        FaderHLim[size_t(i)] = fader;
+        SliderHLim[size_t(i)] = fader->Slider;
+        HLimSl[size_t(i)] = fader->Knob;
+        HLimText[size_t(i)] = makeEntry(FrameParamCover[size_t(i)], indexed("HLimText", i), 180, 2900, 615, 255);
+        new NumericEntryFilter(HLimText[size_t(i)], 1, [this, i] { HLimText_Enter(int16_t(i)); });
+        connect(HLimSl[size_t(i)], &platform::ClickableLabel::pressed, this,
+                [this, i](Qt::MouseButton, QPoint p) { HLimSl_MouseDown(int16_t(i), platform::toTwips(p.y())); });
+        connect(HLimSl[size_t(i)], &platform::ClickableLabel::moved, this,
+                [this, i](Qt::MouseButtons, QPoint p) { HLimSl_MouseMove(int16_t(i), platform::toTwips(p.y())); });
+        connect(HLimSl[size_t(i)], &platform::ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) { Knob_MouseUp(); });
+        // actionTriggered comes from the user's keys and clicks only, never from setValue().
+        connect(SliderHLim[size_t(i)], &QSlider::actionTriggered, this, [this, i](int) { SliderHLim_Change(int16_t(i)); });
+    }
+    HLimText[0]->setToolTip(QStringLiteral("Thr [dBfs]"));
+    HLimText[1]->setToolTip(QStringLiteral("Gain [dB]"));
+    // The limiting lamp sits between the entry and its caption.
+    ImageLedLim[3]->move(ImageLedLim[3]->x(), platform::twips(3210));
+    // clicked comes from the user only; code sets the box with SuppressControlEvents held.
+    connect(CheckLHLink, &QCheckBox::clicked, this, [this](bool) { CheckLHLink_Click(); });
+}
+
+void FrmEditSat::configHLimFader(int16_t device, int16_t channel, int16_t control) {
+    if (control != 0 || !validDevice(device) || !outputChannel(channel)) return;
+    if (Devices::record(device).Kind != 6) return;
+    const uint8_t mode = DeviceImages::state().SatInfoBlocks[size_t(device)][261];
+    const MES::HardLimiterFloor floor = MES::hardLimiterFloor(device);
+    const int least = mode == 1 || channel == 1 ? floor.low : floor.high;
+    QSlider* slider = SliderHLim[0];
+    // An output mode without a floor still stores the step: this model's Send leaves it here.
+    if (least >= 0 && slider->value() < least + 1) {
+        const QSignalBlocker block(slider);
+        slider->setValue(least + 1);
+    }
+    DeviceImages::state().SatParams[size_t(device)][size_t(492 + channel - 1)] = uint8_t(slider->value() - 1);
+}
+
+void FrmEditSat::LoadHLIM_SAT(int16_t device, int16_t channel, int16_t control) {
+    MES::SendHardLimiter_SAT(device, channel, control);
+    MES::LinkHardLimiter_SAT(device, channel, control);
+}
+
+void FrmEditSat::CheckLHLink_Click() {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || !outputChannel(channel)) return;
+    if (CheckLHLink->isChecked()) {
+        const platform::Answer answer = platform::showMessage(
+            QStringLiteral("Link function will copy the low output Makeup Gain to high output, do you want to continue?"),
+            QStringLiteral("L/H Link"), platform::Buttons::YesNo);
+        if (answer != platform::Answer::Yes) {
+            platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+            CheckLHLink->setChecked(false);
+            return;
+        }
+    }
+    LoadHLIM_SAT(device, channel, 1);
+}
+
+void FrmEditSat::SliderHLim_Change(int16_t index) {
+    if (index < 0 || index > 1) return;
+    SetCurrentDeviceFromWindow();
+    QSlider* slider = SliderHLim[size_t(index)];
+    {
+        const QSignalBlocker block(slider);
+        slider->setValue(slider->sliderPosition());
+    }
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || !outputChannel(channel)) return;
+    configHLimFader(device, channel, index);
+    LoadHLIM_SAT(device, channel, index);
+}
+
+void FrmEditSat::HLimText_Enter(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || index < 0 || index > 1 || !outputChannel(channel)) return;
+    QLineEdit* box = HLimText[size_t(index)];
+    QSlider* slider = SliderHLim[size_t(index)];
+    const std::optional<MES::Entry> entry = index == 0 ? MES::HardLimiterEntry(box->text()) : MES::MakeupEntry(box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(hLimTextOf(index, slider->value()));
+        return;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    {
+        const QSignalBlocker block(slider);
+        slider->setValue(index == 0 ? entry->index + 1 : MES::kMakeupFaderMax - entry->index);
+    }
+    configHLimFader(device, channel, index);
+    LoadHLIM_SAT(device, channel, index);
+}
+
+void FrmEditSat::HLimSl_MouseDown(int16_t index, int yTwips) {
+    if (index < 0 || index > 1) return;
+    Knob_MouseDown(FaderHLim[size_t(index)], yTwips);
+}
+
+void FrmEditSat::HLimSl_MouseMove(int16_t index, int yTwips) {
+    if (index < 0 || index > 1 || MES::state().DragActive != -1) return;
+    platform::KnobFader* fader = FaderHLim[size_t(index)];
+    const int top = fader->knobTopTwips() + yTwips - MES::state().DragStartY;
+    {
+        const QSignalBlocker block(fader->Slider);
+        fader->Slider->setValue(MES::positionFromKnobTop(top, kHLimMax[size_t(index)]));
+    }
+    fader->placeKnob();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || !outputChannel(channel)) return;
+    configHLimFader(device, channel, index);
+    LoadHLIM_SAT(device, channel, index);
+}
+
+}  // namespace editor
