@@ -253,9 +253,18 @@ TEST_F(OutputLimits, TheLinkBoxAsksAndCopiesTheShownMakeup) {
     EXPECT_TRUE(frames(1).empty());
     EXPECT_TRUE(frames(2).empty());
 
+    // Unit 2's window shows its HIGH page: it is sent as a closed one, and with the link on its
+    // page takes the box and the mirrored makeup of unit 1's window.
+    FrmEditSat* other = open(2);
+    ASSERT_NE(other, nullptr);
+    other->SetPageTab(2, 2);
+    clear();
     boxes.answerNext(platform::Answer::Yes);
     QTest::mouseClick(window->CheckLHLink, Qt::LeftButton);
     EXPECT_TRUE(window->CheckLHLink->isChecked());
+    EXPECT_TRUE(other->CheckLHLink->isChecked());
+    EXPECT_EQ(other->HLimText[1]->text(), "2.37");
+    EXPECT_EQ(other->SliderHLim[1]->value(), 1201 - 237);
     EXPECT_EQ(params(1)[496], 1);
     EXPECT_EQ(params(1)[495], 23);
     EXPECT_EQ(params(1)[518], 7);
@@ -272,9 +281,12 @@ TEST_F(OutputLimits, TheLinkBoxAsksAndCopiesTheShownMakeup) {
     clear();
     QTest::mouseClick(window->CheckLHLink, Qt::LeftButton);  // unchecking asks nothing
     EXPECT_EQ(boxes.shown().size(), 2u);
+    EXPECT_FALSE(other->CheckLHLink->isChecked());
+    EXPECT_EQ(other->HLimText[1]->text(), "5");
     EXPECT_EQ(params(1)[496], 0);
     EXPECT_EQ(frames(1), (Frames{makeupFrame(1, 1, 50, 0), lhFrame(1, 0)}));
-    EXPECT_EQ(frames(2), (Frames{lhFrame(2, 0), makeupFrame(2, 1, 50, 0)}));
+    // Both windows on HIGH now: unit 2 takes it through its window, in the window's order.
+    EXPECT_EQ(frames(2), (Frames{makeupFrame(2, 1, 50, 0), lhFrame(2, 0)}));
 }
 
 // What a linked unit gets of an edit on unit 1, by where its own window stands: closed, open on
