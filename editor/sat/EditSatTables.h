@@ -40,7 +40,8 @@ struct Hooks {
     std::function<void(int16_t device, int16_t slot)> importExternalIr = [](int16_t, int16_t) {};
     // Pops the delay-unit menu up at a global position, the device's unit (0 ms, 1 m) checked;
     // the menu's choice comes back through the window's DelayItemSelected.
-    std::function<void(int16_t device, int16_t unit, QPoint globalPos)> popupDelayUnitMenu = [](int16_t, int16_t, QPoint) {};
+    std::function<void(int16_t device, int16_t unit, QPoint globalPos)> popupDelayUnitMenu =
+        [](int16_t, int16_t, QPoint) {};
 };
 Hooks& hooks();
 void resetHooks();

@@ -29,8 +29,8 @@ int16_t frameOf(int16_t channel) { return channel == 0 ? 0 : 1; }
 void FrmEditSat::createDelayControls() {
     using platform::twipsRect;
     // The input frame stacks its parts; the output frame is one row under the compressor.
-    struct Place { int textLeft, textTop, adjLeft, fineLeft, arrowsTop, captionTop; };
-    const std::array<Place, 2> places{Place{60, 330, 60, 1020, 930, 660}, Place{1080, 360, 2160, 2580, 360, 90}};
+    struct Place { int textLeft, textTop, adjLeft, fineLeft, arrowsTop; };
+    const std::array<Place, 2> places{Place{60, 330, 60, 1020, 930}, Place{1080, 360, 2160, 2580, 360}};
     for (int i = 0; i < 2; ++i) {
         QFrame* frame = FrameDly[size_t(i)];
         const Place& at = places[size_t(i)];
@@ -58,10 +58,11 @@ void FrmEditSat::createDelayControls() {
         fine->Max = 47;
         UpDownDlyA[size_t(i)] = whole;
         UpDownDlyF[size_t(i)] = fine;
-        makeCaption(frame, indexed("LabelDlyAdj", i), QStringLiteral("Adj"), at.adjLeft, at.arrowsTop + (i == 0 ? 45 : -300),
-                    i == 0 ? 600 : 420, 240);
-        makeCaption(frame, indexed("LabelDlyFine", i), QStringLiteral("Fine"), at.fineLeft,
-                    at.arrowsTop + (i == 0 ? 45 : -300), i == 0 ? 600 : 420, 240);
+        // Input: each caption left of its arrows; output: above them.
+        const int captionTop = at.arrowsTop + (i == 0 ? 45 : -300);
+        const int captionWidth = i == 0 ? 600 : 420;
+        makeCaption(frame, indexed("LabelDlyAdj", i), QStringLiteral("Adj"), at.adjLeft, captionTop, captionWidth, 240);
+        makeCaption(frame, indexed("LabelDlyFine", i), QStringLiteral("Fine"), at.fineLeft, captionTop, captionWidth, 240);
         // The arrows raise changed() only for the user's clicks; code sets them with setValue().
         connect(whole, &platform::UpDownArrows::changed, this, [this] { UpDownDly_Change(); });
         connect(fine, &platform::UpDownArrows::changed, this, [this] { UpDownDly_Change(); });

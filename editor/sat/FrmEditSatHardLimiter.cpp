@@ -59,9 +59,11 @@ void FrmEditSat::createHardLimiterControls() {
                 [this, i](Qt::MouseButton, QPoint p) { HLimSl_MouseDown(int16_t(i), platform::toTwips(p.y())); });
         connect(HLimSl[size_t(i)], &platform::ClickableLabel::moved, this,
                 [this, i](Qt::MouseButtons, QPoint p) { HLimSl_MouseMove(int16_t(i), platform::toTwips(p.y())); });
-        connect(HLimSl[size_t(i)], &platform::ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) { Knob_MouseUp(); });
+        connect(HLimSl[size_t(i)], &platform::ClickableLabel::released, this,
+                [this](Qt::MouseButton, QPoint) { Knob_MouseUp(); });
         // actionTriggered comes from the user's keys and clicks only, never from setValue().
-        connect(SliderHLim[size_t(i)], &QSlider::actionTriggered, this, [this, i](int) { SliderHLim_Change(int16_t(i)); });
+        connect(SliderHLim[size_t(i)], &QSlider::actionTriggered, this,
+                [this, i](int) { SliderHLim_Change(int16_t(i)); });
     }
     HLimText[0]->setToolTip(QStringLiteral("Thr [dBfs]"));
     HLimText[1]->setToolTip(QStringLiteral("Gain [dB]"));
@@ -132,7 +134,8 @@ void FrmEditSat::HLimText_Enter(int16_t index) {
     if (!validDevice(device) || index < 0 || index > 1 || !outputChannel(channel)) return;
     QLineEdit* box = HLimText[size_t(index)];
     QSlider* slider = SliderHLim[size_t(index)];
-    const std::optional<MES::Entry> entry = index == 0 ? MES::HardLimiterEntry(box->text()) : MES::MakeupEntry(box->text());
+    const std::optional<MES::Entry> entry =
+        index == 0 ? MES::HardLimiterEntry(box->text()) : MES::MakeupEntry(box->text());
     if (!entry) {
         MES::ShowWrongValue();
         box->setText(hLimTextOf(index, slider->value()));

@@ -236,6 +236,17 @@ TEST_F(OutputLimits, TheKindSixFloorHoldsOnTheWindowAndOnLinkedUnits) {
     EXPECT_EQ(params(1)[493], 15);
     EXPECT_EQ(window->HLimText[0]->text(), "-8.5");
     EXPECT_EQ(frames(1), Frames{frame(1, 19, {1, 15})});
+
+    // Bridged with a 4 Ohm load: the OUT fader stops at -9 dBfs, and unit 2, not bridged, is
+    // not linked.
+    info(1)[261] = 1;
+    window->SetPageTab(1, 1);
+    clear();
+    type(window->HLimText[0], "-2");
+    EXPECT_EQ(window->SliderHLim[0]->value(), 17);
+    EXPECT_EQ(window->HLimText[0]->text(), "-9");
+    EXPECT_EQ(frames(1), Frames{frame(1, 19, {0, 16})});
+    EXPECT_TRUE(frames(2).empty());
 }
 
 TEST_F(OutputLimits, TheLinkBoxAsksAndCopiesTheShownMakeup) {
@@ -453,7 +464,9 @@ TEST_F(OutputLimits, FrontPanelChangesShowOnTheirPageWithoutAnEcho) {
     sim(1).frontPanelWrite(paramAddress(341), std::vector<uint8_t>{12}, 0x02);
     sim(1).frontPanelWrite(paramAddress(494), std::vector<uint8_t>{40}, 0x02);
     sim(1).frontPanelWrite(paramAddress(496), std::vector<uint8_t>{1}, 0x02);
+    sim(1).frontPanelWrite(paramAddress(24), std::vector<uint8_t>{20}, 0x02);
     ModVuMeter::PollDevices();
+    EXPECT_EQ(window->TextDly[0]->text(), "20");      // the input frame serves every page
     EXPECT_EQ(params(1)[493], 9);
     EXPECT_EQ(params(1)[341], 12);
     EXPECT_EQ(window->HLimText[0]->text(), "-2.5");   // LOW's own level
