@@ -10,6 +10,7 @@
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatXover.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModLinkCopy.h"
@@ -37,6 +38,7 @@ void installEditSatHooks(std::function<void(int16_t device, const QString& title
     };
     update.ShowPanelLock_SAT = [](int16_t device) { EditSatDisplay::ShowPanelLock_SAT(device); };
     update.LayoutEditSatByMode = [](int16_t device) { EditSatDisplay::LayoutEditSatByMode(device); };
+    update.ShowXoverOutMode_SAT = [](int16_t device, int16_t output) { ModEditSat::ShowXoverOutMode_SAT(device, output); };
 
     auto& link = ModLinkCopy::hooks();
     link.EditChannel = [](int16_t device) { return EditSatTables::editChannel(device); };

@@ -6,6 +6,7 @@
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatXover.h"
 
 namespace editor::EditSatRefresh {
 namespace {
@@ -35,6 +36,7 @@ void RefreshOutputSide_SAT(int16_t device) {
     const int16_t channel = EditSatTables::editChannel(device);
     EditSatDisplay::ShowExtIrSwitch(device, page);
     ModEditSat::RefreshOutputFamilies_SAT(device);
+    ModEditSat::RefreshOutputXover_SAT(device);
     const ViewStates::EditViewState* view = ViewStates::record(device);
     if (channel == 0) {
         if (graphs::SatGraphSettings* s = graphs::graphSettings(device)) {

@@ -125,7 +125,7 @@ public:
     platform::ClickableImage* ImgMuteG = nullptr;
 
     // ---- MIR low pass (FrameHpLp(4)) and the crossover filter frames ----
-    std::array<QFrame*, 5> FrameHpLp{};       // 0 HP, 1 LP, 3 FIR LP of the outputs; 2 input HP; 4 MIR
+    std::array<QFrame*, 6> FrameHpLp{};       // 0 HP, 1 LP, 3 FIR, 5 cover of the outputs; 2 input HP; 4 MIR
     QLineEdit* TextMirFreq = nullptr;
     std::array<platform::UCTextUpDown*, 2> UCTextHardman{};
 
@@ -331,6 +331,16 @@ public:
     // The unit menu's choice for CurrentDevice: 0 milliseconds, 1 metres.
     void DelayItemSelected(int16_t index);
     void LoadDLY_SAT(int16_t device, int16_t channel);
+
+    // ---- crossover column, input high pass and FIR crossover (FrmEditSatXover.cpp) ----
+    QFrame* FrameXover = nullptr;                            // holds the column's seven frames
+    std::array<QLineEdit*, 3> TextHpLpF{};                   // 0 HP, 1 LP, 2 input HP
+    QLineEdit* TextFirFreq = nullptr;
+    QLabel* LabelXoverModeFix = nullptr;
+    platform::ClickableLabel* LabelXoverMode = nullptr;
+    std::array<QLabel*, 13> Label13{};                       // 7, 8, 12 frame titles
+    std::array<QLabel*, 30> Label1{};                        // 16, 29 lobe att., 17, 19 latency, 20
+    std::array<QLabel*, 4> Label1NameFir{};                  // 2 "FIR", 3 "FIR / MIR / IIR"
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
+#include "editor/sat/ModEditSatXover.h"
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -111,6 +112,7 @@ void SyncSatParams(int16_t device) {
     SyncEqBypass_SAT(device, 2, 0);
     SyncEqBypass_SAT(device, 3, 1);
     SyncEqBypass_SAT(device, 3, 2);
+    SyncXover_SAT(device);
 }
 
 void SyncSatInfo(int16_t device) {
@@ -136,6 +138,7 @@ void RefreshInputFamilies_SAT(int16_t device) {
     View::setCompressorSliders(device, 0, positions);
     SendCompressor_SAT(device, 0);
     for (int16_t k : {1, 2, 0}) SendAutoCompressor_SAT(device, k);
+    RefreshInputXover_SAT(device);
 }
 
 void RefreshOutputFamilies_SAT(int16_t device) {

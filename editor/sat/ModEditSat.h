@@ -23,6 +23,9 @@ struct State {
     int16_t CurrentDevice = 0;  // the device whose window the user works in
     int16_t DragActive = 0;     // -1 from mouse-down to mouse-up on a knob of an edit window
     int DragStartY = 0;         // pointer y inside the knob at mouse-down, twips
+    // The output-mode question (FrmInfoModal): -1 YES was pressed; -1 "Don't ask me again".
+    int16_t InfoModalConfirmed = 0;
+    int16_t InfoModalDontAsk = 0;
 };
 State& state();
 void reset();

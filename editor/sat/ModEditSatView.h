@@ -76,4 +76,27 @@ void paintDelayUnitCaptions(int16_t device, const QString& caption);
 // External-IR switch of the page's slot.
 void paintExtIr(int16_t device, int16_t slot);
 
+// ---- Crossover: IIR filters, FIR switches, FIR and MIR parameters, the output column ----------
+
+// Frequency box k: 0 output high pass, 1 output low pass, 2 input high pass.
+std::optional<QString> xoverFrequencyText(int16_t device, int16_t k);
+void setXoverFrequencyText(int16_t device, int16_t k, const QString& text);
+void paintXoverSlope(int16_t device, int16_t k, const QString& caption);  // UCComboHpLp(k)
+void showLobeAttLabel(int16_t device, int16_t label, bool visible);       // Label1(16) or (29)
+// The seven frames of the output page's crossover column, placed at left 0, 4035 twips wide.
+enum class XoverFrame { ModeBar, FirBar, MirBar, HighPass, LowPass, FirXover, Cover };
+void placeXoverFrame(int16_t device, XoverFrame frame, bool visible, int heightTwips, int topTwips);
+void showXoverFrame(int16_t device, XoverFrame frame, bool visible);
+void paintXoverModeCaption(int16_t device, const QString& caption);      // LabelXoverModeFix
+void paintXoverTitle(int16_t device, int16_t label, const QString& text);  // Label13(7), (8), (12)
+void paintFirEnable(int16_t device, int16_t button, bool on);             // UCBtnFirEn(button)
+void paintFirTaps(int16_t device, const QString& caption);
+void paintFirWindow(int16_t device, const QString& caption);
+void setFirFrequencyText(int16_t device, const QString& text);
+std::optional<bool> winAttEnabled(int16_t device);
+void setWinAttEnabled(int16_t device, bool enabled);
+void setWinAttValues(int16_t device, const QString& text, int16_t value);
+void paintMirMinLatency(int16_t device, bool on);
+void paintXoverLatencies(int16_t device, const QString& mir, const QString& fir);  // Label1(19), (17)
+
 }  // namespace editor::ModEditSat::View

@@ -37,6 +37,13 @@ void UCCombo::setItems(const QStringList& items) {
     update();
 }
 
+void UCCombo::cCaption(const QString& text) {
+    if (m_caption == text && m_index == -1) return;
+    m_caption = text;
+    m_index = -1;
+    update();
+}
+
 void UCCombo::setListIndex(int index) {
     const int wanted = index >= 0 && index < m_items.size() ? index : -1;
     if (wanted == m_index) return;

@@ -21,6 +21,8 @@ public:
                     int heightTwips, int fontSize = 8);
     void setItems(const QStringList& items);
     const QStringList& items() const { return m_items; }
+    // Shows the text as the caption (no list entry chosen) and keeps it.
+    void cCaption(const QString& text);
     void setListIndex(int index);  // -1 shows the caption; an index out of range does the same
     int listIndex() const { return m_index; }
     QString text() const;          // what the field shows

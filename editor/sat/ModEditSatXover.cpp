@@ -1,0 +1,716 @@
+#include "editor/sat/ModEditSatXover.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/devicemodel/SmallHelpers.h"
+#include "editor/devicemodel/ValueTables.h"
+#include "editor/graphs/FirMirDesign.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmInfoModal.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatView.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace editor::ModEditSat {
+
+namespace {
+
+constexpr int kInputFirOff = 290;
+constexpr int kOutputFirOff = 437;
+constexpr int kFirNames = 438;
+constexpr int kOutputMode = 520;
+constexpr int kMirMinLatency = 525;
+constexpr int kBridgeMode = 261;
+constexpr int kFrameWidthTwips = 4035;
+
+using View::XoverFrame;
+
+auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
+int16_t page(int16_t device) { return EditSatTables::editPage(device); }
+bool outputPage(int16_t device) { return page(device) == 1 || page(device) == 2; }
+bool inputPage(int16_t device) { return page(device) == 0 || page(device) == 3 || page(device) == 4; }
+bool validOutput(int16_t output) { return output == 1 || output == 2; }
+
+int frequency(int16_t device, int hi, int lo) { return params(device)[size_t(hi)] * 256 + params(device)[size_t(lo)]; }
+
+QString slopeName(int type) {
+    return type >= 0 && size_t(type) < ValueTables::XoverSlopeNames.size()
+               ? QString::fromLatin1(ValueTables::XoverSlopeNames[size_t(type)])
+               : QStringLiteral("---");
+}
+
+// Type, frequency high and low byte of a crossover filter; none for codes the window has not.
+struct FilterBytes {
+    int type, hi, lo;
+};
+std::optional<FilterBytes> filterBytes(int16_t filter, int16_t channel) {
+    if (filter == 2) return FilterBytes{31, 32, 33};
+    if ((filter != 0 && filter != 1) || !validOutput(channel)) return std::nullopt;
+    const int o = channel - 1;
+    return filter == 0 ? FilterBytes{344 + o, 346 + o, 348 + o} : FilterBytes{350 + o, 352 + o, 354 + o};
+}
+
+int16_t bitOf(uint8_t byte, int bit) { return ParamBytes::TestBit(int16_t(bit), 0, 0, 0, byte); }
+void setBit(uint8_t& byte, int bit, int16_t value) {
+    ParamBytes::SetBitInBytes(int16_t(bit), value, 0, 0, 0, byte);
+    byte = ParamBytes::state().CmdParamBuffer[3];
+}
+
+void sendFilter(int16_t device, int16_t filter, int16_t channel, FilterBytes b) {
+    const auto& p = params(device);
+    const bool input = filter == 2;
+    ModTxRx::TxCommand(device, 10, input ? 0 : 1, uint8_t(input ? channel : channel - 1), uint8_t(filter & 1),
+                       p[size_t(b.hi)], p[size_t(b.lo)], p[size_t(b.type)], 0, 0);
+}
+
+void sendFirBit(int16_t device, int16_t channel, int16_t fir, int16_t bit) {
+    if (channel == 0) ModTxRx::TxCommand(device, 13, 0, uint8_t(fir), uint8_t(bit), 0, 0, 0, 0, 0);
+    else ModTxRx::TxCommand(device, 13, 1, uint8_t(channel - 1), uint8_t(bit), 0, 0, 0, 0, 0);
+}
+
+// One command-23 block write of `length` bytes of SatParams from `first` to device memory.
+void writeParamBlock(int16_t device, int32_t address, int first, int length) {
+    auto& buffer = ModTxRx::state().TxDataBuffer;
+    const auto& p = params(device);
+    std::copy_n(p.begin() + first, length, buffer.begin());
+    ModTxRx::TxCommand(device, 23, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), uint8_t(length >> 8),
+                       uint8_t(length), 0, 0, 0);
+}
+
+void sendLoad(int16_t device, int16_t output) { ModTxRx::TxCommand(device, 17, 1, uint8_t(output - 1), 0, 0, 0, 0, 0, 0); }
+void sendMode(int16_t device) { ModTxRx::TxCommand(device, 31, 0, params(device)[kOutputMode], 0, 0, 0, 0, 0, 0); }
+
+QString& outputFirName(int16_t device, int16_t output) {
+    return FirTaps::state().FirNames[size_t(device)][size_t(1 + output)];
+}
+
+// The link walk of the crossover settings: an output setting further needs the same output
+// mode (520) and bridge mode (info 261) as the source.
+void forEachLinked(int16_t device, bool outputSetting, const std::function<void(int16_t)>& visit) {
+    ForEachLinkedDevice(device, {.sameOutputMode = outputSetting}, [&](int16_t target) {
+        if (outputSetting && params(target)[kOutputMode] != params(device)[kOutputMode]) return;
+        visit(target);
+    });
+}
+
+// What a load repeated on a linked window shows: the output side of the page when it is the
+// output's, without sending, then the graph of an output page.
+void refreshLinkedWindow(int16_t target, int16_t output) {
+    if (!windowOpen(target)) return;
+    if (page(target) == output) {
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        EditSatRefresh::RefreshOutputSide_SAT(target);
+    }
+    if (outputPage(target)) graphs::RefreshGraph(target, output);
+}
+
+// ---- The column's frames by mode and output --------------------------------------------------
+
+struct FramePlace {
+    XoverFrame frame;
+    bool shown;
+    int top;
+    bool moved = true;
+};
+
+int heightOf(XoverFrame f) {
+    switch (f) {
+    case XoverFrame::ModeBar:
+    case XoverFrame::FirBar:
+    case XoverFrame::MirBar: return 405;
+    case XoverFrame::FirXover: return 1455;
+    default: return 1020;
+    }
+}
+
+void placeColumnFrames(int16_t device, int16_t output, int mode) {
+    const auto& p = params(device);
+    const bool low = output == 1;
+    std::vector<FramePlace> places;
+    if (mode == 0) {
+        // The crossover-side filter of an NXF type leaves no room for the other filter of the way.
+        const bool lowNxf = p[350] >= 15, highNxf = p[345] >= 15;
+        places = {{XoverFrame::ModeBar, true, 0},
+                  {XoverFrame::FirBar, true, 450},
+                  {XoverFrame::MirBar, false, 450},
+                  {XoverFrame::HighPass, low ? !lowNxf : true, 900},
+                  {XoverFrame::LowPass, low ? true : !highNxf, 1965},
+                  {XoverFrame::FirXover, false, 1530},
+                  {XoverFrame::Cover, low ? lowNxf : highNxf, low ? 900 : 1965}};
+    } else if (mode == 1) {
+        places = {{XoverFrame::ModeBar, true, 0},
+                  {XoverFrame::FirBar, false, 450},
+                  {XoverFrame::MirBar, false, 450},
+                  {XoverFrame::HighPass, low, 450},
+                  {XoverFrame::LowPass, !low, 1965},
+                  {XoverFrame::FirXover, true, low ? 1530 : 450},
+                  {XoverFrame::Cover, false, 0, false}};
+    } else if (mode == 2) {
+        places = {{XoverFrame::ModeBar, true, 0},
+                  {XoverFrame::FirBar, false, 450},
+                  {XoverFrame::MirBar, true, 450},
+                  {XoverFrame::HighPass, true, 900},
+                  {XoverFrame::LowPass, true, 1965},
+                  {XoverFrame::FirXover, false, 1530},
+                  {XoverFrame::Cover, false, low ? 900 : 1965}};
+    }
+    for (const FramePlace& f : places) {
+        if (f.moved) View::placeXoverFrame(device, f.frame, f.shown, heightOf(f.frame), f.top);
+        else View::showXoverFrame(device, f.frame, f.shown);
+    }
+}
+
+// Steps 2 to 4 of a mode change on one device: the output's column for the mode, both outputs'
+// curves and taps (flat in mode 0, designed in 1 and 2) written with their names, the graph.
+void applyOutMode(int16_t device, int16_t output, int16_t mode) {
+    const int16_t other = int16_t(3 - output);
+    const int o = output - 1;
+    View::paintXoverModeCaption(device, outputModeCaption(mode, output));
+    params(device)[kOutputMode] = uint8_t(mode);
+    const auto freqText = [device](int hi, int lo) { return QString::number(frequency(device, hi, lo)); };
+    if (mode == 0) {
+        View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
+        View::paintXoverSlope(device, 0, slopeName(params(device)[size_t(344 + o)]));
+        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
+        graphs::ComputeSatXoverResponse(device, 0, output);
+        graphs::ComputeSatXoverResponse(device, 0, other);
+        View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
+        View::paintXoverSlope(device, 1, slopeName(params(device)[size_t(350 + o)]));
+        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
+        graphs::ComputeSatXoverResponse(device, 1, output);
+        graphs::ComputeSatXoverResponse(device, 1, other);
+        placeColumnFrames(device, output, 0);
+        for (int16_t t : {output, other}) {
+            ResetFirToFlat_SAT(device, t);
+            graphs::DesignFirXover(device, t);
+            ModFirTransfer::WriteSatFirBlock(device, t, 2);
+            SendFirName_SAT(device, t, outputFirName(device, t));
+        }
+        SmallHelpers::SetFirNameToolTip(device, 2, output);
+        View::paintFirEnable(device, 2, bitOf(params(device)[kOutputFirOff], o) == 0);
+    } else if (mode == 1) {
+        if (output == 1) {
+            View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
+            View::paintXoverSlope(device, 0, slopeName(params(device)[344]));
+            View::setXoverFrequencyText(device, 0, freqText(346, 348));
+        } else {
+            View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
+            View::paintXoverSlope(device, 1, slopeName(params(device)[351]));
+            View::setXoverFrequencyText(device, 1, freqText(353, 355));
+        }
+        graphs::ComputeSatXoverResponse(device, 0, output);
+        graphs::ComputeSatXoverResponse(device, 0, other);
+        graphs::ComputeSatXoverResponse(device, 1, output);
+        graphs::ComputeSatXoverResponse(device, 1, other);
+        placeColumnFrames(device, output, 1);
+        View::paintXoverTitle(device, 12, output == 1 ? QStringLiteral("FIR - LOW PASS") : QStringLiteral("FIR - HIGH PASS"));
+        ShowFirParams_SAT(device, output);
+        for (int16_t t : {output, other}) {
+            graphs::DesignFirXover(device, t);
+            ModFirTransfer::WriteSatFirBlock(device, t, 2);
+            SendFirName_SAT(device, t, outputFirName(device, t));
+        }
+    } else if (mode == 2) {
+        View::paintXoverTitle(device, 7, QStringLiteral("MIR - HIGH PASS"));
+        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
+        View::paintXoverSlope(device, 0, slopeName(params(device)[size_t(521 + o)]));
+        View::paintXoverTitle(device, 8, QStringLiteral("MIR - LOW PASS"));
+        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
+        View::paintXoverSlope(device, 1, slopeName(params(device)[size_t(523 + o)]));
+        placeColumnFrames(device, output, 2);
+        ShowMirMinLatency_SAT(device, output);
+        for (int16_t t : {output, other}) {
+            graphs::DesignMirXover(device, t);
+            ModFirTransfer::WriteSatFirBlock(device, t, 2);
+        }
+    }
+    graphs::RefreshGraph(device, output);
+}
+
+}  // namespace
+
+// ---- IIR crossover filters and FIR switches ----------------------------------------------------
+
+void SendXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
+    if (!validDevice(device)) return;
+    const auto b = filterBytes(filter, channel);
+    if (!b) return;
+    auto& p = params(device);
+    const QString stored = QString::number(frequency(device, b->hi, b->lo));
+    // Without a window the stored frequency is the text; so is a text that is not a number.
+    QString text = View::xoverFrequencyText(device, filter).value_or(stored);
+    std::optional<double> value = parseEntryNumber(text);
+    if (!value) value = parseEntryNumber(stored);
+    const double hz = std::clamp(*value, 20.0, 20000.0);
+    const int whole = int(std::floor(hz));
+    View::setXoverFrequencyText(device, filter, QString::number(whole));
+    const int type = p[size_t(b->type)];
+    View::paintXoverSlope(device, filter, slopeName(type));
+    const bool wayFilter = (filter == 1 && channel == 1) || (filter == 0 && channel == 2);
+    if (wayFilter) {
+        const bool low = channel == 1;
+        View::showLobeAttLabel(device, low ? 16 : 29, type == 15);
+        const bool nxf = type >= 15;
+        const int top = low ? 900 : 1965;
+        View::placeXoverFrame(device, XoverFrame::Cover, nxf, 1020, top);
+        View::placeXoverFrame(device, low ? XoverFrame::HighPass : XoverFrame::LowPass, !nxf, 1020, top);
+    }
+    ParamBytes::SplitLongToBytes(whole, 0);
+    p[size_t(b->hi)] = ParamBytes::state().CmdParamBuffer[2];
+    p[size_t(b->lo)] = ParamBytes::state().CmdParamBuffer[3];
+    sendFilter(device, filter, channel, *b);
+}
+
+void SyncXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
+    if (!validDevice(device) || Devices::record(device).InUse != -1 || !windowOpen(device)) return;
+    const auto b = filterBytes(filter, channel);
+    if (!b) return;
+    auto& live = params(device);
+    const auto& next = DeviceImages::state().SatReadback[size_t(device)];
+    if (live[size_t(b->type)] == next[size_t(b->type)] && live[size_t(b->hi)] == next[size_t(b->hi)] &&
+        live[size_t(b->lo)] == next[size_t(b->lo)])
+        return;
+    for (int byte : {b->type, b->hi, b->lo}) live[size_t(byte)] = next[size_t(byte)];
+    graphs::ComputeSatXoverResponse(device, filter, channel);
+    if (filter != 2 && page(device) != channel) return;
+    View::setXoverFrequencyText(device, filter, QString::number(frequency(device, b->hi, b->lo)));
+    SendXoverHpLp_SAT(device, filter, channel);
+}
+
+void LinkXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
+    const auto b = filterBytes(filter, channel);
+    if (!b) return;
+    forEachLinked(device, filter != 2, [device, filter, channel, b](int16_t t) {
+        for (int byte : {b->hi, b->lo, b->type}) params(t)[size_t(byte)] = params(device)[size_t(byte)];
+        const bool open = windowOpen(t);
+        const QString text = QString::number(frequency(t, b->hi, b->lo));
+        if (filter == 2) {
+            if (!open) {
+                sendFilter(t, filter, channel, *b);
+                return;
+            }
+            graphs::ComputeSatXoverResponse(t, 2, channel);
+            View::setXoverFrequencyText(t, 2, text);
+            SendXoverHpLp_SAT(t, 2, channel);
+            if (inputPage(t)) graphs::RefreshGraph(t, channel);
+            return;
+        }
+        graphs::ComputeSatXoverResponse(t, filter, channel);
+        if (open && page(t) == channel) {
+            View::setXoverFrequencyText(t, filter, text);
+            SendXoverHpLp_SAT(t, filter, channel);
+            graphs::RefreshGraph(t, channel);
+        } else {
+            sendFilter(t, filter, channel, *b);
+        }
+        if (open && outputPage(t)) graphs::RefreshGraph(t, channel);
+    });
+}
+
+namespace {
+// The off bit of a FIR switch and the button that shows it; none for other arguments.
+struct FirBit {
+    int byte;
+    int bit;
+    int16_t button;
+};
+std::optional<FirBit> firBit(int16_t channel, int16_t fir) {
+    if (channel == 0) {
+        if (fir != 0 && fir != 1) return std::nullopt;
+        return FirBit{kInputFirOff, fir, fir};
+    }
+    if (validOutput(channel)) return FirBit{kOutputFirOff, channel - 1, 2};
+    return std::nullopt;
+}
+}  // namespace
+
+void SendFirEnable_SAT(int16_t device, int16_t channel, int16_t fir) {
+    if (!validDevice(device)) return;
+    const auto b = firBit(channel, fir);
+    if (!b) return;
+    const int16_t off = bitOf(params(device)[size_t(b->byte)], b->bit);
+    View::paintFirEnable(device, b->button, off == 0);
+    sendFirBit(device, channel, fir, off);
+}
+
+void SyncFirEnable_SAT(int16_t device, int16_t channel, int16_t fir) {
+    if (!validDevice(device) || Devices::record(device).InUse != -1 || !windowOpen(device)) return;
+    const auto b = firBit(channel, fir);
+    if (!b) return;
+    uint8_t& live = params(device)[size_t(b->byte)];
+    const int16_t next = bitOf(DeviceImages::state().SatReadback[size_t(device)][size_t(b->byte)], b->bit);
+    if (bitOf(live, b->bit) == next) return;
+    setBit(live, b->bit, next);
+    if (channel != 0 && page(device) != channel) return;
+    View::paintFirEnable(device, b->button, next == 0);
+}
+
+void LinkFirEnable_SAT(int16_t device, int16_t channel, int16_t fir) {
+    const auto b = firBit(channel, fir);
+    if (!b) return;
+    forEachLinked(device, channel != 0, [device, channel, fir, b](int16_t t) {
+        uint8_t& byte = params(t)[size_t(b->byte)];
+        setBit(byte, b->bit, bitOf(params(device)[size_t(b->byte)], b->bit));
+        const bool open = windowOpen(t);
+        if (channel == 0) {
+            if (open) {
+                SendFirEnable_SAT(t, 0, fir);
+                if (inputPage(t)) graphs::RefreshGraph(t, 0);
+            } else {
+                sendFirBit(t, 0, fir, bitOf(byte, b->bit));
+            }
+            return;
+        }
+        if (open && page(t) == channel) {
+            SendFirEnable_SAT(t, channel, fir);
+            graphs::RefreshGraph(t, channel);
+        } else {
+            sendFirBit(t, channel, fir, bitOf(byte, b->bit));
+        }
+        if (open && outputPage(t)) graphs::RefreshGraph(t, channel);
+    });
+}
+
+// ---- FIR and MIR crossover parameters, names and loads ----------------------------------------
+
+int16_t GetFirTapsIndex_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return 8;
+    const int o = output - 1;
+    const int n = frequency(device, 470 + o, 472 + o);
+    for (int16_t i = 0; i <= 8; ++i)
+        if (n == 256 + 32 * i) return i;
+    return 8;
+}
+
+void ShowMirMinLatency_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return;
+    View::paintMirMinLatency(device, bitOf(params(device)[kMirMinLatency], output - 1) == 1);
+}
+
+void ShowFirParams_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return;
+    const auto& p = params(device);
+    const int o = output - 1;
+    View::paintFirTaps(device, QString::fromLatin1(ValueTables::FirTapsList[size_t(GetFirTapsIndex_SAT(device, output))]));
+    const int window = p[size_t(515 + o)];
+    View::paintFirWindow(device, window < int(ValueTables::FirWindowNames.size())
+                                     ? QString::fromLatin1(ValueTables::FirWindowNames[size_t(window)])
+                                     : QString());
+    View::setFirFrequencyText(device, QString::number(output == 1 ? frequency(device, 505, 507) : frequency(device, 510, 512)));
+    // The attenuation index of the fixed windows; the user sets it for Kaiser, Sinc and Sine.
+    int t = 0;
+    switch (window) {
+    case 0: t = 0; break;
+    case 1: case 2: case 10: t = p[size_t(513 + o)]; break;
+    case 3: t = 22; break;
+    case 4: t = 32; break;
+    case 5: t = 54; break;
+    case 6: t = 87; break;
+    case 7: t = 51; break;
+    case 8: t = 91; break;
+    case 9: t = 43; break;
+    default: t = 0; break;
+    }
+    if (window == 1 || window == 2 || window == 10) {
+        if (View::winAttEnabled(device) == false) View::setWinAttEnabled(device, true);
+    } else if (window <= 10) {
+        View::setWinAttEnabled(device, false);
+    }
+    View::setWinAttValues(device, QString::number(-(t + 21)), int16_t(99 - t));
+}
+
+void ResetFirToFlat_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output) || params(device)[kOutputMode] != 0) return;
+    const int o = output - 1;
+    auto& taps = FirTaps::state().OutputFirTaps[size_t(device)][size_t(o)];
+    taps.fill(0);
+    taps[0] = FirTaps::kTapOne;
+    outputFirName(device, output) = QStringLiteral("FLAT");
+    static constexpr char kFlat[] = "FLAT";
+    for (int i = 0; i < 16; ++i) params(device)[size_t(kFirNames + 2 * i + o)] = i < 4 ? uint8_t(kFlat[i]) : uint8_t(' ');
+}
+
+void SendFirName_SAT(int16_t device, int16_t output, const QString& name) {
+    if (!validDevice(device) || !validOutput(output)) return;
+    const int o = output - 1;
+    // The device keeps 16 characters: a longer name is cut so the editor keeps what the unit has.
+    const QString kept = name.left(16);
+    outputFirName(device, output) = kept;
+    const QByteArray codes = kept.toLatin1();
+    auto& p = params(device);
+    for (int i = 0; i < 16; ++i) p[size_t(kFirNames + 2 * i + o)] = i < codes.size() ? uint8_t(codes[i]) : uint8_t(' ');
+    auto& buffer = ModTxRx::state().TxDataBuffer;
+    for (int i = 0; i < 16; ++i) buffer[size_t(i)] = p[size_t(kFirNames + 2 * i + o)];
+    const int32_t address = 822 + 16 * o;
+    ModTxRx::TxCommand(device, 23, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), 0, 16, 0, 0, 0);
+}
+
+void SendFirParams_SAT(int16_t device, int16_t) {
+    if (!validDevice(device)) return;
+    writeParamBlock(device, 854, 470, 4);
+    writeParamBlock(device, 887, 503, 14);
+}
+
+void SendMirParams_SAT(int16_t device, int16_t) {
+    if (!validDevice(device)) return;
+    writeParamBlock(device, 730, 346, 10);
+    writeParamBlock(device, 905, 521, 5);
+}
+
+void LoadFirToDevice_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return;
+    const int o = output - 1;
+    forEachLinked(device, false, [device, output, o](int16_t t) {
+        // The HIGH crossover is repeated like the LOW one, except where the target's outputs are
+        // bridged and it has no second way.
+        if (output == 2 && info(t)[kBridgeMode] != 0) return;
+        if (params(t)[kOutputMode] != params(device)[kOutputMode] || params(device)[kOutputMode] != 1) return;
+        for (int byte : {470, 472, 503, 505, 507, 509, 511, 513, 515})
+            params(t)[size_t(byte + o)] = params(device)[size_t(byte + o)];
+        SendFirParams_SAT(t, output);
+        graphs::DesignFirXover(t, output);
+        ModFirTransfer::WriteSatFirBlock(t, output, 2);
+        sendLoad(t, output);
+        refreshLinkedWindow(t, output);
+    });
+}
+
+void LoadMirToDevice_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return;
+    const int o = output - 1;
+    forEachLinked(device, false, [device, output, o](int16_t t) {
+        if (output == 2 && info(t)[kBridgeMode] != 0) return;
+        if (params(t)[kOutputMode] != params(device)[kOutputMode] || params(device)[kOutputMode] != 2) return;
+        for (int byte : {346, 348, 521, 352, 354, 523}) params(t)[size_t(byte + o)] = params(device)[size_t(byte + o)];
+        setBit(params(t)[kMirMinLatency], o, bitOf(params(device)[kMirMinLatency], o));
+        SendMirParams_SAT(t, output);
+        graphs::DesignMirXover(t, output);
+        ModFirTransfer::WriteSatFirBlock(t, output, 2);
+        sendLoad(t, output);
+        refreshLinkedWindow(t, output);
+    });
+}
+
+// ---- Output mode --------------------------------------------------------------------------------
+
+QString outputModeCaption(int16_t mode, int16_t output) {
+    if (mode < 0 || mode > 2) return {};
+    const int k = mode == 0 ? 0 : (output == 2 ? mode + 2 : mode);
+    return QString::fromLatin1(ValueTables::OutputModeNames[size_t(k)]);
+}
+
+QString latencyCaption(double ms) {
+    QString text = QString::number(std::round(ms * 100.0) / 100.0, 'f', 2);
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith('.')) text.chop(1);
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    return QStringLiteral("Latency = ") + text + QStringLiteral(" ms");
+}
+
+double firLatencyMs(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return 0;
+    return FirTaps::state().OutputFirLatency[size_t(device)][size_t(output - 1)];
+}
+
+double mirLatencyMs(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return 0;
+    const graphs::SatDeviceResponses* r = graphs::deviceResponses(device);
+    return r ? r->MirLatencyMs[size_t(output - 1)] : 0;
+}
+
+bool ConfirmXoverOutModeChange(int16_t device, int16_t mode) {
+    if (!validDevice(device) || params(device)[kOutputMode] == mode) return false;
+    auto& s = state();
+    if (Devices::record(device).Kind == 7 || info(device)[kBridgeMode] != 0 || s.InfoModalDontAsk == -1) return true;
+    s.InfoModalConfirmed = 0;
+    FrmInfoModal::ask();
+    return s.InfoModalConfirmed == -1;
+}
+
+void SendXoverOutMode_SAT(int16_t device, int16_t output, int16_t mode) {
+    if (!validDevice(device) || !validOutput(output) || mode < 0 || mode > 2) return;
+    if (params(device)[kOutputMode] == mode) return;
+    applyOutMode(device, output, mode);
+    sendMode(device);
+}
+
+void ApplyXoverOutModeToLinked_SAT(int16_t device, int16_t output, int16_t mode) {
+    if (!validDevice(device) || !validOutput(output) || mode < 0 || mode > 2) return;
+    applyOutMode(device, output, mode);
+}
+
+void LinkXoverOutMode_SAT(int16_t device, int16_t output, int16_t mode) {
+    if (!validOutput(output) || mode < 0 || mode > 2) return;
+    ForEachLinkedDevice(device, {.sameOutputMode = true}, [device, mode](int16_t t) {
+        auto& src = params(device);
+        auto& dst = params(t);
+        auto copy = [&](int first, int last) {
+            for (int i = first; i <= last; ++i) dst[size_t(i)] = src[size_t(i)];
+        };
+        if (mode == 0) {
+            copy(344, 349);
+            graphs::ComputeSatXoverResponse(t, 0, 1);
+            graphs::ComputeSatXoverResponse(t, 0, 2);
+            copy(350, 355);
+            graphs::ComputeSatXoverResponse(t, 1, 1);
+            graphs::ComputeSatXoverResponse(t, 1, 2);
+            dst[kOutputMode] = 0;
+            writeParamBlock(t, 728, 344, 12);
+            for (int16_t out : {1, 2}) {
+                ResetFirToFlat_SAT(t, out);
+                graphs::DesignFirXover(t, out);
+                ModFirTransfer::WriteSatFirBlock(t, out, 2);
+                SendFirName_SAT(t, out, outputFirName(t, out));
+            }
+            copy(kOutputFirOff, kOutputFirOff);
+            writeParamBlock(t, 821, kOutputFirOff, 1);
+        } else if (mode == 1) {
+            dst[kOutputMode] = 1;
+            for (int i : {344, 346, 348}) dst[size_t(i)] = src[size_t(i)];
+            graphs::ComputeSatXoverResponse(t, 0, 1);
+            graphs::ComputeSatXoverResponse(t, 1, 1);
+            for (int i : {351, 353, 355}) dst[size_t(i)] = src[size_t(i)];
+            graphs::ComputeSatXoverResponse(t, 0, 2);
+            graphs::ComputeSatXoverResponse(t, 1, 2);
+            writeParamBlock(t, 728, 344, 12);
+            copy(470, 473);
+            copy(503, 516);
+            SendFirParams_SAT(t, 1);
+            SendFirParams_SAT(t, 2);
+            auto& taps = FirTaps::state();
+            taps.OutputFirTaps[size_t(t)] = taps.OutputFirTaps[size_t(device)];
+            copy(kFirNames, kFirNames + 31);
+            for (int16_t out : {1, 2}) outputFirName(t, out) = outputFirName(device, out);
+            ModFirTransfer::WriteSatFirBlock(t, 1, 2);
+            SendFirName_SAT(t, 1, outputFirName(t, 1));
+            ModFirTransfer::WriteSatFirBlock(t, 2, 2);
+            SendFirName_SAT(t, 2, outputFirName(t, 2));
+        } else {
+            dst[kOutputMode] = 2;
+            copy(521, 525);
+            copy(346, 349);
+            copy(352, 355);
+            SendMirParams_SAT(t, 1);
+            graphs::DesignMirXover(t, 1);
+            ModFirTransfer::WriteSatFirBlock(t, 1, 2);
+            graphs::DesignMirXover(t, 2);
+            ModFirTransfer::WriteSatFirBlock(t, 2, 2);
+        }
+        sendMode(t);
+        if (windowOpen(t) && outputPage(t)) {
+            platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+            ApplyXoverOutModeToLinked_SAT(t, page(t), mode);
+        }
+    });
+}
+
+// ---- The crossover column of the output page ---------------------------------------------------
+
+void ShowXoverOutMode_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device)) return;
+    const int mode = params(device)[kOutputMode];
+    const QString caption = outputModeCaption(int16_t(mode), output);
+    if (!caption.isEmpty()) View::paintXoverModeCaption(device, caption);
+    if (!validOutput(output)) return;
+    if (mode == 0) {
+        LayoutXoverFrames_SAT(device, output);
+        graphs::ComputeSatXoverResponse(device, 0, output);
+        graphs::ComputeSatXoverResponse(device, 1, output);
+        graphs::DesignFirXover(device, output);
+        SmallHelpers::SetFirNameToolTip(device, 2, output);
+    } else if (mode == 1) {
+        LayoutXoverFrames_SAT(device, output);
+        graphs::ComputeSatXoverResponse(device, output == 1 ? 0 : 1, output);
+        graphs::DesignFirXover(device, output);
+    } else if (mode == 2) {
+        LayoutXoverFrames_SAT(device, output);
+        graphs::DesignMirXover(device, output);
+    }
+}
+
+void LayoutXoverFrames_SAT(int16_t device, int16_t output) {
+    if (!validDevice(device) || !validOutput(output)) return;
+    const auto& p = params(device);
+    const int mode = p[kOutputMode];
+    if (mode > 2) return;
+    const int o = output - 1;
+    const auto freqText = [device](int hi, int lo) { return QString::number(frequency(device, hi, lo)); };
+    if (mode == 0) {
+        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
+        SendXoverHpLp_SAT(device, 0, output);
+        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
+        SendXoverHpLp_SAT(device, 1, output);
+        if (output == 2 || p[350] < 15) View::paintXoverSlope(device, 0, slopeName(p[size_t(344 + o)]));
+        if (output == 1 || p[345] < 15) View::paintXoverSlope(device, 1, slopeName(p[size_t(350 + o)]));
+        View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
+        View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
+        SendFirEnable_SAT(device, output, 0);
+        SmallHelpers::SetFirNameToolTip(device, 2, output);
+    } else if (mode == 1) {
+        if (output == 1) {
+            View::setXoverFrequencyText(device, 0, freqText(346, 348));
+            SendXoverHpLp_SAT(device, 0, 1);
+            View::paintXoverSlope(device, 0, slopeName(p[344]));
+            View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
+            View::paintXoverTitle(device, 12, QStringLiteral("FIR - LOW PASS"));
+        } else {
+            View::setXoverFrequencyText(device, 1, freqText(353, 355));
+            SendXoverHpLp_SAT(device, 1, 2);
+            View::paintXoverSlope(device, 1, slopeName(p[351]));
+            View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
+            View::paintXoverTitle(device, 12, QStringLiteral("FIR - HIGH PASS"));
+        }
+        ShowFirParams_SAT(device, output);
+    } else {
+        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
+        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
+        View::paintXoverSlope(device, 0, slopeName(p[size_t(521 + o)]));
+        View::paintXoverSlope(device, 1, slopeName(p[size_t(523 + o)]));
+        View::paintXoverTitle(device, 7, QStringLiteral("MIR - HIGH PASS"));
+        View::paintXoverTitle(device, 8, QStringLiteral("MIR - LOW PASS"));
+        ShowMirMinLatency_SAT(device, output);
+    }
+    placeColumnFrames(device, output, mode);
+}
+
+void RefreshInputXover_SAT(int16_t device) {
+    if (!validDevice(device)) return;
+    View::setXoverFrequencyText(device, 2, QString::number(frequency(device, 32, 33)));
+    SendXoverHpLp_SAT(device, 2, 0);
+    SendFirEnable_SAT(device, 0, 0);
+    SendFirEnable_SAT(device, 0, 1);
+}
+
+void RefreshOutputXover_SAT(int16_t device) {
+    if (!validDevice(device)) return;
+    const int16_t output = EditSatTables::editChannel(device);
+    if (!validOutput(output)) return;
+    ShowXoverOutMode_SAT(device, output);
+    View::paintXoverLatencies(device, latencyCaption(mirLatencyMs(device, output)),
+                              latencyCaption(firLatencyMs(device, output)));
+}
+
+void SyncXover_SAT(int16_t device) {
+    SyncXoverHpLp_SAT(device, 2, 0);
+    for (int16_t channel = 1; channel <= 2; ++channel) {
+        SyncXoverHpLp_SAT(device, 0, channel);
+        SyncXoverHpLp_SAT(device, 1, channel);
+    }
+    SyncFirEnable_SAT(device, 0, 0);
+    SyncFirEnable_SAT(device, 0, 1);
+    SyncFirEnable_SAT(device, 1, 0);
+    SyncFirEnable_SAT(device, 2, 0);
+}
+
+}  // namespace editor::ModEditSat
