@@ -62,6 +62,7 @@ void install() {
     update.SyncNoiseGenerator_SAT = [](int16_t device) { ModEditSat::SyncSatInfo(device); };
     update.SyncSatParams = [](int16_t device) { ModEditSat::SyncSatParams(device); };
     update.ShowInputSource_SAT = [](int16_t device) { ModEditSat::ShowInputSource_SAT(device); };
+    update.ShowGroupGainOffset_SAT = [](int16_t device) { ModEditSat::ShowGroupGainOffset_SAT(device); };
     update.SetEditTitle = setEditTitle;
     ModEditSat::hooks().firmwareVersion = [](int16_t device) {
         const auto& versions = MainWindowState::state().FirmwareVersionNumber;

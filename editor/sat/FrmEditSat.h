@@ -11,6 +11,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QPixmap;
 class QRadioButton;
 class QSlider;
 class QTimer;
@@ -331,6 +332,43 @@ public:
     // The unit menu's choice for CurrentDevice: 0 milliseconds, 1 metres.
     void DelayItemSelected(int16_t index);
     void LoadDLY_SAT(int16_t device, int16_t channel);
+    // ---- loudness, source gains, gain fader, mute, polarity, room correction (FrmEditSatGain.cpp) ----
+    platform::ClickableLabel* LabelDLFEn = nullptr;              // loudness filter "ON"/"OFF"
+    platform::Shape* ShapeDLFEn = nullptr;
+    std::array<platform::KnobFader*, 2> FaderDLF{};              // holds SliderDLF(n) and DLFSl(n)
+    std::array<QSlider*, 2> SliderDLF{};                         // 0 Lo-Boost, 1 Hi-Boost: 101 - position %
+    std::array<platform::ClickableImage*, 2> DLFSl{};
+    std::array<QLineEdit*, 2> TextDLF{};
+    std::array<platform::UpDownArrows*, 2> UpDownGainSrc{};      // source gain codes 0..131
+    std::array<QLineEdit*, 2> TextGainSrc{};
+    std::array<platform::KnobFader*, 1> FaderInGain{};           // holds Slider1(0) and ImgSlInGain(0)
+    std::array<QSlider*, 1> Slider1{};                           // the page's gain: code 192 - position
+    std::array<platform::ClickableImage*, 1> ImgSlInGain{};
+    std::array<QLineEdit*, 1> TextInGain{};
+    std::array<QLabel*, 1> LabelGainGroup{};                     // group gain offset
+    std::array<platform::ClickableLabel*, 2> LabelCheckPhase{};  // "INV": 0 input page, 1 output pages
+    std::array<platform::Shape*, 2> ShapeCheckPhase{};
+    platform::UpDownArrows* UpDownRoomCorrection = nullptr;      // 0..20, fifths of the percentage
+    QLineEdit* TextRoomCorrection = nullptr;
+    // The pictures of ImgMuteG: muted and sounding.
+    static QPixmap ImgMuteON();
+    static QPixmap ImgMuteOFF();
+    void LabelDLFEn_Click();
+    void SliderDLF_Change(int16_t index);
+    void TextDLF_Enter(int16_t index);
+    void UpDownGainSrc_Change(int16_t source);
+    void TextGainSrc_Enter(int16_t source);
+    void Slider1_Change();
+    void ImgSlInGain_DblClick();
+    void TextInGain_Enter();
+    void ImgMuteG_Click();
+    void LabelCheckPhase_Click(int16_t index);
+    void UpDownRoomCorrection_Change();
+    void TextRoomCorrection_Enter();
+    void LoadDLF_SAT(int16_t device);
+    void LoadGain_SAT(int16_t device, int16_t channel, int16_t k);
+    // A drag of the loudness or gain knob along that fader's own travel; y in twips inside the knob.
+    void TravelKnob_MouseMove(platform::KnobFader* fader, int yTwips);
 
     // ---- crossover column, input high pass and FIR crossover (FrmEditSatXover.cpp) ----
     QFrame* FrameXover = nullptr;                            // holds the column's seven frames
@@ -365,6 +403,7 @@ private:
     void createDynamicsControls();     // FrmEditSatDynamics.cpp
     void createHardLimiterControls();  // FrmEditSatHardLimiter.cpp
     void createDelayControls();        // FrmEditSatDelay.cpp
+    void createGainControls();         // FrmEditSatGain.cpp
     void applyKnob(platform::KnobFader* fader);
     void initCustomControls();
     void wireFrameAndView();

@@ -33,13 +33,13 @@ bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; 
 void FrmEditSat::createInputSourceControls() {
     QFrame* source = FrameParam[9];
     for (int i = 0; i < 2; ++i) {
-        makeSwitch(source, indexed("LabelInpSource", i), indexed("ShapeInpSource", i), QString(), 60 + i * 1320, 330,
+        makeSwitch(source, indexed("LabelInpSource", i), indexed("ShapeInpSource", i), QString(), 60 + i * 1230, 300,
                    270, 240, LabelInpSource[size_t(i)], ShapeInpSource[size_t(i)]);
         LabelInpSourceFix[size_t(i)] = makeCaption(source, indexed("LabelInpSourceFix", i),
                                                    i == 0 ? QStringLiteral("ANALOG") : QStringLiteral("DANTE"),
-                                                   390 + i * 1320, 330, 900, 240);
+                                                   390 + i * 1230, 300, 810, 240);
         makeSwitch(source, indexed("LabelDanteLR", i), indexed("ShapeDanteLR", i),
-                   i == 0 ? QStringLiteral("LEFT") : QStringLiteral("RIGHT"), 1380 + i * 660, 615, 600, 240,
+                   i == 0 ? QStringLiteral("LEFT") : QStringLiteral("RIGHT"), 1290 + i * 600, 30, 560, 240,
                    LabelDanteLR[size_t(i)], ShapeDanteLR[size_t(i)]);
         connect(LabelInpSource[size_t(i)], &platform::ClickableLabel::clicked, this,
                 [this, i] { LabelInpSource_Click(int16_t(i)); });

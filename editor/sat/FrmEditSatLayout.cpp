@@ -125,6 +125,7 @@ void FrmEditSat::createControls() {
     createDynamicsControls();
     createHardLimiterControls();
     createDelayControls();
+    createGainControls();
     TimerMenuFir = new QTimer(this);
     TimerMenuFir->setObjectName("TimerMenuFir");
     TimerMenuFir->setInterval(1000);
@@ -179,7 +180,7 @@ void FrmEditSat::createButtonBar() {
 
 void FrmEditSat::createInputFrames() {
     FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 9600, 480, 2460, 900);
-    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 2340, 240);
+    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 1200, 240);
     FrameParam[14] = makeFrame(this, indexed("FrameParam", 14), 12120, 480, 2100, 900);
     makeLabel(FrameParam[14], "LabelNoiseTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 1980, 240);
     FrameParam[4] = makeFrame(this, indexed("FrameParam", 4), 14280, 480, 780, 900);
@@ -429,7 +430,7 @@ void FrmEditSat::createPages() {
     FrameNG = makeFrame(FrameInp, "FrameNG", 11340, 0, 2400, 3700);
     makeLabel(FrameNG, "LabelGateTitle", QStringLiteral("GATE"), 60, 30, 1500, 240);
     Frame4 = makeFrame(FrameInp, "Frame4", 13800, 0, 1800, 3700);
-    makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS"), 60, 30, 1680, 240);
+    makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS FILTER"), 60, 30, 1680, 240);
     FrameDly[0] = makeFrame(FrameInp, indexed("FrameDly", 0), 15660, 0, 2000, 1800);
     FrameParam[21] = makeFrame(FrameInp, indexed("FrameParam", 21), 15660, 1860, 2000, 1000);
     makeLabel(FrameParam[21], "LabelPolarityTitle0", QStringLiteral("POLARITY"), 60, 30, 1880, 240);
@@ -438,7 +439,7 @@ void FrmEditSat::createPages() {
 
     // Page 3 ROOM EQ: room correction, GEQ import and export, input FIR 0 under the bands.
     Frame1 = makeFrame(FrameInpGeq, "Frame1", 120, 4140, 4200, 390);
-    makeLabel(Frame1, "LabelRoomCorrectionTitle", QStringLiteral("ROOM CORRECTION"), 60, 45, 2000, 300);
+    makeLabel(Frame1, "LabelRoomCorrectionTitle", QStringLiteral("ROOM CORRECTION %"), 60, 45, 2040, 300);
     ImageBtn[7] = makeImage(FrameInpGeq, indexed("ImageBtn", 7), buttonPicture(QStringLiteral("Imp"), 600, 330), 4440,
                             4170, 600, 330);
     ImageBtn[7]->setToolTip(QStringLiteral("Import GEQ"));

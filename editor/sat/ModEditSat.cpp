@@ -96,6 +96,9 @@ void SyncSatParams(int16_t device) {
     SyncPeakLimiter_SAT(device, 1);
     SyncPeakLimiter_SAT(device, 2);
     SyncPeqBands_SAT(device);
+    SyncSourceGain_SAT(device, 0);
+    SyncSourceGain_SAT(device, 1);
+    SyncLoudnessFilter_SAT(device);
     for (int16_t channel = 0; channel <= 2; ++channel) {
         SyncGain_SAT(device, channel, 0);
         SyncMute_SAT(device, channel);
@@ -128,10 +131,17 @@ void RefreshInputFamilies_SAT(int16_t device) {
     View::setNoiseLevelUpDown(device, int16_t(std::min<int>(DeviceImages::state().SatInfoBlocks[size_t(device)][224], 40)));
     SendNoiseLevel_SAT(device);
     SendNoiseGenerator_SAT(device);
+    for (int16_t k = 0; k <= 1; ++k) {
+        View::setSourceGainUpDown(device, k, p[size_t(18 + k)]);
+        SendSourceGain_SAT(device, k);
+    }
     View::setGateSliders(device, {positionOfIndex(p[26], kGateSliderMax[0]), positionOfIndex(p[28] & 0x7F, kGateSliderMax[1]),
                                   positionOfIndex(p[27], kGateSliderMax[2])});
     SendNoiseGate_SAT(device, 0);
     RefreshDelay_SAT(device, 0);
+    SendPolarity_SAT(device, 0);
+    View::setLoudnessSliders(device, {positionOfIndex(p[30] & 0x7F, kLoudnessSliderMax), positionOfIndex(p[29], kLoudnessSliderMax)});
+    SendLoudnessFilter_SAT(device);
     std::array<int16_t, 6> positions{};
     for (int f = 0; f < 6; ++f)
         positions[size_t(f)] = positionOfIndex(p[size_t(compByte(0, f))] & (f == 3 ? 0x7F : 0xFF), kCompSliderMax[size_t(f)]);
@@ -139,14 +149,29 @@ void RefreshInputFamilies_SAT(int16_t device) {
     SendCompressor_SAT(device, 0);
     for (int16_t k : {1, 2, 0}) SendAutoCompressor_SAT(device, k);
     RefreshInputXover_SAT(device);
+    RefreshRoomCorrection_SAT(device);
 }
 
 void RefreshOutputFamilies_SAT(int16_t device) {
     if (!validDevice(device)) return;
     const int16_t channel = EditSatTables::editChannel(device);
-    if (channel != 1 && channel != 2) return;
     const auto& p = DeviceImages::state().SatParams[size_t(device)];
+    // The fader and the mute picture serve whichever channel the page shows.
+    const auto showGainAndMute = [device, &p](int16_t c) {
+        View::setGainFader(device, positionOfIndex(p[size_t(gainByte(c))], kGainFaderMax));
+        SendGain_SAT(device, c, 0);
+        ShowGroupGainOffset_SAT(device);
+        SendMute_SAT(device, c);
+    };
+    if (channel == 0) {
+        showGainAndMute(0);
+        // The input's switch is painted only while the INPUT page shows: bring it up to date.
+        ShowPolarity_SAT(device, 0, p[22], 0);
+    }
+    if (channel != 1 && channel != 2) return;
     RefreshDelay_SAT(device, channel);
+    SendPolarity_SAT(device, channel);
+    showGainAndMute(channel);
     std::array<int16_t, 6> positions{};
     for (int f = 0; f < 6; ++f)
         positions[size_t(f)] =

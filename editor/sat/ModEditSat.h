@@ -161,6 +161,20 @@ void SendPolarity_SAT(int16_t device, int16_t channel);
 void SyncPolarity_SAT(int16_t device, int16_t channel);
 void LinkPolarity_SAT(int16_t device, int16_t channel);
 
+// ---- Loudness filter (30 Lo-Boost with bit 7 OFF, 29 Hi-Boost; command 16) and source gains
+//      (18, 19, sent with the source bits 17; command 11) --------------------------------------
+
+constexpr int16_t kLoudnessSliderMax = 101;  // position p is 101 - p percent
+constexpr int16_t kSourceGainMax = 131;      // the up-downs' top code, 0 dB
+
+void SendLoudnessFilter_SAT(int16_t device);
+void SyncLoudnessFilter_SAT(int16_t device);
+void LinkLoudnessFilter_SAT(int16_t device);
+// Source 0 ANALOG, 1 the second source; any other source does nothing.
+void SendSourceGain_SAT(int16_t device, int16_t source);
+void SyncSourceGain_SAT(int16_t device, int16_t source);
+void LinkSourceGain_SAT(int16_t device, int16_t source);
+
 // ---- Hard limiter and makeup (492 + o steps, 494 + o / 517 + o makeup, 496 L/H link) -----------
 
 constexpr int16_t kHardLimiterFaderMax = 23;  // position p is step p - 1
@@ -200,12 +214,20 @@ struct Hooks {
     std::function<int32_t(int16_t device)> firmwareVersion = [](int16_t) { return 0; };
     // The delay unit word of the device's view record: 0 milliseconds, 1 metres.
     std::function<int16_t(int16_t device)> delayUnit = storedDelayUnit;
+    // The group windows install these once they exist: the fader of `role` (0 LEFT, 1 RIGHT,
+    // 2 SUB) on group g's window, and the recomputation of every group window's mute picture.
+    std::function<void(int16_t group, int16_t role, int16_t position, const QString& text)> paintGroupGain =
+        [](int16_t, int16_t, int16_t, const QString&) {};
+    std::function<void()> refreshGroupMuteState = [] {};
 };
 Hooks& hooks();
 
 // ---- Room correction (500, command 29) and EQ section bypass (bits of 34 and 356, command 6) --
 
 void SendRoomCorrection_SAT(int16_t device);
+// The refresh's step: the up-down on the nearest step of byte 500, shown through Send, while the
+// image keeps the byte the device holds.
+void RefreshRoomCorrection_SAT(int16_t device);
 void SyncRoomCorrection_SAT(int16_t device);
 void LinkRoomCorrection_SAT(int16_t device);
 
@@ -264,6 +286,12 @@ std::optional<Entry> RoomCorrectionEntry(const QString& text);
 // makeup gain (index = hundredths of a dB, whole tenths, 0..1200).
 std::optional<Entry> HardLimiterEntry(const QString& text);
 std::optional<Entry> MakeupEntry(const QString& text);
+// A typed gain in dB for the gain fader (index = level code 0..191, held within -90.5..12 dB)
+// and for a source gain (0..131, held within -90.5..0 dB).
+std::optional<Entry> InputGainEntry(const QString& text);
+std::optional<Entry> SourceGainEntry(const QString& text);
+// A typed loudness percentage: held within 0..100, the whole part taken.
+std::optional<Entry> LoudnessEntry(const QString& text);
 // The wrong-value message of the entries, in the user's language.
 void ShowWrongValue();
 

@@ -63,6 +63,15 @@ void SendRoomCorrection_SAT(int16_t device) {
     sendRoomCorrection(device);
 }
 
+void RefreshRoomCorrection_SAT(int16_t device) {
+    if (!validDevice(device)) return;
+    const uint8_t held = params(device)[kRoomCorrection];
+    View::setRoomCorrectionUpDown(device, upDownOf(held));
+    SendRoomCorrection_SAT(device);
+    // A byte off the five-percent grid is the device's own value: showing it must not change it.
+    params(device)[kRoomCorrection] = held;
+}
+
 void SyncRoomCorrection_SAT(int16_t device) {
     if (!validDevice(device) || Devices::record(device).InUse != -1 || !windowOpen(device)) return;
     auto& live = params(device);

@@ -83,6 +83,11 @@ void paintInputSource(int16_t device) {
     lamp(w->ShapeDanteLR[1], second && bit(source, 5));
     setEnabled(w->LabelDanteLR[0], second);
     setEnabled(w->LabelDanteLR[1], second);
+    for (size_t k = 0; k < 2; ++k) {
+        const bool selected = bit(source, k == 0 ? 0 : 3);
+        setEnabled(w->TextGainSrc[k], selected);
+        setEnabled(w->UpDownGainSrc[k], selected);
+    }
 }
 
 void showSecondSource(int16_t device, int16_t modelVariant) {
@@ -93,7 +98,7 @@ void showSecondSource(int16_t device, int16_t modelVariant) {
     if (shown) setText(w->LabelInpSourceFix[1], dante ? QStringLiteral("DANTE") : QStringLiteral("BLUETOOTH"));
     for (QWidget* c : std::initializer_list<QWidget*>{w->LabelInpSource[1], w->ShapeInpSource[1], w->LabelInpSourceFix[1],
                                                       w->LabelDanteLR[0], w->LabelDanteLR[1], w->ShapeDanteLR[0],
-                                                      w->ShapeDanteLR[1]})
+                                                      w->ShapeDanteLR[1], w->TextGainSrc[1], w->UpDownGainSrc[1]})
         if (c && c->isVisibleTo(c->parentWidget()) != shown) c->setVisible(shown);
 }
 
@@ -114,6 +119,10 @@ void paintNoiseGenerator(int16_t device) {
         lamp(w->ShapeDanteLR[1], false);
         setEnabled(w->LabelDanteLR[0], false);
         setEnabled(w->LabelDanteLR[1], false);
+        for (size_t k = 0; k < 2; ++k) {
+            setEnabled(w->TextGainSrc[k], false);
+            setEnabled(w->UpDownGainSrc[k], false);
+        }
         const bool pink = info(device)[223] != 0;
         lamp(w->ShapeOptionNoiseGenType[0], !pink);
         lamp(w->ShapeOptionNoiseGenType[1], pink);

@@ -49,6 +49,15 @@ void paintMute(int16_t device, bool muted);
 void refreshGroupMuteState();
 // Polarity switch k (0 input page, 1 output pages).
 void paintPolarity(int16_t device, int16_t k, bool inverted);
+// Loudness sliders Lo-Boost (0) and Hi-Boost (1), positions 1..101; paintLoudness shows the
+// switch, and the percent texts and knobs of the sliders.
+std::optional<std::array<int16_t, 2>> loudnessSliders(int16_t device);
+void setLoudnessSliders(int16_t device, const std::array<int16_t, 2>& positions);
+void paintLoudness(int16_t device, bool off);
+// Source gain up-down `source` (codes 0..131) and its dB text.
+std::optional<int16_t> sourceGainUpDown(int16_t device, int16_t source);
+void setSourceGainUpDown(int16_t device, int16_t source, int16_t code);  // without running its handler
+void paintSourceGainText(int16_t device, int16_t source, const QString& text);
 
 // Hard-limiter (control 0) and makeup (control 1) faders of the output page, and the L/H link.
 std::optional<int16_t> hardLimiterFader(int16_t device, int16_t control);

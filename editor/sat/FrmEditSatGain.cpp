@@ -1,0 +1,334 @@
+// Loudness filter, source gain, gain fader, mute, polarity and room correction controls of the
+// SAT edit window. The gain fader, the mute picture and the polarity switches act on the channel
+// of the page shown.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSat.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace editor {
+
+using namespace EditSatFamilyControls;
+namespace MES = ModEditSat;
+
+namespace {
+
+constexpr int16_t kZeroDbPosition = MES::kGainFaderMax - 131;  // position 61
+
+auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+
+void toggleBit(uint8_t& byte, int16_t bit) {
+    ParamBytes::SetBitInBytes(bit, int16_t(1 - ParamBytes::TestBit(bit, 0, 0, 0, byte)), 0, 0, 0, byte);
+    byte = ParamBytes::state().CmdParamBuffer[3];
+}
+
+// A flag byte of the input holds 0 or 1; anything else the device reported counts as set.
+void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
+
+void setPosition(QSlider* slider, int position) {
+    const QSignalBlocker block(slider);
+    slider->setValue(position);
+}
+
+// The action is reported before the slider takes it: the position is taken now.
+void takeSliderPosition(QSlider* slider) { setPosition(slider, slider->sliderPosition()); }
+
+QPixmap mutePicture(bool muted) {
+    QPixmap p(platform::twips(450), platform::twips(450));
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(131, 99, 82));
+    painter.setBrush(muted ? QColor(220, 40, 40) : QColor(60, 60, 60));
+    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setPen(muted ? QColor(255, 255, 255) : QColor(160, 160, 160));
+    painter.drawText(p.rect(), Qt::AlignCenter, QStringLiteral("M"));
+    return p;
+}
+
+void wireTravelKnob(FrmEditSat* window, platform::KnobFader* fader) {
+    QObject::connect(fader->Knob, &platform::ClickableLabel::pressed, window,
+                     [window, fader](Qt::MouseButton, QPoint p) { window->Knob_MouseDown(fader, platform::toTwips(p.y())); });
+    QObject::connect(fader->Knob, &platform::ClickableLabel::moved, window, [window, fader](Qt::MouseButtons, QPoint p) {
+        window->TravelKnob_MouseMove(fader, platform::toTwips(p.y()));
+    });
+    QObject::connect(fader->Knob, &platform::ClickableLabel::released, window,
+                     [window](Qt::MouseButton, QPoint) { window->Knob_MouseUp(); });
+}
+
+platform::UpDownArrows* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max) {
+    auto* arrows = new platform::UpDownArrows(parent);
+    arrows->setObjectName(name);
+    arrows->setGeometry(platform::twipsRect(l, t, w, h));
+    arrows->Min = 0;
+    arrows->Max = max;
+    return arrows;
+}
+
+}  // namespace
+
+QPixmap FrmEditSat::ImgMuteON() {
+    static const QPixmap picture = mutePicture(true);
+    return picture;
+}
+
+QPixmap FrmEditSat::ImgMuteOFF() {
+    static const QPixmap picture = mutePicture(false);
+    return picture;
+}
+
+void FrmEditSat::createGainControls() {
+    // Loudness filter: two faders, their percent fields and the ON/OFF switch.
+    static const std::array<const char*, 2> loudnessCaptions{"Lo-Boost [%]", "Hi-Boost [%]"};
+    for (int n = 0; n < 2; ++n) {
+        const int left = 180 + n * 840;
+        FaderDLF[size_t(n)] = makeFader(Frame4, indexed("SliderDLF", n), indexed("DLFSl", n), left, MES::kLoudnessSliderMax);
+        SliderDLF[size_t(n)] = FaderDLF[size_t(n)]->Slider;
+        DLFSl[size_t(n)] = FaderDLF[size_t(n)]->Knob;
+        TextDLF[size_t(n)] = makeEntry(Frame4, indexed("TextDLF", n), left, 2640, 540, 270);
+        makeCaption(Frame4, indexed("LabelDLFPar", n), QString::fromLatin1(loudnessCaptions[size_t(n)]), left - 60, 2925,
+                    660, 390);
+        new NumericEntryFilter(TextDLF[size_t(n)], 0, [this, n] { TextDLF_Enter(int16_t(n)); });
+        wireTravelKnob(this, FaderDLF[size_t(n)]);
+        // actionTriggered comes from the user's keys and clicks only, never from setValue().
+        connect(SliderDLF[size_t(n)], &QSlider::actionTriggered, this, [this, n](int) { SliderDLF_Change(int16_t(n)); });
+    }
+    makeSwitch(Frame4, "LabelDLFEn", "ShapeDLFEn", QStringLiteral("OFF"), 570, 3360, 660, 270, LabelDLFEn, ShapeDLFEn);
+    connect(LabelDLFEn, &platform::ClickableLabel::clicked, this, [this] { LabelDLFEn_Click(); });
+
+    // Source gains under their sources, in dB.
+    for (int k = 0; k < 2; ++k) {
+        const int left = 60 + k * 1230;
+        TextGainSrc[size_t(k)] = makeEntry(FrameParam[9], indexed("TextGainSrc", k), left, 600, 810, 255);
+        TextGainSrc[size_t(k)]->setToolTip(QStringLiteral("Gain [dB]"));
+        new NumericEntryFilter(TextGainSrc[size_t(k)], 1, [this, k] { TextGainSrc_Enter(int16_t(k)); });
+        UpDownGainSrc[size_t(k)] =
+            makeUpDown(FrameParam[9], indexed("UpDownGainSrc", k), left + 840, 600, 240, 255, MES::kSourceGainMax);
+        connect(UpDownGainSrc[size_t(k)], &platform::UpDownArrows::changed, this, [this, k] { UpDownGainSrc_Change(int16_t(k)); });
+    }
+
+    // The gain fader of the page shown, its dB field and the group offset above it.
+    FaderInGain[0] = new platform::KnobFader(FrameInput[0]);
+    FaderInGain[0]->setObjectName(indexed("Slider1", 0) + QStringLiteral(" fader"));
+    FaderInGain[0]->setGeometry(platform::twipsRect(180, 0, 540, 3810));
+    Slider1[0] = FaderInGain[0]->Slider;
+    Slider1[0]->setObjectName(indexed("Slider1", 0));
+    Slider1[0]->setInvertedControls(true);
+    ImgSlInGain[0] = FaderInGain[0]->Knob;
+    ImgSlInGain[0]->setObjectName(indexed("ImgSlInGain", 0));
+    FaderInGain[0]->setTravel(1060, 2460, MES::kGainFaderMax);
+    FaderInGain[0]->lower();
+    TextInGain[0] = makeEntry(FrameInput[0], indexed("TextInGain", 0), 90, 330, 720, 270);
+    new NumericEntryFilter(TextInGain[0], 1, [this] { TextInGain_Enter(); });
+    LabelGainGroup[0] = makeCaption(FrameInput[0], indexed("LabelGainGroup", 0), QString(), 0, 660, 900, 240);
+    LabelGainGroup[0]->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
+    LabelGainGroup[0]->setToolTip(QStringLiteral("Group gain"));
+    LabelGainGroup[0]->hide();
+    wireTravelKnob(this, FaderInGain[0]);
+    connect(ImgSlInGain[0], &platform::ClickableLabel::doubleClicked, this, [this] { ImgSlInGain_DblClick(); });
+    connect(Slider1[0], &QSlider::actionTriggered, this, [this](int) { Slider1_Change(); });
+
+    ImgMuteG->setPicture(ImgMuteOFF());
+    connect(ImgMuteG, &platform::ClickableLabel::clicked, this, [this] { ImgMuteG_Click(); });
+
+    // "INV": the input's on the INPUT page, the output's on the output pages.
+    makeSwitch(FrameParam[21], indexed("LabelCheckPhase", 0), indexed("ShapeCheckPhase", 0), QStringLiteral("INV"), 660,
+               420, 660, 285, LabelCheckPhase[0], ShapeCheckPhase[0]);
+    makeSwitch(FrameParam[2], indexed("LabelCheckPhase", 1), indexed("ShapeCheckPhase", 1), QStringLiteral("INV"), 420,
+               360, 660, 285, LabelCheckPhase[1], ShapeCheckPhase[1]);
+    for (int n = 0; n < 2; ++n)
+        connect(LabelCheckPhase[size_t(n)], &platform::ClickableLabel::clicked, this,
+                [this, n] { LabelCheckPhase_Click(int16_t(n)); });
+
+    // Room correction on the ROOM EQ page: the percentage in steps of five.
+    TextRoomCorrection = makeEntry(Frame1, "TextRoomCorrection", 2160, 60, 660, 270);
+    new NumericEntryFilter(TextRoomCorrection, 0, [this] { TextRoomCorrection_Enter(); });
+    UpDownRoomCorrection = makeUpDown(Frame1, "UpDownRoomCorrection", 2850, 60, 270, 270, 20);
+    connect(UpDownRoomCorrection, &platform::UpDownArrows::changed, this, [this] { UpDownRoomCorrection_Change(); });
+}
+
+void FrmEditSat::LoadDLF_SAT(int16_t device) {
+    MES::SendLoudnessFilter_SAT(device);
+    MES::LinkLoudnessFilter_SAT(device);
+}
+
+void FrmEditSat::LoadGain_SAT(int16_t device, int16_t channel, int16_t k) {
+    MES::SendGain_SAT(device, channel, k);
+    const graphs::SatGraphSettings* view = graphs::graphSettings(device);
+    if (channel == 0 || ((channel == 1 || channel == 2) && view && view->SatInputViewFlag == 1))
+        graphs::RefreshGraph(device, channel);
+    MES::LinkGain_SAT(device, channel);
+}
+
+void FrmEditSat::LabelDLFEn_Click() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    toggleBit(params(device)[30], 7);
+    LoadDLF_SAT(device);
+}
+
+void FrmEditSat::SliderDLF_Change(int16_t index) {
+    if (index < 0 || index > 1) return;
+    takeSliderPosition(SliderDLF[size_t(index)]);
+    LoadDLF_SAT(MES::state().CurrentDevice);
+}
+
+void FrmEditSat::TextDLF_Enter(int16_t index) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device) || index < 0 || index > 1) return;
+    QLineEdit* box = TextDLF[size_t(index)];
+    const std::optional<MES::Entry> entry = MES::LoudnessEntry(box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(QString::number(MES::kLoudnessSliderMax - SliderDLF[size_t(index)]->value()));
+        return;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    setPosition(SliderDLF[size_t(index)], MES::positionOfIndex(entry->index, MES::kLoudnessSliderMax));
+    LoadDLF_SAT(device);
+}
+
+void FrmEditSat::UpDownGainSrc_Change(int16_t source) {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    MES::SendSourceGain_SAT(device, source);
+    MES::LinkSourceGain_SAT(device, source);
+}
+
+void FrmEditSat::TextGainSrc_Enter(int16_t source) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device) || source < 0 || source > 1) return;
+    QLineEdit* box = TextGainSrc[size_t(source)];
+    const std::optional<MES::Entry> entry = MES::SourceGainEntry(box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(MES::gainText(UpDownGainSrc[size_t(source)]->value()));
+        return;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    // The arrows report only clicks, so setting them here applies the gain once, below.
+    UpDownGainSrc[size_t(source)]->setValue(entry->index);
+    MES::SendSourceGain_SAT(device, source);
+    MES::LinkSourceGain_SAT(device, source);
+}
+
+void FrmEditSat::Slider1_Change() {
+    takeSliderPosition(Slider1[0]);
+    const int16_t device = MES::state().CurrentDevice;
+    LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
+}
+
+void FrmEditSat::ImgSlInGain_DblClick() {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    setPosition(Slider1[0], kZeroDbPosition);
+    LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
+}
+
+void FrmEditSat::TextInGain_Enter() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    QLineEdit* box = TextInGain[0];
+    const std::optional<MES::Entry> entry = MES::InputGainEntry(box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(MES::gainText(MES::kGainFaderMax - Slider1[0]->value()));
+        return;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    setPosition(Slider1[0], MES::kGainFaderMax - entry->index);
+    LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
+}
+
+void FrmEditSat::ImgMuteG_Click() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || !MES::validChannel(channel)) return;
+    if (channel == 0) toggleFlag(params(device)[21]);
+    else toggleBit(params(device)[336], int16_t(channel - 1));
+    MES::SendMute_SAT(device, channel);
+    MES::LinkMute_SAT(device, channel);
+}
+
+void FrmEditSat::LabelCheckPhase_Click(int16_t) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (!validDevice(device) || !MES::validChannel(channel)) return;
+    if (channel == 0) toggleFlag(params(device)[22]);
+    else toggleBit(params(device)[337], int16_t(channel - 1));
+    MES::SendPolarity_SAT(device, channel);
+    graphs::RefreshGraph(device, channel);
+    MES::LinkPolarity_SAT(device, channel);
+}
+
+void FrmEditSat::UpDownRoomCorrection_Change() {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    MES::SendRoomCorrection_SAT(device);
+    graphs::RefreshGraph(device, 0);
+    MES::LinkRoomCorrection_SAT(device);
+}
+
+void FrmEditSat::TextRoomCorrection_Enter() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    const std::optional<MES::Entry> entry = MES::RoomCorrectionEntry(TextRoomCorrection->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        TextRoomCorrection->setText(QString::number(5 * UpDownRoomCorrection->value()));
+        return;
+    }
+    if (entry->clampedText) TextRoomCorrection->setText(*entry->clampedText);
+    {
+        platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+        UpDownRoomCorrection->setValue(entry->index);
+    }
+    MES::SendRoomCorrection_SAT(device);
+    graphs::RefreshGraph(device, 0);
+    MES::LinkRoomCorrection_SAT(device);
+}
+
+void FrmEditSat::TravelKnob_MouseMove(platform::KnobFader* fader, int yTwips) {
+    if (MES::state().DragActive != -1 || !fader) return;
+    const int top = fader->knobTopTwips() + yTwips - MES::state().DragStartY;
+    setPosition(fader->Slider, platform::KnobFader::positionFromKnobTop(top, fader->maximum(), fader->travelTop(),
+                                                                        fader->travelSpan()));
+    fader->placeKnob();
+    const int16_t device = MES::state().CurrentDevice;
+    if (fader == FaderInGain[0]) LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
+    else LoadDLF_SAT(device);
+}
+
+}  // namespace editor
