@@ -191,6 +191,7 @@ void FrmEditSat::LabelDLFEn_Click() {
 void FrmEditSat::SliderDLF_Change(int16_t index) {
     if (index < 0 || index > 1) return;
     takeSliderPosition(SliderDLF[size_t(index)]);
+    SetCurrentDeviceFromWindow();
     LoadDLF_SAT(MES::state().CurrentDevice);
 }
 
@@ -238,6 +239,7 @@ void FrmEditSat::TextGainSrc_Enter(int16_t source) {
 
 void FrmEditSat::Slider1_Change() {
     takeSliderPosition(Slider1[0]);
+    SetCurrentDeviceFromWindow();
     const int16_t device = MES::state().CurrentDevice;
     LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
 }

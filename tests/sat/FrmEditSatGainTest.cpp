@@ -438,6 +438,19 @@ TEST_F(GainControls, FrontPanelChangesShowWithoutAnEcho) {
     EXPECT_EQ(window->LabelGainGroup[0]->text(), "-2dB");
     for (const auto& f : sim(1).received()) EXPECT_TRUE(f.command == 24 || f.command == 22) << int(f.command);
     for (const auto& f : sim(2).received()) EXPECT_EQ(f.command, 24);
+
+    // On the HIGH page the fader follows HIGH's gain and the mute picture HIGH's bit; the input's
+    // gain changes only the image.
+    window->SetPageTab(1, 2);
+    EXPECT_TRUE(mutedPicture(window));
+    clear();
+    sim(1).frontPanelWrite(address(335), std::vector<uint8_t>{150}, 0x02);
+    sim(1).frontPanelWrite(address(20), std::vector<uint8_t>{90}, 0x02);
+    ModVuMeter::PollDevices();
+    EXPECT_EQ(window->TextInGain[0]->text(), "3.8");
+    EXPECT_EQ(window->Slider1[0]->value(), 192 - 150);
+    EXPECT_EQ(params(1)[20], 90);
+    for (const auto& f : sim(1).received()) EXPECT_TRUE(f.command == 24 || f.command == 22) << int(f.command);
 }
 
 // Group windows follow an input gain change through the hook they install, in the role the unit
