@@ -39,8 +39,12 @@ void FrmEditSat::createInputSourceControls() {
                                                    i == 0 ? QStringLiteral("ANALOG") : QStringLiteral("DANTE"),
                                                    390 + i * 1230, 300, 810, 240);
         makeSwitch(source, indexed("LabelDanteLR", i), indexed("ShapeDanteLR", i),
-                   i == 0 ? QStringLiteral("LEFT") : QStringLiteral("RIGHT"), 1290 + i * 600, 30, 560, 240,
+                   i == 0 ? QStringLiteral("LEFT") : QStringLiteral("RIGHT"), 1425 + i * 510, 30, 500, 240,
                    LabelDanteLR[size_t(i)], ShapeDanteLR[size_t(i)]);
+        // They share the title row with the frame's caption.
+        QFont small = LabelDanteLR[size_t(i)]->font();
+        small.setPointSize(7);
+        LabelDanteLR[size_t(i)]->setFont(small);
         connect(LabelInpSource[size_t(i)], &platform::ClickableLabel::clicked, this,
                 [this, i] { LabelInpSource_Click(int16_t(i)); });
         connect(LabelDanteLR[size_t(i)], &platform::ClickableLabel::clicked, this,

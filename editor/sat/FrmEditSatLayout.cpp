@@ -180,7 +180,7 @@ void FrmEditSat::createButtonBar() {
 
 void FrmEditSat::createInputFrames() {
     FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 9600, 480, 2460, 900);
-    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 1200, 240);
+    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 1350, 240);
     FrameParam[14] = makeFrame(this, indexed("FrameParam", 14), 12120, 480, 2100, 900);
     makeLabel(FrameParam[14], "LabelNoiseTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 1980, 240);
     FrameParam[4] = makeFrame(this, indexed("FrameParam", 4), 14280, 480, 780, 900);
