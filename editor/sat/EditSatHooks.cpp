@@ -9,6 +9,7 @@
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/FrmOutXoverMode.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatXover.h"
 #include "editor/transport/ModAutoUpdate.h"
@@ -39,6 +40,9 @@ void installEditSatHooks(std::function<void(int16_t device, const QString& title
     update.ShowPanelLock_SAT = [](int16_t device) { EditSatDisplay::ShowPanelLock_SAT(device); };
     update.LayoutEditSatByMode = [](int16_t device) { EditSatDisplay::LayoutEditSatByMode(device); };
     update.ShowXoverOutMode_SAT = [](int16_t device, int16_t output) { ModEditSat::ShowXoverOutMode_SAT(device, output); };
+    // Crossover-mode window.
+    update.IsXoverModeWindowOpen = [](int16_t device) { return XoverModeWindow::isOpenFor(device); };
+    update.initFrmOutXoverMode = [](int16_t device) { XoverModeWindow::RefreshForDevice(device); };
 
     auto& link = ModLinkCopy::hooks();
     link.EditChannel = [](int16_t device) { return EditSatTables::editChannel(device); };

@@ -1,0 +1,414 @@
+#include "editor/sat/FrmOutXoverMode.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/devicemodel/SmallHelpers.h"
+#include "editor/devicemodel/ValueTables.h"
+#include "editor/graphs/FirMirDesign.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/XoverModeCurves.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSlider>
+#include <cmath>
+
+namespace editor {
+
+namespace {
+XoverModeWindow::State g_state;
+
+uint8_t* params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)].data(); }
+bool bridged(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)][261] != 0; }
+uint8_t kindOf(int16_t device) { return Devices::record(device).Kind; }
+int frequencyAt(const uint8_t* p, int high, int low) { return p[high] * 256 + p[low]; }
+
+QString slopeName(uint8_t type) {
+    return type < ValueTables::XoverSlopeNames.size() ? QString::fromLatin1(ValueTables::XoverSlopeNames[type])
+                                                      : QStringLiteral("---");
+}
+
+// The mode caption of an output: entry 0 in mode 0, the mode on output 1, the mode + 2 on output 2.
+QString modeCaption(uint8_t mode, int16_t output) {
+    const int k = mode == 0 ? 0 : output == 1 ? mode : mode + 2;
+    return mode <= 2 ? QString::fromLatin1(ValueTables::OutputModeNames[size_t(k)]) : QStringLiteral("---");
+}
+
+QString latencyText(double ms) {
+    return QStringLiteral("Latency = ") + ModEditSat::decimalText(std::round(ms * 100.0) / 100.0) + QStringLiteral(" ms");
+}
+
+void place(QWidget* frame, bool visible, int height, int top) {
+    SmallHelpers::PlaceFrame(frame, visible ? -1 : 0, height, 0, top, 4035);
+}
+}  // namespace
+
+// The combos show one caption; their lists are the window's popup menus.
+void setComboCaption(platform::UCCombo* combo, const QString& caption) {
+    combo->setItems({caption});
+    combo->setListIndex(0);
+}
+
+namespace XoverModeWindow {
+State& state() { return g_state; }
+
+void reset() {
+    if (g_state.window) {
+        g_state.window->close();
+        delete g_state.window;
+    }
+    g_state = State{};
+}
+
+bool isOpenFor(int16_t device) {
+    return g_state.XoverWindowOpen == -1 && g_state.window && g_state.window->device() == device;
+}
+
+void RefreshForDevice(int16_t device) {
+    if (!isOpenFor(device)) return;
+    g_state.window->initFrmOutXoverMode();
+}
+
+void ShowXoverModeWindow() {
+    auto& tx = ModTxRx::state();
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    if (!ModEditSat::validDevice(device)) return;
+    {
+        platform::FlagScope busy(tx.CommBusy[0], -1);
+        if (!g_state.window) g_state.window = new FrmOutXoverMode(EditSatTables::windowOf(device));
+        g_state.window->Form_Load();
+        g_state.window->exec();
+        if (g_state.XoverWindowOpen == -1) g_state.window->Form_QueryUnload();
+        delete g_state.window;
+        // The edit window shows what the crossover window changed, without sending it again.
+        platform::FlagScope quiet(tx.SuspendSend[0], -1);
+        EditSatRefresh::RefreshOutputSide_SAT(device);
+        graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+    }
+}
+}  // namespace XoverModeWindow
+
+FrmOutXoverMode::FrmOutXoverMode(QWidget* parent) : QDialog(parent) {
+    setObjectName("FrmOutXoverMode");
+    setWindowTitle(QStringLiteral("XOVER MODE"));
+    createControls();
+    wireControls();
+}
+
+FrmOutXoverMode::~FrmOutXoverMode() {
+    if (g_state.window == this) g_state.XoverWindowOpen = 0;
+}
+
+QString FrmOutXoverMode::outputCaption(int16_t output) const {
+    const QString stored = ModEditSat::validDevice(m_device)
+                               ? EditSatTables::state().SatOutputNames[size_t(m_device)][size_t(output == 2)]
+                               : QString();
+    if (!stored.isEmpty()) return stored;
+    const bool kind7 = ModEditSat::validDevice(m_device) && kindOf(m_device) == 7;
+    return output == 1 ? QString(kind7 ? "OUT-1" : "LOW") : QString(kind7 ? "OUT-2" : "HIGH");
+}
+
+void FrmOutXoverMode::Form_Load() {
+    m_device = ModEditSat::state().CurrentDevice;
+    m_outputChosen = false;
+    XoverModeCurves::reset();
+    g_state.XoverWindowOpen = -1;
+    g_state.window = this;
+    initCustomControls();
+
+    auto& suppress = globals().SuppressControlEvents;
+    {
+        platform::FlagScope quiet(suppress, -1);
+        view = XoverGraph::View{};
+        setViewOptionColours();
+        ShowScaleXCombo(false);
+        ShowThresholdControls(false);
+        ShowPhaseViewCombo(false);
+        ShowLatencyCheck(false);
+        ShowScaleYCombo(false);
+        setComboCaption(UCComboScaleX, XoverGraph::ScaleXNames[1]);
+        setComboCaption(UCComboZoomY, XoverGraph::PhaseRangeNames[2]);
+        setComboCaption(UCComboModePhase, XoverGraph::PhaseViewNames[0]);
+        ShowScaleYCombo(view.PhaseUnwrapped != 0);
+    }
+    LblFreqGain->hide();
+    DrawXoverGraphGrid();
+
+    PhaseThreshold = -80;
+    {
+        QSignalBlocker block(SliderThrPhase);
+        SliderThrPhase->setValue(40);
+    }
+    SyncThresholdFromSlider();
+
+    {
+        platform::FlagScope quiet(suppress, -1);
+        LatencyRemoved = 0;
+        CheckModeLatency->setChecked(false);
+    }
+    ImageBtn[0]->setVisible(true);
+    setWindowTitle(QStringLiteral("XOVER MODE"));
+    {
+        platform::FlagScope quiet(suppress, -1);
+        OptionGraph[0]->setChecked(true);
+    }
+    for (int i = 0; i < 2; ++i) {
+        UCBtnView[size_t(i)]->setCaption(QStringLiteral("VIEW ") + outputCaption(int16_t(i + 1)));
+        UCBtnView[size_t(i)]->setStatus(1);
+    }
+    initFrmOutXoverMode();
+}
+
+void FrmOutXoverMode::initCustomControls() {
+    constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kButtonBack = 0x141414;
+    UCComboXoverMode->Initialize("mode", kBlack, kWhite, 1845, 285);
+    for (auto* c : UCComboHpLp) c->Initialize("HpLp", kBlack, kWhite, 1815, 285);
+    UCBtnMirMinLatency->Initialize("OFF", QString(), kButtonBack, 0, 615, 255);
+    UCBtnMirMinLatency->setStatus(0);
+    UCComboWinType->Initialize("win", kBlack, kWhite, 1815, 285);
+    UCComboNtaps->Initialize("tap", kBlack, kWhite, 975, 285);
+    UCWinAtt->Initialize("21", kBlack, kWhite, 0, -1, 0, 99, 59, 285, 975);
+    for (auto* c : {UCComboZoomY, UCComboScaleX, UCComboModePhase}) c->Initialize("mode", kBlack, kWhite, 1635, 285);
+    UCBtnFirEn[2]->Initialize("OFF", "FIR Enable", kButtonBack, 0, 555, 255);
+    UCBtnFirEn[2]->setStatus(0);
+    for (int i = 0; i < 2; ++i) {
+        UCBtnWay[size_t(i)]->Initialize(outputCaption(int16_t(i + 1)), QString(), kButtonBack, 0, 1455, 375);
+        UCBtnWay[size_t(i)]->setStatus(0);
+        UCBtnView[size_t(i)]->Initialize(QStringLiteral("VIEW ") + outputCaption(int16_t(i + 1)), QString(),
+                                         kButtonBack, 0, 1455, 375);
+        UCBtnView[size_t(i)]->setStatus(0);
+    }
+}
+
+void FrmOutXoverMode::Form_QueryUnload() { g_state.XoverWindowOpen = 0; }
+
+void FrmOutXoverMode::closeEvent(QCloseEvent* event) {
+    Form_QueryUnload();
+    event->accept();
+    QDialog::closeEvent(event);
+}
+
+void FrmOutXoverMode::initFrmOutXoverMode() {
+    const int16_t d = m_device;
+    if (!ModEditSat::validDevice(d)) return;
+    // The first set-up takes the output of the edit window's page; a later one (the automatic
+    // update) keeps the output the user is looking at.
+    if (!m_outputChosen) CurrentOut = EditSatTables::editChannel(d) == 2 ? 2 : 1;
+    m_outputChosen = true;
+    const bool b = bridged(d);
+    UCBtnWay[0]->setCaption(b ? QStringLiteral("OUTPUT") : outputCaption(1));
+    UCBtnWay[0]->setStatus(CurrentOut == 1 ? 1 : 0);
+    UCBtnWay[1]->setCaption(outputCaption(2));
+    UCBtnWay[1]->setStatus(CurrentOut == 2 ? 1 : 0);
+    if (b) {
+        CurrentOut = 1;
+        UCBtnWay[0]->setCaption(QStringLiteral("OUTPUT"));
+        UCBtnWay[0]->setStatus(1);
+        UCBtnWay[1]->setStatus(0);
+        UCBtnWay[1]->hide();
+        UCBtnView[1]->setStatus(0);
+        UCBtnView[0]->setStatus(1);
+        UCBtnView[1]->hide();
+        UCBtnView[0]->hide();
+    } else {
+        UCBtnWay[1]->show();
+        UCBtnView[1]->show();
+        UCBtnView[0]->show();
+    }
+    {
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        SetXovermodePageFrm(d, CurrentOut);
+    }
+    RedrawXoverGraph();
+}
+
+void FrmOutXoverMode::UCBtnWay_ButtonClick(int16_t index) {
+    if (index < 0 || index > 1 || CurrentOut == index + 1) return;
+    CurrentOut = int16_t(index + 1);
+    UCBtnWay[0]->setCaption(bridged(m_device) ? QStringLiteral("OUTPUT") : outputCaption(1));
+    UCBtnWay[0]->setStatus(index == 0 ? 1 : 0);
+    UCBtnWay[1]->setCaption(outputCaption(2));
+    UCBtnWay[1]->setStatus(CurrentOut == 2 ? 1 : 0);
+    {
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        SetXovermodePageFrm(m_device, CurrentOut);
+    }
+    RedrawXoverGraph();
+    showLatencyTexts(CurrentOut);
+    showFirNameToolTip(CurrentOut);
+}
+
+void FrmOutXoverMode::UCBtnView_ButtonClick(int16_t index) {
+    if (index < 0 || index > 1) return;
+    platform::UCButton* b = UCBtnView[size_t(index)];
+    b->setCaption(QStringLiteral("VIEW ") + outputCaption(int16_t(index + 1)));
+    b->setStatus(b->status() == 1 ? 0 : 1);
+    RedrawXoverGraph();
+}
+
+void FrmOutXoverMode::showLatencyTexts(int16_t output) {
+    if (!ModEditSat::validDevice(m_device) || (output != 1 && output != 2)) return;
+    const auto* r = graphs::deviceResponses(m_device);
+    Label1[19]->setText(latencyText(r ? r->MirLatencyMs[size_t(output - 1)] : 0.0));
+    Label1[17]->setText(latencyText(FirTaps::state().OutputFirLatency[size_t(m_device)][size_t(output - 1)]));
+}
+
+void FrmOutXoverMode::showFirNameToolTip(int16_t output) {
+    if (!ModEditSat::validDevice(m_device) || (output != 1 && output != 2)) return;
+    Label1NameFir[2]->setToolTip(QStringLiteral("FIR: Name=") +
+                                 FirTaps::state().FirNames[size_t(m_device)][size_t(1 + output)]);
+}
+
+void FrmOutXoverMode::SetXovermodePageFrm(int16_t device, int16_t output) {
+    if (!ModEditSat::validDevice(device) || (output != 1 && output != 2)) return;
+    setComboCaption(UCComboXoverMode, modeCaption(params(device)[520], output));
+    SetInterfaceXoverModeFrm(device, output);
+    showLatencyTexts(output);
+    showFirNameToolTip(output);
+}
+
+void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
+    if (!ModEditSat::validDevice(device) || (output != 1 && output != 2)) return;
+    const uint8_t* p = params(device);
+    const int o = output - 1;
+    const int16_t other = int16_t(3 - output);
+    const uint8_t mode = p[520];
+    const auto showHp = [&](uint8_t type) {
+        setComboCaption(UCComboHpLp[0], slopeName(type));
+        TextHpLpF[0]->setText(QString::number(frequencyAt(p, 346 + o, 348 + o)));
+    };
+    const auto showLp = [&](uint8_t type) {
+        setComboCaption(UCComboHpLp[1], slopeName(type));
+        TextHpLpF[1]->setText(QString::number(frequencyAt(p, 352 + o, 354 + o)));
+    };
+    // Taps and names of both outputs are written again; outside a mode change SuspendSend keeps
+    // them local.
+    const auto designBoth = [&](bool mir) {
+        for (int16_t out : {output, other}) {
+            if (mir) graphs::DesignMirXover(device, out);
+            else graphs::DesignFirXover(device, out);
+            ModFirTransfer::WriteSatFirBlock(device, out, 2);
+        }
+    };
+
+    switch (mode) {
+    case 0: {
+        Label13[7]->setText(QStringLiteral("IIR - HIGH PASS"));
+        showHp(p[344 + o]);
+        graphs::ComputeSatXoverResponse(device, 0, output);
+        graphs::ComputeSatXoverResponse(device, 0, other);
+        Label13[8]->setText(QStringLiteral("IIR - LOW PASS"));
+        showLp(p[350 + o]);
+        graphs::ComputeSatXoverResponse(device, 1, output);
+        graphs::ComputeSatXoverResponse(device, 1, other);
+        // A steep crossing-side slope already carries the other filter: the cover takes its place.
+        const bool covered = output == 1 ? p[350] >= 15 : p[345] >= 15;
+        place(FrameParam[8], true, 405, 0);
+        place(FrameParam[0], true, 405, 450);
+        place(FrameParam[10], false, 405, 450);
+        place(FrameHpLp[0], output == 1 ? !covered : true, 1020, 900);
+        place(FrameHpLp[1], output == 2 ? !covered : true, 1020, 1965);
+        place(FrameHpLp[3], false, 1455, 1530);
+        place(FrameHpLp[5], covered, 1020, output == 1 ? 900 : 1965);
+        designBoth(false);
+        SmallHelpers::SetFirNameToolTip(device, 2, output);
+        showFirNameToolTip(output);
+        const int16_t off = ParamBytes::TestBit(int16_t(o), 0, 0, 0, p[437]);
+        UCBtnFirEn[2]->setCaption(off == 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        UCBtnFirEn[2]->setStatus(off == 0 ? 1 : 0);
+        CheckModeLatency->setText(QStringLiteral("Remove FIR latency"));
+        break;
+    }
+    case 1:
+        if (output == 1) {
+            Label13[7]->setText(QStringLiteral("IIR - HIGH PASS"));
+            setComboCaption(UCComboHpLp[0], slopeName(p[344]));
+            TextHpLpF[0]->setText(QString::number(frequencyAt(p, 346, 348)));
+        } else {
+            Label13[8]->setText(QStringLiteral("IIR - LOW PASS"));
+            setComboCaption(UCComboHpLp[1], slopeName(p[351]));
+            TextHpLpF[1]->setText(QString::number(frequencyAt(p, 353, 355)));
+        }
+        graphs::ComputeSatXoverResponse(device, 0, output);
+        graphs::ComputeSatXoverResponse(device, 0, other);
+        graphs::ComputeSatXoverResponse(device, 1, output);
+        graphs::ComputeSatXoverResponse(device, 1, other);
+        place(FrameParam[8], true, 405, 0);
+        place(FrameParam[0], false, 405, 450);
+        place(FrameParam[10], false, 405, 450);
+        place(FrameHpLp[0], output == 1, 1020, 450);
+        place(FrameHpLp[1], output == 2, 1020, 1965);
+        place(FrameHpLp[3], true, 1455, output == 1 ? 1530 : 450);
+        FrameHpLp[5]->setVisible(false);
+        Label13[12]->setText(output == 1 ? QStringLiteral("FIR - LOW PASS") : QStringLiteral("FIR - HIGH PASS"));
+        UpdateFIRFrm(device, output);
+        designBoth(false);
+        CheckModeLatency->setText(QStringLiteral("Remove FIR latency"));
+        break;
+    case 2:
+        Label13[7]->setText(QStringLiteral("MIR - HIGH PASS"));
+        showHp(p[521 + o]);
+        Label13[8]->setText(QStringLiteral("MIR - LOW PASS"));
+        showLp(p[523 + o]);
+        place(FrameParam[8], true, 405, 0);
+        place(FrameParam[0], false, 405, 450);
+        place(FrameParam[10], true, 405, 450);
+        place(FrameHpLp[0], true, 1020, 900);
+        place(FrameHpLp[1], true, 1020, 1965);
+        place(FrameHpLp[3], false, 1455, 1530);
+        place(FrameHpLp[5], false, 1020, output == 1 ? 900 : 1965);
+        UpdateMIRFrm(device, output);
+        designBoth(true);
+        CheckModeLatency->setText(QStringLiteral("Remove MIR latency"));
+        break;
+    default:
+        // A mode no editor sets (a device or file reported it): only the mode bar, nothing to edit.
+        place(FrameParam[8], true, 405, 0);
+        for (QWidget* f : {FrameParam[0], FrameParam[10], FrameHpLp[0], FrameHpLp[1], FrameHpLp[3], FrameHpLp[5]})
+            f->setVisible(false);
+        break;
+    }
+}
+
+void FrmOutXoverMode::UCComboXoverMode_Click() {
+    if (!ModEditSat::validDevice(m_device)) return;
+    const uint8_t mode = params(m_device)[520];
+    XoverOutModeMenuItem[0]->setText(QString::fromLatin1(ValueTables::OutputModeNames[0]));
+    XoverOutModeMenuItem[1]->setText(QString::fromLatin1(ValueTables::OutputModeNames[CurrentOut == 1 ? 1 : 3]));
+    XoverOutModeMenuItem[2]->setText(QString::fromLatin1(ValueTables::OutputModeNames[CurrentOut == 1 ? 2 : 4]));
+    for (int i = 0; i < 3; ++i) XoverOutModeMenuItem[size_t(i)]->setChecked(i == mode);
+    XoverOutModeMenuItem[1]->setVisible(kindOf(m_device) != 7);
+    PopupOwnerCode = 10;
+    popUp(XoverOutModeMenu, FrameOut->x() * platform::kTwipsPerPixel + FrameParam[8]->x() * platform::kTwipsPerPixel +
+                                UCComboXoverMode->x() * platform::kTwipsPerPixel,
+          platform::toTwips(FrameOut->y() + FrameParam[8]->y() + UCComboXoverMode->y() + UCComboXoverMode->height()));
+}
+
+void FrmOutXoverMode::popUp(QMenu* menu, int xTwips, int yTwips) {
+    menu->popup(mapToGlobal(QPoint(platform::twips(xTwips), platform::twips(yTwips))));
+}
+
+}  // namespace editor
