@@ -1,12 +1,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/Stages.h"
 
 namespace platform::roomeq::stages {
 namespace {
+
+constexpr double kDbPerLn = 4.342944819032518;  // 10 / ln 10: dB of a power ratio per neper
 
 struct Grid {
     std::vector<double> cos1, cos2;
@@ -24,16 +28,31 @@ Grid MakeGrid(std::span<const double> hz) {
     return grid;
 }
 
-// The device bell's level at every grid point; adds into `out`.
-void AddBellDb(const Grid& grid, double f, double q, double gain, std::vector<double>& out) {
+// A section's squared magnitude as two polynomials in cos w and cos 2w:
+// |H|^2 = (n0 + n1 cos w + n2 cos 2w) / (d0 + d1 cos w + d2 cos 2w). Linear in these six numbers,
+// so a derivative of the level with respect to a band's parameters costs no logarithm per point.
+struct Shape {
+    double n0 = 1, n1 = 0, n2 = 0, d0 = 1, d1 = 0, d2 = 0;
+};
+
+Shape ShapeOf(double f, double q, double gain) {
     const dsp::BiquadCoefficients s = dsp::DesignPeakingBiquad(f, q, gain);
-    const double n0 = s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, n1 = 2.0 * (s.b0 * s.b1 + s.b1 * s.b2), n2 = 2.0 * s.b0 * s.b2;
-    const double d0 = 1.0 + s.a1 * s.a1 + s.a2 * s.a2, d1 = 2.0 * (-s.a1 + s.a1 * s.a2), d2 = -2.0 * s.a2;
+    if (s == dsp::kIdentitySection) return {};
+    return {s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2, 2.0 * (s.b0 * s.b1 + s.b1 * s.b2), 2.0 * s.b0 * s.b2,
+            1.0 + s.a1 * s.a1 + s.a2 * s.a2, 2.0 * (-s.a1 + s.a1 * s.a2), -2.0 * s.a2};
+}
+
+// The device bell's level at every grid point; adds `sign` times it into `out`.
+void AddShapeDb(const Grid& grid, const Shape& s, std::vector<double>& out, double sign = 1.0) {
     for (size_t i = 0; i < out.size(); ++i) {
-        const double num = n0 + n1 * grid.cos1[i] + n2 * grid.cos2[i];
-        const double den = d0 + d1 * grid.cos1[i] + d2 * grid.cos2[i];
-        out[i] += 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
+        const double num = s.n0 + s.n1 * grid.cos1[i] + s.n2 * grid.cos2[i];
+        const double den = s.d0 + s.d1 * grid.cos1[i] + s.d2 * grid.cos2[i];
+        out[i] += sign * 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
     }
+}
+
+void AddBellDb(const Grid& grid, double f, double q, double gain, std::vector<double>& out, double sign = 1.0) {
+    if (gain != 0.0) AddShapeDb(grid, ShapeOf(f, q, gain), out, sign);
 }
 
 struct Params {
@@ -53,87 +72,276 @@ Params Clamp(Params p, const Bounds& b) {
     return p;
 }
 
-double Cost(const Grid& grid, const Params& p, const std::vector<double>& target, std::vector<double>& scratch) {
-    std::fill(scratch.begin(), scratch.end(), 0.0);
-    AddBellDb(grid, std::exp(p.logF), std::exp(p.logQ), p.gain, scratch);
+Shape ShapeOf(const Params& p) { return ShapeOf(std::exp(p.logF), std::exp(p.logQ), p.gain); }
+
+void AddParamsDb(const Grid& grid, const Params& p, std::vector<double>& out, double sign = 1.0) {
+    AddBellDb(grid, std::exp(p.logF), std::exp(p.logQ), p.gain, out, sign);
+}
+
+double SumSquares(const std::vector<double>& want, const std::vector<double>& model) {
     double cost = 0.0;
-    for (size_t i = 0; i < target.size(); ++i) cost += (target[i] - scratch[i]) * (target[i] - scratch[i]);
+    for (size_t i = 0; i < want.size(); ++i) cost += (want[i] - model[i]) * (want[i] - model[i]);
     return cost;
 }
 
-// Levenberg-Marquardt on one band against what the other bands leave.
-Params FitBand(const Grid& grid, Params p, const std::vector<double>& target, const Bounds& bounds, int iterations) {
-    const size_t n = target.size();
-    std::vector<double> model(n), shifted(n);
-    std::array<std::vector<double>, 3> jacobian;
-    for (auto& column : jacobian) column.resize(n);
-    double lambda = 1e-2;
-    double cost = Cost(grid, p, target, model);
-    for (int iteration = 0; iteration < iterations; ++iteration) {
-        std::fill(model.begin(), model.end(), 0.0);
-        AddBellDb(grid, std::exp(p.logF), std::exp(p.logQ), p.gain, model);
-        const std::array<double, 3> steps{1e-4, 1e-3, 1e-4};
-        for (int j = 0; j < 3; ++j) {
-            Params q = p;
-            (j == 0 ? q.logF : j == 1 ? q.gain : q.logQ) += steps[static_cast<size_t>(j)];
-            std::fill(shifted.begin(), shifted.end(), 0.0);
-            AddBellDb(grid, std::exp(q.logF), std::exp(q.logQ), q.gain, shifted);
-            for (size_t i = 0; i < n; ++i) jacobian[static_cast<size_t>(j)][i] = (shifted[i] - model[i]) / steps[static_cast<size_t>(j)];
-        }
-        double a[3][3] = {}, g[3] = {};
+// The bands' summed level: one logarithm per point for the whole cascade (each section stays
+// within +-15 dB, so the products of 50 of them stay far inside the double range).
+std::vector<double> ModelDb(const Grid& grid, const std::vector<Params>& bands, size_t n) {
+    std::vector<double> num(n, 1.0), den(n, 1.0);
+    for (const Params& p : bands) {
+        if (p.gain == 0.0) continue;
+        const Shape s = ShapeOf(p);
         for (size_t i = 0; i < n; ++i) {
-            const double e = target[i] - model[i];
-            for (int r = 0; r < 3; ++r) {
-                g[r] += jacobian[static_cast<size_t>(r)][i] * e;
-                for (int c = 0; c < 3; ++c) a[r][c] += jacobian[static_cast<size_t>(r)][i] * jacobian[static_cast<size_t>(c)][i];
+            num[i] *= std::max(s.n0 + s.n1 * grid.cos1[i] + s.n2 * grid.cos2[i], 1e-300);
+            den[i] *= std::max(s.d0 + s.d1 * grid.cos1[i] + s.d2 * grid.cos2[i], 1e-300);
+        }
+    }
+    std::vector<double> model(n);
+    for (size_t i = 0; i < n; ++i) model[i] = 10.0 * std::log10(num[i] / den[i]);
+    return model;
+}
+
+// Cholesky solve of the small damped normal equations; false when not positive definite.
+bool SolveSpd(std::vector<double> a, std::vector<double>& x, size_t m) {
+    for (size_t c = 0; c < m; ++c) {
+        double d = a[c * m + c];
+        for (size_t k = 0; k < c; ++k) d -= a[c * m + k] * a[c * m + k];
+        if (!(d > 0.0)) return false;
+        d = std::sqrt(d);
+        a[c * m + c] = d;
+        for (size_t r = c + 1; r < m; ++r) {
+            double v = a[r * m + c];
+            for (size_t k = 0; k < c; ++k) v -= a[r * m + k] * a[c * m + k];
+            a[r * m + c] = v / d;
+        }
+    }
+    for (size_t r = 0; r < m; ++r) {
+        double v = x[r];
+        for (size_t k = 0; k < r; ++k) v -= a[r * m + k] * x[k];
+        x[r] = v / a[r * m + r];
+    }
+    for (size_t r = m; r-- > 0;) {
+        double v = x[r];
+        for (size_t k = r + 1; k < m; ++k) v -= a[k * m + r] * x[k];
+        x[r] = v / a[r * m + r];
+    }
+    return true;
+}
+
+// Levenberg-Marquardt on (ln f, gain, ln Q) of all `bands` together against `want` (dB), the
+// bounds enforced by projection. Returns the final sum of squares.
+double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Params>& bands, const Bounds& bounds,
+              int iterations) {
+    const size_t n = want.size(), nb = bands.size(), m = 3 * nb;
+    std::vector<double> model = ModelDb(grid, bands, n);
+    double cost = SumSquares(want, model);
+    if (nb == 0) return cost;
+    std::vector<double> jacobian(m * n), a(m * m), g(m), delta(m);
+    std::vector<double> num(n), den(n);
+    std::vector<std::pair<size_t, size_t>> support(m);
+    double lambda = 1e-3;
+    for (int iteration = 0; iteration < iterations; ++iteration) {
+        for (size_t b = 0; b < nb; ++b) {
+            const Shape s = ShapeOf(bands[b]);
+            for (size_t i = 0; i < n; ++i) {
+                num[i] = std::max(s.n0 + s.n1 * grid.cos1[i] + s.n2 * grid.cos2[i], 1e-300);
+                den[i] = std::max(s.d0 + s.d1 * grid.cos1[i] + s.d2 * grid.cos2[i], 1e-300);
+            }
+            for (size_t j = 0; j < 3; ++j) {
+                // Central differences of the six polynomial coefficients; a gain step never
+                // crosses 0 dB, where the bell changes form.
+                const double h = j == 1 ? 1e-4 : 1e-5;
+                Params up = bands[b], down = bands[b];
+                double* upValue = j == 0 ? &up.logF : j == 1 ? &up.gain : &up.logQ;
+                double* downValue = j == 0 ? &down.logF : j == 1 ? &down.gain : &down.logQ;
+                double width = 2.0 * h;
+                if (j == 1 && std::fabs(bands[b].gain) < h) {
+                    const double side = bands[b].gain >= 0.0 ? 1.0 : -1.0;
+                    *downValue = side * 1e-9;
+                    *upValue = side * 2.0 * h;
+                    width = std::fabs(*upValue - *downValue);
+                    if (side < 0.0) std::swap(up, down);
+                } else {
+                    *upValue += h;
+                    *downValue -= h;
+                }
+                const Shape su = ShapeOf(up), sd = ShapeOf(down);
+                const double dn0 = (su.n0 - sd.n0) / width, dn1 = (su.n1 - sd.n1) / width, dn2 = (su.n2 - sd.n2) / width;
+                const double dd0 = (su.d0 - sd.d0) / width, dd1 = (su.d1 - sd.d1) / width, dd2 = (su.d2 - sd.d2) / width;
+                double* column = &jacobian[(3 * b + j) * n];
+                double largest = 0.0;
+                for (size_t i = 0; i < n; ++i) {
+                    const double dnum = dn0 + dn1 * grid.cos1[i] + dn2 * grid.cos2[i];
+                    const double dden = dd0 + dd1 * grid.cos1[i] + dd2 * grid.cos2[i];
+                    column[i] = kDbPerLn * (dnum / num[i] - dden / den[i]);
+                    largest = std::max(largest, std::fabs(column[i]));
+                }
+                // A bell acts over a few octaves: the products below skip the points where its
+                // derivative is negligible (only the step, never the error, is approximated).
+                size_t lo = 0, hi = n;
+                while (lo < hi && std::fabs(column[lo]) <= 1e-3 * largest) ++lo;
+                while (hi > lo && std::fabs(column[hi - 1]) <= 1e-3 * largest) --hi;
+                support[3 * b + j] = {lo, hi};
+            }
+        }
+        for (size_t r = 0; r < m; ++r) {
+            const double* jr = &jacobian[r * n];
+            double gr = 0.0;
+            for (size_t i = support[r].first; i < support[r].second; ++i) gr += jr[i] * (want[i] - model[i]);
+            g[r] = gr;
+            for (size_t c = 0; c <= r; ++c) {
+                const double* jc = &jacobian[c * n];
+                const size_t lo = std::max(support[r].first, support[c].first), hi = std::min(support[r].second, support[c].second);
+                double v = 0.0;
+                for (size_t i = lo; i < hi; ++i) v += jr[i] * jc[i];
+                a[r * m + c] = a[c * m + r] = v;
             }
         }
         bool improved = false;
-        for (int attempt = 0; attempt < 6 && !improved; ++attempt) {
-            double m[3][4];
-            for (int r = 0; r < 3; ++r) {
-                for (int c = 0; c < 3; ++c) m[r][c] = a[r][c] + (r == c ? lambda * a[r][r] + 1e-9 : 0.0);
-                m[r][3] = g[r];
+        for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
+            std::vector<double> damped = a;
+            for (size_t r = 0; r < m; ++r) damped[r * m + r] += lambda * a[r * m + r] + 1e-9;
+            delta = g;
+            if (!SolveSpd(std::move(damped), delta, m)) {
+                lambda *= 4.0;
+                continue;
             }
-            // Gaussian elimination with partial pivoting on the 3x3 system.
-            for (int c = 0; c < 3; ++c) {
-                int pivot = c;
-                for (int r = c + 1; r < 3; ++r)
-                    if (std::fabs(m[r][c]) > std::fabs(m[pivot][c])) pivot = r;
-                for (int k = 0; k < 4; ++k) std::swap(m[c][k], m[pivot][k]);
-                if (std::fabs(m[c][c]) < 1e-300) m[c][c] = 1e-300;
-                for (int r = c + 1; r < 3; ++r) {
-                    const double factor = m[r][c] / m[c][c];
-                    for (int k = c; k < 4; ++k) m[r][k] -= factor * m[c][k];
-                }
-            }
-            double delta[3];
-            for (int r = 2; r >= 0; --r) {
-                double v = m[r][3];
-                for (int k = r + 1; k < 3; ++k) v -= m[r][k] * delta[k];
-                delta[r] = v / m[r][r];
-            }
-            const Params trial = Clamp({p.logF + delta[0], p.gain + delta[1], p.logQ + delta[2]}, bounds);
-            const double trialCost = Cost(grid, trial, target, shifted);
+            std::vector<Params> trial = bands;
+            for (size_t b = 0; b < nb; ++b)
+                trial[b] = Clamp({bands[b].logF + delta[3 * b], bands[b].gain + delta[3 * b + 1],
+                                  bands[b].logQ + delta[3 * b + 2]},
+                                 bounds);
+            std::vector<double> trialModel = ModelDb(grid, trial, n);
+            const double trialCost = SumSquares(want, trialModel);
             if (std::isfinite(trialCost) && trialCost < cost) {
-                const double gain = cost - trialCost;
-                p = trial;
+                const double gained = cost - trialCost;
+                bands = std::move(trial);
+                model = std::move(trialModel);
                 cost = trialCost;
-                lambda = std::max(lambda / 3.0, 1e-7);
+                lambda = std::max(lambda / 3.0, 1e-9);
                 improved = true;
-                if (gain < 1e-6 * (cost + 1e-12)) return p;
+                if (gained < 1e-5 * (cost + 1e-12)) return cost;
             } else {
                 lambda *= 4.0;
             }
         }
         if (!improved) break;
     }
-    return p;
+    return cost;
 }
 
-struct Band {
-    Params p;
-};
+std::vector<double> Minus(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> d(a.size());
+    for (size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
+    return d;
+}
+
+// Up to this many bands every step refines them all together; beyond, only the neighbours.
+constexpr size_t kJointBands = 12;
+
+// Refine only the (at most) `keep` bands nearest to `centre` in log frequency, the others held:
+// a change at one frequency hardly moves bands octaves away, and this keeps a step's cost
+// independent of the band count.
+void RefineNear(const Grid& grid, const std::vector<double>& want, std::vector<Params>& bands, double centre,
+                size_t keep, const Bounds& bounds, int iterations) {
+    std::vector<size_t> order(bands.size());
+    for (size_t b = 0; b < order.size(); ++b) order[b] = b;
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        return std::fabs(bands[x].logF - centre) < std::fabs(bands[y].logF - centre);
+    });
+    order.resize(std::min(keep, order.size()));
+    if (order.empty()) return;
+    std::vector<Params> near, far;
+    std::vector<bool> chosen(bands.size(), false);
+    for (size_t b : order) chosen[b] = true;
+    for (size_t b = 0; b < bands.size(); ++b) (chosen[b] ? near : far).push_back(bands[b]);
+    const std::vector<double> rest = Minus(want, ModelDb(grid, far, want.size()));
+    Refine(grid, rest, near, bounds, iterations);
+    size_t k = 0;
+    for (size_t b = 0; b < bands.size(); ++b)
+        if (chosen[b]) bands[b] = near[k++];
+}
+
+// A new band for the largest deviation `residual` still shows: cuts count fully, boosts by
+// `boostWeight` (half on the first start: a dip moves with the listener). The width of the
+// deviation gives the first Q; its narrower side counts, as a neighbouring deviation of the same
+// sign can merge into the other. A few widths are tried, each refined alone; the best is
+// returned, or nothing when every score is below 0.5 dB.
+bool PlaceBand(const Grid& grid, std::span<const double> hz, const std::vector<double>& residual, const Bounds& bounds,
+               double boostWeight, Params& placed) {
+    const size_t n = residual.size();
+    size_t best = 0;
+    double bestScore = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double score = residual[i] < 0.0 ? -residual[i] : boostWeight * residual[i];
+        if (score > bestScore) bestScore = score, best = i;
+    }
+    if (bestScore < 0.5) return false;
+    const double peak = residual[best];
+    size_t lo = best, hi = best;
+    while (lo > 0 && std::fabs(residual[lo]) > std::fabs(peak) / 2 && residual[lo] * peak > 0) --lo;
+    while (hi + 1 < n && std::fabs(residual[hi]) > std::fabs(peak) / 2 && residual[hi] * peak > 0) ++hi;
+    const double left = std::log2(hz[best] / hz[lo]), right = std::log2(hz[hi] / hz[best]);
+    double half = std::min(left, right);
+    if (lo == 0 && right > 0.0) half = right;
+    if (hi + 1 == n && left > 0.0) half = left;
+    const double octaves = std::max(2.0 * half, 1.0 / 48.0);
+    const double q = std::exp2(octaves / 2.0) / (std::exp2(octaves) - 1.0);
+    double bestCost = std::numeric_limits<double>::infinity();
+    for (double factor : {0.5, 1.0, 2.0}) {
+        std::vector<Params> one{Clamp({std::log(hz[best]), peak, std::log(q * factor)}, bounds)};
+        const double cost = Refine(grid, residual, one, bounds, 15);
+        if (cost < bestCost) bestCost = cost, placed = one.front();
+    }
+    return true;
+}
+
+// Greedy placement, joint refinement and band exchange; returns the sum of squares left.
+double Greedy(const Grid& grid, std::span<const double> hz, const std::vector<double>& desired, int count,
+              const Bounds& bounds, double boostWeight, std::vector<Params>& bands) {
+    const size_t n = desired.size();
+    bands.clear();
+    for (int b = 0; b < count; ++b) {
+        Params placed{};
+        if (!PlaceBand(grid, hz, Minus(desired, ModelDb(grid, bands, n)), bounds, boostWeight, placed)) break;
+        bands.push_back(placed);
+        if (bands.size() <= kJointBands)
+            Refine(grid, desired, bands, bounds, 4);
+        else
+            RefineNear(grid, desired, bands, placed.logF, 5, bounds, 4);
+    }
+    double cost = Refine(grid, desired, bands, bounds, 40);
+    // Exchange: the band that does least moves to what is left worst, while that pays.
+    for (int attempt = 0; attempt < 4 && !bands.empty(); ++attempt) {
+        const std::vector<double> model = ModelDb(grid, bands, n);
+        size_t weakest = 0;
+        double weakestCost = std::numeric_limits<double>::infinity();
+        for (size_t b = 0; b < bands.size(); ++b) {
+            std::vector<double> without = model;
+            AddParamsDb(grid, bands[b], without, -1.0);
+            const double c = SumSquares(desired, without);
+            if (c < weakestCost) weakestCost = c, weakest = b;
+        }
+        std::vector<Params> trial = bands;
+        const double freed = trial[weakest].logF;
+        trial.erase(trial.begin() + static_cast<long>(weakest));
+        Params placed{};
+        if (!PlaceBand(grid, hz, Minus(desired, ModelDb(grid, trial, n)), bounds, boostWeight, placed)) break;
+        trial.push_back(placed);
+        double trialCost = 0.0;
+        if (trial.size() <= kJointBands) {
+            trialCost = Refine(grid, desired, trial, bounds, 40);
+        } else {
+            RefineNear(grid, desired, trial, freed, 5, bounds, 10);
+            RefineNear(grid, desired, trial, placed.logF, 5, bounds, 10);
+            trialCost = SumSquares(desired, ModelDb(grid, trial, n));
+        }
+        if (!(trialCost < cost * 0.98)) break;
+        bands = std::move(trial);
+        cost = trialCost;
+    }
+    return cost;
+}
 
 }  // namespace
 
@@ -182,81 +390,78 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     const double gainHi = std::clamp(std::max(request.maxGain, 0.0), 0.0, 15.0);
     const Bounds bounds{std::log(std::max(hz.front(), 20.0)), std::log(std::min(hz.back(), 20000.0)), gainLo, gainHi};
 
-    // Greedy: a band at the largest remaining deviation (cuts first: a dip is only half as
-    // urgent, it moves with the listener), fitted, then the next.
-    std::vector<Band> bands;
-    std::vector<double> model(n, 0.0);
+    std::vector<Params> bands;
     if (start) {
         for (const IirBand& band : *start) {
             const PeqFilter filter = BandFilter(band);
-            bands.push_back({Clamp({std::log(filter.frequency), filter.gain, std::log(filter.q)}, bounds)});
-            AddBellDb(grid, filter.frequency, filter.q, filter.gain, model);
+            if (filter.gain != 0.0)
+                bands.push_back(Clamp({std::log(filter.frequency), filter.gain, std::log(filter.q)}, bounds));
         }
-    }
-    for (int b = start ? count : 0; b < count; ++b) {
-        size_t best = 0;
-        double bestScore = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            const double r = desired[i] - model[i];
-            const double score = r < 0.0 ? -r : 0.5 * r;
-            if (score > bestScore) bestScore = score, best = i;
-        }
-        if (bestScore < 0.5) break;
-        const double peak = desired[best] - model[best];
-        size_t lo = best, hi = best;
-        while (lo > 0 && std::fabs(desired[lo] - model[lo]) > std::fabs(peak) / 2 && (desired[lo] - model[lo]) * peak > 0) --lo;
-        while (hi + 1 < n && std::fabs(desired[hi] - model[hi]) > std::fabs(peak) / 2 && (desired[hi] - model[hi]) * peak > 0) ++hi;
-        const double octaves = std::max(std::log2(hz[hi] / hz[lo]), 1.0 / 48.0);
-        const double q = std::exp2(octaves / 2.0) / (std::exp2(octaves) - 1.0);
-        Params p = Clamp({std::log(hz[best]), peak, std::log(q)}, bounds);
-        std::vector<double> target(n);
-        for (size_t i = 0; i < n; ++i) target[i] = desired[i] - model[i];
-        p = FitBand(grid, p, target, bounds, 12);
-        bands.push_back({p});
-        AddBellDb(grid, std::exp(p.logF), std::exp(p.logQ), p.gain, model);
-    }
-    // Polish: each band again against what all the others leave (the sum kept up to date band
-    // by band rather than rebuilt).
-    std::vector<std::vector<double>> own(bands.size(), std::vector<double>(n, 0.0));
-    std::fill(model.begin(), model.end(), 0.0);
-    for (size_t b = 0; b < bands.size(); ++b) {
-        AddBellDb(grid, std::exp(bands[b].p.logF), std::exp(bands[b].p.logQ), bands[b].p.gain, own[b]);
-        for (size_t i = 0; i < n; ++i) model[i] += own[b][i];
-    }
-    for (int round = 0; round < (start ? 1 : 2); ++round) {
-        for (size_t b = 0; b < bands.size(); ++b) {
-            std::vector<double> target(n);
-            for (size_t i = 0; i < n; ++i) target[i] = desired[i] - (model[i] - own[b][i]);
-            bands[b].p = FitBand(grid, bands[b].p, target, bounds, 8);
-            for (size_t i = 0; i < n; ++i) model[i] -= own[b][i];
-            std::fill(own[b].begin(), own[b].end(), 0.0);
-            AddBellDb(grid, std::exp(bands[b].p.logF), std::exp(bands[b].p.logQ), bands[b].p.gain, own[b]);
-            for (size_t i = 0; i < n; ++i) model[i] += own[b][i];
+        Refine(grid, desired, bands, bounds, 20);
+    } else {
+        // Greedy: a band at the largest remaining deviation, then all bands refined together so
+        // a later band can take over part of an earlier one's work. Few bands: a second start
+        // that weighs boosts like cuts, since two neighbouring dips can otherwise end as one
+        // wide boost with a cut inside; the better of the two is kept.
+        double best = std::numeric_limits<double>::infinity();
+        for (double boostWeight : {0.5, 1.0}) {
+            if (boostWeight != 0.5 && count > static_cast<int>(kJointBands)) break;
+            std::vector<Params> trialBands;
+            const double c = Greedy(grid, hz, desired, count, bounds, boostWeight, trialBands);
+            if (c < best) best = c, bands = std::move(trialBands);
         }
     }
 
-    // Device codes, then one neighbourhood search over the codes.
+    // Device codes, one band at a time, the largest first: each takes the best codes around its
+    // fitted values, and the bands not yet coded are refined again around it, so they absorb
+    // what its rounding left.
     const int codeLo = std::clamp(static_cast<int>(std::ceil((gainLo + 15.0) / 0.5 - 1e-9)), 0, 60);
     const int codeHi = std::clamp(static_cast<int>(std::floor((gainHi + 15.0) / 0.5 + 1e-9)), 0, 60);
-    for (const Band& band : bands) {
-        IirBand coded;
-        coded.freq = dsp::PeqFrequencyHz(std::exp(band.p.logF));
-        coded.gainCode = std::clamp(static_cast<int>(dsp::PeqGainCodeFromDb(band.p.gain)), codeLo, codeHi);
-        coded.qCode = dsp::BellQCodeNearest(std::exp(band.p.logQ));
-        result.push_back(coded);
-    }
     auto codedDb = [&](const IirBand& band) {
         std::vector<double> db(n, 0.0);
         const PeqFilter filter = BandFilter(band);
-        if (filter.gain != 0.0) AddBellDb(grid, filter.frequency, filter.q, filter.gain, db);
+        AddBellDb(grid, filter.frequency, filter.q, filter.gain, db);
         return db;
     };
-    std::vector<std::vector<double>> coded(result.size());
-    std::fill(model.begin(), model.end(), 0.0);
-    for (size_t b = 0; b < result.size(); ++b) {
-        coded[b] = codedDb(result[b]);
-        for (size_t i = 0; i < n; ++i) model[i] += coded[b][i];
+    std::vector<double> fixed(n, 0.0);
+    std::vector<std::vector<double>> coded;
+    while (!bands.empty()) {
+        size_t pick = 0;
+        for (size_t b = 1; b < bands.size(); ++b)
+            if (std::fabs(bands[b].gain) > std::fabs(bands[pick].gain)) pick = b;
+        const Params p = bands[pick];
+        bands.erase(bands.begin() + static_cast<long>(pick));
+        std::vector<double> want = Minus(desired, fixed);
+        for (const Params& other : bands) AddParamsDb(grid, other, want, -1.0);
+        const double f = std::exp(p.logF);
+        const int fBase = static_cast<int>(std::floor(f));
+        const int qBase = dsp::BellQCodeNearest(std::exp(p.logQ));
+        const int gBase = static_cast<int>(std::floor((p.gain + 15.0) / 0.5));
+        IirBand best;
+        std::vector<double> bestDb;
+        double bestCost = std::numeric_limits<double>::infinity();
+        for (int df = 0; df <= 1; ++df) {
+            const int freq = std::clamp(fBase + df, dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
+            for (int dq = -1; dq <= 1; ++dq) {
+                for (int dg = 0; dg <= 1; ++dg) {
+                    const IirBand candidate{freq, std::clamp(gBase + dg, codeLo, codeHi), std::clamp(qBase + dq, 0, 100)};
+                    std::vector<double> db = codedDb(candidate);
+                    const double c = SumSquares(want, db);
+                    if (c < bestCost) bestCost = c, best = candidate, bestDb = std::move(db);
+                }
+            }
+        }
+        for (size_t i = 0; i < n; ++i) fixed[i] += bestDb[i];
+        result.push_back(best);
+        coded.push_back(std::move(bestDb));
+        if (bands.size() <= kJointBands)
+            Refine(grid, Minus(desired, fixed), bands, bounds, 4);
+        else
+            RefineNear(grid, Minus(desired, fixed), bands, p.logF, 5, bounds, 4);
     }
+
+    // Then single code steps while any lowers the error.
+    std::vector<double>& model = fixed;
     auto errorWith = [&](size_t b, const std::vector<double>& candidate) {
         double e = 0.0;
         for (size_t i = 0; i < n; ++i) {
@@ -265,9 +470,11 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         }
         return e;
     };
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 4; ++pass) {
+        bool moved = false;
         for (size_t b = 0; b < result.size(); ++b) {
             const IirBand original = result[b];
+            const int fStep = std::max(1, static_cast<int>(std::lround(original.freq * (std::exp2(1.0 / 96.0) - 1.0))));
             std::vector<IirBand> moves;
             for (int d : {-1, 1}) {
                 IirBand m = original;
@@ -277,21 +484,23 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
                 m.qCode = std::clamp(original.qCode + d, 0, 100);
                 moves.push_back(m);
                 m = original;
-                m.freq = dsp::PeqFrequencyHz(original.freq * std::exp2(d / 96.0));
+                m.freq = std::clamp(original.freq + d * fStep, dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
                 moves.push_back(m);
             }
             double error = errorWith(b, coded[b]);
             for (const IirBand& m : moves) {
                 std::vector<double> candidate = codedDb(m);
                 const double e = errorWith(b, candidate);
-                if (e < error) {
+                if (e < error * (1.0 - 1e-9)) {
                     error = e;
                     for (size_t i = 0; i < n; ++i) model[i] += candidate[i] - coded[b][i];
                     coded[b] = std::move(candidate);
                     result[b] = m;
+                    moved = true;
                 }
             }
         }
+        if (!moved) break;
     }
     // A band that ended at 0 dB does nothing: drop it.
     std::erase_if(result, [](const IirBand& b) { return b.gainCode == 30; });

@@ -5,6 +5,7 @@
 
 #include "RoomEqFixture.h"
 #include "platform/dsp/DeviceFilters.h"
+#include "platform/roomeq/Stages.h"
 
 using namespace roomeq_test;
 namespace dsp = platform::dsp;
@@ -90,25 +91,62 @@ void ExpectDeviceBands(const rq::EngineSettings& s, const rq::ZazResult& zaz) {
 
 }  // namespace
 
-// Modes narrower than the smoothing are fitted as the smoothed curve shows them, so the
-// re-measured room keeps some of their edges: the bound on the largest deviation is wider than on
-// the rms.
+// Modes narrower than the smoothing are fitted as the smoothed curve shows them. Seed 3 of the
+// six-mode room has two dips 1.5 and 2 dB deeper than the 6 dB boost allows and, with one band
+// per mode, no spare band to add to them: the largest deviation left there is the dip's own.
 TEST(IirCorrection, RemovesModesTheDeviceCanRealise) {
     struct Case {
         int modes, bands;
         double maxDb, rmsDb;
     };
-    for (const Case& c : {Case{6, 6, 3.0, 0.75}, Case{6, 10, 3.0, 0.75}, Case{8, 10, 3.0, 0.75}, Case{11, 10, 4.0, 0.85}}) {
-        for (uint64_t seed : {3u, 4u}) {
+    for (const Case& c : {Case{6, 6, 2.5, 0.55}, Case{6, 10, 1.0, 0.5}, Case{8, 10, 1.5, 0.6}, Case{11, 10, 1.5, 0.6}}) {
+        for (uint64_t seed : {3u, 4u, 8u}) {
             SCOPED_TRACE(testing::Message() << c.modes << " modes, " << c.bands << " bands, seed " << seed);
             const std::vector<double> room = PeaksRoom(seed, c.modes);
             const rq::EngineSettings s = IirSetup(Measure(room, seed), c.bands, 40, 280, 1.0 / 24, 0.5);
             const Outcome o = Correct(room, s, 40, 280, seed);
             EXPECT_LE(o.after.max, c.maxDb) << "before " << o.before.max;
             EXPECT_LE(o.after.rms, c.rmsDb) << "before " << o.before.rms;
-            EXPECT_LE(o.after.rms, 0.3 * o.before.rms);
+            EXPECT_LE(o.after.rms, 0.2 * o.before.rms);
+            if (c.modes == 6 && seed != 3) {
+                EXPECT_LE(o.after.max, 1.0);
+                EXPECT_LE(o.after.rms, 0.5);
+            }
             ExpectDeviceBands(s, *o.results.zaz);
         }
+    }
+}
+
+// The fit alone, on the curve a room of device bells asks for: an exact answer in device codes
+// exists, and the greedy start must not end in a neighbouring local minimum (two close modes
+// taken as one wide band, a mode left without a band).
+TEST(IirCorrection, FitFindsTheDeviceBellsThatInvertTheModes) {
+    const std::vector<double> hz = rq::stages::LogGrid(40, 280, 96);
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<rq::DeviceMode> modes = rq::makePeaksRoomModes(seed, 6);
+        rq::stages::IirRequest request;
+        request.gridHz = hz;
+        request.desiredDb.assign(hz.size(), 0.0);
+        for (const rq::DeviceMode& m : modes) {
+            const auto bell = dsp::DesignPeakingBiquad(m.frequencyHz, dsp::PeqQFromCode(0, uint8_t(m.qCode)),
+                                                       dsp::PeqGainDbFromCode(uint8_t(m.gainCode)));
+            for (size_t i = 0; i < hz.size(); ++i) request.desiredDb[i] -= dsp::BiquadMagnitudeDb(bell, hz[i]);
+        }
+        request.count = 6;
+        request.minGain = -15;
+        request.maxGain = 15;
+        const std::vector<rq::stages::IirBand> bands = rq::stages::FitIir(request);
+        double worst = 0;
+        for (size_t i = 0; i < hz.size(); ++i) {
+            double db = 0;
+            for (const auto& b : bands)
+                db += dsp::BiquadMagnitudeDb(
+                    dsp::DesignPeakingBiquad(b.freq, dsp::PeqQFromCode(0, uint8_t(b.qCode)), b.gainCode * 0.5 - 15), hz[i]);
+            worst = std::max(worst, std::fabs(db - request.desiredDb[i]));
+        }
+        EXPECT_LE(worst, 0.25);
+        EXPECT_EQ(bands.size(), modes.size());
     }
 }
 
@@ -136,7 +174,7 @@ TEST(IirCorrection, ThirtyOneBandsOverTheWholeBand) {
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
         rq::EngineSettings s = IirSetup(Measure(room, seed), 31, 40, 8000, 1.0 / 6, 0.1);
         const Outcome o = Correct(room, s, 40, 8000, seed);
-        EXPECT_LE(o.after.rms, 0.85) << "before " << o.before.rms;
+        EXPECT_LE(o.after.rms, 0.8) << "before " << o.before.rms;
         ExpectDeviceBands(s, *o.results.zaz);
     }
 }
