@@ -256,6 +256,10 @@ struct StagedComputation::Impl {
                 std::vector<double> wrapped(bins);
                 for (size_t k = 0; k < bins; ++k) wrapped[k] = std::arg(excess[k]);
                 UnwrapPhase(wrapped, request.excessPhase);
+                // In a room the phase beyond the direct sound changes with every step of the
+                // listener, so what is undone here is heard as pre-echo elsewhere: it gets a
+                // budget. A loudspeaker's own phase (near field) is undone in full.
+                if (s.mode == 0) request.response = spectrumC;
             }
             // The boost limit covers bands and taps together.
             double iirPeak = 0.0;

@@ -138,6 +138,28 @@ std::vector<double> FirMagnitudeDb(std::span<const double> taps) {
     return db;
 }
 
+double PreEchoDb(std::span<const Complex> response, std::span<const double> taps) {
+    std::vector<double> buffer(kSizeB, 0.0);
+    for (size_t i = 0; i < taps.size() && i < buffer.size(); ++i) buffer[i] = taps[i];
+    std::vector<Complex> spectrum(kBinsB);
+    ForwardReal(kSizeB, buffer.data(), spectrum.data());
+    for (size_t k = 0; k < spectrum.size() && k < response.size(); ++k) spectrum[k] *= response[k];
+    const std::vector<double> y = InverseReal(spectrum, kSizeB);
+    const long n = static_cast<long>(y.size());
+    long peak = 0;
+    double total = 0.0;
+    for (long i = 0; i < n; ++i) {
+        total += y[static_cast<size_t>(i)] * y[static_cast<size_t>(i)];
+        if (std::fabs(y[static_cast<size_t>(i)]) > std::fabs(y[static_cast<size_t>(peak)])) peak = i;
+    }
+    double pre = 0.0;
+    for (long d = kSampleRate / 1000; d <= kSampleRate / 10; ++d) {
+        const double v = CircularAt(y, peak - d);
+        pre += v * v;
+    }
+    return 10.0 * std::log10(std::max(pre, 1e-300) / std::max(total, 1e-300));
+}
+
 FirDesign DesignFir(const FirRequest& request) {
     FirDesign design;
     const int taps = std::clamp(request.taps, 16, 8192);
@@ -180,6 +202,7 @@ FirDesign DesignFir(const FirRequest& request) {
         }
     }
 
+    double phaseShare = 1.0;
     enum class Shape { Minimum, Zero, Phase };
     auto desiredFor = [&](Shape shape, double ceiling) {
         const std::vector<double> db = LimitedMagnitude(req, ceiling);
@@ -191,7 +214,7 @@ FirDesign DesignFir(const FirRequest& request) {
         } else {
             desired = MinimumPhase(magnitude, kSizeB);
             if (shape == Shape::Phase)
-                for (size_t k = 0; k < desired.size(); ++k) desired[k] *= std::polar(1.0, -phaseToUndo[k]);
+                for (size_t k = 0; k < desired.size(); ++k) desired[k] *= std::polar(1.0, -phaseShare * phaseToUndo[k]);
         }
         return desired;
     };
@@ -269,6 +292,25 @@ FirDesign DesignFir(const FirRequest& request) {
     }
 
     residual = SolveForDelay(problem, delay, coefficients);
+    if (phase && shape == Shape::Phase && !req.response.empty()) {
+        // Pre-echo budget: the excess phase the taps undo at one point is, a step away, a
+        // pre-echo heard before the sound. Undo only as much of it as keeps the corrected
+        // response's pre-echo within the limit (halving the interval: it grows with the share).
+        if (PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
+            double lo = 0.0, hi = 1.0;
+            std::vector<double> trial;
+            for (int step = 0; step < 6; ++step) {
+                phaseShare = 0.5 * (lo + hi);
+                problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+                SolveForDelay(problem, delay, trial);
+                if (PreEchoDb(req.response, trial) > req.preEchoLimitDb) hi = phaseShare;
+                else lo = phaseShare;
+            }
+            phaseShare = lo;
+            problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+            residual = SolveForDelay(problem, delay, coefficients);
+        }
+    }
     if (phase) {
         // An excess phase the taps cannot follow (an unsmoothed room) makes the least-squares fit
         // give up level instead: then correct the magnitude alone, at minimum phase.
@@ -310,6 +352,7 @@ FirDesign DesignFir(const FirRequest& request) {
         design.gainReduced = true;
     }
 
+    design.phaseShare = shape == Shape::Phase ? phaseShare : 0.0;
     design.taps = std::move(coefficients);
     design.minimumPhase = shape == Shape::Minimum;
     design.latency = delay;

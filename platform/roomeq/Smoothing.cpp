@@ -124,6 +124,19 @@ std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const Smo
     return result;
 }
 
+std::vector<Complex> ExcessComponent(std::span<const Complex> spectrum) {
+    const size_t bins = spectrum.size();
+    std::vector<Complex> allPass(bins, Complex(1.0, 0.0));
+    if (bins < 3) return allPass;
+    const int n = static_cast<int>(2 * (bins - 1));
+    std::vector<double> magnitude(bins);
+    for (size_t k = 0; k < bins; ++k) magnitude[k] = std::abs(spectrum[k]);
+    const std::vector<Complex> minimum = MinimumPhase(magnitude, n);
+    for (size_t k = 0; k < bins; ++k)
+        if (std::abs(minimum[k]) > 0.0) allPass[k] = spectrum[k] / minimum[k];
+    return allPass;
+}
+
 std::vector<double> SmoothDb(std::span<const double> db, double octaves) {
     std::vector<double> power(db.size());
     for (size_t k = 0; k < db.size(); ++k) power[k] = std::pow(10.0, db[k] / 10.0);

@@ -73,6 +73,8 @@ std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n);  //
 // smoothed excess-phase component when given.
 std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const SmoothingSettings& magn,
                                     const SmoothingSettings& phase, std::vector<Complex>* excess = nullptr);
+// The excess-phase (all-pass) component: the response divided by its minimum-phase part.
+std::vector<Complex> ExcessComponent(std::span<const Complex> spectrum);
 // Fixed fractional-octave power smoothing of a dB curve.
 std::vector<double> SmoothDb(std::span<const double> db, double octaves);
 
@@ -114,6 +116,10 @@ struct FirRequest {
     bool minimizeLatency = true, minimizeError = true;
     int latencySamples = 240;            // manual latency
     double highFrequency = 18000.0;
+    // Phase on: the response being corrected (axis C, t = 0 at its peak) and the most pre-echo
+    // the corrected response may show, energy from 100 ms to 1 ms before its peak re the whole.
+    std::vector<Complex> response;
+    double preEchoLimitDb = -43.0;
 };
 struct FirDesign {
     std::vector<double> taps;
@@ -121,10 +127,13 @@ struct FirDesign {
     bool minimumPhase = false;
     double residualDb = 0.0;  // weighted LS error re the desired energy
     bool gainReduced = false;
+    double phaseShare = 0.0;  // part of the excess phase undone (0..1)
 };
 FirDesign DesignFir(const FirRequest& request);
 // Magnitude of taps on axis C in dB.
 std::vector<double> FirMagnitudeDb(std::span<const double> taps);
+// Energy of response x taps from 100 ms to 1 ms before its peak, re its whole energy (dB).
+double PreEchoDb(std::span<const Complex> response, std::span<const double> taps);
 
 // ---- IIR ---------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "RoomEqFixture.h"
+#include "platform/roomeq/Stages.h"
 
 using namespace roomeq_test;
 
@@ -143,5 +144,63 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
                 EXPECT_NEAR(MeanOffset(r.zaz->irCsEq.magn, *r.targetPostEqMagn, lo, hi), 0.0, 3.0);
             }
         }
+    }
+}
+
+namespace {
+
+// Rms of the excess group delay (ms, mean removed) over lo..hi Hz: the delay of the response's
+// all-pass part, 1/3-octave complex-smoothed, as a phase correction sees it.
+double ExcessDelayRms(const rq::VerifyResult& v, double lo, double hi) {
+    std::vector<rq::Complex> spectrum(v.magn.size());
+    for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] = std::polar(std::pow(10.0, v.magn[k] / 20.0), v.phase[k]);
+    std::vector<rq::Complex> excess = rq::stages::ExcessComponent(spectrum);
+    excess = rq::stages::SmoothComplex(excess, std::vector<double>(excess.size(), 1.0 / 3.0));
+    std::vector<double> wrapped(excess.size()), unwrapped(excess.size()), delay(excess.size());
+    for (size_t k = 0; k < excess.size(); ++k) wrapped[k] = std::arg(excess[k]);
+    rq::UnwrapPhase(wrapped, unwrapped);
+    rq::ComputeGroupDelay(v.freq, unwrapped, delay);
+    return Deviation(delay, std::vector<double>(delay.size(), 0.0), lo, hi, true).rms;
+}
+
+}  // namespace
+
+// Phase correction of a room at the listening position: the excess phase comes from the diffuse
+// tail, and undoing it fully makes a pre-echo of -29 dB (seed 37). The design undoes only as much
+// as keeps the pre-echo of the corrected room within its budget; the magnitude stays corrected.
+TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
+    for (uint64_t seed : {11u, 23u, 37u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+        const std::vector<double> capture = Measure(room, seed * 7 + 1);
+        rq::EngineSettings s = Loaded(capture);
+        s.mode = 0;
+        s.irWindow.automatic = false;
+        s.irWindow.start0 = -0.02;
+        s.irWindow.stop0 = 0.1;
+        s.smoothMagn = Octaves(1.0 / 6);
+        s.smoothPhase = Octaves(1.0 / 3);
+        s.corrMagn.autoRange = false;
+        s.corrMagn.userMin = 300;
+        s.corrMagn.userMax = 8000;
+        s.corrPhase.on = true;
+        s.corrPhase.autoRange = true;  // up to 2 kHz in a room
+        s.maxBoost = 6;
+        s.fir.taps = 1024;
+        s.fir.autoLatency = true;
+        const rq::EngineResults r = Design(s);
+        ASSERT_TRUE(r.zaz && r.targetMagn);
+        EXPECT_LE(r.rangePhase.autoMax, 2000.0);
+        // A phase design, not the minimum-phase one it falls back to when the phase cannot be had.
+        EXPECT_GE(r.zaz->latencySamples, 48);
+        const std::vector<double> corrected = Corrected(room, *r.zaz, rq::CorrectionType::Fir);
+        EXPECT_LE(PreRingingDb(corrected), -40.0);
+        const rq::VerifyResult before = Verify(capture, s);
+        const rq::VerifyResult after = Verify(Measure(corrected, seed + 1000, 987), s);
+        EXPECT_LE(ExcessDelayRms(after, 300, 2000), ExcessDelayRms(before, 300, 2000) + 0.005);
+        const Stats flat = Deviation(after.smoothMagn, *r.targetMagn, 300, 8000);
+        EXPECT_LE(flat.max, 3.0);
+        EXPECT_LE(flat.rms, 0.5);
+        EXPECT_LE(Deviation(r.zaz->irCsEq.magn, after.smoothMagn, 300, 8000).max, 0.1);
     }
 }
