@@ -58,6 +58,12 @@ void BM_FullRecompute_Fir512MinPhase(benchmark::State& state) {
 void BM_FullRecompute_Fir1024AutoLatency(benchmark::State& state) {
     fullRecompute(state, roomSettings(CorrectionType::Fir, 1024, true), 120);
 }
+// Phase correction on (up to 2 kHz in a room), with the pre-echo budget's extra designs.
+void BM_FullRecompute_Fir1024Phase(benchmark::State& state) {
+    EngineSettings settings = roomSettings(CorrectionType::Fir, 1024, true);
+    settings.corrPhase.on = true;
+    fullRecompute(state, settings, 120);
+}
 void BM_FullRecompute_Fir512Iir31(benchmark::State& state) {
     fullRecompute(state, roomSettings(CorrectionType::FirIir, 512, false), 300);
 }
@@ -110,6 +116,7 @@ void BM_Deconvolution_2p20(benchmark::State& state) {
 
 BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragHandOver_IrWindow)->Unit(benchmark::kMillisecond);

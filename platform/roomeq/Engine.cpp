@@ -288,6 +288,7 @@ struct StagedComputation::Impl {
                 request.minimumPhase = design.minimumPhase;
                 request.linearPhase = false;
                 request.latencySamples = design.latency;
+                request.phaseShare = design.phaseShare;
                 design = DesignFir(request);
             }
             if (useIir) GuardCombined(design, correction, maxBoost);

@@ -202,7 +202,7 @@ FirDesign DesignFir(const FirRequest& request) {
         }
     }
 
-    double phaseShare = 1.0;
+    double phaseShare = std::clamp(Finite(req.phaseShare, 1.0), 0.0, 1.0);
     enum class Shape { Minimum, Zero, Phase };
     auto desiredFor = [&](Shape shape, double ceiling) {
         const std::vector<double> db = LimitedMagnitude(req, ceiling);
@@ -297,7 +297,7 @@ FirDesign DesignFir(const FirRequest& request) {
         // pre-echo heard before the sound. Undo only as much of it as keeps the corrected
         // response's pre-echo within the limit (halving the interval: it grows with the share).
         if (PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
-            double lo = 0.0, hi = 1.0;
+            double lo = 0.0, hi = phaseShare;
             std::vector<double> trial;
             for (int step = 0; step < 6; ++step) {
                 phaseShare = 0.5 * (lo + hi);

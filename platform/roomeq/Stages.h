@@ -120,6 +120,7 @@ struct FirRequest {
     // the corrected response may show, energy from 100 ms to 1 ms before its peak re the whole.
     std::vector<Complex> response;
     double preEchoLimitDb = -43.0;
+    double phaseShare = 1.0;  // the most of the excess phase to undo (a refit starts from the last)
 };
 struct FirDesign {
     std::vector<double> taps;

@@ -40,9 +40,9 @@ TEST(ZazEngineEndToEnd, DesignsFromAMeasuredRoomAndSyncOperationsLeaveItAlone) {
     setup.maxBoost = 6.0;
     setup.smoothingMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
     setup.firOptions.taps = 512;
-    setup.firOptions.minimumPhase = true;
-    setup.firOptions.autoLatency = false;
-    setup.corrRangePhase.on = false;  // magnitude only: a minimum-phase design
+    setup.firOptions.minimumPhase = false;
+    setup.firOptions.autoLatency = true;
+    setup.corrRangePhase.on = true;  // the program's default: the room's phase up to 2 kHz
     engine.SetZazSetup(setup);
     engine.LoadIrResponse(measured.response.freq, measured.response.magnDb, measured.response.phaseDeg);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended && deliveries > 0; }, 20000));
@@ -52,6 +52,7 @@ TEST(ZazEngineEndToEnd, DesignsFromAMeasuredRoomAndSyncOperationsLeaveItAlone) {
     EXPECT_TRUE(engine.IrNew());
     EXPECT_TRUE(engine.ZazNew());
     EXPECT_EQ(r.zaz->firTaps.size(), 512u);
+    EXPECT_GE(r.zaz->latencySamples, 48);  // a phase design, with its modelling delay
     const std::vector<double>& freq = r.irC->zazFreq;
     EXPECT_LT(worstDeviation(freq, r.zaz->irCsEq.magn, *r.targetPostEqMagn),
               worstDeviation(freq, r.irCs->magn, *r.targetPostEqMagn));
