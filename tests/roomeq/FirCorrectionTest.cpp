@@ -103,9 +103,9 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    EXPECT_LE(median(third), 1.25);
-    EXPECT_LE(median(p95), 1.0);
-    EXPECT_LE(median(sixth), 3.0);
+    EXPECT_LE(median(third), 1.0);   // 0.95 reached
+    EXPECT_LE(median(p95), 1.0);     // 0.79 reached
+    EXPECT_LE(median(sixth), 2.7);   // 2.63 reached; the goal is 2.5
     EXPECT_GE(median(ratio), 3.0);
 }
 
