@@ -204,6 +204,41 @@ TEST_F(Robust, ASlowReplyDelaysOnlyItsOwnConnectionAndKeepsItsOrder) {
     EXPECT_EQ(both[26], 22);  // then the block read
 }
 
+TEST_F(Robust, AClientThatStopsSendingStillGetsEveryReplyItAskedFor) {
+    start();
+    // Far more reply bytes than the sockets hold, all asked for before the client shuts its
+    // sending side and before it reads anything: the unit answers them all, then closes.
+    const Bytes bigRead = frame(22, {0, 0x10, 0, 0xFF, 0xFF, 0, 0, 0});
+    const Bytes slowReply = frame(24);
+    Bytes requests;
+    for (int i = 0; i < 40; ++i) requests.insert(requests.end(), bigRead.begin(), bigRead.end());
+    requests.insert(requests.end(), slowReply.begin(), slowReply.end());
+    const size_t expected = 40 * (0xFFFF + 5) + 23;
+    for (const bool slow : {false, true}) {
+        SCOPED_TRACE(slow);
+        sim->clearReceived();
+        if (slow) {
+            sim->setSlowReplyMs(300);
+            sim->injectFaultAtFrame(41, Fault::SlowReply, 1);  // the last reply waits as well
+        }
+        Fd fd(client());
+        ASSERT_TRUE(sendAll(fd.fd, requests));
+        ::shutdown(fd.fd, SHUT_WR);
+        ASSERT_TRUE(sim->waitForFrames(41, 5000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const Bytes replies = receive(fd.fd, expected + 1, 10000);
+        ASSERT_EQ(replies.size(), expected);
+        for (size_t i = 0, at = 0; i < 40; ++i, at += 0xFFFF + 5) {
+            ASSERT_EQ(replies[at], 0xF0) << at;
+            ASSERT_EQ(replies[at + 0xFFFF + 4], 0xF7) << at;
+        }
+        EXPECT_EQ(replies[expected - 23 + 3], 24);
+        uint8_t b;
+        EXPECT_EQ(::recv(fd.fd, &b, 1, 0), 0) << "closed once all is sent";
+        EXPECT_GE(count(EventKind::Disconnected), 1u);
+    }
+}
+
 TEST_F(Robust, ABurstOfConnectionsIsAcceptedWithoutDroppedHandshakes) {
     start();
     constexpr int kClients = 60;

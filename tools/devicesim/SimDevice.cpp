@@ -47,7 +47,10 @@ struct SimDevice::Connection {
     Clock::time_point waitingSince;  // when the client last took bytes, or output began waiting
     // Slow replies, and every reply after one, in order with the time each may go.
     std::deque<std::pair<Clock::time_point, std::vector<uint8_t>>> delayed;
+    // The client shut its sending side: it still gets every reply it asked for, then the close.
+    bool peerDone = false;
     size_t unsent() const { return out.size() - outPos; }
+    bool answeredAll() const { return unsent() == 0 && delayed.empty(); }
 };
 
 bool parseFaultName(const std::string& name, Fault& out) {
@@ -347,7 +350,7 @@ void SimDevice::run() {
         auto wakeAt = now + std::chrono::milliseconds(m_config.announceHost.empty() ? 500 : 100);
         const auto stallLimit = std::chrono::milliseconds(m_config.stalledReaderTimeoutMs);
         for (auto& c : m_connections) {
-            short events = c->unsent() < kMaxUnsent ? POLLIN : 0;
+            short events = c->unsent() < kMaxUnsent && !c->peerDone ? POLLIN : 0;
             if (c->unsent()) {
                 events |= POLLOUT;
                 wakeAt = std::min(wakeAt, c->waitingSince + stallLimit);
@@ -373,7 +376,12 @@ void SimDevice::run() {
                 closed.push_back(c);
                 continue;
             }
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR) && c->unsent() < kMaxUnsent) {
+            if (c->peerDone && fds[i].revents & (POLLHUP | POLLERR)) {
+                // Gone altogether: nobody is left to take the replies.
+                closed.push_back(c);
+                continue;
+            }
+            if (!c->peerDone && fds[i].revents & (POLLIN | POLLHUP | POLLERR) && c->unsent() < kMaxUnsent) {
                 uint8_t buffer[16384];
                 const ssize_t n = ::read(c->fd, buffer, sizeof buffer);
                 if (n > 0) {
@@ -384,6 +392,8 @@ void SimDevice::run() {
                         closed.push_back(c);
                         continue;
                     }
+                } else if (!c->serial && n == 0 && !c->answeredAll()) {
+                    c->peerDone = true;
                 } else if (!c->serial && (n == 0 || (errno != EAGAIN && errno != EINTR))) {
                     closed.push_back(c);
                     continue;
@@ -404,7 +414,7 @@ void SimDevice::run() {
                     continue;
                 }
             }
-            if (c->fd < 0) closed.push_back(c);
+            if (c->fd < 0 || (c->peerDone && c->answeredAll())) closed.push_back(c);
         }
         for (Connection* c : closed) {
             if (c->fd >= 0) ::close(c->fd);
