@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh [N] [target ...]      all targets, or only those named
 #   FUZZ_JOBS=3 scripts/fuzz.sh 600       three targets at a time
 #   FUZZ_FLAGS="-runs=1000000"            more libFuzzer flags (they override -max_total_time)
-#   FUZZ_SKIP="fuzz_devicesim"            targets to leave out
+#   FUZZ_SKIP="fuzz_bridge fuzz_ini"      targets to leave out
 # Inputs found along the way are kept in build-fuzz/corpus/<target>; a crash or a broken promise
 # leaves its input in build-fuzz/artifacts/ and the command fails. Replay one with
 #   build-fuzz/tests/fuzz/<target> build-fuzz/artifacts/<file>

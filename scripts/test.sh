@@ -10,11 +10,10 @@ cd "$build"
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
 echo "tests took $(( $(date +%s) - start )) s"
 
-# A short run of every fuzz target, so that a fault found once stays found. The simulator's
-# parser target is left out here until the rare silence it meets after tens of thousands of
-# inputs is understood: scripts/fuzz.sh runs it when asked.
+# A short run of every fuzz target, so that a fault found once stays found (FUZZ_SKIP="a b"
+# leaves targets out).
 if command -v clang++ >/dev/null; then
   start=$(date +%s)
-  FUZZ_SKIP="${FUZZ_SKIP-fuzz_devicesim}" "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
+  "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
   echo "fuzzing took $(( $(date +%s) - start )) s"
 fi

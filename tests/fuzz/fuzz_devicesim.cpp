@@ -11,6 +11,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -27,7 +29,15 @@ int connectToSim() {
     addr.sin_family = AF_INET;
     addr.sin_port = htons(g_sim->port());
     ::inet_pton(AF_INET, g_sim->config().address.c_str(), &addr.sin_addr);
-    FUZZ_CHECK(::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
+        // Interrupted (see below), the connect goes on by itself: wait for it to finish.
+        FUZZ_CHECK(errno == EINTR);
+        pollfd p{fd, POLLOUT, 0};
+        while (::poll(&p, 1, 10000) < 0) FUZZ_CHECK(errno == EINTR);
+        int error = 0;
+        socklen_t length = sizeof error;
+        FUZZ_CHECK(::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0);
+    }
     return fd;
 }
 
@@ -62,20 +72,29 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g_sim->clearReceived();
     const int fd = connectToSim();
+    // libFuzzer's watchdog alarm interrupts the calls below now and then: an interrupted call is
+    // made again, it says nothing about the simulator.
     size_t sent = 0;
     while (sent < size) {
         const ssize_t n = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
         FUZZ_CHECK(n > 0);
         sent += size_t(n);
     }
     ::shutdown(fd, SHUT_WR);
     std::vector<uint8_t> replies;
     uint8_t buffer[65536];
+    // The simulator closes its end once it has answered everything; silence means it hangs.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        FUZZ_CHECK(left.count() > 0);
         pollfd p{fd, POLLIN, 0};
-        // The simulator closes its end once it has answered everything; silence means it hangs.
-        FUZZ_CHECK(::poll(&p, 1, 10000) == 1);
+        const int ready = ::poll(&p, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        FUZZ_CHECK(ready == 1);
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR) continue;
         FUZZ_CHECK(n >= 0);
         if (n == 0) break;
         replies.insert(replies.end(), buffer, buffer + n);
@@ -90,9 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += length;
     }
     FUZZ_CHECK(at == replies.size());
-    // Block writes change the unit's memory: the next input starts from the memory as at start.
+    // Block writes, stores and recalls change the unit's memory: the next input starts from the
+    // memory as at start.
     for (const devicesim::Frame& f : g_sim->received())
-        if (f.command == P::kCmdBlockWrite) {
+        if (f.command == P::kCmdBlockWrite || f.command == P::kCmdStore || f.command == P::kCmdRecall ||
+            f.command == P::kCmdFactoryRecall) {
             g_sim->write(0, *g_memory);
             break;
         }
