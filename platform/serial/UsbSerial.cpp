@@ -12,7 +12,7 @@ UsbSerial::UsbSerial() : UsbSerial(Settings{}) {}
 
 UsbSerial::UsbSerial(Settings settings) : m_settings(std::move(settings)) {}
 
-UsbSerial::~UsbSerial() { Disconnect(); }
+UsbSerial::~UsbSerial() { UsbSerial::Disconnect(); }
 
 bool UsbSerial::IsConnected() const { return m_port && m_port->isOpen(); }
 

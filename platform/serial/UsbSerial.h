@@ -23,17 +23,19 @@ public:
 
     UsbSerial();
     explicit UsbSerial(Settings settings);
-    ~UsbSerial();
+    // The link calls are virtual so that a stand-in link can feed the parsers above it bytes no
+    // real device would send (the fuzz targets); the editor itself only ever uses this class.
+    virtual ~UsbSerial();
     UsbSerial(const UsbSerial&) = delete;
     UsbSerial& operator=(const UsbSerial&) = delete;
 
-    bool IsConnected() const;
+    virtual bool IsConnected() const;
     // name is "COM" followed by a number from 1; baud is normally 57600.
-    int32_t Connect(const QString& name, int32_t baud);
-    void Disconnect();
-    int32_t WriteCommand(std::span<const uint8_t> bytes);
+    virtual int32_t Connect(const QString& name, int32_t baud);
+    virtual void Disconnect();
+    virtual int32_t WriteCommand(std::span<const uint8_t> bytes);
     // Fills buffer completely; on time-out returns non-zero, the missing bytes zero.
-    int32_t ReadCommandResponse(std::span<uint8_t> buffer, int timeoutMs);
+    virtual int32_t ReadCommandResponse(std::span<uint8_t> buffer, int timeoutMs);
 
     // The device path "COMn" stands for, or an empty text when there is none.
     QString devicePathFor(const QString& name) const;

@@ -123,29 +123,46 @@ int32_t FakeLink::write(int channel, std::span<const uint8_t> bytes) {
     return Ok;
 }
 
-int32_t FakeLink::read(int channel, std::span<uint8_t> buffer, int) {
+namespace {
+
+enum class Reply { Whole, TimedOut, Gone };
+
+// One reply as the input gives it: a mode byte, then the bytes (see kReplyFramed ...).
+Reply replyFromInput(Input* in, std::span<uint8_t> buffer) {
     std::fill(buffer.begin(), buffer.end(), uint8_t(0));
-    if (channel <= 0 || channel >= kChannels) return BadChannel;
-    if (!m_open[size_t(channel)]) return Closed;
-    ++reads;
-    if (!m_in || m_in->empty() || buffer.empty()) return Closed;
-    const uint8_t mode = m_in->byte();
+    if (!in || in->empty() || buffer.empty()) return Reply::Gone;
+    const uint8_t mode = in->byte();
     size_t want = buffer.size();
     size_t at = 0;
-    if (mode >= kReplyHangUp) return Closed;
+    if (mode >= kReplyHangUp) return Reply::Gone;
     if (mode >= kReplyShort) {
-        want = m_in->byte() % buffer.size();
+        want = in->byte() % buffer.size();
     } else if (mode < kReplyRaw) {
         buffer[0] = common::Protocol::kFrameStart;
         buffer[buffer.size() - 1] = common::Protocol::kFrameEnd;
         at = 1;
         want = buffer.size() >= 2 ? buffer.size() - 1 : 1;
     }
-    const std::vector<uint8_t> got = m_in->bytes(want - at);
+    const std::vector<uint8_t> got = in->bytes(want - at);
     std::copy(got.begin(), got.end(), buffer.begin() + long(at));
-    if (mode < kReplyRaw && got.size() == want - at) return Ok;
-    if (mode >= kReplyShort || got.size() < want - at) return TimedOut;
-    return Ok;
+    if (mode < kReplyRaw && got.size() == want - at) return Reply::Whole;
+    if (mode >= kReplyShort || got.size() < want - at) return Reply::TimedOut;
+    return Reply::Whole;
+}
+
+}  // namespace
+
+int32_t FakeLink::read(int channel, std::span<uint8_t> buffer, int) {
+    std::fill(buffer.begin(), buffer.end(), uint8_t(0));
+    if (channel <= 0 || channel >= kChannels) return BadChannel;
+    if (!m_open[size_t(channel)]) return Closed;
+    ++reads;
+    switch (replyFromInput(m_in, buffer)) {
+    case Reply::Whole: return Ok;
+    case Reply::TimedOut: return TimedOut;
+    case Reply::Gone: break;
+    }
+    return Closed;
 }
 
 void FakeLink::close(int channel) {
@@ -154,7 +171,92 @@ void FakeLink::close(int channel) {
 
 bool FakeLink::isOpen(int channel) const { return channel > 0 && channel < kChannels && m_open[size_t(channel)]; }
 
-void resetEditor(FakeLink& link) {
+void FakeSerial::feed(Input* in) {
+    m_in = in;
+    g_altInput = in;
+    m_connected = true;
+    written.clear();
+    reads = 0;
+    connects = 0;
+}
+
+int32_t FakeSerial::Connect(const QString& name, int32_t) {
+    m_connected = false;
+    if (!name.startsWith(QLatin1String("COM")) || !m_in || m_in->empty() || m_in->byte() < 0x20) return 1;
+    m_connected = true;
+    ++connects;
+    return 0;
+}
+
+int32_t FakeSerial::WriteCommand(std::span<const uint8_t> bytes) {
+    if (!m_connected) return 1;
+    written.emplace_back(bytes.begin(), bytes.end());
+    return 0;
+}
+
+int32_t FakeSerial::ReadCommandResponse(std::span<uint8_t> buffer, int) {
+    std::fill(buffer.begin(), buffer.end(), uint8_t(0));
+    if (!m_connected) return 1;
+    ++reads;
+    switch (replyFromInput(m_in, buffer)) {
+    case Reply::Whole: return 0;
+    case Reply::TimedOut: return 4;
+    case Reply::Gone: break;
+    }
+    return 2;
+}
+
+namespace {
+FakeLink* g_link = nullptr;
+FakeSerial* g_serial = nullptr;
+}  // namespace
+
+void setUpLinks() {
+    setUpQt();
+    link();
+    serial();
+}
+
+FakeLink& link() {
+    if (!g_link) g_link = new FakeLink;
+    return *g_link;
+}
+
+FakeSerial& serial() {
+    if (!g_serial) g_serial = new FakeSerial;
+    return *g_serial;
+}
+
+void feedLinks(Input& in) {
+    link().feed(&in);
+    serial().feed(&in);
+}
+
+void runOnLinks(const uint8_t* data, size_t size, const std::function<void(Input&)>& body) {
+    {
+        Input in(data, size);
+        resetEditor();
+        feedLinks(in);
+        body(in);
+    }
+    link().feed(nullptr);
+    serial().feed(nullptr);
+    resetEditor();
+    settle();
+}
+
+void addDevice(int16_t slot, uint8_t kind, bool usb) {
+    using namespace editor;
+    DeviceRecord& rec = Devices::record(slot);
+    rec.InUse = -1;
+    rec.IsOnline = -1;
+    rec.Interface = usb ? InterfaceUsb : InterfaceLan;
+    rec.Address = usb ? QStringLiteral("USB") : QStringLiteral("192.168.1.20");
+    rec.Kind = kind;
+    ModTxRx::state().DeviceAddressBytes[size_t(slot)] = 0x21;
+}
+
+void resetEditor() {
     using namespace editor;
     Devices::reset();
     Devices::resetHooks();
@@ -178,7 +280,8 @@ void resetEditor(FakeLink& link) {
     ModBlockTransfer::reset();
     ModFirTransfer::reset();
     ModAnnounce::reset();
-    ModTxRx::installTransport(&link);
+    ModTxRx::installTransport(&link());
+    ModTxRx::installUsbSerial(&serial());
     auto& s = ModTxRx::settings();
     s.readTimeoutMs = 0;
     s.reopenTimeoutMs = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/serial/UsbSerial.h"
 #include "platform/transport/TcpTransport.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -81,14 +82,50 @@ private:
     std::array<bool, kChannels> m_open{};
 };
 
-// Mode bytes of FakeLink::read, for seeds.
+// The editor's USB serial link with the port replaced by the input, read as FakeLink reads: a
+// connect takes one byte, a read a mode byte and then the reply bytes (a hang-up is a read
+// error, as when the adapter is pulled). The port starts connected.
+class FakeSerial : public platform::UsbSerial {
+public:
+    void feed(Input* in);  // also connects the port again
+    bool IsConnected() const override { return m_connected; }
+    int32_t Connect(const QString& name, int32_t baud) override;
+    void Disconnect() override { m_connected = false; }
+    int32_t WriteCommand(std::span<const uint8_t> bytes) override;
+    int32_t ReadCommandResponse(std::span<uint8_t> buffer, int timeoutMs) override;
+
+    std::vector<std::vector<uint8_t>> written;  // every frame written since feed()
+    int reads = 0;
+    int connects = 0;  // ports opened since feed()
+
+private:
+    Input* m_in = nullptr;
+    bool m_connected = false;
+};
+
+// Mode bytes of FakeLink::read and FakeSerial::ReadCommandResponse, for seeds.
 constexpr uint8_t kReplyFramed = 0x00;  // start and end bytes set, the rest from the input
 constexpr uint8_t kReplyRaw = 0x60;     // every byte from the input
 constexpr uint8_t kReplyShort = 0xC0;   // then a length byte: that many bytes, then a time-out
 constexpr uint8_t kReplyHangUp = 0xF0;  // the peer closed the connection
 
 // Puts every editor module a target touches back as at start (device table, images, taps,
-// transfers, exit state) and points the exit at `link` with time-outs and pauses of zero.
-void resetEditor(FakeLink& link);
+// transfers, exit state) and points the exit at link() and serial() with time-outs and pauses
+// of zero.
+void resetEditor();
+
+// What the device-link targets share. The links are made once, by setUpLinks() (with Qt) from
+// LLVMFuzzerInitialize.
+void setUpLinks();
+FakeLink& link();
+FakeSerial& serial();
+// One input of a device-link target: the modules put back, both links fed from the input, then
+// `body`; afterwards the modules are put back again and what the windows posted delivered, so
+// that what an input leaves is freed within it (the leak check counts allocations per input).
+void runOnLinks(const uint8_t* data, size_t size, const std::function<void(Input&)>& body);
+// Before each further call: every channel open and the port connected again.
+void feedLinks(Input& in);
+// `slot` holding a device of `kind` on the fake links: in use, with the address byte 0x21.
+void addDevice(int16_t slot, uint8_t kind, bool usb = false);
 
 }  // namespace fuzz

@@ -9,7 +9,6 @@
 using namespace editor;
 
 namespace {
-fuzz::FakeLink* g_link = nullptr;
 
 bool same(const DeviceRecord& a, const DeviceRecord& b) {
     return a.IsOnline == b.IsOnline && a.EditWindowOpen == b.EditWindowOpen && a.SlotIndex == b.SlotIndex &&
@@ -29,16 +28,7 @@ bool wellFormed(const std::vector<uint8_t>& msg) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUpQt();
-    g_link = new fuzz::FakeLink;
-    return 0;
-}
-
-static int runInput(const uint8_t* data, size_t size) {
-    fuzz::Input in(data, size);
-    fuzz::resetEditor(*g_link);
-    g_link->feed(&in);
+static void runInput(fuzz::Input& in) {
     const uint8_t setup = in.byte();
     fuzz::messages().answer = [yes = (setup & 1) != 0](const platform::Message&) {
         return yes ? platform::Answer::Yes : platform::Answer::No;
@@ -73,7 +63,7 @@ static int runInput(const uint8_t* data, size_t size) {
         const QString host = QString::fromLatin1(kHosts[head % 4]);
         std::array<DeviceRecord, kDeviceSlots> before = Devices::state().DeviceTable;
         const int shown = fuzz::messages().shown;
-        const size_t writes = g_link->written.size();
+        const size_t writes = fuzz::link().written.size();
 
         ModAnnounce::UDP_DeviceAnnounce(host, msg, (head & 0x20) != 0);
 
@@ -90,18 +80,17 @@ static int runInput(const uint8_t* data, size_t size) {
         }
         FUZZ_CHECK(changed <= 1);
         if (!wellFormed(msg)) {
-            FUZZ_CHECK(changed == 0 && fuzz::messages().shown == shown && g_link->written.size() == writes);
+            FUZZ_CHECK(changed == 0 && fuzz::messages().shown == shown && fuzz::link().written.size() == writes);
         }
     }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUpLinks();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    runInput(data, size);
-    // Put back at the end too, so that what an input leaves in the modules is freed within it
-    // (the leak check counts allocations per input).
-    g_link->feed(nullptr);
-    fuzz::resetEditor(*g_link);
-    fuzz::settle();
+    fuzz::runOnLinks(data, size, runInput);
     return 0;
 }

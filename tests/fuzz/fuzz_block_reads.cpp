@@ -16,7 +16,6 @@ using namespace editor;
 namespace DI = DeviceImages;
 
 namespace {
-fuzz::FakeLink* g_link = nullptr;
 constexpr int16_t kSlot = 1;
 
 // The copies a read may change only when it succeeds.
@@ -72,23 +71,9 @@ bool tapsInRange(const Copies& c) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::setUpQt();
-    g_link = new fuzz::FakeLink;
-    return 0;
-}
-
-static int runInput(const uint8_t* data, size_t size) {
-    fuzz::Input in(data, size);
-    fuzz::resetEditor(*g_link);
-    g_link->feed(&in);
+static void runInput(fuzz::Input& in) {
     const uint8_t setup = in.byte();
-    DeviceRecord& rec = Devices::record(kSlot);
-    rec.InUse = -1;
-    rec.Interface = InterfaceLan;
-    rec.Address = QStringLiteral("192.168.1.20");
-    rec.Kind = (setup & 1) ? 1 : uint8_t((setup >> 1) % 7 == 1 ? 0 : (setup >> 1) % 7);
-    ModTxRx::state().DeviceAddressBytes[kSlot] = 0x21;
+    fuzz::addDevice(kSlot, (setup & 1) ? 1 : uint8_t((setup >> 1) % 7 == 1 ? 0 : (setup >> 1) % 7));
     auto& bt = ModBlockTransfer::state();
     for (uint8_t& b : bt.UniqueIdBytes[kSlot]) b = in.byte();
     bt.ConnectHandshakeByte[kSlot] = in.byte();
@@ -97,8 +82,8 @@ static int runInput(const uint8_t* data, size_t size) {
     auto before = std::make_unique<Copies>();
     auto after = std::make_unique<Copies>();
     for (int call = 0; call < 6 && !in.empty(); ++call) {
-        rec.IsOnline = -1;
-        g_link->feed(&in);
+        Devices::record(kSlot).IsOnline = -1;
+        fuzz::feedLinks(in);
         const uint8_t op = in.byte();
         const uint8_t arg = in.byte();
         take(*before);
@@ -140,15 +125,14 @@ static int runInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(tapsInRange(*after));
         if (result == 0 && promisesNoChange) FUZZ_CHECK(*before == *after);
     }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUpLinks();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    runInput(data, size);
-    // Put back at the end too, so that what an input leaves in the modules is freed within it
-    // (the leak check counts allocations per input).
-    g_link->feed(nullptr);
-    fuzz::resetEditor(*g_link);
-    fuzz::settle();
+    fuzz::runOnLinks(data, size, runInput);
     return 0;
 }

@@ -10,7 +10,11 @@
 #include "editor/mainwindow/Neighbours.h"
 #include "editor/transport/FrmSearch.h"
 #ifdef NAXO_FUZZ_SAF
+#include "editor/devicemodel/TapPacking.h"
+#include "editor/sat/EditViewState.h"
 #include "editor/sat/SafFile.h"
+#include "editor/sat/SatProgramFile.h"
+#include "platform/base/ByteStream.h"
 #endif
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -71,10 +75,37 @@ private:
     Bytes& m_seed;
 };
 
-std::unique_ptr<devicesim::SimDevice> startSim(uint8_t kind) {
+// The editor's serial link to a simulator's pty, writing down each reply (and each connect)
+// as the targets' stand-in serial link reads it back.
+class RecordingSerial : public platform::UsbSerial {
+public:
+    RecordingSerial(const std::string& pty, Bytes& seed) : UsbSerial(settingsFor(pty)), m_seed(seed) {}
+    int32_t Connect(const QString& name, int32_t baud) override {
+        const int32_t r = UsbSerial::Connect(name, baud);
+        m_seed.push_back(r == 0 ? 0xFF : 0x00);
+        return r;
+    }
+    int32_t ReadCommandResponse(std::span<uint8_t> buffer, int timeoutMs) override {
+        const int32_t r = UsbSerial::ReadCommandResponse(buffer, timeoutMs);
+        m_seed.push_back(fuzz::kReplyRaw);
+        m_seed.insert(m_seed.end(), buffer.begin(), buffer.end());
+        return r;
+    }
+
+private:
+    static Settings settingsFor(const std::string& pty) {
+        Settings s;
+        s.ports = QStringList{QString::fromStdString(pty)};
+        return s;
+    }
+    Bytes& m_seed;
+};
+
+std::unique_ptr<devicesim::SimDevice> startSim(uint8_t kind, bool serial = false) {
     devicesim::Config config;
     config.kind = kind;
     config.address = "127.0.0.1";
+    config.serial = serial;
     auto sim = std::make_unique<devicesim::SimDevice>(config);
     if (!sim->start()) {
         std::fprintf(stderr, "simulator did not start\n");
@@ -85,8 +116,7 @@ std::unique_ptr<devicesim::SimDevice> startSim(uint8_t kind) {
 
 // Slot 1 as the targets set it up, its channel open to the simulator and identified.
 void connectSlot(RecordingLink& link, uint8_t kind) {
-    fuzz::FakeLink unused;
-    fuzz::resetEditor(unused);
+    fuzz::resetEditor();
     ModTxRx::installTransport(&link);
     ModTxRx::settings().readTimeoutMs = 2000;
     DeviceRecord& rec = Devices::record(1);
@@ -117,6 +147,43 @@ void deviceReplySeeds() {
         call({4}, P::kCmdRelease, {});
         call({5, 19, 0, 3, 0, 0, 0, 0, 0, 0}, 19, {0, 3, 0, 0, 0, 0, 0, 0});
         save("fuzz_device_replies", kind == 1 ? "sub-session" : "sat-session", seed);
+        sim->stop();
+    }
+}
+
+// The same session over the serial link (setup bit 0x20), then the search of the ports, which
+// finds the unit on the first.
+void usbReplySeeds() {
+    for (uint8_t kind : {uint8_t(0), uint8_t(1)}) {
+        auto sim = startSim(kind, true);
+        Bytes seed{uint8_t(kind | 0x20)};
+        RecordingSerial usb(sim->ptyPath(), seed);
+        fuzz::resetEditor();
+        ModTxRx::installUsbSerial(&usb);
+        ModTxRx::settings().readTimeoutMs = 2000;
+        DeviceRecord& rec = Devices::record(1);
+        rec.InUse = -1;
+        rec.IsOnline = -1;
+        rec.Interface = InterfaceUsb;
+        rec.Kind = kind;
+        rec.Address = QStringLiteral("USB");
+        usb.Connect(QStringLiteral("COM1"), 57600);
+        seed.pop_back();  // connected, as the targets start
+        ModTxRx::state().DeviceAddressBytes[1] = 0x21;
+        auto call = [&](Bytes op, uint8_t command, ModTxRx::Params params) {
+            seed.insert(seed.end(), op.begin(), op.end());
+            rec.IsOnline = -1;
+            ModTxRx::TxCommand(1, command, params);
+        };
+        call({0}, P::kCmdIdentify, {});
+        call({1}, P::kCmdStatus, {});
+        call({3, 64, 0}, P::kCmdBlockRead, {0, 0x10, 0, 0, 64, 0, 0, 0});
+        call({5, 19, 0, 3, 0, 0, 0, 0, 0, 0}, 19, {0, 3, 0, 0, 0, 0, 0, 0});
+        seed.push_back(6);
+        usb.Disconnect();
+        ModTxRx::FindUsbDevice(1);
+        save("fuzz_device_replies", kind == 1 ? "sub-usb-session" : "sat-usb-session", seed);
+        ModTxRx::installUsbSerial(nullptr);
         sim->stop();
     }
 }
@@ -161,8 +228,7 @@ void announceSeeds() {
     for (bool reachable : {true, false}) {
         Bytes seed{0x01};  // answer yes, no slots in the list
         RecordingLink link(sim->port(), seed);
-        fuzz::FakeLink unused;
-        fuzz::resetEditor(unused);
+        fuzz::resetEditor();
         ModTxRx::installTransport(&link);
         ModTxRx::settings().readTimeoutMs = 2000;
         seed.push_back(uint8_t(0x80 | (reachable ? 0x20 : 0)));  // as it came, host 0
@@ -284,6 +350,47 @@ void safSeeds() {
 #endif
 }
 
+// A set-up byte (the model, the unit's recall mode, see the target), then the file.
+void satProgramSeeds() {
+#ifdef NAXO_FUZZ_SAF
+    namespace PF = SatProgramFile;
+    fuzz::resetEditor();
+    Devices::record(1).Kind = 0;
+    DeviceImages::SetSatFactoryProgram(1, DeviceImages::Live);
+    PF::ProgramImage program;
+    program.params = DeviceImages::state().SatParams[1];
+    std::copy_n("STUDIO LEFT     ", 16, program.params.begin());
+    program.view.ProgramNames[0] = "first";
+    FirTaps::InputTaps input{};
+    FirTaps::OutputTaps output{};
+    input[0][0] = input[1][0] = 0x400000;
+    for (size_t t = 0; t < output[0].size(); ++t) output[0][t] = output[1][t] = int32_t((t * 0x0A0B0D) & 0xFFFFFF);
+    program.packedTaps = TapPacking::PackTapSets(input, output);
+    program.eqTarget.BandType[0] = 1;
+    program.eqTarget.BandFreq[0] = 1000.0;
+    program.eqTarget.BandQ[0] = 1.4;
+    program.eqTarget.BandGain[0] = -3.0;
+    const Bytes v97 = PF::EncodeProgram(program);
+    Bytes a{0x00};  // the SAT model, recall mode 0
+    a.insert(a.end(), v97.begin(), v97.end());
+    save("fuzz_sat_program", "version-97", a);
+    Bytes b{uint8_t(3 | (0x07 << 3))};  // another model, every byte the recall mode protects kept
+    b.insert(b.end(), v97.begin(), v97.end());
+    save("fuzz_sat_program", "version-97-recall-mode", b);
+    platform::ByteWriter w;
+    w.i16(17);
+    w.zeros(common::kInfoBlockSize);
+    w.bytes(program.params.data(), program.params.size());
+    const QByteArray view = ViewStates::encode(program.view);
+    w.bytes(reinterpret_cast<const uint8_t*>(view.constData()), size_t(view.size()));
+    const Bytes eq = PF::EncodeFirEqTarget(program.eqTarget);
+    w.bytes(eq.data(), eq.size());
+    Bytes c{0x00};
+    c.insert(c.end(), w.data().begin(), w.data().end());
+    save("fuzz_sat_program", "version-17", c);
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -295,6 +402,7 @@ int main(int argc, char** argv) {
     g_corpus = QString::fromLocal8Bit(argv[1]);
     QTemporaryDir dir;
     deviceReplySeeds();
+    usbReplySeeds();
     blockReadSeeds();
     announceSeeds();
     deviceImageSeeds();
@@ -305,5 +413,6 @@ int main(int argc, char** argv) {
     bridgeSeeds();
     simSeeds();
     safSeeds();
+    satProgramSeeds();
     return 0;
 }

@@ -1,0 +1,200 @@
+// The SAT program file (versions 97 and 17), loaded by the button bar's Load through every check
+// it makes, into a unit that answers every frame well: a refused file gives its message and
+// changes nothing in the images and taps and sends nothing; an accepted one becomes the unit's
+// program as the file holds it (name from the file's title, the bytes the recall mode protects
+// kept), and saved again it reads back as the same values, as it does when encoded again.
+#include "common/DeviceImageLayout.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/TapPacking.h"
+#include "editor/sat/EditViewState.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatProgramFile.h"
+#include "platform/ui/FileDialogs.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <memory>
+
+using namespace editor;
+namespace PF = editor::SatProgramFile;
+namespace DI = DeviceImages;
+
+namespace {
+
+constexpr int16_t kSlot = 1;
+constexpr uint8_t kKinds[] = {0, 3, 4, 5, 6, 7, 8};  // the SAT models with program files
+
+QTemporaryDir* g_dir = nullptr;
+// Every frame gets a framed reply: a read of the zero bytes takes mode "framed" and zeros.
+const std::vector<uint8_t> g_goodReplies(1 << 20, 0);
+
+class ChosenFile : public platform::FileDialogs {
+public:
+    std::optional<platform::FileChoice> show(const platform::FileRequest&) override { return choice; }
+    platform::FileChoice choice;
+};
+ChosenFile* g_dialogs = nullptr;
+
+// What a load may change only when it is done.
+struct Copies {
+    DI::SatParamImage params, readback;
+    DI::DeviceInfoBlock info;
+    std::vector<uint8_t> eqTarget;
+    FirTaps::InputTaps inputTaps;
+    FirTaps::OutputTaps outputTaps;
+    QString caption;
+    bool operator==(const Copies&) const = default;
+};
+
+void take(Copies& c) {
+    const DI::State& s = DI::state();
+    c.params = s.SatParams[kSlot];
+    c.readback = s.SatReadback[kSlot];
+    c.info = s.SatInfoBlocks[kSlot];
+    c.eqTarget = PF::EncodeFirEqTarget(s.FirEqTargets[kSlot]);
+    c.inputTaps = FirTaps::state().InputFirTaps[kSlot];
+    c.outputTaps = FirTaps::state().OutputFirTaps[kSlot];
+    c.caption = Devices::state().EditCaptionProgram[kSlot];
+}
+
+std::vector<uint8_t> readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
+
+void writeFile(const QString& path, const std::vector<uint8_t>& bytes) {
+    QFile f(path);
+    FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    FUZZ_CHECK(f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) == qint64(bytes.size()));
+}
+
+void choose(const QString& title) { g_dialogs->choice = {g_dir->filePath(title), title}; }
+
+// The 16 name bytes a load or save puts first in the parameters.
+DI::SatParamImage named(DI::SatParamImage params, const char* name) {
+    const size_t n = std::strlen(name);
+    for (size_t i = 0; i < 16; ++i) params[i] = i < n ? uint8_t(name[i]) : uint8_t(' ');
+    return params;
+}
+
+bool sameProgram(const PF::ProgramImage& a, const PF::ProgramImage& b) {
+    std::vector<uint8_t> tapsA = a.packedTaps, tapsB = b.packedTaps;
+    tapsA.resize(TapPacking::kBufferBytes, 0);  // a version-17 file has none: they are written as zeros
+    tapsB.resize(TapPacking::kBufferBytes, 0);
+    return a.info == b.info && a.params == b.params && ViewStates::encode(a.view) == ViewStates::encode(b.view) &&
+           tapsA == tapsB && PF::EncodeFirEqTarget(a.eqTarget) == PF::EncodeFirEqTarget(b.eqTarget);
+}
+
+void runInput(fuzz::Input& in) {
+    // The input: a set-up byte, then the file.
+    const uint8_t setup = in.byte();
+    const std::vector<uint8_t> file = in.rest();
+    fuzz::Input replies(g_goodReplies.data(), g_goodReplies.size());
+    fuzz::feedLinks(replies);
+
+    const uint8_t kind = kKinds[setup % 7];
+    fuzz::addDevice(kSlot, kind);
+    DI::SetSatFactoryProgram(kSlot, DI::Live);
+    auto& images = DI::state();
+    images.SatReadback[kSlot] = images.SatParams[kSlot];
+    for (size_t i = 0; i < images.SatInfoBlocks[kSlot].size(); ++i)
+        images.SatInfoBlocks[kSlot][i] = uint8_t((i * 29 + 7) % 41);  // values a unit may hold
+    images.SatInfoBlocks[kSlot][common::Info::RecallMode] = uint8_t((setup >> 3) & 0x07);
+    images.FirEqTargets[kSlot].BandFreq[0] = 1000.0;
+    auto& taps = FirTaps::state();
+    for (size_t s = 0; s < 2; ++s) {
+        for (size_t t = 0; t < taps.InputFirTaps[kSlot][s].size(); ++t)
+            taps.InputFirTaps[kSlot][s][t] = int32_t((t * 0x010203 + s) & 0xFFFFFF);
+        for (size_t t = 0; t < taps.OutputFirTaps[kSlot][s].size(); ++t)
+            taps.OutputFirTaps[kSlot][s][t] = int32_t((t * 0x030201 + s) & 0xFFFFFF);
+    }
+    const std::optional<PF::ProgramImage> decoded = PF::DecodeProgram(file);
+    // Most files are for the unit's output mode, so the fuzzer gets past that check.
+    images.SatInfoBlocks[kSlot][common::Info::OutputMode] = decoded && !(setup & 0x40) ? decoded->params[519] : 0;
+
+    if (decoded) {
+        // Encoded again, a program reads back as the same values.
+        const std::optional<PF::ProgramImage> again = PF::DecodeProgram(PF::EncodeProgram(*decoded));
+        FUZZ_CHECK(again && again->version == 97 && sameProgram(*decoded, *again));
+    }
+
+    const QString extension = PF::ModelExtension(kind);
+    writeFile(g_dir->filePath("fuzz" + extension), file);
+    choose((setup & 0x80) ? QStringLiteral("fuzz.bad") : "fuzz" + extension);
+    auto before = std::make_unique<Copies>();
+    auto after = std::make_unique<Copies>();
+    take(*before);
+    const int shown = fuzz::messages().shown;
+
+    const PF::Result result = PF::LoadProgramFromPC_SAT(kSlot);
+
+    take(*after);
+    if (result != PF::Result::Done) {
+        FUZZ_CHECK(result == PF::Result::Refused);
+        FUZZ_CHECK(fuzz::messages().shown > shown);
+        FUZZ_CHECK(*before == *after);
+        FUZZ_CHECK(fuzz::link().written.empty());
+        return;
+    }
+    FUZZ_CHECK(decoded.has_value() && !(setup & 0x80));
+    FUZZ_CHECK(!fuzz::link().written.empty());
+    // The file's program, under the file's name, but for what the recall mode protects.
+    DI::SatParamImage expected = named(decoded->params, "fuzz");
+    const uint8_t recallMode = images.SatInfoBlocks[kSlot][common::Info::RecallMode];
+    if (recallMode & 0x01) {
+        expected[21] = before->params[21];
+        expected[336] = before->params[336];
+    }
+    if (recallMode & 0x02) expected[17] = before->params[17];
+    if (recallMode & 0x04) expected[20] = before->params[20];
+    FUZZ_CHECK(after->params == expected && after->readback == expected);
+    FUZZ_CHECK(after->eqTarget == PF::EncodeFirEqTarget(decoded->eqTarget));
+    if (decoded->version == 97) {
+        FirTaps::InputTaps input{};
+        FirTaps::OutputTaps output{};
+        FUZZ_CHECK(TapPacking::UnpackTapSets(decoded->packedTaps, input, output));
+        FUZZ_CHECK(after->inputTaps == input && after->outputTaps == output);
+    } else {
+        FUZZ_CHECK(after->inputTaps == before->inputTaps && after->outputTaps == before->outputTaps);
+    }
+
+    // Saved again, the unit's program reads back as the same values.
+    choose("again" + extension);
+    FUZZ_CHECK(PF::SaveProgramToPC_SAT(kSlot) == PF::Result::Done);
+    const std::optional<PF::ProgramImage> saved = PF::DecodeProgram(readFile(g_dir->filePath("again" + extension)));
+    FUZZ_CHECK(saved && saved->version == 97);
+    FUZZ_CHECK(saved->params == named(images.SatParams[kSlot], "again"));
+    FUZZ_CHECK(PF::EncodeFirEqTarget(saved->eqTarget) == after->eqTarget);
+    FirTaps::InputTaps input{};
+    FirTaps::OutputTaps output{};
+    FUZZ_CHECK(TapPacking::UnpackTapSets(saved->packedTaps, input, output));
+    FUZZ_CHECK(input == taps.InputFirTaps[kSlot] && output == taps.OutputFirTaps[kSlot]);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::setUpLinks();
+    g_dir = fuzz::scratchDir();
+    g_dialogs = new ChosenFile;
+    platform::installFileDialogs(g_dialogs);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::runOnLinks(data, size, [](fuzz::Input& in) {
+        ModEditSat::reset();
+        ViewStates::reset();
+        TapPacking::reset();
+        PF::resetHooks();
+        runInput(in);
+    });
+    return 0;
+}
