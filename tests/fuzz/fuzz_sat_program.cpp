@@ -4,6 +4,7 @@
 // program as the file holds it (name from the file's title, the bytes the recall mode protects
 // kept), and saved again it reads back as the same values, as it does when encoded again.
 #include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -84,6 +85,19 @@ DI::SatParamImage named(DI::SatParamImage params, const char* name) {
     return params;
 }
 
+// What the block writes sent to the unit put in its memory (0x100 where nothing was written).
+std::vector<int> writtenToUnit() {
+    std::vector<int> memory(size_t(common::Protocol::kDeviceMemorySize), 0x100);
+    for (const auto& f : fuzz::link().written) {
+        if (f.size() < 10 || f[3] != common::Protocol::kCmdBlockWrite) continue;
+        const size_t address = (size_t(f[4]) << 16) | (size_t(f[5]) << 8) | f[6];
+        const size_t length = (size_t(f[7]) << 8) | f[8];
+        FUZZ_CHECK(f.size() == length + 10 && address + length <= memory.size());
+        std::copy_n(f.begin() + 9, length, memory.begin() + long(address));
+    }
+    return memory;
+}
+
 bool sameProgram(const PF::ProgramImage& a, const PF::ProgramImage& b) {
     std::vector<uint8_t> tapsA = a.packedTaps, tapsB = b.packedTaps;
     tapsA.resize(TapPacking::kBufferBytes, 0);  // a version-17 file has none: they are written as zeros
@@ -154,7 +168,12 @@ void runInput(fuzz::Input& in) {
     }
     if (recallMode & 0x02) expected[17] = before->params[17];
     if (recallMode & 0x04) expected[20] = before->params[20];
-    FUZZ_CHECK(after->params == expected && after->readback == expected);
+    // The unit is sent that program whole. (The window's refresh may then bring a value the file
+    // holds out of its control's range into range in the editor's copy only: not checked here.)
+    FUZZ_CHECK(after->readback == expected);
+    const std::vector<int> unit = writtenToUnit();
+    const auto deviceLayout = common::satParamsRecordToDevice(expected);
+    FUZZ_CHECK(std::equal(deviceLayout.begin(), deviceLayout.end(), unit.begin() + common::kSatParamsAddress));
     FUZZ_CHECK(after->eqTarget == PF::EncodeFirEqTarget(decoded->eqTarget));
     if (decoded->version == 97) {
         FirTaps::InputTaps input{};
