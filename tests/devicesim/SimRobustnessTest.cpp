@@ -235,6 +235,9 @@ TEST_F(Robust, AClientThatStopsSendingStillGetsEveryReplyItAskedFor) {
         EXPECT_EQ(replies[expected - 23 + 3], 24);
         uint8_t b;
         EXPECT_EQ(::recv(fd.fd, &b, 1, 0), 0) << "closed once all is sent";
+        // The close is written down just after it is made.
+        for (int i = 0; i < 100 && count(EventKind::Disconnected) == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_GE(count(EventKind::Disconnected), 1u);
     }
 }
