@@ -380,6 +380,10 @@ public:
     std::array<QLabel*, 30> Label1{};                        // 16, 29 lobe att., 17, 19 latency, 20
     std::array<QLabel*, 4> Label1NameFir{};                  // 2 "FIR", 3 "FIR / MIR / IIR"
 
+    // ---- crossover-mode window (FrmOutXoverMode.cpp) ----
+    // EDIT of the crossover column: the crossover-mode window for this device, modally.
+    void UCBtnEditMode_ButtonClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

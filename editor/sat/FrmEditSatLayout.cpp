@@ -123,6 +123,7 @@ void FrmEditSat::createControls() {
     createPages();
     createInputSourceControls();
     createDynamicsControls();
+    connect(UCBtnEditMode, &platform::UCButton::Click, this, &FrmEditSat::UCBtnEditMode_ButtonClick);
     createHardLimiterControls();
     createDelayControls();
     createGainControls();

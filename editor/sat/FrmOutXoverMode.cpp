@@ -14,6 +14,7 @@
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatXover.h"
 #include "editor/sat/XoverModeCurves.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -57,9 +58,6 @@ QString modeCaption(uint8_t mode, int16_t output) {
     return mode <= 2 ? QString::fromLatin1(ValueTables::OutputModeNames[size_t(k)]) : QStringLiteral("---");
 }
 
-QString latencyText(double ms) {
-    return QStringLiteral("Latency = ") + ModEditSat::decimalText(std::round(ms * 100.0) / 100.0) + QStringLiteral(" ms");
-}
 
 void place(QWidget* frame, bool visible, int height, int top) {
     SmallHelpers::PlaceFrame(frame, visible ? -1 : 0, height, 0, top, 4035);
@@ -74,6 +72,11 @@ void setComboCaption(platform::UCCombo* combo, const QString& caption) {
 
 namespace XoverModeWindow {
 State& state() { return g_state; }
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
 
 void reset() {
     if (g_state.window) {
@@ -110,6 +113,11 @@ void ShowXoverModeWindow() {
     }
 }
 }  // namespace XoverModeWindow
+
+void FrmEditSat::UCBtnEditMode_ButtonClick() {
+    SetCurrentDeviceFromWindow();
+    XoverModeWindow::ShowXoverModeWindow();
+}
 
 FrmOutXoverMode::FrmOutXoverMode(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmOutXoverMode");
@@ -272,8 +280,8 @@ void FrmOutXoverMode::UCBtnView_ButtonClick(int16_t index) {
 void FrmOutXoverMode::showLatencyTexts(int16_t output) {
     if (!ModEditSat::validDevice(m_device) || (output != 1 && output != 2)) return;
     const auto* r = graphs::deviceResponses(m_device);
-    Label1[19]->setText(latencyText(r ? r->MirLatencyMs[size_t(output - 1)] : 0.0));
-    Label1[17]->setText(latencyText(FirTaps::state().OutputFirLatency[size_t(m_device)][size_t(output - 1)]));
+    Label1[19]->setText(ModEditSat::latencyCaption(r ? r->MirLatencyMs[size_t(output - 1)] : 0.0));
+    Label1[17]->setText(ModEditSat::latencyCaption(FirTaps::state().OutputFirLatency[size_t(m_device)][size_t(output - 1)]));
 }
 
 void FrmOutXoverMode::showFirNameToolTip(int16_t output) {
@@ -311,6 +319,7 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
             if (mir) graphs::DesignMirXover(device, out);
             else graphs::DesignFirXover(device, out);
             ModFirTransfer::WriteSatFirBlock(device, out, 2);
+            if (!mir) ModEditSat::SendFirName_SAT(device, out, FirTaps::state().FirNames[size_t(device)][size_t(1 + out)]);
         }
     };
 
@@ -405,6 +414,35 @@ void FrmOutXoverMode::UCComboXoverMode_Click() {
     popUp(XoverOutModeMenu, FrameOut->x() * platform::kTwipsPerPixel + FrameParam[8]->x() * platform::kTwipsPerPixel +
                                 UCComboXoverMode->x() * platform::kTwipsPerPixel,
           platform::toTwips(FrameOut->y() + FrameParam[8]->y() + UCComboXoverMode->y() + UCComboXoverMode->height()));
+}
+
+void FrmOutXoverMode::XoverOutModeMenuItemSelected(int16_t index) {
+    const int16_t d = m_device;
+    if (!ModEditSat::validDevice(d) || index < 0 || index > 2) return;
+    // The same mode, or NO to the question: nothing changes anywhere.
+    if (!ModEditSat::ConfirmXoverOutModeChange(d, index)) return;
+    UpdateXoverOutModeFrm(d, CurrentOut, index);
+    LinkUpdateXoverOutModeFrm(d, CurrentOut, index);
+    showLatencyTexts(CurrentOut);
+}
+
+void FrmOutXoverMode::UpdateXoverOutModeFrm(int16_t device, int16_t output, int16_t mode) {
+    if (!ModEditSat::validDevice(device) || (output != 1 && output != 2) || mode < 0 || mode > 2) return;
+    if (params(device)[520] == mode) return;
+    setComboCaption(UCComboXoverMode, modeCaption(uint8_t(mode), output));
+    // The module stores the mode, resets or designs both outputs' taps, writes them with their
+    // names and sends command 31; the page then shows the result without sending it again.
+    ModEditSat::SendXoverOutMode_SAT(device, output, mode);
+    {
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        SetInterfaceXoverModeFrm(device, output);
+    }
+    showViewOptionsFor(view.GraphView);
+    RedrawXoverGraph();
+}
+
+void FrmOutXoverMode::LinkUpdateXoverOutModeFrm(int16_t device, int16_t output, int16_t mode) {
+    ModEditSat::LinkXoverOutMode_SAT(device, output, mode);
 }
 
 void FrmOutXoverMode::popUp(QMenu* menu, int xTwips, int yTwips) {

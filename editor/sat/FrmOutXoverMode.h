@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -41,6 +42,14 @@ void reset();  // closes the window if one is open
 // (blocks until the user closes it), then refreshes the edit window's output side without
 // sending anything.
 void ShowXoverModeWindow();
+// What the window needs of windows above it; the default does nothing.
+struct Hooks {
+    // Shows the import window of an external FIR for `output` modally; when the user stores one
+    // it is in the device and its name in SatParams afterwards.
+    std::function<void(int16_t output)> FormExternalFIRPhaseOut = [](int16_t) {};
+};
+Hooks& hooks();
+
 // The automatic update re-read `device`'s crossover: the open window sets itself up again when it
 // works on that device, keeping the output the user chose. Other devices leave it alone.
 void RefreshForDevice(int16_t device);
@@ -142,6 +151,11 @@ public:
     void UCBtnWay_ButtonClick(int16_t index);
     void UCBtnView_ButtonClick(int16_t index);
     void UCComboXoverMode_Click();
+    void XoverOutModeMenuItemSelected(int16_t index);
+    // Switches the device to the mode (the module sends the taps, names and command 31), then
+    // shows the page of the new mode without sending it again.
+    void UpdateXoverOutModeFrm(int16_t device, int16_t output, int16_t mode);
+    void LinkUpdateXoverOutModeFrm(int16_t device, int16_t output, int16_t mode);
 
     // ---- graph, view options, read-out and threshold (FrmOutXoverModeView.cpp) ----
     void RedrawXoverGraph();
@@ -170,6 +184,24 @@ public:
     void SyncThresholdFromSlider();
 
     // ---- filter, FIR and MIR parameters (FrmOutXoverModeParams.cpp) ----
+    void UCComboHpLp_Click(int16_t filter);
+    void XoverHpLpMenuItemSelected(int16_t index);
+    // Enter in a frequency box (after the numeric key filter).
+    void TextHpLpF_Enter(int16_t filter);
+    void TextFirFreq_Enter();
+    void LoadHPLPFrm(int16_t device, int16_t filter, int16_t output);
+    void LoadButterworthFilterFrm(int16_t device, int16_t filter, int16_t output);
+    void UCBtnMirMinLatency_ButtonClick();
+    void LoadMIRFrm(int16_t device, int16_t output);
+    void UCBtnFirEn_ButtonClick(int16_t index);
+    void LoadFIREnableFrm(int16_t device, int16_t output, int16_t button);
+    void ImageBtn_Click(int16_t index);  // 0: import an external FIR for CurrentOut
+    void UCComboWinType_Click();
+    void UCComboNtaps_Click();
+    void UCWinAtt_KeyPress(const QString& text);
+    void UCWinAtt_KeyUpDown(int16_t value);
+    void UCWinAtt_KeyPressError();
+    void LoadFIRFrm(int16_t device, int16_t output);
     void UpdateFIRFrm(int16_t device, int16_t output);
     void UpdateMIRFrm(int16_t device, int16_t output);
 
@@ -189,6 +221,10 @@ private:
     void popUp(QMenu* menu, int xTwips, int yTwips);
     // A pick in menu 0 XoverOutModeMenu, 1 XoverHpLpMenu, 2 FIRParMenu.
     void menuItemPicked(int menu, int16_t index);
+    void wireParameterControls();
+    bool parameterEvent(QObject* watched, QEvent* event);  // true when handled
+    void showWrongFrequency();
+    void firParameterPicked(int16_t index);  // FIRParMenu with PopupOwnerCode 10 or 11
     QString outputCaption(int16_t output) const;
 
     int16_t m_device = 0;

@@ -58,12 +58,15 @@ void FrmOutXoverMode::wireControls() {
     connect(Picture1, &XoverGraph::XoverGraphPicture::mouseDown, this, &FrmOutXoverMode::Picture1_MouseDown);
     connect(Picture1, &XoverGraph::XoverGraphPicture::mouseMove, this, &FrmOutXoverMode::Picture1_MouseMove);
     connect(Picture1, &XoverGraph::XoverGraphPicture::mouseUp, this, &FrmOutXoverMode::Picture1_MouseUp);
-    for (QWidget* w : std::initializer_list<QWidget*>{UCComboZoomY, UCComboModePhase, UCComboScaleX, TextThrPhase})
+    for (QWidget* w : std::initializer_list<QWidget*>{UCComboXoverMode, UCComboZoomY, UCComboModePhase, UCComboScaleX,
+                                                      TextThrPhase})
         w->installEventFilter(this);
+    wireParameterControls();
 }
 
 bool FrmOutXoverMode::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (parameterEvent(watched, event)) return true;
     if (type == QEvent::MouseButtonPress && watched->inherits("platform::UCCombo")) {
         // The combos' lists are this window's popups.
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !static_cast<QWidget*>(watched)->isEnabled())
@@ -284,6 +287,10 @@ void FrmOutXoverMode::UCComboScaleX_Click() {
 
 void FrmOutXoverMode::FIRParMenuItemSelected(int16_t index) {
     switch (PopupOwnerCode) {
+    case 10:
+    case 11:
+        firParameterPicked(index);
+        break;
     case 31:
         if (index < 0 || index > 2 || index == view.PhaseRangeIndex) return;
         view.PhaseRangeIndex = index;

@@ -10,6 +10,7 @@
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatXover.h"
 #include "editor/sat/XoverModeCurves.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
@@ -595,7 +596,7 @@ TEST_F(XoverModeWindowTest, TheEditButtonShowsTheWindowModallyAndSendsNothing) {
         outInside = w->CurrentOut;
         w->close();
     });
-    XoverModeWindow::ShowXoverModeWindow();
+    QTest::mouseClick(edit->UCBtnEditMode, Qt::LeftButton);
     EXPECT_EQ(busyInside, -1);
     EXPECT_EQ(openInside, -1);
     EXPECT_EQ(outInside, 2);
@@ -605,4 +606,228 @@ TEST_F(XoverModeWindowTest, TheEditButtonShowsTheWindowModallyAndSendsNothing) {
     EXPECT_FALSE(XoverModeWindow::isOpenFor(1));
     QTest::qWait(50);
     EXPECT_TRUE(sim(1).received().empty());
+}
+
+// ---- Editing in the window: the frames the unit and a linked unit receive ----------------------
+
+namespace {
+
+using Journal = std::vector<std::string>;
+std::string block(uint32_t address, int length) { return "23@" + std::to_string(address) + "+" + std::to_string(length); }
+std::string cmd(int command, std::initializer_list<int> p) {
+    std::string s = std::to_string(command) + ":";
+    std::vector<int> all(p);
+    all.resize(8, 0);
+    for (size_t i = 0; i < all.size(); ++i) s += (i ? "," : "") + std::to_string(all[i]);
+    return s;
+}
+// An output's crossover taps as the LAN link writes them: 192-byte blocks from 0x3000.
+Journal taps(int16_t output, int count) {
+    Journal out;
+    for (int b = 0; b < count * 3 / 192; ++b) out.push_back(block(0x3000 + uint32_t(output - 1) * 2048 + uint32_t(b) * 192, 192));
+    return out;
+}
+Journal operator+(Journal a, const Journal& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Devices 1 and 2 share link bit 0 and run the same output mode; device 1's windows are open.
+class XoverModeEditing : public XoverModeWindowTest {
+protected:
+    FrmOutXoverMode& start(uint8_t mode, int16_t page = 1) {
+        for (int16_t d : {1, 2}) {
+            info(d)[260] = 0x01;
+            configure(d, mode);
+        }
+        FrmOutXoverMode& w = load(1, page);
+        QTest::qWait(30);
+        sim(1).clearReceived();
+        sim(2).clearReceived();
+        return w;
+    }
+    Journal journal(int16_t slot) {
+        sim(slot).waitForFrames(1000, 20);
+        QTest::qWait(20);
+        Journal out;
+        for (const devicesim::Frame& f : sim(slot).received()) {
+            if (f.command == 23) out.push_back(block(f.blockAddress, f.blockLength));
+            else out.push_back(cmd(f.command, {f.params[0], f.params[1], f.params[2], f.params[3], f.params[4],
+                                               f.params[5], f.params[6], f.params[7]}));
+        }
+        return out;
+    }
+    void enter(QLineEdit* box, const char* text) {
+        box->setText(QString::fromLatin1(text));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+};
+
+}  // namespace
+
+TEST_F(XoverModeEditing, AModePickSwitchesTheUnitAndItsLinkedUnitThenShowsTheNewPage) {
+    FrmOutXoverMode& w = start(0);
+    // The mode already set, and NO to the question: nothing anywhere.
+    w.XoverOutModeMenuItemSelected(0);
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    w.XoverOutModeMenuItemSelected(1);
+    EXPECT_EQ(params(1)[520], 0);
+    EXPECT_TRUE(journal(1).empty());
+
+    ModEditSat::state().InfoModalDontAsk = -1;
+    w.UCComboXoverMode_Click();
+    EXPECT_TRUE(w.XoverOutModeMenuItem[0]->isChecked());
+    EXPECT_EQ(w.XoverOutModeMenuItem[1]->text(), QStringLiteral("XOVER FIR + HP"));
+    w.XoverOutModeMenu->hide();
+    w.XoverOutModeMenuItem[1]->trigger();
+    EXPECT_EQ(params(1)[520], 1);
+    EXPECT_EQ(journal(1), (taps(1, 512) + Journal{block(822, 16)} + taps(2, 512) + Journal{block(838, 16), cmd(31, {0, 1})}));
+    EXPECT_EQ(journal(2), (Journal{block(728, 12), block(854, 4), block(887, 14), block(854, 4), block(887, 14)} +
+                              taps(1, 512) + Journal{block(822, 16)} + taps(2, 512) +
+                              Journal{block(838, 16), cmd(31, {0, 1})}));
+    EXPECT_EQ(w.UCComboXoverMode->text(), QStringLiteral("XOVER FIR + HP"));
+    EXPECT_FALSE(w.FrameHpLp[3]->isHidden());
+    EXPECT_EQ(w.Label1[17]->text(), ModEditSat::latencyCaption(ModEditSat::firLatencyMs(1, 1)));
+    EXPECT_NE(w.Label1[17]->text(), QStringLiteral("Latency = 0 ms"));
+
+    // Back to mode 0: both outputs flat and named "FLAT" before command 31.
+    sim(1).clearReceived();
+    w.XoverOutModeMenuItemSelected(0);
+    EXPECT_EQ(journal(1), (taps(1, 512) + Journal{block(822, 16)} + taps(2, 512) + Journal{block(838, 16), cmd(31, {0, 0})}));
+    EXPECT_EQ(FT::state().FirNames[1][2], QStringLiteral("FLAT"));
+    EXPECT_EQ(w.UCBtnFirEn[2]->caption(), QStringLiteral("ON"));
+}
+
+TEST_F(XoverModeEditing, FrequencyEntriesAreHeldToTheirRangeAndSentWithTheirLinks) {
+    FrmOutXoverMode& w = start(0);
+    enter(w.TextHpLpF[0], "5");
+    EXPECT_EQ(w.TextHpLpF[0]->text(), QStringLiteral("20"));
+    EXPECT_EQ(params(1)[346] * 256 + params(1)[348], 20);
+    EXPECT_EQ(journal(1), (Journal{cmd(10, {1, 0, 0, 0, 20, 7})}));
+    EXPECT_EQ(journal(2), (Journal{cmd(10, {1, 0, 0, 0, 20, 7})}));
+    EXPECT_EQ(params(2)[348], 20);
+
+    sim(1).clearReceived();
+    enter(w.TextHpLpF[1], "25000");
+    EXPECT_EQ(params(1)[352] * 256 + params(1)[354], 20000);
+    EXPECT_EQ(journal(1), (Journal{cmd(10, {1, 0, 1, 78, 32, 7})}));
+
+    // Not a number: the message, the stored value back, nothing sent.
+    sim(1).clearReceived();
+    enter(w.TextHpLpF[1], "");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Wrong value"));
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
+    EXPECT_EQ(w.TextHpLpF[1]->text(), QStringLiteral("20000"));
+    // A letter never reaches the box.
+    QTest::keyClicks(w.TextHpLpF[1], "k");
+    EXPECT_EQ(w.TextHpLpF[1]->text(), QStringLiteral("20000"));
+    EXPECT_TRUE(journal(1).empty());
+
+    // A slope picked while the box holds an unconfirmed "15": 20 Hz goes with it.
+    w.TextHpLpF[0]->setText(QStringLiteral("15"));
+    w.UCComboHpLp_Click(0);
+    EXPECT_EQ(w.PopupOwnerCode, 10);
+    EXPECT_FALSE(w.XoverHpLpMenuItem[9]->isVisible());
+    EXPECT_TRUE(w.XoverHpLpMenuItem[7]->isChecked());
+    w.XoverHpLpMenu->hide();
+    w.XoverHpLpMenuItem[3]->trigger();
+    EXPECT_EQ(params(1)[344], 3);
+    EXPECT_EQ(journal(1), (Journal{cmd(10, {1, 0, 0, 0, 20, 3})}));
+
+    // FIR switch of the second output: bit 1 of 437 only, and its command 13.
+    w.UCBtnWay_ButtonClick(1);
+    sim(1).clearReceived();
+    sim(2).clearReceived();
+    w.UCBtnFirEn_ButtonClick(2);
+    EXPECT_EQ(params(1)[437], 0x02);
+    EXPECT_EQ(w.UCBtnFirEn[2]->caption(), QStringLiteral("OFF"));
+    EXPECT_EQ(journal(1), (Journal{cmd(13, {1, 1, 1})}));
+    EXPECT_EQ(params(2)[437], 0x02);
+}
+
+TEST_F(XoverModeEditing, FirCrossoverParametersDesignSendAndLoadOnBothUnits) {
+    FrmOutXoverMode& w = start(1);
+    const Journal fir = Journal{block(854, 4), block(887, 14)} + taps(1, 512) + Journal{cmd(17, {1, 0})};
+    w.UCComboWinType_Click();
+    EXPECT_EQ(w.PopupOwnerCode, 10);
+    EXPECT_TRUE(w.FIRParMenuItem[1]->isChecked());
+    EXPECT_EQ(w.FIRParMenuItem[3]->text(), QStringLiteral("Hanning"));
+    w.FIRParMenu->hide();
+    w.FIRParMenuItem[3]->trigger();
+    EXPECT_EQ(params(1)[515], 3);
+    EXPECT_EQ(w.UCWinAtt->MyText, QStringLiteral("-43"));
+    EXPECT_EQ(w.UCWinAtt->eEnable, 0);
+    EXPECT_EQ(journal(1), fir);
+    EXPECT_EQ(params(2)[515], 3);
+    EXPECT_EQ(journal(2), fir);
+    // The same entry again: nothing.
+    sim(1).clearReceived();
+    w.FIRParMenuItem[3]->trigger();
+    EXPECT_TRUE(journal(1).empty());
+
+    w.UCComboNtaps_Click();
+    EXPECT_EQ(w.PopupOwnerCode, 11);
+    EXPECT_FALSE(w.FIRParMenuItem[9]->isVisible());
+    EXPECT_TRUE(w.FIRParMenuItem[0]->isChecked());
+    w.FIRParMenu->hide();
+    w.FIRParMenuItem[8]->trigger();
+    EXPECT_EQ(params(1)[470], 2);
+    EXPECT_EQ(params(1)[472], 0);
+    EXPECT_EQ(w.UCComboNtaps->text(), QStringLiteral("512"));
+    EXPECT_EQ(journal(1), fir);
+
+    sim(1).clearReceived();
+    enter(w.TextFirFreq, "100");
+    EXPECT_EQ(params(1)[505] * 256 + params(1)[507], 250);
+    EXPECT_EQ(journal(1), fir);
+
+    // Attenuation by the arrows of an adjustable window.
+    sim(1).clearReceived();
+    w.FIRParMenuItem[1]->trigger();  // still the tap list: 288 taps
+    params(1)[515] = 1;
+    sim(1).clearReceived();
+    w.UCWinAtt_KeyUpDown(0);
+    EXPECT_EQ(params(1)[513], 99);
+    EXPECT_EQ(w.UCWinAtt->MyText, QStringLiteral("-120"));
+    EXPECT_EQ(journal(1), (Journal{block(854, 4), block(887, 14)} + taps(1, 512) + Journal{cmd(17, {1, 0})}));
+    w.UCWinAtt_KeyPress(QStringLiteral("-30"));
+    EXPECT_EQ(params(1)[513], 9);
+    w.UCWinAtt_KeyPressError();
+    EXPECT_EQ(boxes.shown().back().text, QStringLiteral("Wong Value"));
+}
+
+TEST_F(XoverModeEditing, MirSlopesKeepOneFamilyAndMinimumLatencyReloads) {
+    FrmOutXoverMode& w = start(2);
+    const Journal mir = Journal{block(730, 10), block(905, 5)} + taps(1, 256) + Journal{cmd(17, {1, 0})};
+    w.UCComboHpLp_Click(0);
+    EXPECT_TRUE(w.XoverHpLpMenuItem[15]->isVisible());
+    EXPECT_FALSE(w.XoverHpLpMenuItem[1]->isVisible());
+    EXPECT_FALSE(w.XoverHpLpMenuItem[5]->isVisible());
+    w.XoverHpLpMenu->hide();
+    w.XoverHpLpMenuItem[15]->trigger();  // "-40dB NXF" beside an LR-24 low pass
+    EXPECT_EQ(params(1)[521], 15);
+    EXPECT_EQ(params(1)[523], 15);
+    EXPECT_EQ(w.UCComboHpLp[1]->text(), QStringLiteral("-40dB NXF"));
+    EXPECT_EQ(journal(1), mir);
+    EXPECT_EQ(journal(2), mir);
+    EXPECT_EQ(params(2)[523], 15);
+
+    // Bypass stands alone.
+    sim(1).clearReceived();
+    w.UCComboHpLp_Click(0);
+    w.XoverHpLpMenu->hide();
+    w.XoverHpLpMenuItem[0]->trigger();
+    EXPECT_EQ(params(1)[521], 0);
+    EXPECT_EQ(params(1)[523], 15);
+    EXPECT_EQ(journal(1), mir);
+
+    sim(1).clearReceived();
+    w.UCBtnMirMinLatency_ButtonClick();
+    EXPECT_EQ(params(1)[525], 0x01);
+    EXPECT_EQ(w.UCBtnMirMinLatency->caption(), QStringLiteral("ON"));
+    EXPECT_EQ(journal(1), mir);
+    EXPECT_EQ(w.Label1[19]->text(), ModEditSat::latencyCaption(ModEditSat::mirLatencyMs(1, 1)));
 }
