@@ -1,4 +1,5 @@
 #include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/MDIFrmMain.h"
 
 #include "editor/mainwindow/Neighbours.h"
 #include "editor/sat/SatProgramFile.h"
@@ -242,6 +243,10 @@ void installHooks() {
         main->DelayUnitItem[0]->setChecked(unit == 0);
         main->DelayUnitItem[1]->setChecked(unit == 1);
         main->DelayUnitMenu->popup(globalPos);
+    };
+    sat.shapeMenu = []() -> QMenu* {
+        MDIFrmMain* main = MainWindowState::state().MainWindow;
+        return main ? main->ShapeEQ : nullptr;
     };
     installEditSatHooks(setTitle);
     auto& programFile = SatProgramFile::hooks();

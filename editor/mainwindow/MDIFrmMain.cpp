@@ -145,7 +145,7 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
                         "Lo-Shelving 2nd", "Lo-Shelving Q", "Low Pass 1st", "Low Pass 2nd", "Low Pass Q",
                         "High Pass 1st", "High Pass 2nd", "High Pass Q", "Band Pass Filter", "Notch Filter",
                         "All Pass 1st", "All Pass 2nd"},
-                       ShapeEqFilter, &MDIFrmMain::noRelay);
+                       ShapeEqFilter, &MDIFrmMain::ShapeEqFilter_Click);
     FIRMenu = makeMenu("Menu FIR", {"Wizard", "Import/View", "Save"}, MenuFIRItem, &MDIFrmMain::noRelay);
     ShapeEq1 = makeMenu("PEQ FIR", {"Bell", "Hi-Shelving", "Lo-Shelving"}, ShapeEqFilter1, &MDIFrmMain::noRelay);
     LanguageMenu = makeMenu("Language", {"English", "Chinese"}, LanguageMode, &MDIFrmMain::LanguageMode_Click);
@@ -159,6 +159,12 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
     XoverHpLpMenu = makeMenu("XoverHpLpMenu", {"--"}, XoverHpLpMenuItem, &MDIFrmMain::noRelay);
     FIRParMenu = makeMenu("FIRParMenu", {"--"}, FIRParMenuItem, &MDIFrmMain::noRelay);
     GenericMenu = makeMenu("GenericMenu", {"--"}, GenericMenuItem, &MDIFrmMain::GenericMenuItem_Click);
+}
+
+void MDIFrmMain::ShapeEqFilter_Click(int index) {
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
+    if (FrmEditSat* window = EditSatTables::windowOf(device)) window->PeqTypeSelectedItem(int16_t(index));
 }
 
 MDIFrmMain::~MDIFrmMain() {

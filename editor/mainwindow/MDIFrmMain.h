@@ -83,6 +83,8 @@ public:
     void TimerCheckEQGrp_Timer();
     void LabelLanguageButton_Click();
     void LanguageMode_Click(int index);
+    // A pick in the PEQ shape menu goes to the SAT edit window of the current device.
+    void ShapeEqFilter_Click(int index);
     void PrintLanguage();
     // The exit question and the orderly exit; true when the window may close.
     bool QueryUnload();

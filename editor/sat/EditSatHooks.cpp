@@ -12,6 +12,7 @@
 #include "editor/sat/FrmOutXoverMode.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatXover.h"
+#include "editor/sat/ModEditSatPeq.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModLinkCopy.h"
@@ -19,6 +20,7 @@
 namespace editor {
 
 void installEditSatHooks(std::function<void(int16_t device, const QString& title)> setTitle) {
+    ModEditSat::installWindowPeqView();
     graphs::satGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {
         FrmEditSat* w = EditSatTables::windowOf(device);
         return w ? w->Graph : nullptr;

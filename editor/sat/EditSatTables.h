@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+class QMenu;
+
 // The per-device tables of the SAT edit windows: they outlive the windows (closing one keeps
 // them) and each load of a window sets the values it starts from. Indexed by device 1..24.
 namespace editor {
@@ -42,6 +44,8 @@ struct Hooks {
     // the menu's choice comes back through the window's DelayItemSelected.
     std::function<void(int16_t device, int16_t unit, QPoint globalPos)> popupDelayUnitMenu =
         [](int16_t, int16_t, QPoint) {};
+    // The main window's PEQ shape menu, item n for shape n (0..16); nullptr while there is none.
+    std::function<QMenu*()> shapeMenu = [] { return static_cast<QMenu*>(nullptr); };
 };
 Hooks& hooks();
 void resetHooks();

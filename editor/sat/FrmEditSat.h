@@ -1,11 +1,13 @@
 #pragma once
 #include "editor/graphs/SatGraphModel.h"
+#include "editor/sat/ModEditSatPeq.h"
 
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -369,6 +371,41 @@ public:
     void LoadGain_SAT(int16_t device, int16_t channel, int16_t k);
     // A drag of the loudness or gain knob along that fader's own travel; y in twips inside the knob.
     void TravelKnob_MouseMove(platform::KnobFader* fader, int yTwips);
+    // ---- PEQ bands, section switches, FLAT, fader knobs and band handles (FrmEditSatPeq.cpp) ----
+    // b is the band slot 0..58, s the EQ section 0..3. Every edit ends in one LoadPEQ_SAT: one
+    // command 5 per action or drag step, plus one per linked repetition.
+    void LblEQType_Click(int16_t b);           // pops the main window's shape menu up for b
+    void PeqTypeSelectedItem(int16_t shape);   // the shape menu's pick, for PopupControlIndex
+    void TxtEqGain_Enter(int16_t b);           // Enter after the key filter
+    void TxtEqFreq_Enter(int16_t b);
+    void TxtEqQ_Enter(int16_t b);
+    void UDEqQ_Change(int16_t b);              // the user clicked an arrow
+    void LblEQsByp_Click(int16_t b);
+    void LabelEqByp_Click(int16_t s);
+    void LabelEqFlat_Click(int16_t s);
+    // Stores, shows, sends, draws and links one band.
+    void LoadPEQ_SAT(int16_t device, int16_t b, int16_t channel);
+    // Knob drags; y in twips inside the knob.
+    void ImgEQGain_MouseDown(int16_t b, int yTwips);
+    void ImgEQGain_MouseMove(int16_t b, int yTwips);
+    void ImgEQGain_MouseUp(int16_t b);
+    void ImgEQGain_DblClick(int16_t b);
+    void Slider2_Change(int16_t b);            // the user moved the fader by the keyboard
+    void Slider2_GotFocus(int16_t b);
+    void Slider2_LostFocus(int16_t b);
+    // Handle drags; x and y in plot pixels from the handle's top-left corner.
+    void Label5_MouseDown(int16_t b);
+    void Label5_MouseMove(int16_t b, double x, double y);
+    void Label5_MouseUp(int16_t b);
+    // What the band procedures read from and put on a band's controls.
+    std::optional<ModEditSat::PeqControls> peqControls(int16_t b) const;
+    void setPeqControls(int16_t b, const ModEditSat::PeqControls& controls);
+    void paintPeqBand(int16_t b, const ModEditSat::PeqLook& look);
+    void paintPeqBandBypass(int16_t b, bool bypassed);
+    // Section switch s ON/OFF and the band handles of the section's page.
+    void paintEqSection(int16_t s, int16_t channel, int16_t page, bool bypassed);
+    // The graph's scale for the band handles, from this window's zoom, shift and plot size.
+    const graphs::GraphScale& handleScale();
 
     // ---- crossover column, input high pass and FIR crossover (FrmEditSatXover.cpp) ----
     QFrame* FrameXover = nullptr;                            // holds the column's seven frames
@@ -408,6 +445,8 @@ private:
     void createHardLimiterControls();  // FrmEditSatHardLimiter.cpp
     void createDelayControls();        // FrmEditSatDelay.cpp
     void createGainControls();         // FrmEditSatGain.cpp
+    void createPeqControls();          // FrmEditSatPeq.cpp
+    void SetPeqFlat_SAT(int16_t device, int16_t s, int16_t channel);
     void applyKnob(platform::KnobFader* fader);
     void initCustomControls();
     void wireFrameAndView();
@@ -419,6 +458,8 @@ private:
     QPoint m_dragStart;
     QPoint m_windowAtDragStart;
     graphs::GraphScale m_readoutScale;
+    graphs::GraphScale m_handleScale;
+    std::array<int, 5> m_handleScaleKey{-1, -1, -1, -1, -1};
 };
 
 }  // namespace editor

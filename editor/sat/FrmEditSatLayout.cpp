@@ -127,6 +127,7 @@ void FrmEditSat::createControls() {
     createHardLimiterControls();
     createDelayControls();
     createGainControls();
+    createPeqControls();
     TimerMenuFir = new QTimer(this);
     TimerMenuFir->setObjectName("TimerMenuFir");
     TimerMenuFir->setInterval(1000);

@@ -150,6 +150,7 @@ void RefreshInputFamilies_SAT(int16_t device) {
     for (int16_t k : {1, 2, 0}) SendAutoCompressor_SAT(device, k);
     RefreshInputXover_SAT(device);
     RefreshRoomCorrection_SAT(device);
+    ShowPeqSide_SAT(device, 0);
 }
 
 void RefreshOutputFamilies_SAT(int16_t device) {
@@ -185,6 +186,7 @@ void RefreshOutputFamilies_SAT(int16_t device) {
     View::setLimiterSliders(device, limiter);
     SendPeakLimiter_SAT(device, channel);
     RefreshHardLimiter_SAT(device, channel);
+    ShowPeqSide_SAT(device, channel);
 }
 
 void ShowWrongValue() {

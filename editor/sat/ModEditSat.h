@@ -26,6 +26,8 @@ struct State {
     // The output-mode question (FrmInfoModal): -1 YES was pressed; -1 "Don't ask me again".
     int16_t InfoModalConfirmed = 0;
     int16_t InfoModalDontAsk = 0;
+    // The band whose shape caption opened the main window's shape menu last.
+    int16_t PopupControlIndex = 0;
 };
 State& state();
 void reset();

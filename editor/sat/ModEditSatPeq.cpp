@@ -188,6 +188,62 @@ void SyncPeqBands_SAT(int16_t device) {
         for (int16_t b = kFirstOutputPeqBand; b <= kLastPeqBand; ++b) SyncPeqBand_SAT(device, b, c);
 }
 
+void ShowPeqSide_SAT(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    // Showing what the image holds must not go back to the device, whoever calls.
+    platform::FlagScope recall(globals().RecallRefresh, -1);
+    const int16_t first = channel == 0 ? 0 : kFirstOutputPeqBand;
+    const int16_t last = channel == 0 ? kFirstOutputPeqBand - 1 : kLastPeqBand;
+    for (int16_t b = first; b <= last; ++b) {
+        putOnControls(device, b, channel);
+        ShowPeqBandBypass_SAT(device, b, channel);
+        SendPeqBand_SAT(device, b, channel);
+    }
+    if (channel == 0)
+        for (int16_t s = 0; s < 3; ++s) ShowEqBypass_SAT(device, s, 0);
+    else
+        ShowEqBypass_SAT(device, 3, channel);
+}
+
+std::optional<Entry> PeqGainEntry(const QString& text) {
+    const std::optional<double> x = parseEntryNumber(text);
+    if (!x) return std::nullopt;
+    const double db = ParamBytes::RoundEqGain(std::clamp(*x, -15.0, 15.0));
+    Entry entry;
+    entry.index = int16_t(std::lround(31 - 2 * db));
+    entry.clampedText = decimalText(db);
+    return entry;
+}
+
+std::optional<Entry> PeqFrequencyEntry(const QString& text) {
+    const std::optional<double> x = parseEntryNumber(text);
+    if (!x) return std::nullopt;
+    Entry entry;
+    if (*x > dsp::kPeqFrequencyMaxHz) entry.clampedText = QString::number(dsp::kPeqFrequencyMaxHz);
+    else if (*x < dsp::kPeqFrequencyMinHz) entry.clampedText = QString::number(dsp::kPeqFrequencyMinHz);
+    entry.index = int16_t(std::clamp(*x, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz)));
+    return entry;
+}
+
+int16_t peqQKind(int shape) {
+    if (shape == 0) return 0;
+    if (shape == 13 || shape == 14) return 2;
+    if (shape == 15 || shape == 16) return 3;
+    return 1;
+}
+
+std::optional<int16_t> PeqQEntry(int shape, const QString& text) {
+    const std::optional<double> x = parseEntryNumber(text);
+    if (!x) return std::nullopt;
+    return int16_t(std::clamp<int>(ParamBytes::EqQToIndex(*x, peqQKind(shape)), 0, kPeqQCodeLast));
+}
+
+int peqShape(int16_t device, int16_t band, int16_t channel) {
+    const int byte = peqByte(band, channel, kShape);
+    if (!validDevice(device) || byte < 0) return kPeqLastShape;
+    return std::min<int>(params(device)[size_t(byte)], kPeqLastShape);
+}
+
 void LinkPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
     if (!validDevice(device) || !bandOfChannel(band, channel)) return;
     const LinkRule rule{.sameOutputMode = channel != 0};

@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/sat/ModEditSat.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -72,5 +74,27 @@ void SyncPeqBand_SAT(int16_t device, int16_t band, int16_t channel);
 void LinkPeqBand_SAT(int16_t device, int16_t band, int16_t channel);
 // Every band in the automatic update's order: input, then LOW, then HIGH.
 void SyncPeqBands_SAT(int16_t device);
+
+// The whole-window refresh of one side: channel 0 the input bands 0..50 and the three input
+// section switches, channel 1 or 2 that output's bands and its switch. The image's values go
+// on the controls and are shown; nothing is sent.
+void ShowPeqSide_SAT(int16_t device, int16_t channel);
+
+// Points peqView() at the devices' SAT edit windows.
+void installWindowPeqView();
+
+// ---- Typed band values ------------------------------------------------------------------------
+
+// Gain in dB, held within -15..+15 and put on the 0.5 dB grid (half-way takes the lower step):
+// index = the gain slider's position, clampedText = the text the box shows.
+std::optional<Entry> PeqGainEntry(const QString& text);
+// Frequency, held within 20..20000 Hz (Send cuts it to whole Hz): clampedText only when held.
+std::optional<Entry> PeqFrequencyEntry(const QString& text);
+// The Q code whose Q for the shape lies nearest the typed Q; the whole text counts.
+std::optional<int16_t> PeqQEntry(int shape, const QString& text);
+// How a shape reads its Q code: 0 Bell table, 1 code x 0.05 + 0.1, 2 code + 4, 3 all-pass table.
+int16_t peqQKind(int shape);
+// The band's shape byte as the controls use it: a byte past the table reads as 17 ("Ext").
+int peqShape(int16_t device, int16_t band, int16_t channel);
 
 }  // namespace editor::ModEditSat

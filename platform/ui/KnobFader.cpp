@@ -15,7 +15,9 @@ namespace {
 constexpr int kKnobWidthTwips = 330;
 constexpr int kKnobHeightTwips = 180;
 
-QPixmap drawKnob(bool normal) {
+QPixmap drawKnob(KnobFader::Look look) {
+    const bool normal = look != KnobFader::Look::Greyed;
+    const bool selected = look == KnobFader::Look::Selected;
     {
         QPixmap p(twips(kKnobWidthTwips), twips(kKnobHeightTwips));
         p.fill(Qt::transparent);
@@ -23,7 +25,7 @@ QPixmap drawKnob(bool normal) {
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         QLinearGradient face(r.topLeft(), r.bottomLeft());
-        face.setColorAt(0, normal ? QColor(200, 200, 200) : QColor(110, 110, 110));
+        face.setColorAt(0, selected ? QColor(250, 200, 120) : normal ? QColor(200, 200, 200) : QColor(110, 110, 110));
         face.setColorAt(1, normal ? QColor(90, 90, 90) : QColor(60, 60, 60));
         painter.setPen(QColor(40, 40, 40));
         painter.setBrush(face);
@@ -34,9 +36,10 @@ QPixmap drawKnob(bool normal) {
     }
 }
 
-QPixmap knobPicture(bool normal) {
-    static const QPixmap pictures[2] = {drawKnob(false), drawKnob(true)};
-    return pictures[normal ? 1 : 0];
+QPixmap knobPicture(KnobFader::Look look) {
+    static const QPixmap pictures[3] = {drawKnob(KnobFader::Look::Normal), drawKnob(KnobFader::Look::Selected),
+                                        drawKnob(KnobFader::Look::Greyed)};
+    return pictures[int(look)];
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ KnobFader::KnobFader(QWidget* parent) : QWidget(parent) {
     Slider->setRange(1, 2);
     Slider->hide();
     Knob = new ClickableImage(this);
-    Knob->setPicture(knobPicture(true));
+    Knob->setPicture(knobPicture(Look::Normal));
     Knob->setHandCursor(true);
     Knob->resize(twips(kKnobWidthTwips), twips(kKnobHeightTwips));
 }
@@ -58,10 +61,12 @@ void KnobFader::setTravel(int topTwips, int spanTwips, int maximum) {
     placeKnob();
 }
 
-void KnobFader::setKnobLook(bool normal) {
-    if (normal == m_normal) return;
-    m_normal = normal;
-    Knob->setPicture(knobPicture(normal));
+void KnobFader::setKnobLook(bool normal) { setLook(normal ? Look::Normal : Look::Greyed); }
+
+void KnobFader::setLook(Look look) {
+    if (look == m_look) return;
+    m_look = look;
+    Knob->setPicture(knobPicture(look));
 }
 
 int KnobFader::maximum() const { return Slider->maximum(); }

@@ -27,7 +27,11 @@ public:
 
     // The normal knob picture, or the greyed one of a fader whose value does not count now.
     void setKnobLook(bool normal);
-    bool knobLookNormal() const { return m_normal; }
+    bool knobLookNormal() const { return m_look == Look::Normal; }
+    // The three pictures: normal, the one the user works on, greyed.
+    enum class Look { Normal, Selected, Greyed };
+    void setLook(Look look);
+    Look look() const { return m_look; }
 
     // Puts the knob at the top that the slider's position gives.
     void placeKnob();
@@ -45,7 +49,7 @@ protected:
 private:
     int m_top = 400;
     int m_span = 1960;
-    bool m_normal = true;
+    Look m_look = Look::Normal;
 };
 
 }  // namespace platform

@@ -1,0 +1,559 @@
+// PEQ band controls of the SAT edit window: the shape menu, the typed gain, frequency and Q, the
+// Q arrows, band and section bypass, FLAT, the fader knobs and the band handles on the graph.
+//
+// Code that puts a value on a band control never runs that control's handler (the slider and the
+// Q arrows report only what the user does), and each handler applies the band exactly once: a
+// shape pick, a typed value or one step of a drag is one command 5 to the unit, plus one to each
+// linked unit per shared link bit.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatGraph.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatPeq.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+#include "platform/dsp/DeviceFilters.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/SwitchLook.h"
+#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/Units.h"
+#include "editor/sat/EditSatFamilyControls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace editor {
+
+namespace MES = ModEditSat;
+using EditSatFamilyControls::NumericEntryFilter;
+
+namespace {
+
+constexpr int16_t kSliderZeroDb = 31;
+constexpr std::array<int16_t, 4> kFirstBand{0, 10, 41, 51};
+constexpr std::array<int16_t, 4> kLastBand{9, 40, 50, 58};
+constexpr int kKnobTop = 660, kKnobSpan = 1200;
+
+auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+bool validBand(int16_t b) { return b >= 0 && b <= MES::kLastPeqBand; }
+
+// The channel a band's procedures take: 0 for the input bands whatever page is shown (they are on
+// screen only on an input-side page), the output shown for the output bands; none for an output
+// band while an input page is shown.
+std::optional<int16_t> channelOfBand(int16_t device, int16_t b) {
+    if (!validBand(b)) return std::nullopt;
+    if (b < MES::kFirstOutputPeqBand) return int16_t(0);
+    const int16_t channel = EditSatTables::editChannel(device);
+    if (channel == 1 || channel == 2) return channel;
+    return std::nullopt;
+}
+
+bool shapeHasGain(int shape) { return shape <= 6 || shape == 13; }
+bool shapeWithoutGain(int shape) { return (shape >= 7 && shape <= 12) || (shape >= 14 && shape <= 16); }
+
+void setText(QLineEdit* box, const QString& text) {
+    if (box && box->text() != text) box->setText(text);
+}
+void setText(QLabel* label, const QString& text) {
+    if (label && label->text() != text) label->setText(text);
+}
+template <typename W>
+void enable(W* widget, bool enabled) {
+    if (widget && widget->isEnabled() != enabled) widget->setEnabled(enabled);
+}
+
+void setSlider(QSlider* slider, int position) {
+    const QSignalBlocker block(slider);
+    slider->setValue(position);
+}
+
+int storedFrequency(int16_t device, int16_t b, int16_t channel) {
+    const std::array<uint8_t, 5> bytes = MES::peqBandBytes(device, b, channel);
+    return platform::dsp::PeqFrequencyFromBytes(bytes[1], bytes[2]);
+}
+
+void toggleBit(uint8_t& byte, int16_t bit) {
+    ParamBytes::SetBitInBytes(bit, int16_t(1 - ParamBytes::TestBit(bit, 0, 0, 0, byte)), 0, 0, 0, byte);
+    byte = ParamBytes::state().CmdParamBuffer[3];
+}
+
+void showWrongQ() {
+    if (globals().LanguageFlag == 1)
+        platform::showMessage(QStringLiteral("  不正确的 Q 值"), QStringLiteral("警告"));
+    else
+        platform::showMessage(QStringLiteral("Wrong value"), QStringLiteral("Warning"), platform::Buttons::Ok,
+                              platform::Icon::Warning);
+}
+
+// Knob b of the fader: keys go to its hidden slider, focus changes to the focus handlers.
+class KnobKeys : public QObject {
+public:
+    KnobKeys(FrmEditSat* window, int16_t b) : QObject(window->ImgEQGain[size_t(b)]), m_window(window), m_band(b) {
+        window->ImgEQGain[size_t(b)]->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::FocusIn: m_window->Slider2_GotFocus(m_band); break;
+        case QEvent::FocusOut: m_window->Slider2_LostFocus(m_band); break;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+                key == Qt::Key_Home || key == Qt::Key_End) {
+                QApplication::sendEvent(m_window->Slider2[size_t(m_band)], event);
+                return true;
+            }
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+
+private:
+    FrmEditSat* m_window;
+    int16_t m_band;
+};
+
+}  // namespace
+
+void FrmEditSat::createPeqControls() {
+    for (int16_t b = 0; b <= MES::kLastPeqBand; ++b) {
+        const size_t i = size_t(b);
+        connect(LblEQType[i], &platform::ClickableLabel::clicked, this, [this, b] { LblEQType_Click(b); });
+        new NumericEntryFilter(TxtEqGain[i], 1, [this, b] { TxtEqGain_Enter(b); });
+        new NumericEntryFilter(TxtEqFreq[i], 1, [this, b] { TxtEqFreq_Enter(b); });
+        new NumericEntryFilter(TxtEqQ[i], 1, [this, b] { TxtEqQ_Enter(b); });
+        connect(UDEqQ[i], &platform::UpDownArrows::changed, this, [this, b] { UDEqQ_Change(b); });
+        connect(LblEQsByp[i], &platform::ClickableLabel::clicked, this, [this, b] { LblEQsByp_Click(b); });
+
+        // Position 1 is the top (+15 dB): the Up key goes there.
+        Slider2[i]->setInvertedControls(true);
+        Slider2[i]->setPageStep(2);
+        connect(Slider2[i], &QSlider::actionTriggered, this, [this, b](int) { Slider2_Change(b); });
+        platform::ClickableImage* knob = ImgEQGain[i];
+        knob->setFocusPolicy(Qt::ClickFocus);
+        new KnobKeys(this, b);
+        connect(knob, &platform::ClickableLabel::pressed, this,
+                [this, b](Qt::MouseButton, QPoint p) { ImgEQGain_MouseDown(b, platform::toTwips(p.y())); });
+        connect(knob, &platform::ClickableLabel::moved, this,
+                [this, b](Qt::MouseButtons, QPoint p) { ImgEQGain_MouseMove(b, platform::toTwips(p.y())); });
+        connect(knob, &platform::ClickableLabel::released, this, [this, b](Qt::MouseButton, QPoint) { ImgEQGain_MouseUp(b); });
+        connect(knob, &platform::ClickableLabel::doubleClicked, this, [this, b] { ImgEQGain_DblClick(b); });
+
+        platform::ClickableLabel* handle = Label5[i];
+        connect(handle, &platform::ClickableLabel::pressed, this, [this, b](Qt::MouseButton, QPoint) { Label5_MouseDown(b); });
+        connect(handle, &platform::ClickableLabel::moved, this,
+                [this, b](Qt::MouseButtons, QPoint p) { Label5_MouseMove(b, p.x(), p.y()); });
+        connect(handle, &platform::ClickableLabel::released, this, [this, b](Qt::MouseButton, QPoint) { Label5_MouseUp(b); });
+    }
+    for (int16_t s = 0; s < 4; ++s) {
+        connect(LabelEqByp[size_t(s)], &platform::ClickableLabel::clicked, this, [this, s] { LabelEqByp_Click(s); });
+        connect(LabelEqFlat[size_t(s)], &platform::ClickableLabel::clicked, this, [this, s] { LabelEqFlat_Click(s); });
+    }
+}
+
+// ---- What the band procedures read and show -------------------------------------------------
+
+std::optional<MES::PeqControls> FrmEditSat::peqControls(int16_t b) const {
+    if (!validBand(b)) return std::nullopt;
+    MES::PeqControls c;
+    c.frequencyText = TxtEqFreq[size_t(b)]->text();
+    c.qCode = UDEqQ[size_t(b)]->value();
+    c.gainPosition = int16_t(Slider2[size_t(b)]->value());
+    return c;
+}
+
+void FrmEditSat::setPeqControls(int16_t b, const MES::PeqControls& controls) {
+    if (!validBand(b)) return;
+    setText(TxtEqFreq[size_t(b)], controls.frequencyText);
+    UDEqQ[size_t(b)]->setValue(controls.qCode);
+    setSlider(Slider2[size_t(b)], controls.gainPosition);
+    FaderEq[size_t(b)]->placeKnob();
+}
+
+const graphs::GraphScale& FrmEditSat::handleScale() {
+    const graphs::SatGraphSettings* view = graphs::graphSettings(m_device);
+    const std::array<int, 5> key{view ? view->SatGraphZoom : -1, view ? view->SatGraphShift : -1, Picture1->width(),
+                                 Picture1->height(), m_device};
+    if (key != m_handleScaleKey) {
+        m_handleScale = ownScale(0);
+        m_handleScaleKey = key;
+    }
+    return m_handleScale;
+}
+
+void FrmEditSat::paintPeqBand(int16_t b, const MES::PeqLook& look) {
+    if (!validBand(b)) return;
+    const size_t i = size_t(b);
+    setText(LblEQType[i], look.shapeName);
+    setText(TxtEqQ[i], look.qText);
+    setText(TxtEqGain[i], look.gainText);
+    setText(TxtEqFreq[i], look.frequencyText);
+    FaderEq[i]->placeKnob();
+
+    // The handle's point sits on the band's frequency and gain on this window's own scale.
+    const graphs::GraphScale& scale = handleScale();
+    const double gain = platform::dsp::PeqGainDbFromCode(uint8_t(MES::kPeqSliderMax - Slider2[i]->value()));
+    const double hz = look.frequencyText.toDouble();
+    const QPoint at(int(std::lround(ParamBytes::Log10OrFloor(hz / 20.0) * scale.XPerDecade - scale.HandleOffset)),
+                    int(std::lround(scale.yMagnitude(gain) - scale.HandleOffset)));
+    if (Label5[i]->pos() != at) Label5[i]->move(at);
+
+    enable(LblEQType[i], true);
+    enable(TxtEqFreq[i], true);
+    paintPeqBandBypass(b, look.bypassed);
+    if (look.qEnabled) {
+        enable(TxtEqQ[i], *look.qEnabled);
+        enable(UDEqQ[i], *look.qEnabled);
+    }
+    if (look.gainEnabled) {
+        enable(TxtEqGain[i], *look.gainEnabled);
+        enable(Slider2[i], *look.gainEnabled);
+        enable(ImgEQGain[i], *look.gainEnabled);
+    }
+}
+
+void FrmEditSat::paintPeqBandBypass(int16_t b, bool bypassed) {
+    if (!validBand(b)) return;
+    setText(LblEQsByp[size_t(b)], QStringLiteral("Byp"));
+    platform::showSwitchLook(ShapeEQSByps[size_t(b)], bypassed);
+}
+
+void FrmEditSat::paintEqSection(int16_t s, int16_t channel, int16_t page, bool bypassed) {
+    if (s < 0 || s > 3 || !validDevice(m_device)) return;
+    (void)page;
+    // Switch 3 serves both outputs: it shows only the output on screen, and the page change
+    // shows the other one's state when it comes.
+    const int16_t shownChannel = EditSatTables::editChannel(m_device);
+    if (s < 3 || channel == shownChannel) {
+        setText(LabelEqByp[size_t(s)], bypassed ? QStringLiteral("OFF") : QStringLiteral("ON"));
+        platform::showSwitchLook(ShapeEqByp[size_t(s)], !bypassed);
+    }
+    // The handles follow the section's bit; those of the page on screen stay the ones shown.
+    EditSatDisplay::UpdateCursorView_SAT(m_device, shownChannel, EditSatTables::editPage(m_device));
+}
+
+// ---- Applying a band -----------------------------------------------------------------------
+
+void FrmEditSat::LoadPEQ_SAT(int16_t device, int16_t b, int16_t channel) {
+    MES::SendPeqBand_SAT(device, b, channel);
+    graphs::ComputeSatPeqBandResponse(device, b, channel);
+    graphs::RefreshGraph(device, channel);
+    MES::LinkPeqBand_SAT(device, b, channel);
+}
+
+void FrmEditSat::LblEQType_Click(int16_t b) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    QMenu* menu = EditSatTables::hooks().shapeMenu();
+    const QList<QAction*> items = menu ? menu->actions() : QList<QAction*>{};
+    if (items.size() >= 17)
+        for (int n : {1, 2, 4, 5, 7, 8, 10, 11, 14, 15, 16}) items[n]->setVisible(true);
+    MES::state().PopupControlIndex = b;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel || items.size() < 17) return;
+    items[13]->setVisible(false);
+    // A band holding "Ext" (or a byte past the table) has no item: the menu opens unmarked.
+    const int shape = MES::peqShape(device, b, *channel);
+    for (int n = 0; n <= 16; ++n) {
+        items[n]->setCheckable(true);
+        items[n]->setChecked(n == shape);
+    }
+    menu->popup(LblEQType[size_t(b)]->mapToGlobal(QPoint(0, LblEQType[size_t(b)]->height())));
+}
+
+void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t b = MES::state().PopupControlIndex;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || device != m_device || !channel || shape < 0 || shape > 16) return;
+    const size_t i = size_t(b);
+    if (!MES::parseEntryNumber(TxtEqFreq[i]->text()))
+        TxtEqFreq[i]->setText(QString::number(storedFrequency(device, b, *channel)));
+    params(device)[size_t(MES::peqByte(b, *channel, 0))] = uint8_t(shape);
+    setText(LblEQType[i], MES::peqShapeName(shape));
+    // A new shape starts at 0 dB.
+    setSlider(Slider2[i], kSliderZeroDb);
+    if (const auto f = MES::PeqFrequencyEntry(TxtEqFreq[i]->text()); f && f->clampedText) TxtEqFreq[i]->setText(*f->clampedText);
+    LoadPEQ_SAT(device, b, *channel);
+    SetFaderMarkPeq(b);
+}
+
+// ---- Typed values and the Q arrows ------------------------------------------------------------
+
+void FrmEditSat::TxtEqGain_Enter(int16_t b) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    QLineEdit* box = TxtEqGain[size_t(b)];
+    const std::optional<MES::Entry> entry = MES::PeqGainEntry(box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(MES::peqGainText(int16_t(Slider2[size_t(b)]->value())));
+        return;
+    }
+    box->setText(*entry->clampedText);
+    setSlider(Slider2[size_t(b)], entry->index);
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::TxtEqFreq_Enter(int16_t b) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    QLineEdit* box = TxtEqFreq[size_t(b)];
+    const std::optional<MES::Entry> entry = MES::PeqFrequencyEntry(box->text());
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(QString::number(storedFrequency(device, b, *channel)));
+        return;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::TxtEqQ_Enter(int16_t b) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    const int shape = MES::peqShape(device, b, *channel);
+    platform::UpDownArrows* arrows = UDEqQ[size_t(b)];
+    const std::optional<int16_t> code = MES::PeqQEntry(shape, TxtEqQ[size_t(b)]->text());
+    if (!code) {
+        showWrongQ();
+        TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, arrows->value()));
+        return;
+    }
+    if (*code == arrows->value()) {
+        // The band already has that Q: nothing to send, the box shows the Q it has.
+        TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, *code));
+        return;
+    }
+    arrows->setValue(*code);
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::UDEqQ_Change(int16_t b) {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+// ---- Band and section bypass, FLAT --------------------------------------------------------------
+
+void FrmEditSat::LblEQsByp_Click(int16_t b) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    toggleBit(params(device)[size_t(MES::peqByte(b, *channel, 4))], 7);
+    MES::ShowPeqBandBypass_SAT(device, b, *channel);
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::LabelEqByp_Click(int16_t s) {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const int16_t channel = EditSatTables::editChannel(device);
+    // Switches 0..2 belong to the input-side pages, switch 3 to the output shown.
+    if (!validDevice(device) || s < 0 || s > 3 || (s == 3) != (channel == 1 || channel == 2)) return;
+    platform::ClickableLabel* label = LabelEqByp[size_t(s)];
+    label->setCursor(Qt::BusyCursor);
+    auto& p = params(device);
+    if (s < 3) toggleBit(p[34], s);
+    else toggleBit(p[356], int16_t(channel - 1));
+    MES::SendEqBypass_SAT(device, s, channel);
+    graphs::RefreshGraph(device, channel);
+    MES::LinkEqBypass_SAT(device, s, channel);
+    label->setHandCursor(true);
+}
+
+void FrmEditSat::LabelEqFlat_Click(int16_t s) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    if (!validDevice(device) || s < 0 || s > 3) return;
+    platform::showSwitchLook(ShapeEqFlat[size_t(s)], true);
+    platform::Answer answer;
+    {
+        platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
+        answer = platform::showMessage(QString::fromUtf8(tr2("Are you sure?", "您确定吗?")),
+                                       QString::fromUtf8(tr2("Flat PEQ", "PEQ 平直")), platform::Buttons::YesNo,
+                                       platform::Icon::Question);
+    }
+    if (answer == platform::Answer::Yes) SetPeqFlat_SAT(device, s, EditSatTables::editChannel(device));
+    platform::showSwitchLook(ShapeEqFlat[size_t(s)], false);
+}
+
+void FrmEditSat::SetPeqFlat_SAT(int16_t device, int16_t s, int16_t channel) {
+    int16_t first, last;
+    if (channel == 1 || channel == 2) {
+        if (s != 3) return;
+        first = kFirstBand[3];
+        last = kLastBand[3];
+    } else if (channel == 0 && s >= 0 && s <= 2) {
+        first = kFirstBand[size_t(s)];
+        last = kLastBand[size_t(s)];
+    } else {
+        return;
+    }
+    for (int16_t b = first; b <= last; ++b) {
+        {
+            platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+            // A filter without a gain cannot be flattened: it is bypassed instead.
+            const int shape = MES::peqShape(device, b, channel);
+            if (shape >= 7 && shape <= 16) params(device)[size_t(MES::peqByte(b, channel, 4))] |= 0x80;
+            setSlider(Slider2[size_t(b)], kSliderZeroDb);
+        }
+        MES::SendPeqBand_SAT(device, b, channel);
+        graphs::ComputeSatPeqBandResponse(device, b, channel);
+        MES::LinkPeqBand_SAT(device, b, channel);
+    }
+    SetFaderMarkPeq(first);
+    graphs::RefreshGraph(device, channel);
+}
+
+// ---- Fader knobs --------------------------------------------------------------------------------
+
+void FrmEditSat::ImgEQGain_MouseDown(int16_t b, int yTwips) {
+    SetCurrentDeviceFromWindow();
+    if (!validBand(b)) return;
+    MES::state().DragActive = -1;
+    MES::state().DragStartY = yTwips;
+    SetFaderMarkPeq(b);
+    FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Selected);
+    ImgEQGain[size_t(b)]->setFocus();
+}
+
+void FrmEditSat::ImgEQGain_MouseMove(int16_t b, int yTwips) {
+    if (MES::state().DragActive != -1 || !validBand(b)) return;
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    platform::KnobFader* fader = FaderEq[size_t(b)];
+    const int top = std::clamp(fader->knobTopTwips() + yTwips - MES::state().DragStartY, kKnobTop, kKnobTop + kKnobSpan);
+    const int position = platform::KnobFader::positionFromKnobTop(top, MES::kPeqSliderMax, kKnobTop, kKnobSpan);
+    setSlider(Slider2[size_t(b)], position);
+    TxtEqGain[size_t(b)]->setText(MES::peqGainText(int16_t(position)));
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::ImgEQGain_MouseUp(int16_t) { MES::state().DragActive = 0; }
+
+void FrmEditSat::ImgEQGain_DblClick(int16_t b) {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    setSlider(Slider2[size_t(b)], kSliderZeroDb);
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::Slider2_Change(int16_t b) {
+    if (globals().SuppressControlEvents == -1 || !validBand(b)) return;
+    QSlider* slider = Slider2[size_t(b)];
+    setSlider(slider, slider->sliderPosition());
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::Slider2_GotFocus(int16_t b) {
+    if (validBand(b)) FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Selected);
+}
+
+void FrmEditSat::Slider2_LostFocus(int16_t b) {
+    if (!validBand(b) || !validDevice(m_device)) return;
+    const int16_t channel = EditSatTables::editChannel(m_device);
+    const bool outputBand = b >= MES::kFirstOutputPeqBand;
+    if (outputBand != (channel != 0)) return;
+    const int shape = MES::peqShape(m_device, b, outputBand ? channel : int16_t(0));
+    if (shapeHasGain(shape)) FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Normal);
+    else if (shapeWithoutGain(shape)) FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Greyed);
+}
+
+// ---- Band handles on the graph --------------------------------------------------------------------
+
+void FrmEditSat::Label5_MouseDown(int16_t b) {
+    SetCurrentDeviceFromWindow();
+    if (!validBand(b)) return;
+    MES::state().DragActive = -1;
+    LblFreqGain->setText(QStringLiteral("Freq=") + TxtEqFreq[size_t(b)]->text() + QStringLiteral("Hz; Gain=") +
+                         TxtEqGain[size_t(b)]->text() + QStringLiteral("dB"));
+    LblFreqGain->show();
+    LblFreqGain->raise();
+    SetFaderMarkPeq(b);
+    FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Selected);
+}
+
+void FrmEditSat::Label5_MouseMove(int16_t b, double x, double y) {
+    if (MES::state().DragActive != -1 || !validBand(b)) return;
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return;
+    const int shape = MES::peqShape(device, b, *channel);
+    const bool withGain = shapeHasGain(shape);
+    // "Ext" has no rule for its handle: it stays, and nothing is sent.
+    if (!withGain && !shapeWithoutGain(shape)) return;
+    const graphs::GraphScale& scale = handleScale();
+    if (scale.XPerDecade <= 0 || scale.YPerDb <= 0) return;
+    const double off = scale.HandleOffset;
+    platform::ClickableLabel* handle = Label5[size_t(b)];
+    const double left = std::clamp(handle->x() + x - off, -off, scale.PlotWidth - off);
+    double top = handle->y();
+    QString gainText = TxtEqGain[size_t(b)]->text();
+    if (withGain) {
+        top = std::clamp(top + y - off, -off, scale.PlotHeight - off);
+        const double g = std::clamp((scale.YZero - top - off) / double(scale.YPerDb), -15.0, 15.0);
+        top = scale.yMagnitude(g) - off;
+        // The read-out shows tenths cut toward minus infinity; the band takes the fader's 0.5 dB.
+        const double tenths = std::floor(g * 10.0 + 1e-9) / 10.0;
+        gainText = MES::decimalText(tenths);
+        TxtEqGain[size_t(b)]->setText(gainText);
+        setSlider(Slider2[size_t(b)], int(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, MES::kPeqSliderMax)));
+    }
+    const double hz = std::floor(20.0 * std::pow(10.0, (left + off) / scale.XPerDecade) + 1e-9);
+    const QString frequencyText =
+        QString::number(int(std::clamp(hz, double(platform::dsp::kPeqFrequencyMinHz), double(platform::dsp::kPeqFrequencyMaxHz))));
+    TxtEqFreq[size_t(b)]->setText(frequencyText);
+    LblFreqGain->setText(QStringLiteral("Freq=") + frequencyText + QStringLiteral("Hz; Gain=") + gainText +
+                         QStringLiteral("dB"));
+    handle->move(int(std::lround(left)), int(std::lround(top)));
+    LoadPEQ_SAT(device, b, *channel);
+}
+
+void FrmEditSat::Label5_MouseUp(int16_t) {
+    MES::state().DragActive = 0;
+    LblFreqGain->hide();
+}
+
+}  // namespace editor
