@@ -1,0 +1,179 @@
+// One step of a band-handle drag in a SAT edit window (offscreen): the mouse move on the handle,
+// the band's command 5 to a simulated unit over loopback and its reply (and to a linked unit when
+// the argument is 1), the band's response, the channel total, the graph's rebuild and the repaint
+// of what changed. The goal is one screen frame, 16 ms.
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/graphs/SatGraph.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/LowerLayerHooks.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/transport/TcpTransport.h"
+#include "platform/ui/ClickableLabel.h"
+#include "tools/devicesim/SimDevice.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace editor;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "sat_bench";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Counts the paints of the graph's plot area.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Simulated SAT units on 127.0.0.2.. as devices 1.., all in link group 0; unit 1's window open.
+class WindowOnUnits {
+public:
+    bool start(int units) {
+        Devices::reset();
+        DeviceImages::reset();
+        ParamBytes::reset();
+        resetGlobals();
+        ModTxRx::reset();
+        ModBlockTransfer::reset();
+        ModBlockTransfer::installDeviceModelHooks();
+        ModEditSat::reset();
+        graphs::resetSatResponses();
+        EditWindows::reset();
+        LowerLayerHooks::install();
+        for (int16_t d = 1; d <= units; ++d) {
+            devicesim::Config config;
+            config.address = "127.0.0." + std::to_string(d + 1);
+            config.port = m_port;
+            config.addressByte = uint8_t(0x20 + d);
+            auto sim = std::make_unique<devicesim::SimDevice>(config);
+            if (!sim->start()) return false;
+            m_port = sim->port();
+            if (!m_tcp) {
+                m_tcp = std::make_unique<platform::TcpTransport>(platform::TcpTransport::Settings{.devicePort = m_port});
+                ModTxRx::installTransport(m_tcp.get());
+            }
+            DeviceRecord& rec = Devices::record(d);
+            rec.InUse = -1;
+            rec.IsOnline = -1;
+            rec.Kind = 0;
+            rec.Interface = InterfaceLan;
+            rec.Address = QString::fromStdString(config.address);
+            if (m_tcp->open(d, config.address, m_port, 2000) != 0 || ModTxRx::TxCommand(d, 0) != 0) return false;
+            auto& info = DeviceImages::state().SatInfoBlocks[size_t(d)];
+            info[260] = 0x01;
+            info[261] = 0;
+            auto& p = DeviceImages::state().SatParams[size_t(d)];
+            // Ten active Bell bands on the INPUT page, spread over the range.
+            for (int b = 0; b < 10; ++b) {
+                const int hz = 40 + b * 1800;
+                p[size_t(35 + b)] = 0;
+                p[size_t(86 + b)] = uint8_t(hz >> 8);
+                p[size_t(137 + b)] = uint8_t(hz & 255);
+                p[size_t(188 + b)] = 19;
+                p[size_t(239 + b)] = uint8_t(30 + (b % 2 ? 8 : -6));
+            }
+            p[34] = 0;
+            m_sims.push_back(std::move(sim));
+        }
+        EditWindows::OpenEditWindow(1);
+        window = EditSatTables::windowOf(1);
+        if (!window) return false;
+        window->Picture1->installEventFilter(&counter);
+        QApplication::processEvents();
+        return true;
+    }
+    ~WindowOnUnits() {
+        EditWindows::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ModTxRx::installTransport(nullptr);
+        m_tcp.reset();
+        for (auto& s : m_sims) s->stop();
+    }
+    size_t framesReceived() const {
+        size_t n = 0;
+        for (const auto& s : m_sims) n += s->received().size();
+        return n;
+    }
+    void clear() {
+        for (auto& s : m_sims) s->clearReceived();
+    }
+
+    FrmEditSat* window = nullptr;
+    PaintCounter counter;
+
+private:
+    std::vector<std::unique_ptr<devicesim::SimDevice>> m_sims;
+    std::unique_ptr<platform::TcpTransport> m_tcp;
+    uint16_t m_port = 0;
+};
+
+void moveTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, QEvent::Type type) {
+    const QPoint at = plotPoint - handle->pos();
+    QMouseEvent e(type, at, handle->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(handle, &e);
+}
+
+void BM_PeqHandleDragStep(benchmark::State& state) {
+    application();
+    WindowOnUnits units;
+    if (!units.start(int(state.range(0)) + 1)) {
+        state.SkipWithError("simulated units or the window did not start");
+        return;
+    }
+    constexpr int16_t kBand = 4;
+    QWidget* handle = units.window->Label5[kBand];
+    const int w = units.window->Picture1->width(), h = units.window->Picture1->height();
+    moveTo(handle, handle->pos() + QPoint(4, 4), Qt::LeftButton, QEvent::MouseButtonPress);
+    units.clear();
+    units.counter.paints = 0;
+    int step = 0;
+    const auto loopStart = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        // Back and forth over a third of the plot, up and down by a few dB: every step a new band.
+        const int k = step++ % 40;
+        const int phase = k < 20 ? k : 40 - k;
+        moveTo(handle, QPoint(w / 3 + phase * w / 60, h / 2 - (phase - 10) * h / 80), Qt::LeftButton,
+               QEvent::MouseMove);
+        QApplication::processEvents();
+    }
+    const double steps = double(state.iterations());
+    moveTo(handle, handle->pos() + QPoint(4, 4), Qt::NoButton, QEvent::MouseButtonRelease);
+    if (steps == 0) return;
+    const double stepMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loopStart).count() / steps;
+    state.counters["step_ms"] = stepMs;
+    state.counters["frames_per_step"] = double(units.framesReceived()) / steps;
+    state.counters["plot_paints_per_step"] = double(units.counter.paints) / steps;
+}
+BENCHMARK(BM_PeqHandleDragStep)->Arg(0)->Arg(1)->ArgName("linked")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
