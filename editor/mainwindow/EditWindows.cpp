@@ -16,19 +16,27 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/ModVuMeter.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/OutsideObjects.h"
+#include "editor/mainwindow/TileProcedures.h"
 #include "editor/sat/EditMeters.h"
+#include "editor/sat/EditSatServices.h"
 #include "editor/sat/EditSatHooks.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "platform/base/FlagScope.h"
+#include "platform/bridge/BridgeServer.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/FrmMaxWinOpen.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Units.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMenu>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -253,6 +261,30 @@ void installHooks() {
     programFile.applyHardLimiterMinimum = [](int16_t device) { ModEditSat::ApplyHardLimiterMinimum_SAT(device); };
     programFile.showTitle = [](int16_t device) {
         if (FrmEditSat* w = EditSatTables::windowOf(device)) w->ShowTitleFromParts(device);
+    };
+
+    // The SAT window's button bar, FIR menu and ZAZ button.
+    auto& services = EditSatServices::hooks();
+    services.PrintDeviceIdentity = [](int16_t device) { Tiles::PrintDeviceIdentity(device); };
+    services.showTileIdentify = [](int16_t device, bool on) {
+        if (device < 1 || device > kMaxDevices) return;
+        if (FrmDevice* tile = MainWindowState::state().DeviceTiles[size_t(device)])
+            tile->ShapeDevPresence->setBorderWidth(on ? 5 : 1);
+    };
+    services.popupFirMenu = [](QPoint globalPos, bool wizardItem) {
+        MDIFrmMain* main = MainWindowState::state().MainWindow;
+        if (!main || !main->FIRMenu) return;
+        main->MenuFIRItem[0]->setVisible(wizardItem);
+        main->FIRMenu->popup(globalPos);
+    };
+    services.programFolder = [] {
+        const QString folder = MainWindowState::state().ProgramFolder;
+        return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    };
+    services.bridgePort = [] { return MainWindowState::state().ZazPort; };
+    services.bridgeToken = [] {
+        const auto& server = OutsideObjects::state().BridgeServer;
+        return server ? server->token() : QByteArray();
     };
 
     auto& meters = ModVuMeter::hooks();

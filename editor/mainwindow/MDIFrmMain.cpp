@@ -146,7 +146,7 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
                         "High Pass 1st", "High Pass 2nd", "High Pass Q", "Band Pass Filter", "Notch Filter",
                         "All Pass 1st", "All Pass 2nd"},
                        ShapeEqFilter, &MDIFrmMain::ShapeEqFilter_Click);
-    FIRMenu = makeMenu("Menu FIR", {"Wizard", "Import/View", "Save"}, MenuFIRItem, &MDIFrmMain::noRelay);
+    FIRMenu = makeMenu("Menu FIR", {"Wizard", "Import/View", "Save"}, MenuFIRItem, &MDIFrmMain::MenuFIRItem_Click);
     ShapeEq1 = makeMenu("PEQ FIR", {"Bell", "Hi-Shelving", "Lo-Shelving"}, ShapeEqFilter1, &MDIFrmMain::noRelay);
     LanguageMenu = makeMenu("Language", {"English", "Chinese"}, LanguageMode, &MDIFrmMain::LanguageMode_Click);
     DeviceListMenu = makeMenu("DeviceListMenu", {"--"}, DeviceListMenuItem, &MDIFrmMain::noRelay);
@@ -309,6 +309,12 @@ void MDIFrmMain::DelayUnitItem_Click(int index) {
     const int16_t device = ModEditSat::state().CurrentDevice;
     if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
     if (FrmEditSat* window = EditSatTables::windowOf(device)) window->DelayItemSelected(int16_t(index));
+}
+
+void MDIFrmMain::MenuFIRItem_Click(int index) {
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
+    if (FrmEditSat* window = EditSatTables::windowOf(device)) window->FirMenuItemSelected(int16_t(index));
 }
 
 void MDIFrmMain::popupGenericMenu(QWidget*, QPoint globalPos) { GenericMenu->popup(globalPos); }

@@ -74,6 +74,8 @@ public:
     void SmoothingMenuItem_Click(int index);
     // The delay unit chosen for the current device: its SAT edit window takes it.
     void DelayUnitItem_Click(int index);
+    // Hands the FIR menu's choice to the SAT edit window of CurrentDevice.
+    void MenuFIRItem_Click(int index);
     void ImageAdd_Click();
     void ImgSearchDev_Click();
     void ImageButton_Click(int index);

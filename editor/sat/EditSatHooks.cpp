@@ -1,11 +1,15 @@
 #include "editor/sat/EditSatHooks.h"
 
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/GeqTextFile.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
+#include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/EditSatServices.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/FrmEditSat.h"
@@ -16,6 +20,10 @@
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModLinkCopy.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/FileDialogs.h"
+
+#include <QDir>
 
 namespace editor {
 
@@ -54,6 +62,34 @@ void installEditSatHooks(std::function<void(int16_t device, const QString& title
 
     EditSatDisplay::hooks().ShowHardLimiter_SAT = [](int16_t device, int16_t channel) {
         ModEditSat::ShowHardLimiter_SAT(device, channel);
+    };
+
+    // The room EQ text files of the ROOM EQ page's import and export buttons.
+    auto& geq = GeqTextFile::hooks();
+    const auto chooseGeqFile = [](bool save) {
+        platform::FileRequest request;
+        request.save = save;
+        request.filter = QStringLiteral("file GEQ (*.Txt)|*.txt");
+        request.folder = QDir(EditSatServices::programFolder()).filePath("IIR");
+        const auto choice = platform::fileDialogs().show(request);
+        return choice ? choice->path : QString();
+    };
+    geq.chooseSaveFile = [chooseGeqFile] { return chooseGeqFile(true); };
+    geq.chooseOpenFile = [chooseGeqFile] { return chooseGeqFile(false); };
+    geq.applyImportedBand = [](int16_t device, int16_t band) {
+        if (const auto& view = ModEditSat::peqView(); view.setControls) {
+            platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+            view.setControls(device, band,
+                             ModEditSat::peqControlsFromBytes(ModEditSat::peqBandBytes(device, band, 0)));
+        }
+        ModEditSat::ShowPeqBandBypass_SAT(device, band, 0);
+        ModEditSat::SendPeqBand_SAT(device, band, 0);
+        graphs::ComputeSatPeqBandResponse(device, band, 0);
+        ModEditSat::LinkPeqBand_SAT(device, band, 0);
+    };
+    geq.afterImport = [](int16_t device) {
+        if (FrmEditSat* w = EditSatTables::windowOf(device)) w->SetFaderMarkPeq(10);
+        graphs::RefreshGraph(device, 0);
     };
 
     SmallHelpers::hooks().satEditPage = [](int16_t device) -> int16_t {

@@ -219,9 +219,26 @@ public:
     // Makes the device of this window CurrentDevice; keeps it when none matches.
     void SetCurrentDeviceFromWindow();
 
-    // ---- button bar (FrmEditSatButtons.cpp) ----
+    // ---- button bar, identify and factory recall (FrmEditSatButtons.cpp) ----
     // The bar's services for the device of the window; an index without a service does nothing.
     void ImageBtn_Click(int16_t index);
+    // Asks, then puts the factory program into the device (or, off-line, into its images) and
+    // refreshes the window; offers the same to the linked devices.
+    void RecallFactory_SAT(int16_t device);
+    void LinkRecallFactory_SAT(int16_t device);
+    void ImageButtonIdentify_MouseDown();  // command 44 once
+    void ImageButtonIdentify_MouseUp();
+
+    // ---- FIR on/off buttons and the FIR menu (FrmEditSatFir.cpp) ----
+    void UCBtnFirEn_Click(int16_t index);    // 0, 1 input sets, 2 the output shown
+    void UCBtnFirMenu_Click(int16_t index);
+    // The main window's FIR menu: 0 "Wizard", 1 "Import/View", 2 "Save".
+    void FirMenuItemSelected(int16_t index);
+    void TimerMenuFir_Timer();
+    void SaveFIRToPC_SAT(int16_t device, int16_t channel, int16_t inputSet);
+
+    // ---- ZAZ button (FrmEditSatZaz.cpp) ----
+    void UCBtnZAZ_Click();
 
     // ---- pages, graph view and read-out ----
     void SetPageTab(int16_t device, int16_t page);
@@ -451,6 +468,7 @@ private:
     void initCustomControls();
     void wireFrameAndView();
     void placeHardLimiterPanel(uint8_t kind);
+    bool StartZunfeld(int16_t device);  // FrmEditSatZaz.cpp
     graphs::GraphScale ownScale(int16_t view) const;
 
     int16_t m_device = 0;

@@ -1,21 +1,68 @@
+// The button bar of the SAT edit window, the identify button and the factory recall.
 #include "editor/sat/FrmEditSat.h"
 
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/GeqTextFile.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/EditSatServices.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/EditViewState.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/SatProgramFile.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModLinkCopy.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/FrmMaxWinOpen.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/UCButton.h"
+
+#include <QTimer>
 
 namespace editor {
+namespace {
+
+void readCoefficientBlocks(int16_t device) {
+    ModFirTransfer::ReadSatFirBlock(device, 0, 0);
+    ModFirTransfer::ReadSatFirBlock(device, 0, 1);
+    ModFirTransfer::ReadSatFirBlock(device, 1, 2);
+    ModFirTransfer::ReadSatFirBlock(device, 2, 2);
+}
+
+// The window of a device whose images were replaced as a whole, shown without sending.
+void refreshFromImages(int16_t device) {
+    platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+    EditSatRefresh::ShowDeviceParams(device);
+    if (EditSatTables::editPage(device) < 5) {
+        EditSatRefresh::ShowOutputParams(device);
+        graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+    }
+}
+
+}  // namespace
 
 void FrmEditSat::createButtonBarHandlers() {
     for (int16_t i = 0; i < int16_t(ImageBtn.size()); ++i) {
         if (!ImageBtn[size_t(i)]) continue;
         connect(ImageBtn[size_t(i)], &platform::ClickableImage::clicked, this, [this, i] { ImageBtn_Click(i); });
     }
+    connect(ImageButtonIdentify, &platform::ClickableLabel::pressed, this,
+            [this](Qt::MouseButton, QPoint) { ImageButtonIdentify_MouseDown(); });
+    connect(ImageButtonIdentify, &platform::ClickableLabel::released, this,
+            [this](Qt::MouseButton, QPoint) { ImageButtonIdentify_MouseUp(); });
+    for (int16_t i = 0; i < 3; ++i) {
+        connect(UCBtnFirEn[size_t(i)], &platform::UCButton::Click, this, [this, i] { UCBtnFirEn_Click(i); });
+        connect(UCBtnFirMenu[size_t(i)], &platform::UCButton::Click, this, [this, i] { UCBtnFirMenu_Click(i); });
+    }
+    connect(TimerMenuFir, &QTimer::timeout, this, &FrmEditSat::TimerMenuFir_Timer);
+    connect(UCBtnZAZ, &platform::UCButton::Click, this, &FrmEditSat::UCBtnZAZ_Click);
 }
 
 void FrmEditSat::ImageBtn_Click(int16_t index) {
@@ -30,6 +77,15 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
     platform::FlagScope bar(comm[1], -1);
     platform::FlagScope dialogs(comm[0], comm[0]);
     const int16_t device = ModEditSat::state().CurrentDevice;
+    auto& services = EditSatServices::state();
+    const auto& windows = EditSatServices::hooks();
+    auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
+    // A window of the bar that could not be opened: the user is told to close some windows.
+    auto failed = [this, &comm] {
+        platform::FlagScope busy(comm[0], -1);
+        platform::FlagScope poll(globals().PollPaused, -1);
+        platform::showMaxWinOpen(globals().LanguageFlag, this);
+    };
     switch (index) {
     case 0:
         comm[0] = -1;
@@ -39,9 +95,172 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         comm[0] = -1;
         SatProgramFile::SaveProgramToPC_SAT(device);
         break;
+    case 2:
+    case 3:
+        services.StoreMode = index == 2 ? 1 : 0;
+        comm[0] = -1;
+        if (!windows.showStore()) failed();
+        break;
+    case 4: {
+        services.PwdMode = 0;
+        const uint8_t before = info[218];
+        comm[0] = -1;
+        windows.showPwd();
+        comm[0] = 0;
+        // A wrong password or a closed box leaves the lock and its label as they were.
+        if (info[218] != before) {
+            EditSatDisplay::ShowGuiLock_SAT(device);
+            EditSatDisplay::ApplyUserLevel_SAT(device);
+        }
+        break;
+    }
+    case 5:
+        if (ViewStates::UserLevel(device) != 0) {
+            ViewStates::SetUserLevel(device, 0);
+            EditSatDisplay::ShowLogin_SAT(device);
+            EditSatDisplay::ApplyUserLevel_SAT(device);
+        } else {
+            services.PwdMode = 1;
+            comm[0] = -1;
+            windows.showPwd();
+            if (ViewStates::UserLevel(device) == 1) {
+                EditSatDisplay::ShowLogin_SAT(device);
+                EditSatDisplay::ApplyUserLevel_SAT(device);
+            }
+            comm[0] = 0;
+        }
+        break;
+    case 6:
+        comm[0] = -1;
+        if (!windows.showVersion()) failed();
+        break;
+    case 7:
+        // The import tells of a refused file itself; a cancelled dialog is no error.
+        comm[0] = -1;
+        GeqTextFile::ImportGeqTable(device);
+        break;
+    case 8:
+        comm[0] = -1;
+        GeqTextFile::ExportGeqTable(device);
+        break;
+    case 12: {
+        comm[0] = -1;
+        services.FwUpdateDevice = device;
+        bool shown;
+        {
+            // Cleared on every way out, also when the window could not be opened: while it is
+            // set, a failed exchange no longer tells the user.
+            platform::FlagScope active(ModTxRx::state().FwUpdateActive, -1);
+            shown = windows.showFwUpdate();
+        }
+        if (!shown) failed();
+        break;
+    }
+    case 13: {
+        comm[0] = -1;
+        bool shown;
+        {
+            platform::FlagScope open(services.SettingsSatOpen, -1);
+            shown = windows.showSettings();
+        }
+        if (!shown) failed();
+        break;
+    }
+    case 14:
+        RecallFactory_SAT(device);
+        break;
+    case 15:
+        services.PwdMode = 10;
+        comm[0] = -1;
+        windows.showPwd();
+        EditSatDisplay::ShowPanelLock_SAT(device);
+        break;
+    case 17:
+    case 18: {
+        platform::FlagScope poll(globals().PollPaused, -1);
+        comm[0] = -1;
+        const bool shown = index == 17 ? windows.showRestore() : windows.showBackup();
+        comm[0] = 0;
+        if (!shown) failed();
+        break;
+    }
     default:
         break;
     }
+}
+
+void FrmEditSat::RecallFactory_SAT(int16_t device) {
+    if (device < 1 || device > kMaxDevices) return;
+    const bool chinese = globals().LanguageFlag == 1;
+    const QString title = chinese ? QStringLiteral("调入工厂预设") : QStringLiteral("Recall factory program");
+    const QString text = chinese ? QStringLiteral("系统将覆盖当前设置。是否继续？")
+                                 : QStringLiteral("The system will overwrite the current settings. Do you want to continue?");
+    if (platform::showMessage(text, title, platform::Buttons::YesNo, platform::Icon::Question) != platform::Answer::Yes)
+        return;
+    auto& images = DeviceImages::state();
+    if (Devices::record(device).IsOnline != 0) {
+        ModTxRx::state().CommBusy[0] = -1;  // the bar puts it back
+        ImageBtn[14]->setCursor(Qt::WaitCursor);
+        ModTxRx::TxCommand(device, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+        ModBlockTransfer::ReadParams(device, 0);
+        images.SatParams[size_t(device)][519] = images.SatInfoBlocks[size_t(device)][261];
+        ModEditSat::ApplyHardLimiterMinimum_SAT(device);
+        readCoefficientBlocks(device);
+        Devices::UpdateDeviceName(device);
+        EditSatServices::hooks().PrintDeviceIdentity(device);
+    } else {
+        DeviceImages::SetSatFactoryProgram(device, 0);
+        // Nothing reaches an off-line unit; its image still keeps the floor its loads need.
+        ModEditSat::holdHardLimiterFloor(device);
+    }
+    refreshFromImages(device);
+    ShowTitle(device);
+    ImageBtn[14]->unsetCursor();
+    if (ModLinkCopy::IsSatLinked(device) &&
+        platform::showMessage(QStringLiteral("Recall factory program also to the linked device(s)?"),
+                              QStringLiteral("Recall Factory"), platform::Buttons::YesNo,
+                              platform::Icon::Question) == platform::Answer::Yes)
+        LinkRecallFactory_SAT(device);
+}
+
+void FrmEditSat::LinkRecallFactory_SAT(int16_t device) {
+    // A unit that shares several link groups with the source is recalled once per group.
+    ModEditSat::ForEachLinkedDevice(device, {}, [](int16_t target) {
+        if (Devices::record(target).IsOnline != 0) {
+            ModTxRx::TxCommand(target, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+            ModBlockTransfer::ReadParams(target, 0);
+            readCoefficientBlocks(target);
+            Devices::UpdateDeviceName(target);
+            EditSatServices::hooks().PrintDeviceIdentity(target);
+        } else {
+            DeviceImages::SetSatFactoryProgram(target, 0);
+        }
+        // The factory program may hold a hard-limiter step below what the unit's loads allow.
+        if (Devices::record(target).Kind == 6) ModEditSat::holdHardLimiterFloor(target);
+        FrmEditSat* window = EditSatTables::windowOf(target);
+        if (!window || Devices::record(target).EditWindowOpen != -1) return;
+        {
+            platform::FlagScope recall(globals().RecallRefresh, -1);
+            refreshFromImages(target);
+        }
+        window->ShowTitle(target);
+    });
+}
+
+void FrmEditSat::ImageButtonIdentify_MouseDown() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    ImageButtonIdentify->setProperty("pressed", true);
+    ImageButtonIdentify->setStyleSheet(QStringLiteral("border: 1px solid rgb(250,160,28);"));
+    EditSatServices::hooks().showTileIdentify(device, true);
+    ModTxRx::TxCommand(device, 44, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void FrmEditSat::ImageButtonIdentify_MouseUp() {
+    SetCurrentDeviceFromWindow();
+    ImageButtonIdentify->setProperty("pressed", false);
+    ImageButtonIdentify->setStyleSheet(QString());
+    EditSatServices::hooks().showTileIdentify(ModEditSat::state().CurrentDevice, false);
 }
 
 }  // namespace editor

@@ -9,6 +9,7 @@
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatServices.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/FrmEditSat.h"
@@ -35,6 +36,8 @@ void SatWindows::SetUp() {
     ModAutoUpdate::reset();
     ModLinkCopy::resetHooks();
     SmallHelpers::resetHooks();
+    EditSatServices::reset();
+    EditSatServices::resetHooks();
     LowerLayerHooks::install();
 }
 

@@ -662,6 +662,11 @@ void SimDevice::setFirmware(uint8_t d1, uint8_t d2, uint8_t d3) {
     m_memory[3] = d3;
 }
 
+void SimDevice::setFactoryParams(uint32_t offset, std::span<const uint8_t> bytes) {
+    std::lock_guard lock(m_mutex);
+    for (size_t i = 0; i < bytes.size() && offset + i < m_factoryParams.size(); ++i) m_factoryParams[offset + i] = bytes[i];
+}
+
 void SimDevice::setIdentity(const std::array<uint8_t, 6>& uniqueId, const std::string& name) {
     std::lock_guard lock(m_mutex);
     m_config.uniqueId = uniqueId;

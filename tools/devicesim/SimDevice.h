@@ -109,6 +109,9 @@ public:
     uint8_t changeByte() const;
     void setLevels(const std::array<uint8_t, 17>& levels);
     void setFirmware(uint8_t d1, uint8_t d2, uint8_t d3);
+    // Bytes of the factory program that command 28 recalls, from parameter byte `offset` on
+    // (device layout); bytes past the image are dropped.
+    void setFactoryParams(uint32_t offset, std::span<const uint8_t> bytes);
     void setIdentity(const std::array<uint8_t, 6>& uniqueId, const std::string& name);
     void setModelByte(uint8_t modelByte);
     uint8_t modelByte() const;

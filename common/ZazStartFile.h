@@ -1,0 +1,58 @@
+#pragma once
+#include "common/DeviceImageLayout.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The start file Bin/bin.ini that the editor writes just before it starts the room-EQ program
+// for one SAT device, and that the program reads and deletes. Little-endian, no padding: device
+// index (16), section (16), marker 120 (8), link port (32), the editor's window handle (32),
+// language (16), the device's record element by element (texts as a 16-bit length and 8-bit
+// characters), then the highest index P of the packed image (16), 4095 (16) and P + 1 bytes of
+// the packed 4096-byte image (device memory 0..959, the rest 0). Last comes the link token the
+// program must present when it connects: a 16-bit length and its bytes. A reader that stops
+// after the image still reads every other field where it always was.
+namespace common::ZazStartFile {
+
+constexpr uint8_t kLinkMarker = 120;
+constexpr int kImageBytes = 4096;
+
+struct DeviceRecordFields {
+    int16_t IsOnline = 0;
+    int16_t EditWindowOpen = 0;
+    int16_t SlotIndex = 0;
+    std::string Address;
+    int16_t Interface = 0;
+    int16_t ModelVariant = 0;
+    int16_t InUse = 0;
+    uint8_t Kind = 0;
+    std::string Name;
+    std::string UniqueId;
+    int16_t GridPosition = 0;
+    int32_t TileWindow = 0;
+    int32_t EditWindow = 0;
+    bool operator==(const DeviceRecordFields&) const = default;
+};
+
+struct Contents {
+    int16_t Device = 0;
+    int16_t ZazKind = 0;  // 0 INPUT, 1 LOW, 2 HIGH, 3 ROOM EQ, 4 PRE X-OVER
+    uint8_t Marker = kLinkMarker;
+    int32_t Port = 0;
+    int32_t WindowHandle = 0;
+    int16_t LanguageFlag = 0;
+    DeviceRecordFields Record;
+    DeviceImage Image;  // device memory 0..959
+    std::vector<uint8_t> Token;
+};
+
+std::vector<uint8_t> encode(const Contents& contents);
+// Nothing for a file that ends early, holds a device below 1 or a section above 4, or whose image
+// does not unpack to exactly 4096 bytes.
+std::optional<Contents> decode(std::span<const uint8_t> file);
+
+}  // namespace common::ZazStartFile

@@ -1,0 +1,67 @@
+// The ZAZ button of the SAT edit window: starts the room-EQ program for the window's device.
+#include "editor/sat/FrmEditSat.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/sat/EditSatServices.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/ZazStart.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/UCButton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace editor {
+
+void FrmEditSat::UCBtnZAZ_Click() {
+    SetCurrentDeviceFromWindow();
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    if (device < 1 || device > kMaxDevices) return;
+    const auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
+    // The firmware stored for an off-line unit may be stale: only a unit on-line is refused.
+    if (Devices::record(device).IsOnline == -1 && info[1] * 100 + info[2] * 10 + info[3] < 29) {
+        platform::showMessage(
+            QStringLiteral("Detect an old version, please update the firmware with release >= v0.2.9 to use the ZUNFELD"),
+            QStringLiteral("Can't open"), platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
+    if (globals().LinkBusy == -1) return;
+    UCBtnZAZ->setCursor(Qt::WaitCursor);
+    UCBtnZAZ->setCaption(QStringLiteral("ZAZ"));
+    UCBtnZAZ->setStatus(1);
+    setCursor(Qt::WaitCursor);
+    if (StartZunfeld(device)) {
+        // The link takes the program's device and section again when it connects.
+        globals().LinkDeviceIndex = device;
+        globals().ZazKind = EditSatTables::editPage(device);
+        return;
+    }
+    QFile::remove(ZazStart::ZazStartFilePath());
+    UCBtnZAZ->setStatus(0);
+    UCBtnZAZ->setCursor(Qt::PointingHandCursor);
+    unsetCursor();
+}
+
+bool FrmEditSat::StartZunfeld(int16_t device) {
+    const QString program = ZazStart::ZazProgramPath();
+    const QFileInfo file(program);
+    if (!file.isFile() || !file.isExecutable()) {
+        const bool chinese = globals().LanguageFlag == 1;
+        platform::showMessage(chinese ? QStringLiteral("找不到 ZAZ 程序：") + QDir::toNativeSeparators(program)
+                                      : QStringLiteral("The ZAZ program is missing: ") + QDir::toNativeSeparators(program),
+                              QStringLiteral("Can't open"), platform::Buttons::Ok, platform::Icon::Warning);
+        return false;
+    }
+    if (!ZazStart::WriteZazStartFile(device, EditSatTables::editPage(device))) return false;
+    // The program takes exactly two arguments and is started without a shell.
+    const QStringList arguments{QString::number(device), QString::number(EditSatServices::hooks().bridgePort())};
+    qint64 pid = 0;
+    return QProcess::startDetached(program, arguments, EditSatServices::programFolder(), &pid) && pid != 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,55 @@
+#include "editor/sat/ZazStart.h"
+
+#include "common/ZazStartFile.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/sat/EditSatServices.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace editor::ZazStart {
+namespace {
+
+std::string eightBit(const QString& text) { return text.toLatin1().toStdString(); }
+
+}  // namespace
+
+QString ZazProgramPath() { return QDir(EditSatServices::programFolder()).filePath("Bin/Vordal"); }
+QString ZazStartFilePath() { return QDir(EditSatServices::programFolder()).filePath("Bin/bin.ini"); }
+
+bool WriteZazStartFile(int16_t device, int16_t kind) {
+    if (device < 1 || device > kMaxDevices) return false;
+    const auto& services = EditSatServices::hooks();
+    common::ZazStartFile::Contents c;
+    c.Device = device;
+    c.ZazKind = kind;
+    c.Port = services.bridgePort();
+    c.WindowHandle = services.mainWindowHandle();
+    c.LanguageFlag = globals().LanguageFlag;
+    const DeviceRecord& r = Devices::record(device);
+    c.Record = {r.IsOnline, r.EditWindowOpen, r.SlotIndex, eightBit(r.Address), r.Interface, r.ModelVariant,
+                r.InUse,    r.Kind,           eightBit(r.Name), eightBit(r.UniqueId), r.GridPosition,
+                r.TileWindow, r.EditWindow};
+    const auto& images = DeviceImages::state();
+    c.Image = common::makeDeviceImage(images.SatInfoBlocks[size_t(device)], images.SatParams[size_t(device)]);
+    const QByteArray token = services.bridgeToken();
+    c.Token.assign(token.begin(), token.end());
+    const std::vector<uint8_t> bytes = common::ZazStartFile::encode(c);
+
+    // The file carries the link token: no other user may read it, not even while it is written.
+    QSaveFile file(ZazStartFilePath());
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace editor::ZazStart

@@ -1,0 +1,82 @@
+// The whole-window refresh from the images: any page, any SAT model, nothing sent, no linked
+// unit touched.
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+#include "tests/sat/SatWindowFixture.h"
+
+#include <QCoreApplication>
+
+using namespace editor;
+
+namespace {
+
+// What the factory recall, a program load and the automatic update do with an open window.
+void refreshWholeWindow(int16_t device) {
+    platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+    EditSatRefresh::ShowDeviceParams(device);
+    EditSatRefresh::ShowOutputParams(device);
+    graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+}
+
+}  // namespace
+
+TEST_F(SatWindows, RefreshFromAnyPageSendsNothingAndLeavesLinkedUnitsAlone) {
+    auto& images = DeviceImages::state();
+    struct Case {
+        uint8_t kind;
+        uint8_t outputMode;  // info byte 261: 1 bridged
+    };
+    const Case cases[] = {{0, 0}, {0, 1}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {6, 1}, {7, 0}, {8, 0}};
+    int16_t slot = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.kind) << " mode " << int(c.outputMode));
+        const int16_t source = slot, linked = int16_t(slot + 1);
+        slot = int16_t(slot + 2);
+        addSat(source, c.kind);
+        addSat(linked, c.kind);
+        for (int16_t d : {source, linked}) {
+            images.SatInfoBlocks[size_t(d)][260] = 0x01;
+            images.SatInfoBlocks[size_t(d)][261] = c.outputMode;
+        }
+        // The partner holds other values than the source, so any repetition would show.
+        for (size_t i = 16; i < images.SatParams[size_t(linked)].size(); ++i)
+            images.SatParams[size_t(linked)][i] = uint8_t(images.SatParams[size_t(linked)][i] ^ 0x15);
+        const auto linkedParams = images.SatParams[size_t(linked)];
+        const auto linkedInfo = images.SatInfoBlocks[size_t(linked)];
+
+        FrmEditSat* window = open(source);
+        ASSERT_NE(window, nullptr);
+        sim(source).clearReceived();
+        sim(linked).clearReceived();
+        for (int16_t page = 0; page < 5; ++page) {
+            window->SetPageTab(source, page);
+            refreshWholeWindow(source);
+        }
+        // What a control could not hold came back as the control holds it; a second round
+        // finds nothing more to change.
+        const auto settledParams = images.SatParams[size_t(source)];
+        const auto settledInfo = images.SatInfoBlocks[size_t(source)];
+        for (int16_t page = 0; page < 5; ++page) {
+            window->SetPageTab(source, page);
+            refreshWholeWindow(source);
+        }
+        EXPECT_EQ(images.SatParams[size_t(source)], settledParams);
+        EXPECT_EQ(images.SatInfoBlocks[size_t(source)], settledInfo);
+
+        EXPECT_TRUE(sim(source).received().empty()) << sim(source).received().size() << " frames";
+        EXPECT_TRUE(sim(linked).received().empty());
+        EXPECT_EQ(images.SatParams[size_t(linked)], linkedParams);
+        EXPECT_EQ(images.SatInfoBlocks[size_t(linked)], linkedInfo);
+        EXPECT_EQ(ModTxRx::state().SuspendSend[0], 0);
+        EXPECT_EQ(globals().SuppressControlEvents, 0);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
