@@ -3,6 +3,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/SmallHelpers.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatTables.h"
@@ -114,6 +115,8 @@ void RefreshInputSide_SAT(int16_t device) {
         ModEditSat::View::setRoomCorrectionUpDown(device, int16_t(std::nearbyint(p[500] * 0.2)));
     }
     ModEditSat::SendRoomCorrection_SAT(device);
+    ModEditSat::SendFirEnable_SAT(device, 0, 0);
+    ModEditSat::SendFirEnable_SAT(device, 0, 1);
 
     // The responses the graph draws next, from the images just shown.
     for (int16_t b = 0; b <= 50; ++b) graphs::ComputeSatPeqBandResponse(device, b, 0);
@@ -143,6 +146,8 @@ void RefreshOutputSide_SAT(int16_t device) {
         refreshGainAndMute(device, 0);
         const int16_t flag = page >= 0 && page < 5 ? view->ViewWords[size_t(page)] : 0;
         EditSatDisplay::ShowCursorButton_SAT(device, 0, page, flag);
+        if (page == 3) SmallHelpers::SetFirNameToolTip(device, 0, 0);
+        else if (page == 4) SmallHelpers::SetFirNameToolTip(device, 1, 0);
     } else if (channel == 1 || channel == 2) {
         const int o = channel - 1;
         const auto& p = params(device);

@@ -1,0 +1,222 @@
+// The ZAZ button: its checks, the start file and the start of the room-EQ program through a
+// stand-in program in a Bin folder of its own.
+#include "common/DeviceImageLayout.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/sat/EditSatServices.h"
+#include "editor/sat/FrmEditSat.h"
+#include "platform/packer/BlockPacker.h"
+#include "platform/ui/UCButton.h"
+#include "tests/sat/SatWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <sys/stat.h>
+
+using namespace editor;
+
+namespace {
+
+constexpr int32_t kPort = 5123;
+const QByteArray kToken("0123456789abcdef");
+
+// A program folder with Bin/Vordal: a stand-in that writes the arguments it got, one a line,
+// after their count.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(bool withProgram = true) {
+        QDir(m_dir.path()).mkpath("Bin");
+        if (!withProgram) return;
+        QFile program(bin("Vordal"));
+        program.open(QIODevice::WriteOnly);
+        program.write("#!/bin/sh\n{ echo $#; for a in \"$@\"; do echo \"$a\"; done; } > \"$(dirname \"$0\")/args.tmp\"\n"
+                      "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+        program.close();
+        program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QString path() const { return m_dir.path(); }
+    QString bin(const QString& name) const { return QDir(m_dir.path()).filePath("Bin/" + name); }
+    // What the stand-in was started with; empty when it did not run within five seconds.
+    QStringList arguments() const {
+        QElapsedTimer clock;
+        clock.start();
+        QFile file(bin("args.txt"));
+        while (!file.exists() && clock.elapsed() < 5000) QThread::msleep(10);
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+int16_t i16At(const QByteArray& b, int at) { return int16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8)); }
+int32_t i32At(const QByteArray& b, int at) {
+    return int32_t(uint32_t(uint8_t(b[at])) | (uint32_t(uint8_t(b[at + 1])) << 8) |
+                   (uint32_t(uint8_t(b[at + 2])) << 16) | (uint32_t(uint8_t(b[at + 3])) << 24));
+}
+
+}  // namespace
+
+class ZazButton : public SatWindows {
+protected:
+    void useFolder(const ProgramFolder& folder) {
+        auto& hooks = EditSatServices::hooks();
+        hooks.programFolder = [path = folder.path()] { return path; };
+        hooks.bridgePort = [] { return kPort; };
+        hooks.bridgeToken = [] { return kToken; };
+        hooks.mainWindowHandle = [] { return int32_t(77); };
+    }
+};
+
+TEST_F(ZazButton, WritesTheStartFileAndStartsTheProgramWithTwoArguments) {
+    ProgramFolder folder;
+    useFolder(folder);
+    addSat(3, 4);
+    Devices::record(3).UniqueId = "001A2B3C4D5E";
+    FrmEditSat* window = open(3);
+    ASSERT_NE(window, nullptr);
+    window->SetPageTab(3, 3);  // ROOM EQ
+    sim(3).clearReceived();
+
+    QTest::mouseClick(window->UCBtnZAZ, Qt::LeftButton);
+
+    EXPECT_EQ(folder.arguments(), (QStringList{"2", "3", QString::number(kPort)}));
+    EXPECT_EQ(globals().LinkDeviceIndex, 3);
+    EXPECT_EQ(globals().ZazKind, 3);
+    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(sim(3).received().empty());
+
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(folder.bin("bin.ini")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    QFile file(folder.bin("bin.ini"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray b = file.readAll();
+
+    // The fixed head, then the device record element by element.
+    const DeviceRecord& r = Devices::record(3);
+    EXPECT_EQ(i16At(b, 0), 3);
+    EXPECT_EQ(i16At(b, 2), 3);
+    EXPECT_EQ(uint8_t(b[4]), 120);
+    EXPECT_EQ(i32At(b, 5), kPort);
+    EXPECT_EQ(i32At(b, 9), 77);
+    EXPECT_EQ(i16At(b, 13), 0);
+    int at = 15;
+    auto text = [&](const QString& expected) {
+        const int n = i16At(b, at);
+        EXPECT_EQ(b.mid(at + 2, n), expected.toLatin1());
+        at += 2 + n;
+    };
+    EXPECT_EQ(i16At(b, at), -1);  // on-line
+    EXPECT_EQ(i16At(b, at + 2), -1);  // window open
+    EXPECT_EQ(i16At(b, at + 4), r.SlotIndex);
+    at += 6;
+    text("127.0.0.4");
+    EXPECT_EQ(i16At(b, at), r.Interface);
+    EXPECT_EQ(i16At(b, at + 2), r.ModelVariant);
+    EXPECT_EQ(i16At(b, at + 4), -1);
+    EXPECT_EQ(uint8_t(b[at + 6]), 4);
+    at += 7;
+    text(r.Name);
+    text("001A2B3C4D5E");
+    EXPECT_EQ(i16At(b, at), r.GridPosition);
+    EXPECT_EQ(i32At(b, at + 2), r.TileWindow);
+    EXPECT_EQ(i32At(b, at + 6), r.EditWindow);
+    at += 10;
+
+    // The packed image: device memory 0..959 as a block write would send it, then zeros.
+    const int packedLast = i16At(b, at);
+    EXPECT_EQ(i16At(b, at + 2), 4095);
+    at += 4;
+    const QByteArray packed = b.mid(at, packedLast + 1);
+    const auto image = platform::BlockPacker::unpack(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(packed.constData()), size_t(packed.size())));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->size(), 4096u);
+    const auto& images = DeviceImages::state();
+    EXPECT_TRUE(std::equal(images.SatInfoBlocks[3].begin(), images.SatInfoBlocks[3].end(), image->begin()));
+    const auto params = common::satParamsRecordToDevice(images.SatParams[3]);
+    EXPECT_TRUE(std::equal(params.begin(), params.end(), image->begin() + 384));
+    EXPECT_TRUE(std::all_of(image->begin() + 960, image->end(), [](uint8_t v) { return v == 0; }));
+    at += packedLast + 1;
+
+    // Last the link token the program presents when it connects.
+    EXPECT_EQ(i16At(b, at), kToken.size());
+    EXPECT_EQ(b.mid(at + 2), kToken);
+}
+
+TEST_F(ZazButton, OldFirmwareAndARunningProgramAreRefused) {
+    struct Case {
+        std::array<uint8_t, 3> firmware;
+        int16_t online;
+        bool starts;
+    };
+    const Case cases[] = {{{0, 2, 8}, -1, false}, {{0, 2, 9}, -1, true}, {{0, 3, 4}, -1, true}, {{0, 1, 0}, 0, true}};
+    addSat(1, 0);
+    FrmEditSat* window = open(1);
+    ASSERT_NE(window, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.firmware[1]) << int(c.firmware[2]) << " online " << c.online);
+        ProgramFolder folder;
+        useFolder(folder);
+        boxes.clear();
+        globals().LinkDeviceIndex = 0;
+        auto& info = DeviceImages::state().SatInfoBlocks[1];
+        std::copy(c.firmware.begin(), c.firmware.end(), info.begin() + 1);
+        Devices::record(1).IsOnline = c.online;
+        window->UCBtnZAZ_Click();
+        if (c.starts) {
+            EXPECT_EQ(folder.arguments().value(0), "2");
+            EXPECT_EQ(globals().LinkDeviceIndex, 1);
+            EXPECT_TRUE(boxes.shown().empty());
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text,
+                      "Detect an old version, please update the firmware with release >= v0.2.9 to use the ZUNFELD");
+            EXPECT_EQ(boxes.shown()[0].title, "Can't open");
+            EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
+            EXPECT_EQ(window->UCBtnZAZ->status(), 0);
+        }
+    }
+
+    // While a room-EQ program is connected the button does nothing at all.
+    ProgramFolder folder;
+    useFolder(folder);
+    boxes.clear();
+    globals().LinkBusy = -1;
+    window->UCBtnZAZ_Click();
+    EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(ZazButton, AMissingProgramIsReportedAndLeavesNoStartFile) {
+    addSat(1, 0);
+    FrmEditSat* window = open(1);
+    ASSERT_NE(window, nullptr);
+
+    // Beside this test program, as the editor looks for it: no Bin/Vordal there.
+    const QString expectedPath = QDir(QCoreApplication::applicationDirPath()).filePath("Bin/Vordal");
+    ASSERT_FALSE(QFile::exists(expectedPath));
+    window->UCBtnZAZ_Click();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The ZAZ program is missing: " + expectedPath);
+    EXPECT_FALSE(QFile::exists(QDir(QCoreApplication::applicationDirPath()).filePath("Bin/bin.ini")));
+
+    ProgramFolder folder(false);
+    useFolder(folder);
+    boxes.clear();
+    window->UCBtnZAZ_Click();
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
+    EXPECT_EQ(window->UCBtnZAZ->status(), 0);
+    EXPECT_EQ(globals().LinkDeviceIndex, 0);
+}
