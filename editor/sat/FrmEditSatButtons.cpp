@@ -211,7 +211,7 @@ void FrmEditSat::RecallFactory_SAT(int16_t device) {
     } else {
         DeviceImages::SetSatFactoryProgram(device, 0);
         // Nothing reaches an off-line unit; its image still keeps the floor its loads need.
-        ModEditSat::holdHardLimiterFloor(device);
+        ModEditSat::raiseHardLimiterFloor(device);
     }
     refreshFromImages(device);
     ShowTitle(device);
@@ -236,7 +236,10 @@ void FrmEditSat::LinkRecallFactory_SAT(int16_t device) {
             DeviceImages::SetSatFactoryProgram(target, 0);
         }
         // The factory program may hold a hard-limiter step below what the unit's loads allow.
-        if (Devices::record(target).Kind == 6) ModEditSat::holdHardLimiterFloor(target);
+        if (Devices::record(target).Kind == 6) {
+            if (Devices::record(target).IsOnline != 0) ModEditSat::holdHardLimiterFloor(target);
+            else ModEditSat::raiseHardLimiterFloor(target);
+        }
         FrmEditSat* window = EditSatTables::windowOf(target);
         if (!window || Devices::record(target).EditWindowOpen != -1) return;
         {
