@@ -115,8 +115,6 @@ void RefreshInputSide_SAT(int16_t device) {
         ModEditSat::View::setRoomCorrectionUpDown(device, int16_t(std::nearbyint(p[500] * 0.2)));
     }
     ModEditSat::SendRoomCorrection_SAT(device);
-    ModEditSat::SendFirEnable_SAT(device, 0, 0);
-    ModEditSat::SendFirEnable_SAT(device, 0, 1);
 
     // The responses the graph draws next, from the images just shown.
     for (int16_t b = 0; b <= 50; ++b) graphs::ComputeSatPeqBandResponse(device, b, 0);
