@@ -35,10 +35,7 @@ struct Quiet {
 };
 
 void showDelayUnitCaptions(int16_t device) {
-    const bool metres = ViewStates::record(device)->ViewWords[ViewStates::kDelayUnitWord] != 0;
-    const bool chinese = globals().LanguageFlag == 1;
-    ModEditSat::View::paintDelayUnitCaptions(
-        device, (chinese ? QStringLiteral("延时 ") : QStringLiteral("DELAY ")) + (metres ? "[m]" : "[ms]"));
+    ModEditSat::View::paintDelayUnitCaptions(device, ModEditSat::delayUnitCaption(device));
 }
 
 void refreshDelay(int16_t device, int16_t channel, int whole, int fine) {
@@ -110,11 +107,12 @@ void RefreshInputSide_SAT(int16_t device) {
     ModEditSat::SendPolarity_SAT(device, 0);
     refreshInputEqSections(device);
     {
+        // The up-down shows the nearest fifth; a byte the unit holds off that grid stays as it is.
         Quiet quiet;
-        // Fifths of the percentage, halves to the even fifth as the up-down always took them.
-        ModEditSat::View::setRoomCorrectionUpDown(device, int16_t(std::nearbyint(p[500] * 0.2)));
+        const int16_t fifths = int16_t(std::nearbyint(p[500] * 0.2));
+        ModEditSat::View::setRoomCorrectionUpDown(device, fifths);
+        ModEditSat::View::paintRoomCorrectionText(device, QString::number(5 * fifths));
     }
-    ModEditSat::SendRoomCorrection_SAT(device);
 
     // The responses the graph draws next, from the images just shown.
     for (int16_t b = 0; b <= 50; ++b) graphs::ComputeSatPeqBandResponse(device, b, 0);
