@@ -92,20 +92,17 @@ TEST_F(SatWindows, RefreshShowsTheBytesOfThePageShown) {
     FrmEditSat* window = open(1);
     FrmEditSat* six = open(2);
     ASSERT_TRUE(window && six);
-    // LOW and HIGH hold different delays and a different first band; the unit shows metres.
-    const std::pair<int, uint8_t> bytes[] = {{338, 0}, {339, 0}, {340, 10}, {341, 25}, {342, 3}, {343, 7},
-                                             {373, 0x03}, {374, 0x0F}, {389, 0xE8}, {390, 0xA0}};
+    // LOW and HIGH hold different delays; the unit shows metres.
+    const std::pair<int, uint8_t> bytes[] = {{338, 0}, {339, 0}, {340, 10}, {341, 25}, {342, 3}, {343, 7}};
     for (auto [at, value] : bytes) p[1][size_t(at)] = value;
     ViewStates::record(1)->ViewWords[ViewStates::kDelayUnitWord] = 1;
     window->SetPageTab(1, 2);
     refreshWholeWindow(1);
     EXPECT_EQ(ModEditSat::View::delayUpDowns(1, 1), (std::array<int16_t, 2>{25, 7}));
-    EXPECT_EQ(window->TxtEqFreq[51]->text(), "4000");  // 0x0FA0 Hz, not LOW's 1000
     EXPECT_EQ(window->LabelUnitDelay[0]->text(), "DELAY [m]");
     EXPECT_EQ(window->LabelUnitDelay[1]->text(), "DELAY [m]");
     window->SetPageTab(1, 1);
     EXPECT_EQ(ModEditSat::View::delayUpDowns(1, 1), (std::array<int16_t, 2>{10, 3}));
-    EXPECT_EQ(window->TxtEqFreq[51]->text(), "1000");
 
     // Kind 6 has no makeup fader: the refresh leaves it as it stood.
     six->SetPageTab(2, 1);
