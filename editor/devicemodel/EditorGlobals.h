@@ -16,6 +16,10 @@ struct EditorGlobals {
     int16_t LinkBusy = 0;               // -1 while a room-EQ program is connected
     int16_t LinkDeviceIndex = 0;        // device 1..24 the connected program works on
     int16_t ZazKind = 0;                // section 0..4 the connected program corrects
+    // Which window and control a pick in a shared popup menu of the main window answers: set by
+    // the window just before it pops the menu up (SAT edit window 0..2, crossover-mode window 10,
+    // 11 and 31..33); the main window's item relays read it.
+    int16_t PopupOwnerCode = 0;
 };
 
 EditorGlobals& globals();

@@ -256,6 +256,29 @@ void installHooks() {
         MDIFrmMain* main = MainWindowState::state().MainWindow;
         return main ? main->ShapeEQ : nullptr;
     };
+    sat.popupXoverMenu = [](EditSatTables::XoverMenu menu, const std::vector<EditSatTables::PopupItem>& items,
+                            QPoint globalPos) {
+        MDIFrmMain* main = MainWindowState::state().MainWindow;
+        if (!main) return;
+        QMenu* popup = main->XoverOutModeMenu;
+        std::vector<QAction*>* actions = &main->XoverOutModeMenuItem;
+        if (menu == EditSatTables::XoverMenu::HpLp) {
+            popup = main->XoverHpLpMenu;
+            actions = &main->XoverHpLpMenuItem;
+        } else if (menu == EditSatTables::XoverMenu::FirPar) {
+            popup = main->FIRParMenu;
+            actions = &main->FIRParMenuItem;
+        }
+        for (size_t i = 0; i < actions->size(); ++i) {
+            QAction* item = (*actions)[i];
+            const bool listed = i < items.size();
+            if (listed && !items[i].caption.isEmpty()) item->setText(items[i].caption);
+            item->setCheckable(true);
+            item->setChecked(listed && items[i].checked);
+            item->setVisible(listed && items[i].visible);
+        }
+        popup->popup(globalPos);
+    };
     installEditSatHooks(setTitle);
     auto& programFile = SatProgramFile::hooks();
     programFile.applyHardLimiterMinimum = [](int16_t device) { ModEditSat::ApplyHardLimiterMinimum_SAT(device); };

@@ -155,9 +155,9 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
     SmoothingMenu = makeMenu("SmoothingMenu", {"OFF", "1", "1/2", "1/3", "1/6", "1/12"}, SmoothingMenuItem,
                              &MDIFrmMain::SmoothingMenuItem_Click);
     XoverOutModeMenu = makeMenu("XoverOutModeMenu", {"FIR + XOVER IIR", "XOVER FIR + HP", "XOVER MIR + HP"},
-                                XoverOutModeMenuItem, &MDIFrmMain::noRelay);
-    XoverHpLpMenu = makeMenu("XoverHpLpMenu", {"--"}, XoverHpLpMenuItem, &MDIFrmMain::noRelay);
-    FIRParMenu = makeMenu("FIRParMenu", {"--"}, FIRParMenuItem, &MDIFrmMain::noRelay);
+                                XoverOutModeMenuItem, &MDIFrmMain::XoverOutModeMenuItem_Click);
+    XoverHpLpMenu = makeMenu("XoverHpLpMenu", {"--"}, XoverHpLpMenuItem, &MDIFrmMain::XoverHpLpMenuItem_Click);
+    FIRParMenu = makeMenu("FIRParMenu", {"--"}, FIRParMenuItem, &MDIFrmMain::FIRParMenuItem_Click);
     GenericMenu = makeMenu("GenericMenu", {"--"}, GenericMenuItem, &MDIFrmMain::GenericMenuItem_Click);
 }
 
@@ -197,12 +197,12 @@ bool MDIFrmMain::Load() {
     LabelGuiUpdating->hide();
 
     for (int n = 0; n < int(ValueTables::XoverSlopeNames.size()); ++n) {
-        if (n > 0) addItem(XoverHpLpMenu, XoverHpLpMenuItem, QString(), &MDIFrmMain::noRelay);
+        if (n > 0) addItem(XoverHpLpMenu, XoverHpLpMenuItem, QString(), &MDIFrmMain::XoverHpLpMenuItem_Click);
         XoverHpLpMenuItem[size_t(n)]->setText(QString::fromLatin1(ValueTables::XoverSlopeNames[size_t(n)]));
     }
     XoverHpLpMenuItem[13]->setVisible(false);
     XoverHpLpMenuItem[14]->setVisible(false);
-    for (int n = 1; n <= 10; ++n) addItem(FIRParMenu, FIRParMenuItem, QString(), &MDIFrmMain::noRelay);
+    for (int n = 1; n <= 10; ++n) addItem(FIRParMenu, FIRParMenuItem, QString(), &MDIFrmMain::FIRParMenuItem_Click);
 
     DeviceImages::InitInfoOffsets(1);
     DeviceImages::InitParamOffsets(1);
@@ -315,6 +315,32 @@ void MDIFrmMain::MenuFIRItem_Click(int index) {
     const int16_t device = ModEditSat::state().CurrentDevice;
     if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
     if (FrmEditSat* window = EditSatTables::windowOf(device)) window->FirMenuItemSelected(int16_t(index));
+}
+
+namespace {
+// The SAT edit window of CurrentDevice, for the picks of the menus it popped up.
+FrmEditSat* currentSatWindow() {
+    const int16_t device = ModEditSat::state().CurrentDevice;
+    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return nullptr;
+    return EditSatTables::windowOf(device);
+}
+// Codes of the crossover-mode window; its own relays take those picks.
+bool crossoverWindowCode(int16_t code) { return code == 10 || code == 11 || (code >= 31 && code <= 33); }
+}  // namespace
+
+void MDIFrmMain::XoverOutModeMenuItem_Click(int index) {
+    if (crossoverWindowCode(globals().PopupOwnerCode)) return;
+    if (FrmEditSat* window = currentSatWindow()) window->XoverOutModeMenuItemSelected(int16_t(index));
+}
+
+void MDIFrmMain::XoverHpLpMenuItem_Click(int index) {
+    if (crossoverWindowCode(globals().PopupOwnerCode)) return;
+    if (FrmEditSat* window = currentSatWindow()) window->XoverHpLpMenuItemSelected(int16_t(index));
+}
+
+void MDIFrmMain::FIRParMenuItem_Click(int index) {
+    if (crossoverWindowCode(globals().PopupOwnerCode)) return;
+    if (FrmEditSat* window = currentSatWindow()) window->FIRParMenuItemSelected(int16_t(index));
 }
 
 void MDIFrmMain::popupGenericMenu(QWidget*, QPoint globalPos) { GenericMenu->popup(globalPos); }

@@ -76,6 +76,10 @@ public:
     void DelayUnitItem_Click(int index);
     // Hands the FIR menu's choice to the SAT edit window of CurrentDevice.
     void MenuFIRItem_Click(int index);
+    // Crossover menu picks, handed to the window that PopupOwnerCode names.
+    void XoverOutModeMenuItem_Click(int index);
+    void XoverHpLpMenuItem_Click(int index);
+    void FIRParMenuItem_Click(int index);
     void ImageAdd_Click();
     void ImgSearchDev_Click();
     void ImageButton_Click(int index);

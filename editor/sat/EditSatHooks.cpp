@@ -25,6 +25,8 @@
 
 #include <QDir>
 
+#include <QLabel>
+
 namespace editor {
 
 void installEditSatHooks(std::function<void(int16_t device, const QString& title)> setTitle) {
@@ -92,6 +94,11 @@ void installEditSatHooks(std::function<void(int16_t device, const QString& title
         graphs::RefreshGraph(device, 0);
     };
 
+    // The output pages' FIR label; the input FIR labels are their pages' own.
+    SmallHelpers::hooks().setFirNameToolTip = [](int16_t device, int16_t label, const QString& text) {
+        FrmEditSat* w = EditSatTables::windowOf(device);
+        if (w && label == 2 && w->Label1NameFir[2]) w->Label1NameFir[2]->setToolTip(text);
+    };
     SmallHelpers::hooks().satEditPage = [](int16_t device) -> int16_t {
         if (device < 1 || device > kMaxDevices || Devices::record(device).EditWindowOpen != -1) return -1;
         return EditSatTables::windowOf(device) ? EditSatTables::editPage(device) : int16_t(-1);

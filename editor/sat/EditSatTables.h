@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QMenu;
 
@@ -30,6 +31,14 @@ struct State {
 State& state();
 void reset();  // closes and forgets every window, tables as at start
 
+// The shared crossover menus of the main window and one item of them.
+enum class XoverMenu { OutputMode, HpLp, FirPar };
+struct PopupItem {
+    QString caption;
+    bool visible = true;
+    bool checked = false;
+};
+
 // What the window needs of the main window above it; the defaults stand alone.
 struct Hooks {
     // A handle no other window holds; the default counts up from 5000.
@@ -46,6 +55,12 @@ struct Hooks {
         [](int16_t, int16_t, QPoint) {};
     // The main window's PEQ shape menu, item n for shape n (0..16); nullptr while there is none.
     std::function<QMenu*()> shapeMenu = [] { return static_cast<QMenu*>(nullptr); };
+    // Pops a crossover menu of the main window up at a global position with the items as given
+    // (item i of the menu takes entry i; entries past the list are hidden). The pick comes back
+    // by PopupOwnerCode through XoverOutModeMenuItemSelected, XoverHpLpMenuItemSelected or
+    // FIRParMenuItemSelected of the window that popped it up.
+    std::function<void(XoverMenu menu, const std::vector<PopupItem>& items, QPoint globalPos)> popupXoverMenu =
+        [](XoverMenu, const std::vector<PopupItem>&, QPoint) {};
 };
 Hooks& hooks();
 void resetHooks();

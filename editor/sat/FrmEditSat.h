@@ -433,6 +433,27 @@ public:
     std::array<QLabel*, 13> Label13{};                       // 7, 8, 12 frame titles
     std::array<QLabel*, 30> Label1{};                        // 16, 29 lobe att., 17, 19 latency, 20
     std::array<QLabel*, 4> Label1NameFir{};                  // 2 "FIR", 3 "FIR / MIR / IIR"
+    // The slope menu of filter `index` (0 HP, 1 LP of the output shown, 2 the input HP).
+    void UCComboHpLp_Click(int16_t index);
+    // Picks of the main window's crossover menus for CurrentDevice, by PopupOwnerCode.
+    void XoverHpLpMenuItemSelected(int16_t k);
+    void XoverOutModeMenuItemSelected(int16_t k);
+    void FIRParMenuItemSelected(int16_t k);
+    void TextHpLpF_Enter(int16_t index);                     // Enter after the key filter
+    // Applies an edited filter (0 HP, 1 LP, 2 input HP): IIR through command 10, MIR by a load.
+    void LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel);
+    void UCBtnEditMode_Click();
+    void LabelXoverMode_Click();
+    void UCBtnMirMinLatency_Click();
+    // Redesigns, sends and loads the output's MIR (FIR) crossover, then on the linked units.
+    void LoadMIR_SAT(int16_t device, int16_t channel);
+    void LoadFIR_SAT(int16_t device, int16_t channel);
+    void UCComboWinType_Click();
+    void UCComboNtaps_Click();
+    void UCWinAtt_KeyPress(const QString& text);
+    void UCWinAtt_KeyUpDown(int16_t value);
+    void UCWinAtt_KeyPressError();
+    void TextFirFreq_Enter();                                // Enter after the key filter
 
     // ---- crossover-mode window (FrmOutXoverMode.cpp) ----
     // EDIT of the crossover column: the crossover-mode window for this device, modally.
@@ -459,6 +480,7 @@ private:
     void createOutputFrames();
     void createInputSourceControls();  // FrmEditSatInput.cpp
     void createDynamicsControls();     // FrmEditSatDynamics.cpp
+    void createXoverColumn();          // FrmEditSatXover.cpp
     void createHardLimiterControls();  // FrmEditSatHardLimiter.cpp
     void createDelayControls();        // FrmEditSatDelay.cpp
     void createGainControls();         // FrmEditSatGain.cpp

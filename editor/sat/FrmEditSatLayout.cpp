@@ -485,40 +485,7 @@ void FrmEditSat::createOutputFrames() {
     CheckLHLink->setGeometry(twipsRect(120, 3330, 255, 255));
     LabelLHLink = makeLabel(FrameParamCover[1], "LabelLHLink", QStringLiteral("Link"), 420, 3330, 500, 255);
 
-    FrameParam[8] = makeFrame(FrameOut, indexed("FrameParam", 8), 14610, 0, 4950, 420);
-    makeLabel(FrameParam[8], "LabelXoverModeTitle", QStringLiteral("X-OVER MODE"), 60, 60, 2400, 300);
-    UCBtnEditMode = new platform::UCButton(FrameParam[8]);
-    UCBtnEditMode->setObjectName("UCBtnEditMode");
-    UCBtnEditMode->move(platform::twips(4380), platform::twips(75));
-    FrameHpLp[0] = makeFrame(FrameOut, indexed("FrameHpLp", 0), 14610, 480, 2445, 1300);
-    makeLabel(FrameHpLp[0], "LabelHpTitle", QStringLiteral("HIGH PASS"), 60, 30, 2300, 240);
-    FrameHpLp[1] = makeFrame(FrameOut, indexed("FrameHpLp", 1), 17115, 480, 2445, 1300);
-    makeLabel(FrameHpLp[1], "LabelLpTitle", QStringLiteral("LOW PASS"), 60, 30, 2300, 240);
-    FrameHpLp[3] = makeFrame(FrameOut, indexed("FrameHpLp", 3), 17115, 480, 2445, 1300);
-    makeLabel(FrameHpLp[3], "LabelFirLpTitle", QStringLiteral("FIR LOW PASS"), 60, 30, 2300, 240);
-    FrameHpLp[3]->hide();  // shown by the output mode
-    const std::array<QFrame*, 3> comboFrames{FrameHpLp[0], FrameHpLp[1], FrameHpLp[3]};
-    for (int i = 0; i < 3; ++i) {
-        UCComboHpLp[size_t(i)] = new platform::UCCombo(comboFrames[size_t(i)]);
-        UCComboHpLp[size_t(i)]->setObjectName(indexed("UCComboHpLp", i));
-        UCComboHpLp[size_t(i)]->move(platform::twips(60), platform::twips(330));
-    }
-    UCComboWinType = new platform::UCCombo(FrameHpLp[3]);
-    UCComboWinType->setObjectName("UCComboWinType");
-    UCComboWinType->move(platform::twips(60), platform::twips(660));
-    UCComboNtaps = new platform::UCCombo(FrameHpLp[3]);
-    UCComboNtaps->setObjectName("UCComboNtaps");
-    UCComboNtaps->move(platform::twips(60), platform::twips(975));
-    UCWinAtt = new platform::UCTextUpDown(FrameHpLp[3]);
-    UCWinAtt->setObjectName("UCWinAtt");
-    UCWinAtt->move(platform::twips(1110), platform::twips(975));
-    FrameParam[0] = makeFrame(FrameOut, indexed("FrameParam", 0), 14610, 1860, 4950, 390);
-    FrameParam[10] = makeFrame(FrameOut, indexed("FrameParam", 10), 14610, 2310, 2400, 390);
-    makeLabel(FrameParam[10], "LabelMirLatencyTitle", QStringLiteral("MIN LATENCY"), 60, 45, 1500, 300);
-    UCBtnMirMinLatency = new platform::UCButton(FrameParam[10]);
-    UCBtnMirMinLatency->setObjectName("UCBtnMirMinLatency");
-    UCBtnMirMinLatency->move(platform::twips(1680), platform::twips(60));
-    FrameParam[10]->hide();  // shown by the output mode
+    createXoverColumn();  // FrmEditSatXover.cpp
     FrameDly[1] = makeFrame(FrameOut, indexed("FrameDly", 1), 5520, 3760, 3000, 740);
     FrameParam[2] = makeFrame(FrameOut, indexed("FrameParam", 2), 8580, 3760, 1500, 740);
     makeLabel(FrameParam[2], "LabelPolarityTitle1", QStringLiteral("POLARITY"), 60, 30, 1380, 240);

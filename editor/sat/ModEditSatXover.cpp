@@ -696,6 +696,8 @@ void RefreshOutputXover_SAT(int16_t device) {
     if (!validDevice(device)) return;
     const int16_t output = EditSatTables::editChannel(device);
     if (!validOutput(output)) return;
+    // Each way's lobe label sits in the frame of its crossover filter; the other way's stays off.
+    View::showLobeAttLabel(device, output == 1 ? 29 : 16, false);
     ShowXoverOutMode_SAT(device, output);
     View::paintXoverLatencies(device, latencyCaption(mirLatencyMs(device, output)),
                               latencyCaption(firLatencyMs(device, output)));

@@ -1,0 +1,434 @@
+#include "tests/sat/SatWindowFixture.h"
+
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QTest>
+
+#include <string>
+
+namespace {
+
+using namespace editor;
+namespace MES = editor::ModEditSat;
+using Journal = std::vector<std::string>;
+
+auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
+auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
+int freqOf(int16_t d, int hi, int lo) { return params(d)[size_t(hi)] * 256 + params(d)[size_t(lo)]; }
+void setFrequency(int16_t d, int hi, int lo, int hz) {
+    params(d)[size_t(hi)] = uint8_t(hz >> 8);
+    params(d)[size_t(lo)] = uint8_t(hz & 0xFF);
+}
+
+std::string block(uint32_t address, int length) { return "23@" + std::to_string(address) + "+" + std::to_string(length); }
+std::string cmd(int command, std::initializer_list<int> p) {
+    std::string s = std::to_string(command) + ":";
+    std::vector<int> all(p);
+    all.resize(8, 0);
+    for (size_t i = 0; i < all.size(); ++i) s += (i ? "," : "") + std::to_string(all[i]);
+    return s;
+}
+Journal taps(int16_t output, int count) {
+    Journal out;
+    for (int b = 0; b < count * 3 / 192; ++b)
+        out.push_back(block(0x3000 + uint32_t(output - 1) * 2048 + uint32_t(b) * 192, 192));
+    return out;
+}
+Journal operator+(Journal a, const Journal& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+Journal operator+(Journal a, const std::string& b) {
+    a.push_back(b);
+    return a;
+}
+
+struct Popup {
+    EditSatTables::XoverMenu menu;
+    std::vector<EditSatTables::PopupItem> items;
+    int16_t owner;
+};
+
+// Two units sharing link bit 0, both in output mode 0; device 1's window open.
+class XoverControls : public SatWindows {
+protected:
+    void SetUp() override {
+        SatWindows::SetUp();
+        addSat(1, 0);
+        addSat(2, 0);
+        for (int16_t d : {1, 2}) {
+            info(d)[260] = 0x01;
+            auto& p = params(d);
+            p[520] = 0;
+            p[344] = 7; setFrequency(d, 346, 348, 100);
+            p[350] = 7; setFrequency(d, 352, 354, 2000);
+            p[345] = 7; setFrequency(d, 347, 349, 2000);
+            p[351] = 7; setFrequency(d, 353, 355, 18000);
+            p[521] = 7; p[523] = 7; p[522] = 7; p[524] = 7; p[525] = 0;
+            p[470] = 2; p[472] = 0; p[471] = 2; p[473] = 0;
+            setFrequency(d, 505, 507, 1000);
+            setFrequency(d, 510, 512, 2000);
+            p[515] = 4; p[516] = 4; p[513] = 59; p[514] = 59;
+            p[437] = 0;
+        }
+        window = open(1);
+        ASSERT_NE(window, nullptr);
+        MES::state().CurrentDevice = 1;
+        mainWindowPopup = EditSatTables::hooks().popupXoverMenu;
+        EditSatTables::hooks().popupXoverMenu = [this](EditSatTables::XoverMenu menu,
+                                                       const std::vector<EditSatTables::PopupItem>& items, QPoint) {
+            popups.push_back({menu, items, globals().PopupOwnerCode});
+        };
+    }
+    void show(int16_t page, int mode) {
+        for (int16_t d : {1, 2}) params(d)[520] = uint8_t(mode);
+        window->SetPageTab(1, page);
+        clear();
+    }
+    void clear() {
+        for (int16_t d : {1, 2}) sim(d).clearReceived();
+        boxes.clear();
+    }
+    Journal journal(int16_t slot) {
+        sim(slot).waitForFrames(1000, 30);
+        Journal out;
+        for (const devicesim::Frame& f : sim(slot).received()) {
+            if (f.command == 23) out.push_back(block(f.blockAddress, f.blockLength));
+            else out.push_back(cmd(f.command, {f.params[0], f.params[1], f.params[2], f.params[3], f.params[4],
+                                               f.params[5], f.params[6], f.params[7]}));
+        }
+        return out;
+    }
+    int visibleItems(const Popup& p) {
+        return int(std::count_if(p.items.begin(), p.items.end(), [](const auto& i) { return i.visible; }));
+    }
+    int checkedItem(const Popup& p) {
+        for (size_t i = 0; i < p.items.size(); ++i)
+            if (p.items[i].checked) return int(i);
+        return -1;
+    }
+    // Shown or hidden within the window, and the top in twips.
+    std::pair<bool, int> place(QWidget* frame) { return {!frame->isHidden(), frame->y() * platform::kTwipsPerPixel}; }
+    void enter(QLineEdit* box, const QString& text) {
+        box->clear();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+    FrmEditSat* window = nullptr;
+    std::vector<Popup> popups;
+    decltype(EditSatTables::Hooks::popupXoverMenu) mainWindowPopup;
+};
+
+TEST_F(XoverControls, TheColumnFollowsTheOutputModeAndShowingItSendsNothing) {
+    using Place = std::pair<bool, int>;
+    struct Case {
+        int mode; int16_t page; uint8_t lowLp, highHp;
+        const char* caption;
+        Place modeBar, firBar, mirBar, hp, lp, fir, cover;
+    };
+    const Case cases[] = {
+        {0, 1, 15, 7, "FIR + XOVER IIR", {true, 0}, {true, 450}, {false, 450}, {false, 900}, {true, 1965}, {false, 1530}, {true, 900}},
+        {0, 2, 7, 14, "FIR + XOVER IIR", {true, 0}, {true, 450}, {false, 450}, {true, 900}, {true, 1965}, {false, 1530}, {false, 1965}},
+        {0, 2, 7, 16, "FIR + XOVER IIR", {true, 0}, {true, 450}, {false, 450}, {true, 900}, {false, 1965}, {false, 1530}, {true, 1965}},
+        {1, 1, 7, 7, "XOVER FIR + HP", {true, 0}, {false, 450}, {false, 450}, {true, 450}, {false, 1965}, {true, 1530}, {false, 1965}},
+        {1, 2, 7, 7, "XOVER FIR + LP", {true, 0}, {false, 450}, {false, 450}, {false, 450}, {true, 1965}, {true, 450}, {false, 1965}},
+        {2, 2, 7, 7, "XOVER MIR", {true, 0}, {false, 450}, {true, 450}, {true, 900}, {true, 1965}, {false, 1530}, {false, 1965}},
+        {0, 1, 7, 7, "FIR + XOVER IIR", {true, 0}, {true, 450}, {false, 450}, {true, 900}, {true, 1965}, {false, 1530}, {false, 900}},
+    };
+    for (const Case& c : cases) {
+        params(1)[350] = c.lowLp;
+        params(1)[345] = c.highHp;
+        show(c.page, c.mode);
+        const std::string at = std::to_string(c.mode) + "/" + std::to_string(c.page);
+        EXPECT_EQ(window->LabelXoverModeFix->text(), c.caption) << at;
+        EXPECT_EQ(place(window->FrameParam[8]), c.modeBar) << at;
+        EXPECT_EQ(place(window->FrameParam[0]), c.firBar) << at;
+        EXPECT_EQ(place(window->FrameParam[10]), c.mirBar) << at;
+        EXPECT_EQ(place(window->FrameHpLp[0]), c.hp) << at;
+        EXPECT_EQ(place(window->FrameHpLp[1]), c.lp) << at;
+        EXPECT_EQ(place(window->FrameHpLp[3]), c.fir) << at;
+        EXPECT_EQ(place(window->FrameHpLp[5]), c.cover) << at;
+        EXPECT_TRUE(journal(1).empty()) << at;
+    }
+    // Mode 0 on LOW with "-40dB NXF": the lobe label of LOW, the NXF caption on the low pass.
+    params(1)[350] = 15;
+    show(1, 0);
+    EXPECT_FALSE(window->Label1[16]->isHidden());
+    EXPECT_EQ(window->UCComboHpLp[1]->text(), "-40dB NXF");
+    EXPECT_EQ(window->Label13[7]->text(), "IIR - HIGH PASS");
+    params(1)[350] = 16;
+    show(1, 0);
+    EXPECT_TRUE(window->Label1[16]->isHidden());
+
+    // Mode 1 on HIGH: the FIR parameters, the IIR low pass of HIGH.
+    show(2, 1);
+    EXPECT_EQ(window->Label13[12]->text(), "FIR - HIGH PASS");
+    EXPECT_EQ(window->Label13[8]->text(), "IIR - LOW PASS");
+    EXPECT_EQ(window->TextFirFreq->text(), "2000");
+    EXPECT_EQ(window->UCComboWinType->text(), "Hamming");
+    EXPECT_EQ(window->UCComboNtaps->text(), "512");
+    EXPECT_EQ(window->UCWinAtt->Text1->text(), "-53");
+    EXPECT_EQ(window->UCWinAtt->eEnable, 0);
+    EXPECT_TRUE(window->Label1[17]->text().startsWith("Latency = "));
+
+    // Mode 2: MIR types and titles; the stored frequencies shown as they are.
+    params(1)[522] = 19;
+    setFrequency(1, 347, 349, 25000);
+    show(2, 2);
+    EXPECT_EQ(window->Label13[7]->text(), "MIR - HIGH PASS");
+    EXPECT_EQ(window->UCComboHpLp[0]->text(), "-60dB NXF");
+    EXPECT_EQ(window->TextHpLpF[0]->text(), "25000");
+    EXPECT_EQ(freqOf(1, 347, 349), 25000);
+    EXPECT_EQ(window->UCBtnMirMinLatency->caption(), "OFF");
+    EXPECT_TRUE(journal(1).empty());
+}
+
+TEST_F(XoverControls, TypedFrequenciesAreHeldToTheirRangesAndSentToTheLinkedUnit) {
+    show(1, 0);
+    enter(window->TextHpLpF[0], "25000");
+    EXPECT_EQ(window->TextHpLpF[0]->text(), "20000");
+    EXPECT_EQ(freqOf(1, 346, 348), 20000);
+    EXPECT_EQ(journal(1), Journal{cmd(10, {1, 0, 0, 78, 32, 7})});
+    EXPECT_EQ(journal(2), Journal{cmd(10, {1, 0, 0, 78, 32, 7})});
+
+    clear();
+    enter(window->TextHpLpF[1], "5");
+    EXPECT_EQ(window->TextHpLpF[1]->text(), "20");
+    EXPECT_EQ(journal(1), Journal{cmd(10, {1, 0, 1, 0, 20, 7})});
+
+    clear();
+    window->TextHpLpF[1]->setText("1234.7");
+    window->TextHpLpF_Enter(1);
+    EXPECT_EQ(window->TextHpLpF[1]->text(), "1234");
+    EXPECT_EQ(journal(1), Journal{cmd(10, {1, 0, 1, 4, 210, 7})});
+
+    clear();
+    window->TextHpLpF[1]->setText("abc");
+    window->TextHpLpF_Enter(1);
+    EXPECT_EQ(boxes.texts(), QStringList{"Wrong value"});
+    EXPECT_EQ(window->TextHpLpF[1]->text(), "1234");
+    EXPECT_TRUE(journal(1).empty());
+
+    // The FIR crossover of HIGH: 250 Hz at the least, into bytes 510 and 512, then the whole load
+    // here and on the linked unit.
+    show(2, 1);
+    const int lowPassOfHigh = freqOf(1, 506, 508);
+    enter(window->TextFirFreq, "100");
+    EXPECT_EQ(window->TextFirFreq->text(), "250");
+    EXPECT_EQ(freqOf(1, 510, 512), 250);
+    EXPECT_EQ(freqOf(1, 506, 508), lowPassOfHigh);
+    const Journal load = Journal{block(854, 4), block(887, 14)} + taps(2, 512) + cmd(17, {1, 1});
+    EXPECT_EQ(journal(1), load);
+    EXPECT_EQ(journal(2), load);
+    EXPECT_EQ(freqOf(2, 510, 512), 250);
+    EXPECT_TRUE(window->Label1[17]->text().startsWith("Latency = "));
+}
+
+TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {
+    show(1, 1);
+    window->UCComboWinType_Click();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].menu, EditSatTables::XoverMenu::FirPar);
+    EXPECT_EQ(popups[0].owner, 0);
+    EXPECT_EQ(visibleItems(popups[0]), 11);
+    EXPECT_EQ(checkedItem(popups[0]), 4);
+    EXPECT_EQ(popups[0].items[6].caption, "Blackman -Harris");
+
+    window->FIRParMenuItemSelected(4);  // the window already set
+    EXPECT_TRUE(journal(1).empty());
+    window->FIRParMenuItemSelected(3);
+    const Journal load = Journal{block(854, 4), block(887, 14)} + taps(1, 512) + cmd(17, {1, 0});
+    EXPECT_EQ(journal(1), load);
+    EXPECT_EQ(journal(2), load);
+    EXPECT_EQ(params(1)[515], 3);
+    EXPECT_EQ(params(2)[515], 3);
+    EXPECT_EQ(window->UCComboWinType->text(), "Hanning");
+    EXPECT_EQ(window->UCWinAtt->Text1->text(), "-43");
+    EXPECT_EQ(window->UCWinAtt->eEnable, 0);
+
+    clear();
+    window->UCComboNtaps_Click();
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[1].owner, 1);
+    EXPECT_EQ(visibleItems(popups[1]), 9);
+    EXPECT_EQ(checkedItem(popups[1]), 8);
+    window->FIRParMenuItemSelected(8);
+    EXPECT_TRUE(journal(1).empty());
+    window->FIRParMenuItemSelected(1);
+    EXPECT_EQ(params(1)[470], 1);
+    EXPECT_EQ(params(1)[472], 32);
+    EXPECT_EQ(window->UCComboNtaps->text(), "288");
+    EXPECT_EQ(journal(1), load);
+    EXPECT_EQ(params(2)[472], 32);
+
+    // Kaiser: the attenuation is the user's; a typed tie goes to the lower attenuation.
+    globals().PopupOwnerCode = 0;
+    window->FIRParMenuItemSelected(1);
+    EXPECT_EQ(window->UCWinAtt->Text1->text(), "-80");
+    EXPECT_EQ(window->UCWinAtt->eEnable, -1);
+    clear();
+    window->UCWinAtt_KeyPress("-60.5");
+    EXPECT_EQ(params(1)[513], 39);
+    EXPECT_EQ(window->UCWinAtt->Text1->text(), "-60");
+    EXPECT_EQ(journal(1), load);
+    window->UCWinAtt_KeyUpDown(61);
+    EXPECT_EQ(params(1)[513], 38);
+    EXPECT_EQ(window->UCWinAtt->Text1->text(), "-59");
+    EXPECT_EQ(params(2)[513], 38);
+    clear();
+    window->UCWinAtt_KeyPress("x");
+    window->UCWinAtt_KeyPressError();
+    EXPECT_EQ(boxes.texts(), (QStringList{"Wong Value", "Wong Value"}));
+    EXPECT_TRUE(journal(1).empty());
+}
+
+TEST_F(XoverControls, SlopeMenusByModeAndTheMirPairStaysInOneFamily) {
+    show(1, 0);
+    window->UCComboHpLp_Click(0);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].owner, 0);
+    EXPECT_EQ(visibleItems(popups[0]), 9);
+    EXPECT_EQ(checkedItem(popups[0]), 7);
+    window->XoverHpLpMenuItemSelected(7);
+    EXPECT_TRUE(journal(1).empty());
+    window->XoverHpLpMenuItemSelected(3);
+    EXPECT_EQ(params(1)[344], 3);
+    EXPECT_EQ(window->UCComboHpLp[0]->text(), "-12dB/oct LR");
+    EXPECT_EQ(journal(1), Journal{cmd(10, {1, 0, 0, 0, 100, 3})});
+    EXPECT_EQ(params(2)[344], 3);
+
+    show(1, 2);
+    window->UCComboHpLp_Click(1);
+    ASSERT_EQ(popups.size(), 2u);
+    EXPECT_EQ(popups[1].owner, 1);
+    EXPECT_EQ(visibleItems(popups[1]), 19);
+    for (int hidden : {1, 5, 13, 14}) EXPECT_FALSE(popups[1].items[size_t(hidden)].visible) << hidden;
+
+    struct Case { int16_t code; uint8_t partnerBefore; int16_t pick; uint8_t partnerAfter; };
+    const Case cases[] = {{0, 7, 19, 19}, {0, 16, 7, 7}, {0, 0, 2, 0}, {1, 2, 0, 2}, {1, 12, 22, 22}};
+    const Journal mirLoad = Journal{block(730, 10), block(905, 5)} + taps(1, 256) + cmd(17, {1, 0});
+    for (const Case& c : cases) {
+        const int partner = c.code == 0 ? 523 : 521;
+        params(1)[size_t(partner)] = c.partnerBefore;
+        params(1)[size_t(c.code == 0 ? 521 : 523)] = 9;
+        globals().PopupOwnerCode = c.code;
+        clear();
+        window->XoverHpLpMenuItemSelected(c.pick);
+        EXPECT_EQ(params(1)[size_t(partner)], c.partnerAfter) << c.code << " " << c.pick;
+        EXPECT_EQ(journal(1), mirLoad) << c.code << " " << c.pick;
+    }
+    EXPECT_EQ(window->UCComboHpLp[0]->text(), "<-75dB NXF");
+    EXPECT_EQ(window->UCComboHpLp[1]->text(), "<-75dB NXF");
+
+    // The input page still offers the IIR slopes for the input high pass.
+    params(1)[31] = 4;
+    show(0, 2);
+    window->UCComboHpLp_Click(2);
+    EXPECT_EQ(popups.back().owner, 2);
+    EXPECT_EQ(visibleItems(popups.back()), 9);
+    EXPECT_EQ(checkedItem(popups.back()), 4);
+    window->XoverHpLpMenuItemSelected(6);
+    EXPECT_EQ(journal(1), Journal{cmd(10, {0, 0, 0, params(1)[32], params(1)[33], 6})});
+}
+
+TEST_F(XoverControls, OutputModeMenuAndMinimumLatency) {
+    show(2, 0);
+    window->LabelXoverMode_Click();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].menu, EditSatTables::XoverMenu::OutputMode);
+    EXPECT_EQ(popups[0].items[1].caption, "XOVER FIR + LP");
+    EXPECT_EQ(popups[0].items[2].caption, "XOVER MIR");
+    EXPECT_EQ(checkedItem(popups[0]), 0);
+    EXPECT_EQ(visibleItems(popups[0]), 3);
+    Devices::record(1).Kind = 7;
+    window->LabelXoverMode_Click();
+    EXPECT_FALSE(popups[1].items[1].visible);
+    Devices::record(1).Kind = 0;
+
+    MES::state().InfoModalDontAsk = -1;
+    window->XoverOutModeMenuItemSelected(0);  // the mode already set
+    EXPECT_TRUE(journal(1).empty());
+    window->XoverOutModeMenuItemSelected(2);
+    EXPECT_EQ(journal(1), taps(2, 256) + taps(1, 256) + cmd(31, {0, 2}));
+    EXPECT_EQ(journal(2).back(), cmd(31, {0, 2}));
+    EXPECT_EQ(window->LabelXoverModeFix->text(), "XOVER MIR");
+    EXPECT_FALSE(window->FrameParam[10]->isHidden());
+    EXPECT_TRUE(window->Label1[19]->text().startsWith("Latency = "));
+
+    // Minimum latency of HIGH: bit 1 of 525 alone, the MIR loaded here and on the linked unit.
+    params(1)[525] = 0b01;
+    clear();
+    window->UCBtnMirMinLatency_Click();
+    EXPECT_EQ(params(1)[525], 0b11);
+    EXPECT_EQ(window->UCBtnMirMinLatency->caption(), "ON");
+    const Journal load = Journal{block(730, 10), block(905, 5)} + taps(2, 256) + cmd(17, {1, 1});
+    EXPECT_EQ(journal(1), load);
+    EXPECT_EQ(journal(2), load);
+    EXPECT_EQ(params(2)[525] & 0b10, 0b10);
+}
+
+// The whole road through the main window's shared menu: captions, check, the pick relayed back.
+TEST_F(XoverControls, TheModeMenuOfTheMainWindowHandsThePickBack) {
+    MDIFrmMain main;
+    EditSatTables::hooks().popupXoverMenu = mainWindowPopup;
+    show(1, 1);
+    QTest::mouseClick(window->LabelXoverMode, Qt::LeftButton);
+    EXPECT_TRUE(main.XoverOutModeMenu->isVisible());
+    EXPECT_EQ(main.XoverOutModeMenuItem[1]->text(), "XOVER FIR + HP");
+    EXPECT_TRUE(main.XoverOutModeMenuItem[1]->isChecked());
+    EXPECT_FALSE(main.XoverOutModeMenuItem[2]->isChecked());
+    main.XoverOutModeMenu->hide();
+    MES::state().InfoModalDontAsk = -1;
+    main.XoverOutModeMenuItem[0]->trigger();
+    EXPECT_EQ(params(1)[520], 0);
+    EXPECT_EQ(journal(1).back(), cmd(31, {0, 0}));
+    EXPECT_EQ(window->LabelXoverModeFix->text(), "FIR + XOVER IIR");
+    // A pick meant for the crossover-mode window does not reach the edit window.
+    clear();
+    globals().PopupOwnerCode = 10;
+    main.XoverOutModeMenuItem[2]->trigger();
+    EXPECT_EQ(params(1)[520], 0);
+    EXPECT_TRUE(journal(1).empty());
+}
+
+TEST_F(XoverControls, TheCrossoverModeWindowIsShownWithAnnouncesHeldAndItsChangesShownQuietly) {
+    show(1, 0);
+    int16_t busy = 0;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        shown = modal && modal->objectName() == "FrmOutXoverMode";
+        busy = ModTxRx::state().CommBusy[0];
+        params(1)[520] = 1;  // as a mode change in the crossover-mode window leaves it
+        if (modal) modal->close();
+    });
+    QTest::mouseClick(window->UCBtnEditMode, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(busy, -1);
+    EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
+    EXPECT_EQ(ModTxRx::state().SuspendSend[0], 0);
+    EXPECT_EQ(window->LabelXoverModeFix->text(), "XOVER FIR + HP");
+    EXPECT_FALSE(window->FrameHpLp[3]->isHidden());
+    EXPECT_TRUE(journal(1).empty());
+}
+
+}  // namespace
