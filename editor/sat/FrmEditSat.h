@@ -442,7 +442,6 @@ public:
     void TextHpLpF_Enter(int16_t index);                     // Enter after the key filter
     // Applies an edited filter (0 HP, 1 LP, 2 input HP): IIR through command 10, MIR by a load.
     void LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel);
-    void UCBtnEditMode_Click();
     void LabelXoverMode_Click();
     void UCBtnMirMinLatency_Click();
     // Redesigns, sends and loads the output's MIR (FIR) crossover, then on the linked units.

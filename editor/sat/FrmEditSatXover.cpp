@@ -208,7 +208,6 @@ void FrmEditSat::createXoverColumn() {
         new NumericEntryFilter(TextHpLpF[size_t(i)], 0, [this, i] { TextHpLpF_Enter(int16_t(i)); });
     }
     new NumericEntryFilter(TextFirFreq, 0, [this] { TextFirFreq_Enter(); });
-    connect(UCBtnEditMode, &platform::UCButton::Click, this, &FrmEditSat::UCBtnEditMode_Click);
     connect(UCBtnMirMinLatency, &platform::UCButton::Click, this, &FrmEditSat::UCBtnMirMinLatency_Click);
     connect(LabelXoverMode, &platform::ClickableLabel::clicked, this, &FrmEditSat::LabelXoverMode_Click);
     connect(UCWinAtt, &platform::UCTextUpDown::KeyPress, this, &FrmEditSat::UCWinAtt_KeyPress);
@@ -342,11 +341,6 @@ void FrmEditSat::LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel) {
 }
 
 // ---- Output mode and the crossover-mode window --------------------------------------------------
-
-void FrmEditSat::UCBtnEditMode_Click() {
-    // Announces wait while it is open; what it changed is shown here afterwards, not sent again.
-    XoverModeWindow::ShowXoverModeWindow();
-}
 
 void FrmEditSat::LabelXoverMode_Click() {
     const int16_t device = MES::state().CurrentDevice;

@@ -214,6 +214,7 @@ TEST_F(XoverControls, TypedFrequenciesAreHeldToTheirRangesAndSentToTheLinkedUnit
     enter(window->TextHpLpF[1], "5");
     EXPECT_EQ(window->TextHpLpF[1]->text(), "20");
     EXPECT_EQ(journal(1), Journal{cmd(10, {1, 0, 1, 0, 20, 7})});
+    EXPECT_EQ(journal(2), Journal{cmd(10, {1, 0, 1, 0, 20, 7})});
 
     clear();
     window->TextHpLpF[1]->setText("1234.7");
@@ -227,6 +228,7 @@ TEST_F(XoverControls, TypedFrequenciesAreHeldToTheirRangesAndSentToTheLinkedUnit
     EXPECT_EQ(boxes.texts(), QStringList{"Wrong value"});
     EXPECT_EQ(window->TextHpLpF[1]->text(), "1234");
     EXPECT_TRUE(journal(1).empty());
+    EXPECT_TRUE(journal(2).empty());
 
     // The FIR crossover of HIGH: 250 Hz at the least, into bytes 510 and 512, then the whole load
     // here and on the linked unit.
@@ -278,6 +280,7 @@ TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {
     EXPECT_EQ(params(1)[472], 32);
     EXPECT_EQ(window->UCComboNtaps->text(), "288");
     EXPECT_EQ(journal(1), load);
+    EXPECT_EQ(journal(2), load);
     EXPECT_EQ(params(2)[472], 32);
 
     // Kaiser: the attenuation is the user's; a typed tie goes to the lower attenuation.
@@ -314,6 +317,7 @@ TEST_F(XoverControls, SlopeMenusByModeAndTheMirPairStaysInOneFamily) {
     EXPECT_EQ(params(1)[344], 3);
     EXPECT_EQ(window->UCComboHpLp[0]->text(), "-12dB/oct LR");
     EXPECT_EQ(journal(1), Journal{cmd(10, {1, 0, 0, 0, 100, 3})});
+    EXPECT_EQ(journal(2), Journal{cmd(10, {1, 0, 0, 0, 100, 3})});
     EXPECT_EQ(params(2)[344], 3);
 
     show(1, 2);
@@ -369,7 +373,8 @@ TEST_F(XoverControls, OutputModeMenuAndMinimumLatency) {
     EXPECT_TRUE(journal(1).empty());
     window->XoverOutModeMenuItemSelected(2);
     EXPECT_EQ(journal(1), taps(2, 256) + taps(1, 256) + cmd(31, {0, 2}));
-    EXPECT_EQ(journal(2).back(), cmd(31, {0, 2}));
+    EXPECT_EQ(journal(2), (Journal{block(730, 10), block(905, 5)} + taps(1, 256) + taps(2, 256) + cmd(31, {0, 2})));
+    EXPECT_EQ(params(2)[520], 2);
     EXPECT_EQ(window->LabelXoverModeFix->text(), "XOVER MIR");
     EXPECT_FALSE(window->FrameParam[10]->isHidden());
     EXPECT_TRUE(window->Label1[19]->text().startsWith("Latency = "));
