@@ -158,6 +158,15 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
                                 XoverOutModeMenuItem, &MDIFrmMain::XoverOutModeMenuItem_Click);
     XoverHpLpMenu = makeMenu("XoverHpLpMenu", {"--"}, XoverHpLpMenuItem, &MDIFrmMain::XoverHpLpMenuItem_Click);
     FIRParMenu = makeMenu("FIRParMenu", {"--"}, FIRParMenuItem, &MDIFrmMain::FIRParMenuItem_Click);
+    // The crossover menus hold their full lists from the start: an edit window captions and
+    // shows the items it offers.
+    for (int n = 0; n < int(ValueTables::XoverSlopeNames.size()); ++n) {
+        if (n > 0) addItem(XoverHpLpMenu, XoverHpLpMenuItem, QString(), &MDIFrmMain::XoverHpLpMenuItem_Click);
+        XoverHpLpMenuItem[size_t(n)]->setText(QString::fromLatin1(ValueTables::XoverSlopeNames[size_t(n)]));
+    }
+    XoverHpLpMenuItem[13]->setVisible(false);
+    XoverHpLpMenuItem[14]->setVisible(false);
+    for (int n = 1; n <= 10; ++n) addItem(FIRParMenu, FIRParMenuItem, QString(), &MDIFrmMain::FIRParMenuItem_Click);
     GenericMenu = makeMenu("GenericMenu", {"--"}, GenericMenuItem, &MDIFrmMain::GenericMenuItem_Click);
 }
 
@@ -196,13 +205,6 @@ bool MDIFrmMain::Load() {
     main.LastIpAddress = {192, 168, 0, 100};
     LabelGuiUpdating->hide();
 
-    for (int n = 0; n < int(ValueTables::XoverSlopeNames.size()); ++n) {
-        if (n > 0) addItem(XoverHpLpMenu, XoverHpLpMenuItem, QString(), &MDIFrmMain::XoverHpLpMenuItem_Click);
-        XoverHpLpMenuItem[size_t(n)]->setText(QString::fromLatin1(ValueTables::XoverSlopeNames[size_t(n)]));
-    }
-    XoverHpLpMenuItem[13]->setVisible(false);
-    XoverHpLpMenuItem[14]->setVisible(false);
-    for (int n = 1; n <= 10; ++n) addItem(FIRParMenu, FIRParMenuItem, QString(), &MDIFrmMain::FIRParMenuItem_Click);
 
     DeviceImages::InitInfoOffsets(1);
     DeviceImages::InitParamOffsets(1);

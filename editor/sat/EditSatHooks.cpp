@@ -94,10 +94,11 @@ void installEditSatHooks(std::function<void(int16_t device, const QString& title
         graphs::RefreshGraph(device, 0);
     };
 
-    // The output pages' FIR label; the input FIR labels are their pages' own.
+    // The FIR captions: 0 ROOM EQ, 1 PRE X-OVER, 2 the output page shown.
     SmallHelpers::hooks().setFirNameToolTip = [](int16_t device, int16_t label, const QString& text) {
         FrmEditSat* w = EditSatTables::windowOf(device);
-        if (w && label == 2 && w->Label1NameFir[2]) w->Label1NameFir[2]->setToolTip(text);
+        if (w && label >= 0 && label <= 2 && w->Label1NameFir[size_t(label)])
+            w->Label1NameFir[size_t(label)]->setToolTip(text);
     };
     SmallHelpers::hooks().satEditPage = [](int16_t device) -> int16_t {
         if (device < 1 || device > kMaxDevices || Devices::record(device).EditWindowOpen != -1) return -1;

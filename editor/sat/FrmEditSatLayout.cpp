@@ -448,11 +448,11 @@ void FrmEditSat::createPages() {
     ImageBtn[8] = makeImage(FrameInpGeq, indexed("ImageBtn", 8), buttonPicture(QStringLiteral("Exp"), 600, 330), 5100,
                             4170, 600, 330);
     ImageBtn[8]->setToolTip(QStringLiteral("Export GEQ"));
-    FrameParam[61] = makeFrame(FrameInpGeq, indexed("FrameParam", 61), 5820, 4140, 1500, 390);
+    FrameParam[61] = makeFrame(FrameInpGeq, indexed("FrameParam", 61), 5820, 4140, 2400, 390);
     FrameEq[1]->lower();
 
     // Page 4 PRE X-OVER.
-    FrameParam[1] = makeFrame(FramePreXover, indexed("FrameParam", 1), 7980, 0, 1500, 390);
+    FrameParam[1] = makeFrame(FramePreXover, indexed("FrameParam", 1), 7980, 0, 2400, 390);
 
     createOutputFrames();
 
@@ -466,6 +466,10 @@ void FrmEditSat::createPages() {
         UCBtnFirMenu[size_t(i)]->setObjectName(indexed("UCBtnFirMenu", i));
         UCBtnFirMenu[size_t(i)]->move(platform::twips(700), platform::twips(60));
     }
+    // The input FIR captions; their tool tips carry the FIR's name and tap count.
+    for (int i = 0; i < 2; ++i)
+        Label1NameFir[size_t(i)] = makeLabel(firFrames[size_t(i)], indexed("Label1NameFir", i), QStringLiteral("FIR"),
+                                             1440, 75, 900, 255);
 }
 
 void FrmEditSat::createOutputFrames() {

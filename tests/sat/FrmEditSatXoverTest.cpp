@@ -6,6 +6,8 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/FrmInfoModal.h"
+#include "editor/devicemodel/FirTaps.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/ui/ClickableLabel.h"
@@ -16,7 +18,9 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
@@ -74,7 +78,19 @@ protected:
         SatWindows::SetUp();
         addSat(1, 0);
         addSat(2, 0);
-        for (int16_t d : {1, 2}) {
+        for (int16_t d : {1, 2}) configure(d);
+        window = open(1);
+        ASSERT_NE(window, nullptr);
+        MES::state().CurrentDevice = 1;
+        mainWindowPopup = EditSatTables::hooks().popupXoverMenu;
+        EditSatTables::hooks().popupXoverMenu = [this](EditSatTables::XoverMenu menu,
+                                                       const std::vector<EditSatTables::PopupItem>& items, QPoint) {
+            popups.push_back({menu, items, globals().PopupOwnerCode});
+        };
+    }
+    // Link bit 0, output mode 0, the same crossover on every unit.
+    static void configure(int16_t d) {
+        {
             info(d)[260] = 0x01;
             auto& p = params(d);
             p[520] = 0;
@@ -89,14 +105,6 @@ protected:
             p[515] = 4; p[516] = 4; p[513] = 59; p[514] = 59;
             p[437] = 0;
         }
-        window = open(1);
-        ASSERT_NE(window, nullptr);
-        MES::state().CurrentDevice = 1;
-        mainWindowPopup = EditSatTables::hooks().popupXoverMenu;
-        EditSatTables::hooks().popupXoverMenu = [this](EditSatTables::XoverMenu menu,
-                                                       const std::vector<EditSatTables::PopupItem>& items, QPoint) {
-            popups.push_back({menu, items, globals().PopupOwnerCode});
-        };
     }
     void show(int16_t page, int mode) {
         for (int16_t d : {1, 2}) params(d)[520] = uint8_t(mode);
@@ -413,6 +421,209 @@ TEST_F(XoverControls, TheModeMenuOfTheMainWindowHandsThePickBack) {
     main.XoverOutModeMenuItem[2]->trigger();
     EXPECT_EQ(params(1)[520], 0);
     EXPECT_TRUE(journal(1).empty());
+}
+
+// Each FIR caption carries its FIR's name; the input ones also the tap count.
+TEST_F(XoverControls, TheFirCaptionsNameTheirFirs) {
+    const auto writeName = [](int16_t d, int base, const std::string& name) {
+        for (int i = 0; i < 16; ++i)
+            params(d)[size_t(base + 2 * i)] = uint8_t(i < int(name.size()) ? name[size_t(i)] : ' ');
+    };
+    writeName(1, 291, "ROOM A");
+    writeName(1, 292, " PRE B");
+    writeName(1, 438, "LOW C");
+    writeName(1, 439, "HIGH D");
+    params(1)[323] = 4; params(1)[325] = 0;  // 1024 taps
+    params(1)[324] = 2; params(1)[326] = 32; // 544 taps
+    show(3, 0);
+    EXPECT_EQ(window->Label1NameFir[0]->toolTip(), "FIR: Name=ROOM A; Taps=1024");
+    EXPECT_EQ(window->Label1NameFir[0]->text(), "FIR");
+    show(4, 0);
+    EXPECT_EQ(window->Label1NameFir[1]->toolTip(), "FIR: Name = PRE B; Taps=544");
+    show(1, 0);
+    EXPECT_EQ(window->Label1NameFir[2]->toolTip(), "FIR: Name=LOW C");
+    show(2, 0);
+    EXPECT_EQ(window->Label1NameFir[2]->toolTip(), "FIR: Name=HIGH D");
+    EXPECT_TRUE(journal(1).empty());
+}
+
+// A user takes a unit through the three output modes from the edit window, edits every crossover
+// parameter there through the main window's menus, the entries and the buttons, and the unit and
+// both linked units (one with its window open on HIGH, one closed) get exactly these frames.
+TEST_F(XoverControls, EveryModeAndCrossoverParameterReachesTheUnitAndItsLinkedUnits) {
+    addSat(3, 0);
+    configure(3);
+    FrmEditSat* linkedWindow = open(3);
+    ASSERT_NE(linkedWindow, nullptr);
+    linkedWindow->SetPageTab(3, 2);
+    MDIFrmMain main;
+    EditSatTables::hooks().popupXoverMenu = mainWindowPopup;
+    window->SetPageTab(1, 1);
+    MES::state().CurrentDevice = 1;
+    MES::state().InfoModalDontAsk = 0;
+
+    const auto clearAll = [this] {
+        for (int16_t d : {1, 2, 3}) sim(d).clearReceived();
+        boxes.clear();
+    };
+    // The unit's frames, then the same ones on both linked units.
+    const auto expectFrames = [this](const Journal& unit, const Journal& linked, const std::string& step) {
+        EXPECT_EQ(journal(1), unit) << step;
+        EXPECT_EQ(journal(2), linked) << step;
+        EXPECT_EQ(journal(3), linked) << step;
+        EXPECT_TRUE(boxes.texts().isEmpty()) << step << ": " << boxes.texts().join("; ").toStdString();
+    };
+    const auto pick = [](QMenu* menu, const std::vector<QAction*>& items, int k) {
+        EXPECT_TRUE(menu->isVisible());
+        ASSERT_LT(size_t(k), items.size());
+        menu->hide();
+        items[size_t(k)]->trigger();
+    };
+    const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3)); };
+    const auto pickMode = [&](int mode) {
+        MES::state().CurrentDevice = 1;  // as activating the window leaves it
+        click(window->LabelXoverMode);
+        pick(main.XoverOutModeMenu, main.XoverOutModeMenuItem, mode);
+    };
+    const auto hz = [](int value) { return std::pair<int, int>{value >> 8, value & 0xFF}; };
+    const Journal firLoadLow = Journal{block(854, 4), block(887, 14)} + taps(1, 512) + cmd(17, {1, 0});
+    const Journal firLoadHigh = Journal{block(854, 4), block(887, 14)} + taps(2, 512) + cmd(17, {1, 1});
+    const Journal mirLoadHigh = Journal{block(730, 10), block(905, 5)} + taps(2, 256) + cmd(17, {1, 1});
+
+    // IIR to FIR on LOW: asked once; "Don't ask me again" holds for the later changes.
+    int asked = 0;
+    QTimer::singleShot(0, [&asked] {
+        auto* dialog = qobject_cast<FrmInfoModal*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ++asked;
+        dialog->Check1->setChecked(true);
+        QTest::mouseClick(dialog->Command1, Qt::LeftButton);
+    });
+    clearAll();
+    pickMode(1);
+    EXPECT_EQ(asked, 1);
+    expectFrames(taps(1, 512) + block(822, 16) + taps(2, 512) + block(838, 16) + cmd(31, {0, 1}),
+                 Journal{block(728, 12), block(854, 4), block(887, 14), block(854, 4), block(887, 14)} +
+                     taps(1, 512) + block(822, 16) + taps(2, 512) + block(838, 16) + cmd(31, {0, 1}),
+                 "to FIR");
+    EXPECT_EQ(window->LabelXoverModeFix->text(), "XOVER FIR + HP");
+    EXPECT_EQ(linkedWindow->LabelXoverModeFix->text(), "XOVER FIR + LP");
+
+    // The FIR low pass of LOW: frequency, window, taps, attenuation by arrow and typed.
+    clearAll();
+    enter(window->TextFirFreq, "3000");
+    expectFrames(firLoadLow, firLoadLow, "FIR frequency");
+    clearAll();
+    click(window->UCComboWinType);
+    pick(main.FIRParMenu, main.FIRParMenuItem, 1);
+    expectFrames(firLoadLow, firLoadLow, "window Kaiser");
+    EXPECT_EQ(window->UCComboWinType->text(), "Kaiser");
+    clearAll();
+    click(window->UCComboNtaps);
+    pick(main.FIRParMenu, main.FIRParMenuItem, 0);
+    expectFrames(firLoadLow, firLoadLow, "256 taps");
+    EXPECT_EQ(window->UCComboNtaps->text(), "256");
+    clearAll();
+    window->UCWinAtt->UpDown1->stepUp();
+    expectFrames(firLoadLow, firLoadLow, "attenuation arrow");
+    EXPECT_EQ(window->UCWinAtt->Text1->text(), "-79");
+    clearAll();
+    window->UCWinAtt_KeyPress("-90");
+    expectFrames(firLoadLow, firLoadLow, "attenuation typed");
+    EXPECT_EQ(params(1)[513], 69);
+    EXPECT_TRUE(window->Label1[17]->text().startsWith("Latency = "));
+
+    // The IIR high pass beside it.
+    clearAll();
+    click(window->UCComboHpLp[0]);
+    pick(main.XoverHpLpMenu, main.XoverHpLpMenuItem, 3);
+    expectFrames(Journal{cmd(10, {1, 0, 0, 0, 100, 3})}, Journal{cmd(10, {1, 0, 0, 0, 100, 3})}, "HP slope");
+    clearAll();
+    enter(window->TextHpLpF[0], "150");
+    expectFrames(Journal{cmd(10, {1, 0, 0, 0, 150, 3})}, Journal{cmd(10, {1, 0, 0, 0, 150, 3})}, "HP frequency");
+
+    // HIGH: its FIR high pass reaches the linked units too, and its IIR low pass.
+    window->SetPageTab(1, 2);
+    MES::state().CurrentDevice = 1;
+    clearAll();
+    enter(window->TextFirFreq, "2500");
+    expectFrames(firLoadHigh, firLoadHigh, "FIR of HIGH");
+    EXPECT_EQ(freqOf(2, 510, 512), 2500);
+    EXPECT_EQ(freqOf(3, 510, 512), 2500);
+    clearAll();
+    click(window->UCComboHpLp[1]);
+    pick(main.XoverHpLpMenu, main.XoverHpLpMenuItem, 8);
+    enter(window->TextHpLpF[1], "16000");
+    const auto lp = hz(16000);
+    const Journal lowPass{cmd(10, {1, 1, 1, 70, 80, 8}), cmd(10, {1, 1, 1, lp.first, lp.second, 8})};
+    expectFrames(lowPass, lowPass, "LP of HIGH");
+
+    // FIR to MIR from HIGH, no question now: minimum latency, an NXF pair, a frequency.
+    clearAll();
+    pickMode(2);
+    EXPECT_EQ(asked, 1);
+    expectFrames(taps(2, 256) + taps(1, 256) + cmd(31, {0, 2}),
+                 Journal{block(730, 10), block(905, 5)} + taps(1, 256) + taps(2, 256) + cmd(31, {0, 2}), "to MIR");
+    EXPECT_EQ(linkedWindow->LabelXoverModeFix->text(), "XOVER MIR");
+    clearAll();
+    click(window->UCBtnMirMinLatency);
+    expectFrames(mirLoadHigh, mirLoadHigh, "minimum latency");
+    EXPECT_EQ(params(3)[525], 0b10);
+    clearAll();
+    click(window->UCComboHpLp[0]);
+    pick(main.XoverHpLpMenu, main.XoverHpLpMenuItem, 19);
+    expectFrames(mirLoadHigh, mirLoadHigh, "MIR slope");
+    EXPECT_EQ(params(1)[524], 19);  // the pair stays NXF
+    EXPECT_EQ(params(2)[522], 19);
+    EXPECT_EQ(params(3)[524], 19);
+    clearAll();
+    enter(window->TextHpLpF[1], "15000");
+    expectFrames(mirLoadHigh, mirLoadHigh, "MIR frequency");
+    EXPECT_TRUE(window->Label1[19]->text().startsWith("Latency = "));
+
+    // Back to IIR from HIGH: flat FIRs everywhere, then the output FIR and the HIGH high pass.
+    clearAll();
+    pickMode(0);
+    expectFrames(taps(2, 512) + block(838, 16) + taps(1, 512) + block(822, 16) + cmd(31, {0, 0}),
+                 Journal{block(728, 12)} + taps(1, 512) + block(822, 16) + taps(2, 512) + block(838, 16) +
+                     block(821, 1) + cmd(31, {0, 0}),
+                 "to IIR");
+    EXPECT_EQ(linkedWindow->LabelXoverModeFix->text(), "FIR + XOVER IIR");
+    clearAll();
+    click(window->UCBtnFirEn[2]);
+    expectFrames(Journal{cmd(13, {1, 1, 1})}, Journal{cmd(13, {1, 1, 1})}, "output FIR off");
+    clearAll();
+    click(window->UCComboHpLp[0]);
+    pick(main.XoverHpLpMenu, main.XoverHpLpMenuItem, 10);
+    expectFrames(Journal{cmd(10, {1, 1, 0, 7, 208, 10})}, Journal{cmd(10, {1, 1, 0, 7, 208, 10})}, "HP of HIGH");
+
+    // The input high pass, whatever the output mode.
+    window->SetPageTab(1, 0);
+    MES::state().CurrentDevice = 1;
+    const auto shown = hz(window->TextHpLpF[2]->text().toInt());  // the slope goes with the frequency shown
+    clearAll();
+    click(window->UCComboHpLp[2]);
+    pick(main.XoverHpLpMenu, main.XoverHpLpMenuItem, 2);
+    enter(window->TextHpLpF[2], "40");
+    const Journal input{cmd(10, {0, 0, 0, shown.first, shown.second, 2}), cmd(10, {0, 0, 0, 0, 40, 2})};
+    expectFrames(input, input, "input high pass");
+
+    // Every unit ends with the same crossover bytes, and holds the same taps and names.
+    for (int16_t d : {2, 3}) {
+        for (int k : {344, 345, 346, 347, 348, 349, 350, 351, 352, 353, 354, 355, 437, 470, 471, 472, 473, 503, 504,
+                      505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 515, 516, 520, 521, 522, 523, 524, 525, 31, 32, 33})
+            EXPECT_EQ(params(d)[size_t(k)], params(1)[size_t(k)]) << "unit " << d << " byte " << k;
+        for (int16_t out : {1, 2}) {
+            const auto memory = sim(d).read(0x3000 + uint32_t(out - 1) * 2048, 512 * 3);
+            const auto& source = FirTaps::state().OutputFirTaps[1][size_t(out - 1)];
+            for (size_t i = 0; i < 512; ++i)
+                ASSERT_EQ(FirTaps::TapFromBytes(memory.data() + 3 * i), source[i]) << "unit " << d << " tap " << i;
+            const auto name = sim(d).read(822 + 16 * uint32_t(out - 1), 16);
+            EXPECT_EQ(std::string(name.begin(), name.end()), "FLAT            ");
+        }
+        EXPECT_EQ(sim(d).read(887, 14), std::vector<uint8_t>(params(1).begin() + 503, params(1).begin() + 517));
+    }
+    EXPECT_EQ(FirTaps::state().OutputFirTaps[1][0][0], FirTaps::kTapOne);
 }
 
 TEST_F(XoverControls, TheCrossoverModeWindowIsShownWithAnnouncesHeldAndItsChangesShownQuietly) {
