@@ -25,36 +25,15 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using Frames = std::vector<std::vector<uint8_t>>;
+using namespace sattest;
 
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
-
-std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> p) {
-    std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), command};
-    f.insert(f.end(), p.begin(), p.end());
-    f.resize(12, 0);
-    f.push_back(0xF7);
-    return f;
-}
-
-std::vector<uint8_t> frame7(int16_t slot, std::initializer_list<uint8_t> data) {
-    std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), 0x07};
-    f.insert(f.end(), data.begin(), data.end());
-    f.resize(13, 0);
-    f.push_back(0xF7);
-    return f;
-}
-
-// Two SAT units sharing link bit 0; device 1's window open on the INPUT page.
-class DynamicsControls : public SatWindows {
+// The linked pair; device 1's window open on the INPUT page.
+class DynamicsControls : public LinkedSatWindows {
 protected:
     void SetUp() override {
         SatWindows::SetUp();
-        addSat(1, 0);
-        addSat(2, 0);
+        addPair();
         for (int16_t d : {1, 2}) {
-            info(d)[260] = 0x01;
             info(d)[222] = 0;
             info(d)[223] = 0;
             info(d)[224] = 20;
@@ -67,43 +46,8 @@ protected:
             }
         }
         params(2)[18] = 90;
-        window = open(1);
-        ASSERT_NE(window, nullptr);
-        clear();
+        openFirst();
     }
-    void clear() {
-        sim(1).clearReceived();
-        sim(2).clearReceived();
-    }
-    Frames frames(int16_t slot) {
-        sim(slot).waitForFrames(1000, 30);
-        Frames out;
-        for (const auto& f : sim(slot).received()) out.push_back(f.raw);
-        return out;
-    }
-    void type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    // A drag of a knob as the mouse delivers it: press, moves with the button held, release.
-    void drag(platform::ClickableImage* knob, std::initializer_list<int> dyPixels) {
-        const QPoint start(knob->width() / 2, knob->height() / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, start, knob->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(knob, &press);
-        for (int dy : dyPixels) {
-            const QPoint at = start + QPoint(0, dy);
-            QMouseEvent move(QEvent::MouseMove, at, knob->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(knob, &move);
-        }
-        QMouseEvent release(QEvent::MouseButtonRelease, start, knob->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(knob, &release);
-    }
-    FrmEditSat* window = nullptr;
 };
 
 TEST_F(DynamicsControls, TheWindowShowsTheImagesWithoutSending) {

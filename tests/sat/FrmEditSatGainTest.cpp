@@ -29,33 +29,19 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using Frames = std::vector<std::vector<uint8_t>>;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
-
-std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> p) {
-    std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), command};
-    f.insert(f.end(), p.begin(), p.end());
-    f.resize(12, 0);
-    f.push_back(0xF7);
-    return f;
-}
+using namespace sattest;
 
 bool lit(platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
 bool mutedPicture(FrmEditSat* w) { return w->ImgMuteG->picture().cacheKey() == FrmEditSat::ImgMuteON().cacheKey(); }
 
-// Two SAT units sharing link bit 0, both with a DANTE second source; device 1's window open on
-// the INPUT page.
-class GainControls : public SatWindows {
+// The linked pair, both with a DANTE second source; device 1's window open on the INPUT page.
+class GainControls : public LinkedSatWindows {
 protected:
     void SetUp() override {
         SatWindows::SetUp();
-        addSat(1, 0);
-        addSat(2, 0);
+        addPair();
         for (int16_t d : {1, 2}) {
             Devices::record(d).ModelVariant = 1;
-            info(d)[260] = 0x01;
             info(d)[229] = 131;
             info(d)[222] = 0;  // noise generator off: the source fields are enabled
             auto& p = params(d);
@@ -67,42 +53,8 @@ protected:
             p[500] = 50;
         }
         params(2)[17] = 0x09;
-        window = open(1);
-        ASSERT_NE(window, nullptr);
-        clear();
+        openFirst();
     }
-    void clear() {
-        sim(1).clearReceived();
-        sim(2).clearReceived();
-    }
-    Frames frames(int16_t slot) {
-        sim(slot).waitForFrames(1000, 30);
-        Frames out;
-        for (const auto& f : sim(slot).received()) out.push_back(f.raw);
-        return out;
-    }
-    void type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
-    void drag(platform::ClickableImage* knob, std::initializer_list<int> dyPixels) {
-        const QPoint start(knob->width() / 2, knob->height() / 2);
-        QMouseEvent press(QEvent::MouseButtonPress, start, knob->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(knob, &press);
-        for (int dy : dyPixels) {
-            const QPoint at = start + QPoint(0, dy);
-            QMouseEvent move(QEvent::MouseMove, at, knob->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(knob, &move);
-        }
-        QMouseEvent release(QEvent::MouseButtonRelease, start, knob->mapToGlobal(start), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(knob, &release);
-    }
-    FrmEditSat* window = nullptr;
 };
 
 TEST_F(GainControls, TheWindowShowsTheImagesWithoutSending) {

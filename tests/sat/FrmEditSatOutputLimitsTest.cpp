@@ -32,22 +32,7 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using Frames = std::vector<std::vector<uint8_t>>;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
-
-uint32_t paramAddress(int position) {
-    return uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(position));
-}
-
-std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> p) {
-    std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), command};
-    f.insert(f.end(), p.begin(), p.end());
-    f.resize(12, 0);
-    f.push_back(0xF7);
-    return f;
-}
+using namespace sattest;
 
 // The block write of the L/H link flag: address 880 (0x000370), length 1, the flag.
 std::vector<uint8_t> lhFrame(int16_t slot, uint8_t flag) {
@@ -58,13 +43,12 @@ std::vector<uint8_t> makeupFrame(int16_t slot, uint8_t o, uint8_t tenths, uint8_
     return frame(slot, 1, {3, o, tenths, hundredths});
 }
 
-// Units 1 and 2 of one model share link bit 0; unit 1's window is open on the INPUT page.
-class OutputLimits : public SatWindows {
+// The linked pair of one model; unit 1's window is open on the INPUT page.
+class OutputLimits : public LinkedSatWindows {
 protected:
     void start(uint8_t kind) {
+        addPair(kind);
         for (int16_t d : {1, 2}) {
-            addSat(d, kind);
-            info(d)[260] = 0x01;
             set(d, 23, 0); set(d, 24, 10); set(d, 25, 0);      // input 10 ms
             set(d, 338, 0); set(d, 340, 5); set(d, 342, 0);    // LOW 5 ms
             set(d, 339, 0); set(d, 341, 7); set(d, 343, 0);    // HIGH 7 ms
@@ -73,9 +57,7 @@ protected:
             set(d, 495, 50); set(d, 518, 0);                   // HIGH makeup 5 dB
             set(d, 496, 0);
         }
-        window = open(1);
-        ASSERT_NE(window, nullptr);
-        clear();
+        openFirst();
     }
     // The byte in the editor's image and in the unit alike, so a read-back finds no change.
     void set(int16_t d, int position, uint8_t value) {
@@ -83,35 +65,9 @@ protected:
         const uint8_t bytes[] = {value};
         sim(d).write(paramAddress(position), bytes);
     }
-    void clear() {
-        for (int16_t d : {1, 2}) sim(d).clearReceived();
-    }
-    Frames frames(int16_t slot) {
-        sim(slot).waitForFrames(1000, 30);
-        Frames out;
-        for (const auto& f : sim(slot).received()) out.push_back(f.raw);
-        return out;
-    }
-    static void type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     static void drag(platform::ClickableImage* knob, int dyPixels) {
-        const QPoint start(knob->width() / 2, knob->height() / 2);
-        const QPoint at = start + QPoint(0, dyPixels);
-        QMouseEvent press(QEvent::MouseButtonPress, start, knob->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(knob, &press);
-        QMouseEvent move(QEvent::MouseMove, at, knob->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(knob, &move);
-        QMouseEvent release(QEvent::MouseButtonRelease, at, knob->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(knob, &release);
+        LinkedSatWindows::drag(knob, {dyPixels}, true);
     }
-    FrmEditSat* window = nullptr;
 };
 
 TEST_F(OutputLimits, PagesShowTheImagesWithoutSending) {

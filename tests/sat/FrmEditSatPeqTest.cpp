@@ -37,22 +37,8 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using Frames = std::vector<std::vector<uint8_t>>;
+using namespace sattest;
 using Band = std::array<uint8_t, 5>;  // shape, frequency high, low, Q code, gain code
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
-
-std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> p) {
-    std::vector<uint8_t> f(13, 0);
-    f[0] = 0xF0;
-    f[1] = 0x78;
-    f[2] = uint8_t(0x20 + slot);
-    f[3] = command;
-    std::copy(p.begin(), p.end(), f.begin() + 4);
-    f[12] = 0xF7;
-    return f;
-}
 
 // Command 5 as the device expects it for a band of the input (p1 0, p3 the band) or of an output
 // (p1 1, p2 the output, p3 the band within it).
@@ -80,16 +66,14 @@ Band bandOf(int16_t d, int16_t band, int16_t channel) {
 // 1000 Hz = 3 x 256 + 232; Q code 19; gain code 42 = +6 dB.
 constexpr Band kBell1k{0, 3, 232, 19, 42};
 
-// Units 1 and 2 in link group 0, every band a Bell at 1 kHz, +6 dB; unit 1's window open.
-class PeqControls : public SatWindows {
+// The linked pair, every band a Bell at 1 kHz, +6 dB; unit 1's window open.
+class PeqControls : public LinkedSatWindows {
 protected:
     void SetUp() override {
         SatWindows::SetUp();
         globals().LanguageFlag = 0;
-        addSat(1, 0);
-        addSat(2, 0);
+        addPair();
         for (int16_t d : {1, 2}) {
-            info(d)[260] = 0x01;
             params(d)[34] = 0;
             params(d)[356] = 0;
             for (int16_t b = 0; b <= 50; ++b) putBand(d, b, 0, kBell1k);
@@ -101,25 +85,16 @@ protected:
             graphs::RedrawSatGraph(device, channel);
         };
         main = std::make_unique<MDIFrmMain>();
-        window = open(1);
-        ASSERT_NE(window, nullptr);
-        clear();
+        openFirst();
     }
     void TearDown() override {
         graphs::resetGraphRefreshHooks();
         main.reset();
         SatWindows::TearDown();
     }
-    void clear() {
-        sim(1).clearReceived();
-        sim(2).clearReceived();
+    void clear() override {
+        LinkedSatWindows::clear();
         redraws = {};
-    }
-    Frames frames(int16_t slot) {
-        sim(slot).waitForFrames(1000, 30);
-        Frames out;
-        for (const auto& f : sim(slot).received()) out.push_back(f.raw);
-        return out;
     }
     // Both units got exactly these bands, in order.
     void expectSent(int16_t band, int16_t channel, std::initializer_list<Band> bands) {
@@ -132,24 +107,11 @@ protected:
         EXPECT_EQ(frames(2), two);
         clear();
     }
-    void type(QLineEdit* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClick(box, Qt::Key_Backspace);
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    }
     void send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent e(type, at, to->mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(to, &e);
     }
-    void dragKnob(int16_t b, std::initializer_list<int> dyPixels) {
-        QWidget* knob = window->ImgEQGain[size_t(b)];
-        const QPoint start(knob->width() / 2, knob->height() / 2);
-        send(knob, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
-        for (int dy : dyPixels) send(knob, QEvent::MouseMove, start + QPoint(0, dy), Qt::NoButton, Qt::LeftButton);
-        send(knob, QEvent::MouseButtonRelease, start, Qt::LeftButton, Qt::NoButton);
-    }
+    void dragKnob(int16_t b, std::initializer_list<int> dyPixels) { drag(window->ImgEQGain[size_t(b)], dyPixels); }
     // Drags the handle so that its point lands on each plot position in turn; the handle's point
     // lies 4 pixels right of and below its label's corner.
     void dragHandle(int16_t b, std::initializer_list<QPoint> plotPoints) {
@@ -172,7 +134,6 @@ protected:
     }
 
     std::unique_ptr<MDIFrmMain> main;
-    FrmEditSat* window = nullptr;
     std::array<int, 25> redraws{};
 };
 

@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/graphs/GraphRefresh.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -16,6 +17,10 @@ namespace sattest {
 
 using namespace editor;
 
+DeviceImages::SatParamImage& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+DeviceImages::SatParamImage& readback(int16_t device) { return DeviceImages::state().SatReadback[size_t(device)]; }
+DeviceImages::DeviceInfoBlock& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
+
 void LinkedSats::SetUp() {
     timings.readTimeoutMs = 500;
     SimFixture::SetUp();
@@ -26,6 +31,8 @@ void LinkedSats::SetUp() {
 }
 
 void LinkedSats::TearDown() {
+    if (m_recordingRedraws) graphs::resetGraphRefreshHooks();
+    m_recordingRedraws = false;
     ModAutoUpdate::reset();
     ModVuMeter::reset();
     SimFixture::TearDown();
@@ -48,6 +55,14 @@ devicesim::SimDevice& LinkedSats::add(int16_t slot, uint8_t kind, uint8_t linkBi
     return d;
 }
 
+void LinkedSats::addNeighbours(uint8_t bridgedBits) {
+    add(1, 0, 0b101, 0);
+    add(2, 0, 0b101, 0);
+    add(3, 0, bridgedBits, 1);
+    add(4, 1, 0b111, 0);
+    add(5, 3, 0b111, 0);
+}
+
 devicesim::SimDevice& LinkedSats::sim(int16_t slot) {
     for (auto& [s, d] : m_sims)
         if (s == slot) return *d;
@@ -62,8 +77,27 @@ void LinkedSats::readImages(int16_t slot) {
     sim(slot).clearReceived();
 }
 
-std::vector<std::vector<uint8_t>> LinkedSats::frames(int16_t slot) {
-    std::vector<std::vector<uint8_t>> out;
+void LinkedSats::settle() {
+    for (auto& [s, d] : m_sims) d->waitForFrames(100, 20);
+}
+
+void LinkedSats::settle(std::initializer_list<int16_t> devices) {
+    for (int16_t s : devices) sim(s).waitForFrames(100, 20);
+}
+
+void LinkedSats::openWindow(int16_t device, int16_t page) {
+    Devices::record(device).EditWindowOpen = -1;
+    ModEditSat::state().EditPage[size_t(device)] = page;
+    ModEditSat::state().EditChannel[size_t(device)] = page == 1 || page == 2 ? page : 0;
+}
+
+void LinkedSats::recordRedraws() {
+    m_recordingRedraws = true;
+    graphs::graphRefreshHooks().redrawSat = [this](int16_t d, int16_t c) { redraws.emplace_back(d, c); };
+}
+
+Frames LinkedSats::frames(int16_t slot) {
+    Frames out;
     for (const devicesim::Frame& f : sim(slot).received()) out.push_back(f.raw);
     return out;
 }
@@ -78,7 +112,7 @@ void LinkedSats::clearAll() {
     for (auto& [s, d] : m_sims) d->clearReceived();
 }
 
-std::vector<uint8_t> LinkedSats::frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params) {
+std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params) {
     std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), command};
     f.insert(f.end(), params.begin(), params.end());
     f.resize(12, 0);
@@ -86,7 +120,7 @@ std::vector<uint8_t> LinkedSats::frame(int16_t slot, uint8_t command, std::initi
     return f;
 }
 
-std::vector<uint8_t> LinkedSats::frame7(int16_t slot, std::initializer_list<uint8_t> data) {
+std::vector<uint8_t> frame7(int16_t slot, std::initializer_list<uint8_t> data) {
     std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), 0x07};
     f.insert(f.end(), data.begin(), data.end());
     f.resize(13, 0);
@@ -94,7 +128,7 @@ std::vector<uint8_t> LinkedSats::frame7(int16_t slot, std::initializer_list<uint
     return f;
 }
 
-uint32_t LinkedSats::paramAddress(int recordPosition) {
+uint32_t paramAddress(int recordPosition) {
     return uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(recordPosition));
 }
 

@@ -1,11 +1,29 @@
 #pragma once
+#include "editor/devicemodel/DeviceImages.h"
 #include "tests/support/SimFixture.h"
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace sattest {
+
+using Frames = std::vector<std::vector<uint8_t>>;
+using Redraws = std::vector<std::pair<int16_t, int16_t>>;  // device, selector
+
+// The editor's images of a device.
+editor::DeviceImages::SatParamImage& params(int16_t device);
+editor::DeviceImages::SatParamImage& readback(int16_t device);
+editor::DeviceImages::DeviceInfoBlock& info(int16_t device);
+
+// The frame a device of `slot` expects for a command with eight parameter bytes, and for
+// command 7 with its nine data bytes.
+std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params);
+std::vector<uint8_t> frame7(int16_t slot, std::initializer_list<uint8_t> data);
+
+// Device address of byte `recordPosition` of the parameter record.
+uint32_t paramAddress(int recordPosition);
 
 // Simulated devices on their own loopback addresses (slot n on 127.0.0.(n + 1)), listed in use,
 // on-line and identified, with the SAT parameter modules and the automatic update reset.
@@ -17,26 +35,42 @@ protected:
     // A device of `kind` in `slot` with link bits and output mode in its live info block.
     devicesim::SimDevice& add(int16_t slot, uint8_t kind, uint8_t linkBits, uint8_t outputMode = 0,
                               int16_t modelVariant = 1);
+    // The neighbours most families link through. Device 1 (a SAT, link bits 0 and 2, two outputs)
+    // edits; 2 is the same model with the same bits; 3 the same model, bridged, with
+    // `bridgedBits`; 4 a SUB and 5 another SAT model, both with every bit.
+    void addNeighbours(uint8_t bridgedBits);
     devicesim::SimDevice& sim(int16_t slot);
     // What the connect sequence leaves: handshake done, info block and parameters read into the
     // live copies.
     void readImages(int16_t slot);
 
+    // Frames are answered before TxCommand returns; this gives the simulators' journals a moment,
+    // every added device's or the listed ones'.
+    void settle();
+    void settle(std::initializer_list<int16_t> devices);
+    // The device's edit window counts as open on `page`, without a window.
+    static void openWindow(int16_t device, int16_t page);
+    // Graph redraws are recorded in `redraws` instead of drawn, until TearDown.
+    void recordRedraws();
+
     // The raw frames each device received since the last clear.
-    std::vector<std::vector<uint8_t>> frames(int16_t slot);
+    Frames frames(int16_t slot);
     std::vector<int> commands(int16_t slot);
     void clearAll();
 
-    // The frame a device of `slot` expects for a command with eight parameter bytes, and for
-    // command 7 with its nine data bytes.
-    static std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params);
-    static std::vector<uint8_t> frame7(int16_t slot, std::initializer_list<uint8_t> data);
+    static std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params) {
+        return sattest::frame(slot, command, params);
+    }
+    static std::vector<uint8_t> frame7(int16_t slot, std::initializer_list<uint8_t> data) {
+        return sattest::frame7(slot, data);
+    }
+    static uint32_t paramAddress(int recordPosition) { return sattest::paramAddress(recordPosition); }
 
-    // Device address of byte `recordPosition` of the parameter record.
-    static uint32_t paramAddress(int recordPosition);
+    Redraws redraws;
 
 private:
     std::vector<std::pair<int16_t, devicesim::SimDevice*>> m_sims;
+    bool m_recordingRedraws = false;
 };
 
 }  // namespace sattest

@@ -9,12 +9,7 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-using Frames = std::vector<std::vector<uint8_t>>;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
+using namespace sattest;
 
 // Expected values worked by hand: steps = (v - whole) * 48 rounded, metres / 0.34 first.
 TEST(DelayEntries, TypedDelaysAreLimitedAndQuantised) {
@@ -56,9 +51,6 @@ protected:
     void TearDown() override {
         MES::hooks() = MES::Hooks{};
         LinkedSats::TearDown();
-    }
-    void settle(std::initializer_list<int16_t> ids) {
-        for (int16_t s : ids) sim(s).waitForFrames(100, 20);
     }
 };
 

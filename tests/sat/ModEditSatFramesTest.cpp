@@ -13,10 +13,7 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
+using namespace sattest;
 
 // Each family's Send, on a device with no window, sends the one frame its command gives from the
 // device's bytes and leaves those bytes as they were.

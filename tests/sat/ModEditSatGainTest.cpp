@@ -14,43 +14,20 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-using Frames = std::vector<std::vector<uint8_t>>;
+using namespace sattest;
 
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
-
-// Device 1 (kind 0, link bits 0 and 2, two outputs) edits. 2: same model, bits 0 and 2. 3: same
-// model, bit 0 only, bridged. 4: a SUB with every bit. 5: another SAT model. 6: same model and
-// bit 1 only (none shared). 7: same model, bit 0, off-line.
+// The neighbours, device 3 sharing bits 0 and 1; 6: same model and bit 1 only (none shared); 7:
+// same model, bit 0, off-line.
 class GainFamilies : public LinkedSats {
 protected:
     void SetUp() override {
         LinkedSats::SetUp();
-        add(1, 0, 0b101, 0);
-        add(2, 0, 0b101, 0);
-        add(3, 0, 0b011, 1);
-        add(4, 1, 0b111, 0);
-        add(5, 3, 0b111, 0);
+        addNeighbours(0b011);
         add(6, 0, 0b010, 0);
         add(7, 0, 0b001, 0);
         Devices::record(7).IsOnline = 0;
-        graphs::graphRefreshHooks().redrawSat = [this](int16_t d, int16_t c) { redraws.emplace_back(d, c); };
+        recordRedraws();
     }
-    void TearDown() override {
-        graphs::resetGraphRefreshHooks();
-        LinkedSats::TearDown();
-    }
-    void settle() {
-        for (int16_t s = 1; s <= 7; ++s) sim(s).waitForFrames(100, 20);
-    }
-    void openWindow(int16_t d, int16_t page) {
-        Devices::record(d).EditWindowOpen = -1;
-        MES::state().EditPage[size_t(d)] = page;
-        MES::state().EditChannel[size_t(d)] = page == 1 || page == 2 ? page : 0;
-    }
-    std::vector<std::pair<int16_t, int16_t>> redraws;
 };
 
 TEST_F(GainFamilies, EachSendCarriesTheChannelAndItsValue) {

@@ -9,12 +9,7 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-using Frames = std::vector<std::vector<uint8_t>>;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
+using namespace sattest;
 
 void setLoads(int16_t d, uint8_t mode, uint8_t lowLoad, uint8_t highLoad, uint8_t power) {
     info(d)[261] = mode; info(d)[262] = lowLoad; info(d)[263] = highLoad; info(d)[264] = power;
@@ -25,9 +20,6 @@ protected:
     void TearDown() override {
         MES::hooks() = MES::Hooks{};
         LinkedSats::TearDown();
-    }
-    void settle(std::initializer_list<int16_t> ids) {
-        for (int16_t s : ids) sim(s).waitForFrames(100, 20);
     }
     // The block write of the L/H link flag: address 880 (0x000370), length 1, the flag.
     static std::vector<uint8_t> lhFrame(int16_t slot, uint8_t flag) {

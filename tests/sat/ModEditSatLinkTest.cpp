@@ -11,10 +11,7 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
+using namespace sattest;
 
 // Device 1 (kind 0, link bits 0 and 2, two outputs) edits. Device 2: same model, bits 0 and 2,
 // two outputs. Device 3: same model, bit 0 only, bridged, second source BLUETOOTH. Device 4: a
@@ -31,10 +28,6 @@ protected:
         // Bytes a command carries but the family does not edit stay each device's own.
         params(2)[18] = 100; params(2)[19] = 101; params(2)[327] = 0x06; params(2)[501] = 0x02;
         params(3)[18] = 110; params(3)[19] = 111; params(3)[327] = 0x07;
-    }
-    void settle() {
-        // Frames are answered before TxCommand returns; give the simulators' journals a moment.
-        for (int16_t s : {1, 2, 3, 4, 5}) sim(s).waitForFrames(100, 20);
     }
     void expectUntouched(int16_t slot, const DeviceImages::SatParamImage& before) {
         EXPECT_TRUE(frames(slot).empty()) << "device " << slot;

@@ -11,23 +11,16 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-using Frames = std::vector<std::vector<uint8_t>>;
+using namespace sattest;
 
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
-
-// Device 1 (kind 0, DANTE) edits. 2: same model, bits 0 and 2, DANTE. 3: bit 0, bridged,
-// BLUETOOTH. 4: a SUB. 5: another model. 6: bit 1 only. 7: bit 0, off-line, DANTE (variant 6).
+// The neighbours, device 1 and 2 DANTE, 3 sharing bit 0 only and BLUETOOTH. 6: bit 1 only. 7: bit
+// 0, off-line, DANTE (variant 6).
 class LoudnessAndSources : public LinkedSats {
 protected:
     void SetUp() override {
         LinkedSats::SetUp();
-        add(1, 0, 0b101, 0, 1);
-        add(2, 0, 0b101, 0, 1);
-        add(3, 0, 0b001, 1, 2);
-        add(4, 1, 0b111, 0, 1);
-        add(5, 3, 0b111, 0, 1);
+        addNeighbours(0b001);
+        Devices::record(3).ModelVariant = 2;
         add(6, 0, 0b010, 0, 1);
         add(7, 0, 0b001, 0, 6);
         Devices::record(7).IsOnline = 0;
@@ -36,14 +29,6 @@ protected:
             params(d)[18] = uint8_t(100 + d);
             params(d)[19] = uint8_t(110 + d);
         }
-    }
-    void settle() {
-        for (int16_t s = 1; s <= 7; ++s) sim(s).waitForFrames(100, 20);
-    }
-    void openWindow(int16_t d, int16_t page) {
-        Devices::record(d).EditWindowOpen = -1;
-        MES::state().EditPage[size_t(d)] = page;
-        MES::state().EditChannel[size_t(d)] = page == 1 || page == 2 ? page : 0;
     }
 };
 

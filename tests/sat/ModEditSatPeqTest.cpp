@@ -20,11 +20,7 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-using Frames = std::vector<std::vector<uint8_t>>;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
+using namespace sattest;
 
 void putBand(int16_t d, int16_t band, int16_t channel, std::array<uint8_t, 5> bytes) {
     for (int f = 0; f < 5; ++f) params(d)[size_t(MES::peqByte(band, channel, f))] = bytes[size_t(f)];
@@ -132,9 +128,6 @@ protected:
         globals().RecallRefresh = 0;
         LinkedSats::TearDown();
     }
-    void settle(std::initializer_list<int16_t> devices) {
-        for (int16_t s : devices) sim(s).waitForFrames(100, 20);
-    }
     FakeBandControls window;
 };
 
@@ -189,22 +182,16 @@ TEST_F(PeqBands, SendTakesTheControlsAndShowsWhatItStored) {
     EXPECT_DOUBLE_EQ(window.looks.at({1, 3}).knobTopTwips, 1860);
 }
 
-// Device 1 edits (link bits 0 and 2, output mode 0). Device 2: same model and bits. Device 3:
-// bit 0 only, other output mode. Device 4: a SUB, 5: another SAT model, 6: not in use, all with
+// The neighbours, device 3 sharing bits 0 and 1 in the other output mode; 6 not in use, with
 // every bit.
 class PeqLinkMatrix : public PeqBands {
 protected:
     void SetUp() override {
         PeqBands::SetUp();
-        add(1, 0, 0b101, 0);
-        add(2, 0, 0b101, 0);
-        add(3, 0, 0b011, 1);
-        add(4, 1, 0b111, 0);
-        add(5, 3, 0b111, 0);
+        addNeighbours(0b011);
         add(6, 0, 0b111, 0);
         Devices::record(6).InUse = 0;
     }
-    void settleAll() { settle({1, 2, 3, 4, 5, 6}); }
     void expectNothing(std::initializer_list<int16_t> devices) {
         for (int16_t s : devices) EXPECT_TRUE(frames(s).empty()) << "device " << s;
     }
@@ -214,7 +201,7 @@ TEST_F(PeqLinkMatrix, InputBandReachesEachLinkedDeviceOncePerSharedBit) {
     putBand(1, 45, 0, {9, 1, 44, 33, 50});
     const auto sub = params(4), other = params(5), unused = params(6);
     MES::LinkPeqBand_SAT(1, 45, 0);
-    settleAll();
+    settle();
     const auto f2 = frame(2, 5, {0, 0, 45, 9, 1, 44, 33, 50});
     EXPECT_EQ(frames(2), (Frames{f2, f2}));
     EXPECT_EQ(frames(3), (Frames{frame(3, 5, {0, 0, 45, 9, 1, 44, 33, 50})}));  // input ignores the mode
@@ -229,7 +216,7 @@ TEST_F(PeqLinkMatrix, OutputBandReachesOnlyDevicesOfTheSameOutputMode) {
     putBand(1, 58, 1, {2, 39, 16, 0, 0x80 | 12});
     const auto bridged = params(3);
     MES::LinkPeqBand_SAT(1, 58, 1);
-    settleAll();
+    settle();
     const auto f2 = frame(2, 5, {1, 0, 7, 2, 39, 16, 0, 0x8C});
     EXPECT_EQ(frames(2), (Frames{f2, f2}));
     EXPECT_EQ(params(2)[357 + 14], 2);
@@ -245,7 +232,7 @@ TEST_F(PeqLinkMatrix, OfflineDeviceTakesTheBandWithoutAFrameAndWrongAddressesDoN
     MES::LinkPeqBand_SAT(1, 51, 0);  // an output band on the input channel
     MES::LinkPeqBand_SAT(1, 50, 1);  // an input band on an output
     MES::LinkPeqBand_SAT(1, 51, 3);
-    settleAll();
+    settle();
     EXPECT_EQ(MES::peqBandBytes(2, 0, 0), (std::array<uint8_t, 5>{0, 0, 100, 5, 31}));
     EXPECT_TRUE(frames(2).empty());
     EXPECT_EQ(frames(3).size(), 1u);
@@ -260,7 +247,7 @@ TEST_F(PeqLinkMatrix, OpenLinkedWindowsSendOneFramePerStep) {
     MES::state().EditPage[2] = 1;
     putBand(1, 20, 0, {0, 1, 144, 40, 44});
     MES::LinkPeqBand_SAT(1, 20, 0);
-    settleAll();
+    settle();
     const auto f2 = frame(2, 5, {0, 0, 20, 0, 1, 144, 40, 44});
     EXPECT_EQ(frames(2), (Frames{f2, f2}));
     EXPECT_EQ(window.controls.at({2, 20}).frequencyText, QStringLiteral("400"));
@@ -271,7 +258,7 @@ TEST_F(PeqLinkMatrix, OpenLinkedWindowsSendOneFramePerStep) {
     clearAll();
     putBand(1, 53, 2, {0, 0, 250, 10, 0x80 | 30});
     MES::LinkPeqBand_SAT(1, 53, 2);  // the window shows LOW: straight to the device
-    settleAll();
+    settle();
     const auto o2 = frame(2, 5, {1, 1, 2, 0, 0, 250, 10, 0x9E});
     EXPECT_EQ(frames(2), (Frames{o2, o2}));
     EXPECT_EQ(window.controls.count({2, 53}), 0u);
@@ -279,7 +266,7 @@ TEST_F(PeqLinkMatrix, OpenLinkedWindowsSendOneFramePerStep) {
     clearAll();
     MES::state().EditPage[2] = 2;
     MES::LinkPeqBand_SAT(1, 53, 2);
-    settleAll();
+    settle();
     EXPECT_EQ(frames(2), (Frames{o2, o2}));
     EXPECT_TRUE(window.marks.at({2, 53}));
     EXPECT_EQ(window.controls.at({2, 53}).frequencyText, QStringLiteral("250"));

@@ -10,35 +10,18 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-using Frames = std::vector<std::vector<uint8_t>>;
+using namespace sattest;
 
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
-
-// Device 1 edits; 2 shares bits 0 and 2; 3 shares bit 0 and is bridged; 4 is a SUB; 5 another
-// model; 6 is off-line.
+// The neighbours, device 3 sharing bit 0 only; 6 shares bit 0 and is off-line.
 class RoomEq : public LinkedSats {
 protected:
     void SetUp() override {
         LinkedSats::SetUp();
-        add(1, 0, 0b101, 0);
-        add(2, 0, 0b101, 0);
-        add(3, 0, 0b001, 1);
-        add(4, 1, 0b111, 0);
-        add(5, 3, 0b111, 0);
+        addNeighbours(0b001);
         add(6, 0, 0b001, 0);
         Devices::record(6).IsOnline = 0;
-        graphs::graphRefreshHooks().redrawSat = [this](int16_t d, int16_t c) { redraws.emplace_back(d, c); };
+        recordRedraws();
     }
-    void TearDown() override {
-        graphs::resetGraphRefreshHooks();
-        LinkedSats::TearDown();
-    }
-    void settle() {
-        for (int16_t s = 1; s <= 6; ++s) sim(s).waitForFrames(100, 20);
-    }
-    std::vector<std::pair<int16_t, int16_t>> redraws;
 };
 
 TEST_F(RoomEq, RoomCorrectionSendsAndLinksTheSourcesValueToOpenAndClosedWindows) {

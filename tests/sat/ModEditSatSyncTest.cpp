@@ -11,11 +11,7 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
-
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
+using namespace sattest;
 
 class SyncFromDevice : public LinkedSats {
 protected:

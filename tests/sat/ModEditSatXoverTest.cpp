@@ -20,12 +20,9 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using sattest::LinkedSats;
+using namespace sattest;
 using Journal = std::vector<std::string>;
-using Redraws = std::vector<std::pair<int16_t, int16_t>>;
 
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& readback(int16_t d) { return DeviceImages::state().SatReadback[size_t(d)]; }
 auto& outputTaps(int16_t d, int16_t output) { return FirTaps::state().OutputFirTaps[size_t(d)][size_t(output - 1)]; }
 QString& firName(int16_t d, int16_t output) { return FirTaps::state().FirNames[size_t(d)][size_t(1 + output)]; }
 
@@ -58,20 +55,15 @@ Journal operator+(Journal a, const std::string& b) {
     return a;
 }
 
-// Device 1 edits; 2 shares link bits 0 and 2; 3 shares bit 0 and is bridged; 4 is a SUB; 5 another
-// model; 6 shares bit 0 and is off-line.
+// The neighbours, device 3 sharing bit 0 only; 6 shares bit 0 and is off-line.
 class Xover : public LinkedSats {
 protected:
     void SetUp() override {
         LinkedSats::SetUp();
-        add(1, 0, 0b101, 0);
-        add(2, 0, 0b101, 0);
-        add(3, 0, 0b001, 1);
-        add(4, 1, 0b111, 0);
-        add(5, 3, 0b111, 0);
+        addNeighbours(0b001);
         add(6, 0, 0b001, 0);
         Devices::record(6).IsOnline = 0;
-        graphs::graphRefreshHooks().redrawSat = [this](int16_t d, int16_t c) { redraws.emplace_back(d, c); };
+        recordRedraws();
         // A working crossover on the source: IIR pairs, FIR crossovers, MIR types.
         auto& p = params(1);
         p[344] = 7; setFrequency(1, 346, 348, 100);
@@ -88,10 +80,6 @@ protected:
         firName(1, 1) = "LOW XO";
         firName(1, 2) = "HIGH XO";
     }
-    void TearDown() override {
-        graphs::resetGraphRefreshHooks();
-        LinkedSats::TearDown();
-    }
     Journal journal(int16_t slot) {
         sim(slot).waitForFrames(1000, 20);
         Journal out;
@@ -106,7 +94,6 @@ protected:
         const auto bytes = sim(slot).read(address, length);
         return std::string(bytes.begin(), bytes.end());
     }
-    Redraws redraws;
 };
 
 TEST_F(Xover, FirModeDesignsBothOutputsAndRepeatsTheWholeCrossoverOnLinkedUnits) {

@@ -18,7 +18,11 @@
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModLinkCopy.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTest>
 
 using namespace editor;
 
@@ -67,4 +71,53 @@ devicesim::SimDevice& SatWindows::sim(int16_t slot) { return *m_sims[size_t(slot
 FrmEditSat* SatWindows::open(int16_t slot) {
     EditWindows::OpenEditWindow(slot);
     return EditSatTables::windowOf(slot);
+}
+
+void LinkedSatWindows::addPair(uint8_t kind) {
+    addSat(1, kind);
+    addSat(2, kind);
+    for (int16_t d : {1, 2}) sattest::info(d)[260] = 0x01;
+}
+
+void LinkedSatWindows::openFirst() {
+    window = open(1);
+    ASSERT_NE(window, nullptr);
+    clear();
+}
+
+void LinkedSatWindows::clear() {
+    sim(1).clearReceived();
+    sim(2).clearReceived();
+}
+
+sattest::Frames LinkedSatWindows::frames(int16_t slot) {
+    sim(slot).waitForFrames(1000, 30);
+    sattest::Frames out;
+    for (const auto& f : sim(slot).received()) out.push_back(f.raw);
+    return out;
+}
+
+void LinkedSatWindows::type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void LinkedSatWindows::drag(QWidget* knob, std::initializer_list<int> dyPixels, bool releaseWhereMoved) {
+    const QPoint start(knob->width() / 2, knob->height() / 2);
+    QPoint at = start;
+    QMouseEvent press(QEvent::MouseButtonPress, start, knob->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(knob, &press);
+    for (int dy : dyPixels) {
+        at = start + QPoint(0, dy);
+        QMouseEvent move(QEvent::MouseMove, at, knob->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(knob, &move);
+    }
+    const QPoint end = releaseWhereMoved ? at : start;
+    QMouseEvent release(QEvent::MouseButtonRelease, end, knob->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(knob, &release);
 }

@@ -1,7 +1,13 @@
 #pragma once
+#include "tests/sat/LinkedSats.h"
 #include "tests/support/SimFixture.h"
 
 #include <cstdint>
+#include <initializer_list>
+
+class QLineEdit;
+class QString;
+class QWidget;
 
 namespace editor {
 class FrmEditSat;
@@ -21,4 +27,24 @@ protected:
 
 private:
     std::array<devicesim::SimDevice*, 25> m_sims{};
+};
+
+// Units 1 and 2, SATs of one model sharing link bit 0; the test's set-up puts its bytes in, then
+// opens unit 1's window.
+class LinkedSatWindows : public SatWindows {
+protected:
+    void addPair(uint8_t kind = 0);
+    // Opens unit 1's window as `window` and clears what the units received so far; a failure when
+    // none opened.
+    void openFirst();
+    virtual void clear();
+    // What the unit received since the last clear, once its link has been quiet for 30 ms.
+    sattest::Frames frames(int16_t slot);
+    // Types into a text box as the keyboard does, replacing its text, and presses Return.
+    static void type(QLineEdit* box, const QString& text);
+    // A drag of a knob as the mouse delivers it: press at its centre, moves with the button held,
+    // release at the centre or where the last move went.
+    static void drag(QWidget* knob, std::initializer_list<int> dyPixels, bool releaseWhereMoved = false);
+
+    editor::FrmEditSat* window = nullptr;
 };
