@@ -2,85 +2,23 @@
 // gets its command 9 and each linked unit its own, every one waiting for its reply. The bare
 // exchange of one command 9, measured in the same run, is the peer: the step should cost about
 // three of them and nothing more.
+#include "bench/sat/SimulatedUnits.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
-#include "editor/devicemodel/EditorGlobals.h"
-#include "editor/devicemodel/ParamBytes.h"
 #include "editor/sat/ModEditSat.h"
-#include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
-#include "platform/transport/TcpTransport.h"
-#include "tools/devicesim/SimDevice.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
 using namespace editor;
 
-// Three simulated SAT units on 127.0.0.2..4 as devices 1..3, all in link group 0.
-class LinkedUnits {
-public:
-    bool start() {
-        Devices::reset();
-        DeviceImages::reset();
-        ParamBytes::reset();
-        resetGlobals();
-        ModTxRx::reset();
-        ModBlockTransfer::reset();
-        ModEditSat::reset();
-        for (int16_t d = 1; d <= 3; ++d) {
-            devicesim::Config config;
-            config.address = "127.0.0." + std::to_string(d + 1);
-            config.port = m_port;
-            config.addressByte = uint8_t(0x20 + d);
-            auto sim = std::make_unique<devicesim::SimDevice>(config);
-            if (!sim->start()) return false;
-            m_port = sim->port();
-            if (!m_tcp) {
-                m_tcp = std::make_unique<platform::TcpTransport>(platform::TcpTransport::Settings{.devicePort = m_port});
-                ModTxRx::installTransport(m_tcp.get());
-            }
-            DeviceRecord& rec = Devices::record(d);
-            rec.InUse = -1;
-            rec.IsOnline = -1;
-            rec.Kind = 0;
-            rec.Interface = InterfaceLan;
-            rec.Address = QString::fromStdString(config.address);
-            if (m_tcp->open(d, config.address, m_port, 2000) != 0 || ModTxRx::TxCommand(d, 0) != 0) return false;
-            DeviceImages::state().SatInfoBlocks[size_t(d)][260] = 0x01;
-            m_sims.push_back(std::move(sim));
-        }
-        return true;
-    }
-    ~LinkedUnits() {
-        ModTxRx::installTransport(nullptr);
-        m_tcp.reset();
-        for (auto& s : m_sims) s->stop();
-    }
-    size_t framesReceived() const {
-        size_t n = 0;
-        for (const auto& s : m_sims) n += s->received().size();
-        return n;
-    }
-    void clear() {
-        for (auto& s : m_sims) s->clearReceived();
-    }
-
-private:
-    std::vector<std::unique_ptr<devicesim::SimDevice>> m_sims;
-    std::unique_ptr<platform::TcpTransport> m_tcp;
-    uint16_t m_port = 0;
-};
-
 void BM_GateFaderStepTwoLinked(benchmark::State& state) {
-    LinkedUnits units;
-    if (!units.start()) {
+    // Three units, devices 1..3.
+    satbench::SimulatedUnits units;
+    if (!units.start(3)) {
         state.SkipWithError("simulated devices did not start");
         return;
     }

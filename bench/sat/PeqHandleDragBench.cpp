@@ -2,31 +2,22 @@
 // the band's command 5 to a simulated unit over loopback and its reply (and to a linked unit when
 // the argument is 1), the band's response, the channel total, the graph's rebuild and the repaint
 // of what changed. The goal is one screen frame, 16 ms.
+#include "bench/sat/SimulatedUnits.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
-#include "editor/devicemodel/EditorGlobals.h"
-#include "editor/devicemodel/ParamBytes.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/LowerLayerHooks.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
-#include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModBlockTransfer.h"
-#include "editor/transport/ModTxRx.h"
-#include "platform/transport/TcpTransport.h"
 #include "platform/ui/ClickableLabel.h"
-#include "tools/devicesim/SimDevice.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -57,39 +48,14 @@ protected:
 class WindowOnUnits {
 public:
     bool start(int units) {
-        Devices::reset();
-        DeviceImages::reset();
-        ParamBytes::reset();
-        resetGlobals();
-        ModTxRx::reset();
-        ModBlockTransfer::reset();
+        satbench::SimulatedUnits::resetModules();
         ModBlockTransfer::installDeviceModelHooks();
-        ModEditSat::reset();
         graphs::resetSatResponses();
         EditWindows::reset();
         LowerLayerHooks::install();
+        if (!m_units.connect(units)) return false;
         for (int16_t d = 1; d <= units; ++d) {
-            devicesim::Config config;
-            config.address = "127.0.0." + std::to_string(d + 1);
-            config.port = m_port;
-            config.addressByte = uint8_t(0x20 + d);
-            auto sim = std::make_unique<devicesim::SimDevice>(config);
-            if (!sim->start()) return false;
-            m_port = sim->port();
-            if (!m_tcp) {
-                m_tcp = std::make_unique<platform::TcpTransport>(platform::TcpTransport::Settings{.devicePort = m_port});
-                ModTxRx::installTransport(m_tcp.get());
-            }
-            DeviceRecord& rec = Devices::record(d);
-            rec.InUse = -1;
-            rec.IsOnline = -1;
-            rec.Kind = 0;
-            rec.Interface = InterfaceLan;
-            rec.Address = QString::fromStdString(config.address);
-            if (m_tcp->open(d, config.address, m_port, 2000) != 0 || ModTxRx::TxCommand(d, 0) != 0) return false;
-            auto& info = DeviceImages::state().SatInfoBlocks[size_t(d)];
-            info[260] = 0x01;
-            info[261] = 0;
+            DeviceImages::state().SatInfoBlocks[size_t(d)][261] = 0;
             auto& p = DeviceImages::state().SatParams[size_t(d)];
             // Ten active Bell bands on the INPUT page, spread over the range.
             for (int b = 0; b < 10; ++b) {
@@ -101,7 +67,6 @@ public:
                 p[size_t(239 + b)] = uint8_t(30 + (b % 2 ? 8 : -6));
             }
             p[34] = 0;
-            m_sims.push_back(std::move(sim));
         }
         EditWindows::OpenEditWindow(1);
         window = EditSatTables::windowOf(1);
@@ -113,26 +78,15 @@ public:
     ~WindowOnUnits() {
         EditWindows::reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModTxRx::installTransport(nullptr);
-        m_tcp.reset();
-        for (auto& s : m_sims) s->stop();
     }
-    size_t framesReceived() const {
-        size_t n = 0;
-        for (const auto& s : m_sims) n += s->received().size();
-        return n;
-    }
-    void clear() {
-        for (auto& s : m_sims) s->clearReceived();
-    }
+    size_t framesReceived() const { return m_units.framesReceived(); }
+    void clear() { m_units.clear(); }
 
     FrmEditSat* window = nullptr;
     PaintCounter counter;
 
 private:
-    std::vector<std::unique_ptr<devicesim::SimDevice>> m_sims;
-    std::unique_ptr<platform::TcpTransport> m_tcp;
-    uint16_t m_port = 0;
+    satbench::SimulatedUnits m_units;
 };
 
 void moveTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, QEvent::Type type) {
