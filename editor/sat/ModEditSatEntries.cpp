@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <span>
 
 // Typed values of the dynamics fields: what the field takes and what it refuses.
 namespace editor::ModEditSat {
@@ -23,6 +24,28 @@ Entry clampTo(double& x, double lo, double hi) {
     return entry;
 }
 
+struct Range {
+    double lo, hi;
+};
+
+// How one field takes a typed number: the index it converts to and, for some fields, the range
+// it is held to first.
+struct FieldRule {
+    int16_t (*toIndex)(double);
+    std::optional<Range> range;
+};
+
+// No value for a field the rules do not have, nor for a text that is not a number.
+std::optional<Entry> takeEntry(const QString& text, std::span<const FieldRule> rules, int field) {
+    if (field < 0 || size_t(field) >= rules.size()) return std::nullopt;
+    std::optional<double> x = parseEntryNumber(text);
+    if (!x) return std::nullopt;
+    const FieldRule& rule = rules[size_t(field)];
+    Entry entry = rule.range ? clampTo(*x, rule.range->lo, rule.range->hi) : Entry{};
+    entry.index = rule.toIndex(*x);
+    return entry;
+}
+
 }  // namespace
 
 std::optional<double> parseEntryNumber(const QString& text) {
@@ -38,71 +61,39 @@ std::optional<double> parseEntryNumber(const QString& text) {
 }
 
 std::optional<Entry> NoiseLevelEntry(const QString& text) {
-    std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry = clampTo(*x, -50, -10);
-    entry.index = ParamBytes::NoiseLevelToIndex(*x);
-    return entry;
+    static const FieldRule rule{ParamBytes::NoiseLevelToIndex, Range{-50, -10}};
+    return takeEntry(text, {&rule, 1}, 0);
 }
 
 std::optional<Entry> GateEntry(int16_t k, const QString& text) {
-    std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry;
-    switch (k) {
-    case 0:
-        entry = clampTo(*x, -90, -60);
-        entry.index = ParamBytes::GateThresholdToIndex(*x);
-        break;
-    case 1: entry.index = ParamBytes::GateAttackToIndex(*x); break;
-    case 2: entry.index = ParamBytes::GateReleaseToIndex(*x); break;
-    default: return std::nullopt;
-    }
-    return entry;
+    static const FieldRule rules[] = {
+        {ParamBytes::GateThresholdToIndex, Range{-90, -60}},
+        {ParamBytes::GateAttackToIndex},
+        {ParamBytes::GateReleaseToIndex},
+    };
+    return takeEntry(text, rules, k);
 }
 
 std::optional<Entry> CompressorEntry(int field, const QString& text) {
-    std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry;
-    switch (field) {
-    case 0:
-        entry = clampTo(*x, -40, 0);
-        entry.index = ParamBytes::ThresholdToIndex(*x);
-        break;
-    case 1:
+    static const FieldRule rules[] = {
+        {ParamBytes::ThresholdToIndex, Range{-40, 0}},
         // Ratios from 32.5 up would convert one step past the fader's last ratio: they take 32:1.
-        entry.index = std::min<int16_t>(ParamBytes::CompRatioToIndex(*x), int16_t(kCompSliderMax[1] - 1));
-        break;
-    case 2:
-        entry = clampTo(*x, 0, 100);
-        entry.index = int16_t(ParamBytes::roundHalfEven(*x));
-        break;
-    case 3: entry.index = ParamBytes::CompReleaseToIndex(*x); break;
-    case 4: entry.index = ParamBytes::CompAttackToIndex(*x); break;
-    case 5:
-        entry = clampTo(*x, 0, 12);
-        entry.index = int16_t(ParamBytes::TenthsToIndex(*x) / 10);
-        break;
-    default: return std::nullopt;
-    }
-    return entry;
+        {[](double x) { return std::min<int16_t>(ParamBytes::CompRatioToIndex(x), int16_t(kCompSliderMax[1] - 1)); }},
+        {[](double x) { return int16_t(ParamBytes::roundHalfEven(x)); }, Range{0, 100}},
+        {ParamBytes::CompReleaseToIndex},
+        {ParamBytes::CompAttackToIndex},
+        {[](double x) { return int16_t(ParamBytes::TenthsToIndex(x) / 10); }, Range{0, 12}},
+    };
+    return takeEntry(text, rules, field);
 }
 
 std::optional<Entry> LimiterEntry(int field, const QString& text) {
-    std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry;
-    switch (field) {
-    case 0:
-        entry = clampTo(*x, -40, 0);
-        entry.index = ParamBytes::ThresholdToIndex(*x);
-        break;
-    case 1: entry.index = ParamBytes::LimiterReleaseToIndex(*x); break;
-    case 2: entry.index = ParamBytes::LimiterAttackToIndex(*x); break;
-    default: return std::nullopt;
-    }
-    return entry;
+    static const FieldRule rules[] = {
+        {ParamBytes::ThresholdToIndex, Range{-40, 0}},
+        {ParamBytes::LimiterReleaseToIndex},
+        {ParamBytes::LimiterAttackToIndex},
+    };
+    return takeEntry(text, rules, field);
 }
 
 }  // namespace editor::ModEditSat
