@@ -32,38 +32,9 @@ namespace {
 
 using namespace editor;
 namespace MES = editor::ModEditSat;
-using Journal = std::vector<std::string>;
+using namespace sattest;
 
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
 int freqOf(int16_t d, int hi, int lo) { return params(d)[size_t(hi)] * 256 + params(d)[size_t(lo)]; }
-void setFrequency(int16_t d, int hi, int lo, int hz) {
-    params(d)[size_t(hi)] = uint8_t(hz >> 8);
-    params(d)[size_t(lo)] = uint8_t(hz & 0xFF);
-}
-
-std::string block(uint32_t address, int length) { return "23@" + std::to_string(address) + "+" + std::to_string(length); }
-std::string cmd(int command, std::initializer_list<int> p) {
-    std::string s = std::to_string(command) + ":";
-    std::vector<int> all(p);
-    all.resize(8, 0);
-    for (size_t i = 0; i < all.size(); ++i) s += (i ? "," : "") + std::to_string(all[i]);
-    return s;
-}
-Journal taps(int16_t output, int count) {
-    Journal out;
-    for (int b = 0; b < count * 3 / 192; ++b)
-        out.push_back(block(0x3000 + uint32_t(output - 1) * 2048 + uint32_t(b) * 192, 192));
-    return out;
-}
-Journal operator+(Journal a, const Journal& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-Journal operator+(Journal a, const std::string& b) {
-    a.push_back(b);
-    return a;
-}
 
 struct Popup {
     EditSatTables::XoverMenu menu;
@@ -117,13 +88,7 @@ protected:
     }
     Journal journal(int16_t slot) {
         sim(slot).waitForFrames(1000, 30);
-        Journal out;
-        for (const devicesim::Frame& f : sim(slot).received()) {
-            if (f.command == 23) out.push_back(block(f.blockAddress, f.blockLength));
-            else out.push_back(cmd(f.command, {f.params[0], f.params[1], f.params[2], f.params[3], f.params[4],
-                                               f.params[5], f.params[6], f.params[7]}));
-        }
-        return out;
+        return journalOf(sim(slot).received());
     }
     int visibleItems(const Popup& p) {
         return int(std::count_if(p.items.begin(), p.items.end(), [](const auto& i) { return i.visible; }));

@@ -180,8 +180,7 @@ TEST(XoverGraphModel, GroupDelayGapsBelowTheThresholdAndComesBackFlat) {
 
 namespace {
 
-auto& params(int16_t d) { return DeviceImages::state().SatParams[size_t(d)]; }
-auto& info(int16_t d) { return DeviceImages::state().SatInfoBlocks[size_t(d)]; }
+using namespace sattest;
 
 void setFrequency(int16_t d, int high, int hz) {
     params(d)[size_t(high)] = uint8_t(hz / 256);
@@ -612,26 +611,6 @@ TEST_F(XoverModeWindowTest, TheEditButtonShowsTheWindowModallyAndSendsNothing) {
 
 namespace {
 
-using Journal = std::vector<std::string>;
-std::string block(uint32_t address, int length) { return "23@" + std::to_string(address) + "+" + std::to_string(length); }
-std::string cmd(int command, std::initializer_list<int> p) {
-    std::string s = std::to_string(command) + ":";
-    std::vector<int> all(p);
-    all.resize(8, 0);
-    for (size_t i = 0; i < all.size(); ++i) s += (i ? "," : "") + std::to_string(all[i]);
-    return s;
-}
-// An output's crossover taps as the LAN link writes them: 192-byte blocks from 0x3000.
-Journal taps(int16_t output, int count) {
-    Journal out;
-    for (int b = 0; b < count * 3 / 192; ++b) out.push_back(block(0x3000 + uint32_t(output - 1) * 2048 + uint32_t(b) * 192, 192));
-    return out;
-}
-Journal operator+(Journal a, const Journal& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-
 // Devices 1 and 2 share link bit 0 and run the same output mode; device 1's windows are open.
 class XoverModeEditing : public XoverModeWindowTest {
 protected:
@@ -649,13 +628,7 @@ protected:
     Journal journal(int16_t slot) {
         sim(slot).waitForFrames(1000, 20);
         QTest::qWait(20);
-        Journal out;
-        for (const devicesim::Frame& f : sim(slot).received()) {
-            if (f.command == 23) out.push_back(block(f.blockAddress, f.blockLength));
-            else out.push_back(cmd(f.command, {f.params[0], f.params[1], f.params[2], f.params[3], f.params[4],
-                                               f.params[5], f.params[6], f.params[7]}));
-        }
-        return out;
+        return journalOf(sim(slot).received());
     }
     void enter(QLineEdit* box, const char* text) {
         box->setText(QString::fromLatin1(text));

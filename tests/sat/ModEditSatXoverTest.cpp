@@ -21,39 +21,9 @@ namespace {
 using namespace editor;
 namespace MES = editor::ModEditSat;
 using namespace sattest;
-using Journal = std::vector<std::string>;
 
 auto& outputTaps(int16_t d, int16_t output) { return FirTaps::state().OutputFirTaps[size_t(d)][size_t(output - 1)]; }
 QString& firName(int16_t d, int16_t output) { return FirTaps::state().FirNames[size_t(d)][size_t(1 + output)]; }
-
-void setFrequency(int16_t d, int hi, int lo, int hz) {
-    params(d)[size_t(hi)] = uint8_t(hz >> 8);
-    params(d)[size_t(lo)] = uint8_t(hz & 0xFF);
-}
-
-std::string block(uint32_t address, int length) { return "23@" + std::to_string(address) + "+" + std::to_string(length); }
-std::string cmd(int command, std::initializer_list<int> p) {
-    std::string s = std::to_string(command) + ":";
-    std::vector<int> all(p);
-    all.resize(8, 0);
-    for (size_t i = 0; i < all.size(); ++i) s += (i ? "," : "") + std::to_string(all[i]);
-    return s;
-}
-// The crossover taps of an output as the LAN link writes them: 192-byte blocks from 0x3000.
-Journal taps(int16_t output, int count) {
-    Journal out;
-    const uint32_t base = 0x3000 + uint32_t(output - 1) * 2048;
-    for (int b = 0; b < count * 3 / 192; ++b) out.push_back(block(base + uint32_t(b) * 192, 192));
-    return out;
-}
-Journal operator+(Journal a, const Journal& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-Journal operator+(Journal a, const std::string& b) {
-    a.push_back(b);
-    return a;
-}
 
 // The neighbours, device 3 sharing bit 0 only; 6 shares bit 0 and is off-line.
 class Xover : public LinkedSats {
@@ -82,13 +52,7 @@ protected:
     }
     Journal journal(int16_t slot) {
         sim(slot).waitForFrames(1000, 20);
-        Journal out;
-        for (const devicesim::Frame& f : sim(slot).received()) {
-            if (f.command == 23) out.push_back(block(f.blockAddress, f.blockLength));
-            else out.push_back(cmd(f.command, {f.params[0], f.params[1], f.params[2], f.params[3], f.params[4],
-                                               f.params[5], f.params[6], f.params[7]}));
-        }
-        return out;
+        return journalOf(sim(slot).received());
     }
     std::string memoryText(int16_t slot, uint32_t address, size_t length) {
         const auto bytes = sim(slot).read(address, length);
