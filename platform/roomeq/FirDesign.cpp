@@ -14,16 +14,19 @@ double Finite(double value, double fallback) { return std::isfinite(value) ? val
 std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling) {
     const size_t bins = request.desiredDb.size();
     std::vector<double> d(bins, 0.0);
-    const double knee = std::clamp(ceiling / 4.0, 0.0, 1.5);
+    // A short soft knee below the ceiling: a large boost request bends towards the limit instead
+    // of hitting it. Kept short, as every tenth of a dB it takes is missing at the deepest dips,
+    // which are what remains after a correction; the boost guard holds the filter's ripple.
+    const double knee = std::clamp(ceiling / 4.0, 0.0, 0.75);
     for (size_t k = 0; k < bins; ++k) {
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         double v = Finite(request.desiredDb[k], 0.0) * percent;
-        // Soft knee below the ceiling: a large boost request bends towards the limit instead of
-        // hitting it, which keeps the filter's ripple under it too.
         if (knee > 0.0 && v > ceiling - knee) v = ceiling - knee + knee * (1.0 - std::exp(-(v - (ceiling - knee)) / knee));
         d[k] = std::clamp(v, -24.0, ceiling);
     }
-    d = SmoothDb(d, 1.0 / 12.0);
+    // Only enough smoothing to take the bin-to-bin roughness out: the response was smoothed
+    // already, and more would fill the dips the taps can still reach only half way.
+    d = SmoothDb(d, 1.0 / 24.0);
     for (size_t k = 0; k < bins; ++k) {
         const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
         const double other = k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0;
@@ -38,15 +41,21 @@ struct Problem {
     double energy = 0.0;         // weighted energy of the desired response
 };
 
-Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<double>& weight, int taps) {
+// `powerWeighted`: the error is weighed by the desired power as well. A correction is judged on
+// its smoothed power, where an error of the taps counts in proportion to the power it multiplies,
+// so the boosts at dips get the accuracy they need. This suits the minimum-phase fit; a delayed
+// zero-phase fit spreads its truncation ripple worse under it.
+Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<double>& weight, int taps,
+                     bool powerWeighted = false) {
     const size_t bins = desired.size();
     const int n = static_cast<int>(2 * (bins - 1));
     std::vector<Complex> w(bins), wd(bins);
     double energy = 0.0;
     for (size_t k = 0; k < bins; ++k) {
-        w[k] = Complex(weight[k], 0.0);
-        wd[k] = weight[k] * desired[k];
-        const double e = weight[k] * std::norm(desired[k]);
+        const double wk = powerWeighted ? weight[k] * std::norm(desired[k]) : weight[k];
+        w[k] = Complex(wk, 0.0);
+        wd[k] = wk * desired[k];
+        const double e = wk * std::norm(desired[k]);
         energy += (k == 0 || k + 1 == bins) ? e : 2.0 * e;
     }
     Problem p;
@@ -219,6 +228,7 @@ FirDesign DesignFir(const FirRequest& request) {
         return desired;
     };
 
+    auto build = [&](Shape sh, double c) { return BuildProblem(desiredFor(sh, c), weight, taps, sh == Shape::Minimum); };
     Shape shape;
     int delay = 0;
     double ceiling = maxBoost;
@@ -229,18 +239,18 @@ FirDesign DesignFir(const FirRequest& request) {
 
     if (phase) {
         shape = Shape::Phase;
-        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        problem = build(shape, ceiling);
         delay = manual;
     } else if (req.minimumPhase) {
         shape = Shape::Minimum;
-        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        problem = build(shape, ceiling);
     } else if (req.linearPhase) {
         shape = Shape::Zero;
-        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        problem = build(shape, ceiling);
         delay = taps / 2;
     } else {
         shape = Shape::Zero;
-        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        problem = build(shape, ceiling);
         delay = manual;
     }
 
@@ -253,8 +263,11 @@ FirDesign DesignFir(const FirRequest& request) {
         };
         std::vector<Candidate> candidates;
         Problem minimumProblem;
+        std::vector<Complex> minimumDesired;
         if (!phase) {
-            minimumProblem = BuildProblem(desiredFor(Shape::Minimum, ceiling), weight, taps);
+            // Judged with the same weights as the delayed candidates, designed with its own.
+            minimumDesired = desiredFor(Shape::Minimum, ceiling);
+            minimumProblem = BuildProblem(minimumDesired, weight, taps);
             candidates.push_back({0, true, SolveForDelay(minimumProblem, 0, coefficients)});
         }
         const int lo = std::min(48, taps / 4), hi = std::max(lo, taps - 48);
@@ -284,7 +297,7 @@ FirDesign DesignFir(const FirRequest& request) {
                 delay = c.delay;
                 if (c.minimum) {
                     shape = Shape::Minimum;
-                    problem = std::move(minimumProblem);
+                    problem = BuildProblem(minimumDesired, weight, taps, true);
                 }
                 break;
             }
@@ -301,13 +314,13 @@ FirDesign DesignFir(const FirRequest& request) {
             std::vector<double> trial;
             for (int step = 0; step < 6; ++step) {
                 phaseShare = 0.5 * (lo + hi);
-                problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+                problem = build(shape, ceiling);
                 SolveForDelay(problem, delay, trial);
                 if (PreEchoDb(req.response, trial) > req.preEchoLimitDb) hi = phaseShare;
                 else lo = phaseShare;
             }
             phaseShare = lo;
-            problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+            problem = build(shape, ceiling);
             residual = SolveForDelay(problem, delay, coefficients);
         }
     }
@@ -315,7 +328,7 @@ FirDesign DesignFir(const FirRequest& request) {
         // An excess phase the taps cannot follow (an unsmoothed room) makes the least-squares fit
         // give up level instead: then correct the magnitude alone, at minimum phase.
         std::vector<double> fallback;
-        Problem minimumProblem = BuildProblem(desiredFor(Shape::Minimum, ceiling), weight, taps);
+        Problem minimumProblem = build(Shape::Minimum, ceiling);
         const double fallbackResidual = SolveForDelay(minimumProblem, 0, fallback);
         const std::vector<double> want = LimitedMagnitude(req, ceiling);
         auto magnitudeError = [&](const std::vector<double>& c) {
@@ -342,7 +355,7 @@ FirDesign DesignFir(const FirRequest& request) {
         const double over = MaxGainDb(coefficients, freq, req.otherDb) - maxBoost;
         if (!(over > 0.01)) break;
         ceiling -= over + 0.005;
-        problem = BuildProblem(desiredFor(shape, ceiling), weight, taps);
+        problem = build(shape, ceiling);
         residual = SolveForDelay(problem, delay, coefficients);
     }
     const double over = MaxGainDb(coefficients, freq, req.otherDb) - maxBoost;

@@ -105,7 +105,7 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
     };
     EXPECT_LE(median(third), 1.0);   // 0.95 reached
     EXPECT_LE(median(p95), 1.0);     // 0.79 reached
-    EXPECT_LE(median(sixth), 2.7);   // 2.63 reached; the goal is 2.5
+    EXPECT_LE(median(sixth), 2.5);   // 2.48 reached
     EXPECT_GE(median(ratio), 3.0);
 }
 
