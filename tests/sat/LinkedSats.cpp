@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/graphs/GraphRefresh.h"
+#include "editor/mainwindow/LowerLayerHooks.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -103,6 +104,14 @@ void LinkedSats::addNeighbours(uint8_t bridgedBits) {
     add(3, 0, bridgedBits, 1);
     add(4, 1, 0b111, 0);
     add(5, 3, 0b111, 0);
+}
+
+void LinkedSats::addConnectedPair() {
+    LowerLayerHooks::install();
+    add(1, 0, 0b001);
+    add(2, 0, 0b001);
+    readImages(1);
+    readImages(2);
 }
 
 devicesim::SimDevice& LinkedSats::sim(int16_t slot) {

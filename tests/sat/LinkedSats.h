@@ -54,6 +54,9 @@ protected:
     // edits; 2 is the same model with the same bits; 3 the same model, bridged, with
     // `bridgedBits`; 4 a SUB and 5 another SAT model, both with every bit.
     void addNeighbours(uint8_t bridgedBits);
+    // Devices 1 and 2, SATs sharing link bit 0, connected as the editor connects them: images
+    // read, the lower layer's hooks installed, so what a device changes itself comes back.
+    void addConnectedPair();
     devicesim::SimDevice& sim(int16_t slot);
     // What the connect sequence leaves: handshake done, info block and parameters read into the
     // live copies.

@@ -3,7 +3,6 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/graphs/SatResponses.h"
-#include "editor/mainwindow/LowerLayerHooks.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
@@ -278,11 +277,7 @@ class PeqSync : public PeqBands {
 protected:
     void SetUp() override {
         PeqBands::SetUp();
-        LowerLayerHooks::install();
-        add(1, 0, 0b001);
-        add(2, 0, 0b001);
-        readImages(1);
-        readImages(2);
+        addConnectedPair();
         window.install();
     }
     void panelBand(int16_t band, int16_t channel, std::array<uint8_t, 5> bytes) {

@@ -1,6 +1,5 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/mainwindow/LowerLayerHooks.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/ModEditSat.h"
 #include "tests/sat/LinkedSats.h"
@@ -17,11 +16,7 @@ class SyncFromDevice : public LinkedSats {
 protected:
     void SetUp() override {
         LinkedSats::SetUp();
-        LowerLayerHooks::install();
-        add(1, 0, 0b001);
-        add(2, 0, 0b001);
-        readImages(1);
-        readImages(2);
+        addConnectedPair();
     }
     void panel(int16_t slot, int recordPosition, std::vector<uint8_t> bytes) {
         sim(slot).frontPanelWrite(paramAddress(recordPosition), bytes, 0x02);
