@@ -1,4 +1,5 @@
 // The simulator's own behaviour, seen through raw sockets as the editor's peer sees it.
+#include "tests/devicesim/FreePort.h"
 #include "tools/devicesim/SimDevice.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ using devicesim::Config;
 using devicesim::EventKind;
 using devicesim::Fault;
 using devicesim::SimDevice;
+using simtest::freePort;
 using Bytes = std::vector<uint8_t>;
 
 // A plain TCP client with a time-limited read.
@@ -383,18 +385,6 @@ TEST(UniqueIdText, TwelveHexDigitsOnly) {
 }
 
 // ---- the command from the shell ----
-
-uint16_t freePort(const char* address) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &a.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 TEST(DevicesimCommand, PrintsReadyServesAndExitsZeroOnTerm) {
     const uint16_t port = freePort("127.0.0.8");

@@ -1,6 +1,7 @@
 // The simulator under careless and hostile clients: one that never reads, floods of junk,
 // slow replies, bursts of connections, and a journal that must stay bounded; and the faults
 // and front-panel changes the command offers to checks run from the shell.
+#include "tests/devicesim/FreePort.h"
 #include "tools/devicesim/SimDevice.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@ using devicesim::EventKind;
 using devicesim::Fault;
 using devicesim::ParseStep;
 using devicesim::SimDevice;
+using simtest::freePort;
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
@@ -309,18 +311,6 @@ TEST(RequestParser, SplitsFramesJunkAndAcknowledgementsFromAnyBuffer) {
 }
 
 // ---- the command's faults and front panel, as a shell check drives them ----
-
-uint16_t freePort(const char* address) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    inet_pton(AF_INET, address, &a.sin_addr);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 struct Command {
     QProcess p;
