@@ -13,6 +13,20 @@ namespace {
 using namespace editor;
 using Params = std::array<uint8_t, 8>;
 
+// Puts the group's values in a device's info block: its SAT or SUB delays as the device is.
+void copyGroupInto(const GroupRecord& g, DeviceImages::DeviceInfoBlock& info, bool sat) {
+    info[229] = g.GainOffset;
+    for (int i = 0; i < 3; ++i) info[size_t(230 + i)] = sat ? g.SatDelayOffset[size_t(i)] : g.SubDelayOffset[size_t(i)];
+    info[233] = g.EqBypass;
+    for (int b = 0; b < 5; ++b) {
+        info[size_t(234 + b)] = g.EqType[size_t(b)];
+        info[size_t(239 + b)] = g.EqFreqHi[size_t(b)];
+        info[size_t(244 + b)] = g.EqFreqLo[size_t(b)];
+        info[size_t(249 + b)] = g.EqQ[size_t(b)];
+        info[size_t(254 + b)] = g.EqGain[size_t(b)];
+    }
+}
+
 // A group record and a device info block that agree in every group value.
 class Compare : public ::testing::Test {
 protected:
@@ -32,21 +46,8 @@ protected:
             g.EqQ[size_t(b)] = uint8_t(16 + b);
             g.EqGain[size_t(b)] = uint8_t(30 + b);
         }
-        copyInto(DeviceImages::state().SatInfoBlocks[5], true);
-        copyInto(DeviceImages::state().SubInfoBlocks[5], false);
-    }
-    void copyInto(DeviceImages::DeviceInfoBlock& info, bool sat) {
-        const GroupRecord& g = Groups::state().ZelvoGroups[2];
-        info[229] = g.GainOffset;
-        for (int i = 0; i < 3; ++i) info[size_t(230 + i)] = sat ? g.SatDelayOffset[size_t(i)] : g.SubDelayOffset[size_t(i)];
-        info[233] = g.EqBypass;
-        for (int b = 0; b < 5; ++b) {
-            info[size_t(234 + b)] = g.EqType[size_t(b)];
-            info[size_t(239 + b)] = g.EqFreqHi[size_t(b)];
-            info[size_t(244 + b)] = g.EqFreqLo[size_t(b)];
-            info[size_t(249 + b)] = g.EqQ[size_t(b)];
-            info[size_t(254 + b)] = g.EqGain[size_t(b)];
-        }
+        copyGroupInto(g, DeviceImages::state().SatInfoBlocks[5], true);
+        copyGroupInto(g, DeviceImages::state().SubInfoBlocks[5], false);
     }
     DeviceImages::DeviceInfoBlock& sat() { return DeviceImages::state().SatInfoBlocks[5]; }
     DeviceImages::DeviceInfoBlock& sub() { return DeviceImages::state().SubInfoBlocks[5]; }
@@ -97,19 +98,10 @@ protected:
         g.InUse = -1;
         g.Member[size_t(slot)] = -1;
         // The device's copy equals the group's defaults, so each test changes only what it means.
-        auto& info = kind == 1 ? DeviceImages::state().SubInfoBlocks[size_t(slot)]
-                               : DeviceImages::state().SatInfoBlocks[size_t(slot)];
-        info[229] = g.GainOffset;
-        for (int i = 0; i < 3; ++i)
-            info[size_t(230 + i)] = kind == 1 ? g.SubDelayOffset[size_t(i)] : g.SatDelayOffset[size_t(i)];
-        info[233] = g.EqBypass;
-        for (int b = 0; b < 5; ++b) {
-            info[size_t(234 + b)] = g.EqType[size_t(b)];
-            info[size_t(239 + b)] = g.EqFreqHi[size_t(b)];
-            info[size_t(244 + b)] = g.EqFreqLo[size_t(b)];
-            info[size_t(249 + b)] = g.EqQ[size_t(b)];
-            info[size_t(254 + b)] = g.EqGain[size_t(b)];
-        }
+        copyGroupInto(g,
+                      kind == 1 ? DeviceImages::state().SubInfoBlocks[size_t(slot)]
+                                : DeviceImages::state().SatInfoBlocks[size_t(slot)],
+                      kind != 1);
         sim.clearReceived();
         return sim;
     }
