@@ -32,7 +32,7 @@ struct Range {
 // it is held to first.
 struct FieldRule {
     int16_t (*toIndex)(double);
-    std::optional<Range> range;
+    std::optional<Range> range = std::nullopt;
 };
 
 // No value for a field the rules do not have, nor for a text that is not a number.
