@@ -3,7 +3,7 @@
 # For each seed: a mixed-phase synthetic room is measured through the simulated sound card; our
 # 512- and 1024-tap designs (minimum phase, linear phase, automatic latency) and every DRC preset
 # are made from that one IR, and every filter is judged on the true room by the same code.
-# Usage: bench/compare_drc.sh [seed ...]     (BUILD_DIR defaults to ./build)
+# Usage: bench/compare_drc.sh [seed ...]     (BUILD_DIR defaults to ./build; MAX_BOOST, dB, 6)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -44,7 +44,7 @@ for seed in "${seeds[@]}"; do
     for kind in min lin auto; do
       times=(); designs=(); rss=0
       for rep in 1 2 3; do
-        out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$taps" "$kind" "ours-$taps-$kind.f32" 2>&1)"
+        out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$taps" "$kind" "ours-$taps-$kind.f32" "${MAX_BOOST:-6}" 2>&1)"
         times+=("$(echo "$out" | awk '/^TIME/ {print $2}')")
         designs+=("$(echo "$out" | field warm_design_ms)")
         rss="$(echo "$out" | awk '/^TIME/ {print $3}')"

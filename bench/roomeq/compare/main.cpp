@@ -2,7 +2,7 @@
 // from it, and judges any correction filter (ours or another tool's) on the true room the same way.
 //
 //   roomeq_compare simulate <seed> <measured.f32> <room.f32>
-//   roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32>
+//   roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB, 6]
 //   roomeq_compare evaluate <room.f32> <filter.f32>
 //
 // Files are raw 32-bit float, 48 kHz, mono. The measured IR has 262144 samples with its peak at
@@ -91,7 +91,8 @@ int simulate(uint64_t seed, const std::string& measuredPath, const std::string& 
     return writeFloats(measuredPath, ir) && writeFloats(roomPath, s.roomIr) ? 0 : 1;
 }
 
-int design(const std::string& measuredPath, int taps, const std::string& kind, const std::string& filterPath) {
+int design(const std::string& measuredPath, int taps, const std::string& kind, const std::string& filterPath,
+           double maxBoost) {
     const std::vector<double> ir = readFloats(measuredPath);
     const auto start = std::chrono::steady_clock::now();
     auto response = std::make_shared<ResponseInput>();
@@ -102,7 +103,7 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
     EngineSettings s;
     s.response = response;
     s.mode = 0;
-    s.maxBoost = 6.0;
+    s.maxBoost = maxBoost;
     s.irWindow.automatic = false;
     s.irWindow.start0 = -0.02;
     s.irWindow.stop0 = 0.1;
@@ -214,11 +215,14 @@ int evaluate(const std::string& roomPath, const std::string& filterPath) {
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "simulate" && argc == 5) return simulate(std::strtoull(argv[2], nullptr, 10), argv[3], argv[4]);
-    if (command == "design" && argc == 6) return design(argv[2], std::atoi(argv[3]), argv[4], argv[5]);
+    // The boost limit is absolute while other tools limit it against their own level: a room
+    // whose dips need more is compared at equal boost by giving the other tool's figure here.
+    if (command == "design" && (argc == 6 || argc == 7))
+        return design(argv[2], std::atoi(argv[3]), argv[4], argv[5], argc == 7 ? std::atof(argv[6]) : 6.0);
     if (command == "evaluate" && argc == 4) return evaluate(argv[2], argv[3]);
     std::fprintf(stderr,
                  "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32>\n"
-                 "       roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32>\n"
+                 "       roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB]\n"
                  "       roomeq_compare evaluate <room.f32> <filter.f32>\n");
     return 2;
 }
