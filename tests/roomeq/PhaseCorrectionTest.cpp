@@ -54,6 +54,21 @@ rq::EngineSettings PhaseSetup(const std::vector<double>& capture, double start, 
     return s;
 }
 
+// The excess group delay (ms, mean removed) over lo..hi Hz: the delay of the response's
+// all-pass part, 1/3-octave complex-smoothed, as a phase correction sees it.
+Stats ExcessDelay(const rq::VerifyResult& v, double lo, double hi) {
+    std::vector<rq::Complex> spectrum(v.magn.size());
+    for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] = std::polar(std::pow(10.0, v.magn[k] / 20.0), v.phase[k]);
+    std::vector<rq::Complex> excess = rq::stages::ExcessComponent(spectrum);
+    excess = rq::stages::SmoothComplex(excess, std::vector<double>(excess.size(), 1.0 / 3.0));
+    std::vector<double> wrapped(excess.size()), unwrapped(excess.size()), delay(excess.size());
+    for (size_t k = 0; k < excess.size(); ++k) wrapped[k] = std::arg(excess[k]);
+    rq::UnwrapPhase(wrapped, unwrapped);
+    rq::ComputeGroupDelay(v.freq, unwrapped, delay);
+    return Deviation(delay, std::vector<double>(delay.size(), 0.0), lo, hi, true);
+}
+double ExcessDelayRms(const rq::VerifyResult& v, double lo, double hi) { return ExcessDelay(v, lo, hi).rms; }
+
 }  // namespace
 
 TEST(PhaseCorrection, StraightensACrossoverAllPass) {
@@ -99,6 +114,14 @@ TEST(PhaseCorrection, NearFieldLoudspeakerMagnitudeAndPhase) {
         const double rippleAfter = Ripple(after.smoothGroupDelay, {500, 5000});
         EXPECT_LE(rippleAfter, 0.6 * rippleBefore);
         EXPECT_LE(PreRingingDb(corrected), -30.0);
+        // The total delay above keeps what the magnitude asks for (the target's bell is minimum
+        // phase too); the phase correction is judged on the excess delay: 0.33 -> 0.04 ms reached,
+        // pre-echo -46.5 dB.
+        const double excessBefore = 2.0 * ExcessDelay(before, 500, 5000).max;
+        const double excessAfter = 2.0 * ExcessDelay(after, 500, 5000).max;
+        EXPECT_GT(excessBefore, 0.25);
+        EXPECT_LE(excessAfter, 0.15);
+        EXPECT_LE(PreRingingDb(corrected), -40.0);
     }
 }
 
@@ -146,24 +169,6 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
         }
     }
 }
-
-namespace {
-
-// Rms of the excess group delay (ms, mean removed) over lo..hi Hz: the delay of the response's
-// all-pass part, 1/3-octave complex-smoothed, as a phase correction sees it.
-double ExcessDelayRms(const rq::VerifyResult& v, double lo, double hi) {
-    std::vector<rq::Complex> spectrum(v.magn.size());
-    for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] = std::polar(std::pow(10.0, v.magn[k] / 20.0), v.phase[k]);
-    std::vector<rq::Complex> excess = rq::stages::ExcessComponent(spectrum);
-    excess = rq::stages::SmoothComplex(excess, std::vector<double>(excess.size(), 1.0 / 3.0));
-    std::vector<double> wrapped(excess.size()), unwrapped(excess.size()), delay(excess.size());
-    for (size_t k = 0; k < excess.size(); ++k) wrapped[k] = std::arg(excess[k]);
-    rq::UnwrapPhase(wrapped, unwrapped);
-    rq::ComputeGroupDelay(v.freq, unwrapped, delay);
-    return Deviation(delay, std::vector<double>(delay.size(), 0.0), lo, hi, true).rms;
-}
-
-}  // namespace
 
 // Phase correction of a room at the listening position: the excess phase comes from the diffuse
 // tail, and undoing it fully makes a pre-echo of -29 dB (seed 37). The design undoes only as much
