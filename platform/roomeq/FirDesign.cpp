@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
+#include <memory>
 
 #include "platform/roomeq/Stages.h"
 
@@ -36,17 +38,28 @@ std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling) 
 }
 
 struct Problem {
-    std::vector<double> r;       // Toeplitz column (taps)
+    std::shared_ptr<const ToeplitzSystem> system;  // shared by the problems of equal weights
     std::vector<double> g;       // circular cross term, shifted by the delay to give b
     double energy = 0.0;         // weighted energy of the desired response
 };
+
+// The Toeplitz side of the normal equations: the autocorrelation of the weight.
+std::shared_ptr<const ToeplitzSystem> NormalMatrix(const std::vector<Complex>& w, int taps) {
+    const int n = static_cast<int>(2 * (w.size() - 1));
+    const std::vector<double> full = InverseReal(w, n);
+    std::vector<double> r(full.begin(), full.begin() + taps);
+    r[0] *= 1.0 + 1e-9;  // keeps the system positive definite when the weight is nearly bare
+    return std::make_shared<const ToeplitzSystem>(r);
+}
 
 // `powerWeighted`: the error is weighed by the desired power as well. A correction is judged on
 // its smoothed power, where an error of the taps counts in proportion to the power it multiplies,
 // so the boosts at dips get the accuracy they need. This suits the minimum-phase fit; a delayed
 // zero-phase fit spreads its truncation ripple worse under it.
+// `plain`: the factored matrix of `weight` alone, made by the first problem that is not
+// power-weighted and shared by all the others.
 Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<double>& weight, int taps,
-                     bool powerWeighted = false) {
+                     bool powerWeighted, std::shared_ptr<const ToeplitzSystem>& plain) {
     const size_t bins = desired.size();
     const int n = static_cast<int>(2 * (bins - 1));
     std::vector<Complex> w(bins), wd(bins);
@@ -59,9 +72,8 @@ Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<doub
         energy += (k == 0 || k + 1 == bins) ? e : 2.0 * e;
     }
     Problem p;
-    const std::vector<double> full = InverseReal(w, n);
-    p.r.assign(full.begin(), full.begin() + taps);
-    p.r[0] *= 1.0 + 1e-9;  // keeps the system positive definite when the weight is nearly bare
+    if (powerWeighted) p.system = NormalMatrix(w, taps);
+    else p.system = plain ? plain : (plain = NormalMatrix(w, taps));
     p.g = InverseReal(wd, n);
     p.energy = energy / n;
     return p;
@@ -69,7 +81,7 @@ Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<doub
 
 // Solves for one modelling delay; returns the residual energy ratio.
 double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
-    const int count = static_cast<int>(p.r.size());
+    const int count = static_cast<int>(p.system->size());
     const long n = static_cast<long>(p.g.size());
     std::vector<double> b(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -78,7 +90,7 @@ double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
         b[static_cast<size_t>(i)] = p.g[static_cast<size_t>(index)];
     }
     taps.assign(static_cast<size_t>(count), 0.0);
-    if (!SolveToeplitz(p.r, b, taps)) return 1.0;
+    if (!p.system->Solve(b, taps)) return 1.0;
     double explained = 0.0;
     for (int i = 0; i < count; ++i) explained += b[static_cast<size_t>(i)] * taps[static_cast<size_t>(i)];
     if (p.energy <= 0.0) return 0.0;
@@ -108,33 +120,84 @@ double MaxGainDb(std::span<const double> taps, const std::vector<double>& freq, 
 
 }  // namespace
 
-bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::span<double> x) {
+namespace {
+
+// Sum of a[i] b[i] with eight running sums, so the loop is not held up by the latency of one
+// chain of additions (the order of a long sum is no more exact one way than another).
+double Dot(const double* a, const double* b, size_t n) {
+    double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8)
+        for (size_t j = 0; j < 8; ++j) s[j] += a[i + j] * b[i + j];
+    for (; i < n; ++i) s[0] += a[i] * b[i];
+    return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
+}
+
+constexpr size_t kKeptOrders = 2048;
+
+}  // namespace
+
+ToeplitzSystem::ToeplitzSystem(std::span<const double> r)
+    : m_r(r.begin(), r.end()), m_reversed(r.rbegin(), r.rend()) {
     const size_t m = r.size();
-    if (m == 0 || b.size() < m || x.size() < m || !(r[0] > 0.0)) return false;
+    if (m == 0 || !(r[0] > 0.0)) return;
+    m_kept = m <= kKeptOrders;
+    if (!m_kept) {
+        m_ok = true;  // checked by each solve
+        return;
+    }
+    m_backward.resize(m * (m + 1) / 2);
     std::vector<double> f(m, 0.0), next(m, 0.0);
     f[0] = 1.0 / r[0];
-    x[0] = b[0] / r[0];
+    m_backward[0] = f[0];
     for (size_t n = 1; n < m; ++n) {
-        double ef = 0.0, ex = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            ef += r[n - i] * f[i];
-            ex += r[n - i] * x[i];
-        }
+        // f holds the forward predictor of order n - 1; f[n] is still zero.
+        const double ef = Dot(&m_reversed[m - 1 - n], f.data(), n);
         const double denominator = 1.0 - ef * ef;
-        if (!(std::fabs(denominator) > 1e-300)) return false;
-        for (size_t i = 0; i <= n; ++i) {
-            const double forward = i < n ? f[i] : 0.0;
-            const double backward = i > 0 ? f[n - i] : 0.0;
-            next[i] = (forward - ef * backward) / denominator;
+        if (!(std::fabs(denominator) > 1e-300)) return;
+        for (size_t i = 0; i <= n; ++i) next[i] = (f[i] - ef * f[n - i]) / denominator;
+        std::swap(f, next);
+        double* backward = &m_backward[n * (n + 1) / 2];
+        for (size_t i = 0; i <= n; ++i) backward[i] = f[n - i];
+    }
+    m_ok = true;
+}
+
+bool ToeplitzSystem::Solve(std::span<const double> b, std::span<double> x) const {
+    const size_t m = m_r.size();
+    if (!m_ok || b.size() < m || x.size() < m) return false;
+    x[0] = b[0] / m_r[0];
+    if (m_kept) {
+        for (size_t n = 1; n < m; ++n) {
+            const double correction = b[n] - Dot(&m_reversed[m - 1 - n], x.data(), n);
+            const double* backward = &m_backward[n * (n + 1) / 2];
+            x[n] = 0.0;
+            for (size_t i = 0; i <= n; ++i) x[i] += correction * backward[i];
         }
-        std::copy(next.begin(), next.begin() + static_cast<long>(n + 1), f.begin());
-        const double correction = b[n] - ex;
-        x[n] = 0.0;
-        for (size_t i = 0; i <= n; ++i) x[i] += correction * f[n - i];
+    } else {
+        std::vector<double> f(m, 0.0), next(m, 0.0);
+        f[0] = 1.0 / m_r[0];
+        for (size_t n = 1; n < m; ++n) {
+            const double ef = Dot(&m_reversed[m - 1 - n], f.data(), n);
+            const double ex = Dot(&m_reversed[m - 1 - n], x.data(), n);
+            const double denominator = 1.0 - ef * ef;
+            if (!(std::fabs(denominator) > 1e-300)) return false;
+            for (size_t i = 0; i <= n; ++i) next[i] = (f[i] - ef * f[n - i]) / denominator;
+            std::swap(f, next);
+            const double correction = b[n] - ex;
+            x[n] = 0.0;
+            for (size_t i = 0; i <= n; ++i) x[i] += correction * f[n - i];
+        }
     }
     for (size_t i = 0; i < m; ++i)
         if (!std::isfinite(x[i])) return false;
     return true;
+}
+
+bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::span<double> x) {
+    const size_t m = r.size();
+    if (m == 0 || b.size() < m || x.size() < m) return false;
+    return ToeplitzSystem(r).Solve(b, x);
 }
 
 std::vector<double> FirMagnitudeDb(std::span<const double> taps) {
@@ -180,6 +243,8 @@ FirDesign DesignFir(const FirRequest& request) {
                        std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
     const double maxBoost = std::clamp(Finite(req.maxBoost, 0.0), 0.0, 60.0);
     const std::vector<double> weight = Weight(req, freq, phase);
+    // Every problem with the plain weight has the same matrix: factored once for the design.
+    std::shared_ptr<const ToeplitzSystem> plain;
 
     // The excess phase to undo, less its pure delay (fitted through the origin: a real system has
     // no constant phase to remove).
@@ -213,22 +278,40 @@ FirDesign DesignFir(const FirRequest& request) {
 
     double phaseShare = std::clamp(Finite(req.phaseShare, 1.0), 0.0, 1.0);
     enum class Shape { Minimum, Zero, Phase };
+    // The limited magnitude and its minimum phase depend on the ceiling alone, and the searches
+    // below ask for many shapes and shares of the phase at one ceiling: each is made once.
+    struct Limited {
+        double ceiling;
+        std::vector<double> db, magnitude;
+        std::vector<Complex> minimum;  // made when first asked for
+    };
+    std::deque<Limited> limited;  // references stay valid as it grows
+    auto limitedFor = [&](double ceiling, bool minimum) -> const Limited& {
+        auto it = std::find_if(limited.begin(), limited.end(), [&](const Limited& l) { return l.ceiling == ceiling; });
+        if (it == limited.end()) {
+            const std::vector<double> db = LimitedMagnitude(req, ceiling);
+            std::vector<double> magnitude(db.size());
+            for (size_t k = 0; k < db.size(); ++k) magnitude[k] = std::pow(10.0, db[k] / 20.0);
+            limited.push_back({ceiling, db, std::move(magnitude), {}});
+            it = limited.end() - 1;
+        }
+        if (minimum && it->minimum.empty()) it->minimum = MinimumPhase(it->magnitude, kSizeB);
+        return *it;
+    };
     auto desiredFor = [&](Shape shape, double ceiling) {
-        const std::vector<double> db = LimitedMagnitude(req, ceiling);
-        std::vector<double> magnitude(db.size());
-        for (size_t k = 0; k < db.size(); ++k) magnitude[k] = std::pow(10.0, db[k] / 20.0);
+        const Limited& l = limitedFor(ceiling, shape != Shape::Zero);
         std::vector<Complex> desired;
         if (shape == Shape::Zero) {
-            desired.assign(magnitude.begin(), magnitude.end());
+            desired.assign(l.magnitude.begin(), l.magnitude.end());
         } else {
-            desired = MinimumPhase(magnitude, kSizeB);
+            desired = l.minimum;
             if (shape == Shape::Phase)
                 for (size_t k = 0; k < desired.size(); ++k) desired[k] *= std::polar(1.0, -phaseShare * phaseToUndo[k]);
         }
         return desired;
     };
 
-    auto build = [&](Shape sh, double c) { return BuildProblem(desiredFor(sh, c), weight, taps, sh == Shape::Minimum); };
+    auto build = [&](Shape sh, double c) { return BuildProblem(desiredFor(sh, c), weight, taps, sh == Shape::Minimum, plain); };
     Shape shape;
     int delay = 0;
     double ceiling = maxBoost;
@@ -267,7 +350,7 @@ FirDesign DesignFir(const FirRequest& request) {
         if (!phase) {
             // Judged with the same weights as the delayed candidates, designed with its own.
             minimumDesired = desiredFor(Shape::Minimum, ceiling);
-            minimumProblem = BuildProblem(minimumDesired, weight, taps);
+            minimumProblem = BuildProblem(minimumDesired, weight, taps, false, plain);
             candidates.push_back({0, true, SolveForDelay(minimumProblem, 0, coefficients)});
         }
         const int lo = std::min(48, taps / 4), hi = std::max(lo, taps - 48);
@@ -297,7 +380,7 @@ FirDesign DesignFir(const FirRequest& request) {
                 delay = c.delay;
                 if (c.minimum) {
                     shape = Shape::Minimum;
-                    problem = BuildProblem(minimumDesired, weight, taps, true);
+                    problem = BuildProblem(minimumDesired, weight, taps, true, plain);
                 }
                 break;
             }
@@ -330,7 +413,7 @@ FirDesign DesignFir(const FirRequest& request) {
         std::vector<double> fallback;
         Problem minimumProblem = build(Shape::Minimum, ceiling);
         const double fallbackResidual = SolveForDelay(minimumProblem, 0, fallback);
-        const std::vector<double> want = LimitedMagnitude(req, ceiling);
+        const std::vector<double>& want = limitedFor(ceiling, false).db;
         auto magnitudeError = [&](const std::vector<double>& c) {
             const std::vector<double> db = FirMagnitudeDb(c);
             double sum = 0.0, count = 0.0;

@@ -103,6 +103,25 @@ std::vector<double> PercentCurve(std::span<const double> freq, bool on, Range ra
 // Solves the symmetric Toeplitz system T x = b, T given by its first column r. False when singular.
 bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::span<double> x);
 
+// The Levinson recursion of one symmetric Toeplitz matrix, kept for several right-hand sides: a
+// latency search solves one system per modelling delay, all with the same matrix. Keeping the
+// predictors halves the work of each further solve; above 2048 unknowns (16 MB) they are not
+// kept and each solve runs the whole recursion.
+class ToeplitzSystem {
+public:
+    ToeplitzSystem() = default;
+    explicit ToeplitzSystem(std::span<const double> r);
+    bool ok() const { return m_ok; }
+    size_t size() const { return m_r.size(); }
+    // False when the matrix is singular or the solution is not finite.
+    bool Solve(std::span<const double> b, std::span<double> x) const;
+
+private:
+    std::vector<double> m_r, m_reversed;  // first column, and reversed for forward dot products
+    std::vector<double> m_backward;       // backward predictor of each order, packed
+    bool m_ok = false, m_kept = false;
+};
+
 struct FirRequest {
     int taps = 512;
     std::vector<double> desiredDb;       // correction magnitude wanted, axis C (before limiting)

@@ -275,19 +275,30 @@ TEST(CurveHelpers, ReproduceTheEnginesDerivedArraysBitForBit) {
 TEST(Toeplitz, LevinsonMatchesADenseSolve) {
     std::mt19937 rng(3);
     std::normal_distribution<double> noise;
-    for (size_t m : {size_t(1), size_t(2), size_t(7), size_t(40)}) {
+    // 2100 unknowns: too many to keep the predictors, so each solve runs the whole recursion.
+    for (size_t m : {size_t(1), size_t(2), size_t(7), size_t(40), size_t(2100)}) {
         // Autocorrelation of a random sequence: positive definite.
         std::vector<double> seq(200);
         for (double& v : seq) v = noise(rng);
         std::vector<double> r(m, 0.0), b(m), x(m);
         for (size_t k = 0; k < m; ++k)
             for (size_t i = 0; i + k < seq.size(); ++i) r[k] += seq[i] * seq[i + k];
+        auto expectSolved = [&] {
+            for (size_t i = 0; i < m; ++i) {
+                double row = 0;
+                for (size_t j = 0; j < m; ++j) row += r[i > j ? i - j : j - i] * x[j];
+                ASSERT_NEAR(row, b[i], 1e-9 * (1 + std::fabs(b[i]))) << "m " << m << " row " << i;
+            }
+        };
         for (double& v : b) v = noise(rng);
         ASSERT_TRUE(rq::stages::SolveToeplitz(r, b, x));
-        for (size_t i = 0; i < m; ++i) {
-            double row = 0;
-            for (size_t j = 0; j < m; ++j) row += r[i > j ? i - j : j - i] * x[j];
-            ASSERT_NEAR(row, b[i], 1e-9 * (1 + std::fabs(b[i])));
+        expectSolved();
+        // One kept system serves several right-hand sides, as the latency search uses it.
+        const rq::stages::ToeplitzSystem system(r);
+        for (int rhs = 0; rhs < 2; ++rhs) {
+            for (double& v : b) v = noise(rng);
+            ASSERT_TRUE(system.Solve(b, x));
+            expectSolved();
         }
     }
     std::vector<double> zero{0.0, 0.0}, b{1.0, 1.0}, x(2);
