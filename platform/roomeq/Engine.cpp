@@ -31,6 +31,12 @@ Range UserRange(const CorrRangeSettings& s) {
     return {lo, hi};
 }
 
+std::vector<PeqFilter> BandFilters(const std::vector<IirBand>& bands) {
+    std::vector<PeqFilter> filters;
+    for (const IirBand& band : bands) filters.push_back(BandFilter(band));
+    return filters;
+}
+
 std::vector<double> Scaled(std::span<const double> values, double scale) {
     std::vector<double> out(values.begin(), values.end());
     for (double& v : out) v *= scale;
@@ -219,7 +225,7 @@ struct StagedComputation::Impl {
             // narrow mode is wider and shallower there than it is) and fit again on that.
             for (int pass = 0; pass < (useFir ? 0 : 2) && !bands.empty(); ++pass) {
                 std::vector<Complex> trial(bins, Complex(1.0, 0.0));
-                for (const IirBand& band : bands) AccumulateBell(freqC, BandFilter(band), trial);
+                AccumulateBells(freqC, BandFilters(bands), trial);
                 const Equalized eq = Equalize(trial, s, false);
                 std::vector<double> left(bins);
                 for (size_t k = 0; k < bins; ++k)
@@ -237,8 +243,8 @@ struct StagedComputation::Impl {
                 zaz.iirFreq.push_back(band.freq);
                 zaz.iirGainCode.push_back(band.gainCode);
                 zaz.iirQCode.push_back(band.qCode);
-                AccumulateBell(freqC, BandFilter(band), correction);
             }
+            AccumulateBells(freqC, BandFilters(bands), correction);
             for (size_t k = 0; k < bins; ++k) iirDb[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
         }
         int latency = 0;

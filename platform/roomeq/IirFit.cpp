@@ -2,6 +2,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 
 #include "platform/dsp/DeviceFilters.h"
@@ -14,6 +15,9 @@ constexpr double kDbPerLn = 4.342944819032518;  // 10 / ln 10: dB of a power rat
 
 struct Grid {
     std::vector<double> cos1, cos2;
+    // Levels of single bells by their exact (f, Q, gain): coding and exchanging bands ask for
+    // the same bells again and again while only a few of them move.
+    mutable std::map<std::array<double, 3>, std::vector<double>> levels;
 };
 
 Grid MakeGrid(std::span<const double> hz) {
@@ -52,7 +56,18 @@ void AddShapeDb(const Grid& grid, const Shape& s, std::vector<double>& out, doub
 }
 
 void AddBellDb(const Grid& grid, double f, double q, double gain, std::vector<double>& out, double sign = 1.0) {
-    if (gain != 0.0) AddShapeDb(grid, ShapeOf(f, q, gain), out, sign);
+    if (gain == 0.0) return;
+    const std::array<double, 3> key{f, q, gain};
+    auto it = grid.levels.find(key);
+    if (it == grid.levels.end()) {
+        if (grid.levels.size() >= 4096) grid.levels.clear();
+        std::vector<double> level(out.size(), 0.0);
+        AddShapeDb(grid, ShapeOf(f, q, gain), level);
+        it = grid.levels.emplace(key, std::move(level)).first;
+    }
+    // sign * level is exactly what AddShapeDb would add: the sign only flips the product.
+    const std::vector<double>& level = it->second;
+    for (size_t i = 0; i < out.size() && i < level.size(); ++i) out[i] += sign * level[i];
 }
 
 struct Params {
@@ -128,6 +143,68 @@ bool SolveSpd(std::vector<double> a, std::vector<double>& x, size_t m) {
     return true;
 }
 
+double LargestMagnitude(const double* v, size_t n) {
+    // Two running maxima: the order does not change a maximum.
+    double a = 0.0, b = 0.0;
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        a = std::max(a, std::fabs(v[i]));
+        b = std::max(b, std::fabs(v[i + 1]));
+    }
+    if (i < n) a = std::max(a, std::fabs(v[i]));
+    return std::max(a, b);
+}
+
+// The nine products of the Jacobian columns of band `rb` (rows) with those of band `cb`, each
+// over the points where both columns matter, into the normal matrix `a` (both halves). One pass
+// runs the nine sums side by side, each still adding its terms in point order.
+void BandProducts(const double* jacobian, size_t n, const std::pair<size_t, size_t>* support, size_t rb, size_t cb,
+                  double* a, size_t m) {
+    const double* jr[3] = {&jacobian[(3 * rb) * n], &jacobian[(3 * rb + 1) * n], &jacobian[(3 * rb + 2) * n]};
+    const double* jc[3] = {&jacobian[(3 * cb) * n], &jacobian[(3 * cb + 1) * n], &jacobian[(3 * cb + 2) * n]};
+    size_t lo[9], hi[9];
+    size_t first = n, last = 0;
+    for (size_t x = 0; x < 3; ++x)
+        for (size_t y = 0; y < 3; ++y) {
+            const auto& sr = support[3 * rb + x];
+            const auto& sc = support[3 * cb + y];
+            lo[3 * x + y] = std::max(sr.first, sc.first);
+            hi[3 * x + y] = std::max(lo[3 * x + y], std::min(sr.second, sc.second));
+            if (hi[3 * x + y] > lo[3 * x + y]) {
+                first = std::min(first, lo[3 * x + y]);
+                last = std::max(last, hi[3 * x + y]);
+            }
+        }
+    double sum[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    // Between two consecutive ends of the nine spans the same sums take part: a stretch runs
+    // all nine side by side, the terms of a sum not taking part multiplied by 0 (adding a zero
+    // leaves a sum as it is, so each sum still sees exactly its own terms, in point order).
+    size_t cuts[20];
+    size_t count = 0;
+    cuts[count++] = first;
+    for (size_t p = 0; p < 9; ++p)
+        if (hi[p] > lo[p]) cuts[count++] = lo[p], cuts[count++] = hi[p];
+    std::sort(cuts, cuts + count);
+    for (size_t k = 0; k + 1 < count; ++k) {
+        const size_t from = cuts[k], to = cuts[k + 1];
+        if (to <= from) continue;
+        double in[9];
+        for (size_t p = 0; p < 9; ++p) in[p] = lo[p] <= from && to <= hi[p] ? 1.0 : 0.0;
+        for (size_t i = from; i < to; ++i) {
+            const double r0 = jr[0][i], r1 = jr[1][i], r2 = jr[2][i];
+            const double c0 = jc[0][i], c1 = jc[1][i], c2 = jc[2][i];
+            sum[0] += (r0 * c0) * in[0], sum[1] += (r0 * c1) * in[1], sum[2] += (r0 * c2) * in[2];
+            sum[3] += (r1 * c0) * in[3], sum[4] += (r1 * c1) * in[4], sum[5] += (r1 * c2) * in[5];
+            sum[6] += (r2 * c0) * in[6], sum[7] += (r2 * c1) * in[7], sum[8] += (r2 * c2) * in[8];
+        }
+    }
+    for (size_t x = 0; x < 3; ++x)
+        for (size_t y = 0; y < 3; ++y) {
+            const size_t r = 3 * rb + x, c = 3 * cb + y;
+            a[r * m + c] = a[c * m + r] = sum[3 * x + y];
+        }
+}
+
 // Levenberg-Marquardt on (ln f, gain, ln Q) of all `bands` together against `want` (dB), the
 // bounds enforced by projection. Returns the final sum of squares.
 double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Params>& bands, const Bounds& bounds,
@@ -169,13 +246,12 @@ double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Par
                 const double dn0 = (su.n0 - sd.n0) / width, dn1 = (su.n1 - sd.n1) / width, dn2 = (su.n2 - sd.n2) / width;
                 const double dd0 = (su.d0 - sd.d0) / width, dd1 = (su.d1 - sd.d1) / width, dd2 = (su.d2 - sd.d2) / width;
                 double* column = &jacobian[(3 * b + j) * n];
-                double largest = 0.0;
                 for (size_t i = 0; i < n; ++i) {
                     const double dnum = dn0 + dn1 * grid.cos1[i] + dn2 * grid.cos2[i];
                     const double dden = dd0 + dd1 * grid.cos1[i] + dd2 * grid.cos2[i];
                     column[i] = kDbPerLn * (dnum / num[i] - dden / den[i]);
-                    largest = std::max(largest, std::fabs(column[i]));
                 }
+                const double largest = LargestMagnitude(column, n);
                 // A bell acts over a few octaves: the products below skip the points where its
                 // derivative is negligible (only the step, never the error, is approximated).
                 size_t lo = 0, hi = n;
@@ -189,14 +265,9 @@ double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Par
             double gr = 0.0;
             for (size_t i = support[r].first; i < support[r].second; ++i) gr += jr[i] * (want[i] - model[i]);
             g[r] = gr;
-            for (size_t c = 0; c <= r; ++c) {
-                const double* jc = &jacobian[c * n];
-                const size_t lo = std::max(support[r].first, support[c].first), hi = std::min(support[r].second, support[c].second);
-                double v = 0.0;
-                for (size_t i = lo; i < hi; ++i) v += jr[i] * jc[i];
-                a[r * m + c] = a[c * m + r] = v;
-            }
         }
+        for (size_t rb = 0; rb < nb; ++rb)
+            for (size_t cb = 0; cb <= rb; ++cb) BandProducts(jacobian.data(), n, support.data(), rb, cb, a.data(), m);
         bool improved = false;
         for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
             std::vector<double> damped = a;

@@ -87,6 +87,7 @@ std::vector<double> AxisFrequencies(size_t bins);
 
 // Response of a device bell at each frequency, complex.
 void AccumulateBell(std::span<const double> freq, const PeqFilter& filter, std::span<Complex> response);
+void AccumulateBells(std::span<const double> freq, const std::vector<PeqFilter>& filters, std::span<Complex> response);
 std::vector<double> PeqMagnitudeDb(std::span<const double> freq, const std::vector<PeqFilter>& filters);
 std::vector<double> TargetMagnitude(std::span<const double> freq, const TargetSettings& target,
                                     std::span<const double> smoothedMagnDb, double rangeLo, double rangeHi);

@@ -14,21 +14,29 @@ bool Usable(const PeqFilter& filter) {
 
 }  // namespace
 
-void AccumulateBell(std::span<const double> freq, const PeqFilter& filter, std::span<Complex> response) {
-    if (!Usable(filter)) return;
+void AccumulateBells(std::span<const double> freq, const std::vector<PeqFilter>& filters, std::span<Complex> response) {
     // The device's own bell, so what is fitted or drawn here is what the device plays.
-    const dsp::BiquadCoefficients s = dsp::DesignPeakingBiquad(filter.frequency, filter.q, filter.gain);
+    std::vector<dsp::BiquadCoefficients> sections;
+    for (const PeqFilter& filter : filters)
+        if (Usable(filter)) sections.push_back(dsp::DesignPeakingBiquad(filter.frequency, filter.q, filter.gain));
+    if (sections.empty()) return;
+    // One point of the unit circle per frequency for all the sections.
     const double w = 2.0 * kPi / static_cast<double>(kSampleRate);
     for (size_t k = 0; k < freq.size() && k < response.size(); ++k) {
         const Complex z1 = std::polar(1.0, -w * freq[k]);
         const Complex z2 = z1 * z1;
-        response[k] *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
+        for (const dsp::BiquadCoefficients& s : sections)
+            response[k] *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
     }
+}
+
+void AccumulateBell(std::span<const double> freq, const PeqFilter& filter, std::span<Complex> response) {
+    AccumulateBells(freq, {filter}, response);
 }
 
 std::vector<double> PeqMagnitudeDb(std::span<const double> freq, const std::vector<PeqFilter>& filters) {
     std::vector<Complex> response(freq.size(), Complex(1.0, 0.0));
-    for (const PeqFilter& filter : filters) AccumulateBell(freq, filter, response);
+    AccumulateBells(freq, filters, response);
     std::vector<double> db(freq.size());
     for (size_t k = 0; k < freq.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-15));
     return db;
