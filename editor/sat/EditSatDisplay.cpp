@@ -67,6 +67,26 @@ void placeTab(FrmEditSat* w, int page, int left) {
     setLeftTwips(w->Label_nPagefix[size_t(page)], left + 60);
 }
 
+// The page tabs in a row: all five for the administrator (without HIGH on bridged outputs, whose
+// one output is the OUTPUT tab), only INPUT and ROOM EQ for a user.
+void placeTabs(FrmEditSat* w, bool admin, bool bridgedOutputs) {
+    if (!admin) {
+        placeTab(w, 0, 4020);
+        placeTab(w, 3, 5340);
+    } else if (bridgedOutputs) {
+        placeTab(w, 0, 1380);
+        placeTab(w, 3, 2700);
+        placeTab(w, 4, 4020);
+        placeTab(w, 1, 5340);
+    } else {
+        placeTab(w, 0, 60);
+        placeTab(w, 3, 1380);
+        placeTab(w, 4, 2700);
+        placeTab(w, 1, 4020);
+        placeTab(w, 2, 5340);
+    }
+}
+
 void setCurveButton(FrmEditSat* w, int index, bool visible) {
     setVisible(w->LabelView[size_t(index)], visible);
     setVisible(w->ShapeView[size_t(index)], visible);
@@ -193,23 +213,11 @@ void ApplyUserLevel_SAT(int16_t device) {
         setTab(w, 1, true);
         setTab(w, 4, true);
         setCurveButton(w, 6, true);
-        if (info[261] != 0) {
-            setTab(w, 2, false);
-            setText(w->Label_nPagefix[1], QStringLiteral("OUTPUT"));
-            placeTab(w, 0, 1380);
-            placeTab(w, 3, 2700);
-            placeTab(w, 4, 4020);
-            placeTab(w, 1, 5340);
-        } else {
-            for (QWidget* c : std::initializer_list<QWidget*>{w->Label_nPage[2], w->Label_nPagefix[2], w->Shape_nPage[2]})
-                c->setVisible(true);
-            setText(w->Label_nPagefix[1], EditSatTables::state().SatOutputNames[size_t(device)][0]);
-            placeTab(w, 0, 60);
-            placeTab(w, 3, 1380);
-            placeTab(w, 4, 2700);
-            placeTab(w, 1, 4020);
-            placeTab(w, 2, 5340);
-        }
+        const bool bridgedOutputs = info[261] != 0;
+        setTab(w, 2, !bridgedOutputs);
+        setText(w->Label_nPagefix[1], bridgedOutputs ? QStringLiteral("OUTPUT")
+                                                     : EditSatTables::state().SatOutputNames[size_t(device)][0]);
+        placeTabs(w, true, bridgedOutputs);
     } else {
         setTab(w, 1, false);
         setTab(w, 2, false);
@@ -217,8 +225,7 @@ void ApplyUserLevel_SAT(int16_t device) {
         setCurveButton(w, 6, false);
         const int16_t page = EditSatTables::editPage(device);
         if (page == 4 || page == 2 || page == 1) w->SetPageTab(device, 0);
-        placeTab(w, 0, 4020);
-        placeTab(w, 3, 5340);
+        placeTabs(w, false, false);
     }
     // Any level but the administrator's is a user, and the lock holds for a user.
     const bool locked = info[218] == 1 && level != 1;
@@ -245,8 +252,7 @@ void LayoutEditSatByMode(int16_t device) {
         }
     };
     if (mode == 0) {
-        for (QWidget* c : std::initializer_list<QWidget*>{w->Label_nPage[2], w->Label_nPagefix[2], w->Shape_nPage[2]})
-            c->setVisible(admin);
+        setTab(w, 2, admin);
         w->Label_nPagefix[1]->setText(first);
         if (EditSatTables::editPage(device) == 1) w->Label10[0]->setText(first);
         layoutImage(EditMeters::StripLayout::TwoOutputs);
@@ -267,19 +273,9 @@ void LayoutEditSatByMode(int16_t device) {
             setCurveButton(w, 0, true);
             setCurveButton(w, 1, true);
         }
-        if (admin) {
-            placeTab(w, 0, 60);
-            placeTab(w, 3, 1380);
-            placeTab(w, 4, 2700);
-            placeTab(w, 1, 4020);
-            placeTab(w, 2, 5340);
-        } else {
-            placeTab(w, 0, 4020);
-            placeTab(w, 3, 5340);
-        }
+        placeTabs(w, admin, false);
     } else if (mode == 1 || mode == 2) {
-        for (QWidget* c : std::initializer_list<QWidget*>{w->Label_nPage[2], w->Label_nPagefix[2], w->Shape_nPage[2]})
-            c->setVisible(false);
+        setTab(w, 2, false);
         w->Label_nPagefix[1]->setText(QStringLiteral("OUTPUT"));
         if (EditSatTables::editPage(device) == 1) w->Label10[0]->setText(QStringLiteral("OUTPUT"));
         layoutImage(EditMeters::StripLayout::Bridged);
@@ -300,15 +296,7 @@ void LayoutEditSatByMode(int16_t device) {
         w->CheckLHLink->setVisible(false);
         w->LabelLHLink->setVisible(false);
         if (EditSatTables::editPage(device) == 2) w->SetPageTab(device, 0);
-        if (admin) {
-            placeTab(w, 0, 1380);
-            placeTab(w, 3, 2700);
-            placeTab(w, 4, 4020);
-            placeTab(w, 1, 5340);
-        } else {
-            placeTab(w, 0, 4020);
-            placeTab(w, 3, 5340);
-        }
+        placeTabs(w, admin, true);
     }
     const int16_t page = EditSatTables::editPage(device);
     if (page == 1 || page == 2) {

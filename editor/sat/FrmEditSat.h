@@ -433,6 +433,7 @@ public:
     std::array<QLabel*, 13> Label13{};                       // 7, 8, 12 frame titles
     std::array<QLabel*, 30> Label1{};                        // 16, 29 lobe att., 17, 19 latency, 20
     std::array<QLabel*, 4> Label1NameFir{};                  // 0, 1 input FIRs, 2 "FIR", 3 "FIR / MIR / IIR"
+    QLabel* ImageArrow0 = nullptr;                           // ImageArrow(0): the mode caption opens a menu
     // The slope menu of filter `index` (0 HP, 1 LP of the output shown, 2 the input HP).
     void UCComboHpLp_Click(int16_t index);
     // Picks of the main window's crossover menus for CurrentDevice, by PopupOwnerCode.

@@ -130,9 +130,10 @@ void FrmEditSat::createXoverColumn() {
     Label1NameFir[3] = label(FrameParam[8], indexed("Label1NameFir", 3), QStringLiteral("FIR / MIR / IIR"), 60, 75, 1200, 255);
     LabelXoverModeFix = label(FrameParam[8], QStringLiteral("LabelXoverModeFix"), QString(), 1290, 75, 1950, 255);
     LabelXoverModeFix->setStyleSheet(QStringLiteral("color: rgb(250, 160, 28);"));
+    ImageArrow0 = label(FrameParam[8], QStringLiteral("ImageArrow(0)"), QStringLiteral("\u25BC"), 3240, 75, 210, 255);
     LabelXoverMode = new platform::ClickableLabel(FrameParam[8]);
     LabelXoverMode->setObjectName(QStringLiteral("LabelXoverMode"));
-    LabelXoverMode->setGeometry(platform::twipsRect(1290, 60, 1950, 285));
+    LabelXoverMode->setGeometry(platform::twipsRect(1290, 60, 2160, 285));  // over the arrow too
     LabelXoverMode->setTransparent(true);
     LabelXoverMode->setHandCursor(true);
     LabelXoverMode->setToolTip(QStringLiteral("Output mode"));

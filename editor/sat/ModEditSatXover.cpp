@@ -468,38 +468,49 @@ void SendMirParams_SAT(int16_t device, int16_t) {
     writeParamBlock(device, 905, 521, 5);
 }
 
-void LoadFirToDevice_SAT(int16_t device, int16_t output) {
+namespace {
+// A FIR or MIR crossover load of one output repeated on the linked units in the same crossover
+// mode: the parameters copied (`copy`), sent (`send`) and designed (`design`) there, then the
+// taps written and loaded. The HIGH crossover goes where the LOW one goes, except to a unit whose
+// outputs are bridged and so has no second way.
+void repeatLoadOnLinked(int16_t device, int16_t output, uint8_t mode,
+                        const std::function<void(int16_t target, int o)>& copy,
+                        const std::function<void(int16_t, int16_t)>& send,
+                        const std::function<void(int16_t, int16_t)>& design) {
     if (!validDevice(device) || !validOutput(output)) return;
     const int o = output - 1;
-    forEachLinked(device, false, [device, output, o](int16_t t) {
-        // The HIGH crossover is repeated like the LOW one, except where the target's outputs are
-        // bridged and it has no second way.
+    forEachLinked(device, false, [&](int16_t t) {
         if (output == 2 && info(t)[kBridgeMode] != 0) return;
-        if (params(t)[kOutputMode] != params(device)[kOutputMode] || params(device)[kOutputMode] != 1) return;
-        for (int byte : {470, 472, 503, 505, 507, 509, 511, 513, 515})
-            params(t)[size_t(byte + o)] = params(device)[size_t(byte + o)];
-        SendFirParams_SAT(t, output);
-        graphs::DesignFirXover(t, output);
+        if (params(t)[kOutputMode] != params(device)[kOutputMode] || params(device)[kOutputMode] != mode) return;
+        copy(t, o);
+        send(t, output);
+        design(t, output);
         ModFirTransfer::WriteSatFirBlock(t, output, 2);
         sendLoad(t, output);
         refreshLinkedWindow(t, output);
     });
 }
 
+void copyBytes(int16_t from, int16_t to, std::initializer_list<int> bytes, int o) {
+    for (int byte : bytes) params(to)[size_t(byte + o)] = params(from)[size_t(byte + o)];
+}
+}  // namespace
+
+void LoadFirToDevice_SAT(int16_t device, int16_t output) {
+    repeatLoadOnLinked(
+        device, output, 1,
+        [device](int16_t t, int o) { copyBytes(device, t, {470, 472, 503, 505, 507, 509, 511, 513, 515}, o); },
+        SendFirParams_SAT, graphs::DesignFirXover);
+}
+
 void LoadMirToDevice_SAT(int16_t device, int16_t output) {
-    if (!validDevice(device) || !validOutput(output)) return;
-    const int o = output - 1;
-    forEachLinked(device, false, [device, output, o](int16_t t) {
-        if (output == 2 && info(t)[kBridgeMode] != 0) return;
-        if (params(t)[kOutputMode] != params(device)[kOutputMode] || params(device)[kOutputMode] != 2) return;
-        for (int byte : {346, 348, 521, 352, 354, 523}) params(t)[size_t(byte + o)] = params(device)[size_t(byte + o)];
-        setBit(params(t)[kMirMinLatency], o, bitOf(params(device)[kMirMinLatency], o));
-        SendMirParams_SAT(t, output);
-        graphs::DesignMirXover(t, output);
-        ModFirTransfer::WriteSatFirBlock(t, output, 2);
-        sendLoad(t, output);
-        refreshLinkedWindow(t, output);
-    });
+    repeatLoadOnLinked(
+        device, output, 2,
+        [device](int16_t t, int o) {
+            copyBytes(device, t, {346, 348, 521, 352, 354, 523}, o);
+            setBit(params(t)[kMirMinLatency], o, bitOf(params(device)[kMirMinLatency], o));
+        },
+        SendMirParams_SAT, graphs::DesignMirXover);
 }
 
 // ---- Output mode --------------------------------------------------------------------------------
@@ -592,20 +603,20 @@ void LinkXoverOutMode_SAT(int16_t device, int16_t output, int16_t mode) {
             taps.OutputFirTaps[size_t(t)] = taps.OutputFirTaps[size_t(device)];
             copy(kFirNames, kFirNames + 31);
             for (int16_t out : {1, 2}) outputFirName(t, out) = outputFirName(device, out);
-            ModFirTransfer::WriteSatFirBlock(t, 1, 2);
-            SendFirName_SAT(t, 1, outputFirName(t, 1));
-            ModFirTransfer::WriteSatFirBlock(t, 2, 2);
-            SendFirName_SAT(t, 2, outputFirName(t, 2));
+            for (int16_t out : {1, 2}) {
+                ModFirTransfer::WriteSatFirBlock(t, out, 2);
+                SendFirName_SAT(t, out, outputFirName(t, out));
+            }
         } else {
             dst[kOutputMode] = 2;
             copy(521, 525);
             copy(346, 349);
             copy(352, 355);
             SendMirParams_SAT(t, 1);
-            graphs::DesignMirXover(t, 1);
-            ModFirTransfer::WriteSatFirBlock(t, 1, 2);
-            graphs::DesignMirXover(t, 2);
-            ModFirTransfer::WriteSatFirBlock(t, 2, 2);
+            for (int16_t out : {1, 2}) {
+                graphs::DesignMirXover(t, out);
+                ModFirTransfer::WriteSatFirBlock(t, out, 2);
+            }
         }
         sendMode(t);
         if (windowOpen(t) && outputPage(t)) {
