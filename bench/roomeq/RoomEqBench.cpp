@@ -87,6 +87,22 @@ void BM_DragHandOver_IrWindow(benchmark::State& state) {
     }
 }
 
+// A FIR option handed over beside 31 bands (the phase type switched back and forth): the bands'
+// fit has the same input and is kept, the taps are designed again.
+void BM_HandOver_FirOptionBeside31Bands(benchmark::State& state) {
+    EngineSettings settings = roomSettings(CorrectionType::FirIir, 512, false);
+    settings.response = std::make_shared<ResponseInput>(measuredRoom(0).response);
+    StagedComputation computation;
+    computation.Run(settings);
+    computation.TakeResults();
+    for (auto _ : state) {
+        settings.fir.minimumPhase = !settings.fir.minimumPhase;
+        settings.fir.linearPhase = !settings.fir.minimumPhase;
+        computation.Run(settings);
+        benchmark::DoNotOptimize(computation.TakeResults());
+    }
+}
+
 void BM_ComputeIrResponse_5_5s(benchmark::State& state) {
     SimulatedRoomSettings s;
     s.roomIr = makeRoom(RoomKind::RoomMixed, 1);
@@ -120,5 +136,6 @@ BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragHandOver_IrWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandOver_FirOptionBeside31Bands)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ComputeIrResponse_5_5s)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Deconvolution_2p20)->Unit(benchmark::kMillisecond);

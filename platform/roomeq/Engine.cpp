@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/Stages.h"
@@ -220,7 +221,7 @@ struct StagedComputation::Impl {
             request.maxGain = gainHi;
             request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
             request.count = std::clamp(s.iir.count, 0, 50);
-            std::vector<IirBand> bands = FitIir(request);
+            std::vector<IirBand> bands = KeptFit(request, nullptr);
             // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
             // narrow mode is wider and shallower there than it is) and fit again on that.
             for (int pass = 0; pass < (useFir ? 0 : 2) && !bands.empty(); ++pass) {
@@ -236,7 +237,7 @@ struct StagedComputation::Impl {
                 for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
                 const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
                 for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
-                std::vector<IirBand> refit = FitIir(request, &bands);
+                std::vector<IirBand> refit = KeptFit(request, &bands);
                 bands = std::move(refit);
             }
             for (const IirBand& band : bands) {
@@ -326,6 +327,26 @@ struct StagedComputation::Impl {
         FillCurve(eq.smoothed, freqC, zaz.irCsEq);
         results.zaz = Share(std::move(zaz));
         pending.zaz = true;
+    }
+
+    // The last fits and what they were asked. The fit is the costly part of a correction with
+    // bands, and many hand-overs leave its input as it was (a FIR option beside the bands, the
+    // phase range or the post EQ of a correction by bands alone): those take the kept bands.
+    struct KeptIirFit {
+        IirRequest request;
+        bool started = false;
+        std::vector<IirBand> start, bands;
+    };
+    std::deque<KeptIirFit> keptFits;
+
+    std::vector<IirBand> KeptFit(const IirRequest& request, const std::vector<IirBand>* start) {
+        for (const KeptIirFit& kept : keptFits)
+            if (kept.started == (start != nullptr) && (!start || kept.start == *start) && kept.request == request)
+                return kept.bands;
+        std::vector<IirBand> bands = FitIir(request, start);
+        keptFits.push_back({request, start != nullptr, start ? *start : std::vector<IirBand>(), bands});
+        if (keptFits.size() > 6) keptFits.pop_front();  // the three fits of two computations
+        return bands;
     }
 
     static std::vector<Complex> WithTaps(const std::vector<Complex>& base, const std::vector<double>& taps) {

@@ -162,12 +162,14 @@ struct IirBand {
     int freq = 1000;      // Hz, 20..20000
     int gainCode = 30;    // dB = code * 0.5 - 15
     int qCode = 16;       // index into the device's bell Q table
+    bool operator==(const IirBand&) const = default;
 };
 struct IirRequest {
     std::vector<double> gridHz;     // fit points (log-spaced)
     std::vector<double> desiredDb;  // correction wanted at each point
     int count = 10;
     double minGain = -15.0, maxGain = 15.0;  // dB, already limited by the max boost
+    bool operator==(const IirRequest&) const = default;
 };
 // `start` given: no greedy placement, the bands are polished from there (a refit after a small
 // change of the wanted curve).

@@ -75,3 +75,38 @@ TEST(StagedComputation, CancelledRunLeavesItsWorkToTheNext) {
     EXPECT_EQ(r.zaz->firTaps, fresh.zaz->firTaps);
     EXPECT_EQ(*r.targetMagn, *fresh.targetMagn);
 }
+
+// A fit is kept for the hand-overs that leave its input as it was; after every edit the bands
+// (and taps) still equal those of a computation from scratch, so a kept fit never answers
+// another question.
+TEST(StagedComputation, KeptBandsOnlyAnswerTheirOwnFit) {
+    rq::StagedComputation computation;
+    rq::EngineSettings s = RoomSettings();
+    s.correctionType = rq::CorrectionType::FirIir;
+    s.iir.count = 8;
+    ASSERT_TRUE(computation.Run(s));
+    struct Case {
+        const char* name;
+        void (*edit)(rq::EngineSettings&);
+    };
+    const Case cases[] = {
+        {"FIR phase type beside the bands", [](rq::EngineSettings& e) { e.fir.linearPhase = true; }},
+        {"fewer bands", [](rq::EngineSettings& e) { e.iir.count = 5; }},
+        {"the first bands again", [](rq::EngineSettings& e) { e.iir.count = 8; }},
+        {"bands alone", [](rq::EngineSettings& e) { e.correctionType = rq::CorrectionType::Iir; }},
+        {"FIR option of bands alone", [](rq::EngineSettings& e) { e.fir.linearPhase = false; }},
+        {"max boost", [](rq::EngineSettings& e) { e.maxBoost = 3.0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit(s);
+        ASSERT_TRUE(computation.Run(s));
+        const rq::EngineResults r = computation.TakeResults();
+        const rq::EngineResults fresh = Design(s);
+        EXPECT_EQ(r.zaz->iirFreq, fresh.zaz->iirFreq);
+        EXPECT_EQ(r.zaz->iirGainCode, fresh.zaz->iirGainCode);
+        EXPECT_EQ(r.zaz->iirQCode, fresh.zaz->iirQCode);
+        EXPECT_EQ(r.zaz->firTaps, fresh.zaz->firTaps);
+        EXPECT_FALSE(r.zaz->iirFreq.empty());
+    }
+}
