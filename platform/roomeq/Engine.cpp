@@ -94,6 +94,7 @@ struct StagedComputation::Impl {
     }
 
     void StageResponse(const EngineSettings& s) {
+        keptFits.clear();  // fits of another response: a load asks them all anew
         if (s.response) ResponseSpectrum(*s.response, spectrumA);
         else spectrumA.assign(kBinsA, Complex(1.0, 0.0));
         impulseA = InverseReal(spectrumA, kSizeA);
