@@ -282,7 +282,10 @@ struct StagedComputation::Impl {
             request.latencySamples =
                 std::isfinite(s.fir.latencyMs) ? static_cast<int>(std::nearbyint(s.fir.latencyMs * 48.0)) : 240;
             request.highFrequency = std::isfinite(s.fir.highFrequency) ? s.fir.highFrequency : 18000.0;
+            // The first design is only a trial for the refit below, which guards the boost.
+            request.guardBoost = false;
             FirDesign design = DesignFir(request);
+            request.guardBoost = true;
             // Cutting and smoothing after the correction is not the same as correcting the cut,
             // smoothed response: measure the prediction and design again on what is left.
             for (int pass = 0; pass < 1; ++pass) {

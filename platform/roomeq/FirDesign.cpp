@@ -434,14 +434,14 @@ FirDesign DesignFir(const FirRequest& request) {
     }
     // Boost guard: truncation ripple can overshoot the limit; lower the ceiling by the overshoot
     // and design again, then scale as a last resort.
-    for (int attempt = 0; attempt < 4; ++attempt) {
+    for (int attempt = 0; attempt < (req.guardBoost ? 4 : 0); ++attempt) {
         const double over = MaxGainDb(coefficients, freq, req.otherDb) - maxBoost;
         if (!(over > 0.01)) break;
         ceiling -= over + 0.005;
         problem = build(shape, ceiling);
         residual = SolveForDelay(problem, delay, coefficients);
     }
-    const double over = MaxGainDb(coefficients, freq, req.otherDb) - maxBoost;
+    const double over = req.guardBoost ? MaxGainDb(coefficients, freq, req.otherDb) - maxBoost : 0.0;
     if (over > 0.01) {
         const double scale = std::pow(10.0, -(over + 0.005) / 20.0);
         for (double& c : coefficients) c *= scale;

@@ -141,6 +141,7 @@ struct FirRequest {
     std::vector<Complex> response;
     double preEchoLimitDb = -43.0;
     double phaseShare = 1.0;  // the most of the excess phase to undo (a refit starts from the last)
+    bool guardBoost = true;   // false for a trial design that a guarded refit replaces
 };
 struct FirDesign {
     std::vector<double> taps;
