@@ -249,6 +249,9 @@ struct DelaySteps {
     bool operator==(const DelaySteps&) const = default;
 };
 int16_t delayWholeLimit(int16_t channel);  // 300 input, 40 outputs
+constexpr int16_t kDelayFineMax = 47;       // the fine up-down's top: 47/48 ms
+// SatParams offsets of the channel's whole milliseconds (high, low byte) and fine steps.
+std::array<int, 3> delayBytes(int16_t channel);
 // The delay as the window shows it, cut (not rounded) to 1 us, or to 1 mm with `unit` 1 (metres).
 QString delayText(DelaySteps delay, int16_t unit);
 // The group delay offset label: empty for an output or no offset, else "+" and the offset.

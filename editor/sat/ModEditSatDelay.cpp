@@ -19,15 +19,9 @@ namespace {
 
 // One sample at 48 kHz as the devices and the stored texts have always counted it.
 constexpr double kStepMs = 0.02083334;
-constexpr int16_t kFineMax = 47;
+constexpr int16_t kFineMax = kDelayFineMax;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-
-std::array<int, 3> delayBytes(int16_t channel) {
-    if (channel == 0) return {23, 24, 25};
-    const int o = channel - 1;
-    return {338 + o, 340 + o, 342 + o};
-}
 
 int16_t controlIndex(int16_t channel) { return channel == 0 ? 0 : 1; }
 
@@ -52,6 +46,12 @@ QString cutText(double value, int16_t unit) {
 }
 
 }  // namespace
+
+std::array<int, 3> delayBytes(int16_t channel) {
+    if (channel == 0) return {23, 24, 25};
+    const int o = channel - 1;
+    return {338 + o, 340 + o, 342 + o};
+}
 
 int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 300 : 40; }
 

@@ -252,7 +252,7 @@ void SendXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
     QString text = View::xoverFrequencyText(device, filter).value_or(stored);
     std::optional<double> value = parseEntryNumber(text);
     if (!value) value = parseEntryNumber(stored);
-    const double hz = std::clamp(*value, 20.0, 20000.0);
+    const double hz = std::clamp(*value, double(kXoverFrequencyMinHz), double(kXoverFrequencyMaxHz));
     const int whole = int(std::floor(hz));
     View::setXoverFrequencyText(device, filter, QString::number(whole));
     const int type = p[size_t(b->type)];

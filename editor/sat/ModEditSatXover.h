@@ -13,6 +13,9 @@ namespace editor::ModEditSat {
 
 // ---- IIR crossover filters (command 10) and FIR switches (command 13) -----------------------
 
+constexpr int kXoverFrequencyMinHz = 20;     // the frequency boxes' limits
+constexpr int kXoverFrequencyMaxHz = 20000;
+
 // Takes the frequency typed into the window's box (the stored one without a window, or when the
 // text is not a number), held to 20..20000 Hz and cut to whole hertz, stores it, shows the type
 // and the NXF cover of the output page, and sends the filter. The type must be stored already.

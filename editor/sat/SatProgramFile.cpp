@@ -9,6 +9,7 @@
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatParamRanges.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModLinkCopy.h"
@@ -300,7 +301,9 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     file.close();
     const auto program = DecodeProgram(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
                                                                  size_t(bytes.size())));
-    if (!program) {
+    // A value beyond what its control holds would reach the unit as it is while the window shows
+    // (and keeps) another: such a file is damaged, and nothing of it is taken.
+    if (!program || SatParamRanges::FirstOutOfRange(program->params, kind)) {
         wrongFile();
         return Result::Refused;
     }

@@ -2,16 +2,20 @@
 // it makes, into a unit that answers every frame well: a refused file gives its message and
 // changes nothing in the images and taps and sends nothing; an accepted one becomes the unit's
 // program as the file holds it (name from the file's title, the bytes the recall mode protects
-// kept), and saved again it reads back as the same values, as it does when encoded again.
+// kept), the editor's copy stays what the unit holds when the window shows any page, and saved
+// again it reads back as the same values, as it does when encoded again.
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
+#include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/SatProgramFile.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
 #include "platform/ui/FileDialogs.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -168,12 +172,23 @@ void runInput(fuzz::Input& in) {
     }
     if (recallMode & 0x02) expected[17] = before->params[17];
     if (recallMode & 0x04) expected[20] = before->params[20];
-    // The unit is sent that program whole. (The window's refresh may then bring a value the file
-    // holds out of its control's range into range in the editor's copy only: not checked here.)
+    // The unit is sent that program whole, and the editor's copy is what the unit holds: the
+    // window's refresh found every value within its control's range, on whatever page it shows.
     FUZZ_CHECK(after->readback == expected);
     const std::vector<int> unit = writtenToUnit();
     const auto deviceLayout = common::satParamsRecordToDevice(expected);
     FUZZ_CHECK(std::equal(deviceLayout.begin(), deviceLayout.end(), unit.begin() + common::kSatParamsAddress));
+    FUZZ_CHECK(after->params == expected);
+    const size_t frames = fuzz::link().written.size();
+    for (int16_t page = 0; page < 5; ++page) {
+        ModEditSat::state().EditPage[kSlot] = page;
+        ModEditSat::state().EditChannel[kSlot] = page == 1 || page == 2 ? page : 0;
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        EditSatRefresh::ShowDeviceParams(kSlot);
+        EditSatRefresh::ShowOutputParams(kSlot);
+    }
+    FUZZ_CHECK(images.SatParams[kSlot] == expected);
+    FUZZ_CHECK(fuzz::link().written.size() == frames);
     FUZZ_CHECK(after->eqTarget == PF::EncodeFirEqTarget(decoded->eqTarget));
     if (decoded->version == 97) {
         FirTaps::InputTaps input{};

@@ -1,0 +1,361 @@
+// Program files whose parameter bytes lie beyond what the window's controls hold: refused whole
+// before anything is sent, while the last value each control holds loads, and the editor's copy
+// is then what the unit holds on every page.
+#include "editor/sat/SatProgramFile.h"
+
+#include "common/DeviceImageLayout.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/TapPacking.h"
+#include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatParamRanges.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/ByteStream.h"
+#include "platform/base/FlagScope.h"
+#include "editor/sat/FrmEditSat.h"
+#include "tests/sat/LinkedSats.h"
+#include "tests/sat/SatWindowFixture.h"
+#include "tests/support/ScriptedFileDialogs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace editor;
+namespace PF = editor::SatProgramFile;
+
+namespace {
+
+constexpr int16_t kSat = 1;
+constexpr int16_t kPartner = 2;
+
+using Bytes = std::vector<std::pair<int, uint8_t>>;
+
+// "byte: want -> got" for every byte that differs, for the failure message.
+std::string differences(const DeviceImages::SatParamImage& got, const DeviceImages::SatParamImage& want) {
+    std::string text;
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i])
+            text += " " + std::to_string(i) + ": " + std::to_string(want[i]) + " -> " + std::to_string(got[i]);
+    return text;
+}
+
+class SatProgramRangeTest : public sattest::LinkedSats {
+protected:
+    void SetUp() override {
+        LinkedSats::SetUp();
+        FirTaps::reset();
+        TapPacking::reset();
+        ViewStates::reset();
+        PF::resetHooks();
+        ASSERT_TRUE(dir.isValid());
+    }
+    // A unit of `kind` and its linked partner, both with the factory program (and their output
+    // mode 0 crossover), the file saved from the unit.
+    void unitsOfKind(uint8_t kind) {
+        for (int16_t slot : {kSat, kPartner}) {
+            add(slot, kind, 0x01);
+            readImages(slot);
+            DeviceImages::SetSatFactoryProgram(slot, DeviceImages::Live);
+            DeviceImages::state().SatParams[size_t(slot)][520] = 0;
+            DeviceImages::state().SatInfoBlocks[size_t(slot)][common::Info::RecallMode] = 0;
+            DeviceImages::state().SatInfoBlocks[size_t(slot)][common::Info::OutputMode] = 0;
+        }
+        dialogs.chooseNext(path("saved" + PF::ModelExtension(kind)));
+        ASSERT_EQ(PF::SaveProgramToPC_SAT(kSat), PF::Result::Done);
+        auto program = PF::DecodeProgram(fileBytes(path("saved" + PF::ModelExtension(kind))));
+        ASSERT_TRUE(program.has_value());
+        saved = *program;
+        clearAll();
+    }
+    QString path(const QString& name) { return dir.filePath(name); }
+    DeviceImages::SatParamImage& live(int16_t slot = kSat) { return DeviceImages::state().SatParams[size_t(slot)]; }
+    std::vector<uint8_t> fileBytes(const QString& p) {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        const QByteArray b = f.readAll();
+        return std::vector<uint8_t>(b.begin(), b.end());
+    }
+    // The saved program with `bytes` put into its parameters, written as `name`.
+    void writeProgram(const QString& name, const DeviceImages::SatParamImage& params) {
+        PF::ProgramImage program = saved;
+        program.params = params;
+        const auto bytes = PF::EncodeProgram(program);
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    DeviceImages::SatParamImage savedWith(const Bytes& bytes) {
+        auto params = saved.params;
+        for (auto [at, value] : bytes) params[size_t(at)] = value;
+        return params;
+    }
+    // The window shown on each of its pages in turn, as the user would page through it.
+    void showEveryPage(int16_t slot) {
+        for (int16_t page = 0; page < 5; ++page) {
+            ModEditSat::state().EditPage[size_t(slot)] = page;
+            ModEditSat::state().EditChannel[size_t(slot)] = page == 1 || page == 2 ? page : 0;
+            platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+            EditSatRefresh::ShowDeviceParams(slot);
+            EditSatRefresh::ShowOutputParams(slot);
+        }
+    }
+    std::vector<uint8_t> unitParams(int16_t slot) {
+        return sim(slot).read(common::kSatParamsAddress, common::kSatParamsSize);
+    }
+    void expectUnitHolds(int16_t slot, const DeviceImages::SatParamImage& record) {
+        const auto device = common::satParamsRecordToDevice(record);
+        const auto held = unitParams(slot);
+        EXPECT_TRUE(std::equal(held.begin(), held.end(), device.begin()));
+    }
+
+    QTemporaryDir dir;
+    testsupport::ScriptedFileDialogs dialogs;
+    PF::ProgramImage saved;
+};
+
+// The parameters of a version-17 file the fuzzer found: the input delay at 65535 ms and 255 fine
+// steps, the gate threshold and release beyond their tables, a Q code of 172, the
+// output high passes at 65535 Hz.
+const char* const kFuzzFoundParams =
+    "53545544494f204c45465420202020200011838381fffffffffffaf58a64e40000140700000000000000000000000000"
+    "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000103070f1f3e"
+    "000000000000000000000000010101020303040607090c0f13181f27303e4e000000000103070f1f3e1f3e7dfaf4e8d0"
+    "a0408014191f28323f50647da0c8fa3b90f47620e8e240d0c44ea0889c4010d480201f3e7dfaf4e8d0a0408017171717"
+    "1717171717172c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2c2cac2c2c2c2c2c2c171717171717171717171e"
+    "1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e1e"
+    "1e1e0349496e6e707075757474202046464949525220203132202020202020202020200000010100c81f841e00008383"
+    "000000000000000000ffffffffdc0700054edc2003000000000000000000000000000000000000000000000101030307"
+    "070f0f1f1f3f3f7d7dfafaf4f4e8e8d0d0a0a040401c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1c1e1e1e1e1e1e1e1e1e1e1e"
+    "1e1e1e1e1e034c486f697767206846204946524920522020202020202020202020202020202002020000c8c81f1f8484"
+    "1e1e00000000c8c809098282000000000000000064000004044e4e20200000fafa3b3b01010000000000070700000000"
+    "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000";
+
+struct RangeCase {
+    const char* what;
+    uint8_t kind;
+    Bytes last;    // the last value its control holds: loads
+    Bytes beyond;  // one step beyond: refused
+};
+
+// Per family the edge of its control's range; bits that are switches (gate, loudness,
+// compressor and limiter OFF, band bypass) are set so that only the value bits count.
+const RangeCase kCases[] = {
+    {"input gain", 0, {{20, 191}}, {{20, 192}}},
+    {"output gain", 3, {{335, 191}}, {{335, 192}}},
+    {"second source gain", 0, {{19, 131}}, {{19, 132}}},
+    {"input delay 300 ms", 0, {{23, 1}, {24, 44}}, {{23, 1}, {24, 45}}},
+    {"output delay 40 ms", 4, {{338, 0}, {340, 40}}, {{338, 0}, {340, 41}}},
+    {"output delay fine steps", 0, {{343, 47}}, {{343, 48}}},
+    {"gate threshold", 0, {{26, 6}}, {{26, 7}}},
+    {"gate attack, gate OFF", 5, {{28, 0x80 | 25}}, {{28, 0x80 | 26}}},
+    {"gate release", 0, {{27, 16}}, {{27, 17}}},
+    {"loudness Lo-Boost, OFF", 0, {{30, 0x80 | 100}}, {{30, 0x80 | 101}}},
+    {"loudness Hi-Boost", 8, {{29, 100}}, {{29, 101}}},
+    {"input compressor threshold", 0, {{328, 200}}, {{328, 201}}},
+    {"input compressor release, OFF", 0, {{330, 0x80 | 29}}, {{330, 0x80 | 30}}},
+    {"output compressor ratio", 0, {{481, 30}}, {{481, 31}}},
+    {"output compressor makeup", 7, {{484, 120}}, {{484, 121}}},
+    {"peak limiter attack", 0, {{488, 36}}, {{488, 37}}},
+    {"peak limiter release, OFF", 6, {{491, 0x80 | 20}}, {{491, 0x80 | 21}}},
+    {"hard limiter step", 0, {{493, 22}}, {{493, 23}}},
+    {"makeup 12 dB", 0, {{494, 120}, {517, 0}}, {{494, 120}, {517, 1}}},
+    {"makeup hundredths", 4, {{518, 9}, {495, 3}}, {{518, 10}, {495, 3}}},
+    {"L/H link", 0, {{496, 1}}, {{496, 2}}},
+    {"L/H link of unequal makeups", 5, {{496, 1}, {494, 57}, {495, 57}}, {{496, 1}, {494, 57}, {495, 58}}},
+    {"input high pass 20 Hz", 0, {{32, 0}, {33, 20}}, {{32, 0}, {33, 19}}},
+    {"output low pass 20 kHz", 0, {{353, 78}, {355, 32}}, {{353, 78}, {355, 33}}},
+    {"output high pass 20 Hz", 5, {{346, 0}, {348, 20}}, {{346, 0}, {348, 19}}},
+    {"input PEQ Q", 0, {{188 + 34, 100}}, {{188 + 34, 101}}},
+    {"ROOM EQ gain, bypassed", 0, {{239 + 20, 0x80 | 60}}, {{239 + 20, 0x80 | 61}}},
+    {"PRE X-OVER frequency", 3, {{86 + 45, 78}, {137 + 45, 32}}, {{86 + 45, 78}, {137 + 45, 33}}},
+    {"output PEQ frequency 20 Hz", 0, {{373 + 15, 0}, {389 + 15, 20}}, {{373 + 15, 0}, {389 + 15, 19}}},
+    {"output PEQ Q", 8, {{405 + 6, 100}}, {{405 + 6, 101}}},
+    {"output PEQ gain", 0, {{421 + 1, 60}}, {{421 + 1, 61}}},
+};
+
+}  // namespace
+
+class OutOfRangeFiles : public SatProgramRangeTest, public testing::WithParamInterface<RangeCase> {};
+
+TEST_P(OutOfRangeFiles, AreRefusedWholeWhileTheEdgeLoads) {
+    const RangeCase& c = GetParam();
+    unitsOfKind(c.kind);
+    const QString ext = PF::ModelExtension(c.kind);
+    const auto unitBefore = live();
+    const auto partnerBefore = live(kPartner);
+    const auto readbackBefore = DeviceImages::state().SatReadback[kSat];
+    const auto tapsBefore = FirTaps::state().InputFirTaps[kSat];
+    const auto deviceBefore = unitParams(kSat);
+
+    writeProgram("beyond" + ext, savedWith(c.beyond));
+    boxes.clear();
+    dialogs.chooseNext(path("beyond" + ext));
+    EXPECT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Refused);
+    ASSERT_EQ(boxes.shown().size(), 1u) << "no question about linked units either";
+    EXPECT_EQ(boxes.shown()[0].text, QString("Wrong file"));
+    EXPECT_EQ(boxes.shown()[0].title, QString("Can't load File"));
+    EXPECT_TRUE(sim(kSat).received().empty());
+    EXPECT_TRUE(sim(kPartner).received().empty());
+    EXPECT_EQ(live(), unitBefore);
+    EXPECT_EQ(DeviceImages::state().SatReadback[kSat], readbackBefore);
+    EXPECT_EQ(FirTaps::state().InputFirTaps[kSat], tapsBefore);
+    EXPECT_EQ(live(kPartner), partnerBefore);
+    EXPECT_EQ(unitParams(kSat), deviceBefore);
+    const auto fault = SatParamRanges::FirstOutOfRange(savedWith(c.beyond), c.kind);
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->byte, c.beyond.front().first) << fault->parameter.toStdString();
+
+    // The edge loads, also into the linked unit, and stays what both units hold.
+    writeProgram("edge" + ext, savedWith(c.last));
+    boxes.clear();
+    boxes.answerNext(platform::Answer::Yes);
+    dialogs.chooseNext(path("edge" + ext));
+    ASSERT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Done);
+    auto expected = savedWith(c.last);
+    std::copy_n("edge            ", 16, expected.begin());
+    showEveryPage(kSat);
+    showEveryPage(kPartner);
+    EXPECT_EQ(live(), expected) << differences(live(), expected);
+    expectUnitHolds(kSat, expected);
+    EXPECT_EQ(live(kPartner), expected);
+    expectUnitHolds(kPartner, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, OutOfRangeFiles, testing::ValuesIn(kCases));
+
+struct KeptCase {
+    const char* what;
+    uint8_t kind;
+    Bytes bytes;
+};
+
+// Kinds 6 and 7 have no makeup fader and no L/H link; a shape beyond the menu shows "Ext" and
+// keeps its byte; switch, source and mute bytes and the room correction are shown as they are.
+const KeptCase kKept[] = {
+    {"makeup without a fader", 6, {{494, 250}, {517, 77}, {496, 9}}},
+    {"makeup without a fader", 7, {{495, 200}, {518, 12}}},
+    {"band shape above Ext", 0, {{35 + 3, 40}, {357 + 5, 255}}},
+    {"mutes, polarity and source bits", 0, {{21, 7}, {22, 9}, {336, 0xFF}, {337, 0xFC}, {17, 0xFF}}},
+    {"room correction off the 5 % grid", 0, {{500, 37}}},
+};
+
+class DefinedFiles : public SatProgramRangeTest, public testing::WithParamInterface<KeptCase> {};
+
+TEST_P(DefinedFiles, LoadAsTheyAre) {
+    const KeptCase& c = GetParam();
+    unitsOfKind(c.kind);
+    const QString ext = PF::ModelExtension(c.kind);
+    writeProgram("kept" + ext, savedWith(c.bytes));
+    dialogs.chooseNext(path("kept" + ext));
+    boxes.answerNext(platform::Answer::No);
+    ASSERT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Done);
+    showEveryPage(kSat);
+    auto expected = savedWith(c.bytes);
+    std::copy_n("kept            ", 16, expected.begin());
+    EXPECT_EQ(live(), expected) << differences(live(), expected);
+    expectUnitHolds(kSat, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShownAsTheyAre, DefinedFiles, testing::ValuesIn(kKept));
+
+TEST_F(SatProgramRangeTest, TheFileTheFuzzerFoundIsRefused) {
+    unitsOfKind(0);
+    const QByteArray hex(kFuzzFoundParams);
+    ASSERT_EQ(hex.size(), 2 * 576);
+    const QByteArray params = QByteArray::fromHex(hex);
+    EXPECT_EQ(uint8_t(params[519]), DeviceImages::state().SatInfoBlocks[kSat][common::Info::OutputMode])
+        << "it passes the output-mode check";
+    platform::ByteWriter w;
+    w.i16(17);
+    w.zeros(384);
+    w.bytes(reinterpret_cast<const uint8_t*>(params.constData()), size_t(params.size()));
+    const QByteArray view = ViewStates::encode(ViewStates::StoredViewState{});
+    w.bytes(reinterpret_cast<const uint8_t*>(view.constData()), size_t(view.size()));
+    const auto eq = PF::EncodeFirEqTarget(DeviceImages::FirEqTarget{});
+    w.bytes(eq.data(), eq.size());
+    QFile f(path("found.sat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(w.data().data()), qint64(w.data().size()));
+    f.close();
+    ASSERT_TRUE(PF::DecodeProgram(fileBytes(path("found.sat"))).has_value()) << "a whole file, well formed";
+
+    const auto before = live();
+    const auto deviceBefore = unitParams(kSat);
+    dialogs.chooseNext(path("found.sat"));
+    EXPECT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Refused);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString("Wrong file"));
+    EXPECT_TRUE(sim(kSat).received().empty());
+    EXPECT_TRUE(sim(kPartner).received().empty());
+    EXPECT_EQ(live(), before);
+    EXPECT_EQ(unitParams(kSat), deviceBefore);
+}
+
+TEST_F(SatProgramRangeTest, TheChineseWindowRefusesInChinese) {
+    unitsOfKind(0);
+    globals().LanguageFlag = 1;
+    writeProgram("beyond.sat", savedWith({{26, 7}}));
+    dialogs.chooseNext(path("beyond.sat"));
+    EXPECT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Refused);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("错误的文件"));
+    EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("无法调入文件"));
+    EXPECT_TRUE(sim(kSat).received().empty());
+}
+
+TEST_F(SatWindows, WithTheWindowOpenTheEdgeOfEveryFamilyStaysWhatTheUnitHolds) {
+    addSat(1, 0);
+    FrmEditSat* window = open(1);
+    ASSERT_NE(window, nullptr);
+    testsupport::ScriptedFileDialogs dialogs;
+    QTemporaryDir dir;
+    auto& images = DeviceImages::state();
+    images.SatInfoBlocks[1][common::Info::RecallMode] = 0;
+    DeviceImages::SetSatFactoryProgram(1, DeviceImages::Live);
+    dialogs.chooseNext(dir.filePath("edge.sat"));
+    ASSERT_EQ(PF::SaveProgramToPC_SAT(1), PF::Result::Done);
+    QFile saved(dir.filePath("edge.sat"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    saved.close();
+    auto program = PF::DecodeProgram(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                              size_t(bytes.size())));
+    ASSERT_TRUE(program.has_value());
+
+    auto write = [&](const QString& name, const PF::ProgramImage& p) {
+        const auto file = PF::EncodeProgram(p);
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(file.data()), qint64(file.size()));
+    };
+    // Every family at once at the last value its control holds (kind 0 has every control).
+    PF::ProgramImage edge = *program;
+    edge.params[520] = 0;
+    for (const RangeCase& c : kCases)
+        if (c.last.front().first != 496)  // the outputs' makeups differ here
+            for (auto [at, value] : c.last) edge.params[size_t(at)] = value;
+    write("edge.sat", edge);
+    sim(1).clearReceived();
+    dialogs.chooseNext(dir.filePath("edge.sat"));
+    ASSERT_EQ(PF::LoadProgramFromPC_SAT(1), PF::Result::Done) << boxes.texts().join("|").toStdString();
+    auto expected = edge.params;
+    std::copy_n("edge            ", 16, expected.begin());
+    for (int16_t page : {0, 1, 2, 3, 4, 2, 1, 0}) window->SetPageTab(1, page);
+    EXPECT_EQ(images.SatParams[1], expected) << differences(images.SatParams[1], expected);
+    const auto device = common::satParamsRecordToDevice(expected);
+    const auto held = sim(1).read(common::kSatParamsAddress, common::kSatParamsSize);
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), device.begin()));
+
+    // A source gain beyond the up-down's top: only the window would have held it back.
+    PF::ProgramImage beyond = edge;
+    beyond.params[18] = ModEditSat::kSourceGainMax + 1;
+    write("beyond.sat", beyond);
+    sim(1).clearReceived();
+    boxes.clear();
+    dialogs.chooseNext(dir.filePath("beyond.sat"));
+    EXPECT_EQ(PF::LoadProgramFromPC_SAT(1), PF::Result::Refused);
+    EXPECT_TRUE(sim(1).received().empty());
+    EXPECT_EQ(images.SatParams[1], expected) << differences(images.SatParams[1], expected);
+}
