@@ -239,6 +239,10 @@ public:
 
     // ---- ZAZ button (FrmEditSatZaz.cpp) ----
     void UCBtnZAZ_Click();
+    // The link's side of the button: the room-EQ program of this window's device connected
+    // (running: the hourglass ends) or went away (the button shows it is no longer active).
+    void ShowZazConnected();
+    void ShowZazDisconnected();
 
     // ---- pages, graph view and read-out ----
     void SetPageTab(int16_t device, int16_t page);

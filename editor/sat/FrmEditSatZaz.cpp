@@ -47,6 +47,19 @@ void FrmEditSat::UCBtnZAZ_Click() {
     unsetCursor();
 }
 
+void FrmEditSat::ShowZazConnected() {
+    UCBtnZAZ->setCaption(QStringLiteral("ZAZ"));
+    UCBtnZAZ->setStatus(1);
+    UCBtnZAZ->setCursor(Qt::PointingHandCursor);
+    unsetCursor();
+}
+
+void FrmEditSat::ShowZazDisconnected() {
+    // Only the look changes: the pointers are the running state's already.
+    UCBtnZAZ->setCaption(QStringLiteral("ZAZ"));
+    UCBtnZAZ->setStatus(0);
+}
+
 bool FrmEditSat::StartZunfeld(int16_t device) {
     const QString program = ZazStart::ZazProgramPath();
     const QFileInfo file(program);

@@ -5,6 +5,8 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/sat/EditSatServices.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/FrmEditSat.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -50,6 +52,27 @@ bool WriteZazStartFile(int16_t device, int16_t kind) {
         return false;
     }
     return file.commit();
+}
+
+namespace {
+FrmEditSat* openWindow(int16_t device) {
+    if (device < 1 || device > kMaxDevices) return nullptr;
+    const DeviceRecord& r = Devices::record(device);
+    return r.InUse == -1 && r.EditWindowOpen == -1 ? EditSatTables::windowOf(device) : nullptr;
+}
+}  // namespace
+
+void LinkConnected(int16_t device) {
+    globals().ZazKind = EditSatTables::editPage(device);
+    globals().LinkDeviceIndex = device;
+    globals().LinkBusy = -1;
+    if (FrmEditSat* window = openWindow(device)) window->ShowZazConnected();
+}
+
+void LinkDisconnected(int16_t device) {
+    globals().LinkBusy = 0;
+    globals().LinkDeviceIndex = 0;
+    if (FrmEditSat* window = openWindow(device)) window->ShowZazDisconnected();
 }
 
 }  // namespace editor::ZazStart

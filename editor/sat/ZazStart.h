@@ -15,4 +15,11 @@ QString ZazStartFilePath();  // program folder + "/Bin/bin.ini"
 // could not be written, and an older start file is then left as it was.
 bool WriteZazStartFile(int16_t device, int16_t kind);
 
+// The link's events for the room-EQ program of `device` (its client id). Connected: the program
+// works on the device and the section its window shows now; the window's ZAZ button shows it
+// running. Disconnected: no program any more; the button shows it is not active. The link's own
+// client tables are the server's business.
+void LinkConnected(int16_t device);
+void LinkDisconnected(int16_t device);
+
 }  // namespace editor::ZazStart

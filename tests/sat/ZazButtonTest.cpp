@@ -5,7 +5,11 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/sat/EditSatServices.h"
+#include "editor/mainwindow/OutsideObjects.h"
+#include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ZazStart.h"
+#include "platform/bridge/BridgeServer.h"
 #include "platform/packer/BlockPacker.h"
 #include "platform/ui/UCButton.h"
 #include "tests/sat/SatWindowFixture.h"
@@ -14,6 +18,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -219,4 +225,75 @@ TEST_F(ZazButton, AMissingProgramIsReportedAndLeavesNoStartFile) {
     EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
     EXPECT_EQ(window->UCBtnZAZ->status(), 0);
     EXPECT_EQ(globals().LinkDeviceIndex, 0);
+}
+
+TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
+    ProgramFolder folder;
+    useFolder(folder);
+    addSat(3, 4);
+    addSat(4, 0);
+    FrmEditSat* window = open(3);
+    FrmEditSat* other = open(4);
+    ASSERT_TRUE(window && other);
+    window->SetPageTab(3, 2);  // HIGH
+
+    // Starting: the hourglass on the button and the window until the program connects.
+    window->UCBtnZAZ_Click();
+    ASSERT_EQ(folder.arguments().value(1), "3");
+    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
+    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::WaitCursor);
+    EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
+
+    // The program connects through the editor's own link server, with its device as its id.
+    auto& outside = OutsideObjects::state();
+    OutsideObjects::settings().bridgePort = 0;  // any free port
+    const int32_t port = OutsideObjects::startBridge();
+    ASSERT_GT(port, 0);
+    window->SetPageTab(3, 3);  // the section is the page shown when it connects
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, quint16(port));
+    ASSERT_TRUE(client.waitForConnected(3000));
+    client.write(outside.BridgeServer->token() + QByteArray(1, char(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(globals().LinkBusy, int16_t(-1), 3000);
+    EXPECT_EQ(globals().LinkDeviceIndex, 3);
+    EXPECT_EQ(globals().ZazKind, 3);
+    EXPECT_EQ(outside.LinkClientState[3], 1);
+    // Running: the button's own pointer, the window's default one.
+    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
+    EXPECT_EQ(window->UCBtnZAZ->caption(), "ZAZ");
+    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+
+    // Meanwhile no window starts another program.
+    QFile::remove(folder.bin("args.txt"));
+    QFile::remove(folder.bin("bin.ini"));  // the stand-in does not take it as the program does
+    for (FrmEditSat* w : {window, other}) w->UCBtnZAZ_Click();
+    EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
+    EXPECT_EQ(other->UCBtnZAZ->status(), 0);
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // The program goes: idle look, the pointers as they were, and the button starts again.
+    client.disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(globals().LinkBusy, int16_t(0), 3000);
+    EXPECT_EQ(globals().LinkDeviceIndex, 0);
+    EXPECT_EQ(globals().ZazKind, 3);
+    EXPECT_EQ(outside.LinkClientState[3], 0);
+    EXPECT_EQ(window->UCBtnZAZ->status(), 0);
+    EXPECT_EQ(window->UCBtnZAZ->caption(), "ZAZ");
+    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
+    window->UCBtnZAZ_Click();
+    EXPECT_EQ(folder.arguments().value(1), "3");
+    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
+    OutsideObjects::reset();
+}
+
+TEST_F(ZazButton, TheLinkLeavesAClosedWindowAlone) {
+    addSat(5, 0);
+    ZazStart::LinkConnected(5);
+    EXPECT_EQ(globals().LinkBusy, -1);
+    EXPECT_EQ(globals().LinkDeviceIndex, 5);
+    EXPECT_EQ(EditSatTables::windowOf(5), nullptr) << "no window is made for the link";
+    ZazStart::LinkDisconnected(5);
+    EXPECT_EQ(globals().LinkBusy, 0);
+    EXPECT_EQ(EditSatTables::windowOf(5), nullptr);
 }
