@@ -32,6 +32,8 @@ TEST_F(SatWindows, LoadAndSaveButtonsWorkOnTheWindowsDevice) {
     FrmEditSat* second = open(2);
     ASSERT_NE(second, nullptr);
     sim(2).clearReceived();
+    // A program a unit can hold (the simulator's own pattern runs past the controls' ranges).
+    DeviceImages::SetSatFactoryProgram(2, DeviceImages::Live);
 
     // Save from the second window: its device's program, nothing sent.
     dialogs.chooseNext(dir.filePath("two.sat"));

@@ -34,6 +34,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         add(kSat, 0, 0x01);
         readImages(kSat);
+        // A program a unit can hold: the simulator's own pattern runs past the controls' ranges.
+        DeviceImages::SetSatFactoryProgram(kSat, DeviceImages::Live);
     }
     QString path(const QString& name) { return dir.filePath(name); }
     DeviceImages::SatParamImage& live() { return DeviceImages::state().SatParams[kSat]; }
@@ -248,6 +250,7 @@ TEST_F(SatProgramFileTest, NamesOutsidePrintableAsciiAreRefused) {
 TEST_F(SatProgramFileTest, ALinkedUnitGetsTheProgramWhenTheUserAgrees) {
     add(2, 0, 0x01);
     readImages(2);
+    DeviceImages::SetSatFactoryProgram(2, DeviceImages::Live);
     dialogs.chooseNext(path("shared.sat"));
     ASSERT_EQ(PF::SaveProgramToPC_SAT(kSat), PF::Result::Done);
     clearAll();
