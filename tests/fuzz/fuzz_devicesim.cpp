@@ -41,6 +41,16 @@ int connectToSim() {
     return fd;
 }
 
+// The journal of one connection, once the simulator has noted its hang-up.
+std::vector<devicesim::Event> journalUntilHangUp() {
+    for (;;) {
+        std::vector<devicesim::Event> events = g_sim->events();
+        for (const devicesim::Event& e : events)
+            if (e.kind == devicesim::EventKind::Disconnected) return events;
+        FUZZ_CHECK(g_sim->waitForEvents(events.size() + 1, 10000));
+    }
+}
+
 // The reply length of a command as the protocol gives it, for a SAT unit.
 size_t replyLength(const devicesim::Frame& f) {
     switch (f.command) {
@@ -82,8 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         sent += size_t(n);
     }
     ::shutdown(fd, SHUT_WR);
-    std::vector<uint8_t> replies;
-    uint8_t buffer[65536];
+    // Kept from input to input and only ever grown: replies run to megabytes, and a buffer grown
+    // anew for each input would cost more than the simulator's work.
+    static std::vector<uint8_t> replies(1 << 20);
+    size_t got = 0;
     // The simulator closes its end once it has answered everything; silence means it hangs.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
@@ -93,27 +105,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int ready = ::poll(&p, 1, int(left.count()));
         if (ready < 0 && errno == EINTR) continue;
         FUZZ_CHECK(ready == 1);
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (replies.size() - got < 65536) replies.resize(2 * replies.size());
+        const ssize_t n = ::recv(fd, replies.data() + got, replies.size() - got, 0);
         if (n < 0 && errno == EINTR) continue;
         FUZZ_CHECK(n >= 0);
         if (n == 0) break;
-        replies.insert(replies.end(), buffer, buffer + n);
+        got += size_t(n);
     }
     ::close(fd);
+    // The simulator frees the connection before it notes the hang-up: waiting for that note keeps
+    // its frees within this input, so that the leak check does not take them for a leak.
+    const std::vector<devicesim::Event> journal = journalUntilHangUp();
+    std::vector<const devicesim::Frame*> frames;
+    for (const devicesim::Event& e : journal)
+        if (e.kind == devicesim::EventKind::Frame) frames.push_back(&e.frame);
 
     size_t at = 0;
-    for (const devicesim::Frame& f : g_sim->received()) {
-        const size_t length = replyLength(f);
-        FUZZ_CHECK(at + length <= replies.size());
+    for (const devicesim::Frame* f : frames) {
+        const size_t length = replyLength(*f);
+        FUZZ_CHECK(at + length <= got);
         FUZZ_CHECK(replies[at] == P::kFrameStart && replies[at + length - 1] == P::kFrameEnd);
         at += length;
     }
-    FUZZ_CHECK(at == replies.size());
+    FUZZ_CHECK(at == got);
     // Block writes, stores and recalls change the unit's memory: the next input starts from the
     // memory as at start.
-    for (const devicesim::Frame& f : g_sim->received())
-        if (f.command == P::kCmdBlockWrite || f.command == P::kCmdStore || f.command == P::kCmdRecall ||
-            f.command == P::kCmdFactoryRecall) {
+    for (const devicesim::Frame* f : frames)
+        if (f->command == P::kCmdBlockWrite || f->command == P::kCmdStore || f->command == P::kCmdRecall ||
+            f->command == P::kCmdFactoryRecall) {
             g_sim->write(0, *g_memory);
             break;
         }

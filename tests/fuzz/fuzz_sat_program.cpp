@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -89,17 +90,20 @@ DI::SatParamImage named(DI::SatParamImage params, const char* name) {
     return params;
 }
 
-// What the block writes sent to the unit put in its memory (0x100 where nothing was written).
-std::vector<int> writtenToUnit() {
-    std::vector<int> memory(size_t(common::Protocol::kDeviceMemorySize), 0x100);
+// What the block writes sent to the unit put in its parameters (0x100 where nothing was
+// written); every write has to fit the unit's memory.
+std::vector<int> writtenToParams() {
+    const size_t first = size_t(common::kSatParamsAddress), count = sizeof(common::SatParamBytes);
+    std::vector<int> params(count, 0x100);
     for (const auto& f : fuzz::link().written) {
         if (f.size() < 10 || f[3] != common::Protocol::kCmdBlockWrite) continue;
         const size_t address = (size_t(f[4]) << 16) | (size_t(f[5]) << 8) | f[6];
         const size_t length = (size_t(f[7]) << 8) | f[8];
-        FUZZ_CHECK(f.size() == length + 10 && address + length <= memory.size());
-        std::copy_n(f.begin() + 9, length, memory.begin() + long(address));
+        FUZZ_CHECK(f.size() == length + 10 && address + length <= common::Protocol::kDeviceMemorySize);
+        for (size_t a = std::max(address, first); a < std::min(address + length, first + count); ++a)
+            params[a - first] = f[9 + a - address];
     }
-    return memory;
+    return params;
 }
 
 bool sameProgram(const PF::ProgramImage& a, const PF::ProgramImage& b) {
@@ -175,9 +179,9 @@ void runInput(fuzz::Input& in) {
     // The unit is sent that program whole, and the editor's copy is what the unit holds: the
     // window's refresh found every value within its control's range, on whatever page it shows.
     FUZZ_CHECK(after->readback == expected);
-    const std::vector<int> unit = writtenToUnit();
+    const std::vector<int> unit = writtenToParams();
     const auto deviceLayout = common::satParamsRecordToDevice(expected);
-    FUZZ_CHECK(std::equal(deviceLayout.begin(), deviceLayout.end(), unit.begin() + common::kSatParamsAddress));
+    FUZZ_CHECK(std::equal(deviceLayout.begin(), deviceLayout.end(), unit.begin(), unit.end()));
     FUZZ_CHECK(after->params == expected);
     const size_t frames = fuzz::link().written.size();
     for (int16_t page = 0; page < 5; ++page) {

@@ -2,6 +2,7 @@
 
 #include "common/ProtocolConstants.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -37,6 +38,8 @@ using Clock = std::chrono::steady_clock;
 
 // Past this many unsent reply bytes a connection's requests are not read until it takes some.
 constexpr size_t kMaxUnsent = 256 * 1024;
+// Past this many, the replies to one batch of requests are sent before the rest are answered.
+constexpr size_t kFlushAt = 64 * 1024;
 
 struct SimDevice::Connection {
     int fd = -1;
@@ -471,7 +474,11 @@ void SimDevice::queueReply(Connection& c, std::vector<uint8_t> bytes, int delayM
         return;
     }
     if (c.unsent() == 0) c.waitingSince = now;
-    c.out.insert(c.out.end(), bytes.begin(), bytes.end());
+    // Resize and copy rather than insert: the sanitizers' memmove is byte by byte, and block
+    // replies under a fuzzer add up to megabytes.
+    const size_t at = c.out.size();
+    c.out.resize(at + bytes.size());
+    std::memcpy(c.out.data() + at, bytes.data(), bytes.size());
 }
 
 void SimDevice::journal(Event event) {
@@ -550,6 +557,9 @@ void SimDevice::handleInput(Connection& c) {
             queueReply(c, std::move(reply), slowMs);
             break;
         }
+        // Many requests at once: send as we go, so the output stays small and is not moved about
+        // as it grows. A broken connection shows in the caller's flush.
+        if (c.unsent() >= kFlushAt) flush(c);
     }
     in.erase(in.begin(), in.begin() + long(pos));
 }
@@ -629,13 +639,15 @@ std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
 std::vector<uint8_t> SimDevice::read(uint32_t address, size_t length) const {
     std::lock_guard lock(m_mutex);
     std::vector<uint8_t> out(length, 0);
-    for (size_t i = 0; i < length && address + i < kMemorySize; ++i) out[i] = m_memory[address + i];
+    if (address < kMemorySize)
+        std::copy_n(m_memory.begin() + address, std::min<size_t>(length, kMemorySize - address), out.begin());
     return out;
 }
 
 void SimDevice::write(uint32_t address, std::span<const uint8_t> bytes) {
     std::lock_guard lock(m_mutex);
-    for (size_t i = 0; i < bytes.size() && address + i < kMemorySize; ++i) m_memory[address + i] = bytes[i];
+    if (address < kMemorySize)
+        std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), kMemorySize - address), m_memory.begin() + address);
 }
 
 void SimDevice::frontPanelWrite(uint32_t address, std::span<const uint8_t> bytes, uint8_t changeBits) {
