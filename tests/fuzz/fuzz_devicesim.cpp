@@ -97,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static std::vector<uint8_t> replies(1 << 20);
     size_t got = 0;
     // The simulator closes its end once it has answered everything; silence means it hangs.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // Replies can run to megabytes and take seconds on a busy machine: only a pause counts.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         FUZZ_CHECK(left.count() > 0);
@@ -111,6 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(n >= 0);
         if (n == 0) break;
         got += size_t(n);
+        deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     }
     ::close(fd);
     // The simulator frees the connection before it notes the hang-up: waiting for that note keeps
