@@ -157,10 +157,10 @@ bool DesignFirXover(int16_t device, int16_t o) {
         if (frequency < 250) frequency = 250;
         const int32_t pass = o - 1;
         int32_t count = p[470 + o - 1] * 256 + p[472 + o - 1];
-        if (count < 256 || count > 512) {
-            count = 512;
-            p[470 + o - 1] = 2;
-            p[472 + o - 1] = 0;
+        if (count < kFirXoverTapsMin || count > kFirXoverTapsMax) {
+            count = kFirXoverTapsMax;
+            p[470 + o - 1] = uint8_t(kFirXoverTapsMax / 256);
+            p[472 + o - 1] = uint8_t(kFirXoverTapsMax % 256);
         }
         const int window = p[515 + o - 1];
         const double attenuation = firAttenuation(window, p[513 + o - 1]);

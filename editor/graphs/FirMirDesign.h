@@ -44,6 +44,9 @@ bool ComputeDelayFreeResponse(std::span<const double> taps, double latencySample
 // block. In output mode 2 both MIRs are designed again instead; above 2 nothing happens.
 void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<const int32_t> taps);
 
+// Tap counts the FIR crossover designer takes; DesignFirXover puts any other count to the last.
+inline constexpr int32_t kFirXoverTapsMin = 256, kFirXoverTapsMax = 512;
+
 // Output mode 1 or 2: designs the output's FIR crossover from its parameter bytes into its block
 // (a refused design shows "Wrong XOver paramaters" and keeps taps, response and latency). Mode 0:
 // recomputes the response and latency of the stored block. False when the design was refused or

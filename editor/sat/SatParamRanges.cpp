@@ -3,6 +3,7 @@
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/ModEditSatXover.h"
+#include "editor/graphs/FirMirDesign.h"
 #include "platform/dsp/DeviceFilters.h"
 
 namespace editor::SatParamRanges {
@@ -19,6 +20,8 @@ constexpr int kLoudnessHi = 29, kLoudnessLo = 30;                        // Lo: 
 constexpr int kInputHighPass = 32;                                       // frequency high, low
 constexpr int kOutputHighPass = 346, kOutputLowPass = 352;  // + o: frequency high; low at + 2
 constexpr int kHardLimiterStep = 492, kMakeupTenths = 494, kMakeupHundredths = 517;
+constexpr int kFirXoverTaps = 470;                          // + o: count high; low at + 2
+constexpr int kOutputMode = 520;                            // 1: FIR crossovers on both outputs
 constexpr int kLhLink = 496;  // the L/H link check box: 0 or 1
 constexpr uint8_t kSwitchBit = 0x80;
 
@@ -124,6 +127,15 @@ void checkFilters(Checker& c) {
         for (int16_t b = MES::kFirstOutputPeqBand; b <= MES::kLastPeqBand; ++b) band(b, channel);
 }
 
+// In FIR mode the window designs each output's crossover from its tap count whenever it shows the
+// page, and puts a count its designer does not take to the largest.
+void checkFirXover(Checker& c) {
+    if (c.image()[kOutputMode] != 1) return;
+    for (int o = 0; o < 2; ++o)
+        c.pair(kFirXoverTaps + o, kFirXoverTaps + 2 + o, graphs::kFirXoverTapsMin, graphs::kFirXoverTapsMax,
+               channelName(int16_t(o + 1)) + " FIR crossover taps");
+}
+
 }  // namespace
 
 std::optional<Fault> FirstOutOfRange(const Image& params, int kind) {
@@ -132,6 +144,7 @@ std::optional<Fault> FirstOutOfRange(const Image& params, int kind) {
     checkDynamics(c);
     checkHardLimiter(c, kind);
     checkFilters(c);
+    checkFirXover(c);
     return c.result();
 }
 

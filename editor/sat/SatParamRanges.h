@@ -12,8 +12,8 @@
 //
 // The limits are the controls' own (the family modules' fader, up-down and entry limits), not a
 // second table. Bytes whose control shows every value in a defined way are not checked: shapes
-// above 17 read as "Ext", the source and switch bits, names, tap counts and the bytes the window
-// does not show.
+// above 17 read as "Ext", the source and switch bits, names, tap counts outside FIR mode and the
+// bytes the window does not show.
 namespace editor::SatParamRanges {
 
 struct Fault {

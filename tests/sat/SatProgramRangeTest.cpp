@@ -173,6 +173,9 @@ const RangeCase kCases[] = {
     {"output PEQ frequency 20 Hz", 0, {{373 + 15, 0}, {389 + 15, 20}}, {{373 + 15, 0}, {389 + 15, 19}}},
     {"output PEQ Q", 8, {{405 + 6, 100}}, {{405 + 6, 101}}},
     {"output PEQ gain", 0, {{421 + 1, 60}}, {{421 + 1, 61}}},
+    // In FIR mode the crossover designer takes 256..512 taps (any other count it puts to 512).
+    {"FIR crossover taps 512, FIR mode", 0, {{470, 2}, {472, 0}, {520, 1}}, {{470, 2}, {472, 1}, {520, 1}}},
+    {"FIR crossover taps 256, FIR mode", 5, {{471, 1}, {473, 0}, {520, 1}}, {{471, 0}, {473, 255}, {520, 1}}},
 };
 
 }  // namespace
@@ -239,6 +242,8 @@ const KeptCase kKept[] = {
     {"band shape above Ext", 0, {{35 + 3, 40}, {357 + 5, 255}}},
     {"mutes, polarity and source bits", 0, {{21, 7}, {22, 9}, {336, 0xFF}, {337, 0xFC}, {17, 0xFF}}},
     {"room correction off the 5 % grid", 0, {{500, 37}}},
+    {"FIR crossover taps, IIR mode", 0, {{470, 40}, {473, 9}, {520, 0}}},
+    {"FIR crossover taps, MIR mode", 0, {{470, 40}, {473, 9}, {520, 2}}},
 };
 
 class DefinedFiles : public SatProgramRangeTest, public testing::WithParamInterface<KeptCase> {};
