@@ -2,6 +2,9 @@
 
 #include <QPainter>
 
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/sat/ModEditSat.h"
+
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Locale.h"
@@ -100,6 +103,31 @@ QPixmap arrowPicture(bool up, bool pressed) {
     painter.setBrush(QColor(20, 20, 20));
     painter.drawPolygon(arrow);
     return p;
+}
+
+void storeFrequency(uint8_t& hi, uint8_t& lo, double hz) {
+    ParamBytes::SplitLongToBytes(hz, 0);
+    hi = ParamBytes::state().CmdParamBuffer[2];
+    lo = ParamBytes::state().CmdParamBuffer[3];
+}
+
+bool enterFrequency(QLineEdit* box, uint8_t& hi, uint8_t& lo, int minHz, int maxHz) {
+    const std::optional<double> value = ModEditSat::parseEntryNumber(box->text());
+    if (!value) {
+        ModEditSat::ShowWrongValue(QStringLiteral("  不正确的频率值"));
+        box->setText(QString::number(hi * 256 + lo));
+        return false;
+    }
+    double hz = *value;
+    if (hz > maxHz) {
+        hz = maxHz;
+        box->setText(QString::number(maxHz));
+    } else if (hz < minHz) {
+        hz = minHz;
+        box->setText(QString::number(minHz));
+    }
+    storeFrequency(hi, lo, hz);
+    return true;
 }
 
 }  // namespace editor::EditSatFamilyControls

@@ -30,6 +30,13 @@ QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, 
 // The up or down arrow button of 450 x 330 twips, lit while pressed.
 QPixmap arrowPicture(bool up, bool pressed);
 
+// A frequency in whole hertz into its high and low parameter bytes.
+void storeFrequency(uint8_t& hi, uint8_t& lo, double hz);
+// A typed crossover frequency into its byte pair: a refused text shows the message and puts back
+// the frequency the pair holds; one outside minHz..maxHz is taken at the limit, the box shows it.
+// True when the pair took the value.
+bool enterFrequency(QLineEdit* box, uint8_t& hi, uint8_t& lo, int minHz, int maxHz);
+
 // Runs each key of a numeric field through the key filter and calls onEnter after Enter.
 class NumericEntryFilter : public QObject {
 public:

@@ -65,15 +65,6 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, int l, 
 
 QPoint below(QWidget* w) { return w->mapToGlobal(QPoint(0, w->height())); }
 
-// The frequency entries' message: the Chinese text speaks of a frequency.
-void showWrongFrequency() {
-    if (globals().LanguageFlag == 1)
-        platform::showMessage(QStringLiteral("  不正确的频率值"), QStringLiteral("警告"));
-    else
-        platform::showMessage(QStringLiteral("Wrong value"), QStringLiteral("Warning"), platform::Buttons::Ok,
-                              platform::Icon::Warning);
-}
-
 // The attenuation box's message, English in both languages.
 void showWongValue() {
     platform::showMessage(QStringLiteral("Wong Value"), QStringLiteral("Warning"), platform::Buttons::Ok,
@@ -84,12 +75,6 @@ std::vector<PopupItem> slopeItems() {
     std::vector<PopupItem> items;
     for (const char* name : ValueTables::XoverSlopeNames) items.push_back({QString::fromLatin1(name), true, false});
     return items;
-}
-
-void storeFrequency(uint8_t& hi, uint8_t& lo, double value) {
-    ParamBytes::SplitLongToBytes(value, 0);
-    hi = ParamBytes::state().CmdParamBuffer[2];
-    lo = ParamBytes::state().CmdParamBuffer[3];
 }
 
 void showLatencies(int16_t device, int16_t channel) {
@@ -305,23 +290,8 @@ void FrmEditSat::TextHpLpF_Enter(int16_t index) {
     auto& p = params(device);
     const int hi = index == 2 ? 32 : (index == 0 ? 346 : 352) + o;
     const int lo = index == 2 ? 33 : (index == 0 ? 348 : 354) + o;
-    QLineEdit* box = TextHpLpF[size_t(index)];
-    const std::optional<double> value = MES::parseEntryNumber(box->text());
-    if (!value) {
-        showWrongFrequency();
-        box->setText(QString::number(p[size_t(hi)] * 256 + p[size_t(lo)]));
-        return;
-    }
-    double hz = *value;
-    if (hz > 20000) {
-        hz = 20000;
-        box->setText(QStringLiteral("20000"));
-    } else if (hz < 20) {
-        hz = 20;
-        box->setText(QStringLiteral("20"));
-    }
-    storeFrequency(p[size_t(hi)], p[size_t(lo)], hz);
-    LoadHPLP_SAT(device, index, channel);
+    if (enterFrequency(TextHpLpF[size_t(index)], p[size_t(hi)], p[size_t(lo)], 20, 20000))
+        LoadHPLP_SAT(device, index, channel);
 }
 
 void FrmEditSat::LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel) {
@@ -471,22 +441,7 @@ void FrmEditSat::TextFirFreq_Enter() {
     auto& p = params(device);
     const int hi = channel == 1 ? 505 : 510;
     const int lo = channel == 1 ? 507 : 512;
-    const std::optional<double> value = MES::parseEntryNumber(TextFirFreq->text());
-    if (!value) {
-        showWrongFrequency();
-        TextFirFreq->setText(QString::number(p[size_t(hi)] * 256 + p[size_t(lo)]));
-        return;
-    }
-    double hz = *value;
-    if (hz > 20000) {
-        hz = 20000;
-        TextFirFreq->setText(QStringLiteral("20000"));
-    } else if (hz < 250) {
-        hz = 250;
-        TextFirFreq->setText(QStringLiteral("250"));
-    }
-    storeFrequency(p[size_t(hi)], p[size_t(lo)], hz);
-    LoadFIR_SAT(device, channel);
+    if (enterFrequency(TextFirFreq, p[size_t(hi)], p[size_t(lo)], 250, 20000)) LoadFIR_SAT(device, channel);
 }
 
 void FrmEditSat::LoadFIR_SAT(int16_t device, int16_t channel) {

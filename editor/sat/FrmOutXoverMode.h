@@ -223,7 +223,6 @@ private:
     void menuItemPicked(int menu, int16_t index);
     void wireParameterControls();
     bool parameterEvent(QObject* watched, QEvent* event);  // true when handled
-    void showWrongFrequency();
     void firParameterPicked(int16_t index);  // FIRParMenu with PopupOwnerCode 10 or 11
     QString outputCaption(int16_t output) const;
 

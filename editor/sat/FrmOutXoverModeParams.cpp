@@ -8,6 +8,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatXover.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -49,12 +50,6 @@ QString slopeName(uint8_t type) {
 // Frequency bytes of a filter of output o: high pass 346/348, low pass 352/354.
 int highByte(int16_t filter, int o) { return (filter == 0 ? 346 : 352) + o; }
 int lowByte(int16_t filter, int o) { return (filter == 0 ? 348 : 354) + o; }
-
-void storeWord(int16_t device, int high, int low, double value) {
-    PB::SplitLongToBytes(value, 0);
-    params(device)[high] = PB::state().CmdParamBuffer[2];
-    params(device)[low] = PB::state().CmdParamBuffer[3];
-}
 
 // The attenuation index of a window type: the stored one for the adjustable types, else fixed.
 struct WindowAttenuation {
@@ -133,14 +128,6 @@ bool FrmOutXoverMode::parameterEvent(QObject* watched, QEvent* event) {
     return true;
 }
 
-void FrmOutXoverMode::showWrongFrequency() {
-    if (globals().LanguageFlag == 1)
-        platform::showMessage(QStringLiteral("  不正确的频率值"), QStringLiteral("警告"));
-    else
-        platform::showMessage(QStringLiteral("Wrong value"), QStringLiteral("Warning"), platform::Buttons::Ok,
-                              platform::Icon::Warning);
-}
-
 // ---- IIR and MIR slopes and frequencies ----
 
 void FrmOutXoverMode::UCComboHpLp_Click(int16_t filter) {
@@ -202,23 +189,10 @@ void FrmOutXoverMode::XoverHpLpMenuItemSelected(int16_t index) {
 void FrmOutXoverMode::TextHpLpF_Enter(int16_t filter) {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut) || (filter != 0 && filter != 1)) return;
     const int o = CurrentOut - 1;
-    QLineEdit* box = TextHpLpF[size_t(filter)];
-    const std::optional<double> typed = MES::parseEntryNumber(box->text());
-    if (!typed) {
-        showWrongFrequency();
-        box->setText(QString::number(params(m_device)[highByte(filter, o)] * 256 + params(m_device)[lowByte(filter, o)]));
-        return;
-    }
-    double hz = *typed;
-    if (hz > 20000) {
-        box->setText(QStringLiteral("20000"));
-        hz = 20000;
-    } else if (hz < 20) {
-        box->setText(QStringLiteral("20"));
-        hz = 20;
-    }
-    storeWord(m_device, highByte(filter, o), lowByte(filter, o), hz);
-    LoadHPLPFrm(m_device, filter, CurrentOut);
+    uint8_t* p = params(m_device);
+    if (EditSatFamilyControls::enterFrequency(TextHpLpF[size_t(filter)], p[highByte(filter, o)], p[lowByte(filter, o)], 20,
+                                              20000))
+        LoadHPLPFrm(m_device, filter, CurrentOut);
 }
 
 void FrmOutXoverMode::LoadHPLPFrm(int16_t device, int16_t filter, int16_t output) {
@@ -258,7 +232,7 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
         SmallHelpers::PlaceFrame(FrameHpLp[5], nxf ? -1 : 0, 1020, 0, top, 4035);
         SmallHelpers::PlaceFrame(other, nxf ? 0 : -1, 1020, 0, top, 4035);
     }
-    storeWord(device, hi, lo, hz);
+    EditSatFamilyControls::storeFrequency(p[hi], p[lo], hz);
     ModTxRx::TxCommand(device, 10, 1, uint8_t(output - 1), uint8_t(filter), p[hi], p[lo], type, 0, 0);
 }
 
@@ -362,7 +336,7 @@ void FrmOutXoverMode::firParameterPicked(int16_t index) {
         p[515 + o] = uint8_t(index);
     } else if (PopupOwnerCode == 11) {
         if (index < 0 || index > 8 || MES::GetFirTapsIndex_SAT(m_device, CurrentOut) == index) return;
-        storeWord(m_device, 470 + o, 472 + o, 256 + 32 * index);
+        EditSatFamilyControls::storeFrequency(p[470 + o], p[472 + o], 256 + 32 * index);
     } else {
         return;
     }
@@ -394,22 +368,8 @@ void FrmOutXoverMode::UCWinAtt_KeyPressError() {
 void FrmOutXoverMode::TextFirFreq_Enter() {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut)) return;
     const int hi = CurrentOut == 1 ? 505 : 510, lo = CurrentOut == 1 ? 507 : 512;
-    const std::optional<double> typed = MES::parseEntryNumber(TextFirFreq->text());
-    if (!typed) {
-        showWrongFrequency();
-        TextFirFreq->setText(QString::number(params(m_device)[hi] * 256 + params(m_device)[lo]));
-        return;
-    }
-    double hz = *typed;
-    if (hz > 20000) {
-        TextFirFreq->setText(QStringLiteral("20000"));
-        hz = 20000;
-    } else if (hz < 250) {
-        TextFirFreq->setText(QStringLiteral("250"));
-        hz = 250;
-    }
-    storeWord(m_device, hi, lo, hz);
-    LoadFIRFrm(m_device, CurrentOut);
+    uint8_t* p = params(m_device);
+    if (EditSatFamilyControls::enterFrequency(TextFirFreq, p[hi], p[lo], 250, 20000)) LoadFIRFrm(m_device, CurrentOut);
 }
 
 void FrmOutXoverMode::LoadFIRFrm(int16_t device, int16_t output) {

@@ -189,9 +189,11 @@ void RefreshOutputFamilies_SAT(int16_t device) {
     ShowPeqSide_SAT(device, channel);
 }
 
-void ShowWrongValue() {
+void ShowWrongValue() { ShowWrongValue(QStringLiteral("  不正确的值")); }
+
+void ShowWrongValue(const QString& chineseText) {
     if (globals().LanguageFlag == 1)
-        platform::showMessage(QStringLiteral("  不正确的值"), QStringLiteral("警告"));
+        platform::showMessage(chineseText, QStringLiteral("警告"));
     else
         platform::showMessage(QStringLiteral("Wrong value"), QStringLiteral("Warning"), platform::Buttons::Ok,
                               platform::Icon::Warning);

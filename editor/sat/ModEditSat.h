@@ -297,7 +297,9 @@ std::optional<Entry> InputGainEntry(const QString& text);
 std::optional<Entry> SourceGainEntry(const QString& text);
 // A typed loudness percentage: held within 0..100, the whole part taken.
 std::optional<Entry> LoudnessEntry(const QString& text);
-// The wrong-value message of the entries, in the user's language.
+// The wrong-value message of the entries, in the user's language; some entries name what is
+// wrong in their Chinese text, the English one stays "Wrong value".
 void ShowWrongValue();
+void ShowWrongValue(const QString& chineseText);
 
 }  // namespace editor::ModEditSat

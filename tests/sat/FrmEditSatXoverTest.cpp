@@ -216,6 +216,17 @@ TEST_F(XoverControls, TypedFrequenciesAreHeldToTheirRangesAndSentToTheLinkedUnit
     EXPECT_EQ(journal(2), load);
     EXPECT_EQ(freqOf(2, 510, 512), 250);
     EXPECT_TRUE(window->Label1[17]->text().startsWith("Latency = "));
+
+    // A refused FIR frequency: the Chinese message names a frequency, the stored one comes back.
+    clear();
+    globals().LanguageFlag = 1;
+    window->TextFirFreq->setText("1,2,3");
+    window->TextFirFreq_Enter();
+    globals().LanguageFlag = 0;
+    EXPECT_EQ(boxes.texts(), QStringList{"  不正确的频率值"});
+    EXPECT_EQ(window->TextFirFreq->text(), "250");
+    EXPECT_TRUE(journal(1).empty());
+    EXPECT_TRUE(journal(2).empty());
 }
 
 TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {
