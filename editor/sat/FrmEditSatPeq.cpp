@@ -97,12 +97,30 @@ void toggleBit(uint8_t& byte, int16_t bit) {
     byte = ParamBytes::state().CmdParamBuffer[3];
 }
 
-void showWrongQ() {
-    if (globals().LanguageFlag == 1)
-        platform::showMessage(QStringLiteral("  不正确的 Q 值"), QStringLiteral("警告"));
-    else
-        platform::showMessage(QStringLiteral("Wrong value"), QStringLiteral("Warning"), platform::Buttons::Ok,
-                              platform::Icon::Warning);
+// The device and channel of band b for a handler, the window's device made current first; none
+// while the band is not on screen.
+struct EditedBand {
+    int16_t device;
+    int16_t channel;
+};
+std::optional<EditedBand> editedBand(FrmEditSat& window, int16_t b) {
+    window.SetCurrentDeviceFromWindow();
+    const int16_t device = MES::state().CurrentDevice;
+    const std::optional<int16_t> channel = channelOfBand(device, b);
+    if (!validDevice(device) || !channel) return std::nullopt;
+    return EditedBand{device, *channel};
+}
+
+// A typed gain or frequency: a refused text shows the message and puts back what the band holds,
+// an accepted one is shown as the band takes it. True when accepted.
+bool takeTyped(QLineEdit* box, const std::optional<MES::Entry>& entry, const QString& held) {
+    if (!entry) {
+        MES::ShowWrongValue();
+        box->setText(held);
+        return false;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    return true;
 }
 
 // Knob b of the fader: keys go to its hidden slider, focus changes to the focus handlers.
@@ -304,48 +322,34 @@ void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
 // ---- Typed values and the Q arrows ------------------------------------------------------------
 
 void FrmEditSat::TxtEqGain_Enter(int16_t b) {
-    SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const std::optional<int16_t> channel = channelOfBand(device, b);
-    if (!validDevice(device) || !channel) return;
+    const std::optional<EditedBand> edited = editedBand(*this, b);
+    if (!edited) return;
+    const auto [device, channel] = *edited;
     QLineEdit* box = TxtEqGain[size_t(b)];
     const std::optional<MES::Entry> entry = MES::PeqGainEntry(box->text());
-    if (!entry) {
-        MES::ShowWrongValue();
-        box->setText(MES::peqGainText(int16_t(Slider2[size_t(b)]->value())));
-        return;
-    }
-    box->setText(*entry->clampedText);
+    if (!takeTyped(box, entry, MES::peqGainText(int16_t(Slider2[size_t(b)]->value())))) return;
     setSlider(Slider2[size_t(b)], entry->index);
-    LoadPEQ_SAT(device, b, *channel);
+    LoadPEQ_SAT(device, b, channel);
 }
 
 void FrmEditSat::TxtEqFreq_Enter(int16_t b) {
-    SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const std::optional<int16_t> channel = channelOfBand(device, b);
-    if (!validDevice(device) || !channel) return;
+    const std::optional<EditedBand> edited = editedBand(*this, b);
+    if (!edited) return;
+    const auto [device, channel] = *edited;
     QLineEdit* box = TxtEqFreq[size_t(b)];
-    const std::optional<MES::Entry> entry = MES::PeqFrequencyEntry(box->text());
-    if (!entry) {
-        MES::ShowWrongValue();
-        box->setText(QString::number(storedFrequency(device, b, *channel)));
-        return;
-    }
-    if (entry->clampedText) box->setText(*entry->clampedText);
-    LoadPEQ_SAT(device, b, *channel);
+    if (takeTyped(box, MES::PeqFrequencyEntry(box->text()), QString::number(storedFrequency(device, b, channel))))
+        LoadPEQ_SAT(device, b, channel);
 }
 
 void FrmEditSat::TxtEqQ_Enter(int16_t b) {
-    SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const std::optional<int16_t> channel = channelOfBand(device, b);
-    if (!validDevice(device) || !channel) return;
-    const int shape = MES::peqShape(device, b, *channel);
+    const std::optional<EditedBand> edited = editedBand(*this, b);
+    if (!edited) return;
+    const auto [device, channel] = *edited;
+    const int shape = MES::peqShape(device, b, channel);
     platform::UpDownArrows* arrows = UDEqQ[size_t(b)];
     const std::optional<int16_t> code = MES::PeqQEntry(shape, TxtEqQ[size_t(b)]->text());
     if (!code) {
-        showWrongQ();
+        MES::ShowWrongValue(QStringLiteral("  不正确的 Q 值"));
         TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, arrows->value()));
         return;
     }
@@ -355,28 +359,26 @@ void FrmEditSat::TxtEqQ_Enter(int16_t b) {
         return;
     }
     arrows->setValue(*code);
-    LoadPEQ_SAT(device, b, *channel);
+    LoadPEQ_SAT(device, b, channel);
 }
 
 void FrmEditSat::UDEqQ_Change(int16_t b) {
     if (globals().SuppressControlEvents == -1) return;
-    SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const std::optional<int16_t> channel = channelOfBand(device, b);
-    if (!validDevice(device) || !channel) return;
-    LoadPEQ_SAT(device, b, *channel);
+    const std::optional<EditedBand> edited = editedBand(*this, b);
+    if (!edited) return;
+    const auto [device, channel] = *edited;
+    LoadPEQ_SAT(device, b, channel);
 }
 
 // ---- Band and section bypass, FLAT --------------------------------------------------------------
 
 void FrmEditSat::LblEQsByp_Click(int16_t b) {
-    SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const std::optional<int16_t> channel = channelOfBand(device, b);
-    if (!validDevice(device) || !channel) return;
-    toggleBit(params(device)[size_t(MES::peqByte(b, *channel, 4))], 7);
-    MES::ShowPeqBandBypass_SAT(device, b, *channel);
-    LoadPEQ_SAT(device, b, *channel);
+    const std::optional<EditedBand> edited = editedBand(*this, b);
+    if (!edited) return;
+    const auto [device, channel] = *edited;
+    toggleBit(params(device)[size_t(MES::peqByte(b, channel, 4))], 7);
+    MES::ShowPeqBandBypass_SAT(device, b, channel);
+    LoadPEQ_SAT(device, b, channel);
 }
 
 void FrmEditSat::LabelEqByp_Click(int16_t s) {
@@ -469,12 +471,11 @@ void FrmEditSat::ImgEQGain_MouseMove(int16_t b, int yTwips) {
 void FrmEditSat::ImgEQGain_MouseUp(int16_t) { MES::state().DragActive = 0; }
 
 void FrmEditSat::ImgEQGain_DblClick(int16_t b) {
-    SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const std::optional<int16_t> channel = channelOfBand(device, b);
-    if (!validDevice(device) || !channel) return;
+    const std::optional<EditedBand> edited = editedBand(*this, b);
+    if (!edited) return;
+    const auto [device, channel] = *edited;
     setSlider(Slider2[size_t(b)], kSliderZeroDb);
-    LoadPEQ_SAT(device, b, *channel);
+    LoadPEQ_SAT(device, b, channel);
 }
 
 void FrmEditSat::Slider2_Change(int16_t b) {
