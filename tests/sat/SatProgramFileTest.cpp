@@ -4,15 +4,10 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
-#include "editor/devicemodel/TapPacking.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "platform/base/ByteStream.h"
 #include "platform/packer/BlockPacker.h"
-#include "tests/sat/LinkedSats.h"
-#include "tests/support/ScriptedFileDialogs.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "tests/sat/ProgramFileFixture.h"
 
 #include <random>
 
@@ -21,36 +16,17 @@ namespace PF = editor::SatProgramFile;
 
 namespace {
 
-constexpr int16_t kSat = 1;
-
-class SatProgramFileTest : public sattest::LinkedSats {
+class SatProgramFileTest : public sattest::ProgramFileFixture {
 protected:
     void SetUp() override {
-        LinkedSats::SetUp();
-        FirTaps::reset();
-        TapPacking::reset();
-        ViewStates::reset();
-        PF::resetHooks();
-        ASSERT_TRUE(dir.isValid());
+        ProgramFileFixture::SetUp();
+        if (HasFatalFailure()) return;
         add(kSat, 0, 0x01);
         readImages(kSat);
         // A program a unit can hold: the simulator's own pattern runs past the controls' ranges.
         DeviceImages::SetSatFactoryProgram(kSat, DeviceImages::Live);
     }
-    QString path(const QString& name) { return dir.filePath(name); }
-    DeviceImages::SatParamImage& live() { return DeviceImages::state().SatParams[kSat]; }
     DeviceImages::DeviceInfoBlock& info() { return DeviceImages::state().SatInfoBlocks[kSat]; }
-    std::vector<uint8_t> fileBytes(const QString& p) {
-        QFile f(p);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        const QByteArray b = f.readAll();
-        return std::vector<uint8_t>(b.begin(), b.end());
-    }
-    void writeFile(const QString& p, const std::vector<uint8_t>& bytes) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
-    }
     // Taps of every set from a seed, as the unit would hold them.
     void fillTaps(unsigned seed) {
         std::mt19937 rng(seed);
@@ -68,9 +44,6 @@ protected:
     std::vector<uint8_t> deviceParams() {
         return sim(kSat).read(common::kSatParamsAddress, common::kSatParamsSize);
     }
-
-    QTemporaryDir dir;
-    testsupport::ScriptedFileDialogs dialogs;
 };
 
 }  // namespace

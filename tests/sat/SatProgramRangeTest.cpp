@@ -7,7 +7,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
-#include "editor/devicemodel/TapPacking.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/SatParamRanges.h"
@@ -15,9 +14,8 @@
 #include "platform/base/ByteStream.h"
 #include "platform/base/FlagScope.h"
 #include "editor/sat/FrmEditSat.h"
-#include "tests/sat/LinkedSats.h"
+#include "tests/sat/ProgramFileFixture.h"
 #include "tests/sat/SatWindowFixture.h"
-#include "tests/support/ScriptedFileDialogs.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -27,7 +25,6 @@ namespace PF = editor::SatProgramFile;
 
 namespace {
 
-constexpr int16_t kSat = 1;
 constexpr int16_t kPartner = 2;
 
 using Bytes = std::vector<std::pair<int, uint8_t>>;
@@ -41,16 +38,8 @@ std::string differences(const DeviceImages::SatParamImage& got, const DeviceImag
     return text;
 }
 
-class SatProgramRangeTest : public sattest::LinkedSats {
+class SatProgramRangeTest : public sattest::ProgramFileFixture {
 protected:
-    void SetUp() override {
-        LinkedSats::SetUp();
-        FirTaps::reset();
-        TapPacking::reset();
-        ViewStates::reset();
-        PF::resetHooks();
-        ASSERT_TRUE(dir.isValid());
-    }
     // A unit of `kind` and its linked partner, both with the factory program (and their output
     // mode 0 crossover), the file saved from the unit.
     void unitsOfKind(uint8_t kind) {
@@ -69,22 +58,11 @@ protected:
         saved = *program;
         clearAll();
     }
-    QString path(const QString& name) { return dir.filePath(name); }
-    DeviceImages::SatParamImage& live(int16_t slot = kSat) { return DeviceImages::state().SatParams[size_t(slot)]; }
-    std::vector<uint8_t> fileBytes(const QString& p) {
-        QFile f(p);
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        const QByteArray b = f.readAll();
-        return std::vector<uint8_t>(b.begin(), b.end());
-    }
     // The saved program with `bytes` put into its parameters, written as `name`.
     void writeProgram(const QString& name, const DeviceImages::SatParamImage& params) {
         PF::ProgramImage program = saved;
         program.params = params;
-        const auto bytes = PF::EncodeProgram(program);
-        QFile f(path(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        writeFile(path(name), PF::EncodeProgram(program));
     }
     DeviceImages::SatParamImage savedWith(const Bytes& bytes) {
         auto params = saved.params;
@@ -110,8 +88,6 @@ protected:
         EXPECT_TRUE(std::equal(held.begin(), held.end(), device.begin()));
     }
 
-    QTemporaryDir dir;
-    testsupport::ScriptedFileDialogs dialogs;
     PF::ProgramImage saved;
 };
 
@@ -280,10 +256,7 @@ TEST_F(SatProgramRangeTest, TheFileTheFuzzerFoundIsRefused) {
     w.bytes(reinterpret_cast<const uint8_t*>(view.constData()), size_t(view.size()));
     const auto eq = PF::EncodeFirEqTarget(DeviceImages::FirEqTarget{});
     w.bytes(eq.data(), eq.size());
-    QFile f(path("found.sat"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(w.data().data()), qint64(w.data().size()));
-    f.close();
+    writeFile(path("found.sat"), w.data());
     ASSERT_TRUE(PF::DecodeProgram(fileBytes(path("found.sat"))).has_value()) << "a whole file, well formed";
 
     const auto before = live();
