@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <variant>
 
 using namespace editor;
 namespace P = common::Protocol;
@@ -114,18 +115,26 @@ std::unique_ptr<devicesim::SimDevice> startSim(uint8_t kind, bool serial = false
     return sim;
 }
 
-// Slot 1 as the targets set it up, its channel open to the simulator and identified.
-void connectSlot(RecordingLink& link, uint8_t kind) {
+// The link slot 1 reaches the simulator by: the LAN or the serial one.
+using SlotLink = std::variant<RecordingLink*, RecordingSerial*>;
+
+// Slot 1 as the targets set it up, its channel open to the simulator over `link`. The open is the
+// targets' starting state, not part of the input: its recorded byte comes off `seed` again.
+void connectSlot(SlotLink link, uint8_t kind, Bytes& seed) {
+    RecordingSerial* const* serial = std::get_if<RecordingSerial*>(&link);
     fuzz::resetEditor();
-    ModTxRx::installTransport(&link);
+    if (serial) ModTxRx::installUsbSerial(*serial);
+    else ModTxRx::installTransport(std::get<RecordingLink*>(link));
     ModTxRx::settings().readTimeoutMs = 2000;
     DeviceRecord& rec = Devices::record(1);
     rec.InUse = -1;
     rec.IsOnline = -1;
-    rec.Interface = InterfaceLan;
+    rec.Interface = serial ? InterfaceUsb : InterfaceLan;
     rec.Kind = kind;
-    rec.Address = QStringLiteral("127.0.0.1");
-    link.open(1, "", 0, 2000);
+    rec.Address = serial ? QStringLiteral("USB") : QStringLiteral("127.0.0.1");
+    if (serial) (*serial)->Connect(QStringLiteral("COM1"), 57600);
+    else std::get<RecordingLink*>(link)->open(1, "", 0, 2000);
+    seed.pop_back();
     ModTxRx::state().DeviceAddressBytes[1] = 0x21;
 }
 
@@ -134,8 +143,7 @@ void deviceReplySeeds() {
         auto sim = startSim(kind);
         Bytes seed{kind};
         RecordingLink link(sim->port(), seed);
-        connectSlot(link, kind);
-        seed.pop_back();  // the open above is the targets' starting state, not part of the input
+        connectSlot(&link, kind, seed);
         auto call = [&](Bytes op, uint8_t command, ModTxRx::Params params) {
             seed.insert(seed.end(), op.begin(), op.end());
             ModTxRx::TxCommand(1, command, params);
@@ -158,21 +166,10 @@ void usbReplySeeds() {
         auto sim = startSim(kind, true);
         Bytes seed{uint8_t(kind | 0x20)};
         RecordingSerial usb(sim->ptyPath(), seed);
-        fuzz::resetEditor();
-        ModTxRx::installUsbSerial(&usb);
-        ModTxRx::settings().readTimeoutMs = 2000;
-        DeviceRecord& rec = Devices::record(1);
-        rec.InUse = -1;
-        rec.IsOnline = -1;
-        rec.Interface = InterfaceUsb;
-        rec.Kind = kind;
-        rec.Address = QStringLiteral("USB");
-        usb.Connect(QStringLiteral("COM1"), 57600);
-        seed.pop_back();  // connected, as the targets start
-        ModTxRx::state().DeviceAddressBytes[1] = 0x21;
+        connectSlot(&usb, kind, seed);
         auto call = [&](Bytes op, uint8_t command, ModTxRx::Params params) {
             seed.insert(seed.end(), op.begin(), op.end());
-            rec.IsOnline = -1;
+            Devices::record(1).IsOnline = -1;
             ModTxRx::TxCommand(1, command, params);
         };
         call({0}, P::kCmdIdentify, {});
@@ -193,8 +190,7 @@ void blockReadSeeds() {
         auto sim = startSim(kind);
         Bytes seed{uint8_t(kind == 1 ? 1 : 0)};
         RecordingLink link(sim->port(), seed);
-        connectSlot(link, kind);
-        seed.pop_back();
+        connectSlot(&link, kind, seed);
         // Identity bytes and the output mode byte the target reads next; a handshake fills in the rest.
         auto& bt = ModBlockTransfer::state();
         bt.UniqueIdBytes[1] = sim->config().uniqueId;
