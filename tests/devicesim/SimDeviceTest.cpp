@@ -243,6 +243,28 @@ TEST_F(Sim, StoreRecallAndFactoryRecallMoveTheLiveProgram) {
     EXPECT_EQ(sim->read(384, 576), mine);
 }
 
+// The crossover output mode (parameter byte 520) of a factory unit is one the unit has: 0 IIR,
+// 1 FIR, 2 MIR. Any other byte leaves the edit window's crossover column empty.
+constexpr uint32_t kOutputModeAt = 384 + 520;
+
+TEST(SimFactoryImage, EverySatModelRunsACrossoverModeItHasLiveAndInEveryProgram) {
+    for (uint8_t kind : {0, 2, 3, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind));
+        Config config;
+        config.kind = kind;
+        const SimDevice sim(config);
+        EXPECT_LE(sim.read(kOutputModeAt, 1)[0], 2);
+        for (uint32_t p = 0; p < 8; ++p) EXPECT_LE(sim.read(0x4000 + p * 0x4000 + kOutputModeAt, 1)[0], 2) << p;
+    }
+}
+
+TEST_F(Sim, FactoryRecallBringsBackACrossoverModeTheUnitHas) {
+    sim->write(kOutputModeAt, Bytes{0xFF});
+    client.send(frame(0x21, 28));
+    client.receive(5);
+    EXPECT_LE(sim->read(kOutputModeAt, 1)[0], 2);
+}
+
 TEST_F(Sim, MalformedInputIsSkippedAndTheNextFrameAnswered) {
     Bytes bad = frame(0x21, 3);
     bad.back() = 0x00;                                                // no end byte

@@ -24,6 +24,7 @@ namespace {
 constexpr uint32_t kInfoSize = 384;
 constexpr uint32_t kParamsAddress = 384;
 constexpr uint32_t kSatParamsSize = 576;
+constexpr uint32_t kOutputModeByte = 520;  // of the parameter image
 constexpr uint32_t kMaxBlock = 4096;
 
 bool isTapAddress(uint32_t a) {
@@ -165,6 +166,9 @@ SimDevice::SimDevice(Config config) : m_config(std::move(config)), m_memory(kMem
     for (uint32_t i = 0; i < kSatParamsSize; ++i)
         m_factoryParams[i] = i < 16 ? uint8_t(factoryName[i]) : i < paramsSize ? uint8_t((i * 7 + 3) & 0xFF) : 0;
     m_factoryParams[16] = 0;
+    // The crossover output mode must be one the unit has (0 IIR, 1 FIR, 2 MIR; the pattern would
+    // put 59 there): a factory unit runs its IIR crossover.
+    m_factoryParams[kOutputModeByte] = 0;
     std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
     // Taps: a distinct 24-bit pattern per filter and tap, so a read can be checked byte for byte.
     auto fillTaps = [&](uint32_t base, uint32_t taps, uint32_t seed) {
