@@ -32,19 +32,9 @@ const Measured& MixedRoom(uint64_t seed) {
 // The setup the acceptance numbers were agreed on: room window -20/+100 ms, 1/6-octave
 // magnitude smoothing, 300..8000 Hz, flat target, 6 dB boost at most, magnitude only.
 rq::EngineSettings FirSetup(const std::vector<double>& capture, int taps, int phase) {
-    rq::EngineSettings s = Loaded(capture);
-    s.mode = 0;
-    s.irWindow.automatic = false;
-    s.irWindow.start0 = -0.02;
-    s.irWindow.stop0 = 0.1;
+    rq::EngineSettings s = RoomSettings(capture);
     s.irWindow.taperPercent = 25;
-    s.smoothMagn = Octaves(1.0 / 6);
-    s.smoothPhase = Octaves(1.0 / 3);
-    s.corrMagn.autoRange = false;
-    s.corrMagn.userMin = 300;
-    s.corrMagn.userMax = 8000;
     s.corrPhase.on = false;
-    s.maxBoost = 6;
     s.fir.taps = taps;
     s.fir.minimumPhase = phase == 0;
     s.fir.linearPhase = phase == 1;

@@ -178,19 +178,9 @@ TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
         SCOPED_TRACE(seed);
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
         const std::vector<double> capture = Measure(room, seed * 7 + 1);
-        rq::EngineSettings s = Loaded(capture);
-        s.mode = 0;
-        s.irWindow.automatic = false;
-        s.irWindow.start0 = -0.02;
-        s.irWindow.stop0 = 0.1;
-        s.smoothMagn = Octaves(1.0 / 6);
-        s.smoothPhase = Octaves(1.0 / 3);
-        s.corrMagn.autoRange = false;
-        s.corrMagn.userMin = 300;
-        s.corrMagn.userMax = 8000;
+        rq::EngineSettings s = RoomSettings(capture);
         s.corrPhase.on = true;
         s.corrPhase.autoRange = true;  // up to 2 kHz in a room
-        s.maxBoost = 6;
         s.fir.taps = 1024;
         s.fir.autoLatency = true;
         const rq::EngineResults r = Design(s);

@@ -27,6 +27,21 @@ rq::EngineSettings Loaded(const std::vector<double>& capture) {
     return settings;
 }
 
+rq::EngineSettings RoomSettings(const std::vector<double>& capture) {
+    rq::EngineSettings s = Loaded(capture);
+    s.mode = 0;
+    s.irWindow.automatic = false;
+    s.irWindow.start0 = -0.02;
+    s.irWindow.stop0 = 0.1;
+    s.smoothMagn = Octaves(1.0 / 6);
+    s.smoothPhase = Octaves(1.0 / 3);
+    s.corrMagn.autoRange = false;
+    s.corrMagn.userMin = 300;
+    s.corrMagn.userMax = 8000;
+    s.maxBoost = 6;
+    return s;
+}
+
 rq::EngineResults Design(const rq::EngineSettings& settings) {
     rq::StagedComputation computation;
     computation.Run(settings);

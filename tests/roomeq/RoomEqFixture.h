@@ -18,6 +18,11 @@ std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, do
 // Settings with the response of `capture` loaded, as ComputeIrResponse + LoadIrResponse give it.
 rq::EngineSettings Loaded(const std::vector<double>& capture);
 
+// A room measured at the listening position, as the acceptance numbers were agreed on: `capture`
+// loaded, room window -20/+100 ms, 1/6-octave magnitude and 1/3-octave phase smoothing, the
+// magnitude corrected over 300..8000 Hz, 6 dB boost at most. Phase and FIR options are the caller's.
+rq::EngineSettings RoomSettings(const std::vector<double>& capture);
+
 rq::EngineResults Design(const rq::EngineSettings& settings);
 
 // The room with the correction applied as the device plays it: taps in 24 bits, bands through
