@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <limits>
 
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/Stages.h"
@@ -9,6 +10,10 @@ namespace platform::roomeq {
 namespace {
 
 using namespace stages;
+
+// Reweighted refits of a magnitude correction, and how hard each leans on its worst errors.
+constexpr int kLeaningRefits = 2;
+constexpr double kLeaning = 6.0;
 
 template <typename T>
 std::shared_ptr<const T> Share(T&& value) {
@@ -288,20 +293,61 @@ struct StagedComputation::Impl {
             request.guardBoost = true;
             // Cutting and smoothing after the correction is not the same as correcting the cut,
             // smoothed response: measure the prediction and design again on what is left.
-            for (int pass = 0; pass < 1; ++pass) {
-                const std::vector<Complex> trial = WithTaps(correction, design.taps);
-                const Equalized eq = Equalize(trial, s, false);
-                for (size_t k = 0; k < bins; ++k) {
-                    const double got = 20.0 * std::log10(std::max(std::abs(eq.smoothed[k]), 1e-15));
-                    request.desiredDb[k] += std::clamp(targetDb[k] + postDb[k] - got, -12.0, 12.0);
+            // Least squares leaves its largest errors in few places (a dip at the band's edge, a
+            // structure narrower than the taps resolve), and those set the flatness: a few refits
+            // then lean the weight towards where the prediction still deviates most (Lawson's
+            // road to the smallest largest error), and the design whose prediction is flattest
+            // at its worst is kept. A phase correction has its own pre-echo search per design
+            // and keeps the single refit.
+            const bool phased = !request.phasePercent.empty() && !s.fir.minimumPhase;
+            const int reweighted = phased ? 0 : kLeaningRefits;
+            std::vector<double> emphasis;
+            FirDesign kept;
+            double keptWorst = std::numeric_limits<double>::infinity(), firstRms = 0.0;
+            for (int pass = 0;; ++pass) {
+                const bool last = pass == reweighted + 1;
+                if (phased && last) break;  // the refit's prediction is not needed
+                const std::vector<double> got = PredictedDb(WithTaps(correction, design.taps), s);
+                std::vector<double> error(bins);
+                for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + postDb[k] - got[k];
+                if (pass > 0) {
+                    const Spread spread = SpreadInRange(error, percentMagn);
+                    if (pass == 1) firstRms = spread.rms;
+                    // Leaning may trade a little rms for the worst point, not more.
+                    if (spread.worst < keptWorst && spread.rms <= 1.15 * firstRms) {
+                        keptWorst = spread.worst;
+                        kept = design;
+                    }
+                    if (last) break;
+                    if (emphasis.empty()) emphasis.assign(bins, 1.0);
+                    // Only the part of a shortfall the boost limit lets the taps make up counts:
+                    // weight where the limit holds them back only pulls the rest out of shape.
+                    const std::vector<double> firDb = FirMagnitudeDb(design.taps);
+                    std::vector<double> reach(bins, 0.0);
+                    double most = 0.0;
+                    for (size_t k = 0; k < bins; ++k) {
+                        double e = error[k];
+                        if (e > 0.0) e = std::min(e, std::max(0.0, maxBoost - 0.25 - firDb[k] - iirDb[k]));
+                        reach[k] = std::fabs(e) * std::min(percentMagn[k], 1.0);
+                        most = std::max(most, reach[k]);
+                    }
+                    if (!(most > 0.0)) break;
+                    for (size_t k = 0; k < bins; ++k) {
+                        const double share = reach[k] / most;
+                        emphasis[k] *= 1.0 + kLeaning * share * share;
+                    }
+                    request.weightScale = emphasis;
+                } else {
+                    for (size_t k = 0; k < bins; ++k) request.desiredDb[k] += std::clamp(error[k], -12.0, 12.0);
+                    request.autoLatency = false;
+                    request.minimumPhase = design.minimumPhase;
+                    request.linearPhase = false;
+                    request.latencySamples = design.latency;
+                    request.phaseShare = design.phaseShare;
                 }
-                request.autoLatency = false;
-                request.minimumPhase = design.minimumPhase;
-                request.linearPhase = false;
-                request.latencySamples = design.latency;
-                request.phaseShare = design.phaseShare;
                 design = DesignFir(request);
             }
+            if (!kept.taps.empty()) design = std::move(kept);
             if (useIir) GuardCombined(design, correction, maxBoost);
             correction = WithTaps(correction, design.taps);
             latency = design.latency;
@@ -387,6 +433,45 @@ struct StagedComputation::Impl {
         eq.spectrum = CutSpectrum(eq.cut, shift);
         eq.smoothed = SmoothResponse(eq.spectrum, s.smoothMagn, s.smoothPhase);
         return eq;
+    }
+
+    // The smoothed magnitude (dB) a measurement of the corrected system will show: Equalize's
+    // level without its phase, which the refits do not need.
+    std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s) const {
+        const std::vector<double> impulse = InverseReal(correction, kSizeB);
+        std::vector<double> padded(kSizeA, 0.0);
+        std::copy(impulse.begin(), impulse.end(), padded.begin());
+        std::vector<Complex> spectrum(kBinsA);
+        ForwardReal(kSizeA, padded.data(), spectrum.data());
+        for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= spectrumA[k];
+        const std::vector<double> y = InverseReal(spectrum, kSizeA);
+        const int shift = PeakOffset(y) - peak;
+        const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, window, shift), shift);
+        std::vector<double> power(cut.size());
+        for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
+        const std::vector<double> widths = WidthPerBin(s.smoothMagn, cut.size());
+        if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = SmoothPower(power, widths);
+        std::vector<double> db(power.size());
+        for (size_t k = 0; k < db.size(); ++k) db[k] = 10.0 * std::log10(std::max(power[k], 1e-30));
+        return db;
+    }
+
+    struct Spread {
+        double worst = 0.0, rms = 0.0;
+    };
+    // An error over the full-weight part of the correction range, each octave counted alike (the
+    // axis is linear in frequency).
+    Spread SpreadInRange(const std::vector<double>& error, const std::vector<double>& percent) const {
+        Spread spread;
+        double square = 0.0, weight = 0.0;
+        for (size_t k = 1; k < error.size(); ++k) {
+            if (percent[k] < 0.999) continue;
+            spread.worst = std::max(spread.worst, std::fabs(error[k]));
+            square += error[k] * error[k] / freqC[k];
+            weight += 1.0 / freqC[k];
+        }
+        if (weight > 0.0) spread.rms = std::sqrt(square / weight);
+        return spread;
     }
 
     // Bands and taps together may still exceed the limit where a band's skirt meets a tap boost.

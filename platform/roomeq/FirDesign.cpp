@@ -105,6 +105,7 @@ std::vector<double> Weight(const FirRequest& request, const std::vector<double>&
         // Equal weight per octave (per half octave's square root with phase), more inside the band.
         double v = (1.0 / f) * (0.02 + percent);
         if (freq[k] > request.highFrequency) v *= 0.01;
+        if (k < request.weightScale.size() && request.weightScale[k] > 0.0) v *= request.weightScale[k];
         w[k] = v;
     }
     return w;
@@ -242,7 +243,7 @@ FirDesign DesignFir(const FirRequest& request) {
     const bool phase = !req.minimumPhase && !req.phasePercent.empty() && req.excessPhase.size() == static_cast<size_t>(kBinsB) &&
                        std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
     const double maxBoost = std::clamp(Finite(req.maxBoost, 0.0), 0.0, 60.0);
-    const std::vector<double> weight = Weight(req, freq, phase);
+    std::vector<double> weight = Weight(req, freq, phase);
     // Every problem with the plain weight has the same matrix: factored once for the design.
     std::shared_ptr<const ToeplitzSystem> plain;
 
@@ -433,9 +434,55 @@ FirDesign DesignFir(const FirRequest& request) {
         }
     }
     // Boost guard: truncation ripple can overshoot the limit; lower the ceiling by the overshoot
-    // and design again, then scale as a last resort.
+    // and design again, then scale as a last resort. Where the taps pass the limit although the
+    // wanted curve stays well below it (a bulge above the weighted band, or beside a steep edge),
+    // the fit only strays there: more weight there may hold it and keep every boost elsewhere.
+    // That is tried first and kept only when the overshoot shrinks, as the bulge can also move.
+    auto overshoot = [&](const std::vector<double>& c, std::vector<double>* gainOut) {
+        std::vector<double> gain = FirMagnitudeDb(c);
+        double peak = -std::numeric_limits<double>::infinity();
+        for (size_t k = 0; k < gain.size(); ++k) {
+            if (k < req.otherDb.size()) gain[k] += req.otherDb[k];
+            if (freq[k] >= 20.0 && freq[k] <= 20000.0) peak = std::max(peak, gain[k]);
+        }
+        if (gainOut) *gainOut = std::move(gain);
+        return peak - maxBoost;
+    };
+    int holds = req.guardBoost ? 3 : 0;
     for (int attempt = 0; attempt < (req.guardBoost ? 4 : 0); ++attempt) {
-        const double over = MaxGainDb(coefficients, freq, req.otherDb) - maxBoost;
+        std::vector<double> gain;
+        double over = overshoot(coefficients, &gain);
+        if (!(over > 0.01)) break;
+        while (holds > 0 && over > 0.01) {
+            --holds;
+            const std::vector<double>& want = limitedFor(ceiling, false).db;
+            std::vector<double> held = weight;
+            bool strays = false;
+            for (size_t k = 0; k < gain.size(); ++k) {
+                if (!(gain[k] > maxBoost - 1.0 && want[k] < ceiling - 1.0)) continue;
+                held[k] *= 10.0;
+                strays = strays || (gain[k] > maxBoost && freq[k] >= 20.0 && freq[k] <= 20000.0);
+            }
+            if (!strays) break;
+            std::swap(weight, held);
+            plain.reset();
+            Problem heldProblem = build(shape, ceiling);
+            std::vector<double> heldTaps;
+            const double heldResidual = SolveForDelay(heldProblem, delay, heldTaps);
+            std::vector<double> heldGain;
+            const double heldOver = overshoot(heldTaps, &heldGain);
+            if (!(heldOver < over - 0.01)) {
+                std::swap(weight, held);
+                plain.reset();
+                holds = 0;
+                break;
+            }
+            problem = std::move(heldProblem);
+            coefficients = std::move(heldTaps);
+            residual = heldResidual;
+            gain = std::move(heldGain);
+            over = heldOver;
+        }
         if (!(over > 0.01)) break;
         ceiling -= over + 0.005;
         problem = build(shape, ceiling);

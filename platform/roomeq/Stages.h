@@ -142,6 +142,9 @@ struct FirRequest {
     double preEchoLimitDb = -43.0;
     double phaseShare = 1.0;  // the most of the excess phase to undo (a refit starts from the last)
     bool guardBoost = true;   // false for a trial design that a guarded refit replaces
+    // Multiplies the fit's weight per bin (axis C; empty = 1): a refit leans on where the last
+    // design strayed most.
+    std::vector<double> weightScale;
 };
 struct FirDesign {
     std::vector<double> taps;
