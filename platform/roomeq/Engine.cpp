@@ -344,6 +344,7 @@ struct StagedComputation::Impl {
                     request.linearPhase = false;
                     request.latencySamples = design.latency;
                     request.phaseShare = design.phaseShare;
+                    request.preEchoWeight = design.preEchoWeight;
                 }
                 design = DesignFir(request);
             }

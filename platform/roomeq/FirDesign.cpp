@@ -79,8 +79,8 @@ Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<doub
     return p;
 }
 
-// Solves for one modelling delay; returns the residual energy ratio.
-double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
+// The right-hand side of the normal equations for one modelling delay.
+std::vector<double> RightHandSide(const Problem& p, int delay) {
     const int count = static_cast<int>(p.system->size());
     const long n = static_cast<long>(p.g.size());
     std::vector<double> b(static_cast<size_t>(count));
@@ -89,12 +89,24 @@ double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
         if (index < 0) index += n;
         b[static_cast<size_t>(i)] = p.g[static_cast<size_t>(index)];
     }
-    taps.assign(static_cast<size_t>(count), 0.0);
-    if (!p.system->Solve(b, taps)) return 1.0;
+    return b;
+}
+
+// Residual energy ratio of taps that solve the normal equations, less `penalty` (the weighted
+// pre-echo energy of a penalised solve, which the error b'c leaves out).
+double Residual(const Problem& p, const std::vector<double>& b, const std::vector<double>& taps, double penalty = 0.0) {
     double explained = 0.0;
-    for (int i = 0; i < count; ++i) explained += b[static_cast<size_t>(i)] * taps[static_cast<size_t>(i)];
+    for (size_t i = 0; i < taps.size() && i < b.size(); ++i) explained += b[i] * taps[i];
     if (p.energy <= 0.0) return 0.0;
-    return std::max(p.energy - explained, 0.0) / p.energy;
+    return std::max(p.energy - explained - penalty, 0.0) / p.energy;
+}
+
+// Solves for one modelling delay; returns the residual energy ratio.
+double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
+    const std::vector<double> b = RightHandSide(p, delay);
+    taps.assign(b.size(), 0.0);
+    if (!p.system->Solve(b, taps)) return 1.0;
+    return Residual(p, b, taps);
 }
 
 std::vector<double> Weight(const FirRequest& request, const std::vector<double>& freq, bool phase) {
@@ -233,7 +245,11 @@ double PreEchoDb(std::span<const Complex> response, std::span<const double> taps
     return 10.0 * std::log10(std::max(pre, 1e-300) / std::max(total, 1e-300));
 }
 
-FirDesign DesignFir(const FirRequest& request) {
+namespace {
+
+// `penalised`: a room's pre-echo budget is met by the penalty at a fixed look-ahead; otherwise by
+// the latency search and one share of the excess phase.
+FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     FirDesign design;
     const int taps = std::clamp(request.taps, 16, 8192);
     const std::vector<double> freq = AxisFrequencies(kBinsB);
@@ -338,7 +354,13 @@ FirDesign DesignFir(const FirRequest& request) {
         delay = manual;
     }
 
-    if (req.autoLatency && !(req.minimumPhase && !phase) && !(req.linearPhase && !phase)) {
+    // Undoing a room's excess phase needs the taps ahead of the delay, and their pre-echo gets a
+    // budget below: the delay is a fixed look-ahead, long enough for the excess phase's one-third
+    // octave detail down to 300 Hz and short enough to leave the taps after it the room's dips.
+    const bool budget = penalised && phase && !req.response.empty();
+    if (budget && req.autoLatency) delay = std::clamp(kSampleRate / 200, std::min(48, taps / 4), taps / 4);
+
+    if (req.autoLatency && !budget && !(req.minimumPhase && !phase) && !(req.linearPhase && !phase)) {
         // Latency search: a coarse grid, then around the best; the Toeplitz side is shared.
         struct Candidate {
             int delay;
@@ -389,11 +411,66 @@ FirDesign DesignFir(const FirRequest& request) {
     }
 
     residual = SolveForDelay(problem, delay, coefficients);
-    if (phase && shape == Shape::Phase && !req.response.empty()) {
-        // Pre-echo budget: the excess phase the taps undo at one point is, a step away, a
-        // pre-echo heard before the sound. Undo only as much of it as keeps the corrected
-        // response's pre-echo within the limit (halving the interval: it grows with the share).
-        if (PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
+    // Pre-echo budget: the excess phase the taps undo at one point is, a step away, a pre-echo
+    // heard before the sound. The fit pays for the energy the corrected response puts ahead of its
+    // peak, at the least weight that keeps it within the limit, so it gives up the parts of the
+    // excess phase that cost the most pre-echo and keeps the rest.
+    std::unique_ptr<PreEchoPenalty> penalty;
+    double penaltyWeight = 0.0, penaltyLog = -99.0;
+    auto penalise = [&](std::vector<double>& c) {
+        const std::vector<double> b = RightHandSide(problem, delay);
+        if (!penalty || !(penaltyWeight > 0.0)) return Residual(problem, b, c);
+        const std::vector<double> plain = c;
+        double energy = 0.0;
+        if (!penalty->Solve(plain, penaltyWeight, c, &energy)) {
+            c = plain;
+            return Residual(problem, b, c);
+        }
+        return Residual(problem, b, c, energy);
+    };
+    if (phase && shape == Shape::Phase && !req.response.empty() && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
+        if (budget) penalty = std::make_unique<PreEchoPenalty>(*problem.system, req.response, delay);
+        if (penalty && penalty->ok()) {
+            const std::vector<double> plain = coefficients;
+            std::vector<double> trial;
+            // Whether a relative weight 10^x keeps the pre-echo within the limit; the smallest that
+            // does is kept.
+            double bestLog = 99.0, bestEnergy = 0.0, energy = 0.0;
+            std::vector<double> best;
+            auto within = [&](double x) {
+                if (!penalty->Solve(plain, penalty->scale() * std::pow(10.0, x), trial, &energy)) return false;
+                if (PreEchoDb(req.response, trial) > req.preEchoLimitDb) return false;
+                if (x < bestLog) bestLog = x, best = trial, bestEnergy = energy;
+                return true;
+            };
+            // A refit starts next to the weight of the design it refines.
+            double lo = -4.0, hi = 4.0;
+            int steps = 7;
+            if (req.preEchoWeight > -20.0) {
+                const double start = std::clamp(req.preEchoWeight, lo, hi);
+                if (within(start)) lo = std::max(lo, start - 1.0), hi = start;
+                else lo = start, hi = std::min(4.0, start + 2.0);
+                steps = 4;
+            }
+            if (hi == 4.0 && !within(hi)) steps = 0;  // no weight is enough
+            for (int step = 0; step < steps; ++step) {
+                const double mid = 0.5 * (lo + hi);
+                (within(mid) ? hi : lo) = mid;
+            }
+            if (!best.empty()) {
+                penaltyLog = bestLog;
+                penaltyWeight = penalty->scale() * std::pow(10.0, bestLog);
+                coefficients = std::move(best);
+                residual = Residual(problem, RightHandSide(problem, delay), coefficients, bestEnergy);
+            } else {
+                penalty.reset();
+            }
+        } else {
+            penalty.reset();
+        }
+        if (!penalty && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
+            // No penalty to be had (no taps ahead of the pre-echo's end, or a singular block): undo
+            // less of the excess phase everywhere (halving the interval: it grows with the share).
             double lo = 0.0, hi = phaseShare;
             std::vector<double> trial;
             for (int step = 0; step < 6; ++step) {
@@ -431,6 +508,8 @@ FirDesign DesignFir(const FirRequest& request) {
             coefficients = std::move(fallback);
             residual = fallbackResidual;
             delay = 0;
+            penalty.reset();
+            penaltyLog = -99.0;
         }
     }
     // Boost guard: truncation ripple can overshoot the limit; lower the ceiling by the overshoot
@@ -486,7 +565,8 @@ FirDesign DesignFir(const FirRequest& request) {
         if (!(over > 0.01)) break;
         ceiling -= over + 0.005;
         problem = build(shape, ceiling);
-        residual = SolveForDelay(problem, delay, coefficients);
+        SolveForDelay(problem, delay, coefficients);
+        residual = penalise(coefficients);
     }
     const double over = req.guardBoost ? MaxGainDb(coefficients, freq, req.otherDb) - maxBoost : 0.0;
     if (over > 0.01) {
@@ -496,6 +576,7 @@ FirDesign DesignFir(const FirRequest& request) {
     }
 
     design.phaseShare = shape == Shape::Phase ? phaseShare : 0.0;
+    design.preEchoWeight = penaltyLog;
     design.taps = std::move(coefficients);
     design.minimumPhase = shape == Shape::Minimum;
     design.latency = delay;
@@ -506,6 +587,20 @@ FirDesign DesignFir(const FirRequest& request) {
         design.latency = static_cast<int>(best);
     }
     design.residualDb = 10.0 * std::log10(std::max(residual, 1e-30));
+    return design;
+}
+
+}  // namespace
+
+FirDesign DesignFir(const FirRequest& request) {
+    FirDesign design = DesignFirWith(request, true);
+    // A room's excess phase the taps cannot follow at the look-ahead with its pre-echo paid for
+    // gives a minimum-phase design; the shorter delay of the latency search may still hold some.
+    const bool room = !request.minimumPhase && !request.response.empty() && !request.phasePercent.empty();
+    if (room && design.minimumPhase) {
+        FirDesign second = DesignFirWith(request, false);
+        if (!second.minimumPhase) design = std::move(second);
+    }
     return design;
 }
 

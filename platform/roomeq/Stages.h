@@ -114,6 +114,7 @@ public:
     explicit ToeplitzSystem(std::span<const double> r);
     bool ok() const { return m_ok; }
     size_t size() const { return m_r.size(); }
+    double diagonal() const { return m_r.empty() ? 0.0 : m_r[0]; }
     // False when the matrix is singular or the solution is not finite.
     bool Solve(std::span<const double> b, std::span<double> x) const;
 
@@ -121,6 +122,27 @@ private:
     std::vector<double> m_r, m_reversed;  // first column, and reversed for forward dot products
     std::vector<double> m_backward;       // backward predictor of each order, packed
     bool m_ok = false, m_kept = false;
+};
+
+// The pre-echo of a room correction as a penalty beside a Toeplitz fit: minimises the fit's
+// error plus `weight` times the energy of response * taps from 100 ms to 1 ms ahead of the delay
+// (the response on axis C, its peak at t = 0). Only the taps ahead of the delay reach there.
+class PreEchoPenalty {
+public:
+    PreEchoPenalty(const ToeplitzSystem& system, std::span<const Complex> response, int delay);
+    bool ok() const { return m_ok; }
+    // The weight at which the penalty and the fit weigh alike: weights are given relative to it.
+    double scale() const { return m_scale; }
+    // `plain`: the unpenalised solution T^-1 b. `penalty` receives weight x the pre-echo energy
+    // of the result, which the fit's residual leaves out.
+    bool Solve(std::span<const double> plain, double weight, std::vector<double>& taps, double* penalty = nullptr) const;
+
+private:
+    const ToeplitzSystem* m_system = nullptr;
+    int m_k = 0;                   // taps ahead of the pre-echo's end
+    std::vector<double> m_q, m_gq;  // the penalty's matrix, and the inverse's leading block times it
+    double m_scale = 0.0;
+    bool m_ok = false;
 };
 
 struct FirRequest {
@@ -141,6 +163,7 @@ struct FirRequest {
     std::vector<Complex> response;
     double preEchoLimitDb = -43.0;
     double phaseShare = 1.0;  // the most of the excess phase to undo (a refit starts from the last)
+    double preEchoWeight = -99.0;  // log10 of the pre-echo penalty's relative weight a refit starts from (-99: none)
     bool guardBoost = true;   // false for a trial design that a guarded refit replaces
     // Multiplies the fit's weight per bin (axis C; empty = 1): a refit leans on where the last
     // design strayed most.
@@ -153,6 +176,7 @@ struct FirDesign {
     double residualDb = 0.0;  // weighted LS error re the desired energy
     bool gainReduced = false;
     double phaseShare = 0.0;  // part of the excess phase undone (0..1)
+    double preEchoWeight = -99.0;  // log10 of the pre-echo penalty's relative weight used (-99: none)
 };
 FirDesign DesignFir(const FirRequest& request);
 // Magnitude of taps on axis C in dB.
