@@ -137,3 +137,30 @@ TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
         EXPECT_GE(atDip, c.maxBoost - (c.phase == 3 ? 1.5 : 1.0));
     }
 }
+
+// A fit that passes the limit only where nothing is asked of it (a bulge above the weighted
+// band) must be held there, not paid for by lowering the boost the room's dips are allowed
+// everywhere. Room seed 5 asks for more than the limit at the band's low edge, and a 512-tap
+// linear-phase fit bulges above 18 kHz: the filter must still boost the dip nearly to the limit
+// (the taps resolve the narrow dip only so far) and pass the limit nowhere.
+TEST(FirCorrection, BoostGuardKeepsTheBoostTheDipsAreAllowed) {
+    const uint64_t seed = 5;
+    for (int phase : {0, 1}) {
+        SCOPED_TRACE(PhaseName(phase));
+        const rq::EngineSettings s = FirSetup(MixedRoom(seed).capture, 512, phase);
+        const rq::EngineResults r = Design(s);
+        const std::vector<double> gain = rq::stages::FirMagnitudeDb(r.zaz->firTaps);
+        const std::vector<double> freq = rq::stages::AxisFrequencies(gain.size());
+        double asked = -1e9, inRange = -1e9, anywhere = -1e9;
+        for (size_t k = 0; k < gain.size(); ++k) {
+            if (freq[k] >= 300 && freq[k] <= 8000) {
+                asked = std::max(asked, (*r.targetMagn)[k] - r.irCs->magn[k]);
+                inRange = std::max(inRange, gain[k]);
+            }
+            if (freq[k] >= 20 && freq[k] <= 20000) anywhere = std::max(anywhere, gain[k]);
+        }
+        ASSERT_GT(asked, s.maxBoost);
+        EXPECT_LE(anywhere, s.maxBoost + 0.05);
+        EXPECT_GE(inRange, s.maxBoost - 1.5);  // 2.9 dB when the bulge lowered the whole ceiling
+    }
+}
