@@ -4,8 +4,8 @@
 #include "platform/roomeq/Stages.h"
 
 // The pre-echo of a corrected room is the part of response * taps that comes ahead of its peak.
-// With the peak at the modelling delay and a causal response, only the taps ahead of the delay
-// put energy there, so its quadratic form lives on those few taps: a small dense block beside
+// With the peak at the modelling delay and a response that starts at its peak, only the taps ahead
+// of the delay put energy there, so its quadratic form lives on those few taps: a small dense block beside
 // the large Toeplitz matrix of the frequency fit. The taps follow from one Toeplitz solve, a
 // dense solve of the block's size per weight and one more Toeplitz solve.
 namespace platform::roomeq::stages {
@@ -48,7 +48,10 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     : m_system(&system) {
     const int n = static_cast<int>(system.size());
     // The last millisecond before the peak is not pre-echo (it is the direct sound's own onset).
-    const int k = std::clamp(delay - kSampleRate / 1000 + 1, 0, n);
+    // The taps just after the pre-echo's end reach into it through what the response has ahead
+    // of its own peak (its band limits ring a little before it): half a millisecond of those too.
+    if (delay - kSampleRate / 1000 + 1 <= 0) return;
+    const int k = std::clamp(delay - kSampleRate / 1000 + 1 + kSampleRate / 2000, 0, n);
     if (!system.ok() || k == 0 || response.empty()) return;
     std::vector<Complex> spectrum(response.begin(), response.end());
     spectrum.resize(kBinsB, Complex(0.0, 0.0));

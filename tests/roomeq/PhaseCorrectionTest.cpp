@@ -174,7 +174,7 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
 // Phase correction of a room at the listening position: the excess phase comes from the diffuse
 // tail, and undoing it fully makes a pre-echo of -24 to -34 dB. The fit pays for the pre-echo of
 // the corrected room, so it keeps it within its budget and still undoes a clear part of the excess
-// delay (7.3, 9.4 and 9.7 % of its rms measured on the three seeds; undoing one share of the
+// delay (7.4, 10.8 and 9.8 % of its rms measured on the three seeds; undoing one share of the
 // excess phase everywhere reached 1.8 to 4.2 %); the magnitude stays corrected.
 TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
     for (uint64_t seed : {11u, 23u, 37u}) {
@@ -209,7 +209,8 @@ TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
 TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
     std::mt19937 rng(5);
     std::normal_distribution<double> noise;
-    const int n = 160, delay = 110, reach = delay - 47;  // taps 0..62 reach the pre-echo
+    // Taps 0..62 reach the pre-echo, and 24 more through the response's lead ahead of its peak.
+    const int n = 160, delay = 110, reach = delay - 47 + 24;
     std::vector<double> seq(300), r(n, 0.0), b(n);
     for (double& v : seq) v = noise(rng);
     for (int k = 0; k < n; ++k)
