@@ -445,12 +445,12 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             };
             // A refit starts next to the weight of the design it refines.
             double lo = -4.0, hi = 4.0;
-            int steps = 7;
+            int steps = 6;
             if (req.preEchoWeight > -20.0) {
                 const double start = std::clamp(req.preEchoWeight, lo, hi);
                 if (within(start)) lo = std::max(lo, start - 1.0), hi = start;
                 else lo = start, hi = std::min(4.0, start + 2.0);
-                steps = 4;
+                steps = 3;
             }
             if (hi == 4.0 && !within(hi)) steps = 0;  // no weight is enough
             for (int step = 0; step < steps; ++step) {

@@ -56,17 +56,27 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     std::vector<Complex> spectrum(response.begin(), response.end());
     spectrum.resize(kBinsB, Complex(0.0, 0.0));
     const std::vector<double> h = InverseReal(spectrum, kSizeB);
-    auto at = [&](long i) { return CircularAt(h, i); };
     const long first = delay - kSampleRate / 10, last = delay - kSampleRate / 1000;
+    // The response over every index the sums below reach, unwrapped: h(i) = line[i - origin].
+    const long origin = first - k;
+    std::vector<double> line(size_t(last - origin + 1));
+    for (size_t i = 0; i < line.size(); ++i) line[i] = CircularAt(h, origin + long(i));
+    auto at = [&](long i) { return line[size_t(i - origin)]; };
 
     // Energy of response * taps over [first, last]: q_ij = sum_m h(m - i) h(m - j). The first row
     // directly, then each diagonal from its predecessor by the two terms that enter and leave.
     m_k = k;
     m_q.assign(size_t(k) * k, 0.0);
+    const size_t span = size_t(last - first + 1);
     for (int j = 0; j < k; ++j) {
-        double s = 0.0;
-        for (long m = first; m <= last; ++m) s += at(m) * at(m - j);
-        m_q[size_t(j)] = s;
+        const double* a = &line[size_t(first - origin)];
+        const double* b = &line[size_t(first - j - origin)];
+        double s[4] = {0.0, 0.0, 0.0, 0.0};
+        size_t m = 0;
+        for (; m + 4 <= span; m += 4)
+            for (size_t u = 0; u < 4; ++u) s[u] += a[m + u] * b[m + u];
+        for (; m < span; ++m) s[0] += a[m] * b[m];
+        m_q[size_t(j)] = (s[0] + s[1]) + (s[2] + s[3]);
     }
     for (int i = 0; i + 1 < k; ++i)
         for (int j = i; j + 1 < k; ++j)

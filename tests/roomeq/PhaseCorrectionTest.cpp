@@ -174,7 +174,7 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
 // Phase correction of a room at the listening position: the excess phase comes from the diffuse
 // tail, and undoing it fully makes a pre-echo of -24 to -34 dB. The fit pays for the pre-echo of
 // the corrected room, so it keeps it within its budget and still undoes a clear part of the excess
-// delay (7.4, 10.8 and 9.8 % of its rms measured on the three seeds; undoing one share of the
+// delay (7.4, 10.9 and 9.8 % of its rms measured on the three seeds; undoing one share of the
 // excess phase everywhere reached 1.8 to 4.2 %); the magnitude stays corrected.
 TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
     for (uint64_t seed : {11u, 23u, 37u}) {
