@@ -227,6 +227,7 @@ struct StagedComputation::Impl {
             request.maxGain = gainHi;
             request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
             request.count = std::clamp(s.iir.count, 0, 50);
+            request.boostCeiling = maxBoost;
             std::vector<IirBand> bands = KeptFit(request, nullptr);
             // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
             // narrow mode is wider and shallower there than it is) and fit again on that.

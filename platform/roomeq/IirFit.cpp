@@ -411,6 +411,32 @@ double Greedy(const Grid& grid, std::span<const double> hz, const std::vector<do
         bands = std::move(trial);
         cost = trialCost;
     }
+    // Two neighbouring modes can end as one wide band and a small one beside it, a local
+    // minimum no single move leaves: each pair of neighbours is placed again from scratch on
+    // what the others leave, kept when that pays.
+    for (int accepted = 0; accepted < 3 && bands.size() >= 2 && bands.size() <= kJointBands;) {
+        std::sort(bands.begin(), bands.end(), [](const Params& a, const Params& b) { return a.logF < b.logF; });
+        bool improved = false;
+        for (size_t b = 0; b + 1 < bands.size() && !improved; ++b) {
+            std::vector<Params> trial = bands;
+            trial.erase(trial.begin() + static_cast<long>(b), trial.begin() + static_cast<long>(b) + 2);
+            bool placedBoth = true;
+            for (int k = 0; k < 2 && placedBoth; ++k) {
+                Params placed{};
+                placedBoth = PlaceBand(grid, hz, Minus(desired, ModelDb(grid, trial, n)), bounds, boostWeight, placed);
+                if (placedBoth) trial.push_back(placed), Refine(grid, desired, trial, bounds, 4);
+            }
+            if (!placedBoth) continue;
+            const double trialCost = Refine(grid, desired, trial, bounds, 40);
+            if (trialCost < cost * 0.98) {
+                bands = std::move(trial);
+                cost = trialCost;
+                improved = true;
+            }
+        }
+        if (!improved) break;
+        ++accepted;
+    }
     return cost;
 }
 
@@ -454,8 +480,13 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     if (n < 4 || count == 0) return result;
     const std::vector<double> hz(request.gridHz.begin(), request.gridHz.begin() + static_cast<long>(n));
     std::vector<double> desired(request.desiredDb.begin(), request.desiredDb.begin() + static_cast<long>(n));
-    for (double& d : desired)
+    // No band may lift the sum above the ceiling, so asking for more only bends the fit.
+    const double ceiling = std::isnan(request.boostCeiling) ? std::numeric_limits<double>::infinity()
+                                                             : std::max(request.boostCeiling, 0.0);
+    for (double& d : desired) {
         if (!std::isfinite(d)) d = 0.0;
+        d = std::min(d, ceiling);
+    }
     const Grid grid = MakeGrid(hz);
     const double gainLo = std::clamp(std::min(request.minGain, 0.0), -15.0, 0.0);
     const double gainHi = std::clamp(std::max(request.maxGain, 0.0), 0.0, 15.0);
@@ -531,7 +562,6 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
             RefineNear(grid, Minus(desired, fixed), bands, p.logF, 5, bounds, 4);
     }
 
-    // Then single code steps while any lowers the error.
     std::vector<double>& model = fixed;
     auto errorWith = [&](size_t b, const std::vector<double>& candidate) {
         double e = 0.0;
@@ -541,6 +571,65 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         }
         return e;
     };
+    // The limit holds for the bands together. Sampled 384 points per octave, so the sum's true
+    // peak between two points stays within a few hundredths of a dB of the largest sample.
+    const bool capped = std::isfinite(ceiling);
+    const std::vector<double> checkHz = capped ? LogGrid(20.0, 20000.0, 384) : std::vector<double>();
+    const Grid check = MakeGrid(checkHz);
+    auto checkDbOf = [&](const IirBand& band) {
+        std::vector<double> db(checkHz.size(), 0.0);
+        const PeqFilter filter = BandFilter(band);
+        if (filter.gain != 0.0) AddShapeDb(check, ShapeOf(filter.frequency, filter.q, filter.gain), db);
+        return db;
+    };
+    std::vector<std::vector<double>> checkDb;
+    std::vector<double> checkSum(checkHz.size(), 0.0);
+    for (size_t b = 0; capped && b < result.size(); ++b) {
+        checkDb.push_back(checkDbOf(result[b]));
+        for (size_t i = 0; i < checkSum.size(); ++i) checkSum[i] += checkDb.back()[i];
+    }
+    auto peakWith = [&](size_t b, const std::vector<double>& candidate, size_t* at = nullptr) {
+        double peak = -std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < checkSum.size(); ++i) {
+            const double v = checkSum[i] - checkDb[b][i] + candidate[i];
+            if (v > peak) {
+                peak = v;
+                if (at) *at = i;
+            }
+        }
+        return peak;
+    };
+    auto take = [&](size_t b, const IirBand& band, std::vector<double> fitDb, std::vector<double> checkedDb) {
+        for (size_t i = 0; i < n; ++i) model[i] += fitDb[i] - coded[b][i];
+        coded[b] = std::move(fitDb);
+        if (capped) {
+            for (size_t i = 0; i < checkSum.size(); ++i) checkSum[i] += checkedDb[i] - checkDb[b][i];
+            checkDb[b] = std::move(checkedDb);
+        }
+        result[b] = band;
+    };
+    // Where boosts add up beyond the limit, the one that costs the fit least steps down half a
+    // dB at a time. Ends: every step lowers a boost, and with no boost left the sum is <= 0 dB.
+    for (size_t step = 0; capped && !result.empty() && step < 61 * result.size(); ++step) {
+        size_t at = 0;
+        if (peakWith(0, checkDb[0], &at) <= ceiling) break;  // band 0 swapped for itself: the sum
+        size_t pick = result.size();
+        double pickError = std::numeric_limits<double>::infinity();
+        std::vector<double> pickDb;
+        for (size_t b = 0; b < result.size(); ++b) {
+            if (result[b].gainCode <= 30 || checkDb[b][at] <= 0.0) continue;
+            IirBand lower = result[b];
+            --lower.gainCode;
+            std::vector<double> db = codedDb(lower);
+            const double e = errorWith(b, db);
+            if (e < pickError) pickError = e, pick = b, pickDb = std::move(db);
+        }
+        if (pick == result.size()) break;
+        IirBand lower = result[pick];
+        --lower.gainCode;
+        take(pick, lower, std::move(pickDb), checkDbOf(lower));
+    }
+    // Then single code steps while any lowers the error and keeps the sum under the limit.
     for (int pass = 0; pass < 4; ++pass) {
         bool moved = false;
         for (size_t b = 0; b < result.size(); ++b) {
@@ -563,10 +652,13 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
                 std::vector<double> candidate = codedDb(m);
                 const double e = errorWith(b, candidate);
                 if (e < error * (1.0 - 1e-9)) {
+                    std::vector<double> checked;
+                    if (capped) {
+                        checked = checkDbOf(m);
+                        if (peakWith(b, checked) > ceiling) continue;
+                    }
                     error = e;
-                    for (size_t i = 0; i < n; ++i) model[i] += candidate[i] - coded[b][i];
-                    coded[b] = std::move(candidate);
-                    result[b] = m;
+                    take(b, m, std::move(candidate), std::move(checked));
                     moved = true;
                 }
             }

@@ -1,4 +1,5 @@
 #pragma once
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -197,6 +198,9 @@ struct IirRequest {
     std::vector<double> desiredDb;  // correction wanted at each point
     int count = 10;
     double minGain = -15.0, maxGain = 15.0;  // dB, already limited by the max boost
+    // The bands' summed gain never exceeds this anywhere in 20 Hz..20 kHz: neighbouring boosts
+    // add up beyond what each band may give alone.
+    double boostCeiling = std::numeric_limits<double>::infinity();
     bool operator==(const IirRequest&) const = default;
 };
 // `start` given: no greedy placement, the bands are polished from there (a refit after a small

@@ -172,19 +172,45 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
     return h;
 }
 
-std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int count, double lowHz, double highHz) {
+std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int peaks, int dips, double lowHz, double highHz) {
     std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ull + 0xBE11ull);
+    auto integer = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    peaks = std::clamp(peaks, 0, 64);
+    dips = std::clamp(dips, 0, 64);
+    const int count = peaks + dips;
     std::vector<DeviceMode> modes;
+    if (count == 0 || !(lowHz > 0.0) || !(highHz > lowHz)) return modes;
+
+    // Which slots hold the dips: never two side by side, so their fills do not add up beyond
+    // one band's boost (with too few slots for that, every other slot from the bottom).
+    std::vector<bool> dip(size_t(count), false);
+    if (dips > 0) {
+        bool placed = false;
+        for (int attempt = 0; attempt < 200 && !placed; ++attempt) {
+            std::fill(dip.begin(), dip.end(), false);
+            for (int d = 0; d < dips;) {
+                const int slot = integer(0, count - 1);
+                if (!dip[size_t(slot)]) dip[size_t(slot)] = true, ++d;
+            }
+            placed = true;
+            for (int i = 0; i + 1 < count; ++i) placed = placed && !(dip[size_t(i)] && dip[size_t(i + 1)]);
+        }
+        if (!placed) {
+            std::fill(dip.begin(), dip.end(), false);
+            for (int d = 0, i = 0; d < dips; ++d, i = i + 2 < count ? i + 2 : 1) dip[size_t(i)] = true;
+        }
+    }
+
     // Log-spaced slots with jitter, so modes never sit on top of each other.
-    const double ratio = std::pow(highHz / lowHz, 1.0 / std::max(1, count));
+    const double ratio = std::pow(highHz / lowHz, 1.0 / count);
+    const double margin = std::min(1.05, std::pow(ratio, 0.25));
     for (int i = 0; i < count; ++i) {
         const double lo = lowHz * std::pow(ratio, i), hi = lo * ratio;
         DeviceMode m;
-        m.frequencyHz = int(std::lround(std::uniform_real_distribution<double>(lo * 1.05, hi / 1.05)(rng)));
-        m.gainCode = std::uniform_int_distribution<int>(36, 56)(rng);   // +3 .. +13 dB
-        if (std::uniform_int_distribution<int>(0, 3)(rng) == 0)
-            m.gainCode = std::uniform_int_distribution<int>(14, 22)(rng);  // -8 .. -4 dB
-        m.qCode = std::uniform_int_distribution<int>(40, 54)(rng);
+        m.frequencyHz = int(std::lround(std::uniform_real_distribution<double>(lo * margin, hi / margin)(rng)));
+        // Peaks +3..+13 dB; dips -5.5..-3 dB, which a 6 dB boost limit still fills exactly.
+        m.gainCode = dip[size_t(i)] ? integer(19, 24) : integer(36, 56);
+        m.qCode = integer(40, 54);
         modes.push_back(m);
     }
     return modes;

@@ -31,8 +31,11 @@ struct DeviceMode {
     int gainCode = 30;       // dB = code * 0.5 - 15
     int qCode = 0;           // index into the device's Q table
 };
-// Modes with Q 4..9 (codes 40..54), log-spaced slots between lowHz and highHz, mostly boosts.
-std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int count, double lowHz = 40.0,
+// `peaks` resonances (+3..+13 dB) and `dips` cancellations (-5.5..-3 dB, never in neighbouring
+// slots), Q 4..9 (codes 40..54), one per log-spaced slot between lowHz and highHz, in frequency
+// order. No dip is deeper than a 6 dB boost limit fills, so the device inverts the room exactly
+// within that limit.
+std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int peaks, int dips = 0, double lowHz = 40.0,
                                            double highHz = 280.0);
 // The flat speaker with the modes as the device's own bells.
 std::vector<double> makePeaksRoom(const std::vector<DeviceMode>& modes);

@@ -13,14 +13,39 @@ namespace dsp = platform::dsp;
 namespace {
 
 // A flat speaker and room modes made of the device's own bells: a perfect correction exists.
-std::vector<double> PeaksRoom(uint64_t seed, int modes) {
+std::vector<double> PeaksRoom(uint64_t seed, int peaks, int dips) {
     std::vector<rq::Biquad> sections{rq::designHighPass(25.0, std::sqrt(0.5))};
-    for (const rq::DeviceMode& m : rq::makePeaksRoomModes(seed, modes)) {
+    for (const rq::DeviceMode& m : rq::makePeaksRoomModes(seed, peaks, dips)) {
         const auto s = dsp::DesignPeakingBiquad(m.frequencyHz, dsp::PeqQFromCode(0, uint8_t(m.qCode)),
                                                 dsp::PeqGainDbFromCode(uint8_t(m.gainCode)));
         sections.push_back({s.b0, s.b1, s.b2, -s.a1, -s.a2});  // the rooms use y = b x - a y
     }
     return rq::makeRoomFromBiquads(sections);
+}
+
+// Level of a loaded response over 500 Hz..2 kHz, where the peaks room is its flat speaker alone.
+double SpeakerLevel(const rq::EngineSettings& s) {
+    double sum = 0;
+    int count = 0;
+    for (size_t k = 0; k < s.response->freq.size(); ++k)
+        if (s.response->freq[k] >= 500 && s.response->freq[k] <= 2000) sum += s.response->magnDb[k], ++count;
+    return count ? sum / count : 0.0;
+}
+
+// Largest gain of the returned bands together, each through the editor's bell, on a log grid
+// fine enough (1/1536 octave) that no peak of a Q-40 bell falls between two points.
+double BandsPeakDb(const rq::ZazResult& zaz) {
+    std::vector<dsp::BiquadCoefficients> bells;
+    for (size_t b = 0; b < zaz.iirFreq.size(); ++b)
+        bells.push_back(dsp::DesignPeakingBiquad(zaz.iirFreq[b], dsp::PeqQFromCode(0, uint8_t(zaz.iirQCode[b])),
+                                                 zaz.iirGainCode[b] * 0.5 - 15));
+    double peak = -1e9;
+    for (double hz = 20; hz <= 20000; hz *= std::exp2(1.0 / 1536)) {
+        double db = 0;
+        for (const auto& bell : bells) db += dsp::BiquadMagnitudeDb(bell, hz);
+        peak = std::max(peak, db);
+    }
+    return peak;
 }
 
 rq::EngineSettings IirSetup(const std::vector<double>& capture, int bands, double lo, double hi, double smoothing,
@@ -87,31 +112,36 @@ void ExpectDeviceBands(const rq::EngineSettings& s, const rq::ZazResult& zaz) {
         worst = std::max(worst, std::fabs(db - zaz.correction.magn[k]));
     }
     EXPECT_LE(worst, 1e-6);
+    // The boost limit holds for the bands together, not only band by band.
+    EXPECT_LE(BandsPeakDb(zaz), s.maxBoost + 0.05);
 }
 
 }  // namespace
 
-// Modes narrower than the smoothing are fitted as the smoothed curve shows them. Seed 3 of the
-// six-mode room has two dips 1.5 and 2 dB deeper than the 6 dB boost allows and, with one band
-// per mode, no spare band to add to them: the largest deviation left there is the dip's own.
+// The target sits at the flat speaker's level: the modes in 200..280 Hz lift the mean the
+// response is normalised on, so a target at 0 dB would ask the bands for a broad boost besides
+// the modes' inverse, which no set of bells gives exactly.
 TEST(IirCorrection, RemovesModesTheDeviceCanRealise) {
     struct Case {
-        int modes, bands;
+        int peaks, dips, bands;
         double maxDb, rmsDb;
+        std::vector<uint64_t> seeds;
     };
-    for (const Case& c : {Case{6, 6, 2.5, 0.55}, Case{6, 10, 1.0, 0.5}, Case{8, 10, 1.5, 0.6}, Case{11, 10, 1.5, 0.6}}) {
-        for (uint64_t seed : {3u, 4u, 8u}) {
-            SCOPED_TRACE(testing::Message() << c.modes << " modes, " << c.bands << " bands, seed " << seed);
-            const std::vector<double> room = PeaksRoom(seed, c.modes);
-            const rq::EngineSettings s = IirSetup(Measure(room, seed), c.bands, 40, 280, 1.0 / 24, 0.5);
+    const Case cases[] = {{6, 0, 6, 1.0, 0.5, {1, 2, 3, 4, 5, 6, 7, 8}},
+                          {6, 0, 10, 1.0, 0.5, {3, 4, 8}},
+                          {6, 2, 10, 1.5, 0.6, {3, 4, 8}},
+                          {9, 2, 10, 1.5, 0.6, {3, 4, 8}}};
+    for (const Case& c : cases) {
+        for (uint64_t seed : c.seeds) {
+            SCOPED_TRACE(testing::Message() << c.peaks << " peaks, " << c.dips << " dips, " << c.bands << " bands, seed "
+                                            << seed);
+            const std::vector<double> room = PeaksRoom(seed, c.peaks, c.dips);
+            rq::EngineSettings s = IirSetup(Measure(room, seed), c.bands, 40, 280, 1.0 / 24, 0.5);
+            s.target.level = SpeakerLevel(s);
             const Outcome o = Correct(room, s, 40, 280, seed);
             EXPECT_LE(o.after.max, c.maxDb) << "before " << o.before.max;
             EXPECT_LE(o.after.rms, c.rmsDb) << "before " << o.before.rms;
             EXPECT_LE(o.after.rms, 0.2 * o.before.rms);
-            if (c.modes == 6 && seed != 3) {
-                EXPECT_LE(o.after.max, 1.0);
-                EXPECT_LE(o.after.rms, 0.5);
-            }
             ExpectDeviceBands(s, *o.results.zaz);
         }
     }
@@ -168,13 +198,45 @@ TEST(IirCorrection, MoreBandsNeverWorseInTheModalRegion) {
     EXPECT_LE(ten, 0.6 * before);
 }
 
+// These rooms have modal dips that need 10..13 dB: a 6 dB limit, which the bands together now
+// keep, leaves them 5 dB deep whatever the fit does, so the limit here is one that lets them be
+// filled.
 TEST(IirCorrection, ThirtyOneBandsOverTheWholeBand) {
     for (uint64_t seed : {6u, 7u}) {
         SCOPED_TRACE(seed);
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
         rq::EngineSettings s = IirSetup(Measure(room, seed), 31, 40, 8000, 1.0 / 6, 0.1);
+        s.maxBoost = 12;
         const Outcome o = Correct(room, s, 40, 8000, seed);
         EXPECT_LE(o.after.rms, 0.8) << "before " << o.before.rms;
         ExpectDeviceBands(s, *o.results.zaz);
+    }
+}
+
+// The boost limit protects amplifier and drivers, so it holds for the bands together wherever
+// their skirts overlap; and where the room asks for more, the bands still go up to the limit
+// instead of giving the boost up.
+TEST(IirCorrection, BandsTogetherKeepTheBoostLimit) {
+    std::vector<double> freq(16385), logX(16385);
+    rq::BuildFrequencyAxes(freq, logX);
+    for (uint64_t seed : {1u, 2u, 6u}) {
+        const std::vector<double> capture = Measure(rq::makeRoom(rq::RoomKind::RoomMixed, seed), seed);
+        for (double maxBoost : {0.0, 3.0, 6.0, 12.0}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", max boost " << maxBoost);
+            rq::EngineSettings s = IirSetup(capture, 10, 40, 300, 1.0 / 12, 0.3);
+            s.maxBoost = maxBoost;
+            const rq::EngineResults r = Design(s);
+            ASSERT_TRUE(r.zaz && r.irCs && r.targetMagn);
+            ExpectDeviceBands(s, *r.zaz);
+            double shown = -1e9, need = -1e9;
+            for (size_t k = 0; k < freq.size(); ++k) {
+                if (freq[k] >= 20 && freq[k] <= 20000) shown = std::max(shown, r.zaz->correction.magn[k]);
+                if (freq[k] >= 40 && freq[k] <= 300) need = std::max(need, (*r.targetMagn)[k] - r.irCs->magn[k]);
+            }
+            EXPECT_LE(shown, maxBoost + 0.05);
+            if (maxBoost > 0 && need > maxBoost + 1) {
+                EXPECT_GE(BandsPeakDb(*r.zaz), maxBoost - 1) << "needed " << need;
+            }
+        }
     }
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <utility>
 #include <vector>
 
 using namespace platform::roomeq;
@@ -245,6 +246,38 @@ TEST(Measurement, LoopLevelAndRefusedCaptures) {
     broken[10] = std::nan("");
     EXPECT_FALSE(checkCapture(broken).empty());
     EXPECT_FALSE(checkCapture({}).empty());
+}
+
+// The peaks room is resonances only unless dips are asked for, and its dips stay within what a
+// 6 dB boost limit fills, none next to another: the device inverts the whole room exactly.
+TEST(SyntheticRooms, PeaksRoomHasTheAskedPeaksAndFillableDips) {
+    for (const auto& [peaks, dips] : {std::pair{6, 0}, std::pair{6, 2}, std::pair{9, 2}}) {
+        for (uint64_t seed = 1; seed <= 8; ++seed) {
+            SCOPED_TRACE(testing::Message() << peaks << " peaks, " << dips << " dips, seed " << seed);
+            const std::vector<DeviceMode> modes = makePeaksRoomModes(seed, peaks, dips);
+            ASSERT_EQ(int(modes.size()), peaks + dips);
+            int cuts = 0;
+            for (size_t i = 0; i < modes.size(); ++i) {
+                const double gain = modes[i].gainCode * 0.5 - 15.0;
+                EXPECT_NE(gain, 0.0);
+                EXPECT_GE(gain, -6.0);
+                EXPECT_GE(modes[i].frequencyHz, 40);
+                EXPECT_LE(modes[i].frequencyHz, 280);
+                EXPECT_GE(modes[i].qCode, 40);
+                EXPECT_LE(modes[i].qCode, 54);
+                if (i > 0) {
+                    EXPECT_LT(modes[i - 1].frequencyHz, modes[i].frequencyHz);
+                }
+                if (gain < 0) {
+                    ++cuts;
+                    if (i > 0) {
+                        EXPECT_GT(modes[i - 1].gainCode, 30) << "two dips side by side";
+                    }
+                }
+            }
+            EXPECT_EQ(cuts, dips);
+        }
+    }
 }
 
 TEST(SyntheticRooms, PeaksRoomHoldsTheDeviceBellsExactly) {
