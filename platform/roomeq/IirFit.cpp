@@ -612,7 +612,8 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     // dB at a time. Ends: every step lowers a boost, and with no boost left the sum is <= 0 dB.
     for (size_t step = 0; capped && !result.empty() && step < 61 * result.size(); ++step) {
         size_t at = 0;
-        if (peakWith(0, checkDb[0], &at) <= ceiling) break;  // band 0 swapped for itself: the sum
+        const double peak = peakWith(0, checkDb[0], &at);  // band 0 in place of itself: the sum as it is
+        if (peak <= ceiling) break;
         size_t pick = result.size();
         double pickError = std::numeric_limits<double>::infinity();
         std::vector<double> pickDb;
