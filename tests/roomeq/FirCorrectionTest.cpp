@@ -164,3 +164,48 @@ TEST(FirCorrection, BoostGuardKeepsTheBoostTheDipsAreAllowed) {
         EXPECT_GE(inRange, s.maxBoost - 1.5);  // 2.9 dB when the bulge lowered the whole ceiling
     }
 }
+
+// The refits lean on where the last design strayed most through the fit's weight: more weight
+// on a band must bring the taps closer to the wanted curve there. The wanted curve has narrow
+// bumps the taps can follow only in part.
+TEST(FirCorrection, MoreWeightOnABandFitsItCloser) {
+    const std::vector<double> freq = rq::stages::AxisFrequencies(rq::kBinsB);
+    rq::stages::FirRequest request;
+    request.taps = 128;
+    request.minimumPhase = true;
+    request.maxBoost = 20;
+    request.desiredDb.assign(freq.size(), 0.0);
+    request.magnPercent.assign(freq.size(), 0.0);
+    for (size_t k = 0; k < freq.size(); ++k) {
+        if (freq[k] < 300 || freq[k] > 8000) continue;
+        request.magnPercent[k] = 1.0;
+        double sign = 1;
+        for (double centre : {700.0, 1400.0, 2800.0, 5600.0}) {
+            const double x = std::log2(freq[k] / centre) / 0.1;
+            request.desiredDb[k] += sign * 5.0 * std::exp(-x * x);
+            sign = -sign;
+        }
+    }
+    // Rms error (dB) over the band around `centre`.
+    const auto errorNear = [&](const std::vector<double>& taps, double centre) {
+        const std::vector<double> db = rq::stages::FirMagnitudeDb(taps);
+        double sum = 0, count = 0;
+        for (size_t k = 0; k < freq.size(); ++k) {
+            if (freq[k] < centre / 1.25 || freq[k] > centre * 1.25) continue;
+            sum += (db[k] - request.desiredDb[k]) * (db[k] - request.desiredDb[k]);
+            count += 1;
+        }
+        return std::sqrt(sum / count);
+    };
+    const rq::stages::FirDesign plain = rq::stages::DesignFir(request);
+    for (double centre : {1400.0, 2800.0, 5600.0}) {
+        SCOPED_TRACE(centre);
+        rq::stages::FirRequest leaning = request;
+        leaning.weightScale.assign(freq.size(), 1.0);
+        for (size_t k = 0; k < freq.size(); ++k)
+            if (freq[k] >= centre / 1.25 && freq[k] <= centre * 1.25) leaning.weightScale[k] = 30.0;
+        const rq::stages::FirDesign leant = rq::stages::DesignFir(leaning);
+        // 0.33..0.66 of the plain fit's error reached
+        EXPECT_LT(errorNear(leant.taps, centre), 0.8 * errorNear(plain.taps, centre));
+    }
+}
