@@ -337,6 +337,14 @@ struct StagedComputation::Impl {
                         const double share = reach[k] / most;
                         emphasis[k] *= 1.0 + kLeaning * share * share;
                     }
+                    // Outside the range only a light weight holds the taps; leaning on the range
+                    // alone would loosen it further and let a deep notch open just beyond the
+                    // range's edge. It leans as much as the most the range does.
+                    double top = 1.0;
+                    for (size_t k = 0; k < bins; ++k)
+                        if (percentMagn[k] >= 0.5) top = std::max(top, emphasis[k]);
+                    for (size_t k = 0; k < bins; ++k)
+                        if (percentMagn[k] < 0.5) emphasis[k] = top;
                     request.weightScale = emphasis;
                 } else {
                     for (size_t k = 0; k < bins; ++k) request.desiredDb[k] += std::clamp(error[k], -12.0, 12.0);

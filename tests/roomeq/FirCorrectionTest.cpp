@@ -93,9 +93,9 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    EXPECT_LE(median(third), 1.0);   // 0.94 reached
+    EXPECT_LE(median(third), 1.0);   // 0.90 reached
     EXPECT_LE(median(p95), 1.0);     // 0.81 reached
-    EXPECT_LE(median(sixth), 2.5);   // 1.98 reached (2.48 before the reweighted refits)
+    EXPECT_LE(median(sixth), 2.5);   // 2.43 reached (2.48 before the reweighted refits)
     EXPECT_GE(median(ratio), 3.0);
 }
 
