@@ -418,6 +418,17 @@ struct StagedComputation::Impl {
         return spectrum;
     }
 
+    // The whole response convolved with the correction, on grid A.
+    std::vector<Complex> Convolved(const std::vector<Complex>& correction) const {
+        const std::vector<double> impulse = InverseReal(correction, kSizeB);
+        std::vector<double> padded(kSizeA, 0.0);
+        std::copy(impulse.begin(), impulse.end(), padded.begin());
+        std::vector<Complex> spectrum(kBinsA);
+        ForwardReal(kSizeA, padded.data(), spectrum.data());
+        for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= spectrumA[k];
+        return spectrum;
+    }
+
     struct Equalized {
         Cut cut;
         std::vector<Complex> spectrum, smoothed;
@@ -425,12 +436,7 @@ struct StagedComputation::Impl {
     // The whole response convolved with the correction, then cut and smoothed as a measurement
     // is (never the cut response times the correction: cutting and convolving do not commute).
     Equalized Equalize(const std::vector<Complex>& correction, const EngineSettings& s, bool normalise) const {
-        const std::vector<double> impulse = InverseReal(correction, kSizeB);
-        std::vector<double> padded(kSizeA, 0.0);
-        std::copy(impulse.begin(), impulse.end(), padded.begin());
-        std::vector<Complex> spectrum(kBinsA);
-        ForwardReal(kSizeA, padded.data(), spectrum.data());
-        for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= spectrumA[k];
+        std::vector<Complex> spectrum = Convolved(correction);
         if (normalise) {
             // A measurement is normalised the same way, so prediction and verification agree.
             const double gain = NormalisationGain(spectrum);
@@ -448,13 +454,7 @@ struct StagedComputation::Impl {
     // The smoothed magnitude (dB) a measurement of the corrected system will show: Equalize's
     // level without its phase, which the refits do not need.
     std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s) const {
-        const std::vector<double> impulse = InverseReal(correction, kSizeB);
-        std::vector<double> padded(kSizeA, 0.0);
-        std::copy(impulse.begin(), impulse.end(), padded.begin());
-        std::vector<Complex> spectrum(kBinsA);
-        ForwardReal(kSizeA, padded.data(), spectrum.data());
-        for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] *= spectrumA[k];
-        const std::vector<double> y = InverseReal(spectrum, kSizeA);
+        const std::vector<double> y = InverseReal(Convolved(correction), kSizeA);
         const int shift = PeakOffset(y) - peak;
         const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, window, shift), shift);
         std::vector<double> power(cut.size());
