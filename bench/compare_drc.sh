@@ -45,7 +45,7 @@ for seed in "${seeds[@]}"; do
       "$(echo "$last" | field flat40_16k_max)/$(echo "$last" | field flat40_16k_rms)" \
       "$(echo "$last" | field prering_db)" "$3" "$4" "$(( $5 / 1024 ))"
   }
-  ours() {  # taps, kind, max boost, label; leaves the 300-8000 Hz max in $flat
+  ours() {  # taps, kind, max boost, label; leaves the 300-8000 Hz max in $flat, the seconds in $secs
     local times=() designs=() rss=0 out
     for rep in 1 2 3; do
       out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$3" 2>&1)"
@@ -53,13 +53,14 @@ for seed in "${seeds[@]}"; do
       designs+=("$(echo "$out" | field warm_design_ms)")
       rss="$(echo "$out" | awk '/^TIME/ {print $3}')"
     done
-    row "$4" "ours-$1-$2.f32" "$(printf '%s\n' "${times[@]}" | median)" "$(printf '%s\n' "${designs[@]}" | median)" "$rss"
+    secs="$(printf '%s\n' "${times[@]}" | median)"
+    row "$4" "ours-$1-$2.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss"
     flat="$(echo "$last" | field flat300_8k_max)"
   }
   printf '\x00\x00\x80\x3f' > "$work/unity.f32"
   row uncorrected unity.f32 - - 0
   # DRC first: the equal-boost rows need the boost of its flattest preset.
-  best="" bestFlat=1e9 bestBoost=""
+  best="" bestFlat=1e9 bestBoost="" drcFastest=1e9
   for preset in minimal soft normal strong extreme erb insane; do
     times=(); rss=0
     for rep in 1 2 3; do
@@ -68,7 +69,9 @@ for seed in "${seeds[@]}"; do
       times+=("$(echo "$out" | awk '/^TIME/ {print $2}')")
       rss="$(echo "$out" | awk '/^TIME/ {print $3}')"
     done
-    row "drc $preset" "rps-$preset.pcm" "$(printf '%s\n' "${times[@]}" | median)" - "$rss"
+    t="$(printf '%s\n' "${times[@]}" | median)"
+    drcFastest="$(awk -v a="$t" -v b="$drcFastest" 'BEGIN {print (a < b ? a : b)}')"
+    row "drc $preset" "rps-$preset.pcm" "$t" - "$rss"
     f="$(echo "$last" | field flat300_8k_max)"
     if awk -v a="$f" -v b="$bestFlat" 'BEGIN {exit !(a < b)}'; then
       best="$preset" bestFlat="$f" bestBoost="$(echo "$last" | field boost_db)"
@@ -79,14 +82,18 @@ for seed in "${seeds[@]}"; do
     for kind in min lin auto; do
       ours "$taps" "$kind" "$boost" "ours $kind"
       if [ "$kind" = min ]; then line+="$(printf ' %8s' "$flat")"; fi
+      if [ "$kind" = min ] && [ "$taps" = 1024 ]; then oursSecs="$secs"; fi
       ours "$taps" "$kind" "$bestBoost" "ours $kind @drc ${bestBoost} dB"
       if [ "$kind" = min ]; then line+="$(printf ' %8s' "$flat")"; fi
     done
   done
+  # Time per design: DRC's fastest preset against our whole 1024-tap process (reading the IR too).
+  line+="$(awk -v d="$drcFastest" -v o="$oursSecs" 'BEGIN {printf " %9.1f", (o > 0 ? d / o : 0)}')"
   summary+=("$line")
 done
 echo
 echo "300-8000 Hz 1/6-oct max deviation (dB): the flattest DRC preset, its boost, and our minimum-phase"
-echo "designs at our ${boost} dB limit and at DRC's boost (@drc)"
-printf '%-5s %-8s %6s %8s %8s %8s %8s %8s\n' seed drc_best max boost_dB 512 512@drc 1024 1024@drc
+echo "designs at our ${boost} dB limit and at DRC's boost (@drc); x_faster: DRC's fastest preset's time"
+echo "over our 1024-tap minimum-phase process's time (medians of three runs)"
+printf '%-5s %-8s %6s %8s %8s %8s %8s %8s %9s\n' seed drc_best max boost_dB 512 512@drc 1024 1024@drc x_faster
 printf '%s\n' "${summary[@]}"
