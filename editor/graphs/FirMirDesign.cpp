@@ -154,7 +154,7 @@ bool DesignFirXover(int16_t device, int16_t o) {
     std::vector<double> used;
     if (p[520] != 0) {
         double frequency = o == 1 ? p[505] * 256.0 + p[507] : p[510] * 256.0 + p[512];
-        if (frequency < 250) frequency = 250;
+        if (frequency < kFirXoverFrequencyMinHz) frequency = kFirXoverFrequencyMinHz;
         const int32_t pass = o - 1;
         int32_t count = p[470 + o - 1] * 256 + p[472 + o - 1];
         if (count < kFirXoverTapsMin || count > kFirXoverTapsMax) {

@@ -46,6 +46,8 @@ void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<
 
 // Tap counts the FIR crossover designer takes; DesignFirXover puts any other count to the last.
 inline constexpr int32_t kFirXoverTapsMin = 256, kFirXoverTapsMax = 512;
+// Lowest crossover frequency its taps resolve; DesignFirXover designs a lower one at this one.
+inline constexpr int32_t kFirXoverFrequencyMinHz = 250;
 
 // Output mode 1 or 2: designs the output's FIR crossover from its parameter bytes into its block
 // (a refused design shows "Wrong XOver paramaters" and keeps taps, response and latency). Mode 0:

@@ -290,7 +290,8 @@ void FrmEditSat::TextHpLpF_Enter(int16_t index) {
     auto& p = params(device);
     const int hi = index == 2 ? 32 : (index == 0 ? 346 : 352) + o;
     const int lo = index == 2 ? 33 : (index == 0 ? 348 : 354) + o;
-    if (enterFrequency(TextHpLpF[size_t(index)], p[size_t(hi)], p[size_t(lo)], 20, 20000))
+    if (enterFrequency(TextHpLpF[size_t(index)], p[size_t(hi)], p[size_t(lo)], MES::kXoverFrequencyMinHz,
+                       MES::kXoverFrequencyMaxHz))
         LoadHPLP_SAT(device, index, channel);
 }
 
@@ -441,7 +442,9 @@ void FrmEditSat::TextFirFreq_Enter() {
     auto& p = params(device);
     const int hi = channel == 1 ? 505 : 510;
     const int lo = channel == 1 ? 507 : 512;
-    if (enterFrequency(TextFirFreq, p[size_t(hi)], p[size_t(lo)], 250, 20000)) LoadFIR_SAT(device, channel);
+    if (enterFrequency(TextFirFreq, p[size_t(hi)], p[size_t(lo)], graphs::kFirXoverFrequencyMinHz,
+                       MES::kXoverFrequencyMaxHz))
+        LoadFIR_SAT(device, channel);
 }
 
 void FrmEditSat::LoadFIR_SAT(int16_t device, int16_t channel) {

@@ -190,8 +190,8 @@ void FrmOutXoverMode::TextHpLpF_Enter(int16_t filter) {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut) || (filter != 0 && filter != 1)) return;
     const int o = CurrentOut - 1;
     uint8_t* p = params(m_device);
-    if (EditSatFamilyControls::enterFrequency(TextHpLpF[size_t(filter)], p[highByte(filter, o)], p[lowByte(filter, o)], 20,
-                                              20000))
+    if (EditSatFamilyControls::enterFrequency(TextHpLpF[size_t(filter)], p[highByte(filter, o)], p[lowByte(filter, o)],
+                                              MES::kXoverFrequencyMinHz, MES::kXoverFrequencyMaxHz))
         LoadHPLPFrm(m_device, filter, CurrentOut);
 }
 
@@ -369,7 +369,9 @@ void FrmOutXoverMode::TextFirFreq_Enter() {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut)) return;
     const int hi = CurrentOut == 1 ? 505 : 510, lo = CurrentOut == 1 ? 507 : 512;
     uint8_t* p = params(m_device);
-    if (EditSatFamilyControls::enterFrequency(TextFirFreq, p[hi], p[lo], 250, 20000)) LoadFIRFrm(m_device, CurrentOut);
+    if (EditSatFamilyControls::enterFrequency(TextFirFreq, p[hi], p[lo], graphs::kFirXoverFrequencyMinHz,
+                                              MES::kXoverFrequencyMaxHz))
+        LoadFIRFrm(m_device, CurrentOut);
 }
 
 void FrmOutXoverMode::LoadFIRFrm(int16_t device, int16_t output) {
