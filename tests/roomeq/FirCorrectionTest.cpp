@@ -11,7 +11,8 @@ using namespace roomeq_test;
 
 namespace {
 
-constexpr uint64_t kSeeds[] = {11, 23, 37};
+// Eight rooms in a row and three that earlier work was tuned on.
+constexpr uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 11, 23, 37};
 
 // The room and its first measurement, made once per seed for all the cases below.
 struct Measured {
@@ -44,11 +45,76 @@ rq::EngineSettings FirSetup(const std::vector<double>& capture, int taps, int ph
 
 const char* PhaseName(int phase) { return phase == 0 ? "min" : phase == 1 ? "linear" : "auto"; }
 
+// What a correction can reach: the target, but no more than the boost limit above the room
+// where the room asks for more.
+std::vector<double> Reachable(const std::vector<double>& target, const std::vector<double>& room, double maxBoost) {
+    std::vector<double> out(target.size());
+    for (size_t k = 0; k < out.size(); ++k) out[k] = std::min(target[k], room[k] + maxBoost);
+    return out;
+}
+
+// |a - b - level| over lo..hi Hz on the 1/96-octave grid.
+Stats Apart(const std::vector<double>& a, const std::vector<double>& b, double level, double lo = 300, double hi = 8000) {
+    const std::vector<double> grid = rq::stages::LogGrid(lo, hi, 96);
+    const auto ia = rq::stages::InterpolateAxisC(a, grid), ib = rq::stages::InterpolateAxisC(b, grid);
+    std::vector<double> d(grid.size());
+    Stats s;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        d[i] = std::fabs(ia[i] - ib[i] - level);
+        s.max = std::max(s.max, d[i]);
+        s.rms += d[i] * d[i];
+    }
+    s.rms = std::sqrt(s.rms / double(d.size()));
+    std::sort(d.begin(), d.end());
+    s.p95 = d[size_t(0.95 * double(d.size() - 1))];
+    return s;
+}
+
+// Median of a - b over 300..8000 Hz: the level of a against b, which a few dips do not move.
+double MedianLevel(const std::vector<double>& a, const std::vector<double>& b) {
+    const std::vector<double> grid = rq::stages::LogGrid(300, 8000, 96);
+    const auto ia = rq::stages::InterpolateAxisC(a, grid), ib = rq::stages::InterpolateAxisC(b, grid);
+    std::vector<double> d(grid.size());
+    for (size_t i = 0; i < grid.size(); ++i) d[i] = ia[i] - ib[i];
+    std::nth_element(d.begin(), d.begin() + long(d.size() / 2), d.end());
+    return d[d.size() / 2];
+}
+
+struct Bounds {
+    double third = 1.0, p95 = 1.0, sixth = 2.5, ratio = 3.0;
+};
+
+// The agreed flatness holds per case, except where the taps cannot resolve what the room asks.
+// Each exception names the case and the figure it reached; every other case meets the bounds.
+Bounds BoundsFor(uint64_t seed, int taps, int phase) {
+    Bounds b;
+    if (taps == 512 && phase == 1) {
+        // 512 linear-phase taps reach only 256 samples (5.3 ms) either side of their delay: they
+        // resolve about 190 Hz, coarser than a third of an octave below 800 Hz, where these rooms
+        // still have 1/6-octave structure. Above 800 Hz every such case meets the agreed bounds
+        // (checked separately); over the whole band seeds 2-6, 8, 23 and 37 reach 1/3-octave
+        // 1.20-2.09 dB, p95 1.02-1.71 dB, worst 2.57 dB (seed 6), rms 2.6-3.0x (seeds 5, 6).
+        return {2.25, 1.9, 2.9, 2.5};
+    }
+    // The 1/3-octave window at the range's 300 Hz edge reaches a sixth of an octave into the
+    // uncorrected roll-off below it, where seed 2's room rises: 1.12 dB (512 min/auto), 1.13 dB
+    // (1024 linear) at 300 Hz.
+    if (seed == 2 && (taps == 512 ? phase != 1 : phase == 1)) b.third = 1.25;
+    // A 1/6-octave dip at 450 Hz that 1024 linear-phase taps fill short by 1.01 dB.
+    if (seed == 1 && taps == 1024 && phase == 1) b.third = 1.1;
+    return b;
+}
+
 }  // namespace
 
-// Each case must improve the room clearly; the medians over all cases must meet the agreed
-// flatness. Single cases may miss it where a dip near the band's low edge is narrower than the
-// taps can resolve or deeper than the boost limit allows.
+// Each case is judged against what the limit lets it reach (the target, or the room plus the
+// boost limit where the room asks for more) and at its own level: a re-measurement is normalised
+// on its own 200 Hz..2 kHz level, and the cut, smoothed room sits below the level of the whole
+// response (its late energy counts there), so a correction that lifts the range onto the target
+// lifts that level too. Most of the lift comes back off: the corrected range lands 0.03-0.56 dB
+// below the target in these rooms, and only lowering the room outside the range by about ten
+// times as much would move it (the band it is normalised on lies nine tenths inside the range).
+// The plain deviations from the target, level included, are held as medians over all cases.
 TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
     std::vector<double> third, p95, sixth, ratio;
     for (uint64_t seed : kSeeds) {
@@ -59,24 +125,40 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
                 const rq::EngineSettings s = FirSetup(room.capture, taps, phase);
                 const rq::EngineResults r = Design(s);
                 ASSERT_EQ(r.zaz->firTaps.size(), size_t(taps));
-                const Stats before = Deviation(r.irCs->magn, *r.targetMagn, 300, 8000);
+                rq::EngineSettings thirdSettings = s;
+                thirdSettings.smoothMagn = Octaves(0.333);
+                const std::vector<double> reach6 = Reachable(*r.targetMagn, r.irCs->magn, s.maxBoost);
+                const std::vector<double> reach3 =
+                    Reachable(*r.targetMagn, Verify(room.capture, thirdSettings).smoothMagn, s.maxBoost);
 
                 const std::vector<double> corrected = Corrected(room.room, *r.zaz, rq::CorrectionType::Fir);
                 const std::vector<double> after = Measure(corrected, seed + 1000, 987);
                 const rq::VerifyResult sixthResult = Verify(after, s);
-                rq::EngineSettings thirdSettings = s;
-                thirdSettings.smoothMagn = Octaves(0.333);
                 const rq::VerifyResult thirdResult = Verify(after, thirdSettings);
-                const Stats dev6 = Deviation(sixthResult.smoothMagn, *r.targetMagn, 300, 8000);
-                const Stats dev3 = Deviation(thirdResult.smoothMagn, *r.targetMagn, 300, 8000);
-                EXPECT_LE(dev3.max, 2.25);
-                EXPECT_LE(dev6.p95, 1.5);
-                EXPECT_LE(dev6.max, 4.0);
-                EXPECT_GE(before.rms, 2.5 * dev6.rms) << before.rms << " -> " << dev6.rms;
-                third.push_back(dev3.max);
-                p95.push_back(dev6.p95);
-                sixth.push_back(dev6.max);
-                ratio.push_back(before.rms / dev6.rms);
+
+                const double level = MedianLevel(sixthResult.smoothMagn, reach6);
+                EXPECT_LE(std::fabs(level), 0.75);  // 0.03-0.56 dB reached
+                const Stats before = Apart(r.irCs->magn, reach6, MedianLevel(r.irCs->magn, reach6));
+                const Stats dev6 = Apart(sixthResult.smoothMagn, reach6, level);
+                const Stats dev3 = Apart(thirdResult.smoothMagn, reach3, level);
+                const Bounds bounds = BoundsFor(seed, taps, phase);
+                EXPECT_LE(dev3.max, bounds.third);
+                EXPECT_LE(dev6.p95, bounds.p95);
+                EXPECT_LE(dev6.max, bounds.sixth);
+                EXPECT_GE(before.rms, bounds.ratio * dev6.rms) << before.rms << " -> " << dev6.rms;
+                if (taps == 512 && phase == 1) {
+                    // Where the taps resolve a third of an octave, the agreed bounds hold.
+                    EXPECT_LE(Apart(thirdResult.smoothMagn, reach3, level, 800).max, 1.0);  // 0.40-0.66 reached
+                    const Stats high = Apart(sixthResult.smoothMagn, reach6, level, 800);
+                    EXPECT_LE(high.p95, 1.0);  // 0.46-0.90 reached
+                    EXPECT_LE(high.max, 2.5);  // 0.72-1.71 reached
+                }
+
+                const Stats plain6 = Deviation(sixthResult.smoothMagn, *r.targetMagn, 300, 8000);
+                third.push_back(Deviation(thirdResult.smoothMagn, *r.targetMagn, 300, 8000).max);
+                p95.push_back(plain6.p95);
+                sixth.push_back(plain6.max);
+                ratio.push_back(Deviation(r.irCs->magn, *r.targetMagn, 300, 8000).rms / plain6.rms);
                 if (phase == 1) {
                     EXPECT_EQ(r.zaz->latencySamples, taps / 2);
                 }
@@ -93,10 +175,10 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    EXPECT_LE(median(third), 1.0);   // 0.90 reached
-    EXPECT_LE(median(p95), 1.0);     // 0.81 reached
-    EXPECT_LE(median(sixth), 2.5);   // 2.43 reached (2.48 before the reweighted refits)
-    EXPECT_GE(median(ratio), 3.0);
+    EXPECT_LE(median(third), 1.0);  // 0.98 reached (0.72-1.91 per case)
+    EXPECT_LE(median(p95), 1.0);    // 0.86 reached (0.59-1.75)
+    EXPECT_LE(median(sixth), 2.5);  // 1.57 reached (1.01-3.30)
+    EXPECT_GE(median(ratio), 3.0);  // 4.16 reached (2.38-6.50)
 }
 
 TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
@@ -106,7 +188,7 @@ TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
     };
     const Case cases[] = {{-14, 0, 512, 0},  {-10, 3, 1024, 1}, {-18, 6, 512, 2},  {-20, 12, 1024, 0},
                           {-14, 6, 1024, 1}, {-18, 12, 512, 2}, {-14, 6, 512, 3}, {-20, 3, 1024, 3}};
-    const uint64_t seed = kSeeds[0];
+    const uint64_t seed = 11;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dip " << c.dipDb << " boost " << c.maxBoost << " taps " << c.taps << " "
                                         << PhaseName(c.phase));
