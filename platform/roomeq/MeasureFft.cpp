@@ -20,10 +20,15 @@ std::vector<std::complex<double>> MeasureFft::forward(const double* samples, siz
 }
 
 std::vector<double> MeasureFft::inverse(const std::vector<std::complex<double>>& spectrum) {
-    std::vector<std::complex<double>> bins(static_cast<size_t>(m_size / 2 + 1));
-    std::copy_n(spectrum.begin(), std::min(spectrum.size(), bins.size()), bins.begin());
+    const size_t bins = static_cast<size_t>(m_size / 2 + 1);
     std::vector<double> out(static_cast<size_t>(m_size));
-    InverseReal(m_size, bins.data(), out.data());
+    if (spectrum.size() == bins) {
+        InverseReal(m_size, spectrum.data(), out.data());
+        return out;
+    }
+    std::vector<std::complex<double>> padded(bins);
+    std::copy_n(spectrum.begin(), std::min(spectrum.size(), bins), padded.begin());
+    InverseReal(m_size, padded.data(), out.data());
     return out;
 }
 

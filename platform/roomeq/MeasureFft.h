@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/roomeq/Fft.h"
+
 namespace platform::roomeq {
 
 // One real transform of a fixed size for the measuring code, zero-padding or cutting its input,
@@ -23,7 +25,7 @@ public:
 
 private:
     int m_size;
-    std::vector<double> m_buffer;
+    AlignedVector<double> m_buffer;
 };
 
 }  // namespace platform::roomeq
