@@ -73,11 +73,13 @@ std::vector<double> SimulatedRoomDevice::playAndRecord(const std::vector<double>
 
 SimulatedMeasurement measureThroughDevice(const SimulatedRoomSettings& settings, int lengthMs) {
     SimulatedMeasurement m;
-    const std::vector<double> sweepSignal = makeSweep();
+    static const std::vector<double> sweepSignal = makeSweep();
     m.capture = SimulatedRoomDevice(settings).playAndRecord(sweepSignal, kCaptureExtraSamples);
     m.error = checkCapture(m.capture);
     if (!m.error.empty()) return m;
-    SweepDeconvolver deconvolver;
+    // One per thread: tables of rooms measure many times, and its 2^20-point buffers would be
+    // faulted in afresh for each.
+    thread_local SweepDeconvolver deconvolver;
     const std::vector<double>& full = deconvolver.deconvolve(m.capture);
     m.ir = cutImpulseResponse(full, lengthMs, &m.deconvolvedPeak);
     m.measuredDelay = m.deconvolvedPeak - (deconvolver.inverseLength() - 1);

@@ -65,11 +65,26 @@ std::vector<double> makeInverseSweep() {
     return inverse;
 }
 
-SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse)
-    : m_fft(std::make_unique<MeasureFft>(sweep::kDeconvolutionSize)),
-      m_inverseLength(int(std::min<size_t>(inverse.size(), sweep::kDeconvolutionSize / 2))) {
-    m_inverseSpectrum = m_fft->forward(inverse.data(), size_t(m_inverseLength));
+namespace {
+int usedInverseLength(const std::vector<double>& inverse) {
+    return int(std::min<size_t>(inverse.size(), sweep::kDeconvolutionSize / 2));
 }
+
+std::shared_ptr<const std::vector<std::complex<double>>> inverseSpectrum(const std::vector<double>& inverse) {
+    MeasureFft fft(sweep::kDeconvolutionSize);
+    return std::make_shared<const std::vector<std::complex<double>>>(
+        fft.forward(inverse.data(), size_t(usedInverseLength(inverse))));
+}
+}  // namespace
+
+SweepDeconvolver::SweepDeconvolver() : m_inverseLength(std::min(sweep::kLength, sweep::kDeconvolutionSize / 2)) {
+    static const std::shared_ptr<const std::vector<std::complex<double>>> standard =
+        inverseSpectrum(makeInverseSweep());
+    m_inverseSpectrum = standard;
+}
+
+SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse)
+    : m_inverseSpectrum(inverseSpectrum(inverse)), m_inverseLength(usedInverseLength(inverse)) {}
 
 SweepDeconvolver::~SweepDeconvolver() = default;
 
@@ -81,8 +96,9 @@ const std::vector<double>& SweepDeconvolver::deconvolve(const std::vector<double
     std::copy_n(capture.begin(), used, m_buffer.begin());
     std::fill(m_buffer.begin() + long(used), m_buffer.end(), 0.0);
     m_spectrum.resize(n / 2 + 1);
+    const std::vector<std::complex<double>>& spectrum = *m_inverseSpectrum;
     ForwardReal(int(n), m_buffer.data(), m_spectrum.data());
-    for (size_t k = 0; k < m_spectrum.size(); ++k) m_spectrum[k] *= m_inverseSpectrum[k];
+    for (size_t k = 0; k < m_spectrum.size(); ++k) m_spectrum[k] *= spectrum[k];
     InverseReal(int(n), m_spectrum.data(), m_buffer.data());
     return m_buffer;
 }

@@ -6,8 +6,6 @@
 
 namespace platform::roomeq {
 
-class MeasureFft;
-
 // The measuring signal both programs play: an exponential sweep and its inverse filter.
 namespace sweep {
 constexpr int kRate = 48000;
@@ -37,7 +35,10 @@ std::vector<double> makeInverseSweep();
 // is computed once; one object serves one thread at a time.
 class SweepDeconvolver {
 public:
-    explicit SweepDeconvolver(const std::vector<double>& inverse = makeInverseSweep());
+    // On makeInverseSweep(), whose spectrum is computed once per process and shared by every
+    // object: each measurement makes its own deconvolver, and that spectrum is 2^20 points.
+    SweepDeconvolver();
+    explicit SweepDeconvolver(const std::vector<double>& inverse);
     ~SweepDeconvolver();
     SweepDeconvolver(const SweepDeconvolver&) = delete;
     SweepDeconvolver& operator=(const SweepDeconvolver&) = delete;
@@ -51,8 +52,7 @@ public:
     int inverseLength() const { return m_inverseLength; }
 
 private:
-    std::unique_ptr<MeasureFft> m_fft;
-    std::vector<std::complex<double>> m_inverseSpectrum;
+    std::shared_ptr<const std::vector<std::complex<double>>> m_inverseSpectrum;
     std::vector<std::complex<double>> m_spectrum;
     std::vector<double> m_buffer;
     int m_inverseLength;
