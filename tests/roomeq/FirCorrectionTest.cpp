@@ -96,11 +96,13 @@ Bounds BoundsFor(uint64_t seed, int taps, int phase) {
         // 1.20-2.09 dB, p95 1.02-1.71 dB, worst 2.57 dB (seed 6), rms 2.6-3.0x (seeds 5, 6).
         return {2.25, 1.9, 2.9, 2.5};
     }
-    // The 1/3-octave window at the range's 300 Hz edge reaches a sixth of an octave into the
-    // uncorrected roll-off below it, where seed 2's room rises: 1.12 dB (512 min/auto), 1.13 dB
-    // (1024 linear) at 300 Hz.
+    // 512 minimum-phase taps, and 1024 linear-phase ones (512 either side of their delay),
+    // resolve about 94 Hz. Seed 2's room has dips at 250 Hz and 360-400 Hz: the boosts filling
+    // them overlap between, and lift the room at 270-300 Hz by twice what the range's edge asks,
+    // 1.12 dB (512 min/auto) and 1.13 dB (1024 linear) over in 1/3 octave at 300 Hz.
     if (seed == 2 && (taps == 512 ? phase != 1 : phase == 1)) b.third = 1.25;
-    // A 1/6-octave dip at 450 Hz that 1024 linear-phase taps fill short by 1.01 dB.
+    // Seed 1's dip at 450-500 Hz is narrower than that: the boost filling it lifts its flanks,
+    // 1.01 dB over in 1/3 octave at 450 Hz with 1024 linear-phase taps.
     if (seed == 1 && taps == 1024 && phase == 1) b.third = 1.1;
     return b;
 }
@@ -110,10 +112,11 @@ Bounds BoundsFor(uint64_t seed, int taps, int phase) {
 // Each case is judged against what the limit lets it reach (the target, or the room plus the
 // boost limit where the room asks for more) and at its own level: a re-measurement is normalised
 // on its own 200 Hz..2 kHz level, and the cut, smoothed room sits below the level of the whole
-// response (its late energy counts there), so a correction that lifts the range onto the target
-// lifts that level too. Most of the lift comes back off: the corrected range lands 0.03-0.56 dB
-// below the target in these rooms, and only lowering the room outside the range by about ten
-// times as much would move it (the band it is normalised on lies nine tenths inside the range).
+// response (its late energy and the power of its peaks count there), so a correction that lifts
+// the range onto the target lifts that level too. Most of the lift comes back off: the corrected
+// range lands 0.03-0.56 dB below the target in these rooms, and only the room outside the range
+// could move it, a tenth of a dB per dB it is lowered (the band the level is taken on lies
+// mostly inside the range): 2.7-3 dB less bass and treble than the user left alone.
 // The plain deviations from the target, level included, are held as medians over all cases.
 TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
     std::vector<double> third, p95, sixth, ratio;
