@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,15 +22,26 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kSpectrumSize = 65536;
 
-// An independent transform for judging (plain FFTW, not the code under test).
+// An independent transform for judging (plain FFTW, not the code under test). Its plans are made
+// once per size: planning 2^21 points costs more than running it.
+fftw_plan planFor(int size, bool inverse) {
+    static std::map<std::pair<int, bool>, fftw_plan> plans;
+    fftw_plan& plan = plans[{size, inverse}];
+    if (!plan) {
+        std::vector<double> real(size_t(size), 0.0);
+        std::vector<std::complex<double>> bins(size_t(size) / 2 + 1);
+        auto* c = reinterpret_cast<fftw_complex*>(bins.data());
+        plan = inverse ? fftw_plan_dft_c2r_1d(size, c, real.data(), FFTW_ESTIMATE | FFTW_UNALIGNED)
+                       : fftw_plan_dft_r2c_1d(size, real.data(), c, FFTW_ESTIMATE | FFTW_UNALIGNED);
+    }
+    return plan;
+}
+
 std::vector<std::complex<double>> spectrum(const std::vector<double>& x, int size = kSpectrumSize) {
     std::vector<double> in(size_t(size), 0.0);
     std::copy_n(x.begin(), std::min<size_t>(x.size(), size_t(size)), in.begin());
     std::vector<std::complex<double>> out(size_t(size) / 2 + 1);
-    fftw_plan p = fftw_plan_dft_r2c_1d(size, in.data(), reinterpret_cast<fftw_complex*>(out.data()),
-                                       FFTW_ESTIMATE);
-    fftw_execute(p);
-    fftw_destroy_plan(p);
+    fftw_execute_dft_r2c(planFor(size, false), in.data(), reinterpret_cast<fftw_complex*>(out.data()));
     return out;
 }
 
@@ -91,31 +104,28 @@ const std::vector<double>& referenceImpulse() {
 // The room as a noiseless, distortion-free measurement sees it: convolved with the whole response
 // of the sweep and its inverse (whose peak is at sweep length - 1), then cut like the IR.
 std::vector<double> bandLimited(const std::vector<double>& truth, size_t length) {
-    static const std::vector<double> reference = [] {
-        SweepDeconvolver deconvolver;
-        return deconvolver.deconvolve(makeSweep());
-    }();
     const int size = 1 << 21;  // the whole reference and the truth, without wrapping round
-    const auto t = spectrum(truth, size), r = spectrum(reference, size);
-    std::vector<std::complex<double>> product(t.size());
-    for (size_t k = 0; k < t.size(); ++k) product[k] = t[k] * r[k];
+    static const std::vector<std::complex<double>> reference = [] {
+        SweepDeconvolver deconvolver;
+        return spectrum(deconvolver.deconvolve(makeSweep()), size);
+    }();
+    std::vector<std::complex<double>> product = spectrum(truth, size);
+    for (size_t k = 0; k < product.size(); ++k) product[k] *= reference[k];
     std::vector<double> out(static_cast<size_t>(size));
-    fftw_plan p = fftw_plan_dft_c2r_1d(size, reinterpret_cast<fftw_complex*>(product.data()), out.data(),
-                                       FFTW_ESTIMATE);
-    fftw_execute(p);
-    fftw_destroy_plan(p);
+    fftw_execute_dft_c2r(planFor(size, true), reinterpret_cast<fftw_complex*>(product.data()), out.data());
     std::vector<double> cut(length);
     for (size_t i = 0; i < length; ++i) cut[i] = out[i + sweep::kLength - 1] / size;
     return cut;
 }
 
+// The seeds of the measured rooms, each with the card's latency it is measured at (the noise
+// seed follows the room's): both room kinds are measured on every row.
 struct Case {
-    RoomKind kind;
     uint64_t seed;
+    double latency;
 };
-const Case kRooms[] = {{RoomKind::RoomMinPhase, 1}, {RoomKind::RoomMinPhase, 2}, {RoomKind::RoomMinPhase, 3},
-                       {RoomKind::RoomMinPhase, 4}, {RoomKind::RoomMixed, 1},    {RoomKind::RoomMixed, 2},
-                       {RoomKind::RoomMixed, 3},    {RoomKind::RoomMixed, 4}};
+const Case kSeeds[] = {{1, 1234}, {2, 1234}, {3, 64}, {4, 517}, {5, 2890}, {6, 4001}, {7, 9999}, {8, 23000}};
+const RoomKind kKinds[] = {RoomKind::RoomMinPhase, RoomKind::RoomMixed};
 }  // namespace
 
 TEST(Sweep, SignalLevelsFadesAndLength) {
@@ -160,27 +170,38 @@ TEST(Sweep, SweepThroughInverseIsFlatAndZeroDbAtOneKilohertz) {
 }
 
 TEST(Measurement, ReturnsTheRoomWithItsDelayOverSeeds) {
-    for (const Case& c : kRooms) {
-        SCOPED_TRACE(testing::Message() << "room " << int(c.kind) << " seed " << c.seed);
-        SimulatedRoomSettings s;
-        s.roomIr = makeRoom(c.kind, c.seed);
-        s.seed = c.seed + 100;
-        const SimulatedMeasurement m = measureThroughDevice(s);
-        ASSERT_TRUE(m.error.empty()) << m.error;
-        ASSERT_EQ(m.ir.size(), size_t(52800));
-        EXPECT_EQ(peakOf(m.ir), size_t(sweep::kPreSamples));
-        EXPECT_EQ(m.measuredDelay, 1234 + int(peakOf(s.roomIr)));
-        EXPECT_LE(bandLimitedErrorDb(m.ir, bandLimited(alignedTruth(s.roomIr, m, 1234), m.ir.size())), -60.0);
+    double worst = -1e9;
+    for (const Case& c : kSeeds) {
+        for (RoomKind kind : kKinds) {
+            SCOPED_TRACE(testing::Message() << "room " << int(kind) << " seed " << c.seed << " latency " << c.latency);
+            SimulatedRoomSettings s;
+            s.roomIr = makeRoom(kind, c.seed);
+            s.latencySamples = c.latency;
+            s.seed = c.seed + 100;
+            const SimulatedMeasurement m = measureThroughDevice(s);
+            ASSERT_TRUE(m.error.empty()) << m.error;
+            ASSERT_EQ(m.ir.size(), size_t(52800));
+            EXPECT_EQ(peakOf(m.ir), size_t(sweep::kPreSamples));
+            EXPECT_EQ(m.measuredDelay, int(c.latency) + int(peakOf(s.roomIr)));
+            const double error =
+                bandLimitedErrorDb(m.ir, bandLimited(alignedTruth(s.roomIr, m, int(c.latency)), m.ir.size()));
+            EXPECT_LE(error, -60.0);
+            worst = std::max(worst, error);
+        }
     }
+    RecordProperty("worst_error_db", std::to_string(worst));
 }
 
+// Half the seeds on each room kind, every one at both noise levels.
 TEST(Measurement, DistortionAndNoiseStayOutOfTheImpulse) {
     const double noises[] = {-80.0, -60.0};
-    for (const Case& c : {kRooms[0], kRooms[5]}) {
+    double worstError = -1e9, worstMagnitude = 0.0, worstBefore = -1e9;
+    for (const Case& c : kSeeds) {
+        const RoomKind kind = kKinds[c.seed % 2];
         for (double noise : noises) {
-            SCOPED_TRACE(testing::Message() << "room " << int(c.kind) << " seed " << c.seed << " noise " << noise);
+            SCOPED_TRACE(testing::Message() << "room " << int(kind) << " seed " << c.seed << " noise " << noise);
             SimulatedRoomSettings s;
-            s.roomIr = makeRoom(c.kind, c.seed);
+            s.roomIr = makeRoom(kind, c.seed);
             s.noiseDbfs = noise;
             s.h2 = 0.05;
             s.h3 = 0.03;
@@ -188,15 +209,23 @@ TEST(Measurement, DistortionAndNoiseStayOutOfTheImpulse) {
             const SimulatedMeasurement m = measureThroughDevice(s);
             ASSERT_TRUE(m.error.empty()) << m.error;
             const std::vector<double> truth = bandLimited(alignedTruth(s.roomIr, m, 1234), m.ir.size());
-            EXPECT_LE(bandLimitedErrorDb(m.ir, truth), -35.0);
-            EXPECT_LE(smoothedMagnitudeErrorDb(m.ir, truth), 0.1);
+            const double error = bandLimitedErrorDb(m.ir, truth), magnitude = smoothedMagnitudeErrorDb(m.ir, truth);
+            EXPECT_LE(error, -35.0);
+            EXPECT_LE(magnitude, 0.1);
             // The harmonics' IRs lie hundreds of ms before the linear one, outside the pre-window.
             const double peak = std::abs(m.ir[sweep::kPreSamples]);
             double before = 0.0;
             for (int i = 0; i < sweep::kPreSamples - 480; ++i) before = std::max(before, std::abs(m.ir[size_t(i)]));
-            EXPECT_LE(20.0 * std::log10(before / peak), -60.0);
+            const double beforeDb = 20.0 * std::log10(before / peak);
+            EXPECT_LE(beforeDb, -60.0);
+            worstError = std::max(worstError, error);
+            worstMagnitude = std::max(worstMagnitude, magnitude);
+            worstBefore = std::max(worstBefore, beforeDb);
         }
     }
+    RecordProperty("worst_error_db", std::to_string(worstError));
+    RecordProperty("worst_magnitude_db", std::to_string(worstMagnitude));
+    RecordProperty("worst_before_peak_db", std::to_string(worstBefore));
 }
 
 TEST(Measurement, FractionalDelayShowsInThePhase) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/Fft.h"
@@ -17,6 +19,15 @@ std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, do
     device.noiseDbfs = noiseDbfs;
     device.seed = seed;
     return rq::measureThroughDevice(device).ir;
+}
+
+const std::vector<double>& MeasuredMixedRoom(uint64_t seed) {
+    static std::mutex mutex;
+    static std::map<uint64_t, std::vector<double>> rooms;
+    std::lock_guard lock(mutex);
+    auto it = rooms.find(seed);
+    if (it == rooms.end()) it = rooms.emplace(seed, Measure(rq::makeRoom(rq::RoomKind::RoomMixed, seed), seed)).first;
+    return it->second;
 }
 
 rq::EngineSettings Loaded(const std::vector<double>& capture) {
