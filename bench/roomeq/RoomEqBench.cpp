@@ -1,6 +1,7 @@
 // Speed of the room-EQ engine against its goals (ms, one core): full recompute after a load
 // 120 (FIR) / 300 (FIR + 31 IIR bands), response of a 5.5 s capture 50, the measurement's
 // 2^20-point deconvolution 150. Each benchmark reports its goal as the counter goal_ms.
+#include "platform/roomeq/Fft.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Sweep.h"
@@ -8,7 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace platform::roomeq;
 
@@ -128,8 +131,23 @@ void BM_Deconvolution_2p20(benchmark::State& state) {
     state.counters["goal_ms"] = 150;
 }
 
+// The engine's real transforms, forward and back, at the sizes it runs: the cut response, the
+// current response, the measurement's deconvolution.
+void BM_RealTransformPair(benchmark::State& state) {
+    const int n = int(state.range(0));
+    std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
+    std::vector<Complex> bins(static_cast<size_t>(n / 2 + 1));
+    for (int i = 0; i < n; ++i) x[size_t(i)] = std::sin(0.001 * i * i / n);
+    for (auto _ : state) {
+        ForwardReal(n, x.data(), bins.data());
+        InverseReal(n, bins.data(), y.data());
+        benchmark::DoNotOptimize(y.data());
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_RealTransformPair)->Arg(kSizeB)->Arg(kSizeA)->Arg(sweep::kDeconvolutionSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
