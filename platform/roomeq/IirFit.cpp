@@ -333,21 +333,12 @@ void RefineNear(const Grid& grid, const std::vector<double>& want, std::vector<P
         if (chosen[b]) bands[b] = near[k++];
 }
 
-// A new band for the largest deviation `residual` still shows: cuts count fully, boosts by
-// `boostWeight` (half on the first start: a dip moves with the listener). The width of the
-// deviation gives the first Q; its narrower side counts, as a neighbouring deviation of the same
-// sign can merge into the other. A few widths are tried, each refined alone; the best is
-// returned, or nothing when every score is below 0.5 dB.
-bool PlaceBand(const Grid& grid, std::span<const double> hz, const std::vector<double>& residual, const Bounds& bounds,
-               double boostWeight, Params& placed) {
+// A band for the deviation `residual` shows at point `best`, its first Q from the deviation's
+// width: its narrower side counts, as a neighbouring deviation of the same sign can merge into
+// the other. A few widths are tried, each refined alone, and the best is kept.
+void PlaceBandAt(const Grid& grid, std::span<const double> hz, const std::vector<double>& residual, size_t best,
+                 const Bounds& bounds, Params& placed) {
     const size_t n = residual.size();
-    size_t best = 0;
-    double bestScore = 0.0;
-    for (size_t i = 0; i < n; ++i) {
-        const double score = residual[i] < 0.0 ? -residual[i] : boostWeight * residual[i];
-        if (score > bestScore) bestScore = score, best = i;
-    }
-    if (bestScore < 0.5) return false;
     const double peak = residual[best];
     size_t lo = best, hi = best;
     while (lo > 0 && std::fabs(residual[lo]) > std::fabs(peak) / 2 && residual[lo] * peak > 0) --lo;
@@ -364,7 +355,59 @@ bool PlaceBand(const Grid& grid, std::span<const double> hz, const std::vector<d
         const double cost = Refine(grid, residual, one, bounds, 15);
         if (cost < bestCost) bestCost = cost, placed = one.front();
     }
+}
+
+// A new band for the largest deviation `residual` still shows: cuts count fully, boosts by
+// `boostWeight` (half on the first start: a dip moves with the listener). Nothing when every
+// score is below 0.5 dB.
+bool PlaceBand(const Grid& grid, std::span<const double> hz, const std::vector<double>& residual, const Bounds& bounds,
+               double boostWeight, Params& placed) {
+    const size_t n = residual.size();
+    size_t best = 0;
+    double bestScore = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const double score = residual[i] < 0.0 ? -residual[i] : boostWeight * residual[i];
+        if (score > bestScore) bestScore = score, best = i;
+    }
+    if (bestScore < 0.5) return false;
+    PlaceBandAt(grid, hz, residual, best, bounds, placed);
     return true;
+}
+
+// With boosts weighed half, and with fewer bands than modes, what is left largest can be a dip
+// passed over for a deviation hardly larger that a neighbour's skirt now half covers. Every band
+// in turn moves to the largest deviation left; the move that lowers it most is kept, as long as
+// the sum of squares does not grow. Returns the sum of squares left.
+double MoveToWorst(const Grid& grid, std::span<const double> hz, const std::vector<double>& desired,
+                   const Bounds& bounds, double cost, std::vector<Params>& bands) {
+    const size_t n = desired.size();
+    for (int attempt = 0; attempt < 3 && !bands.empty() && bands.size() <= kJointBands; ++attempt) {
+        const std::vector<double> residual = Minus(desired, ModelDb(grid, bands, n));
+        size_t at = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (std::fabs(residual[i]) > std::fabs(residual[at])) at = i;
+        const double worst = std::fabs(residual[at]);
+        if (worst < 0.5) break;
+        double bestWorst = worst - 0.05;
+        std::vector<Params> best;
+        double bestCost = 0.0;
+        for (size_t b = 0; b < bands.size(); ++b) {
+            std::vector<Params> trial = bands;
+            trial.erase(trial.begin() + static_cast<long>(b));
+            Params placed{};
+            PlaceBandAt(grid, hz, Minus(desired, ModelDb(grid, trial, n)), at, bounds, placed);
+            trial.push_back(placed);
+            const double trialCost = Refine(grid, desired, trial, bounds, 40);
+            if (!(trialCost <= cost)) continue;
+            const std::vector<double> left = Minus(desired, ModelDb(grid, trial, n));
+            const double trialWorst = LargestMagnitude(left.data(), n);
+            if (trialWorst < bestWorst) bestWorst = trialWorst, best = std::move(trial), bestCost = trialCost;
+        }
+        if (best.empty()) break;
+        bands = std::move(best);
+        cost = bestCost;
+    }
+    return cost;
 }
 
 // Greedy placement, joint refinement and band exchange; returns the sum of squares left.
@@ -512,6 +555,7 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
             const double c = Greedy(grid, hz, desired, count, bounds, boostWeight, trialBands);
             if (c < best) best = c, bands = std::move(trialBands);
         }
+        MoveToWorst(grid, hz, desired, bounds, best, bands);
     }
 
     // Device codes, one band at a time, the largest first: each takes the best codes around its
