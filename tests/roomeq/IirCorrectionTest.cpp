@@ -26,8 +26,9 @@ std::vector<double> PeaksRoom(uint64_t seed, int peaks, int dips) {
 }
 
 // A room and its first measurement through the simulated card. The sweep costs more than a fit,
-// so the cases that start from the same room share one: the peaks rooms by their modes, the
-// mixed rooms by seed (the band-count, whole-band and boost-limit cases all start from them).
+// so the cases that start from the same room share one: the peaks rooms by their modes here, the
+// mixed rooms through the fixture's MeasuredMixedRoom (the band-count, whole-band and boost-limit
+// cases all start from them).
 struct MeasuredRoom {
     std::vector<double> room, capture;
 };
@@ -44,15 +45,11 @@ const MeasuredRoom& MeasuredPeaksRoom(uint64_t seed, int peaks, int dips) {
     return it->second;
 }
 
-const MeasuredRoom& MeasuredMixedRoom(uint64_t seed) {
-    static std::map<uint64_t, MeasuredRoom> rooms;
+// The mixed room itself, which the corrected rooms are made from.
+const std::vector<double>& MixedRoom(uint64_t seed) {
+    static std::map<uint64_t, std::vector<double>> rooms;
     auto it = rooms.find(seed);
-    if (it == rooms.end()) {
-        MeasuredRoom m;
-        m.room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-        m.capture = Measure(m.room, seed);
-        it = rooms.emplace(seed, std::move(m)).first;
-    }
+    if (it == rooms.end()) it = rooms.emplace(seed, rq::makeRoom(rq::RoomKind::RoomMixed, seed)).first;
     return it->second;
 }
 
@@ -116,7 +113,7 @@ Outcome Correct(const std::vector<double>& room, const rq::EngineSettings& s, do
 
 // The mixed rooms' modal region as the band-count and boost-limit cases correct it.
 rq::EngineSettings ModalSetup(uint64_t seed, int bands, double maxBoost) {
-    rq::EngineSettings s = IirSetup(MeasuredMixedRoom(seed).capture, bands, 40, 300, 1.0 / 12, 0.3);
+    rq::EngineSettings s = IirSetup(MeasuredMixedRoom(seed), bands, 40, 300, 1.0 / 12, 0.3);
     s.maxBoost = maxBoost;
     return s;
 }
@@ -248,7 +245,7 @@ TEST(IirCorrection, MoreBandsNeverWorseInTheModalRegion) {
             previous = predicted;
             if (bands == 10) {
                 const Stats before = Deviation(r.irCs->magn, *r.targetMagn, 40, 300);
-                const auto capture = Measure(Corrected(MeasuredMixedRoom(seed).room, *r.zaz, rq::CorrectionType::Iir),
+                const auto capture = Measure(Corrected(MixedRoom(seed), *r.zaz, rq::CorrectionType::Iir),
                                              seed + 500, 2001);
                 const rq::VerifyResult after = Verify(capture, s);
                 EXPECT_LE(Deviation(after.smoothMagn, *r.targetMagn, 40, 300, true).rms, 0.6 * before.rms);
@@ -264,10 +261,9 @@ TEST(IirCorrection, MoreBandsNeverWorseInTheModalRegion) {
 TEST(IirCorrection, ThirtyOneBandsOverTheWholeBand) {
     for (uint64_t seed : kSeeds) {
         SCOPED_TRACE(seed);
-        const MeasuredRoom& measured = MeasuredMixedRoom(seed);
-        rq::EngineSettings s = IirSetup(measured.capture, 31, 40, 8000, 1.0 / 6, 0.1);
+        rq::EngineSettings s = IirSetup(MeasuredMixedRoom(seed), 31, 40, 8000, 1.0 / 6, 0.1);
         s.maxBoost = 12;
-        const Outcome o = Correct(measured.room, s, 40, 8000, seed);
+        const Outcome o = Correct(MixedRoom(seed), s, 40, 8000, seed);
         EXPECT_LE(o.after.rms, 0.8) << "before " << o.before.rms;
         ExpectDeviceBands(s, *o.results.zaz);
     }
