@@ -261,10 +261,11 @@ TEST(IirCorrection, ThirtyOneBandsOverTheWholeBand) {
         rq::EngineSettings s = IirSetup(MeasuredMixedRoom(seed), 31, 40, 8000, 1.0 / 6, 0.1);
         s.maxBoost = 12;
         const Outcome o = Correct(MixedRoom(seed), s, 40, 8000, seed);
-        // Known shortfall, seed 44 only: rms 0.81 dB. The fit ends in a local minimum, a 12 dB
-        // boost of Q 0.6 at 86 Hz under the whole modal region trimmed by cuts, with 5 dB on the
-        // 50 Hz dip that needs 10.8, which stays 4.8 dB deep. Held at what it gives, so it cannot
-        // grow unseen.
+        // Known shortfall, seed 44 only: rms 0.81 dB, nearly all of it at the 50 Hz dip, 10.8 dB
+        // below the target. The bands together give it the whole 12 dB limit (a Q 0.6 boost at
+        // 86 Hz under the modal region and a band on the dip), yet in the windowed, smoothed
+        // re-measurement the dip rises by 6 dB only and stays 4.8 dB deep. Held at what it gives,
+        // so it cannot grow unseen.
         const double rmsBound = seed == 44 ? 0.82 : 0.8;
         EXPECT_LE(o.after.rms, rmsBound) << "before " << o.before.rms;
         ExpectDeviceBands(s, *o.results.zaz);
