@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/Fft.h"
@@ -21,12 +22,12 @@ std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, do
     return rq::measureThroughDevice(device).ir;
 }
 
-const std::vector<double>& MeasuredMixedRoom(uint64_t seed) {
+const std::vector<double>& MeasuredRoom(rq::RoomKind kind, uint64_t seed) {
     static std::mutex mutex;
-    static std::map<uint64_t, std::vector<double>> rooms;
+    static std::map<std::pair<rq::RoomKind, uint64_t>, std::vector<double>> rooms;
     std::lock_guard lock(mutex);
-    auto it = rooms.find(seed);
-    if (it == rooms.end()) it = rooms.emplace(seed, Measure(rq::makeRoom(rq::RoomKind::RoomMixed, seed), seed)).first;
+    auto it = rooms.find({kind, seed});
+    if (it == rooms.end()) it = rooms.emplace(std::pair{kind, seed}, Measure(rq::makeRoom(kind, seed), seed)).first;
     return it->second;
 }
 

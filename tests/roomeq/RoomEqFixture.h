@@ -15,10 +15,11 @@ namespace rq = platform::roomeq;
 std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, double latency = 1234.0,
                             double noiseDbfs = -80.0);
 
-// The seeds of the mixed rooms the acceptance tables run on. Each is measured once (noise seed =
-// room seed) and shared by every table that measures it.
+// The seeds of the mixed rooms the acceptance tables run on.
 inline constexpr uint64_t kRoomSeeds[] = {9, 11, 12, 23, 37, 44, 58, 71};
-const std::vector<double>& MeasuredMixedRoom(uint64_t seed);
+// makeRoom(kind, seed) measured as Measure does with noise seed = room seed, once per process:
+// the tables that run on one room share its capture.
+const std::vector<double>& MeasuredRoom(rq::RoomKind kind, uint64_t seed);
 
 // Settings with the response of `capture` loaded, as ComputeIrResponse + LoadIrResponse give it.
 rq::EngineSettings Loaded(const std::vector<double>& capture);

@@ -20,9 +20,9 @@ size_t PeakIndex(const std::vector<double>& v) {
 }  // namespace
 
 TEST(AutomaticWindow, StopsBeforeTheFirstReflectionOfALoudspeaker) {
-    for (uint64_t seed : {1u, 2u, 3u}) {
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
-        rq::EngineSettings s = Loaded(Measure(rq::makeRoom(rq::RoomKind::Lr4Speaker, seed), seed));
+        rq::EngineSettings s = Loaded(MeasuredRoom(rq::RoomKind::Lr4Speaker, seed));
         s.mode = 1;
         const rq::EngineResults r = Design(s);
         EXPECT_GE(r.window.autoStop1, 0.0045);
@@ -36,9 +36,9 @@ TEST(AutomaticWindow, StopsBeforeTheFirstReflectionOfALoudspeaker) {
 }
 
 TEST(AutomaticWindow, RoomWindowEndsWhereTheDecayMeetsTheNoise) {
-    for (uint64_t seed : {1u, 2u}) {
+    for (uint64_t seed : kRoomSeeds) {
         SCOPED_TRACE(seed);
-        const rq::EngineResults r = Design(Loaded(Measure(rq::makeRoom(rq::RoomKind::RoomMixed, seed), seed)));
+        const rq::EngineResults r = Design(Loaded(MeasuredRoom(rq::RoomKind::RoomMixed, seed)));
         EXPECT_GE(r.window.autoStop0, 0.150);
         EXPECT_LE(r.window.autoStop0, 0.500);
         EXPECT_LE(r.window.autoStart0, -0.002);
@@ -53,7 +53,7 @@ TEST(Verification, UncorrectedRoomReproducesTheStoredCurves) {
     for (uint64_t seed : kRoomSeeds) {
         SCOPED_TRACE(seed);
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-        rq::EngineSettings s = Loaded(MeasuredMixedRoom(seed));
+        rq::EngineSettings s = Loaded(MeasuredRoom(rq::RoomKind::RoomMixed, seed));
         s.irWindow.automatic = false;
         s.smoothMagn = Octaves(1.0 / 6);
         s.smoothPhase = Octaves(1.0 / 3);
@@ -106,7 +106,7 @@ TEST(Verification, PredictionMatchesTheRemeasuredRoom) {
     double worstSmoothed = 0.0, worstRaw = 0.0, leastShortcut = 1e9;
     for (uint64_t seed : kRoomSeeds) {
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-        const std::vector<double>& capture = MeasuredMixedRoom(seed);
+        const std::vector<double>& capture = MeasuredRoom(rq::RoomKind::RoomMixed, seed);
         for (const Case& c : {Case{rq::CorrectionType::Fir, 0, 0.1, 300, 8000, true},
                               Case{rq::CorrectionType::Fir, 0, 0.1, 300, 8000, false},
                               Case{rq::CorrectionType::Iir, 10, 0.3, 40, 300, false},
