@@ -53,15 +53,24 @@ AutoWindow AutomaticWindow(std::span<const Complex> spectrumA, std::span<const d
         result.start1 = std::clamp(first * kSampleTime - 0.0005, -0.005, -0.002);
     }
 
-    // Room: stop where the 10 ms energy average meets the noise floor (+3 dB), the floor taken
-    // from the last tenth of the response.
+    // Room: stop where the 10 ms energy average meets the noise floor (+3 dB). The floor is
+    // taken from the measured part after the peak: a one-second measurement fills little more
+    // than two thirds of the transform and the rest is zeros (or, loaded from a file, rounding
+    // left-overs), which would put the floor at the -100 dB limit below and the stop at 500 ms
+    // whatever the noise. Samples below -120 dB count as that padding: a real tail so low could
+    // not lift the floor above its limit either. The last tenth of the measured part is left
+    // out too, since a longer capture is faded out there.
     {
         const long n = kSizeA;
-        const long tailEnd = n - kPreSamples;
-        const long tailStart = tailEnd - n / 10;
+        long dataEnd = n - kPreSamples;
+        const double silent = 1e-6 * std::fabs(CircularAt(h, peak));
+        while (dataEnd > peak + 480 && std::fabs(CircularAt(h, dataEnd - 1)) <= silent) --dataEnd;
+        const long span = dataEnd - peak;
+        const long tailEnd = dataEnd - span / 10;
+        const long tailStart = tailEnd - span / 10;
         double noise = 0.0;
-        for (long i = tailStart; i < tailEnd; ++i) noise += h[static_cast<size_t>(i)] * h[static_cast<size_t>(i)];
-        noise /= static_cast<double>(tailEnd - tailStart);
+        for (long i = tailStart; i < tailEnd; ++i) noise += CircularAt(h, i) * CircularAt(h, i);
+        noise /= static_cast<double>(std::max(1L, tailEnd - tailStart));
         const double peakValue = CircularAt(h, peak);
         const double floor = std::max(2.0 * noise, peakValue * peakValue * 1e-10);
         const int half = 240;

@@ -35,6 +35,9 @@ TEST(AutomaticWindow, StopsBeforeTheFirstReflectionOfALoudspeaker) {
     }
 }
 
+// At -80 dBFS the tail meets the noise near the 500 ms limit. In noisier captures the stop comes
+// earlier, and 10 dB more noise moves it by the time the tail takes to decay 10 dB: 75 ms at the
+// rooms' RT60 of 0.45 s.
 TEST(AutomaticWindow, RoomWindowEndsWhereTheDecayMeetsTheNoise) {
     for (uint64_t seed : kRoomSeeds) {
         SCOPED_TRACE(seed);
@@ -42,6 +45,12 @@ TEST(AutomaticWindow, RoomWindowEndsWhereTheDecayMeetsTheNoise) {
         EXPECT_GE(r.window.autoStop0, 0.150);
         EXPECT_LE(r.window.autoStop0, 0.500);
         EXPECT_LE(r.window.autoStart0, -0.002);
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+        const double at60 = Design(Loaded(Measure(room, seed + 300, 1234, -60))).window.autoStop0;
+        const double at50 = Design(Loaded(Measure(room, seed + 400, 1234, -50))).window.autoStop0;
+        EXPECT_GE(at60, 0.150);
+        EXPECT_LT(at60, 0.450);
+        EXPECT_NEAR(at60 - at50, 0.45 * 10.0 / 60.0, 0.020);
     }
 }
 
