@@ -97,7 +97,7 @@ TEST(PhaseCorrection, NearFieldLoudspeakerMagnitudeAndPhase) {
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::Lr4Speaker, seed);
-        const std::vector<double>& capture = MeasuredRoom(rq::RoomKind::Lr4Speaker, seed);
+        const std::vector<double>& capture = SharedCapture(rq::RoomKind::Lr4Speaker, seed);
         rq::EngineSettings s = PhaseSetup(capture, -0.001, 0.005, 1024, 4.0, {250, 10000}, 0.2);
         rq::PeqFilter bell;
         bell.on = true;
@@ -196,7 +196,7 @@ TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
     for (uint64_t seed : kRoomSeeds) {
         SCOPED_TRACE(seed);
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-        const std::vector<double>& capture = MeasuredRoom(rq::RoomKind::RoomMixed, seed);
+        const std::vector<double>& capture = MeasuredMixedRoom(seed);
         rq::EngineSettings s = RoomSettings(capture);
         s.corrPhase.on = true;
         s.corrPhase.autoRange = true;  // up to 2 kHz in a room

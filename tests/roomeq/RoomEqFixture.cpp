@@ -22,7 +22,7 @@ std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, do
     return rq::measureThroughDevice(device).ir;
 }
 
-const std::vector<double>& MeasuredRoom(rq::RoomKind kind, uint64_t seed) {
+const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed) {
     static std::mutex mutex;
     static std::map<std::pair<rq::RoomKind, uint64_t>, std::vector<double>> rooms;
     std::lock_guard lock(mutex);

@@ -19,7 +19,10 @@ std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, do
 inline constexpr uint64_t kRoomSeeds[] = {9, 11, 12, 23, 37, 44, 58, 71};
 // makeRoom(kind, seed) measured as Measure does with noise seed = room seed, once per process:
 // the tables that run on one room share its capture.
-const std::vector<double>& MeasuredRoom(rq::RoomKind kind, uint64_t seed);
+const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed);
+inline const std::vector<double>& MeasuredMixedRoom(uint64_t seed) {
+    return SharedCapture(rq::RoomKind::RoomMixed, seed);
+}
 
 // Settings with the response of `capture` loaded, as ComputeIrResponse + LoadIrResponse give it.
 rq::EngineSettings Loaded(const std::vector<double>& capture);

@@ -22,7 +22,7 @@ size_t PeakIndex(const std::vector<double>& v) {
 TEST(AutomaticWindow, StopsBeforeTheFirstReflectionOfALoudspeaker) {
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE(seed);
-        rq::EngineSettings s = Loaded(MeasuredRoom(rq::RoomKind::Lr4Speaker, seed));
+        rq::EngineSettings s = Loaded(SharedCapture(rq::RoomKind::Lr4Speaker, seed));
         s.mode = 1;
         const rq::EngineResults r = Design(s);
         EXPECT_GE(r.window.autoStop1, 0.0045);
@@ -41,7 +41,7 @@ TEST(AutomaticWindow, StopsBeforeTheFirstReflectionOfALoudspeaker) {
 TEST(AutomaticWindow, RoomWindowEndsWhereTheDecayMeetsTheNoise) {
     for (uint64_t seed : kRoomSeeds) {
         SCOPED_TRACE(seed);
-        const rq::EngineResults r = Design(Loaded(MeasuredRoom(rq::RoomKind::RoomMixed, seed)));
+        const rq::EngineResults r = Design(Loaded(MeasuredMixedRoom(seed)));
         EXPECT_GE(r.window.autoStop0, 0.150);
         EXPECT_LE(r.window.autoStop0, 0.500);
         EXPECT_LE(r.window.autoStart0, -0.002);
@@ -62,7 +62,7 @@ TEST(Verification, UncorrectedRoomReproducesTheStoredCurves) {
     for (uint64_t seed : kRoomSeeds) {
         SCOPED_TRACE(seed);
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-        rq::EngineSettings s = Loaded(MeasuredRoom(rq::RoomKind::RoomMixed, seed));
+        rq::EngineSettings s = Loaded(MeasuredMixedRoom(seed));
         s.irWindow.automatic = false;
         s.smoothMagn = Octaves(1.0 / 6);
         s.smoothPhase = Octaves(1.0 / 3);
@@ -115,7 +115,7 @@ TEST(Verification, PredictionMatchesTheRemeasuredRoom) {
     double worstSmoothed = 0.0, worstRaw = 0.0, leastShortcut = 1e9;
     for (uint64_t seed : kRoomSeeds) {
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-        const std::vector<double>& capture = MeasuredRoom(rq::RoomKind::RoomMixed, seed);
+        const std::vector<double>& capture = MeasuredMixedRoom(seed);
         for (const Case& c : {Case{rq::CorrectionType::Fir, 0, 0.1, 300, 8000, true},
                               Case{rq::CorrectionType::Fir, 0, 0.1, 300, 8000, false},
                               Case{rq::CorrectionType::Iir, 10, 0.3, 40, 300, false},
