@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "platform/roomeq/Fft.h"
@@ -69,4 +71,39 @@ TEST(Fft, RoundTripAndDelta) {
     for (size_t k = 0; k < spectrum.size(); k += 31) ASSERT_NEAR(std::abs(spectrum[k]), 1.0, 1e-12);
     const auto back = rq::InverseReal(spectrum, 1024);
     for (size_t i = 0; i < x.size(); ++i) ASSERT_NEAR(back[i], x[i], 1e-12);
+}
+
+// The plans are made for aligned arrays; arrays that are not go through an aligned copy, so the
+// same plan runs and the result does not depend on where the caller's arrays sit. Several
+// threads transform at once, as the engine's worker and the window thread do.
+TEST(Fft, MisalignedArraysGiveTheAlignedResultBitForBit) {
+    for (int n : {1024, rq::kSizeB}) {
+        SCOPED_TRACE(n);
+        std::vector<double> x(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) x[size_t(i)] = std::sin(0.37 * i) + 0.25 * std::cos(0.0011 * i * i);
+        const std::vector<rq::Complex> aligned = rq::ForwardReal(x);
+        const std::vector<double> back = rq::InverseReal(aligned, n);
+        // offset 0: aligned arrays; 1: one double in, 8 bytes off the 16-byte alignment.
+        auto mismatches = [&](int offset) {
+            std::vector<double> inStore(x.size() + 1), outStore(x.size() + 1);
+            std::vector<rq::Complex> binStore(aligned.size() + 1);
+            double* in = inStore.data() + offset;
+            std::copy(x.begin(), x.end(), in);
+            auto* bins = reinterpret_cast<rq::Complex*>(reinterpret_cast<double*>(binStore.data()) + offset);
+            int count = 0;
+            for (int pass = 0; pass < 20; ++pass) {
+                rq::ForwardReal(n, in, bins);
+                for (size_t k = 0; k < aligned.size(); ++k) count += bins[k] != aligned[k];
+                double* out = outStore.data() + offset;
+                rq::InverseReal(n, bins, out);
+                for (int i = 0; i < n; ++i) count += out[i] != back[size_t(i)];
+            }
+            return count;
+        };
+        std::vector<int> counts(4, -1);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) threads.emplace_back([&, t] { counts[size_t(t)] = mismatches(t % 2); });
+        for (std::thread& t : threads) t.join();
+        for (int t = 0; t < 4; ++t) EXPECT_EQ(counts[size_t(t)], 0) << "thread " << t;
+    }
 }
