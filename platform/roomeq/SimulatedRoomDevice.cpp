@@ -1,6 +1,6 @@
 #include "platform/roomeq/SimulatedRoomDevice.h"
 
-#include "platform/roomeq/MeasureFft.h"
+#include "platform/roomeq/Fft.h"
 #include "platform/roomeq/Sweep.h"
 
 #include <algorithm>
@@ -19,6 +19,23 @@ int transformSizeFor(size_t length) {
     while (size_t(n) < length) n *= 2;
     return n;
 }
+
+// One thread's working arrays: tables of rooms measure hundreds of times, and fresh arrays of
+// 2^19 points fault in their pages every time. The played signal's spectrum is kept as well,
+// since the same sweep is played again and again.
+struct Workspace {
+    int size = 0;
+    double h2 = 0.0, h3 = 0.0;
+    std::vector<double> played;  // the output `drivenSpectrum` was made from
+    std::vector<Complex> drivenSpectrum;
+    AlignedVector<double> real;
+    std::vector<Complex> spectrum;
+};
+
+Workspace& threadWorkspace() {
+    thread_local Workspace workspace;
+    return workspace;
+}
 }  // namespace
 
 SimulatedRoomDevice::SimulatedRoomDevice(SimulatedRoomSettings settings) : m_settings(std::move(settings)) {
@@ -30,30 +47,41 @@ std::vector<double> SimulatedRoomDevice::playAndRecord(const std::vector<double>
     const SimulatedRoomSettings& s = m_settings;
     const size_t recordLength = output.size() + size_t(std::max(0, extraSamples));
 
-    std::vector<double> driven(output.size());
-    for (size_t n = 0; n < output.size(); ++n) {
-        const double x = output[n];
-        driven[n] = x + s.h2 * x * x + s.h3 * x * x * x;
-    }
-
     // Linear convolution with the room and the delay in one transform; a fractional delay's
     // band-limited kernel spreads to both sides, so a guard keeps its start from wrapping.
     const double whole = std::floor(s.latencySamples);
     const double fraction = s.latencySamples - whole;
     const size_t guard = fraction > 0 ? 2048 : 0;
-    const int size = transformSizeFor(driven.size() + s.roomIr.size() + 2 * guard);
-    MeasureFft fft(size);
-    std::vector<std::complex<double>> x = fft.forward(driven);
-    const std::vector<std::complex<double>> room = fft.forward(s.roomIr);
-    for (size_t k = 0; k < x.size(); ++k) {
-        std::complex<double> v = x[k] * room[k];
-        if (guard) {
-            const double w = 2.0 * kPi * double(k) / size;
-            v *= std::polar(1.0, -w * (fraction + double(guard)));  // the inverse keeps Re at Nyquist
+    const int size = transformSizeFor(output.size() + s.roomIr.size() + 2 * guard);
+    const size_t bins = size_t(size / 2 + 1);
+    Workspace& w = threadWorkspace();
+    if (w.size != size || w.h2 != s.h2 || w.h3 != s.h3 || w.played != output) {
+        w.real.assign(size_t(size), 0.0);
+        for (size_t n = 0; n < output.size(); ++n) {
+            const double x = output[n];
+            w.real[n] = x + s.h2 * x * x + s.h3 * x * x * x;
         }
-        x[k] = v;
+        w.drivenSpectrum.resize(bins);
+        ForwardReal(size, w.real.data(), w.drivenSpectrum.data());
+        w.size = size;
+        w.h2 = s.h2;
+        w.h3 = s.h3;
+        w.played = output;
     }
-    const std::vector<double> wet = fft.inverse(x);
+    w.real.assign(size_t(size), 0.0);
+    std::copy(s.roomIr.begin(), s.roomIr.end(), w.real.begin());
+    w.spectrum.resize(bins);
+    ForwardReal(size, w.real.data(), w.spectrum.data());
+    for (size_t k = 0; k < bins; ++k) {
+        std::complex<double> v = w.drivenSpectrum[k] * w.spectrum[k];
+        if (guard) {
+            const double omega = 2.0 * kPi * double(k) / size;
+            v *= std::polar(1.0, -omega * (fraction + double(guard)));  // the inverse keeps Re at Nyquist
+        }
+        w.spectrum[k] = v;
+    }
+    InverseReal(size, w.spectrum.data(), w.real.data());
+    const AlignedVector<double>& wet = w.real;
 
     std::vector<double> capture(recordLength, 0.0);
     const long shift = long(whole) - long(guard);
