@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -158,9 +159,10 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
         const char* name;
         bool minimumPhase, autoLatency;
     };
-    for (uint64_t seed : {5u, 17u}) {
-        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-        const std::vector<double> capture = Measure(room, seed * 3 + 1);
+    std::vector<uint64_t> seeds{5, 17};  // the rooms this table first ran on, then the shared ones
+    seeds.insert(seeds.end(), std::begin(kRoomSeeds), std::end(kRoomSeeds));
+    for (uint64_t seed : seeds) {
+        const std::vector<double>& capture = MeasuredMixedRoom(seed);
         for (const Case& c : {Case{"defaults", false, true}, Case{"minimum phase", true, false}}) {
             SCOPED_TRACE(testing::Message() << c.name << " seed " << seed);
             rq::EngineSettings s = Loaded(capture);
