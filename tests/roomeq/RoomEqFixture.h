@@ -15,8 +15,9 @@ namespace rq = platform::roomeq;
 std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, double latency = 1234.0,
                             double noiseDbfs = -80.0);
 
-// The seeds of the mixed rooms the acceptance tables run on.
-inline constexpr uint64_t kRoomSeeds[] = {9, 11, 12, 23, 37, 44, 58, 71};
+// The seeds of the mixed rooms the acceptance tables run on: the first eight rooms, and eight
+// more (three of them the rooms earlier tables ran on).
+inline constexpr uint64_t kRoomSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 23, 37, 44, 58, 71};
 // makeRoom(kind, seed) measured as Measure does with noise seed = room seed, once per process:
 // the tables that run on one room share its capture.
 const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed);
