@@ -123,14 +123,6 @@ std::vector<double> Weight(const FirRequest& request, const std::vector<double>&
     return w;
 }
 
-double MaxGainDb(std::span<const double> taps, const std::vector<double>& freq, const std::vector<double>& other) {
-    const std::vector<double> db = FirMagnitudeDb(taps);
-    double best = -std::numeric_limits<double>::infinity();
-    for (size_t k = 0; k < db.size(); ++k)
-        if (freq[k] >= 20.0 && freq[k] <= 20000.0) best = std::max(best, db[k] + (k < other.size() ? other[k] : 0.0));
-    return best;
-}
-
 }  // namespace
 
 namespace {
@@ -568,7 +560,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         SolveForDelay(problem, delay, coefficients);
         residual = penalise(coefficients);
     }
-    const double over = req.guardBoost ? MaxGainDb(coefficients, freq, req.otherDb) - maxBoost : 0.0;
+    const double over = req.guardBoost ? overshoot(coefficients, nullptr) : 0.0;
     if (over > 0.01) {
         const double scale = std::pow(10.0, -(over + 0.005) / 20.0);
         for (double& c : coefficients) c *= scale;

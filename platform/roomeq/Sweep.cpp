@@ -66,25 +66,34 @@ std::vector<double> makeInverseSweep() {
 }
 
 namespace {
-int usedInverseLength(const std::vector<double>& inverse) {
-    return int(std::min<size_t>(inverse.size(), sweep::kDeconvolutionSize / 2));
+// An inverse filter as the deconvolver uses it: at most half the transform, and its spectrum.
+struct PreparedInverse {
+    std::shared_ptr<const std::vector<std::complex<double>>> spectrum;
+    int length = 0;
+};
+
+PreparedInverse prepare(const std::vector<double>& inverse) {
+    PreparedInverse p;
+    p.length = int(std::min<size_t>(inverse.size(), sweep::kDeconvolutionSize / 2));
+    MeasureFft fft(sweep::kDeconvolutionSize);
+    p.spectrum = std::make_shared<const std::vector<std::complex<double>>>(fft.forward(inverse.data(), size_t(p.length)));
+    return p;
 }
 
-std::shared_ptr<const std::vector<std::complex<double>>> inverseSpectrum(const std::vector<double>& inverse) {
-    MeasureFft fft(sweep::kDeconvolutionSize);
-    return std::make_shared<const std::vector<std::complex<double>>>(
-        fft.forward(inverse.data(), size_t(usedInverseLength(inverse))));
+const PreparedInverse& standardInverse() {
+    static const PreparedInverse standard = prepare(makeInverseSweep());
+    return standard;
 }
 }  // namespace
 
-SweepDeconvolver::SweepDeconvolver() : m_inverseLength(std::min(sweep::kLength, sweep::kDeconvolutionSize / 2)) {
-    static const std::shared_ptr<const std::vector<std::complex<double>>> standard =
-        inverseSpectrum(makeInverseSweep());
-    m_inverseSpectrum = standard;
-}
+SweepDeconvolver::SweepDeconvolver()
+    : m_inverseSpectrum(standardInverse().spectrum), m_inverseLength(standardInverse().length) {}
 
-SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse)
-    : m_inverseSpectrum(inverseSpectrum(inverse)), m_inverseLength(usedInverseLength(inverse)) {}
+SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse) {
+    PreparedInverse p = prepare(inverse);
+    m_inverseSpectrum = std::move(p.spectrum);
+    m_inverseLength = p.length;
+}
 
 SweepDeconvolver::~SweepDeconvolver() = default;
 
