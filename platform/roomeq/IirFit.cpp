@@ -99,6 +99,37 @@ double SumSquares(const std::vector<double>& want, const std::vector<double>& mo
     return cost;
 }
 
+// What the bands are fitted to: the wanted level, and the level their sum must stay under
+// (empty: none). Both move together when the bands fitted are a part of the whole: the others'
+// level is taken from both.
+struct Aim {
+    std::vector<double> want, ceil;
+};
+
+// A sum above the boost limit is stepped down after coding, which costs far more fit than it
+// would have cost to stay under it: the fit pays for every dB above as for this many squared dB
+// of error (a soft wall, so the bands can still lean on it where the room asks for the limit).
+constexpr double kOverCeiling = 15.0;
+
+// The error left, plus the price of going over the limit.
+double Cost(const Aim& aim, const std::vector<double>& model) {
+    double cost = SumSquares(aim.want, model);
+    for (size_t i = 0; i < aim.ceil.size(); ++i)
+        if (model[i] > aim.ceil[i]) cost += kOverCeiling * (model[i] - aim.ceil[i]) * (model[i] - aim.ceil[i]);
+    return cost;
+}
+
+std::vector<double> Minus(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> d(a.size());
+    for (size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
+    return d;
+}
+
+// The aim for some bands when `other` is what the rest of them give.
+Aim Less(const Aim& aim, const std::vector<double>& other) {
+    return {Minus(aim.want, other), aim.ceil.empty() ? std::vector<double>() : Minus(aim.ceil, other)};
+}
+
 // The bands' summed level: one logarithm per point for the whole cascade (each section stays
 // within +-15 dB, so the products of 50 of them stay far inside the double range).
 std::vector<double> ModelDb(const Grid& grid, const std::vector<Params>& bands, size_t n) {
@@ -206,15 +237,15 @@ void BandProducts(const double* jacobian, size_t n, const std::pair<size_t, size
 }
 
 // Levenberg-Marquardt on (ln f, gain, ln Q) of all `bands` together against `want` (dB), the
-// bounds enforced by projection. Returns the final sum of squares.
-double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Params>& bands, const Bounds& bounds,
-              int iterations) {
+// bounds enforced by projection, going over the ceiling priced as Cost does. Returns that cost.
+double Refine(const Grid& grid, const Aim& aim, std::vector<Params>& bands, const Bounds& bounds, int iterations) {
+    const std::vector<double>& want = aim.want;
     const size_t n = want.size(), nb = bands.size(), m = 3 * nb;
     std::vector<double> model = ModelDb(grid, bands, n);
-    double cost = SumSquares(want, model);
+    double cost = Cost(aim, model);
     if (nb == 0) return cost;
     std::vector<double> jacobian(m * n), a(m * m), g(m), delta(m);
-    std::vector<double> num(n), den(n);
+    std::vector<double> num(n), den(n), error(n);
     std::vector<std::pair<size_t, size_t>> support(m);
     double lambda = 1e-3;
     for (int iteration = 0; iteration < iterations; ++iteration) {
@@ -260,10 +291,19 @@ double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Par
                 support[3 * b + j] = {lo, hi};
             }
         }
+        // Over the ceiling a point counts twice, as an error and as the excess: Gauss-Newton on
+        // both is Gauss-Newton on one term, its Jacobian rows scaled by sqrt(1 + k).
+        for (size_t i = 0; i < n; ++i) error[i] = want[i] - model[i];
+        for (size_t i = 0; i < aim.ceil.size(); ++i) {
+            if (!(model[i] > aim.ceil[i])) continue;
+            const double scale = std::sqrt(1.0 + kOverCeiling);
+            error[i] = (error[i] - kOverCeiling * (model[i] - aim.ceil[i])) / scale;
+            for (size_t r = 0; r < m; ++r) jacobian[r * n + i] *= scale;
+        }
         for (size_t r = 0; r < m; ++r) {
             const double* jr = &jacobian[r * n];
             double gr = 0.0;
-            for (size_t i = support[r].first; i < support[r].second; ++i) gr += jr[i] * (want[i] - model[i]);
+            for (size_t i = support[r].first; i < support[r].second; ++i) gr += jr[i] * error[i];
             g[r] = gr;
         }
         for (size_t rb = 0; rb < nb; ++rb)
@@ -283,7 +323,7 @@ double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Par
                                   bands[b].logQ + delta[3 * b + 2]},
                                  bounds);
             std::vector<double> trialModel = ModelDb(grid, trial, n);
-            const double trialCost = SumSquares(want, trialModel);
+            const double trialCost = Cost(aim, trialModel);
             if (std::isfinite(trialCost) && trialCost < cost) {
                 const double gained = cost - trialCost;
                 bands = std::move(trial);
@@ -301,19 +341,13 @@ double Refine(const Grid& grid, const std::vector<double>& want, std::vector<Par
     return cost;
 }
 
-std::vector<double> Minus(const std::vector<double>& a, const std::vector<double>& b) {
-    std::vector<double> d(a.size());
-    for (size_t i = 0; i < a.size(); ++i) d[i] = a[i] - b[i];
-    return d;
-}
-
 // Up to this many bands every step refines them all together; beyond, only the neighbours.
 constexpr size_t kJointBands = 12;
 
 // Refine only the (at most) `keep` bands nearest to `centre` in log frequency, the others held:
 // a change at one frequency hardly moves bands octaves away, and this keeps a step's cost
 // independent of the band count.
-void RefineNear(const Grid& grid, const std::vector<double>& want, std::vector<Params>& bands, double centre,
+void RefineNear(const Grid& grid, const Aim& aim, std::vector<Params>& bands, double centre,
                 size_t keep, const Bounds& bounds, int iterations) {
     std::vector<size_t> order(bands.size());
     for (size_t b = 0; b < order.size(); ++b) order[b] = b;
@@ -326,8 +360,7 @@ void RefineNear(const Grid& grid, const std::vector<double>& want, std::vector<P
     std::vector<bool> chosen(bands.size(), false);
     for (size_t b : order) chosen[b] = true;
     for (size_t b = 0; b < bands.size(); ++b) (chosen[b] ? near : far).push_back(bands[b]);
-    const std::vector<double> rest = Minus(want, ModelDb(grid, far, want.size()));
-    Refine(grid, rest, near, bounds, iterations);
+    Refine(grid, Less(aim, ModelDb(grid, far, aim.want.size())), near, bounds, iterations);
     size_t k = 0;
     for (size_t b = 0; b < bands.size(); ++b)
         if (chosen[b]) bands[b] = near[k++];
@@ -336,8 +369,9 @@ void RefineNear(const Grid& grid, const std::vector<double>& want, std::vector<P
 // A band for the deviation `residual` shows at point `best`, its first Q from the deviation's
 // width: its narrower side counts, as a neighbouring deviation of the same sign can merge into
 // the other. A few widths are tried, each refined alone, and the best is kept.
-void PlaceBandAt(const Grid& grid, std::span<const double> hz, const std::vector<double>& residual, size_t best,
-                 const Bounds& bounds, Params& placed) {
+void PlaceBandAt(const Grid& grid, std::span<const double> hz, const Aim& rest, size_t best, const Bounds& bounds,
+                 Params& placed) {
+    const std::vector<double>& residual = rest.want;
     const size_t n = residual.size();
     const double peak = residual[best];
     size_t lo = best, hi = best;
@@ -352,7 +386,7 @@ void PlaceBandAt(const Grid& grid, std::span<const double> hz, const std::vector
     double bestCost = std::numeric_limits<double>::infinity();
     for (double factor : {0.5, 1.0, 2.0}) {
         std::vector<Params> one{Clamp({std::log(hz[best]), peak, std::log(q * factor)}, bounds)};
-        const double cost = Refine(grid, residual, one, bounds, 15);
+        const double cost = Refine(grid, rest, one, bounds, 15);
         if (cost < bestCost) bestCost = cost, placed = one.front();
     }
 }
@@ -360,8 +394,9 @@ void PlaceBandAt(const Grid& grid, std::span<const double> hz, const std::vector
 // A new band for the largest deviation `residual` still shows: cuts count fully, boosts by
 // `boostWeight` (half on the first start: a dip moves with the listener). Nothing when every
 // score is below 0.5 dB.
-bool PlaceBand(const Grid& grid, std::span<const double> hz, const std::vector<double>& residual, const Bounds& bounds,
-               double boostWeight, Params& placed) {
+bool PlaceBand(const Grid& grid, std::span<const double> hz, const Aim& left, const Bounds& bounds, double boostWeight,
+               Params& placed) {
+    const std::vector<double>& residual = left.want;
     const size_t n = residual.size();
     size_t best = 0;
     double bestScore = 0.0;
@@ -370,7 +405,7 @@ bool PlaceBand(const Grid& grid, std::span<const double> hz, const std::vector<d
         if (score > bestScore) bestScore = score, best = i;
     }
     if (bestScore < 0.5) return false;
-    PlaceBandAt(grid, hz, residual, best, bounds, placed);
+    PlaceBandAt(grid, hz, left, best, bounds, placed);
     return true;
 }
 
@@ -378,11 +413,11 @@ bool PlaceBand(const Grid& grid, std::span<const double> hz, const std::vector<d
 // passed over for a deviation hardly larger that a neighbour's skirt now half covers. Every band
 // in turn moves to the largest deviation left; the move that lowers it most is kept, as long as
 // the sum of squares does not grow. Returns the sum of squares left.
-double MoveToWorst(const Grid& grid, std::span<const double> hz, const std::vector<double>& desired,
-                   const Bounds& bounds, double cost, std::vector<Params>& bands) {
-    const size_t n = desired.size();
+double MoveToWorst(const Grid& grid, std::span<const double> hz, const Aim& desired, const Bounds& bounds, double cost,
+                   std::vector<Params>& bands) {
+    const size_t n = desired.want.size();
     for (int attempt = 0; attempt < 3 && !bands.empty() && bands.size() <= kJointBands; ++attempt) {
-        const std::vector<double> residual = Minus(desired, ModelDb(grid, bands, n));
+        const std::vector<double> residual = Minus(desired.want, ModelDb(grid, bands, n));
         size_t at = 0;
         for (size_t i = 1; i < n; ++i)
             if (std::fabs(residual[i]) > std::fabs(residual[at])) at = i;
@@ -395,11 +430,11 @@ double MoveToWorst(const Grid& grid, std::span<const double> hz, const std::vect
             std::vector<Params> trial = bands;
             trial.erase(trial.begin() + static_cast<long>(b));
             Params placed{};
-            PlaceBandAt(grid, hz, Minus(desired, ModelDb(grid, trial, n)), at, bounds, placed);
+            PlaceBandAt(grid, hz, Less(desired, ModelDb(grid, trial, n)), at, bounds, placed);
             trial.push_back(placed);
             const double trialCost = Refine(grid, desired, trial, bounds, 40);
             if (!(trialCost <= cost)) continue;
-            const std::vector<double> left = Minus(desired, ModelDb(grid, trial, n));
+            const std::vector<double> left = Minus(desired.want, ModelDb(grid, trial, n));
             const double trialWorst = LargestMagnitude(left.data(), n);
             if (trialWorst < bestWorst) bestWorst = trialWorst, best = std::move(trial), bestCost = trialCost;
         }
@@ -411,13 +446,13 @@ double MoveToWorst(const Grid& grid, std::span<const double> hz, const std::vect
 }
 
 // Greedy placement, joint refinement and band exchange; returns the sum of squares left.
-double Greedy(const Grid& grid, std::span<const double> hz, const std::vector<double>& desired, int count,
-              const Bounds& bounds, double boostWeight, std::vector<Params>& bands) {
-    const size_t n = desired.size();
+double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, int count, const Bounds& bounds,
+              double boostWeight, std::vector<Params>& bands) {
+    const size_t n = desired.want.size();
     bands.clear();
     for (int b = 0; b < count; ++b) {
         Params placed{};
-        if (!PlaceBand(grid, hz, Minus(desired, ModelDb(grid, bands, n)), bounds, boostWeight, placed)) break;
+        if (!PlaceBand(grid, hz, Less(desired, ModelDb(grid, bands, n)), bounds, boostWeight, placed)) break;
         bands.push_back(placed);
         if (bands.size() <= kJointBands)
             Refine(grid, desired, bands, bounds, 4);
@@ -433,14 +468,14 @@ double Greedy(const Grid& grid, std::span<const double> hz, const std::vector<do
         for (size_t b = 0; b < bands.size(); ++b) {
             std::vector<double> without = model;
             AddParamsDb(grid, bands[b], without, -1.0);
-            const double c = SumSquares(desired, without);
+            const double c = Cost(desired, without);
             if (c < weakestCost) weakestCost = c, weakest = b;
         }
         std::vector<Params> trial = bands;
         const double freed = trial[weakest].logF;
         trial.erase(trial.begin() + static_cast<long>(weakest));
         Params placed{};
-        if (!PlaceBand(grid, hz, Minus(desired, ModelDb(grid, trial, n)), bounds, boostWeight, placed)) break;
+        if (!PlaceBand(grid, hz, Less(desired, ModelDb(grid, trial, n)), bounds, boostWeight, placed)) break;
         trial.push_back(placed);
         double trialCost = 0.0;
         if (trial.size() <= kJointBands) {
@@ -448,7 +483,7 @@ double Greedy(const Grid& grid, std::span<const double> hz, const std::vector<do
         } else {
             RefineNear(grid, desired, trial, freed, 5, bounds, 10);
             RefineNear(grid, desired, trial, placed.logF, 5, bounds, 10);
-            trialCost = SumSquares(desired, ModelDb(grid, trial, n));
+            trialCost = Cost(desired, ModelDb(grid, trial, n));
         }
         if (!(trialCost < cost * 0.98)) break;
         bands = std::move(trial);
@@ -466,7 +501,7 @@ double Greedy(const Grid& grid, std::span<const double> hz, const std::vector<do
             bool placedBoth = true;
             for (int k = 0; k < 2 && placedBoth; ++k) {
                 Params placed{};
-                placedBoth = PlaceBand(grid, hz, Minus(desired, ModelDb(grid, trial, n)), bounds, boostWeight, placed);
+                placedBoth = PlaceBand(grid, hz, Less(desired, ModelDb(grid, trial, n)), bounds, boostWeight, placed);
                 if (placedBoth) trial.push_back(placed), Refine(grid, desired, trial, bounds, 4);
             }
             if (!placedBoth) continue;
@@ -534,6 +569,8 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     const double gainLo = std::clamp(std::min(request.minGain, 0.0), -15.0, 0.0);
     const double gainHi = std::clamp(std::max(request.maxGain, 0.0), 0.0, 15.0);
     const Bounds bounds{std::log(std::max(hz.front(), 20.0)), std::log(std::min(hz.back(), 20000.0)), gainLo, gainHi};
+    const bool capped = std::isfinite(ceiling);
+    const Aim aim{desired, capped ? std::vector<double>(n, ceiling) : std::vector<double>()};
 
     std::vector<Params> bands;
     if (start) {
@@ -542,7 +579,7 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
             if (filter.gain != 0.0)
                 bands.push_back(Clamp({std::log(filter.frequency), filter.gain, std::log(filter.q)}, bounds));
         }
-        Refine(grid, desired, bands, bounds, 20);
+        Refine(grid, aim, bands, bounds, 20);
     } else {
         // Greedy: a band at the largest remaining deviation, then all bands refined together so
         // a later band can take over part of an earlier one's work. Few bands: a second start
@@ -552,10 +589,10 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         for (double boostWeight : {0.5, 1.0}) {
             if (boostWeight != 0.5 && count > static_cast<int>(kJointBands)) break;
             std::vector<Params> trialBands;
-            const double c = Greedy(grid, hz, desired, count, bounds, boostWeight, trialBands);
+            const double c = Greedy(grid, hz, aim, count, bounds, boostWeight, trialBands);
             if (c < best) best = c, bands = std::move(trialBands);
         }
-        MoveToWorst(grid, hz, desired, bounds, best, bands);
+        MoveToWorst(grid, hz, aim, bounds, best, bands);
     }
 
     // Device codes, one band at a time, the largest first: each takes the best codes around its
@@ -577,8 +614,9 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
             if (std::fabs(bands[b].gain) > std::fabs(bands[pick].gain)) pick = b;
         const Params p = bands[pick];
         bands.erase(bands.begin() + static_cast<long>(pick));
-        std::vector<double> want = Minus(desired, fixed);
-        for (const Params& other : bands) AddParamsDb(grid, other, want, -1.0);
+        std::vector<double> others = fixed;
+        for (const Params& other : bands) AddParamsDb(grid, other, others);
+        const Aim left = Less(aim, others);
         const double f = std::exp(p.logF);
         const int fBase = static_cast<int>(std::floor(f));
         const int qBase = dsp::BellQCodeNearest(std::exp(p.logQ));
@@ -592,7 +630,7 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
                 for (int dg = 0; dg <= 1; ++dg) {
                     const IirBand candidate{freq, std::clamp(gBase + dg, codeLo, codeHi), std::clamp(qBase + dq, 0, 100)};
                     std::vector<double> db = codedDb(candidate);
-                    const double c = SumSquares(want, db);
+                    const double c = Cost(left, db);
                     if (c < bestCost) bestCost = c, best = candidate, bestDb = std::move(db);
                 }
             }
@@ -601,9 +639,9 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         result.push_back(best);
         coded.push_back(std::move(bestDb));
         if (bands.size() <= kJointBands)
-            Refine(grid, Minus(desired, fixed), bands, bounds, 4);
+            Refine(grid, Less(aim, fixed), bands, bounds, 4);
         else
-            RefineNear(grid, Minus(desired, fixed), bands, p.logF, 5, bounds, 4);
+            RefineNear(grid, Less(aim, fixed), bands, p.logF, 5, bounds, 4);
     }
 
     std::vector<double>& model = fixed;
@@ -617,7 +655,6 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     };
     // The limit holds for the bands together. Sampled 384 points per octave, so the sum's true
     // peak between two points stays within a few hundredths of a dB of the largest sample.
-    const bool capped = std::isfinite(ceiling);
     const std::vector<double> checkHz = capped ? LogGrid(20.0, 20000.0, 384) : std::vector<double>();
     const Grid check = MakeGrid(checkHz);
     auto checkDbOf = [&](const IirBand& band) {
@@ -652,22 +689,31 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         }
         result[b] = band;
     };
-    // Where boosts add up beyond the limit, the one that costs the fit least steps down half a
-    // dB at a time. Ends: every step lowers a boost, and with no boost left the sum is <= 0 dB.
+    // Where boosts add up beyond the limit, one steps down half a dB at a time: the one that
+    // costs the fit least for each dB it takes off the peak (a wide boost that only grazes the
+    // peak would cost the whole band its level for a hundredth of a dB there). Ends: every step
+    // lowers a boost, and with no boost left the sum is <= 0 dB.
     for (size_t step = 0; capped && !result.empty() && step < 61 * result.size(); ++step) {
         size_t at = 0;
         const double peak = peakWith(0, checkDb[0], &at);  // band 0 in place of itself: the sum as it is
         if (peak <= ceiling) break;
+        const double error = errorWith(0, coded[0]);
         size_t pick = result.size();
-        double pickError = std::numeric_limits<double>::infinity();
+        double pickPrice = std::numeric_limits<double>::infinity();
         std::vector<double> pickDb;
         for (size_t b = 0; b < result.size(); ++b) {
             if (result[b].gainCode <= 30 || checkDb[b][at] <= 0.0) continue;
             IirBand lower = result[b];
             --lower.gainCode;
+            const PeqFilter filter = BandFilter(lower);
+            const Shape shape = ShapeOf(filter.frequency, filter.q, filter.gain);
+            const double num = shape.n0 + shape.n1 * check.cos1[at] + shape.n2 * check.cos2[at];
+            const double den = shape.d0 + shape.d1 * check.cos1[at] + shape.d2 * check.cos2[at];
+            const double drop = checkDb[b][at] - 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
+            if (!(drop > 0.0)) continue;
             std::vector<double> db = codedDb(lower);
-            const double e = errorWith(b, db);
-            if (e < pickError) pickError = e, pick = b, pickDb = std::move(db);
+            const double price = (errorWith(b, db) - error) / drop;
+            if (price < pickPrice) pickPrice = price, pick = b, pickDb = std::move(db);
         }
         if (pick == result.size()) break;
         IirBand lower = result[pick];

@@ -228,8 +228,6 @@ TEST(IirCorrection, FitFindsTheDeviceBellsThatInvertTheModes) {
 
 // Judged on the engine's own prediction of the corrected room, which the ten-band case ties to a
 // re-measurement: measuring every band count again would cost more than the rest of the test.
-// Named exception, room 1: its ten-band fit predicts rms 2.44 dB against 2.29 with eight bands
-// (0.15 dB worse); the fit does not yet keep a fit with fewer bands when that does better.
 TEST(IirCorrection, MoreBandsNeverWorseInTheModalRegion) {
     for (uint64_t seed : kRoomSeeds) {
         double previous = 1e9;
@@ -240,7 +238,7 @@ TEST(IirCorrection, MoreBandsNeverWorseInTheModalRegion) {
             ASSERT_TRUE(r.zaz && r.irCs && r.targetMagn);
             ExpectDeviceBands(s, *r.zaz);
             const double predicted = Deviation(r.zaz->irCsEq.magn, *r.targetMagn, 40, 300, true).rms;
-            EXPECT_LE(predicted, previous + (seed == 1 && bands == 10 ? 0.2 : 0.1));
+            EXPECT_LE(predicted, previous + 0.1);
             previous = predicted;
             if (bands == 10) {
                 const Stats before = Deviation(r.irCs->magn, *r.targetMagn, 40, 300);
