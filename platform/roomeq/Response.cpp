@@ -55,33 +55,11 @@ int PeakOffset(std::span<const double> impulse) {
     return static_cast<int>(offset);
 }
 
-InputStatus CaptureSpectrum(std::span<const double> samples, std::vector<Complex>& spectrum) {
-    if (samples.empty()) {
-        spectrum = FlatSpectrum();
-        return InputStatus::Empty;
-    }
-    InputStatus status = InputStatus::Ok;
-    std::vector<double> x(samples.begin(), samples.end());
-    for (double& v : x) {
-        if (!std::isfinite(v)) {
-            v = 0.0;
-            status = InputStatus::NonFinite;
-        }
-    }
-    size_t peak = 0;
-    double peakValue = 0.0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        if (std::fabs(x[i]) > peakValue) {
-            peakValue = std::fabs(x[i]);
-            peak = i;
-        }
-    }
-    if (peakValue == 0.0) {
-        spectrum = FlatSpectrum();
-        return InputStatus::Silent;
-    }
-    // The segment runs from 100 ms before the peak over the whole transform; what lies beyond it
-    // is faded out over the last tenth of the part after the peak, so the cut leaves no step.
+namespace {
+
+// The segment from 100 ms before `peak` over the whole transform, and its spectrum. What lies
+// beyond it is faded out over the last tenth of the part after the peak, so the cut leaves no step.
+void SegmentSpectrum(const std::vector<double>& x, size_t peak, std::vector<Complex>& spectrum) {
     const long pre = kPreSamples;
     const long post = kSizeA - pre;
     const long available = static_cast<long>(x.size()) - static_cast<long>(peak);
@@ -98,13 +76,60 @@ InputStatus CaptureSpectrum(std::span<const double> samples, std::vector<Complex
     for (long m = 1; m <= pre; ++m) {
         const long source = static_cast<long>(peak) - m;
         if (source < 0) break;
-        buffer[static_cast<size_t>(kSizeA - m)] = x[static_cast<size_t>(source)];
+        if (source < static_cast<long>(x.size())) buffer[static_cast<size_t>(kSizeA - m)] = x[static_cast<size_t>(source)];
     }
     spectrum.assign(kBinsA, Complex());
     ForwardReal(kSizeA, buffer.data(), spectrum.data());
+}
+
+InputStatus FiniteCopy(std::span<const double> samples, std::vector<double>& x) {
+    InputStatus status = InputStatus::Ok;
+    x.assign(samples.begin(), samples.end());
+    for (double& v : x) {
+        if (!std::isfinite(v)) {
+            v = 0.0;
+            status = InputStatus::NonFinite;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+InputStatus CaptureSpectrum(std::span<const double> samples, std::vector<Complex>& spectrum, CaptureAlignment* used) {
+    if (used) *used = CaptureAlignment{};
+    if (samples.empty()) {
+        spectrum = FlatSpectrum();
+        return InputStatus::Empty;
+    }
+    std::vector<double> x;
+    const InputStatus status = FiniteCopy(samples, x);
+    size_t peak = 0;
+    double peakValue = 0.0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (std::fabs(x[i]) > peakValue) {
+            peakValue = std::fabs(x[i]);
+            peak = i;
+        }
+    }
+    if (peakValue == 0.0) {
+        spectrum = FlatSpectrum();
+        return InputStatus::Silent;
+    }
+    SegmentSpectrum(x, peak, spectrum);
     const double gain = NormalisationGain(spectrum);
     for (Complex& c : spectrum) c *= gain;
+    if (used) *used = CaptureAlignment{peak, gain};
     return status;
+}
+
+std::vector<Complex> AlignedCaptureSpectrum(std::span<const double> samples, const CaptureAlignment& alignment) {
+    std::vector<double> x;
+    FiniteCopy(samples, x);
+    std::vector<Complex> spectrum;
+    SegmentSpectrum(x, alignment.peak, spectrum);
+    for (Complex& c : spectrum) c *= alignment.gain;
+    return spectrum;
 }
 
 InputStatus ResponseSpectrum(const ResponseInput& input, std::vector<Complex>& spectrum) {

@@ -18,9 +18,18 @@ inline constexpr double kPi = 3.14159265358979323846;
 // Gain that brings the log-weighted mean of the octave-smoothed level over 200 Hz..2 kHz to 0 dB.
 double NormalisationGain(std::span<const Complex> spectrum);
 
+// Where CaptureSpectrum cut a capture (the index of its peak) and how much it scaled it.
+struct CaptureAlignment {
+    size_t peak = 0;
+    double gain = 1.0;
+};
 // Peak-aligned, normalised spectrum of a capture on axis A; empty or silent input gives the flat
-// response. The status says which.
-InputStatus CaptureSpectrum(std::span<const double> samples, std::vector<Complex>& spectrum);
+// response. The status says which; `used` receives the alignment (peak 0, gain 1 when flat).
+InputStatus CaptureSpectrum(std::span<const double> samples, std::vector<Complex>& spectrum,
+                            CaptureAlignment* used = nullptr);
+// A signal cut and scaled as another capture was. The cut and the scaling are linear, so this is
+// the share one part of a capture (the card's noise in it, say) has in that capture's spectrum.
+std::vector<Complex> AlignedCaptureSpectrum(std::span<const double> samples, const CaptureAlignment& alignment);
 
 // A loaded response on any grid, onto axis A, normalised.
 InputStatus ResponseSpectrum(const ResponseInput& input, std::vector<Complex>& spectrum);

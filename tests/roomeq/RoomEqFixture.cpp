@@ -10,25 +10,85 @@
 #include "platform/roomeq/Fft.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Stages.h"
+#include "platform/roomeq/Sweep.h"
 
 namespace roomeq_test {
 
-std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, double latency, double noiseDbfs) {
+namespace {
+
+rq::SimulatedRoomSettings Card(const std::vector<double>& roomIr, uint64_t seed, double latency, double noiseDbfs) {
     rq::SimulatedRoomSettings device;
     device.roomIr = roomIr;
     device.latencySamples = latency;
     device.noiseDbfs = noiseDbfs;
     device.seed = seed;
-    return rq::measureThroughDevice(device).ir;
+    return device;
 }
 
-const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed) {
+struct Captured {
+    std::vector<double> ir;
+    int deconvolvedPeak = 0;
+};
+
+Captured MeasureOnce(const std::vector<double>& roomIr, uint64_t seed, double latency, double noiseDbfs) {
+    rq::SimulatedMeasurement m = rq::measureThroughDevice(Card(roomIr, seed, latency, noiseDbfs));
+    return {std::move(m.ir), m.deconvolvedPeak};
+}
+
+const Captured& SharedMeasurement(rq::RoomKind kind, uint64_t seed) {
     static std::mutex mutex;
-    static std::map<std::pair<rq::RoomKind, uint64_t>, std::vector<double>> rooms;
+    static std::map<std::pair<rq::RoomKind, uint64_t>, Captured> rooms;
     std::lock_guard lock(mutex);
     auto it = rooms.find({kind, seed});
-    if (it == rooms.end()) it = rooms.emplace(std::pair{kind, seed}, Measure(rq::makeRoom(kind, seed), seed)).first;
+    if (it == rooms.end()) it = rooms.emplace(std::pair{kind, seed}, MeasureOnce(rq::makeRoom(kind, seed), seed, 1234.0, -80.0)).first;
     return it->second;
+}
+
+// The card's noise alone, cut as a measurement whose deconvolved peak is at `deconvolvedPeak`.
+// The deconvolved noise is kept for the next call: a table measures each noise seed several times.
+std::vector<double> NoiseAlone(uint64_t seed, double latency, double noiseDbfs, int deconvolvedPeak) {
+    static std::mutex mutex;
+    static rq::SimulatedRoomSettings kept;
+    static std::vector<double> deconvolved;
+    std::lock_guard lock(mutex);
+    const rq::SimulatedRoomSettings silent = Card({0.0}, seed, latency, noiseDbfs);
+    if (deconvolved.empty() || kept.seed != seed || kept.latencySamples != latency || kept.noiseDbfs != noiseDbfs) {
+        static const std::vector<double> sweep = rq::makeSweep();
+        const std::vector<double> capture = rq::SimulatedRoomDevice(silent).playAndRecord(sweep, rq::kCaptureExtraSamples);
+        rq::SweepDeconvolver deconvolver;
+        deconvolved = deconvolver.deconvolve(capture);
+        kept = silent;
+    }
+    std::vector<double> cut(size_t(rq::sweep::kPreSamples + 1000 * 48), 0.0);
+    const long first = long(deconvolvedPeak) - rq::sweep::kPreSamples;
+    for (size_t i = 0; i < cut.size(); ++i) {
+        const long j = first + long(i);
+        if (j >= 0 && j < long(deconvolved.size())) cut[i] = deconvolved[size_t(j)];
+    }
+    return cut;
+}
+
+}  // namespace
+
+std::vector<double> Measure(const std::vector<double>& roomIr, uint64_t seed, double latency, double noiseDbfs) {
+    return MeasureOnce(roomIr, seed, latency, noiseDbfs).ir;
+}
+
+const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed) { return SharedMeasurement(kind, seed).ir; }
+
+NoisyMeasurement MeasureWithNoise(const std::vector<double>& roomIr, uint64_t seed, double latency, double noiseDbfs) {
+    Captured c = MeasureOnce(roomIr, seed, latency, noiseDbfs);
+    return {std::move(c.ir), NoiseAlone(seed, latency, noiseDbfs, c.deconvolvedPeak)};
+}
+
+NoisyMeasurement MeasuredMixedRoomWithNoise(uint64_t seed) {
+    const Captured& c = SharedMeasurement(rq::RoomKind::RoomMixed, seed);
+    static std::mutex mutex;
+    static std::map<uint64_t, std::vector<double>> noises;
+    std::lock_guard lock(mutex);
+    auto it = noises.find(seed);
+    if (it == noises.end()) it = noises.emplace(seed, NoiseAlone(seed, 1234.0, -80.0, c.deconvolvedPeak)).first;
+    return {c.ir, it->second};
 }
 
 rq::EngineSettings Loaded(const std::vector<double>& capture) {
@@ -120,6 +180,127 @@ rq::SmoothingSettings Octaves(double width) {
     rq::SmoothingSettings s;
     s.rows = {{0.0, 24000.0, width}};
     return s;
+}
+
+namespace {
+
+std::vector<rq::Complex> Cut(const std::vector<rq::Complex>& spectrumA, int peak, const rq::stages::CutWindow& window,
+                             int shift = 0) {
+    return rq::stages::CutSpectrum(rq::stages::CutImpulse(rq::InverseReal(spectrumA, rq::kSizeA), peak, window, shift), shift);
+}
+
+// The loaded response on axis A as the engine holds it, and the noise's share in it: ComputeIrResponse
+// and LoadIrResponse pass the capture's spectrum on and normalise it once more.
+struct LoadedParts {
+    std::vector<rq::Complex> whole, noise;
+    int peak = 0;
+    rq::stages::CutWindow window;
+};
+LoadedParts Loaded(const NoisyMeasurement& m, const rq::EngineSettings& s) {
+    namespace st = rq::stages;
+    LoadedParts p;
+    st::CaptureAlignment alignment;
+    std::vector<rq::Complex> capture;
+    st::CaptureSpectrum(m.ir, capture, &alignment);
+    alignment.gain *= st::NormalisationGain(capture);
+    p.noise = st::AlignedCaptureSpectrum(m.noise, alignment);
+    st::ResponseSpectrum(*s.response, p.whole);
+    const std::vector<double> impulse = rq::InverseReal(p.whole, rq::kSizeA);
+    p.peak = st::PeakOffset(impulse);
+    p.window = st::SelectWindow(s.irWindow, s.mode, st::AutomaticWindow(p.whole, impulse, p.peak));
+    return p;
+}
+
+}  // namespace
+
+WindowedParts VerifiedParts(const NoisyMeasurement& m, const rq::EngineSettings& s) {
+    namespace st = rq::stages;
+    st::CaptureAlignment alignment;
+    std::vector<rq::Complex> spectrum;
+    st::CaptureSpectrum(m.ir, spectrum, &alignment);
+    const std::vector<double> h = rq::InverseReal(spectrum, rq::kSizeA);
+    const int peak = st::PeakOffset(h);
+    const st::AutoWindow automatic =
+        s.irWindow.automatic ? st::AutomaticWindow(spectrum, h, peak) : st::AutoWindow{-0.02, 0.1, -0.005, 0.005, 25};
+    const st::CutWindow window = st::SelectWindow(s.irWindow, s.mode, automatic);
+    return {Cut(spectrum, peak, window), Cut(st::AlignedCaptureSpectrum(m.noise, alignment), peak, window)};
+}
+
+WindowedParts StoredParts(const NoisyMeasurement& m, const rq::EngineSettings& s) {
+    const LoadedParts p = Loaded(m, s);
+    return {Cut(p.whole, p.peak, p.window), Cut(p.noise, p.peak, p.window)};
+}
+
+WindowedParts PredictedParts(const NoisyMeasurement& m, const rq::EngineSettings& s, const rq::ZazResult& zaz) {
+    namespace st = rq::stages;
+    LoadedParts p = Loaded(m, s);
+    // The correction on axis A, as the engine convolves the whole response with it.
+    std::vector<rq::Complex> correction(zaz.correction.magn.size());
+    for (size_t k = 0; k < correction.size(); ++k)
+        correction[k] = std::polar(std::pow(10.0, zaz.correction.magn[k] / 20.0), zaz.correction.phase[k]);
+    std::vector<double> impulse = rq::InverseReal(correction, rq::kSizeB);
+    impulse.resize(rq::kSizeA, 0.0);
+    const std::vector<rq::Complex> onA = rq::ForwardReal(impulse);
+    for (size_t k = 0; k < p.whole.size(); ++k) {
+        p.whole[k] *= onA[k];
+        p.noise[k] *= onA[k];
+    }
+    const double gain = st::NormalisationGain(p.whole);
+    for (size_t k = 0; k < p.whole.size(); ++k) {
+        p.whole[k] *= gain;
+        p.noise[k] *= gain;
+    }
+    const int shift = st::PeakOffset(rq::InverseReal(p.whole, rq::kSizeA)) - p.peak;
+    return {Cut(p.whole, p.peak, p.window, shift), Cut(p.noise, p.peak, p.window, shift)};
+}
+
+namespace {
+double BinHz(size_t k) { return double(k) * 24000.0 / double(rq::kBinsB - 1); }
+}  // namespace
+
+double PartsMismatchDb(const std::vector<double>& db, const WindowedParts& parts, double lo, double hi) {
+    double worst = 0.0;
+    for (size_t k = 0; k < db.size() && k < parts.whole.size(); ++k)
+        if (BinHz(k) >= lo && BinHz(k) <= hi)
+            worst = std::max(worst, std::fabs(db[k] - 20.0 * std::log10(std::abs(parts.whole[k]))));
+    return worst;
+}
+
+NoiseBoundCheck DeviationWithinNoise(const std::vector<double>& a, const WindowedParts& aParts, const std::vector<double>& b,
+                                     const WindowedParts& bParts, double lo, double hi, double base) {
+    // Each capture's noise moves its curve by at most -20 log10(1 - |N|/|H|); where the noise
+    // reaches the noiseless response it may move it anywhere.
+    std::vector<double> allowance(a.size(), 0.0);
+    for (const WindowedParts* parts : {&aParts, &bParts})
+        for (size_t k = 0; k < allowance.size(); ++k) {
+            const double u = std::abs(parts->noise[k]) / std::abs(parts->whole[k] - parts->noise[k]);
+            allowance[k] += u < 0.999 ? -20.0 * std::log10(1.0 - u) : 60.0;
+        }
+    std::vector<size_t> bins;
+    for (size_t k = 0; k < a.size() && k < b.size(); ++k)
+        if (BinHz(k) >= lo && BinHz(k) <= hi) bins.push_back(k);
+    std::vector<double> level;
+    for (size_t k : bins) level.push_back(a[k]);
+    std::nth_element(level.begin(), level.begin() + long(level.size() / 2), level.end());
+    const double median = level.empty() ? 0.0 : level[level.size() / 2];
+    NoiseBoundCheck c;
+    c.bins = int(bins.size());
+    for (size_t k : bins) {
+        const double d = std::fabs(a[k] - b[k]);
+        if (d - base - allowance[k] > c.worstExcess) {
+            c.worstExcess = d - base - allowance[k];
+            c.worstHz = BinHz(k);
+        }
+        if (d <= base) continue;
+        ++c.binsOverBase;
+        if (d - base > c.largestOverBase) {
+            c.largestOverBase = d - base;
+            c.allowanceThere = allowance[k];
+            c.hzThere = BinHz(k);
+            c.depthThere = median - a[k];
+        }
+    }
+    return c;
 }
 
 Stats Deviation(const std::vector<double>& a, const std::vector<double>& b, double lo, double hi, bool levelFree) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <complex>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,49 @@ const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed);
 inline const std::vector<double>& MeasuredMixedRoom(uint64_t seed) {
     return SharedCapture(rq::RoomKind::RoomMixed, seed);
 }
+
+// A measurement with the card's noise in it on its own: `ir` is what Measure returns, `noise` what
+// the same card adds with the same seed when the room is silent, deconvolved and cut where `ir`
+// was cut. The card adds its noise after the room, so ir is the noiseless IR plus `noise`.
+struct NoisyMeasurement {
+    std::vector<double> ir, noise;
+};
+NoisyMeasurement MeasureWithNoise(const std::vector<double>& roomIr, uint64_t seed, double latency = 1234.0,
+                                  double noiseDbfs = -80.0);
+// MeasuredMixedRoom(seed) with its noise.
+NoisyMeasurement MeasuredMixedRoomWithNoise(uint64_t seed);
+
+// A windowed response as the engine computes it (axis B, complex), and the card's noise's share in
+// it: the noise cut, scaled and windowed exactly as the measurement was. Cutting, scaling and
+// windowing are linear, so whole - noise is what a noiseless measurement would have given.
+struct WindowedParts {
+    std::vector<std::complex<double>> whole, noise;
+};
+// As ComputeVerifyResult windows the capture (its magn curve).
+WindowedParts VerifiedParts(const NoisyMeasurement& m, const rq::EngineSettings& settings);
+// As the engine cuts the response loaded from m.ir (IR-C); `settings` from Loaded(m.ir).
+WindowedParts StoredParts(const NoisyMeasurement& m, const rq::EngineSettings& settings);
+// As the engine predicts the corrected room from that response and the correction of `zaz` (IR-C
+// Equalized).
+WindowedParts PredictedParts(const NoisyMeasurement& m, const rq::EngineSettings& settings, const rq::ZazResult& zaz);
+// Largest |db - 20 log10 |whole|| over the bins in lo..hi: how far the parts are from the curve
+// the engine gave, which they must reproduce for the noise to be the noise of that curve.
+double PartsMismatchDb(const std::vector<double>& db, const WindowedParts& parts, double lo, double hi);
+
+// |a - b| (dB curves of axis C) at every bin in lo..hi against `base` plus what the noise of the
+// two can move them. With a = H1 + N1 and b = H2 + N2 (noiseless response plus windowed noise),
+// |20 log10 |a/b|| <= |20 log10 |H1/H2|| + e1 + e2, ei = -20 log10(1 - |Ni|/|Hi|): the noiseless
+// curves must agree within `base`, and each capture's noise may add no more than it can.
+struct NoiseBoundCheck {
+    double worstExcess = -1e9;     // largest |a - b| - base - allowance (<= 0: the bound holds)
+    double worstHz = 0.0;          // where
+    int bins = 0;                  // bins compared
+    int binsOverBase = 0;          // bins where |a - b| exceeds base
+    double largestOverBase = 0.0;  // largest |a - b| - base, dB (0 if none)
+    double allowanceThere = 0.0, hzThere = 0.0, depthThere = 0.0;  // there: allowance, Hz, dB below a's median
+};
+NoiseBoundCheck DeviationWithinNoise(const std::vector<double>& a, const WindowedParts& aParts, const std::vector<double>& b,
+                                     const WindowedParts& bParts, double lo, double hi, double base);
 
 // Settings with the response of `capture` loaded, as ComputeIrResponse + LoadIrResponse give it.
 rq::EngineSettings Loaded(const std::vector<double>& capture);
