@@ -358,6 +358,31 @@ struct StagedComputation::Impl {
                 design = DesignFir(request);
             }
             if (!kept.taps.empty()) design = std::move(kept);
+            if (phased && s.mode == 0 && s.fir.autoLatency && !design.minimumPhase && !request.response.empty()) {
+                // A room's phase correction is there to straighten its excess delay, and it must
+                // never leave more than the room had. The magnitude correction moves that delay
+                // too (the cut of the corrected room ends on a changed tail), and what the look-ahead
+                // lets the phase undo may not make up for it: then a longer look-ahead, a quarter
+                // more, gives the fit more taps ahead of the delay, and the design that leaves
+                // less is kept. Both judged on the prediction, as a verification will measure. A
+                // latency the user set is kept as it is.
+                const std::vector<double> widths = WidthPerBin(s.smoothPhase, bins);
+                auto left = [&](const FirDesign& d) {
+                    return ExcessDelaySpread(Equalize(WithTaps(correction, d.taps), s, false).spectrum, widths, percentPhase);
+                };
+                const double had = ExcessDelaySpread(spectrumC, widths, percentPhase);
+                const double leaves = left(design);
+                if (leaves > had) {
+                    request.autoLatency = false;
+                    request.minimumPhase = false;
+                    request.latencySamples = design.latency + design.latency / 4;
+                    request.phaseShare = 1.0;
+                    request.preEchoWeight = -99.0;
+                    request.weightScale.clear();
+                    FirDesign longer = DesignFir(request);
+                    if (!longer.minimumPhase && left(longer) < leaves) design = std::move(longer);
+                }
+            }
             if (useIir) GuardCombined(design, correction, maxBoost);
             correction = WithTaps(correction, design.taps);
             latency = design.latency;

@@ -85,6 +85,11 @@ std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const Smo
                                     const SmoothingSettings& phase, std::vector<Complex>* excess = nullptr);
 // The excess-phase (all-pass) component: the response divided by its minimum-phase part.
 std::vector<Complex> ExcessComponent(std::span<const Complex> spectrum);
+// How far the group delay of the excess component strays: its rms about the weighted mean (s),
+// the component complex-smoothed by `widths` (octaves per bin, 0 = none), over the bins where
+// `weight` (0..1) is above zero, each octave weighed alike. What a phase correction is for.
+double ExcessDelaySpread(std::span<const Complex> response, std::span<const double> widths,
+                         std::span<const double> weight);
 // Fixed fractional-octave power smoothing of a dB curve.
 std::vector<double> SmoothDb(std::span<const double> db, double octaves);
 

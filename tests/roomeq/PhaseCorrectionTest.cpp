@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -190,10 +191,15 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
 // the corrected room, so it keeps it within its budget (-43.2 to -44.7 dB in every room here) and
 // the magnitude stays corrected. What the budget leaves of the excess delay to undo varies: 5.1 to
 // 13.1 % of its rms on nine of these sixteen rooms (undoing one share of the excess phase
-// everywhere reached 1.8 to 4.2 %).
-// Named exceptions, rooms 1, 3, 5, 8, 44, 58 and 71: 1.1, 4.0, -1.7, 4.8, 4.8, 2.0 and 1.2 %,
-// where a magnitude-only correction of the same rooms already moves this figure by 0.5 to 1.3 %.
-// Held at no more than 3 % above the room's own excess delay, so that it cannot grow unseen.
+// everywhere reached 1.8 to 4.2 %). A phase correction never leaves more than the room had.
+// Named exceptions, rooms 1, 3, 5, 8, 44, 58 and 71: 1.1, 4.0, 0.9, 4.7, 4.8, 2.0 and 1.2 %. The
+// budget does not bind there: with no pre-echo limit at all rooms 1, 5 and 71 still gain under
+// 2 %, and a smooth phase that the taps ahead of the delay can follow gains no more. Their excess
+// delay sits below 600 Hz, where undoing it takes more look-ahead than 1024 taps can give beside
+// the magnitude correction (a longer delay gains 4 to 7 % more, but the magnitude then misses
+// its bounds). Room 5 is held by the magnitude correction itself, which adds 5 % of excess delay
+// there (the cut of the corrected room ends on a changed tail): its phase design takes that back
+// only with a quarter more look-ahead, to 0.9 % below the room's own, a narrow margin.
 TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
     double worstPreRinging = -1e9, worstExcessShare = 0.0, worstMax = 0.0, worstRms = 0.0, worstPrediction = 0.0;
     for (uint64_t seed : kRoomSeeds) {
@@ -218,7 +224,7 @@ TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
         const double excessShare = ExcessDelayRms(after, 300, 2000) / ExcessDelayRms(before, 300, 2000);
         const bool smallGain = seed == 1 || seed == 3 || seed == 5 || seed == 8 || seed == 44 || seed == 58 ||
                                seed == 71;
-        EXPECT_LE(excessShare, smallGain ? 1.03 : 0.95);
+        EXPECT_LE(excessShare, smallGain ? 1.0 : 0.95);
         const Stats flat = Deviation(after.smoothMagn, *r.targetMagn, 300, 8000);
         EXPECT_LE(flat.max, 3.0);
         EXPECT_LE(flat.rms, 0.5);
@@ -235,6 +241,67 @@ TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
     RecordProperty("worst_max_db", std::to_string(worstMax));
     RecordProperty("worst_rms_db", std::to_string(worstRms));
     RecordProperty("worst_prediction_db", std::to_string(worstPrediction));
+}
+
+// The excess delay's spread as a phase correction is judged, against the group delay of all-pass
+// sections written out from their poles: (1 - r^2) / |e^jw - p|^2 per pole. A minimum-phase factor
+// (a dip whose own delay strays by 0.2 ms rms) and a pure delay add nothing to it.
+TEST(PhaseCorrection, ExcessDelaySpreadOfAllPassSections) {
+    struct Case {
+        const char* name;
+        double radius, poleHz;  // radius 0: no all-pass section
+        double lo, hi;           // weighted band
+        double zeroRadius, zeroHz;  // minimum-phase factor: a pair of zeros inside the unit circle (0: none)
+        int delay;               // samples
+    };
+    const Case cases[] = {
+        {"section at 500 Hz", 0.99, 500, 300, 2000, 0.0, 0, 0},
+        {"sharper at 1 kHz, delayed", 0.995, 1000, 300, 2000, 0.0, 0, 120},
+        {"with a minimum-phase dip at 1.5 kHz", 0.99, 700, 200, 3000, 0.97, 1500, 0},
+        {"minimum phase alone, delayed", 0.0, 0, 300, 2000, 0.97, 800, 240},
+    };
+    const size_t bins = rq::kBinsB;
+    const std::vector<double> f = rq::stages::AxisFrequencies(bins);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double theta = 2.0 * std::numbers::pi * c.poleHz / rq::kSampleRate;
+        const double a1 = -2.0 * c.radius * std::cos(theta), a2 = c.radius * c.radius;
+        std::vector<rq::Complex> response(bins);
+        std::vector<double> weight(bins, 0.0);
+        double total = 0.0, mean = 0.0;
+        std::vector<double> truth(bins, 0.0);
+        for (size_t k = 0; k < bins; ++k) {
+            const double w = 2.0 * std::numbers::pi * f[k] / rq::kSampleRate;
+            const rq::Complex z1 = std::polar(1.0, -w), z2 = std::polar(1.0, -2.0 * w);
+            rq::Complex h = c.radius > 0.0 ? (a2 + a1 * z1 + z2) / (1.0 + a1 * z1 + a2 * z2) : rq::Complex(1.0, 0.0);
+            const double phi = 2.0 * std::numbers::pi * c.zeroHz / rq::kSampleRate;
+            h *= (1.0 - 2.0 * c.zeroRadius * std::cos(phi) * z1 + c.zeroRadius * c.zeroRadius * z2) * std::polar(1.0, -w * c.delay);
+            response[k] = h;
+            if (f[k] < c.lo || f[k] > c.hi) continue;
+            weight[k] = 1.0;
+            double samples = 0.0;
+            for (double sign : {1.0, -1.0})
+                if (c.radius > 0.0) samples += (1.0 - a2) / std::norm(std::polar(1.0, w) - std::polar(c.radius, sign * theta));
+            truth[k] = samples / rq::kSampleRate;
+            total += 1.0 / f[k];
+            mean += truth[k] / f[k];
+        }
+        mean /= total;
+        double expected = 0.0;
+        for (size_t k = 0; k < bins; ++k)
+            if (weight[k] > 0.0) expected += (truth[k] - mean) * (truth[k] - mean) / f[k];
+        expected = std::sqrt(expected / total);
+        const double spread = rq::stages::ExcessDelaySpread(response, std::vector<double>(bins, 0.0), weight);
+        EXPECT_NEAR(spread, expected, 0.005 * expected + 1e-9);
+        if (c.radius > 0.0) {
+            EXPECT_GT(spread, 1e-4);  // a tenth of a millisecond at least
+        }
+    }
+    // Nothing weighted, or a response too short to have a delay: no spread.
+    EXPECT_EQ(rq::stages::ExcessDelaySpread(std::vector<rq::Complex>(bins, 1.0), std::vector<double>(bins, 0.0),
+                                            std::vector<double>(bins, 0.0)),
+              0.0);
+    EXPECT_EQ(rq::stages::ExcessDelaySpread({}, {}, {}), 0.0);
 }
 
 // The pre-echo penalty against the normal equations written out in full: the penalty's matrix
