@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <string>
 
 namespace platform::roomeq {
 
@@ -72,9 +73,22 @@ struct PreparedInverse {
     int length = 0;
 };
 
+std::string checkInverse(const std::vector<double>& inverse) {
+    if (inverse.empty()) return "The inverse sweep holds no samples.";
+    double peak = 0.0;
+    for (double v : inverse) {
+        if (!std::isfinite(v)) return "The inverse sweep holds invalid samples.";
+        peak = std::max(peak, std::abs(v));
+    }
+    if (peak == 0.0) return "The inverse sweep is silent.";
+    if (inverse.size() > size_t(sweep::kDeconvolutionSize / 2))
+        return "The inverse sweep is longer than " + std::to_string(sweep::kDeconvolutionSize / 2) + " samples.";
+    return {};
+}
+
 PreparedInverse prepare(const std::vector<double>& inverse) {
     PreparedInverse p;
-    p.length = int(std::min<size_t>(inverse.size(), sweep::kDeconvolutionSize / 2));
+    p.length = int(inverse.size());
     MeasureFft fft(sweep::kDeconvolutionSize);
     p.spectrum = std::make_shared<const std::vector<std::complex<double>>>(fft.forward(inverse.data(), size_t(p.length)));
     return p;
@@ -89,7 +103,8 @@ const PreparedInverse& standardInverse() {
 SweepDeconvolver::SweepDeconvolver()
     : m_inverseSpectrum(standardInverse().spectrum), m_inverseLength(standardInverse().length) {}
 
-SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse) {
+SweepDeconvolver::SweepDeconvolver(const std::vector<double>& inverse) : m_error(checkInverse(inverse)) {
+    if (!m_error.empty()) return;
     PreparedInverse p = prepare(inverse);
     m_inverseSpectrum = std::move(p.spectrum);
     m_inverseLength = p.length;
@@ -99,6 +114,10 @@ SweepDeconvolver::~SweepDeconvolver() = default;
 
 const std::vector<double>& SweepDeconvolver::deconvolve(const std::vector<double>& capture) {
     // The buffers are kept between calls: fresh pages for 2^20 points cost more than the transforms.
+    if (!m_inverseSpectrum) {
+        m_buffer.clear();
+        return m_buffer;
+    }
     const size_t n = size_t(sweep::kDeconvolutionSize);
     const size_t used = std::min(capture.size(), n - size_t(m_inverseLength) + 1);
     m_buffer.resize(n);

@@ -13,7 +13,7 @@ constexpr int kLength = 1 << 18;                  // 5.46 s
 constexpr double kStartHz = 10.0;
 constexpr double kStopHz = 24000.0;
 constexpr double kLevelDb = -6.0;                 // peak level, dBFS
-constexpr double kFadeInSeconds = 0.1;            // half-cosine            // half-cosine            // half-cosine            // half-cosine
+constexpr double kFadeInSeconds = 0.1;            // half-cosine
 constexpr double kFadeOutSeconds = 0.005;
 constexpr int kDeconvolutionSize = 1 << 20;
 constexpr int kPreSamples = 4800;                 // the returned IR starts 100 ms before its peak
@@ -38,24 +38,32 @@ public:
     // On makeInverseSweep(), whose spectrum is computed once per process and shared by every
     // object: each measurement makes its own deconvolver, and that spectrum is 2^20 points.
     SweepDeconvolver();
+    // On the inverse a measurement was handed: the measuring signals ship as files, which need
+    // not be the ones built in. One that cannot serve (empty, non-finite, silent, or longer than
+    // half the transform, where the convolution would wrap round) is refused: error() says why,
+    // inverseLength() is 0 and deconvolve() returns an empty signal.
     explicit SweepDeconvolver(const std::vector<double>& inverse);
     ~SweepDeconvolver();
     SweepDeconvolver(const SweepDeconvolver&) = delete;
     SweepDeconvolver& operator=(const SweepDeconvolver&) = delete;
 
-    // Linear convolution of the capture with the inverse, kDeconvolutionSize samples. A capture
+    // Linear convolution of the capture with the inverse, kDeconvolutionSize samples (none when
+    // the inverse was refused). A capture
     // longer than kDeconvolutionSize - inverse length + 1 is cut there, so nothing wraps round.
     // For a sweep played through a system with delay d, the system's IR starts at
     // inverseLength() - 1 + d; harmonic IRs come earlier. The result stays valid until the next
     // call on this object.
     const std::vector<double>& deconvolve(const std::vector<double>& capture);
     int inverseLength() const { return m_inverseLength; }
+    // Empty unless the inverse was refused; the reason, as shown to the user.
+    const std::string& error() const { return m_error; }
 
 private:
     std::shared_ptr<const std::vector<std::complex<double>>> m_inverseSpectrum;
     std::vector<std::complex<double>> m_spectrum;
     std::vector<double> m_buffer;
-    int m_inverseLength;
+    int m_inverseLength = 0;
+    std::string m_error;
 };
 
 // The IR a measurement returns: from its peak (largest magnitude) - 100 ms, kPreSamples +

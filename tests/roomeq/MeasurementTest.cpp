@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -72,11 +73,12 @@ double bandLimitedErrorDb(const std::vector<double>& measured, const std::vector
     return 10.0 * std::log10(error / reference);
 }
 
-// Largest 1/24-octave power-smoothed level difference over 20 Hz..20 kHz, in dB.
-double smoothedMagnitudeErrorDb(const std::vector<double>& measured, const std::vector<double>& truth) {
+// Largest 1/24-octave power-smoothed level difference over lo Hz..20 kHz, in dB.
+double smoothedMagnitudeErrorDb(const std::vector<double>& measured, const std::vector<double>& truth,
+                                double lo = 20.0) {
     const auto m = spectrum(measured), t = spectrum(truth);
     double worst = 0.0;
-    for (double f = 20.0; f <= 20000.0; f *= std::pow(2.0, 1.0 / 48.0)) {
+    for (double f = lo; f <= 20000.0; f *= std::pow(2.0, 1.0 / 48.0)) {
         const double binHz = 48000.0 / kSpectrumSize;
         const size_t lo = size_t(std::floor(f * std::pow(2.0, -1.0 / 48.0) / binHz));
         const size_t hi = std::max(lo, size_t(std::ceil(f * std::pow(2.0, 1.0 / 48.0) / binHz)));
@@ -167,6 +169,82 @@ TEST(Sweep, SweepThroughInverseIsFlatAndZeroDbAtOneKilohertz) {
                 worst = std::max(worst, std::abs(20.0 * std::log10(std::abs(s[k]))));
         EXPECT_LT(worst, band.maxDb) << band.lo << " .. " << band.hi << " Hz";
     }
+}
+
+// A measurement deconvolves with the inverse it is handed (the shipped file, as float32), and a
+// sweep of another length comes with its own. The signals of the short row are built here from
+// the sweep's formula, so a fault shared with the built-in sweep cannot hide.
+TEST(Sweep, DeconvolvesWithTheInverseItIsGiven) {
+    struct Signals {
+        const char* name;
+        std::vector<double> sweep, inverse;
+        double lowestHz;  // a sweep four times shorter crosses its start's ripple four times faster
+    };
+    std::vector<Signals> rows;
+    {
+        const int length = 1 << 16;  // 1.37 s
+        const double rate = 48000.0, f1 = 10.0, f2 = 24000.0, L = length / rate / std::log(f2 / f1);
+        const double amplitude = std::pow(10.0, -6.0 / 20.0);
+        std::vector<double> x(length), inverse(length);
+        for (int n = 0; n < length; ++n) {
+            const double fadeIn = n < 4800 ? 0.5 - 0.5 * std::cos(kPi * n / 4800.0) : 1.0;
+            const int fromEnd = length - 1 - n;
+            const double fadeOut = fromEnd < 240 ? 0.5 - 0.5 * std::cos(kPi * fromEnd / 240.0) : 1.0;
+            x[size_t(n)] = amplitude * fadeIn * fadeOut * std::sin(2.0 * kPi * f1 * L * (std::exp(n / rate / L) - 1.0));
+        }
+        for (int n = 0; n < length; ++n) inverse[size_t(n)] = x[size_t(length - 1 - n)] * std::exp(-n / rate / L);
+        // 0 dB at 1 kHz through sweep and inverse, by direct summation.
+        std::complex<double> sx, si;
+        for (int n = 0; n < length; ++n) {
+            const std::complex<double> w = std::polar(1.0, -2.0 * kPi * 1000.0 * n / rate);
+            sx += x[size_t(n)] * w;
+            si += inverse[size_t(n)] * w;
+        }
+        for (double& v : inverse) v /= std::abs(sx * si);
+        rows.push_back({"a sweep of 2^16 samples with its own inverse", std::move(x), std::move(inverse), 40.0});
+    }
+    {
+        std::vector<double> shipped = makeInverseSweep();
+        for (double& v : shipped) v = double(float(v));
+        rows.push_back({"the shipped inverse as its file holds it", makeSweep(), std::move(shipped), 20.0});
+    }
+    for (const Signals& row : rows) {
+        SCOPED_TRACE(row.name);
+        SimulatedRoomSettings s;
+        s.roomIr = makeRoom(RoomKind::RoomMinPhase, 4);
+        s.latencySamples = 777;
+        s.seed = 41;
+        const std::vector<double> capture = SimulatedRoomDevice(s).playAndRecord(row.sweep, kCaptureExtraSamples);
+        SweepDeconvolver deconvolver(row.inverse);
+        ASSERT_TRUE(deconvolver.error().empty()) << deconvolver.error();
+        EXPECT_EQ(deconvolver.inverseLength(), int(row.inverse.size()));
+        int peak = 0;
+        const std::vector<double> ir = cutImpulseResponse(deconvolver.deconvolve(capture), 1000, &peak);
+        const size_t roomPeak = peakOf(s.roomIr);
+        EXPECT_EQ(peak, int(row.inverse.size()) - 1 + 777 + int(roomPeak));
+        // The room placed as the IR holds it: its peak at sweep::kPreSamples.
+        std::vector<double> truth(ir.size(), 0.0);
+        for (size_t i = 0; i < s.roomIr.size(); ++i) {
+            const long at = long(i) + sweep::kPreSamples - long(roomPeak);
+            if (at >= 0 && at < long(truth.size())) truth[size_t(at)] = s.roomIr[i];
+        }
+        EXPECT_LE(smoothedMagnitudeErrorDb(ir, truth, row.lowestHz), 0.1);
+    }
+
+    // An inverse that cannot serve is refused with a reason, and deconvolves nothing.
+    std::vector<double> nonFinite = makeInverseSweep(), infinite = nonFinite;
+    nonFinite[1000] = std::nan("");
+    infinite[5] = -std::numeric_limits<double>::infinity();
+    const std::vector<double> bad[] = {{}, nonFinite, infinite, std::vector<double>(4096, 0.0),
+                                       std::vector<double>(size_t(sweep::kDeconvolutionSize / 2 + 1), 1e-3)};
+    for (const std::vector<double>& inverse : bad) {
+        SCOPED_TRACE(inverse.size());
+        SweepDeconvolver refused(inverse);
+        EXPECT_FALSE(refused.error().empty());
+        EXPECT_EQ(refused.inverseLength(), 0);
+        EXPECT_TRUE(refused.deconvolve(makeSweep()).empty());
+    }
+    EXPECT_TRUE(SweepDeconvolver(std::vector<double>{1.0}).error().empty());
 }
 
 TEST(Measurement, ReturnsTheRoomWithItsDelayOverSeeds) {
