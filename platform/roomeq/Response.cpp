@@ -76,7 +76,8 @@ void SegmentSpectrum(const std::vector<double>& x, size_t peak, std::vector<Comp
     for (long m = 1; m <= pre; ++m) {
         const long source = static_cast<long>(peak) - m;
         if (source < 0) break;
-        if (source < static_cast<long>(x.size())) buffer[static_cast<size_t>(kSizeA - m)] = x[static_cast<size_t>(source)];
+        if (source < static_cast<long>(x.size()))
+            buffer[static_cast<size_t>(kSizeA - m)] = x[static_cast<size_t>(source)];
     }
     spectrum.assign(kBinsA, Complex());
     ForwardReal(kSizeA, buffer.data(), spectrum.data());

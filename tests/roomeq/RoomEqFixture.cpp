@@ -40,7 +40,8 @@ const Captured& SharedMeasurement(rq::RoomKind kind, uint64_t seed) {
     static std::map<std::pair<rq::RoomKind, uint64_t>, Captured> rooms;
     std::lock_guard lock(mutex);
     auto it = rooms.find({kind, seed});
-    if (it == rooms.end()) it = rooms.emplace(std::pair{kind, seed}, MeasureOnce(rq::makeRoom(kind, seed), seed, 1234.0, -80.0)).first;
+    if (it == rooms.end())
+        it = rooms.emplace(std::pair{kind, seed}, MeasureOnce(rq::makeRoom(kind, seed), seed, 1234.0, -80.0)).first;
     return it->second;
 }
 
@@ -54,7 +55,8 @@ std::vector<double> NoiseAlone(uint64_t seed, double latency, double noiseDbfs, 
     const rq::SimulatedRoomSettings silent = Card({0.0}, seed, latency, noiseDbfs);
     if (deconvolved.empty() || kept.seed != seed || kept.latencySamples != latency || kept.noiseDbfs != noiseDbfs) {
         static const std::vector<double> sweep = rq::makeSweep();
-        const std::vector<double> capture = rq::SimulatedRoomDevice(silent).playAndRecord(sweep, rq::kCaptureExtraSamples);
+        const std::vector<double> capture =
+            rq::SimulatedRoomDevice(silent).playAndRecord(sweep, rq::kCaptureExtraSamples);
         rq::SweepDeconvolver deconvolver;
         deconvolved = deconvolver.deconvolve(capture);
         kept = silent;
@@ -186,7 +188,8 @@ namespace {
 
 std::vector<rq::Complex> Cut(const std::vector<rq::Complex>& spectrumA, int peak, const rq::stages::CutWindow& window,
                              int shift = 0) {
-    return rq::stages::CutSpectrum(rq::stages::CutImpulse(rq::InverseReal(spectrumA, rq::kSizeA), peak, window, shift), shift);
+    const std::vector<double> impulse = rq::InverseReal(spectrumA, rq::kSizeA);
+    return rq::stages::CutSpectrum(rq::stages::CutImpulse(impulse, peak, window, shift), shift);
 }
 
 // The loaded response on axis A as the engine holds it, and the noise's share in it: ComputeIrResponse
@@ -196,7 +199,7 @@ struct LoadedParts {
     int peak = 0;
     rq::stages::CutWindow window;
 };
-LoadedParts Loaded(const NoisyMeasurement& m, const rq::EngineSettings& s) {
+LoadedParts LoadedResponse(const NoisyMeasurement& m, const rq::EngineSettings& s) {
     namespace st = rq::stages;
     LoadedParts p;
     st::CaptureAlignment alignment;
@@ -227,13 +230,13 @@ WindowedParts VerifiedParts(const NoisyMeasurement& m, const rq::EngineSettings&
 }
 
 WindowedParts StoredParts(const NoisyMeasurement& m, const rq::EngineSettings& s) {
-    const LoadedParts p = Loaded(m, s);
+    const LoadedParts p = LoadedResponse(m, s);
     return {Cut(p.whole, p.peak, p.window), Cut(p.noise, p.peak, p.window)};
 }
 
 WindowedParts PredictedParts(const NoisyMeasurement& m, const rq::EngineSettings& s, const rq::ZazResult& zaz) {
     namespace st = rq::stages;
-    LoadedParts p = Loaded(m, s);
+    LoadedParts p = LoadedResponse(m, s);
     // The correction on axis A, as the engine convolves the whole response with it.
     std::vector<rq::Complex> correction(zaz.correction.magn.size());
     for (size_t k = 0; k < correction.size(); ++k)
@@ -266,8 +269,9 @@ double PartsMismatchDb(const std::vector<double>& db, const WindowedParts& parts
     return worst;
 }
 
-NoiseBoundCheck DeviationWithinNoise(const std::vector<double>& a, const WindowedParts& aParts, const std::vector<double>& b,
-                                     const WindowedParts& bParts, double lo, double hi, double base) {
+NoiseBoundCheck DeviationWithinNoise(const std::vector<double>& a, const WindowedParts& aParts,
+                                     const std::vector<double>& b, const WindowedParts& bParts, double lo, double hi,
+                                     double base) {
     // Each capture's noise moves its curve by at most -20 log10(1 - |N|/|H|); where the noise
     // reaches the noiseless response it may move it anywhere.
     std::vector<double> allowance(a.size(), 0.0);

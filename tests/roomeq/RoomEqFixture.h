@@ -66,8 +66,9 @@ struct NoiseBoundCheck {
     double largestOverBase = 0.0;  // largest |a - b| - base, dB (0 if none)
     double allowanceThere = 0.0, hzThere = 0.0, depthThere = 0.0;  // there: allowance, Hz, dB below a's median
 };
-NoiseBoundCheck DeviationWithinNoise(const std::vector<double>& a, const WindowedParts& aParts, const std::vector<double>& b,
-                                     const WindowedParts& bParts, double lo, double hi, double base);
+NoiseBoundCheck DeviationWithinNoise(const std::vector<double>& a, const WindowedParts& aParts,
+                                     const std::vector<double>& b, const WindowedParts& bParts, double lo, double hi,
+                                     double base);
 
 // Settings with the response of `capture` loaded, as ComputeIrResponse + LoadIrResponse give it.
 rq::EngineSettings Loaded(const std::vector<double>& capture);

@@ -74,7 +74,8 @@ TEST(Verification, MeasurementIsTheNoiselessOnePlusTheCardsNoise) {
         double latency, h2, h3, gain;
     };
     const std::vector<double> sweep = rq::makeSweep();
-    for (const Case& c : {Case{rq::RoomKind::RoomMixed, 3, 1234, 0, 0, 1}, Case{rq::RoomKind::RoomMinPhase, 5, 517.25, 0, 0, 1},
+    for (const Case& c : {Case{rq::RoomKind::RoomMixed, 3, 1234, 0, 0, 1},
+                          Case{rq::RoomKind::RoomMinPhase, 5, 517.25, 0, 0, 1},
                           Case{rq::RoomKind::RoomMixed, 9, 4321, 0.05, 0.03, 0.5}}) {
         SCOPED_TRACE(testing::Message() << "seed " << c.seed << " latency " << c.latency);
         rq::SimulatedRoomSettings card;
@@ -152,7 +153,8 @@ TEST(Verification, UncorrectedRoomReproducesTheStoredCurves) {
         const WindowedParts storedParts = StoredParts(measured, s), firstParts = VerifiedParts(again, s);
         ASSERT_LE(PartsMismatchDb(r.irC->magn, storedParts, 40, 16000), 1e-6);
         ASSERT_LE(PartsMismatchDb(first.magn, firstParts, 40, 16000), 1e-6);
-        const NoiseBoundCheck raw = DeviationWithinNoise(first.magn, firstParts, r.irC->magn, storedParts, 40, 16000, 0.05);
+        const NoiseBoundCheck raw =
+            DeviationWithinNoise(first.magn, firstParts, r.irC->magn, storedParts, 40, 16000, 0.05);
         EXPECT_LE(raw.worstExcess, 0.0) << "at " << raw.worstHz << " Hz";
         worstStored = std::max(worstStored, stored);
         worstRepeat = std::max(worstRepeat, repeat);
@@ -218,10 +220,12 @@ TEST(Verification, PredictionMatchesTheRemeasuredRoom) {
             const rq::VerifyResult after = Verify(remeasured.ir, s);
             const double smoothed = Deviation(r.zaz->irCsEq.magn, after.smoothMagn, c.lo, c.hi).max;
             EXPECT_LE(smoothed, 0.1);
-            const WindowedParts predicted = PredictedParts(measured, s, *r.zaz), afterParts = VerifiedParts(remeasured, s);
+            const WindowedParts predicted = PredictedParts(measured, s, *r.zaz);
+            const WindowedParts afterParts = VerifiedParts(remeasured, s);
             ASSERT_LE(PartsMismatchDb(r.zaz->irCEq.magn, predicted, c.lo, c.hi), 1e-6);
             ASSERT_LE(PartsMismatchDb(after.magn, afterParts, c.lo, c.hi), 1e-6);
-            const NoiseBoundCheck raw = DeviationWithinNoise(r.zaz->irCEq.magn, predicted, after.magn, afterParts, c.lo, c.hi, 0.1);
+            const NoiseBoundCheck raw =
+                DeviationWithinNoise(r.zaz->irCEq.magn, predicted, after.magn, afterParts, c.lo, c.hi, 0.1);
             EXPECT_LE(raw.worstExcess, 0.0) << "at " << raw.worstHz << " Hz";
             std::vector<double> shortcut(r.irCs->magn.size());
             for (size_t k = 0; k < shortcut.size(); ++k) shortcut[k] = r.irCs->magn[k] + r.zaz->correction.magn[k];
@@ -229,7 +233,8 @@ TEST(Verification, PredictionMatchesTheRemeasuredRoom) {
             EXPECT_GT(shortcutError, 0.1);
             worstSmoothed = std::max(worstSmoothed, smoothed);
             worstRawExcess = std::max(worstRawExcess, raw.worstExcess);
-            if (raw.binsOverBase > 0) noiseUse += "type " + std::to_string(int(c.type)) + (c.linear ? " linear " : " ") + NoiseUse(seed, raw);
+            if (raw.binsOverBase > 0)
+                noiseUse += "type " + std::to_string(int(c.type)) + (c.linear ? " linear " : " ") + NoiseUse(seed, raw);
             leastShortcut = std::min(leastShortcut, shortcutError);
             // The program draws the verification on its window axis moved by the latency.
             ASSERT_EQ(after.timeLin.size(), r.irC->time.size());
