@@ -376,8 +376,9 @@ struct StagedComputation::Impl {
                     request.autoLatency = false;
                     request.minimumPhase = false;
                     request.latencySamples = design.latency + design.latency / 4;
-                    request.phaseShare = 1.0;
-                    request.preEchoWeight = -99.0;
+                    // The penalty's weight search starts next to the weight this design needed.
+                    request.phaseShare = design.phaseShare;
+                    request.preEchoWeight = design.preEchoWeight;
                     request.weightScale.clear();
                     FirDesign longer = DesignFir(request);
                     if (!longer.minimumPhase && left(longer) < leaves) design = std::move(longer);
