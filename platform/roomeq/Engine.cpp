@@ -309,8 +309,14 @@ struct StagedComputation::Impl {
                 const bool last = pass == reweighted + 1;
                 if (phased && last) break;  // the refit's prediction is not needed
                 const std::vector<double> got = PredictedDb(WithTaps(correction, design.taps), s);
+                // The error against what the percent curve asks: its share of the way from the
+                // room to the target. Against the whole way, a refit would make up the share left
+                // out as well, and a band at half strength would correct three quarters.
                 std::vector<double> error(bins);
-                for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + postDb[k] - got[k];
+                for (size_t k = 0; k < bins; ++k) {
+                    const double room = measured[k] + iirDb[k];
+                    error[k] = room + (targetDb[k] - room) * percentMagn[k] + postDb[k] - got[k];
+                }
                 if (pass > 0) {
                     const Spread spread = SpreadInRange(error, percentMagn);
                     if (pass == 1) firstRms = spread.rms;
@@ -347,7 +353,11 @@ struct StagedComputation::Impl {
                         if (percentMagn[k] < 0.5) emphasis[k] = top;
                     request.weightScale = emphasis;
                 } else {
-                    for (size_t k = 0; k < bins; ++k) request.desiredDb[k] += std::clamp(error[k], -12.0, 12.0);
+                    // The fit is asked the wanted correction times the percent curve: a shortfall
+                    // of the share is made up by the wanted correction divided by it.
+                    for (size_t k = 0; k < bins; ++k)
+                        if (percentMagn[k] > 0.0)
+                            request.desiredDb[k] += std::clamp(error[k] / percentMagn[k], -12.0, 12.0);
                     request.autoLatency = false;
                     request.minimumPhase = design.minimumPhase;
                     request.linearPhase = false;

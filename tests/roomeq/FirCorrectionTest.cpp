@@ -45,11 +45,20 @@ rq::EngineSettings FirSetup(const std::vector<double>& capture, int taps, int ph
 
 const char* PhaseName(int phase) { return phase == 0 ? "min" : phase == 1 ? "linear" : "auto"; }
 
-// What a correction can reach: the target, but no more than the boost limit above the room
-// where the room asks for more.
-std::vector<double> Reachable(const std::vector<double>& target, const std::vector<double>& room, double maxBoost) {
+// What the settings ask of a correction: the percent curve's share of the way from the room
+// to the target (all of it inside the range, less where the range rolls off).
+std::vector<double> Asked(const std::vector<double>& target, const std::vector<double>& room,
+                          const std::vector<double>& percent) {
     std::vector<double> out(target.size());
-    for (size_t k = 0; k < out.size(); ++k) out[k] = std::min(target[k], room[k] + maxBoost);
+    for (size_t k = 0; k < out.size(); ++k) out[k] = room[k] + (target[k] - room[k]) * percent[k];
+    return out;
+}
+
+// What a correction can reach: what it is asked, but no more than the boost limit above the
+// room where the room asks for more.
+std::vector<double> Reachable(const std::vector<double>& asked, const std::vector<double>& room, double maxBoost) {
+    std::vector<double> out(asked.size());
+    for (size_t k = 0; k < out.size(); ++k) out[k] = std::min(asked[k], room[k] + maxBoost);
     return out;
 }
 
@@ -92,29 +101,31 @@ Bounds BoundsFor(uint64_t seed, int taps, int phase) {
         // 512 linear-phase taps reach only 256 samples (5.3 ms) either side of their delay: they
         // resolve about 190 Hz, coarser than a third of an octave below 800 Hz, where these rooms
         // still have 1/6-octave structure. Above 800 Hz every such case meets the agreed bounds
-        // (checked separately); over the whole band seeds 2-6, 8, 23 and 37 reach 1/3-octave
-        // 1.20-2.09 dB, p95 1.02-1.71 dB, worst 2.57 dB (seed 6), rms 2.6-3.0x (seeds 5, 6).
+        // (checked separately); over the whole band seeds 3-6, 8, 23 and 37 reach 1/3-octave
+        // 1.00-2.07 dB, seeds 2-6, 8, 23 and 37 p95 1.02-1.69 dB, worst 2.55 dB (seed 6), rms
+        // 2.7-3.0x (seeds 5, 6, 37).
         return {2.25, 1.9, 2.9, 2.5};
     }
     // 512 minimum-phase taps, and 1024 linear-phase ones (512 either side of their delay),
     // resolve about 94 Hz. Seed 2's room has dips at 250 Hz and 360-400 Hz: the boosts filling
     // them overlap between, and lift the room at 270-300 Hz by twice what the range's edge asks,
-    // 1.12 dB (512 min/auto) and 1.13 dB (1024 linear) over in 1/3 octave at 300 Hz.
+    // 1.08 dB (512 min/auto) and 1.12 dB (1024 linear) over in 1/3 octave at 300 Hz.
     if (seed == 2 && (taps == 512 ? phase != 1 : phase == 1)) b.third = 1.25;
     // Seed 1's dip at 450-500 Hz is narrower than that: the boost filling it lifts its flanks,
-    // 1.01 dB over in 1/3 octave at 450 Hz with 1024 linear-phase taps.
+    // 1.03 dB over in 1/3 octave at 450 Hz with 1024 linear-phase taps.
     if (seed == 1 && taps == 1024 && phase == 1) b.third = 1.1;
     return b;
 }
 
 }  // namespace
 
-// Each case is judged against what the limit lets it reach (the target, or the room plus the
-// boost limit where the room asks for more) and at its own level: a re-measurement is normalised
+// Each case is judged against what it is asked and the limit lets it reach (the target, where
+// the range rolls off the percent curve's share of the way to it, and no more than the room plus
+// the boost limit where the room asks for more) and at its own level: a re-measurement is normalised
 // on its own 200 Hz..2 kHz level, and the cut, smoothed room sits below the level of the whole
 // response (its late energy and the power of its peaks count there), so a correction that lifts
 // the range onto the target lifts that level too. Most of the lift comes back off: the corrected
-// range lands 0.03-0.56 dB below the target in these rooms, and only the room outside the range
+// range lands at most 0.59 dB below the target in these rooms, and only the room outside the range
 // could move it, a tenth of a dB per dB it is lowered (the band the level is taken on lies
 // mostly inside the range): 2.7-3 dB less bass and treble than the user left alone.
 // The plain deviations from the target, level included, are held as medians over all cases.
@@ -130,9 +141,12 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
                 ASSERT_EQ(r.zaz->firTaps.size(), size_t(taps));
                 rq::EngineSettings thirdSettings = s;
                 thirdSettings.smoothMagn = Octaves(0.333);
-                const std::vector<double> reach6 = Reachable(*r.targetMagn, r.irCs->magn, s.maxBoost);
-                const std::vector<double> reach3 =
-                    Reachable(*r.targetMagn, Verify(room.capture, thirdSettings).smoothMagn, s.maxBoost);
+                // A third of an octave at the range's edge takes in a sixth of an octave of the
+                // roll-off, where only a share of the correction is asked.
+                const std::vector<double> asked = Asked(*r.targetMagn, r.irCs->magn, *r.corrCurveMagn);
+                const std::vector<double> reach6 = Reachable(asked, r.irCs->magn, s.maxBoost);
+                const std::vector<double> reach3 = Reachable(rq::stages::SmoothDb(asked, 0.333),
+                                                             Verify(room.capture, thirdSettings).smoothMagn, s.maxBoost);
 
                 const std::vector<double> corrected = Corrected(room.room, *r.zaz, rq::CorrectionType::Fir);
                 const std::vector<double> after = Measure(corrected, seed + 1000, 987);
@@ -140,7 +154,7 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
                 const rq::VerifyResult thirdResult = Verify(after, thirdSettings);
 
                 const double level = MedianLevel(sixthResult.smoothMagn, reach6);
-                EXPECT_LE(std::fabs(level), 0.75);  // 0.03-0.56 dB reached
+                EXPECT_LE(std::fabs(level), 0.75);  // 0.01 above to 0.59 below reached
                 const Stats before = Apart(r.irCs->magn, reach6, MedianLevel(r.irCs->magn, reach6));
                 const Stats dev6 = Apart(sixthResult.smoothMagn, reach6, level);
                 const Stats dev3 = Apart(thirdResult.smoothMagn, reach3, level);
@@ -151,10 +165,10 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
                 EXPECT_GE(before.rms, bounds.ratio * dev6.rms) << before.rms << " -> " << dev6.rms;
                 if (taps == 512 && phase == 1) {
                     // Where the taps resolve a third of an octave, the agreed bounds hold.
-                    EXPECT_LE(Apart(thirdResult.smoothMagn, reach3, level, 800).max, 1.0);  // 0.40-0.66 reached
+                    EXPECT_LE(Apart(thirdResult.smoothMagn, reach3, level, 800).max, 1.0);  // 0.40-0.96 reached
                     const Stats high = Apart(sixthResult.smoothMagn, reach6, level, 800);
-                    EXPECT_LE(high.p95, 1.0);  // 0.46-0.90 reached
-                    EXPECT_LE(high.max, 2.5);  // 0.72-1.71 reached
+                    EXPECT_LE(high.p95, 1.0);  // 0.47-0.92 reached
+                    EXPECT_LE(high.max, 2.5);  // 0.73-1.71 reached
                 }
 
                 const Stats plain6 = Deviation(sixthResult.smoothMagn, *r.targetMagn, 300, 8000);
@@ -178,10 +192,10 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
-    EXPECT_LE(median(third), 1.0);  // 0.98 reached (0.72-1.91 per case)
-    EXPECT_LE(median(p95), 1.0);    // 0.86 reached (0.59-1.75)
-    EXPECT_LE(median(sixth), 2.5);  // 1.57 reached (1.01-3.30)
-    EXPECT_GE(median(ratio), 3.0);  // 4.16 reached (2.38-6.50)
+    EXPECT_LE(median(third), 1.0);  // 0.95 reached (0.70-1.87 per case)
+    EXPECT_LE(median(p95), 1.0);    // 0.86 reached (0.60-1.74)
+    EXPECT_LE(median(sixth), 2.5);  // 1.52 reached (0.99-3.28)
+    EXPECT_GE(median(ratio), 3.0);  // 4.25 reached (2.30-6.71)
 }
 
 TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
@@ -247,6 +261,45 @@ TEST(FirCorrection, BoostGuardKeepsTheBoostTheDipsAreAllowed) {
         ASSERT_GT(asked, s.maxBoost);
         EXPECT_LE(anywhere, s.maxBoost + 0.05);
         EXPECT_GE(inRange, s.maxBoost - 1.5);  // 2.9 dB when the bulge lowered the whole ceiling
+    }
+}
+
+// A band of the percent curve at part strength corrects its share of the room's deviation, no
+// more: the refits that make up what the first design missed must make up the share, not the
+// whole. A broad dip under a band an octave wide; the taps' gain over the band's middle third of
+// an octave is compared with the share the curve asks there (computed here from the band).
+TEST(FirCorrection, APartBandCorrectsItsShare) {
+    std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, 11);
+    rq::applyBiquads({rq::designBell(2000, 1.0, -6)}, room);
+    const std::vector<double> capture = Measure(room, 5);
+    const double centre = 2000, width = 1.0;
+    for (double amount : {1.0, 0.5, 0.25}) {
+        for (int taps : {512, 1024}) {
+            for (int phase : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << "amount " << amount << " taps " << taps << " " << PhaseName(phase));
+                rq::EngineSettings s = FirSetup(capture, taps, phase);
+                s.corrMagn.autoBands = false;
+                s.corrMagn.bands = {{centre, amount, width}};
+                const rq::EngineResults r = Design(s);
+                const std::vector<double> grid = rq::stages::LogGrid(centre / std::pow(2.0, 1.0 / 6), centre * std::pow(2.0, 1.0 / 6), 48);
+                const auto gain = rq::stages::InterpolateAxisC(rq::stages::FirMagnitudeDb(r.zaz->firTaps), grid);
+                const auto target = rq::stages::InterpolateAxisC(*r.targetMagn, grid);
+                const auto measured = rq::stages::InterpolateAxisC(r.irCs->magn, grid);
+                double realised = 0, wanted = 0, asked = 0;
+                for (size_t i = 0; i < grid.size(); ++i) {
+                    // Raised cosine over the band, the amount at its centre.
+                    const double x = std::log2(grid[i] / centre) / (width / 2);
+                    const double share = 1.0 - (1.0 - amount) * 0.5 * (1.0 + std::cos(3.14159265358979 * x));
+                    realised += gain[i];
+                    wanted += target[i] - measured[i];
+                    asked += share * (target[i] - measured[i]);
+                }
+                ASSERT_GT(wanted / double(grid.size()), 2.0);  // the dip asks for a boost
+                // 1.00-1.01 / 0.54-0.55 / 0.31 of the way reached, asked 1 / 0.55 / 0.32
+                // (0.79-0.80 and 0.53-0.54 when the refits made up the whole way)
+                EXPECT_NEAR(realised / wanted, asked / wanted, 0.05);
+            }
+        }
     }
 }
 
