@@ -196,10 +196,11 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
 // budget does not bind there: with no pre-echo limit at all rooms 1, 5 and 71 still gain under
 // 2 %, and a smooth phase that the taps ahead of the delay can follow gains no more. Their excess
 // delay sits below 600 Hz, where undoing it takes more look-ahead than 1024 taps can give beside
-// the magnitude correction (a longer delay gains 4 to 7 % more, but the magnitude then misses
-// its bounds). Room 5 is held by the magnitude correction itself, which adds 5 % of excess delay
-// there (the cut of the corrected room ends on a changed tail): its phase design takes that back
-// only with a quarter more look-ahead, to 0.9 % below the room's own, a narrow margin.
+// the magnitude correction (a delay of 360 samples gains up to 6 % more, still under 5 % in rooms
+// 1 and 71, and the magnitude then misses its bounds in rooms 5 and 11). Room 5 is held by the
+// magnitude correction itself, which adds 5 % of excess delay there (the cut of the corrected
+// room ends on a changed tail): its phase design takes that back only with a quarter more
+// look-ahead, to 0.9 % below the room's own, a narrow margin.
 TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
     double worstPreRinging = -1e9, worstExcessShare = 0.0, worstMax = 0.0, worstRms = 0.0, worstPrediction = 0.0;
     for (uint64_t seed : kRoomSeeds) {
