@@ -230,23 +230,39 @@ struct StagedComputation::Impl {
             request.boostCeiling = maxBoost;
             std::vector<IirBand> bands = KeptFit(request, nullptr);
             // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
-            // narrow mode is wider and shallower there than it is) and fit again on that.
-            for (int pass = 0; pass < (useFir ? 0 : 2) && !bands.empty(); ++pass) {
+            // narrow mode is wider and shallower there than it is) and fit again on that. The
+            // refits need not settle (a band that fills a dip in the cut also moves its
+            // neighbours there), so each is judged on that prediction and the best is kept; the
+            // refits go on while one of the last two paid.
+            const int refits = useFir ? 0 : 3;
+            std::vector<IirBand> kept = bands;
+            double keptRms = std::numeric_limits<double>::infinity();
+            int failed = 0;
+            for (int pass = 0; pass <= refits && !bands.empty(); ++pass) {
                 std::vector<Complex> trial(bins, Complex(1.0, 0.0));
                 AccumulateBells(freqC, BandFilters(bands), trial);
-                const Equalized eq = Equalize(trial, s, false);
+                const std::vector<double> got = PredictedDb(trial, s);
+                std::vector<double> error(bins);
+                for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + postDb[k] - got[k];
+                const double rms = LevelFreeRms(error, percentMagn);
+                if (rms < keptRms) {
+                    keptRms = rms;
+                    kept = bands;
+                    failed = 0;
+                } else if (++failed == 2) {
+                    break;
+                }
+                if (pass == refits) break;
                 std::vector<double> left(bins);
-                for (size_t k = 0; k < bins; ++k)
-                    left[k] = std::clamp(targetDb[k] + postDb[k] - 20.0 * std::log10(std::max(std::abs(eq.smoothed[k]), 1e-15)),
-                                         -12.0, 12.0) * (percentMagn[k] > 0.0 ? 1.0 : 0.0);
+                for (size_t k = 0; k < bins; ++k) left[k] = std::clamp(error[k], -12.0, 12.0) * (percentMagn[k] > 0.0 ? 1.0 : 0.0);
                 const std::vector<double> leftOnGrid = InterpolateAxisC(left, request.gridHz);
                 std::vector<double> bandsDb(bins, 0.0);
                 for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
                 const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
                 for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
-                std::vector<IirBand> refit = KeptFit(request, &bands);
-                bands = std::move(refit);
+                bands = KeptFit(request, &bands);
             }
+            bands = std::move(kept);
             for (const IirBand& band : bands) {
                 zaz.iirFreq.push_back(band.freq);
                 zaz.iirGainCode.push_back(band.gainCode);
@@ -505,6 +521,22 @@ struct StagedComputation::Impl {
     struct Spread {
         double worst = 0.0, rms = 0.0;
     };
+    // The spread of `error` about its mean over the full-weight part of the correction range,
+    // each octave counted alike: a measurement is normalised on its own level, so an offset of
+    // the whole curve is no error.
+    double LevelFreeRms(const std::vector<double>& error, const std::vector<double>& percent) const {
+        double sum = 0.0, square = 0.0, weight = 0.0;
+        for (size_t k = 1; k < error.size(); ++k) {
+            if (percent[k] < 0.999) continue;
+            sum += error[k] / freqC[k];
+            square += error[k] * error[k] / freqC[k];
+            weight += 1.0 / freqC[k];
+        }
+        if (!(weight > 0.0)) return 0.0;
+        const double mean = sum / weight;
+        return std::sqrt(std::max(square / weight - mean * mean, 0.0));
+    }
+
     // An error over the full-weight part of the correction range, each octave counted alike (the
     // axis is linear in frequency).
     Spread SpreadInRange(const std::vector<double>& error, const std::vector<double>& percent) const {

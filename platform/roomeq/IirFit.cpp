@@ -51,7 +51,7 @@ void AddShapeDb(const Grid& grid, const Shape& s, std::vector<double>& out, doub
     for (size_t i = 0; i < out.size(); ++i) {
         const double num = s.n0 + s.n1 * grid.cos1[i] + s.n2 * grid.cos2[i];
         const double den = s.d0 + s.d1 * grid.cos1[i] + s.d2 * grid.cos2[i];
-        out[i] += sign * 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
+        out[i] += sign * kDbPerLn * std::log(std::max(num, 1e-300) / std::max(den, 1e-300));
     }
 }
 
@@ -143,7 +143,7 @@ std::vector<double> ModelDb(const Grid& grid, const std::vector<Params>& bands, 
         }
     }
     std::vector<double> model(n);
-    for (size_t i = 0; i < n; ++i) model[i] = 10.0 * std::log10(num[i] / den[i]);
+    for (size_t i = 0; i < n; ++i) model[i] = kDbPerLn * std::log(num[i] / den[i]);
     return model;
 }
 

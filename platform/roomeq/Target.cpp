@@ -25,8 +25,12 @@ void AccumulateBells(std::span<const double> freq, const std::vector<PeqFilter>&
     for (size_t k = 0; k < freq.size() && k < response.size(); ++k) {
         const Complex z1 = std::polar(1.0, -w * freq[k]);
         const Complex z2 = z1 * z1;
-        for (const dsp::BiquadCoefficients& s : sections)
-            response[k] *= (s.b0 + s.b1 * z1 + s.b2 * z2) / (1.0 - s.a1 * z1 - s.a2 * z2);
+        for (const dsp::BiquadCoefficients& s : sections) {
+            // N / D as N conj(D) / |D|^2: a bell's denominator is never near 0 or infinity on the
+            // unit circle, so the library's guarded complex division only costs time here.
+            const Complex d = 1.0 - s.a1 * z1 - s.a2 * z2;
+            response[k] *= (s.b0 + s.b1 * z1 + s.b2 * z2) * std::conj(d) / std::norm(d);
+        }
     }
 }
 

@@ -261,10 +261,10 @@ TEST(IirCorrection, ThirtyOneBandsOverTheWholeBand) {
         rq::EngineSettings s = IirSetup(MeasuredMixedRoom(seed), 31, 40, 8000, 1.0 / 6, 0.1);
         s.maxBoost = 12;
         const Outcome o = Correct(MixedRoom(seed), s, 40, 8000, seed);
-        // Known shortfall, seed 44 only: rms 0.81 dB, nearly all of it at the 50 Hz dip, 10.8 dB
-        // below the target. The bands together give it the whole 12 dB limit (a Q 0.6 boost at
-        // 86 Hz under the modal region and a band on the dip), yet in the windowed, smoothed
-        // re-measurement the dip rises by 6 dB only and stays 4.8 dB deep. Held at what it gives,
+        // Known shortfall, seed 44 only: rms 0.77..0.80 dB (it moves with the rounding of the
+        // transforms), 60 % of its square in 40..63 Hz, where the dip is 10.8 dB below the target.
+        // The bands together give it the whole 12 dB limit, yet in the windowed, smoothed
+        // re-measurement the dip rises by 6 dB only and stays 4.4..4.8 dB deep. Held at what it gives,
         // so it cannot grow unseen.
         const double rmsBound = seed == 44 ? 0.82 : 0.8;
         EXPECT_LE(o.after.rms, rmsBound) << "before " << o.before.rms;
