@@ -189,10 +189,10 @@ TEST(PhaseCorrection, DefaultSettingsCorrectAMeasuredRoom) {
 // Phase correction of a room at the listening position: the excess phase comes from the diffuse
 // tail, and undoing it fully makes a pre-echo of -24 to -34 dB. The fit pays for the pre-echo of
 // the corrected room, so it keeps it within its budget (-43.2 to -44.7 dB in every room here) and
-// the magnitude stays corrected. What the budget leaves of the excess delay to undo varies: 5.1 to
-// 13.1 % of its rms on nine of these sixteen rooms (undoing one share of the excess phase
+// the magnitude stays corrected. What the budget leaves of the excess delay to undo varies: 5.2 to
+// 13.2 % of its rms on nine of these sixteen rooms (undoing one share of the excess phase
 // everywhere reached 1.8 to 4.2 %). A phase correction never leaves more than the room had.
-// Named exceptions, rooms 1, 3, 5, 8, 44, 58 and 71: 1.1, 4.0, 0.9, 4.7, 4.8, 2.0 and 1.2 %. The
+// Named exceptions, rooms 1, 3, 5, 8, 44, 58 and 71: 1.2, 4.0, 0.9, 4.8, 4.7, 2.0 and 1.3 %. The
 // budget does not bind there: with no pre-echo limit at all rooms 1, 5 and 71 still gain under
 // 2 %, and a smooth phase that the taps ahead of the delay can follow gains no more. Their excess
 // delay sits below 600 Hz, where undoing it takes more look-ahead than 1024 taps can give beside
