@@ -67,6 +67,37 @@ void BM_FullRecompute_Fir1024Phase(benchmark::State& state) {
     settings.corrPhase.on = true;
     fullRecompute(state, settings, 120);
 }
+// The same where the phase design at the usual look-ahead would leave more excess delay than the
+// room had, so a second design with a longer look-ahead runs: the costliest phase recompute.
+// Room 5 measured with its own noise seed is such a room; the latency counter shows the longer
+// look-ahead (300 samples, against 240) was taken.
+void BM_FullRecompute_Fir1024PhaseLongerLookAhead(benchmark::State& state) {
+    SimulatedRoomSettings device;
+    device.roomIr = makeRoom(RoomKind::RoomMixed, 5);
+    device.seed = 5;
+    EngineSettings settings = roomSettings(CorrectionType::Fir, 1024, true);
+    settings.response = std::make_shared<ResponseInput>(measureResponseThroughDevice(device).response);
+    settings.irWindow.automatic = false;
+    settings.irWindow.start0 = -0.02;
+    settings.irWindow.stop0 = 0.1;
+    settings.corrMagn.autoRange = false;
+    settings.corrMagn.userMin = 300;
+    settings.corrMagn.userMax = 8000;
+    settings.corrPhase.on = true;
+    settings.corrPhase.autoRange = true;
+    StagedComputation computation;
+    int latency = 0;
+    for (auto _ : state) {
+        // Each pass from the response on, as after a load.
+        settings.response = std::make_shared<ResponseInput>(*settings.response);
+        computation.Run(settings);
+        const EngineResults results = computation.TakeResults();
+        if (results.zaz) latency = results.zaz->latencySamples;
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["goal_ms"] = 120;
+    state.counters["latency"] = latency;
+}
 void BM_FullRecompute_Fir512Iir31(benchmark::State& state) {
     fullRecompute(state, roomSettings(CorrectionType::FirIir, 512, false), 300);
 }
@@ -151,6 +182,7 @@ BENCHMARK(BM_RealTransformPair)->Arg(kSizeB)->Arg(kSizeA)->Arg(sweep::kDeconvolu
 BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir1024PhaseLongerLookAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragHandOver_IrWindow)->Unit(benchmark::kMillisecond);

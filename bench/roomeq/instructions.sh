@@ -24,6 +24,7 @@ cases=(
   "BM_FullRecompute_Fir512MinPhase     platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir1024AutoLatency platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir1024Phase       platform::roomeq::StagedComputation::Run*"
+  "BM_FullRecompute_Fir1024PhaseLongerLookAhead platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir512Iir31        platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Iir31              platform::roomeq::StagedComputation::Run*"
   "BM_DragHandOver_IrWindow            platform::roomeq::StagedComputation::Run*"
@@ -43,7 +44,7 @@ fi
 
 flagged=0
 out="# benchmark  instructions of one pass's measured call (bench/roomeq/instructions.sh --update)"
-printf '%-38s %15s %15s %8s\n' benchmark instructions baseline ratio
+printf '%-46s %15s %15s %8s\n' benchmark instructions baseline ratio
 for entry in "${cases[@]}"; do
   read -r name call <<<"$entry"
   rm -f "$work"/cg.*
@@ -64,9 +65,9 @@ for entry in "${cases[@]}"; do
     ratio="$(awk -v a="$count" -v b="$ref" 'BEGIN {printf "%.3f", a / b}')"
     mark=""
     if awk -v r="$ratio" 'BEGIN {exit !(r > 1.25)}'; then mark="  REGRESSION"; flagged=1; fi
-    printf '%-38s %15s %15s %8s%s\n' "$name" "$count" "$ref" "$ratio" "$mark"
+    printf '%-46s %15s %15s %8s%s\n' "$name" "$count" "$ref" "$ratio" "$mark"
   else
-    printf '%-38s %15s %15s %8s\n' "$name" "$count" "-" "-"
+    printf '%-46s %15s %15s %8s\n' "$name" "$count" "-" "-"
   fi
 done
 
