@@ -445,20 +445,34 @@ double MoveToWorst(const Grid& grid, std::span<const double> hz, const Aim& desi
     return cost;
 }
 
-// Greedy placement, joint refinement and band exchange; returns the sum of squares left.
+// A set of bands and what it costs.
+struct Priced {
+    double cost = std::numeric_limits<double>::infinity();
+    std::vector<Params> bands;
+};
+
+// Greedy placement, joint refinement and band exchange; returns the sum of squares left. The
+// cheapest set it passed through on the way that has fewer bands than it ends with goes into
+// `fewer` when that is cheaper than what `fewer` holds.
 double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, int count, const Bounds& bounds,
-              double boostWeight, std::vector<Params>& bands) {
+              double boostWeight, std::vector<Params>& bands, Priced& fewer) {
     const size_t n = desired.want.size();
     bands.clear();
+    Priced passed;
     for (int b = 0; b < count; ++b) {
         Params placed{};
         if (!PlaceBand(grid, hz, Less(desired, ModelDb(grid, bands, n)), bounds, boostWeight, placed)) break;
+        if (!bands.empty()) {
+            const double c = Cost(desired, ModelDb(grid, bands, n));
+            if (c < passed.cost) passed = {c, bands};
+        }
         bands.push_back(placed);
         if (bands.size() <= kJointBands)
             Refine(grid, desired, bands, bounds, 4);
         else
             RefineNear(grid, desired, bands, placed.logF, 5, bounds, 4);
     }
+    if (passed.cost < fewer.cost) fewer = std::move(passed);
     double cost = Refine(grid, desired, bands, bounds, 40);
     // Exchange: the band that does least moves to what is left worst, while that pays.
     for (int attempt = 0; attempt < 4 && !bands.empty(); ++attempt) {
@@ -552,10 +566,9 @@ std::vector<double> InterpolateAxisC(std::span<const double> curve, std::span<co
 }
 
 std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand>* start) {
-    std::vector<IirBand> result;
     const size_t n = std::min(request.gridHz.size(), request.desiredDb.size());
     const int count = std::clamp(request.count, 0, 50);
-    if (n < 4 || count == 0) return result;
+    if (n < 4 || count == 0) return {};
     const std::vector<double> hz(request.gridHz.begin(), request.gridHz.begin() + static_cast<long>(n));
     std::vector<double> desired(request.desiredDb.begin(), request.desiredDb.begin() + static_cast<long>(n));
     // No band may lift the sum above the ceiling, so asking for more only bends the fit.
@@ -573,6 +586,7 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     const Aim aim{desired, capped ? std::vector<double>(n, ceiling) : std::vector<double>()};
 
     std::vector<Params> bands;
+    Priced fewer;
     if (start) {
         for (const IirBand& band : *start) {
             const PeqFilter filter = BandFilter(band);
@@ -589,7 +603,7 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         for (double boostWeight : {0.5, 1.0}) {
             if (boostWeight != 0.5 && count > static_cast<int>(kJointBands)) break;
             std::vector<Params> trialBands;
-            const double c = Greedy(grid, hz, aim, count, bounds, boostWeight, trialBands);
+            const double c = Greedy(grid, hz, aim, count, bounds, boostWeight, trialBands, fewer);
             if (c < best) best = c, bands = std::move(trialBands);
         }
         MoveToWorst(grid, hz, aim, bounds, best, bands);
@@ -606,155 +620,173 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         AddBellDb(grid, filter.frequency, filter.q, filter.gain, db);
         return db;
     };
-    std::vector<double> fixed(n, 0.0);
-    std::vector<std::vector<double>> coded;
-    while (!bands.empty()) {
-        size_t pick = 0;
-        for (size_t b = 1; b < bands.size(); ++b)
-            if (std::fabs(bands[b].gain) > std::fabs(bands[pick].gain)) pick = b;
-        const Params p = bands[pick];
-        bands.erase(bands.begin() + static_cast<long>(pick));
-        std::vector<double> others = fixed;
-        for (const Params& other : bands) AddParamsDb(grid, other, others);
-        const Aim left = Less(aim, others);
-        const double f = std::exp(p.logF);
-        const int fBase = static_cast<int>(std::floor(f));
-        const int qBase = dsp::BellQCodeNearest(std::exp(p.logQ));
-        const int gBase = static_cast<int>(std::floor((p.gain + 15.0) / 0.5));
-        IirBand best;
-        std::vector<double> bestDb;
-        double bestCost = std::numeric_limits<double>::infinity();
-        for (int df = 0; df <= 1; ++df) {
-            const int freq = std::clamp(fBase + df, dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
-            for (int dq = -1; dq <= 1; ++dq) {
-                for (int dg = 0; dg <= 1; ++dg) {
-                    const IirBand candidate{freq, std::clamp(gBase + dg, codeLo, codeHi), std::clamp(qBase + dq, 0, 100)};
-                    std::vector<double> db = codedDb(candidate);
-                    const double c = Cost(left, db);
-                    if (c < bestCost) bestCost = c, best = candidate, bestDb = std::move(db);
-                }
-            }
-        }
-        for (size_t i = 0; i < n; ++i) fixed[i] += bestDb[i];
-        result.push_back(best);
-        coded.push_back(std::move(bestDb));
-        if (bands.size() <= kJointBands)
-            Refine(grid, Less(aim, fixed), bands, bounds, 4);
-        else
-            RefineNear(grid, Less(aim, fixed), bands, p.logF, 5, bounds, 4);
-    }
-
-    std::vector<double>& model = fixed;
-    auto errorWith = [&](size_t b, const std::vector<double>& candidate) {
-        double e = 0.0;
-        for (size_t i = 0; i < n; ++i) {
-            const double r = desired[i] - (model[i] - coded[b][i] + candidate[i]);
-            e += r * r;
-        }
-        return e;
-    };
-    // The limit holds for the bands together. Sampled 384 points per octave, so the sum's true
-    // peak between two points stays within a few hundredths of a dB of the largest sample.
-    const std::vector<double> checkHz = capped ? LogGrid(20.0, 20000.0, 384) : std::vector<double>();
-    const Grid check = MakeGrid(checkHz);
-    auto checkDbOf = [&](const IirBand& band) {
-        std::vector<double> db(checkHz.size(), 0.0);
-        const PeqFilter filter = BandFilter(band);
-        if (filter.gain != 0.0) AddShapeDb(check, ShapeOf(filter.frequency, filter.q, filter.gain), db);
-        return db;
-    };
-    std::vector<std::vector<double>> checkDb;
-    std::vector<double> checkSum(checkHz.size(), 0.0);
-    for (size_t b = 0; capped && b < result.size(); ++b) {
-        checkDb.push_back(checkDbOf(result[b]));
-        for (size_t i = 0; i < checkSum.size(); ++i) checkSum[i] += checkDb.back()[i];
-    }
-    auto peakWith = [&](size_t b, const std::vector<double>& candidate, size_t* at = nullptr) {
-        double peak = -std::numeric_limits<double>::infinity();
-        for (size_t i = 0; i < checkSum.size(); ++i) {
-            const double v = checkSum[i] - checkDb[b][i] + candidate[i];
-            if (v > peak) {
-                peak = v;
-                if (at) *at = i;
-            }
-        }
-        return peak;
-    };
-    auto take = [&](size_t b, const IirBand& band, std::vector<double> fitDb, std::vector<double> checkedDb) {
-        for (size_t i = 0; i < n; ++i) model[i] += fitDb[i] - coded[b][i];
-        coded[b] = std::move(fitDb);
-        if (capped) {
-            for (size_t i = 0; i < checkSum.size(); ++i) checkSum[i] += checkedDb[i] - checkDb[b][i];
-            checkDb[b] = std::move(checkedDb);
-        }
-        result[b] = band;
-    };
-    // Where boosts add up beyond the limit, one steps down half a dB at a time: the one that
-    // costs the fit least for each dB it takes off the peak (a wide boost that only grazes the
-    // peak would cost the whole band its level for a hundredth of a dB there). Ends: every step
-    // lowers a boost, and with no boost left the sum is <= 0 dB.
-    for (size_t step = 0; capped && !result.empty() && step < 61 * result.size(); ++step) {
-        size_t at = 0;
-        const double peak = peakWith(0, checkDb[0], &at);  // band 0 in place of itself: the sum as it is
-        if (peak <= ceiling) break;
-        const double error = errorWith(0, coded[0]);
-        size_t pick = result.size();
-        double pickPrice = std::numeric_limits<double>::infinity();
-        std::vector<double> pickDb;
-        for (size_t b = 0; b < result.size(); ++b) {
-            if (result[b].gainCode <= 30 || checkDb[b][at] <= 0.0) continue;
-            IirBand lower = result[b];
-            --lower.gainCode;
-            const PeqFilter filter = BandFilter(lower);
-            const Shape shape = ShapeOf(filter.frequency, filter.q, filter.gain);
-            const double num = shape.n0 + shape.n1 * check.cos1[at] + shape.n2 * check.cos2[at];
-            const double den = shape.d0 + shape.d1 * check.cos1[at] + shape.d2 * check.cos2[at];
-            const double drop = checkDb[b][at] - 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
-            if (!(drop > 0.0)) continue;
-            std::vector<double> db = codedDb(lower);
-            const double price = (errorWith(b, db) - error) / drop;
-            if (price < pickPrice) pickPrice = price, pick = b, pickDb = std::move(db);
-        }
-        if (pick == result.size()) break;
-        IirBand lower = result[pick];
-        --lower.gainCode;
-        take(pick, lower, std::move(pickDb), checkDbOf(lower));
-    }
-    // Then single code steps while any lowers the error and keeps the sum under the limit.
-    for (int pass = 0; pass < 4; ++pass) {
-        bool moved = false;
-        for (size_t b = 0; b < result.size(); ++b) {
-            const IirBand original = result[b];
-            const int fStep = std::max(1, static_cast<int>(std::lround(original.freq * (std::exp2(1.0 / 96.0) - 1.0))));
-            std::vector<IirBand> moves;
-            for (int d : {-1, 1}) {
-                IirBand m = original;
-                m.gainCode = std::clamp(original.gainCode + d, codeLo, codeHi);
-                moves.push_back(m);
-                m = original;
-                m.qCode = std::clamp(original.qCode + d, 0, 100);
-                moves.push_back(m);
-                m = original;
-                m.freq = std::clamp(original.freq + d * fStep, dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
-                moves.push_back(m);
-            }
-            double error = errorWith(b, coded[b]);
-            for (const IirBand& m : moves) {
-                std::vector<double> candidate = codedDb(m);
-                const double e = errorWith(b, candidate);
-                if (e < error * (1.0 - 1e-9)) {
-                    std::vector<double> checked;
-                    if (capped) {
-                        checked = checkDbOf(m);
-                        if (peakWith(b, checked) > ceiling) continue;
+    // Codes for the fitted `fit`; `error` gets what the coded set costs.
+    auto code = [&](std::vector<Params> fit, double& error) {
+        std::vector<IirBand> result;
+        std::vector<double> fixed(n, 0.0);
+        std::vector<std::vector<double>> coded;
+        while (!fit.empty()) {
+            size_t pick = 0;
+            for (size_t b = 1; b < fit.size(); ++b)
+                if (std::fabs(fit[b].gain) > std::fabs(fit[pick].gain)) pick = b;
+            const Params p = fit[pick];
+            fit.erase(fit.begin() + static_cast<long>(pick));
+            std::vector<double> others = fixed;
+            for (const Params& other : fit) AddParamsDb(grid, other, others);
+            const Aim left = Less(aim, others);
+            const double f = std::exp(p.logF);
+            const int fBase = static_cast<int>(std::floor(f));
+            const int qBase = dsp::BellQCodeNearest(std::exp(p.logQ));
+            const int gBase = static_cast<int>(std::floor((p.gain + 15.0) / 0.5));
+            IirBand best;
+            std::vector<double> bestDb;
+            double bestCost = std::numeric_limits<double>::infinity();
+            for (int df = 0; df <= 1; ++df) {
+                const int freq = std::clamp(fBase + df, dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
+                for (int dq = -1; dq <= 1; ++dq) {
+                    for (int dg = 0; dg <= 1; ++dg) {
+                        const IirBand candidate{freq, std::clamp(gBase + dg, codeLo, codeHi),
+                                                std::clamp(qBase + dq, 0, 100)};
+                        std::vector<double> db = codedDb(candidate);
+                        const double c = Cost(left, db);
+                        if (c < bestCost) bestCost = c, best = candidate, bestDb = std::move(db);
                     }
-                    error = e;
-                    take(b, m, std::move(candidate), std::move(checked));
-                    moved = true;
                 }
             }
+            for (size_t i = 0; i < n; ++i) fixed[i] += bestDb[i];
+            result.push_back(best);
+            coded.push_back(std::move(bestDb));
+            if (fit.size() <= kJointBands)
+                Refine(grid, Less(aim, fixed), fit, bounds, 4);
+            else
+                RefineNear(grid, Less(aim, fixed), fit, p.logF, 5, bounds, 4);
         }
-        if (!moved) break;
+
+        std::vector<double>& model = fixed;
+        auto errorWith = [&](size_t b, const std::vector<double>& candidate) {
+            double e = 0.0;
+            for (size_t i = 0; i < n; ++i) {
+                const double r = desired[i] - (model[i] - coded[b][i] + candidate[i]);
+                e += r * r;
+            }
+            return e;
+        };
+        // The limit holds for the bands together. Sampled 384 points per octave, so the sum's true
+        // peak between two points stays within a few hundredths of a dB of the largest sample.
+        const std::vector<double> checkHz = capped ? LogGrid(20.0, 20000.0, 384) : std::vector<double>();
+        const Grid check = MakeGrid(checkHz);
+        auto checkDbOf = [&](const IirBand& band) {
+            std::vector<double> db(checkHz.size(), 0.0);
+            const PeqFilter filter = BandFilter(band);
+            if (filter.gain != 0.0) AddShapeDb(check, ShapeOf(filter.frequency, filter.q, filter.gain), db);
+            return db;
+        };
+        std::vector<std::vector<double>> checkDb;
+        std::vector<double> checkSum(checkHz.size(), 0.0);
+        for (size_t b = 0; capped && b < result.size(); ++b) {
+            checkDb.push_back(checkDbOf(result[b]));
+            for (size_t i = 0; i < checkSum.size(); ++i) checkSum[i] += checkDb.back()[i];
+        }
+        auto peakWith = [&](size_t b, const std::vector<double>& candidate, size_t* at = nullptr) {
+            double peak = -std::numeric_limits<double>::infinity();
+            for (size_t i = 0; i < checkSum.size(); ++i) {
+                const double v = checkSum[i] - checkDb[b][i] + candidate[i];
+                if (v > peak) {
+                    peak = v;
+                    if (at) *at = i;
+                }
+            }
+            return peak;
+        };
+        auto take = [&](size_t b, const IirBand& band, std::vector<double> fitDb, std::vector<double> checkedDb) {
+            for (size_t i = 0; i < n; ++i) model[i] += fitDb[i] - coded[b][i];
+            coded[b] = std::move(fitDb);
+            if (capped) {
+                for (size_t i = 0; i < checkSum.size(); ++i) checkSum[i] += checkedDb[i] - checkDb[b][i];
+                checkDb[b] = std::move(checkedDb);
+            }
+            result[b] = band;
+        };
+        // Where boosts add up beyond the limit, one steps down half a dB at a time: the one that
+        // costs the fit least for each dB it takes off the peak (a wide boost that only grazes the
+        // peak would cost the whole band its level for a hundredth of a dB there). Ends: every step
+        // lowers a boost, and with no boost left the sum is <= 0 dB.
+        for (size_t step = 0; capped && !result.empty() && step < 61 * result.size(); ++step) {
+            size_t at = 0;
+            const double peak = peakWith(0, checkDb[0], &at);  // band 0 in place of itself: the sum as it is
+            if (peak <= ceiling) break;
+            const double error = errorWith(0, coded[0]);
+            size_t pick = result.size();
+            double pickPrice = std::numeric_limits<double>::infinity();
+            std::vector<double> pickDb;
+            for (size_t b = 0; b < result.size(); ++b) {
+                if (result[b].gainCode <= 30 || checkDb[b][at] <= 0.0) continue;
+                IirBand lower = result[b];
+                --lower.gainCode;
+                const PeqFilter filter = BandFilter(lower);
+                const Shape shape = ShapeOf(filter.frequency, filter.q, filter.gain);
+                const double num = shape.n0 + shape.n1 * check.cos1[at] + shape.n2 * check.cos2[at];
+                const double den = shape.d0 + shape.d1 * check.cos1[at] + shape.d2 * check.cos2[at];
+                const double drop = checkDb[b][at] - 10.0 * std::log10(std::max(num, 1e-300) / std::max(den, 1e-300));
+                if (!(drop > 0.0)) continue;
+                std::vector<double> db = codedDb(lower);
+                const double price = (errorWith(b, db) - error) / drop;
+                if (price < pickPrice) pickPrice = price, pick = b, pickDb = std::move(db);
+            }
+            if (pick == result.size()) break;
+            IirBand lower = result[pick];
+            --lower.gainCode;
+            take(pick, lower, std::move(pickDb), checkDbOf(lower));
+        }
+        // Then single code steps while any lowers the error and keeps the sum under the limit.
+        for (int pass = 0; pass < 4; ++pass) {
+            bool moved = false;
+            for (size_t b = 0; b < result.size(); ++b) {
+                const IirBand original = result[b];
+                const int fStep =
+                    std::max(1, static_cast<int>(std::lround(original.freq * (std::exp2(1.0 / 96.0) - 1.0))));
+                std::vector<IirBand> moves;
+                for (int d : {-1, 1}) {
+                    IirBand m = original;
+                    m.gainCode = std::clamp(original.gainCode + d, codeLo, codeHi);
+                    moves.push_back(m);
+                    m = original;
+                    m.qCode = std::clamp(original.qCode + d, 0, 100);
+                    moves.push_back(m);
+                    m = original;
+                    m.freq = std::clamp(original.freq + d * fStep, dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
+                    moves.push_back(m);
+                }
+                double error = errorWith(b, coded[b]);
+                for (const IirBand& m : moves) {
+                    std::vector<double> candidate = codedDb(m);
+                    const double e = errorWith(b, candidate);
+                    if (e < error * (1.0 - 1e-9)) {
+                        std::vector<double> checked;
+                        if (capped) {
+                            checked = checkDbOf(m);
+                            if (peakWith(b, checked) > ceiling) continue;
+                        }
+                        error = e;
+                        take(b, m, std::move(candidate), std::move(checked));
+                        moved = true;
+                    }
+                }
+            }
+            if (!moved) break;
+        }
+        error = Cost(aim, model);
+        return result;
+    };
+
+    double error = 0.0;
+    std::vector<IirBand> result = code(bands, error);
+    // Coding and the limit can cost a set more than the band it gained over a smaller set the
+    // placement passed through: that set, coded, is taken instead when it costs less.
+    if (fewer.cost < error) {
+        double fewerError = 0.0;
+        std::vector<IirBand> smaller = code(fewer.bands, fewerError);
+        if (fewerError < error) result = std::move(smaller);
     }
     // A band that ended at 0 dB does nothing: drop it.
     std::erase_if(result, [](const IirBand& b) { return b.gainCode == 30; });
