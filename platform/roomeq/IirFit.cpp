@@ -244,7 +244,13 @@ double Refine(const Grid& grid, const Aim& aim, std::vector<Params>& bands, cons
     std::vector<double> model = ModelDb(grid, bands, n);
     double cost = Cost(aim, model);
     if (nb == 0) return cost;
-    std::vector<double> jacobian(m * n), a(m * m), g(m), delta(m);
+    // The Jacobian of 12 bands on a wide grid is a few hundred kB, which a fresh allocation per
+    // call gets from the system and clears, page by page: it is kept per thread instead (every
+    // element used is written before it is read).
+    thread_local std::vector<double> jacobianStore;
+    if (jacobianStore.size() < m * n) jacobianStore.resize(m * n);
+    double* const jacobian = jacobianStore.data();
+    std::vector<double> a(m * m), g(m), delta(m);
     std::vector<double> num(n), den(n), error(n);
     std::vector<std::pair<size_t, size_t>> support(m);
     double lambda = 1e-3;
@@ -307,7 +313,7 @@ double Refine(const Grid& grid, const Aim& aim, std::vector<Params>& bands, cons
             g[r] = gr;
         }
         for (size_t rb = 0; rb < nb; ++rb)
-            for (size_t cb = 0; cb <= rb; ++cb) BandProducts(jacobian.data(), n, support.data(), rb, cb, a.data(), m);
+            for (size_t cb = 0; cb <= rb; ++cb) BandProducts(jacobian, n, support.data(), rb, cb, a.data(), m);
         bool improved = false;
         for (int attempt = 0; attempt < 8 && !improved; ++attempt) {
             std::vector<double> damped = a;
@@ -343,6 +349,8 @@ double Refine(const Grid& grid, const Aim& aim, std::vector<Params>& bands, cons
 
 // Up to this many bands every step refines them all together; beyond, only the neighbours.
 constexpr size_t kJointBands = 12;
+// The most points the search for the jointly refined bands runs on.
+constexpr size_t kSearchPoints = 288;
 
 // Refine only the (at most) `keep` bands nearest to `centre` in log frequency, the others held:
 // a change at one frequency hardly moves bands octaves away, and this keeps a step's cost
@@ -451,12 +459,13 @@ struct Priced {
     std::vector<Params> bands;
 };
 
-// Greedy placement, joint refinement and band exchange; returns the sum of squares left. The
-// cheapest set it passed through on the way that has fewer bands than it ends with goes into
-// `fewer` when that is cheaper than what `fewer` holds.
+// Greedy placement, joint refinement and band exchange, for at most kJointBands bands; returns
+// the sum of squares left. The cheapest set it passed through on the way that has fewer bands
+// than it ends with goes into `fewer` when that is cheaper than what `fewer` holds.
 double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, int count, const Bounds& bounds,
               double boostWeight, std::vector<Params>& bands, Priced& fewer) {
     const size_t n = desired.want.size();
+    count = std::min(count, static_cast<int>(kJointBands));
     bands.clear();
     Priced passed;
     for (int b = 0; b < count; ++b) {
@@ -467,10 +476,7 @@ double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, 
             if (c < passed.cost) passed = {c, bands};
         }
         bands.push_back(placed);
-        if (bands.size() <= kJointBands)
-            Refine(grid, desired, bands, bounds, 4);
-        else
-            RefineNear(grid, desired, bands, placed.logF, 5, bounds, 4);
+        Refine(grid, desired, bands, bounds, 4);
     }
     if (passed.cost < fewer.cost) fewer = std::move(passed);
     double cost = Refine(grid, desired, bands, bounds, 40);
@@ -486,19 +492,11 @@ double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, 
             if (c < weakestCost) weakestCost = c, weakest = b;
         }
         std::vector<Params> trial = bands;
-        const double freed = trial[weakest].logF;
         trial.erase(trial.begin() + static_cast<long>(weakest));
         Params placed{};
         if (!PlaceBand(grid, hz, Less(desired, ModelDb(grid, trial, n)), bounds, boostWeight, placed)) break;
         trial.push_back(placed);
-        double trialCost = 0.0;
-        if (trial.size() <= kJointBands) {
-            trialCost = Refine(grid, desired, trial, bounds, 40);
-        } else {
-            RefineNear(grid, desired, trial, freed, 5, bounds, 10);
-            RefineNear(grid, desired, trial, placed.logF, 5, bounds, 10);
-            trialCost = Cost(desired, ModelDb(grid, trial, n));
-        }
+        const double trialCost = Refine(grid, desired, trial, bounds, 40);
         if (!(trialCost < cost * 0.98)) break;
         bands = std::move(trial);
         cost = trialCost;
@@ -506,7 +504,7 @@ double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, 
     // Two neighbouring modes can end as one wide band and a small one beside it, a local
     // minimum no single move leaves: each pair of neighbours is placed again from scratch on
     // what the others leave, kept when that pays.
-    for (int accepted = 0; accepted < 3 && bands.size() >= 2 && bands.size() <= kJointBands;) {
+    for (int accepted = 0; accepted < 3 && bands.size() >= 2;) {
         std::sort(bands.begin(), bands.end(), [](const Params& a, const Params& b) { return a.logF < b.logF; });
         bool improved = false;
         for (size_t b = 0; b + 1 < bands.size() && !improved; ++b) {
@@ -528,6 +526,55 @@ double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, 
         }
         if (!improved) break;
         ++accepted;
+    }
+    return cost;
+}
+
+// Bands beyond kJointBands go onto the finished joint fit, so a fit with more of them starts from
+// what the fit with fewer ends with: each new band at the largest deviation left, refined with
+// its neighbours, and kept only when it lowers the cost (the first one that does not ends the
+// adding). Then all of them are refined together and the exchange runs again; each step only
+// lowers the cost. Returns the cost.
+double Extend(const Grid& grid, std::span<const double> hz, const Aim& desired, int count, const Bounds& bounds,
+              double cost, std::vector<Params>& bands) {
+    const size_t n = desired.want.size();
+    const size_t before = bands.size();
+    while (bands.size() < static_cast<size_t>(count)) {
+        Params placed{};
+        if (!PlaceBand(grid, hz, Less(desired, ModelDb(grid, bands, n)), bounds, 0.5, placed)) break;
+        std::vector<Params> trial = bands;
+        trial.push_back(placed);
+        RefineNear(grid, desired, trial, placed.logF, 5, bounds, 4);
+        const double trialCost = Cost(desired, ModelDb(grid, trial, n));
+        if (!(trialCost < cost)) break;
+        bands = std::move(trial);
+        cost = trialCost;
+    }
+    if (bands.size() == before) return cost;
+    cost = std::min(cost, Refine(grid, desired, bands, bounds, 40));
+    // The band that does least moves to what is left worst, while that pays.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const std::vector<double> model = ModelDb(grid, bands, n);
+        size_t weakest = 0;
+        double weakestCost = std::numeric_limits<double>::infinity();
+        for (size_t b = 0; b < bands.size(); ++b) {
+            std::vector<double> without = model;
+            AddParamsDb(grid, bands[b], without, -1.0);
+            const double c = Cost(desired, without);
+            if (c < weakestCost) weakestCost = c, weakest = b;
+        }
+        std::vector<Params> trial = bands;
+        const double freed = trial[weakest].logF;
+        trial.erase(trial.begin() + static_cast<long>(weakest));
+        Params placed{};
+        if (!PlaceBand(grid, hz, Less(desired, ModelDb(grid, trial, n)), bounds, 0.5, placed)) break;
+        trial.push_back(placed);
+        RefineNear(grid, desired, trial, freed, 5, bounds, 10);
+        RefineNear(grid, desired, trial, placed.logF, 5, bounds, 10);
+        const double trialCost = Cost(desired, ModelDb(grid, trial, n));
+        if (!(trialCost < cost * 0.98)) break;
+        bands = std::move(trial);
+        cost = trialCost;
     }
     return cost;
 }
@@ -596,17 +643,41 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         Refine(grid, aim, bands, bounds, 20);
     } else {
         // Greedy: a band at the largest remaining deviation, then all bands refined together so
-        // a later band can take over part of an earlier one's work. Few bands: a second start
-        // that weighs boosts like cuts, since two neighbouring dips can otherwise end as one
-        // wide boost with a cut inside; the better of the two is kept.
+        // a later band can take over part of an earlier one's work. A second start weighs boosts
+        // like cuts, since two neighbouring dips can otherwise end as one wide boost with a cut
+        // inside; the better of the two is kept. Bands beyond what is refined jointly are added
+        // to the better one afterwards.
+        //
+        // The search tries many sets, each refined on every point, so over a wide range it runs
+        // on every few points, never coarser than a third of them (1/32 octave on the usual
+        // 1/96-octave grid, about the width of the narrowest bell), and the set it finds is
+        // refined on all of them.
+        const size_t stride = std::min<size_t>((n + kSearchPoints - 1) / kSearchPoints, 3);
+        std::vector<double> searchHz;
+        Aim searchAim;
+        for (size_t i = 0; i < n; i += stride) {
+            searchHz.push_back(hz[i]);
+            searchAim.want.push_back(aim.want[i]);
+            if (capped) searchAim.ceil.push_back(aim.ceil[i]);
+        }
+        const Grid searchGrid = stride > 1 ? MakeGrid(searchHz) : Grid{};
+        const Grid& onGrid = stride > 1 ? searchGrid : grid;
         double best = std::numeric_limits<double>::infinity();
         for (double boostWeight : {0.5, 1.0}) {
-            if (boostWeight != 0.5 && count > static_cast<int>(kJointBands)) break;
             std::vector<Params> trialBands;
-            const double c = Greedy(grid, hz, aim, count, bounds, boostWeight, trialBands, fewer);
+            const double c = Greedy(onGrid, searchHz, searchAim, count, bounds, boostWeight, trialBands, fewer);
             if (c < best) best = c, bands = std::move(trialBands);
         }
-        MoveToWorst(grid, hz, aim, bounds, best, bands);
+        best = MoveToWorst(onGrid, searchHz, searchAim, bounds, best, bands);
+        if (stride > 1) {
+            best = Refine(grid, aim, bands, bounds, 40);
+            if (!fewer.bands.empty()) fewer.cost = Cost(aim, ModelDb(grid, fewer.bands, n));
+        }
+        if (count > static_cast<int>(kJointBands)) {
+            Priced joint{best, bands};
+            best = Extend(grid, hz, aim, count, bounds, best, bands);
+            if (bands.size() > joint.bands.size()) fewer = std::move(joint);
+        }
     }
 
     // Device codes, one band at a time, the largest first: each takes the best codes around its

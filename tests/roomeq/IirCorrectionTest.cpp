@@ -226,12 +226,52 @@ TEST(IirCorrection, FitFindsTheDeviceBellsThatInvertTheModes) {
     }
 }
 
+// More modes than twelve bands can take, at a 6 dB boost limit: a fit with more bands is never
+// worse by its own measure (what the coded bands leave on the fit grid) than the twelve-band fit,
+// the largest that refines every band together.
+TEST(IirCorrection, FitWithMoreThanTwelveBandsNeverWorseThanTwelve) {
+    const std::vector<double> hz = rq::stages::LogGrid(40, 400, 96);
+    auto left = [&](const rq::stages::IirRequest& request, const std::vector<rq::stages::IirBand>& bands) {
+        double sum = 0;
+        for (size_t i = 0; i < hz.size(); ++i) {
+            double db = 0;
+            for (const auto& b : bands)
+                db += dsp::BiquadMagnitudeDb(
+                    dsp::DesignPeakingBiquad(b.freq, dsp::PeqQFromCode(0, uint8_t(b.qCode)), b.gainCode * 0.5 - 15), hz[i]);
+            sum += (request.desiredDb[i] - db) * (request.desiredDb[i] - db);
+        }
+        return sum;
+    };
+    for (uint64_t seed = 1; seed <= 8; ++seed) {
+        rq::stages::IirRequest request;
+        request.gridHz = hz;
+        request.desiredDb.assign(hz.size(), 0.0);
+        for (const rq::DeviceMode& m : rq::makePeaksRoomModes(seed, 18, 4, 40, 400)) {
+            const auto bell = dsp::DesignPeakingBiquad(m.frequencyHz, dsp::PeqQFromCode(0, uint8_t(m.qCode)),
+                                                       dsp::PeqGainDbFromCode(uint8_t(m.gainCode)));
+            for (size_t i = 0; i < hz.size(); ++i) request.desiredDb[i] -= dsp::BiquadMagnitudeDb(bell, hz[i]);
+        }
+        request.minGain = -15;
+        request.maxGain = 6;
+        request.boostCeiling = 6;
+        request.count = 12;
+        const double twelve = left(request, rq::stages::FitIir(request));
+        for (int count : {14, 16, 20, 31}) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << count << " bands");
+            request.count = count;
+            const std::vector<rq::stages::IirBand> bands = rq::stages::FitIir(request);
+            EXPECT_LE(int(bands.size()), count);
+            EXPECT_LE(left(request, bands), twelve * 1.001) << "twelve bands " << twelve;
+        }
+    }
+}
+
 // Judged on the engine's own prediction of the corrected room, which the ten-band case ties to a
 // re-measurement: measuring every band count again would cost more than the rest of the test.
 TEST(IirCorrection, MoreBandsNeverWorseInTheModalRegion) {
     for (uint64_t seed : kRoomSeeds) {
         double previous = 1e9;
-        for (int bands : {4, 8, 10, 31}) {
+        for (int bands : {4, 8, 10, 12, 16, 20, 31}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << ", " << bands << " bands");
             const rq::EngineSettings s = ModalSetup(seed, bands, 6);
             const rq::EngineResults r = ModalDesign(seed, bands, 6);
