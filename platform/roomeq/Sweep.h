@@ -48,8 +48,8 @@ public:
     SweepDeconvolver& operator=(const SweepDeconvolver&) = delete;
 
     // Linear convolution of the capture with the inverse, kDeconvolutionSize samples (none when
-    // the inverse was refused). A capture
-    // longer than kDeconvolutionSize - inverse length + 1 is cut there, so nothing wraps round.
+    // the inverse was refused). A capture longer than kDeconvolutionSize - inverse length + 1 is
+    // cut there, so nothing wraps round.
     // For a sweep played through a system with delay d, the system's IR starts at
     // inverseLength() - 1 + d; harmonic IRs come earlier. The result stays valid until the next
     // call on this object.
