@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "platform/dsp/DeviceFilters.h"
@@ -147,6 +149,28 @@ std::vector<double> ModelDb(const Grid& grid, const std::vector<Params>& bands, 
     return model;
 }
 
+// Runs `beside` on a thread of its own while `here` runs on this one, and rethrows what either
+// threw once both have ended. The two must share nothing they write.
+template <class Here, class Beside>
+void BothAtOnce(Here&& here, Beside&& beside) {
+    std::exception_ptr besideFailed;
+    std::thread thread([&] {
+        try {
+            beside();
+        } catch (...) {
+            besideFailed = std::current_exception();
+        }
+    });
+    try {
+        here();
+    } catch (...) {
+        thread.join();
+        throw;
+    }
+    thread.join();
+    if (besideFailed) std::rethrow_exception(besideFailed);
+}
+
 // Cholesky solve of the small damped normal equations; false when not positive definite.
 bool SolveSpd(std::vector<double> a, std::vector<double>& x, size_t m) {
     for (size_t c = 0; c < m; ++c) {
@@ -155,9 +179,26 @@ bool SolveSpd(std::vector<double> a, std::vector<double>& x, size_t m) {
         if (!(d > 0.0)) return false;
         d = std::sqrt(d);
         a[c * m + c] = d;
-        for (size_t r = c + 1; r < m; ++r) {
+        // Four rows at a time: each row's sum still subtracts its terms in order, the four
+        // chains only run side by side.
+        const double* const ac = &a[c * m];
+        size_t r = c + 1;
+        for (; r + 4 <= m; r += 4) {
+            const double* const a0 = &a[r * m];
+            const double* const a1 = a0 + m;
+            const double* const a2 = a1 + m;
+            const double* const a3 = a2 + m;
+            double v0 = a0[c], v1 = a1[c], v2 = a2[c], v3 = a3[c];
+            for (size_t k = 0; k < c; ++k) {
+                const double x = ac[k];
+                v0 -= a0[k] * x, v1 -= a1[k] * x, v2 -= a2[k] * x, v3 -= a3[k] * x;
+            }
+            a[r * m + c] = v0 / d, a[(r + 1) * m + c] = v1 / d, a[(r + 2) * m + c] = v2 / d,
+                          a[(r + 3) * m + c] = v3 / d;
+        }
+        for (; r < m; ++r) {
             double v = a[r * m + c];
-            for (size_t k = 0; k < c; ++k) v -= a[r * m + k] * a[c * m + k];
+            for (size_t k = 0; k < c; ++k) v -= a[r * m + k] * ac[k];
             a[r * m + c] = v / d;
         }
     }
@@ -207,9 +248,10 @@ void BandProducts(const double* jacobian, size_t n, const std::pair<size_t, size
             }
         }
     double sum[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-    // Between two consecutive ends of the nine spans the same sums take part: a stretch runs
-    // all nine side by side, the terms of a sum not taking part multiplied by 0 (adding a zero
-    // leaves a sum as it is, so each sum still sees exactly its own terms, in point order).
+    // Each sum adds its own terms in point order; between two consecutive ends of the nine spans
+    // the same sums take part. Where all nine do (most of the overlap) they run side by side;
+    // elsewhere each that takes part runs on its own over the stretch, which adds the same terms
+    // in the same order.
     size_t cuts[20];
     size_t count = 0;
     cuts[count++] = first;
@@ -219,14 +261,33 @@ void BandProducts(const double* jacobian, size_t n, const std::pair<size_t, size
     for (size_t k = 0; k + 1 < count; ++k) {
         const size_t from = cuts[k], to = cuts[k + 1];
         if (to <= from) continue;
-        double in[9];
-        for (size_t p = 0; p < 9; ++p) in[p] = lo[p] <= from && to <= hi[p] ? 1.0 : 0.0;
-        for (size_t i = from; i < to; ++i) {
-            const double r0 = jr[0][i], r1 = jr[1][i], r2 = jr[2][i];
-            const double c0 = jc[0][i], c1 = jc[1][i], c2 = jc[2][i];
-            sum[0] += (r0 * c0) * in[0], sum[1] += (r0 * c1) * in[1], sum[2] += (r0 * c2) * in[2];
-            sum[3] += (r1 * c0) * in[3], sum[4] += (r1 * c1) * in[4], sum[5] += (r1 * c2) * in[5];
-            sum[6] += (r2 * c0) * in[6], sum[7] += (r2 * c1) * in[7], sum[8] += (r2 * c2) * in[8];
+        bool all = true;
+        bool in[9];
+        for (size_t p = 0; p < 9; ++p) {
+            in[p] = lo[p] <= from && to <= hi[p];
+            all = all && in[p];
+        }
+        if (all) {
+            double s0 = sum[0], s1 = sum[1], s2 = sum[2], s3 = sum[3], s4 = sum[4], s5 = sum[5], s6 = sum[6],
+                   s7 = sum[7], s8 = sum[8];
+            for (size_t i = from; i < to; ++i) {
+                const double r0 = jr[0][i], r1 = jr[1][i], r2 = jr[2][i];
+                const double c0 = jc[0][i], c1 = jc[1][i], c2 = jc[2][i];
+                s0 += r0 * c0, s1 += r0 * c1, s2 += r0 * c2;
+                s3 += r1 * c0, s4 += r1 * c1, s5 += r1 * c2;
+                s6 += r2 * c0, s7 += r2 * c1, s8 += r2 * c2;
+            }
+            sum[0] = s0, sum[1] = s1, sum[2] = s2, sum[3] = s3, sum[4] = s4, sum[5] = s5, sum[6] = s6, sum[7] = s7,
+            sum[8] = s8;
+            continue;
+        }
+        for (size_t p = 0; p < 9; ++p) {
+            if (!in[p]) continue;
+            const double* r = jr[p / 3];
+            const double* c = jc[p % 3];
+            double v = sum[p];
+            for (size_t i = from; i < to; ++i) v += r[i] * c[i];
+            sum[p] = v;
         }
     }
     for (size_t x = 0; x < 3; ++x)
@@ -251,19 +312,16 @@ double Refine(const Grid& grid, const Aim& aim, std::vector<Params>& bands, cons
     if (jacobianStore.size() < m * n) jacobianStore.resize(m * n);
     double* const jacobian = jacobianStore.data();
     std::vector<double> a(m * m), g(m), delta(m);
-    std::vector<double> num(n), den(n), error(n);
+    std::vector<double> error(n);
     std::vector<std::pair<size_t, size_t>> support(m);
     double lambda = 1e-3;
     for (int iteration = 0; iteration < iterations; ++iteration) {
         for (size_t b = 0; b < nb; ++b) {
             const Shape s = ShapeOf(bands[b]);
-            for (size_t i = 0; i < n; ++i) {
-                num[i] = std::max(s.n0 + s.n1 * grid.cos1[i] + s.n2 * grid.cos2[i], 1e-300);
-                den[i] = std::max(s.d0 + s.d1 * grid.cos1[i] + s.d2 * grid.cos2[i], 1e-300);
-            }
+            // Central differences of the six polynomial coefficients; a gain step never crosses
+            // 0 dB, where the bell changes form.
+            double dn[3][3], dd[3][3];
             for (size_t j = 0; j < 3; ++j) {
-                // Central differences of the six polynomial coefficients; a gain step never
-                // crosses 0 dB, where the bell changes form.
                 const double h = j == 1 ? 1e-4 : 1e-5;
                 Params up = bands[b], down = bands[b];
                 double* upValue = j == 0 ? &up.logF : j == 1 ? &up.gain : &up.logQ;
@@ -280,14 +338,28 @@ double Refine(const Grid& grid, const Aim& aim, std::vector<Params>& bands, cons
                     *downValue -= h;
                 }
                 const Shape su = ShapeOf(up), sd = ShapeOf(down);
-                const double dn0 = (su.n0 - sd.n0) / width, dn1 = (su.n1 - sd.n1) / width, dn2 = (su.n2 - sd.n2) / width;
-                const double dd0 = (su.d0 - sd.d0) / width, dd1 = (su.d1 - sd.d1) / width, dd2 = (su.d2 - sd.d2) / width;
-                double* column = &jacobian[(3 * b + j) * n];
-                for (size_t i = 0; i < n; ++i) {
-                    const double dnum = dn0 + dn1 * grid.cos1[i] + dn2 * grid.cos2[i];
-                    const double dden = dd0 + dd1 * grid.cos1[i] + dd2 * grid.cos2[i];
-                    column[i] = kDbPerLn * (dnum / num[i] - dden / den[i]);
-                }
+                dn[j][0] = (su.n0 - sd.n0) / width, dn[j][1] = (su.n1 - sd.n1) / width, dn[j][2] = (su.n2 - sd.n2) / width;
+                dd[j][0] = (su.d0 - sd.d0) / width, dd[j][1] = (su.d1 - sd.d1) / width, dd[j][2] = (su.d2 - sd.d2) / width;
+            }
+            // The three columns in one pass over the points, each point's bell level shared.
+            double* __restrict c0 = &jacobian[(3 * b) * n];
+            double* __restrict c1 = &jacobian[(3 * b + 1) * n];
+            double* __restrict c2 = &jacobian[(3 * b + 2) * n];
+            const double* __restrict cos1 = grid.cos1.data();
+            const double* __restrict cos2 = grid.cos2.data();
+            for (size_t i = 0; i < n; ++i) {
+                const double x1 = cos1[i], x2 = cos2[i];
+                const double nu = std::max(s.n0 + s.n1 * x1 + s.n2 * x2, 1e-300);
+                const double de = std::max(s.d0 + s.d1 * x1 + s.d2 * x2, 1e-300);
+                c0[i] = kDbPerLn * ((dn[0][0] + dn[0][1] * x1 + dn[0][2] * x2) / nu -
+                                    (dd[0][0] + dd[0][1] * x1 + dd[0][2] * x2) / de);
+                c1[i] = kDbPerLn * ((dn[1][0] + dn[1][1] * x1 + dn[1][2] * x2) / nu -
+                                    (dd[1][0] + dd[1][1] * x1 + dd[1][2] * x2) / de);
+                c2[i] = kDbPerLn * ((dn[2][0] + dn[2][1] * x1 + dn[2][2] * x2) / nu -
+                                    (dd[2][0] + dd[2][1] * x1 + dd[2][2] * x2) / de);
+            }
+            for (size_t j = 0; j < 3; ++j) {
+                const double* column = &jacobian[(3 * b + j) * n];
                 const double largest = LargestMagnitude(column, n);
                 // A bell acts over a few octaves: the products below skip the points where its
                 // derivative is negligible (only the step, never the error, is approximated).
@@ -434,13 +506,27 @@ double MoveToWorst(const Grid& grid, std::span<const double> hz, const Aim& desi
         double bestWorst = worst - 0.05;
         std::vector<Params> best;
         double bestCost = 0.0;
-        for (size_t b = 0; b < bands.size(); ++b) {
-            std::vector<Params> trial = bands;
-            trial.erase(trial.begin() + static_cast<long>(b));
-            Params placed{};
-            PlaceBandAt(grid, hz, Less(desired, ModelDb(grid, trial, n)), at, bounds, placed);
-            trial.push_back(placed);
-            const double trialCost = Refine(grid, desired, trial, bounds, 40);
+        // The moves do not depend on each other: half of them run on a second thread, and they
+        // are judged afterwards in band order. (Placing and refining only read the grid: its
+        // level cache is not touched here.)
+        const size_t count = bands.size();
+        std::vector<std::vector<Params>> trials(count);
+        std::vector<double> trialCosts(count, 0.0);
+        auto tryMoves = [&](size_t first) {
+            for (size_t b = first; b < count; b += 2) {
+                std::vector<Params> trial = bands;
+                trial.erase(trial.begin() + static_cast<long>(b));
+                Params placed{};
+                PlaceBandAt(grid, hz, Less(desired, ModelDb(grid, trial, n)), at, bounds, placed);
+                trial.push_back(placed);
+                trialCosts[b] = Refine(grid, desired, trial, bounds, 40);
+                trials[b] = std::move(trial);
+            }
+        };
+        BothAtOnce([&] { tryMoves(0); }, [&] { tryMoves(1); });
+        for (size_t b = 0; b < count; ++b) {
+            std::vector<Params>& trial = trials[b];
+            const double trialCost = trialCosts[b];
             if (!(trialCost <= cost)) continue;
             const std::vector<double> left = Minus(desired.want, ModelDb(grid, trial, n));
             const double trialWorst = LargestMagnitude(left.data(), n);
@@ -662,11 +748,24 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         }
         const Grid searchGrid = stride > 1 ? MakeGrid(searchHz) : Grid{};
         const Grid& onGrid = stride > 1 ? searchGrid : grid;
+        // The two starts share nothing but their input, so the second runs beside the first on
+        // a grid of its own (a grid's level cache is not shared between threads); their results
+        // are then taken in the same order as one after the other.
+        constexpr double kBoostWeights[2] = {0.5, 1.0};
+        std::vector<Params> startBands[2];
+        Priced startFewer[2];
+        double startCost[2] = {0.0, 0.0};
+        Grid secondGrid;
+        secondGrid.cos1 = onGrid.cos1;
+        secondGrid.cos2 = onGrid.cos2;
+        auto runStart = [&](int k, const Grid& on) {
+            startCost[k] = Greedy(on, searchHz, searchAim, count, bounds, kBoostWeights[k], startBands[k], startFewer[k]);
+        };
+        BothAtOnce([&] { runStart(0, onGrid); }, [&] { runStart(1, secondGrid); });
         double best = std::numeric_limits<double>::infinity();
-        for (double boostWeight : {0.5, 1.0}) {
-            std::vector<Params> trialBands;
-            const double c = Greedy(onGrid, searchHz, searchAim, count, bounds, boostWeight, trialBands, fewer);
-            if (c < best) best = c, bands = std::move(trialBands);
+        for (int k = 0; k < 2; ++k) {
+            if (startFewer[k].cost < fewer.cost) fewer = std::move(startFewer[k]);
+            if (startCost[k] < best) best = startCost[k], bands = std::move(startBands[k]);
         }
         best = MoveToWorst(onGrid, searchHz, searchAim, bounds, best, bands);
         if (stride > 1) {
