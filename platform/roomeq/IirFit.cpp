@@ -7,6 +7,10 @@
 #include <thread>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/Stages.h"
 
@@ -216,9 +220,22 @@ bool SolveSpd(std::vector<double> a, std::vector<double>& x, size_t m) {
 }
 
 double LargestMagnitude(const double* v, size_t n) {
-    // Two running maxima: the order does not change a maximum.
+    // Running maxima side by side: the order does not change a maximum (a NaN is passed over
+    // either way, as std::max passes it over).
     double a = 0.0, b = 0.0;
     size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d sign = _mm_set1_pd(-0.0);
+    __m128d m0 = _mm_setzero_pd(), m1 = _mm_setzero_pd();
+    for (; i + 4 <= n; i += 4) {
+        // maxpd keeps its second operand unless the first is larger, which is std::max(m, x).
+        m0 = _mm_max_pd(_mm_andnot_pd(sign, _mm_loadu_pd(v + i)), m0);
+        m1 = _mm_max_pd(_mm_andnot_pd(sign, _mm_loadu_pd(v + i + 2)), m1);
+    }
+    m0 = _mm_max_pd(m1, m0);
+    a = _mm_cvtsd_f64(m0);
+    b = _mm_cvtsd_f64(_mm_unpackhi_pd(m0, m0));
+#endif
     for (; i + 2 <= n; i += 2) {
         a = std::max(a, std::fabs(v[i]));
         b = std::max(b, std::fabs(v[i + 1]));
