@@ -1,10 +1,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <map>
-#include <thread>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -151,28 +149,6 @@ std::vector<double> ModelDb(const Grid& grid, const std::vector<Params>& bands, 
     std::vector<double> model(n);
     for (size_t i = 0; i < n; ++i) model[i] = kDbPerLn * std::log(num[i] / den[i]);
     return model;
-}
-
-// Runs `beside` on a thread of its own while `here` runs on this one, and rethrows what either
-// threw once both have ended. The two must share nothing they write.
-template <class Here, class Beside>
-void BothAtOnce(Here&& here, Beside&& beside) {
-    std::exception_ptr besideFailed;
-    std::thread thread([&] {
-        try {
-            beside();
-        } catch (...) {
-            besideFailed = std::current_exception();
-        }
-    });
-    try {
-        here();
-    } catch (...) {
-        thread.join();
-        throw;
-    }
-    thread.join();
-    if (besideFailed) std::rethrow_exception(besideFailed);
 }
 
 // Cholesky solve of the small damped normal equations; false when not positive definite.
@@ -523,27 +499,13 @@ double MoveToWorst(const Grid& grid, std::span<const double> hz, const Aim& desi
         double bestWorst = worst - 0.05;
         std::vector<Params> best;
         double bestCost = 0.0;
-        // The moves do not depend on each other: half of them run on a second thread, and they
-        // are judged afterwards in band order. (Placing and refining only read the grid: its
-        // level cache is not touched here.)
-        const size_t count = bands.size();
-        std::vector<std::vector<Params>> trials(count);
-        std::vector<double> trialCosts(count, 0.0);
-        auto tryMoves = [&](size_t first) {
-            for (size_t b = first; b < count; b += 2) {
-                std::vector<Params> trial = bands;
-                trial.erase(trial.begin() + static_cast<long>(b));
-                Params placed{};
-                PlaceBandAt(grid, hz, Less(desired, ModelDb(grid, trial, n)), at, bounds, placed);
-                trial.push_back(placed);
-                trialCosts[b] = Refine(grid, desired, trial, bounds, 40);
-                trials[b] = std::move(trial);
-            }
-        };
-        BothAtOnce([&] { tryMoves(0); }, [&] { tryMoves(1); });
-        for (size_t b = 0; b < count; ++b) {
-            std::vector<Params>& trial = trials[b];
-            const double trialCost = trialCosts[b];
+        for (size_t b = 0; b < bands.size(); ++b) {
+            std::vector<Params> trial = bands;
+            trial.erase(trial.begin() + static_cast<long>(b));
+            Params placed{};
+            PlaceBandAt(grid, hz, Less(desired, ModelDb(grid, trial, n)), at, bounds, placed);
+            trial.push_back(placed);
+            const double trialCost = Refine(grid, desired, trial, bounds, 40);
             if (!(trialCost <= cost)) continue;
             const std::vector<double> left = Minus(desired.want, ModelDb(grid, trial, n));
             const double trialWorst = LargestMagnitude(left.data(), n);
@@ -554,6 +516,20 @@ double MoveToWorst(const Grid& grid, std::span<const double> hz, const Aim& desi
         cost = bestCost;
     }
     return cost;
+}
+
+// The band whose removal costs the fit least.
+size_t WeakestBand(const Grid& grid, const Aim& desired, const std::vector<Params>& bands) {
+    const std::vector<double> model = ModelDb(grid, bands, desired.want.size());
+    size_t weakest = 0;
+    double weakestCost = std::numeric_limits<double>::infinity();
+    for (size_t b = 0; b < bands.size(); ++b) {
+        std::vector<double> without = model;
+        AddParamsDb(grid, bands[b], without, -1.0);
+        const double c = Cost(desired, without);
+        if (c < weakestCost) weakestCost = c, weakest = b;
+    }
+    return weakest;
 }
 
 // A set of bands and what it costs.
@@ -585,15 +561,7 @@ double Greedy(const Grid& grid, std::span<const double> hz, const Aim& desired, 
     double cost = Refine(grid, desired, bands, bounds, 40);
     // Exchange: the band that does least moves to what is left worst, while that pays.
     for (int attempt = 0; attempt < 4 && !bands.empty(); ++attempt) {
-        const std::vector<double> model = ModelDb(grid, bands, n);
-        size_t weakest = 0;
-        double weakestCost = std::numeric_limits<double>::infinity();
-        for (size_t b = 0; b < bands.size(); ++b) {
-            std::vector<double> without = model;
-            AddParamsDb(grid, bands[b], without, -1.0);
-            const double c = Cost(desired, without);
-            if (c < weakestCost) weakestCost = c, weakest = b;
-        }
+        const size_t weakest = WeakestBand(grid, desired, bands);
         std::vector<Params> trial = bands;
         trial.erase(trial.begin() + static_cast<long>(weakest));
         Params placed{};
@@ -657,15 +625,7 @@ double Extend(const Grid& grid, std::span<const double> hz, const Aim& desired, 
     cost = std::min(cost, Refine(grid, desired, bands, bounds, 40));
     // The band that does least moves to what is left worst, while that pays.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        const std::vector<double> model = ModelDb(grid, bands, n);
-        size_t weakest = 0;
-        double weakestCost = std::numeric_limits<double>::infinity();
-        for (size_t b = 0; b < bands.size(); ++b) {
-            std::vector<double> without = model;
-            AddParamsDb(grid, bands[b], without, -1.0);
-            const double c = Cost(desired, without);
-            if (c < weakestCost) weakestCost = c, weakest = b;
-        }
+        const size_t weakest = WeakestBand(grid, desired, bands);
         std::vector<Params> trial = bands;
         const double freed = trial[weakest].logF;
         trial.erase(trial.begin() + static_cast<long>(weakest));
@@ -765,24 +725,11 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
         }
         const Grid searchGrid = stride > 1 ? MakeGrid(searchHz) : Grid{};
         const Grid& onGrid = stride > 1 ? searchGrid : grid;
-        // The two starts share nothing but their input, so the second runs beside the first on
-        // a grid of its own (a grid's level cache is not shared between threads); their results
-        // are then taken in the same order as one after the other.
-        constexpr double kBoostWeights[2] = {0.5, 1.0};
-        std::vector<Params> startBands[2];
-        Priced startFewer[2];
-        double startCost[2] = {0.0, 0.0};
-        Grid secondGrid;
-        secondGrid.cos1 = onGrid.cos1;
-        secondGrid.cos2 = onGrid.cos2;
-        auto runStart = [&](int k, const Grid& on) {
-            startCost[k] = Greedy(on, searchHz, searchAim, count, bounds, kBoostWeights[k], startBands[k], startFewer[k]);
-        };
-        BothAtOnce([&] { runStart(0, onGrid); }, [&] { runStart(1, secondGrid); });
         double best = std::numeric_limits<double>::infinity();
-        for (int k = 0; k < 2; ++k) {
-            if (startFewer[k].cost < fewer.cost) fewer = std::move(startFewer[k]);
-            if (startCost[k] < best) best = startCost[k], bands = std::move(startBands[k]);
+        for (double boostWeight : {0.5, 1.0}) {
+            std::vector<Params> startBands;
+            const double c = Greedy(onGrid, searchHz, searchAim, count, bounds, boostWeight, startBands, fewer);
+            if (c < best) best = c, bands = std::move(startBands);
         }
         best = MoveToWorst(onGrid, searchHz, searchAim, bounds, best, bands);
         if (stride > 1) {
