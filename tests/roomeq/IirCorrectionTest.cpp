@@ -25,6 +25,26 @@ std::vector<double> PeaksRoom(uint64_t seed, int peaks, int dips) {
     return rq::makeRoomFromBiquads(sections);
 }
 
+// What a room of these modes asks the fit for on `hz`: each mode's bell taken off.
+std::vector<double> UndoModesDb(const std::vector<rq::DeviceMode>& modes, const std::vector<double>& hz) {
+    std::vector<double> db(hz.size(), 0.0);
+    for (const rq::DeviceMode& m : modes) {
+        const auto bell = dsp::DesignPeakingBiquad(m.frequencyHz, dsp::PeqQFromCode(0, uint8_t(m.qCode)),
+                                                   dsp::PeqGainDbFromCode(uint8_t(m.gainCode)));
+        for (size_t i = 0; i < hz.size(); ++i) db[i] -= dsp::BiquadMagnitudeDb(bell, hz[i]);
+    }
+    return db;
+}
+
+// The level the fitted bands' codes give at `hz`, through the device's own bell.
+double CodedBandsDb(const std::vector<rq::stages::IirBand>& bands, double hz) {
+    double db = 0;
+    for (const auto& b : bands)
+        db += dsp::BiquadMagnitudeDb(
+            dsp::DesignPeakingBiquad(b.freq, dsp::PeqQFromCode(0, uint8_t(b.qCode)), b.gainCode * 0.5 - 15), hz);
+    return db;
+}
+
 // A room and its first measurement through the simulated card. The sweep costs more than a fit,
 // so the cases that start from the same room share one: the peaks rooms by their modes here, the
 // mixed rooms through the fixture's MeasuredMixedRoom (the band-count, whole-band and boost-limit
@@ -203,24 +223,14 @@ TEST(IirCorrection, FitFindsTheDeviceBellsThatInvertTheModes) {
         const std::vector<rq::DeviceMode> modes = rq::makePeaksRoomModes(seed, 6);
         rq::stages::IirRequest request;
         request.gridHz = hz;
-        request.desiredDb.assign(hz.size(), 0.0);
-        for (const rq::DeviceMode& m : modes) {
-            const auto bell = dsp::DesignPeakingBiquad(m.frequencyHz, dsp::PeqQFromCode(0, uint8_t(m.qCode)),
-                                                       dsp::PeqGainDbFromCode(uint8_t(m.gainCode)));
-            for (size_t i = 0; i < hz.size(); ++i) request.desiredDb[i] -= dsp::BiquadMagnitudeDb(bell, hz[i]);
-        }
+        request.desiredDb = UndoModesDb(modes, hz);
         request.count = 6;
         request.minGain = -15;
         request.maxGain = 15;
         const std::vector<rq::stages::IirBand> bands = rq::stages::FitIir(request);
         double worst = 0;
-        for (size_t i = 0; i < hz.size(); ++i) {
-            double db = 0;
-            for (const auto& b : bands)
-                db += dsp::BiquadMagnitudeDb(
-                    dsp::DesignPeakingBiquad(b.freq, dsp::PeqQFromCode(0, uint8_t(b.qCode)), b.gainCode * 0.5 - 15), hz[i]);
-            worst = std::max(worst, std::fabs(db - request.desiredDb[i]));
-        }
+        for (size_t i = 0; i < hz.size(); ++i)
+            worst = std::max(worst, std::fabs(CodedBandsDb(bands, hz[i]) - request.desiredDb[i]));
         EXPECT_LE(worst, 0.25);
         EXPECT_EQ(bands.size(), modes.size());
     }
@@ -234,23 +244,15 @@ TEST(IirCorrection, FitWithMoreThanTwelveBandsNeverWorseThanTwelve) {
     auto left = [&](const rq::stages::IirRequest& request, const std::vector<rq::stages::IirBand>& bands) {
         double sum = 0;
         for (size_t i = 0; i < hz.size(); ++i) {
-            double db = 0;
-            for (const auto& b : bands)
-                db += dsp::BiquadMagnitudeDb(
-                    dsp::DesignPeakingBiquad(b.freq, dsp::PeqQFromCode(0, uint8_t(b.qCode)), b.gainCode * 0.5 - 15), hz[i]);
-            sum += (request.desiredDb[i] - db) * (request.desiredDb[i] - db);
+            const double error = request.desiredDb[i] - CodedBandsDb(bands, hz[i]);
+            sum += error * error;
         }
         return sum;
     };
     for (uint64_t seed = 1; seed <= 8; ++seed) {
         rq::stages::IirRequest request;
         request.gridHz = hz;
-        request.desiredDb.assign(hz.size(), 0.0);
-        for (const rq::DeviceMode& m : rq::makePeaksRoomModes(seed, 18, 4, 40, 400)) {
-            const auto bell = dsp::DesignPeakingBiquad(m.frequencyHz, dsp::PeqQFromCode(0, uint8_t(m.qCode)),
-                                                       dsp::PeqGainDbFromCode(uint8_t(m.gainCode)));
-            for (size_t i = 0; i < hz.size(); ++i) request.desiredDb[i] -= dsp::BiquadMagnitudeDb(bell, hz[i]);
-        }
+        request.desiredDb = UndoModesDb(rq::makePeaksRoomModes(seed, 18, 4, 40, 400), hz);
         request.minGain = -15;
         request.maxGain = 6;
         request.boostCeiling = 6;
@@ -301,13 +303,9 @@ TEST(IirCorrection, ThirtyOneBandsOverTheWholeBand) {
         rq::EngineSettings s = IirSetup(MeasuredMixedRoom(seed), 31, 40, 8000, 1.0 / 6, 0.1);
         s.maxBoost = 12;
         const Outcome o = Correct(MixedRoom(seed), s, 40, 8000, seed);
-        // Known shortfall, seed 44 only: rms 0.77..0.80 dB (it moves with the rounding of the
-        // transforms), 60 % of its square in 40..63 Hz, where the dip is 10.8 dB below the target.
-        // The bands together give it the whole 12 dB limit, yet in the windowed, smoothed
-        // re-measurement the dip rises by 6 dB only and stays 4.4..4.8 dB deep. Held at what it gives,
-        // so it cannot grow unseen.
-        const double rmsBound = seed == 44 ? 0.82 : 0.8;
-        EXPECT_LE(o.after.rms, rmsBound) << "before " << o.before.rms;
+        // 0.30-0.77 dB reached; rooms 23 and 44 come closest, 0.73-0.77 dB with either of the
+        // transforms' code paths (SIMD or scalar).
+        EXPECT_LE(o.after.rms, 0.8) << "before " << o.before.rms;
         ExpectDeviceBands(s, *o.results.zaz);
     }
 }
