@@ -133,16 +133,20 @@ const std::vector<double>& SweepDeconvolver::deconvolve(const std::vector<double
 
 std::vector<double> cutImpulseResponse(const std::vector<double>& deconvolved, int lengthMs,
                                        int* peakIndex) {
-    const long length = long(sweep::kPreSamples) + long(std::max(0, lengthMs)) * (sweep::kRate / 1000);
-    std::vector<double> ir(size_t(length), 0.0);
-    long peak = 0;
+    int peak = 0;
     double best = -1.0;
     for (size_t i = 0; i < deconvolved.size(); ++i) {
         const double a = std::abs(deconvolved[i]);
-        if (a > best) { best = a; peak = long(i); }
+        if (a > best) { best = a; peak = int(i); }
     }
-    if (peakIndex) *peakIndex = int(peak);
-    const long first = peak - sweep::kPreSamples;
+    if (peakIndex) *peakIndex = peak;
+    return cutImpulseResponseAt(deconvolved, peak, lengthMs);
+}
+
+std::vector<double> cutImpulseResponseAt(const std::vector<double>& deconvolved, int peak, int lengthMs) {
+    const long length = long(sweep::kPreSamples) + long(std::max(0, lengthMs)) * (sweep::kRate / 1000);
+    std::vector<double> ir(size_t(length), 0.0);
+    const long first = long(peak) - sweep::kPreSamples;
     for (long i = 0; i < length; ++i) {
         const long j = first + i;
         if (j >= 0 && j < long(deconvolved.size())) ir[size_t(i)] = deconvolved[size_t(j)];

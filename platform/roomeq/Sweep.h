@@ -71,6 +71,9 @@ private:
 // index in `deconvolved` when given.
 std::vector<double> cutImpulseResponse(const std::vector<double>& deconvolved, int lengthMs,
                                        int* peakIndex = nullptr);
+// The same cut around a given peak: another signal (the card's noise, say) cut where a
+// measurement was.
+std::vector<double> cutImpulseResponseAt(const std::vector<double>& deconvolved, int peak, int lengthMs);
 
 // Empty when the capture can be deconvolved; otherwise the reason, as shown to the user.
 std::string checkCapture(const std::vector<double>& capture);

@@ -45,9 +45,9 @@ const Captured& SharedMeasurement(rq::RoomKind kind, uint64_t seed) {
     return it->second;
 }
 
-// The card's noise alone, cut as a measurement whose deconvolved peak is at `deconvolvedPeak`.
+// The card's noise alone, cut as the measurement `measured` was (its deconvolved peak and length).
 // The deconvolved noise is kept for the next call: a table measures each noise seed several times.
-std::vector<double> NoiseAlone(uint64_t seed, double latency, double noiseDbfs, int deconvolvedPeak) {
+std::vector<double> NoiseAlone(uint64_t seed, double latency, double noiseDbfs, const Captured& measured) {
     static std::mutex mutex;
     static rq::SimulatedRoomSettings kept;
     static std::vector<double> deconvolved;
@@ -61,13 +61,9 @@ std::vector<double> NoiseAlone(uint64_t seed, double latency, double noiseDbfs, 
         deconvolved = deconvolver.deconvolve(capture);
         kept = silent;
     }
-    std::vector<double> cut(size_t(rq::sweep::kPreSamples + 1000 * 48), 0.0);
-    const long first = long(deconvolvedPeak) - rq::sweep::kPreSamples;
-    for (size_t i = 0; i < cut.size(); ++i) {
-        const long j = first + long(i);
-        if (j >= 0 && j < long(deconvolved.size())) cut[i] = deconvolved[size_t(j)];
-    }
-    return cut;
+    const size_t after = std::max(measured.ir.size(), size_t(rq::sweep::kPreSamples)) - size_t(rq::sweep::kPreSamples);
+    const int lengthMs = int(after / size_t(rq::sweep::kRate / 1000));
+    return rq::cutImpulseResponseAt(deconvolved, measured.deconvolvedPeak, lengthMs);
 }
 
 }  // namespace
@@ -80,7 +76,8 @@ const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed) { ret
 
 NoisyMeasurement MeasureWithNoise(const std::vector<double>& roomIr, uint64_t seed, double latency, double noiseDbfs) {
     Captured c = MeasureOnce(roomIr, seed, latency, noiseDbfs);
-    return {std::move(c.ir), NoiseAlone(seed, latency, noiseDbfs, c.deconvolvedPeak)};
+    std::vector<double> noise = NoiseAlone(seed, latency, noiseDbfs, c);
+    return {std::move(c.ir), std::move(noise)};
 }
 
 NoisyMeasurement MeasuredMixedRoomWithNoise(uint64_t seed) {
@@ -89,7 +86,7 @@ NoisyMeasurement MeasuredMixedRoomWithNoise(uint64_t seed) {
     static std::map<uint64_t, std::vector<double>> noises;
     std::lock_guard lock(mutex);
     auto it = noises.find(seed);
-    if (it == noises.end()) it = noises.emplace(seed, NoiseAlone(seed, 1234.0, -80.0, c.deconvolvedPeak)).first;
+    if (it == noises.end()) it = noises.emplace(seed, NoiseAlone(seed, 1234.0, -80.0, c)).first;
     return {c.ir, it->second};
 }
 
