@@ -1,5 +1,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FactorySecrets.h"
 #include "editor/devicemodel/ValueTables.h"
@@ -17,24 +19,37 @@ bool validDevice(int16_t device) { return device >= 0 && device < kDeviceSlots; 
 int16_t kindOf(int16_t device) { return int16_t(Devices::record(device).Kind); }
 
 // Device addresses of the info-block fields, in the order of InfoOffset.
+namespace Info = common::Info;
+namespace SatParam = common::SatParam;
+namespace SubParam = common::SubParam;
 constexpr std::array<int32_t, kSatInfoOffsetCount> kSatInfoOffsets = {
-    1, 5, 21, 27, 40, 121, 202, 203, 209, 210, 212, 218, 219, 220,
-    221, 222, 225, 226, 227, 228, 229, 230, 233, 234, 260, 262, 264};
+    Info::FirmwareDigits, Info::Name, Info::Unused21, Info::LanMode, Info::WlanEnable,
+    Info::ApEnable, Info::CurrentProgram, Info::AdminPassword, Info::ProjectFlag,
+    Info::Unused210, Info::UserPassword, Info::GuiLock, Info::PanelLock, Info::RecallMode,
+    Info::Unused221, Info::NoiseOn, Info::SleepEnable, Info::SleepTime, Info::StandbyEnable,
+    Info::StandbyTime, Info::GroupGain, Info::GroupDelay, Info::GroupEqBypass, Info::GroupEqType,
+    Info::LinkGroups, Info::SpeakerLoads, Info::PowerLimiter};
 
 // Device addresses (384 + record offset) of the parameter fields, in the order of ParamOffset.
+constexpr int32_t kAt = common::kSatParamsAddress;
 constexpr std::array<int32_t, kSatParamOffsetCount> kSatParamOffsets = {
-    675, 707, 728, 730, 734, 736, 821, 822, 854, 880, 887, 889, 893, 896, 899, 903, 905, 910};
+    kAt + SatParam::InputFirNames, kAt + SatParam::InputFirTapsHigh, kAt + SatParam::OutputHighPassType,
+    kAt + SatParam::OutputHighPassFreqHigh, kAt + SatParam::OutputLowPassType, kAt + SatParam::OutputLowPassFreqHigh,
+    kAt + SatParam::OutputFirEnable, kAt + SatParam::OutputFirNames, kAt + SatParam::OutputFirTapsHigh,
+    kAt + SatParam::MakeupLink, kAt + SatParam::FirDesign, kAt + SatParam::FirLowPassFreqHigh,
+    kAt + SatParam::FirHighPassFreqHigh, kAt + SatParam::FirHighPassFreqLow + 1, kAt + SatParam::FirWindowType,
+    kAt + SatParam::ProgramOutputMode, kAt + SatParam::MirHighPassType, kAt + SatParam::InputFirSource};
 
 // The factory FIR design of one output: design byte, low pass 20000 Hz, high pass 250 Hz,
 // window attenuation code 59, window type 1.
 void putFirDesign(SatParamImage& p, int o) {
-    p[size_t(503 + o)] = 4;
-    p[size_t(505 + o)] = 78;
-    p[size_t(507 + o)] = 32;
-    p[size_t(509 + o)] = 0;
-    p[size_t(511 + o)] = 250;
-    p[size_t(513 + o)] = 59;
-    p[size_t(515 + o)] = 1;
+    p[size_t(SatParam::FirDesign + o)] = 4;
+    p[size_t(SatParam::FirLowPassFreqHigh + o)] = 78;
+    p[size_t(SatParam::FirLowPassFreqLow + o)] = 32;
+    p[size_t(SatParam::FirHighPassFreqHigh + o)] = 0;
+    p[size_t(SatParam::FirHighPassFreqLow + o)] = 250;
+    p[size_t(SatParam::FirWindowAttenuation + o)] = 59;
+    p[size_t(SatParam::FirWindowType + o)] = 1;
 }
 
 void putText(uint8_t* out, const char* text, int length) {
@@ -77,46 +92,47 @@ constexpr const char* kOutputFirNames[2] = {"Low FIR", "High FIR"};
 // The blocks both kinds share: firmware 0.0.1, network, passwords, locks, power, group EQ.
 void fillCommonDefaultInfo(DeviceInfoBlock& b, int kind, int apSsidLength, const char* apSsid) {
     const FactorySecrets::Secrets& secrets = FactorySecrets::factorySecrets();
-    b[1] = 0;
-    b[2] = 0;
-    b[3] = 1;
-    b[27] = 1;  // DHCP
-    putOctets(b, 28, 192, 168, 0, 100);
-    putOctets(b, 32, 255, 255, 255, 0);
-    putOctets(b, 36, 192, 168, 0, 1);
-    b[40] = 0;
-    b[41] = 1;
-    putOctets(b, 42, 192, 168, 0, 110);
-    putOctets(b, 46, 255, 255, 255, 0);
-    putOctets(b, 50, 192, 168, 0, 1);
-    b[54] = 7;
-    putText(&b[55], defaultWlanSsid(kind), 7);
-    b[87] = 0;  // open
-    b[88] = uint8_t(FactorySecrets::kKeyLength);
-    putBytes(&b[89], secrets.WlanKey, FactorySecrets::kKeyLength);
-    b[121] = 1;
-    putOctets(b, 122, 192, 168, 0, 1);
-    putOctets(b, 126, 255, 255, 255, 0);
-    putOctets(b, 130, 192, 168, 0, 1);
-    b[134] = uint8_t(apSsidLength);
-    putText(&b[135], apSsid, apSsidLength);
-    b[167] = 0;
-    b[168] = uint8_t(FactorySecrets::kKeyLength);
-    putBytes(&b[169], secrets.AccessPointKey, FactorySecrets::kKeyLength);
-    b[201] = 6;
-    b[202] = 0;
-    putBytes(&b[203], secrets.AdminPassword, FactorySecrets::kPasswordLength);
-    putBytes(&b[212], secrets.UserPassword, FactorySecrets::kPasswordLength);
-    b[220] = 7;  // keep mutes, sources and input gain on recall
-    b[223] = 1;  // pink
-    b[228] = 1;  // standby time "30 Min."
-    b[229] = 131;
-    b[233] = 1;  // group EQ bypassed
+    b[Info::FirmwareDigits] = 0;
+    b[Info::FirmwareDigits + 1] = 0;
+    b[Info::FirmwareDigits + 2] = 1;
+    b[Info::LanMode] = 1;  // DHCP
+    putOctets(b, Info::LanAddress, 192, 168, 0, 100);
+    putOctets(b, Info::LanMask, 255, 255, 255, 0);
+    putOctets(b, Info::LanGateway, 192, 168, 0, 1);
+    b[Info::WlanEnable] = 0;
+    b[Info::WlanMode] = 1;
+    putOctets(b, Info::WlanAddress, 192, 168, 0, 110);
+    putOctets(b, Info::WlanMask, 255, 255, 255, 0);
+    putOctets(b, Info::WlanGateway, 192, 168, 0, 1);
+    b[Info::WlanSsidLength] = 7;
+    putText(&b[Info::WlanSsid], defaultWlanSsid(kind), 7);
+    b[Info::WlanSecurity] = 0;  // open
+    b[Info::WlanKeyLength] = uint8_t(FactorySecrets::kKeyLength);
+    putBytes(&b[Info::WlanKey], secrets.WlanKey, FactorySecrets::kKeyLength);
+    b[Info::ApEnable] = 1;
+    putOctets(b, Info::ApAddress, 192, 168, 0, 1);
+    putOctets(b, Info::ApMask, 255, 255, 255, 0);
+    putOctets(b, Info::ApGateway, 192, 168, 0, 1);
+    b[Info::ApSsidLength] = uint8_t(apSsidLength);
+    putText(&b[Info::ApSsid], apSsid, apSsidLength);
+    b[Info::ApSecurity] = 0;
+    b[Info::ApKeyLength] = uint8_t(FactorySecrets::kKeyLength);
+    putBytes(&b[Info::ApKey], secrets.AccessPointKey, FactorySecrets::kKeyLength);
+    b[Info::ApChannel] = 6;
+    b[Info::CurrentProgram] = 0;
+    putBytes(&b[Info::AdminPassword], secrets.AdminPassword, FactorySecrets::kPasswordLength);
+    putBytes(&b[Info::UserPassword], secrets.UserPassword, FactorySecrets::kPasswordLength);
+    b[Info::RecallMode] = 7;  // keep mutes, sources and input gain on recall
+    b[Info::NoiseType] = 1;  // pink
+    b[Info::StandbyTime] = 1;  // standby time "30 Min."
+    b[Info::GroupGain] = 131;
+    b[Info::GroupEqBypass] = 1;  // group EQ bypassed
     static constexpr int kGroupBandHz[5] = {250, 500, 1000, 2000, 4000};
-    for (int band = 0; band < 5; ++band) {
-        putFrequency(b[size_t(239 + band)], b[size_t(244 + band)], kGroupBandHz[band]);
-        b[size_t(249 + band)] = 16;
-        b[size_t(254 + band)] = 30;
+    for (int band = 0; band < Info::GroupEqBandCount; ++band) {
+        putFrequency(b[size_t(Info::GroupEqFreqHigh + band)], b[size_t(Info::GroupEqFreqLow + band)],
+                     kGroupBandHz[band]);
+        b[size_t(Info::GroupEqQ + band)] = 16;
+        b[size_t(Info::GroupEqGain + band)] = 30;
     }
 }
 
@@ -201,8 +217,8 @@ void InitSubParamOffsets() {}
 
 void ClampGroupDelay(DeviceInfoBlock& block) {
     // The device keeps at most 70 ms of group delay: the 256 ms byte is always 0.
-    if (block[230] != 0) block[230] = 0;
-    if (block[231] > 70) block[231] = 70;
+    if (block[Info::GroupDelay] != 0) block[Info::GroupDelay] = 0;
+    if (block[Info::GroupDelay + 1] > 70) block[Info::GroupDelay + 1] = 70;
 }
 
 void UnpackInfoBlock(int16_t device, int16_t selector) {
@@ -295,17 +311,19 @@ bool FixSatFirDesignDefaults(int16_t device) {
     bool filled = false;
     for (int o = 0; o < 2; ++o) {
         SatParamImage& p = *params;
-        const int lowPassHz = p[size_t(505 + o)] * 256 + p[size_t(507 + o)];
-        const int highPassHz = p[size_t(509 + o)] * 256 + p[size_t(511 + o)];
+        const int lowPassHz =
+            p[size_t(SatParam::FirLowPassFreqHigh + o)] * 256 + p[size_t(SatParam::FirLowPassFreqLow + o)];
+        const int highPassHz =
+            p[size_t(SatParam::FirHighPassFreqHigh + o)] * 256 + p[size_t(SatParam::FirHighPassFreqLow + o)];
         if (lowPassHz == 0 || highPassHz == 0) {
             putFirDesign(p, o);
             filled = true;
         }
     }
     if (filled) {
-        // Bytes 503-516 lie in the same order in the record and in the device.
+        // The design block lies in the same order in the record and in the device.
         g_hooks.writeDeviceBlock(device, g_state.SatParamOffsets[ParamFirDesignBlock],
-                                 params->data() + 503, 14);
+                                 params->data() + SatParam::FirDesign, SatParam::FirDesignBytes);
     }
     return filled;
 }
@@ -347,11 +365,11 @@ void SetSatDefaultInfo(int16_t device, int16_t selector) {
     static constexpr uint8_t kModelCodes[9] = {0, 0, 0, 48, 64, 80, 96, 112, 128};
     DeviceInfoBlock b{};
     fillCommonDefaultInfo(b, kind, 7, defaultApSsid(kind));
-    b[4] = kModelCodes[std::clamp(kind, 0, 8)];
-    putText(&b[5], ValueTables::ModelNames[size_t(std::clamp(kind, 0, 8))], 16);
+    b[Info::ModelCode] = kModelCodes[std::clamp(kind, 0, 8)];
+    putText(&b[Info::Name], ValueTables::ModelNames[size_t(std::clamp(kind, 0, 8))], Info::NameLength);
     if (kind == 3 || kind == 7 || kind == 8) {
-        b[262] = 2;  // "8 Ohm"
-        b[263] = 2;
+        b[Info::SpeakerLoads] = 2;  // "8 Ohm"
+        b[Info::SpeakerLoads + 1] = 2;
     }
     *target = b;
 }
@@ -361,83 +379,87 @@ void SetSatFactoryProgram(int16_t device, int16_t selector) {
     const int kind = kindOf(device);
     const uint8_t outputMode = g_state.SatInfoBlocks[size_t(device)][common::Info::OutputMode];
     SatParamImage p{};
-    putText(&p[0], kFactoryProgramName, 16);
-    p[17] = 17;  // input sources 0 and 4
-    p[18] = p[19] = p[20] = 131;
-    p[26] = 5;    // gate -65 dB
-    p[27] = 10;   // release 400 ms
-    p[28] = 138;  // gate off, attack 40 ms
-    p[29] = 100;
-    p[30] = 228;  // loudness off
-    p[33] = 20;   // input filter bypassed at 20 Hz
-    p[34] = 7;
-    for (int band = 0; band < 51; ++band) {
-        p[size_t(86 + band)] = ValueTables::InputPeqDefaultFreqHi[size_t(band)];
-        p[size_t(137 + band)] = ValueTables::InputPeqDefaultFreqLo[size_t(band)];
-        p[size_t(188 + band)] = (band >= 10 && band <= 40) ? 44 : 23;
-        p[size_t(239 + band)] = 30;
+    putText(&p[SatParam::ProgramName], kFactoryProgramName, SatParam::ProgramNameLength);
+    p[SatParam::InputSource] = 17;  // input sources 0 and 4
+    p[SatParam::SourceGain] = p[SatParam::SourceGain + 1] = p[SatParam::InputGain] = 131;
+    p[SatParam::GateThreshold] = 5;  // gate -65 dB
+    p[SatParam::GateRelease] = 10;   // release 400 ms
+    p[SatParam::GateAttack] = 138;   // gate off, attack 40 ms
+    p[SatParam::LoudnessHigh] = 100;
+    p[SatParam::LoudnessLow] = 228;  // loudness off
+    p[SatParam::InputFilterFreqLow] = 20;  // input filter bypassed at 20 Hz
+    p[SatParam::InputEqBypass] = 7;
+    for (int band = 0; band < SatParam::InputPeqBands; ++band) {
+        p[size_t(SatParam::InputPeqFreqHigh + band)] = ValueTables::InputPeqDefaultFreqHi[size_t(band)];
+        p[size_t(SatParam::InputPeqFreqLow + band)] = ValueTables::InputPeqDefaultFreqLo[size_t(band)];
+        p[size_t(SatParam::InputPeqQ + band)] = (band >= 10 && band <= 40) ? 44 : 23;
+        p[size_t(SatParam::InputPeqGain + band)] = 30;
     }
-    p[290] = 3;
+    p[SatParam::InputFirEnable] = 3;
     for (int k = 0; k < 2; ++k) {
         const size_t n = std::strlen(kInputFirNames[k]);
         for (int i = 0; i < 16; ++i)
-            p[size_t(291 + k + 2 * i)] = i < int(n) ? uint8_t(kInputFirNames[k][i]) : uint8_t(' ');
+            p[size_t(SatParam::InputFirNames + k + 2 * i)] = i < int(n) ? uint8_t(kInputFirNames[k][i]) : uint8_t(' ');
     }
-    p[325] = 1;  // one tap in each input FIR slot
-    p[326] = 1;
-    static constexpr uint8_t kCompressor[6] = {200, 31, 132, 30, 0, 0};
-    std::copy(std::begin(kCompressor), std::end(kCompressor), p.begin() + 328);
+    p[SatParam::InputFirTapsLow] = 1;  // one tap in each input FIR slot
+    p[SatParam::InputFirTapsLow + 1] = 1;
+    static constexpr uint8_t kCompressor[SatParam::CompressorFields] = {200, 31, 132, 30, 0, 0};
+    std::copy(std::begin(kCompressor), std::end(kCompressor), p.begin() + SatParam::InputCompThreshold);
     const uint8_t t = outputMode == 0 ? 7 : 0;
-    static constexpr int kOutputBandHz[8] = {63, 125, 250, 500, 1000, 2000, 4000, 8000};
+    static constexpr int kOutputBandHz[SatParam::OutputPeqBands] = {63, 125, 250, 500, 1000, 2000, 4000, 8000};
     for (int o = 0; o < 2; ++o) {
-        p[size_t(334 + o)] = 131;
+        p[size_t(SatParam::OutputGain + o)] = 131;
         if (kind == 7) {
-            p[size_t(344 + o)] = 0;
-            putFrequency(p[size_t(346 + o)], p[size_t(348 + o)], 50);
-            p[size_t(350 + o)] = 7;
-            putFrequency(p[size_t(352 + o)], p[size_t(354 + o)], 200);
+            p[size_t(SatParam::OutputHighPassType + o)] = 0;
+            putFrequency(p[size_t(SatParam::OutputHighPassFreqHigh + o)],
+                         p[size_t(SatParam::OutputHighPassFreqLow + o)], 50);
+            p[size_t(SatParam::OutputLowPassType + o)] = 7;
+            putFrequency(p[size_t(SatParam::OutputLowPassFreqHigh + o)], p[size_t(SatParam::OutputLowPassFreqLow + o)],
+                         200);
         } else if (o == 0) {
-            p[344] = 0;
-            putFrequency(p[346], p[348], 50);
-            p[350] = t;
-            putFrequency(p[352], p[354], 1500);
+            p[SatParam::OutputHighPassType] = 0;
+            putFrequency(p[SatParam::OutputHighPassFreqHigh], p[SatParam::OutputHighPassFreqLow], 50);
+            p[SatParam::OutputLowPassType] = t;
+            putFrequency(p[SatParam::OutputLowPassFreqHigh], p[SatParam::OutputLowPassFreqLow], 1500);
         } else {
-            p[345] = t;
-            putFrequency(p[347], p[349], 1500);
-            p[351] = 0;
-            putFrequency(p[353], p[355], 20000);
+            p[SatParam::OutputHighPassType + 1] = t;
+            putFrequency(p[SatParam::OutputHighPassFreqHigh + 1], p[SatParam::OutputHighPassFreqLow + 1], 1500);
+            p[SatParam::OutputLowPassType + 1] = 0;
+            putFrequency(p[SatParam::OutputLowPassFreqHigh + 1], p[SatParam::OutputLowPassFreqLow + 1], 20000);
         }
-        for (int band = 0; band < 8; ++band) {
+        for (int band = 0; band < SatParam::OutputPeqBands; ++band) {
             const size_t at = size_t(o + 2 * band);
-            p[357 + at] = 0;
-            putFrequency(p[373 + at], p[389 + at], kOutputBandHz[band]);
-            p[405 + at] = 28;
-            p[421 + at] = 30;
+            p[SatParam::OutputPeqType + at] = 0;
+            putFrequency(p[SatParam::OutputPeqFreqHigh + at], p[SatParam::OutputPeqFreqLow + at], kOutputBandHz[band]);
+            p[SatParam::OutputPeqQ + at] = 28;
+            p[SatParam::OutputPeqGain + at] = 30;
         }
         const size_t n = std::strlen(kOutputFirNames[o]);
         for (int i = 0; i < 16; ++i)
-            p[size_t(438 + o + 2 * i)] = i < int(n) ? uint8_t(kOutputFirNames[o][i]) : uint8_t(' ');
-        p[size_t(470 + o)] = 2;  // 512 taps
-        p[size_t(472 + o)] = 0;
-        for (int f = 0; f < 6; ++f) p[size_t(474 + 2 * f + o)] = kCompressor[f];
-        p[size_t(486 + o)] = 200;
-        p[size_t(488 + o)] = 9;
-        p[size_t(490 + o)] = 130;
+            p[size_t(SatParam::OutputFirNames + o + 2 * i)] =
+                i < int(n) ? uint8_t(kOutputFirNames[o][i]) : uint8_t(' ');
+        p[size_t(SatParam::OutputFirTapsHigh + o)] = 2;  // 512 taps
+        p[size_t(SatParam::OutputFirTapsLow + o)] = 0;
+        for (int f = 0; f < SatParam::CompressorFields; ++f)
+            p[size_t(SatParam::OutputCompThreshold + 2 * f + o)] = kCompressor[f];
+        p[size_t(SatParam::LimiterThreshold + o)] = 200;
+        p[size_t(SatParam::LimiterAttack + o)] = 9;
+        p[size_t(SatParam::LimiterRelease + o)] = 130;
         putFirDesign(p, o);
         if (kind == 7) {
-            p[size_t(521 + o)] = 0;
-            p[size_t(523 + o)] = 7;
+            p[size_t(SatParam::MirHighPassType + o)] = 0;
+            p[size_t(SatParam::MirLowPassType + o)] = 7;
         }
     }
-    p[356] = 3;
-    p[437] = 3;
-    p[500] = 100;
-    p[519] = outputMode;
+    p[SatParam::OutputEqBypass] = 3;
+    p[SatParam::OutputFirEnable] = 3;
+    p[SatParam::RoomCorrection] = 100;
+    p[SatParam::ProgramOutputMode] = outputMode;
     if (kind != 7) {
-        p[521] = 0;
-        p[522] = t;
-        p[523] = t;
-        p[524] = 0;
+        p[SatParam::MirHighPassType] = 0;
+        p[SatParam::MirHighPassType + 1] = t;
+        p[SatParam::MirLowPassType] = t;
+        p[SatParam::MirLowPassType + 1] = 0;
     }
 
     // The device's own filters follow the factory program whatever copy receives it.
@@ -472,8 +494,8 @@ void SetSubDefaultInfo(int16_t device, int16_t selector) {
     if (!target) return;
     DeviceInfoBlock b{};
     fillCommonDefaultInfo(b, 1, 6, kSubApSsid);
-    b[4] = 16;
-    putText(&b[5], ValueTables::ModelNames[1], 16);
+    b[Info::ModelCode] = 16;
+    putText(&b[Info::Name], ValueTables::ModelNames[1], Info::NameLength);
     *target = b;
 }
 
@@ -481,45 +503,46 @@ void SetSubFactoryProgram(int16_t device, int16_t selector) {
     SubParamImage* target = subParamsCopy(device, selector);
     if (!target) return;
     SubParamImage p{};
-    putText(&p[0], kFactoryProgramName, 16);
-    p[17] = 23;
-    p[18] = p[19] = p[20] = 131;
-    p[26] = 5;
-    p[27] = 10;
-    p[28] = 138;
-    p[29] = 228;
-    p[32] = 20;  // input high pass at 20 Hz
-    p[33] = 1;
-    static constexpr uint8_t kInputLo[5] = {31, 40, 50, 63, 125};
-    for (int band = 0; band < 5; ++band) {
-        p[size_t(44 + band)] = kInputLo[band];
-        p[size_t(49 + band)] = 44;
-        p[size_t(54 + band)] = 30;
+    putText(&p[SubParam::ProgramName], kFactoryProgramName, SubParam::ProgramNameLength);
+    p[SubParam::InputSource] = 23;
+    p[SubParam::SourceGain] = p[SubParam::SourceGain + 1] = p[SubParam::InputGain] = 131;
+    p[SubParam::GateThreshold] = 5;
+    p[SubParam::GateRelease] = 10;
+    p[SubParam::GateAttack] = 138;
+    p[SubParam::Loudness] = 228;
+    p[SubParam::InputHighPassFreqLow] = 20;  // input high pass at 20 Hz
+    p[SubParam::InputEqBypass] = 1;
+    static constexpr uint8_t kInputLo[SubParam::InputPeqBands] = {31, 40, 50, 63, 125};
+    for (int band = 0; band < SubParam::InputPeqBands; ++band) {
+        p[size_t(SubParam::InputPeqFreqLow + band)] = kInputLo[band];
+        p[size_t(SubParam::InputPeqQ + band)] = 44;
+        p[size_t(SubParam::InputPeqGain + band)] = 30;
     }
-    static constexpr uint8_t kCompressor[6] = {200, 31, 132, 30, 0, 0};
-    std::copy(std::begin(kCompressor), std::end(kCompressor), p.begin() + 60);
-    p[66] = 131;
-    p[72] = 20;   // output high pass at 20 Hz
-    p[73] = 6;    // output low pass type 6 at 100 Hz
-    p[75] = 100;
-    p[76] = 1;
-    static constexpr uint8_t kOutputLo[8] = {20, 25, 31, 40, 50, 55, 63, 125};
-    for (int band = 0; band < 8; ++band) {
-        p[size_t(93 + band)] = kOutputLo[band];
-        p[size_t(101 + band)] = 44;
-        p[size_t(109 + band)] = 30;
+    static constexpr uint8_t kCompressor[SubParam::CompressorFields] = {200, 31, 132, 30, 0, 0};
+    std::copy(std::begin(kCompressor), std::end(kCompressor), p.begin() + SubParam::InputCompThreshold);
+    p[SubParam::OutputGain] = 131;
+    p[SubParam::OutputHighPassFreqLow] = 20;  // output high pass at 20 Hz
+    p[SubParam::OutputLowPassType] = 6;  // output low pass type 6 at 100 Hz
+    p[SubParam::OutputLowPassFreqLow] = 100;
+    p[SubParam::OutputEqBypass] = 1;
+    static constexpr uint8_t kOutputLo[SubParam::OutputPeqBands] = {20, 25, 31, 40, 50, 55, 63, 125};
+    for (int band = 0; band < SubParam::OutputPeqBands; ++band) {
+        p[size_t(SubParam::OutputPeqFreqLow + band)] = kOutputLo[band];
+        p[size_t(SubParam::OutputPeqQ + band)] = 44;
+        p[size_t(SubParam::OutputPeqGain + band)] = 30;
     }
-    std::copy(std::begin(kCompressor), std::end(kCompressor), p.begin() + 117);
-    p[123] = 200;
-    p[124] = 9;
-    p[125] = 130;
+    std::copy(std::begin(kCompressor), std::end(kCompressor), p.begin() + SubParam::OutputCompThreshold);
+    p[SubParam::LimiterThreshold] = 200;
+    p[SubParam::LimiterAttack] = 9;
+    p[SubParam::LimiterRelease] = 130;
     *target = p;
 }
 
 QString GetSubProgramName(int16_t device) {
     if (!validDevice(device)) return {};
     const SubParamImage& p = g_state.SubParams[size_t(device)];
-    const QString name = QString::fromLatin1(reinterpret_cast<const char*>(p.data()), 16);
+    const QString name = QString::fromLatin1(reinterpret_cast<const char*>(p.data() + SubParam::ProgramName),
+                                             SubParam::ProgramNameLength);
     int begin = 0;
     int end = int(name.size());
     while (begin < end && name[begin] == QLatin1Char(' ')) ++begin;

@@ -1,8 +1,11 @@
 #include "editor/devicemodel/DeviceTable.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 
 namespace editor::Devices {
+namespace SatParam = common::SatParam;
+
 namespace {
 State g_state;
 Hooks g_hooks;
@@ -80,8 +83,8 @@ void UpdateDeviceName(int16_t index) {
 QString GetFirName(int16_t index, int16_t k, int16_t output) {
     if (index < 0 || index >= kDeviceSlots || !isSatKind(record(index).Kind)) return {};
     int base = 0;
-    if (output == 0 && (k == 0 || k == 1)) base = 291 + k;
-    else if (output == 1 || output == 2) base = 438 + (output - 1);
+    if (output == 0 && (k == 0 || k == 1)) base = SatParam::InputFirNames + k;
+    else if (output == 1 || output == 2) base = SatParam::OutputFirNames + (output - 1);
     else return {};
     const DeviceImages::SatParamImage& params = DeviceImages::state().SatParams[size_t(index)];
     QString name;

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 
 #include <QByteArray>
@@ -29,11 +30,11 @@ struct Band {
 using Bands = std::array<Band, kBandCount>;
 
 // Byte positions of band b in the parameter record.
-constexpr int typeByte(int band) { return 35 + band; }
-constexpr int freqHiByte(int band) { return 86 + band; }
-constexpr int freqLoByte(int band) { return 137 + band; }
-constexpr int qCodeByte(int band) { return 188 + band; }
-constexpr int gainCodeByte(int band) { return 239 + band; }
+constexpr int typeByte(int band) { return common::SatParam::InputPeqType + band; }
+constexpr int freqHiByte(int band) { return common::SatParam::InputPeqFreqHigh + band; }
+constexpr int freqLoByte(int band) { return common::SatParam::InputPeqFreqLow + band; }
+constexpr int qCodeByte(int band) { return common::SatParam::InputPeqQ + band; }
+constexpr int gainCodeByte(int band) { return common::SatParam::InputPeqGain + band; }
 
 // The Q a band shows for its type and Q code.
 double bandQ(uint8_t type, uint8_t qCode);

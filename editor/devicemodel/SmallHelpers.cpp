@@ -1,5 +1,6 @@
 #include "editor/devicemodel/SmallHelpers.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -11,6 +12,8 @@
 
 namespace editor::SmallHelpers {
 namespace {
+namespace SatParam = common::SatParam;
+
 Hooks g_hooks;
 }  // namespace
 
@@ -70,7 +73,8 @@ void SetFirNameToolTip(int16_t device, int16_t slot, int16_t side) {
     if (side == 0) {
         names[size_t(slot)] = name;
         const DeviceImages::SatParamImage& p = DeviceImages::state().SatParams[size_t(device)];
-        const QString taps = QString::number(256 * p[size_t(323 + slot)] + p[size_t(325 + slot)]);
+        const QString taps = QString::number(256 * p[size_t(SatParam::InputFirTapsHigh + slot)] +
+                                             p[size_t(SatParam::InputFirTapsLow + slot)]);
         if (page == 3)
             g_hooks.setFirNameToolTip(device, 0, QStringLiteral("FIR: Name=") + name + QStringLiteral("; Taps=") + taps);
         else if (page == 4)

@@ -1,5 +1,6 @@
 #include "editor/graphs/FirMirDesign.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -22,6 +23,7 @@ namespace {
 DspCalculatorsState g_calculators;
 
 namespace FT = editor::FirTaps;
+namespace SatParam = common::SatParam;
 constexpr double kPiDelay = 3.14159265358979;
 constexpr double kTwoPiDelay = 6.28318530717958;
 
@@ -119,7 +121,7 @@ bool ComputeDelayFreeResponse(std::span<const double> taps, double latency, std:
 
 void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<const int32_t> taps) {
     if (!validDevice(device)) return;
-    const uint8_t mode = satParams(device)[520];
+    const uint8_t mode = satParams(device)[SatParam::XoverMode];
     if (output == 1 || output == 2) {
         if (mode > 1) {
             if (mode == 2) {
@@ -152,18 +154,19 @@ bool DesignFirXover(int16_t device, int16_t o) {
     auto& ft = FT::state();
     auto& block = ft.OutputFirTaps[size_t(device)][size_t(o - 1)];
     std::vector<double> used;
-    if (p[520] != 0) {
-        double frequency = o == 1 ? p[505] * 256.0 + p[507] : p[510] * 256.0 + p[512];
+    if (p[SatParam::XoverMode] != 0) {
+        double frequency = o == 1 ? p[SatParam::FirLowPassFreqHigh] * 256.0 + p[SatParam::FirLowPassFreqLow]
+                                  : p[SatParam::FirHighPassFreqHigh + 1] * 256.0 + p[SatParam::FirHighPassFreqLow + 1];
         if (frequency < kFirXoverFrequencyMinHz) frequency = kFirXoverFrequencyMinHz;
         const int32_t pass = o - 1;
-        int32_t count = p[470 + o - 1] * 256 + p[472 + o - 1];
+        int32_t count = p[SatParam::OutputFirTapsHigh + o - 1] * 256 + p[SatParam::OutputFirTapsLow + o - 1];
         if (count < kFirXoverTapsMin || count > kFirXoverTapsMax) {
             count = kFirXoverTapsMax;
-            p[470 + o - 1] = uint8_t(kFirXoverTapsMax / 256);
-            p[472 + o - 1] = uint8_t(kFirXoverTapsMax % 256);
+            p[SatParam::OutputFirTapsHigh + o - 1] = uint8_t(kFirXoverTapsMax / 256);
+            p[SatParam::OutputFirTapsLow + o - 1] = uint8_t(kFirXoverTapsMax % 256);
         }
-        const int window = p[515 + o - 1];
-        const double attenuation = firAttenuation(window, p[513 + o - 1]);
+        const int window = p[SatParam::FirWindowType + o - 1];
+        const double attenuation = firAttenuation(window, p[SatParam::FirWindowAttenuation + o - 1]);
         auto& fir = *dspCalculators().fir;
         if (fir.design(count, pass, frequency, 20000.0, window, attenuation) != 0) {
             platform::showMessage(QString::fromUtf8(editor::tr2("Wrong XOver paramaters", "错误的分频参数")), QString());
@@ -186,15 +189,16 @@ int32_t DesignMirXover(int16_t device, int16_t o) {
     SatDeviceResponses* r = deviceResponses(device);
     const uint8_t* p = satParams(device);
     const auto& factors = editor::ValueTables::FirStopbandFactors;
-    const int hpType = p[521 + o - 1], lpType = p[523 + o - 1];
-    double hpFrequency = p[346 + o - 1] * 256.0 + p[348 + o - 1];
-    double lpFrequency = p[352 + o - 1] * 256.0 + p[354 + o - 1];
+    const int hpType = p[SatParam::MirHighPassType + o - 1], lpType = p[SatParam::MirLowPassType + o - 1];
+    double hpFrequency =
+        p[SatParam::OutputHighPassFreqHigh + o - 1] * 256.0 + p[SatParam::OutputHighPassFreqLow + o - 1];
+    double lpFrequency = p[SatParam::OutputLowPassFreqHigh + o - 1] * 256.0 + p[SatParam::OutputLowPassFreqLow + o - 1];
     // Codes above the slope list have no factor; they reach the designer as unknown types.
     double hpFactor = hpType >= 15 && hpType <= 22 ? factors[size_t(hpType - 15)] : 1.0;
     double lpFactor = lpType >= 15 && lpType <= 22 ? factors[size_t(lpType - 15)] : 1.0;
     ComputeSatXoverResponse(device, 0, o);
     ComputeSatXoverResponse(device, 1, o);
-    const int16_t minimize = editor::ParamBytes::TestBit(int16_t(o - 1), 0, 0, 0, p[525]);
+    const int16_t minimize = editor::ParamBytes::TestBit(int16_t(o - 1), 0, 0, 0, p[SatParam::MirMinLatency]);
     auto passed = [](int type) { return type <= 22 ? std::min(type, 15) : type; };
     auto& mir = *dspCalculators().mir;
     int32_t g = mir.design(256, passed(hpType), hpFrequency, hpFactor, passed(lpType), lpFrequency, lpFactor,

@@ -1,5 +1,7 @@
 #include "editor/graphs/SatChannelResponse.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -14,6 +16,8 @@ namespace editor::graphs {
 namespace {
 
 namespace PB = editor::ParamBytes;
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
 constexpr double kPiSum = 3.14159265358979;
 
 int16_t bit(int16_t n, uint8_t byte) { return PB::TestBit(n, 0, 0, 0, byte); }
@@ -40,22 +44,23 @@ void outputChannel(int16_t device, int16_t c, SatDeviceResponses& r, const uint8
     const auto* fir = haveFir ? &taps.OutputFirResponse[size_t(device)][size_t(o - 1)] : nullptr;
     const std::vector<double>& firMag = orZeros(fir ? &fir->magnitude : nullptr);
     const std::vector<double>& firPh = orZeros(fir ? &fir->phase : nullptr);
-    const uint8_t mode = p[520];
+    const uint8_t mode = p[SatParam::XoverMode];
     const auto& xo = r.SatXoverResponses;
     const ExternalIrSlot& ext = r.ExternalIrSlots[size_t(o)];
     const bool extShown = slotShown(ext);
     const SatGraphSettings& view = *graphSettings(device);
     const int base = editor::ValueTables::SatPeqChannelStart[size_t(c)];
     // The switches and the gain hold for the whole curve: read once, not per point.
-    const bool firInIir = bit(int16_t(o - 1), p[437]) == 0;
-    const bool inverted = bit(int16_t(o - 1), p[337]) == 1;
-    const bool bandsOn = bit(int16_t(o - 1), p[356]) == 0;
-    const bool nxfAlone = (c == 1 && p[350] >= 15) || (c == 2 && p[345] >= 15);
+    const bool firInIir = bit(int16_t(o - 1), p[SatParam::OutputFirEnable]) == 0;
+    const bool inverted = bit(int16_t(o - 1), p[SatParam::OutputPolarities]) == 1;
+    const bool bandsOn = bit(int16_t(o - 1), p[SatParam::OutputEqBypass]) == 0;
+    const bool nxfAlone =
+        (c == 1 && p[SatParam::OutputLowPassType] >= 15) || (c == 2 && p[SatParam::OutputHighPassType + 1] >= 15);
     const Curve& nxfCurve = xo[c == 1 ? 1 : 2];
     const Curve& hp = xo[size_t(2 * (o - 1))];
     const Curve& lp = xo[size_t(2 * (o - 1) + 1)];
     const Curve& firHp = xo[c == 1 ? 0 : 3];
-    const double gain = view.SatInputViewFlag == 1 ? PB::LevelCodeToDbFloor(p[334 + o - 1]) : 0.0;
+    const double gain = view.SatInputViewFlag == 1 ? PB::LevelCodeToDbFloor(p[SatParam::OutputGain + o - 1]) : 0.0;
     const bool addGain = view.SatInputViewFlag == 1;
     auto addFir = [&](int i) {
         mag[i] += firMag[i];
@@ -107,16 +112,16 @@ void inputChannel(int16_t device, SatDeviceResponses& r, const uint8_t* p, const
     const SatGraphSettings& view = *graphSettings(device);
     const auto& ext = r.ExternalIrSlots;
     const bool ext0 = slotShown(ext[0]), ext3 = slotShown(ext[3]), ext4 = slotShown(ext[4]);
-    const double k = p[500] * 0.01;
-    const double inputGain = PB::LevelCodeToDbFloor(p[20]);
+    const double k = p[SatParam::RoomCorrection] * 0.01;
+    const double inputGain = PB::LevelCodeToDbFloor(p[SatParam::InputGain]);
     for (int i = 0; i < kGridPoints; ++i) {
         mag[i] = inputGain;
         ph[i] = 0;
         if (view.SatInputCurveFlags[0] != 0) {
             mag[i] += r.SatXoverResponses[4].magnitude[i];
             ph[i] += r.SatXoverResponses[4].phase[i];
-            if (p[22] == 1) ph[i] -= kPiSum;
-            if (bit(0, p[34]) == 0)
+            if (p[SatParam::InputPolarity] == 1) ph[i] -= kPiSum;
+            if (bit(0, p[SatParam::InputEqBypass]) == 0)
                 for (int b = 0; b <= 9; ++b) {
                     mag[i] += r.SatBandResponses[size_t(b)].magnitude[i];
                     ph[i] += r.SatBandResponses[size_t(b)].phase[i];
@@ -125,29 +130,29 @@ void inputChannel(int16_t device, SatDeviceResponses& r, const uint8_t* p, const
         }
         if (view.SatInputCurveFlags[1] != 0) {
             double stageMag = 0, stagePh = 0;
-            if (bit(1, p[34]) == 0)
+            if (bit(1, p[SatParam::InputEqBypass]) == 0)
                 for (int b = 10; b <= 40; ++b) {
                     stageMag += r.SatBandResponses[size_t(b)].magnitude[i];
                     stagePh += r.SatBandResponses[size_t(b)].phase[i];
                 }
             if (ext3) { stageMag += ext[3].magnitude[i]; stagePh += ext[3].phase[i]; }
-            if (bit(0, p[290]) == 0) {
-                if (p[499] == 1) { stageMag += fir0Mag[i]; stagePh += fir0Ph[i]; }
+            if (bit(0, p[SatParam::InputFirEnable]) == 0) {
+                if (p[SatParam::InputFirFlag] == 1) { stageMag += fir0Mag[i]; stagePh += fir0Ph[i]; }
                 else { mag[i] += fir0Mag[i]; ph[i] += fir0Ph[i]; }
             }
             mag[i] += 20 * PB::Log10OrFloor(std::pow(10.0, stageMag / 20) * k + (1 - k));
             ph[i] += k * stagePh;
         }
         if (view.SatInputCurveFlags[2] != 0) {
-            if (bit(2, p[34]) == 0)
+            if (bit(2, p[SatParam::InputEqBypass]) == 0)
                 for (int b = 41; b <= 50; ++b) {
                     mag[i] += r.SatBandResponses[size_t(b)].magnitude[i];
                     ph[i] += r.SatBandResponses[size_t(b)].phase[i];
                 }
             if (ext4) { mag[i] += ext[4].magnitude[i]; ph[i] += ext[4].phase[i]; }
-            if (bit(1, p[290]) == 0) { mag[i] += fir1Mag[i]; ph[i] += fir1Ph[i]; }
+            if (bit(1, p[SatParam::InputFirEnable]) == 0) { mag[i] += fir1Mag[i]; ph[i] += fir1Ph[i]; }
         }
-        if (view.SatGroupCurveFlags != 0 && bit(0, info[233]) == 0) {
+        if (view.SatGroupCurveFlags != 0 && bit(0, info[Info::GroupEqBypass]) == 0) {
             mag[i] += r.SatGroupEqResponse.magnitude[i];
             ph[i] += r.SatGroupEqResponse.phase[i];
         }

@@ -1,5 +1,6 @@
 #include "editor/graphs/SatGraphModel.h"
 
+#include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/graphs/FrequencyGrid.h"
@@ -9,6 +10,8 @@
 #include <cmath>
 
 namespace editor::graphs {
+namespace Info = common::Info;
+
 namespace {
 
 GraphScale g_scale;
@@ -166,7 +169,7 @@ SatGraphPlot BuildSatGraphPlot(int16_t device, int16_t channel, double width, do
         for (PlotCurve& curve : DrawSatGraphCurves(device, c)) plot.curves.push_back(std::move(curve));
     };
     if (channel == 1 || channel == 2) {
-        const uint8_t bridged = editor::DeviceImages::state().SatInfoBlocks[size_t(device)][261];
+        const uint8_t bridged = editor::DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode];
         ComputeSatChannelResponse(device, 1);
         if (bridged == 0) ComputeSatChannelResponse(device, 2);
         if (bridged != 0) {

@@ -1,5 +1,7 @@
 #include "editor/graphs/SatResponses.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
@@ -14,6 +16,8 @@ SatResponsesState g_state;
 
 namespace DI = editor::DeviceImages;
 namespace VT = editor::ValueTables;
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
 
 bool validDevice(int16_t device) { return device >= 0 && device < kDevices; }
 
@@ -131,9 +135,12 @@ PeqBand ReadPeqBand(int16_t device, int16_t band, int16_t channel) {
     if (!validDevice(device) || bandSlot(band, channel) < 0) return none;
     const uint8_t* p = satParams(device);
     if (channel == 0)
-        return decodeBand(p[35 + band], p[86 + band], p[137 + band], p[188 + band], p[239 + band]);
+        return decodeBand(p[SatParam::InputPeqType + band], p[SatParam::InputPeqFreqHigh + band],
+                          p[SatParam::InputPeqFreqLow + band], p[SatParam::InputPeqQ + band],
+                          p[SatParam::InputPeqGain + band]);
     const int k = (band - 51) * 2 + (channel - 1);
-    return decodeBand(p[357 + k], p[373 + k], p[389 + k], p[405 + k], p[421 + k]);
+    return decodeBand(p[SatParam::OutputPeqType + k], p[SatParam::OutputPeqFreqHigh + k],
+                      p[SatParam::OutputPeqFreqLow + k], p[SatParam::OutputPeqQ + k], p[SatParam::OutputPeqGain + k]);
 }
 
 XoverParams ReadXoverParams(int16_t device, int16_t selector, int16_t channel) {
@@ -142,17 +149,17 @@ XoverParams ReadXoverParams(int16_t device, int16_t selector, int16_t channel) {
     const uint8_t* p = satParams(device);
     if ((channel == 1 || channel == 2) && (selector == 0 || selector == 1)) {
         const int o = channel - 1;
-        const bool mir = p[520] >= 2;
+        const bool mir = p[SatParam::XoverMode] >= 2;
         if (selector == 0) {
-            x.frequency = freqOf(p[346 + o], p[348 + o]);
-            x.type = mir ? p[521 + o] : p[344 + o];
+            x.frequency = freqOf(p[SatParam::OutputHighPassFreqHigh + o], p[SatParam::OutputHighPassFreqLow + o]);
+            x.type = mir ? p[SatParam::MirHighPassType + o] : p[SatParam::OutputHighPassType + o];
         } else {
-            x.frequency = freqOf(p[352 + o], p[354 + o]);
-            x.type = mir ? p[523 + o] : p[350 + o];
+            x.frequency = freqOf(p[SatParam::OutputLowPassFreqHigh + o], p[SatParam::OutputLowPassFreqLow + o]);
+            x.type = mir ? p[SatParam::MirLowPassType + o] : p[SatParam::OutputLowPassType + o];
         }
     } else if (channel == 0 && selector == 2) {
-        x.type = p[31];
-        x.frequency = freqOf(p[32], p[33]);
+        x.type = p[SatParam::InputFilterType];
+        x.frequency = freqOf(p[SatParam::InputFilterFreqHigh], p[SatParam::InputFilterFreqLow]);
     }
     return x;
 }
@@ -162,7 +169,8 @@ PeqBand ReadGroupEqBand(int16_t device, int16_t band) {
     none.bypass = 1;
     if (!validDevice(device) || band < 0 || band >= kGroupBands) return none;
     const uint8_t* i = satInfo(device);
-    return decodeBand(i[234 + band], i[239 + band], i[244 + band], i[249 + band], i[254 + band]);
+    return decodeBand(i[Info::GroupEqType + band], i[Info::GroupEqFreqHigh + band], i[Info::GroupEqFreqLow + band],
+                      i[Info::GroupEqQ + band], i[Info::GroupEqGain + band]);
 }
 
 bool DesignPeqSection(const PeqBand& b, BiquadCoefficients& s) {
@@ -253,9 +261,9 @@ void SumSatGroupEqResponse(int16_t device) {
     Curve& sum = r->SatGroupEqResponse;
     std::fill(sum.magnitude.begin(), sum.magnitude.end(), 0.0);
     std::fill(sum.phase.begin(), sum.phase.end(), 0.0);
-    if (testBit(0, info[233]) == 1) return;
+    if (testBit(0, info[Info::GroupEqBypass]) == 1) return;
     for (int b = 0; b < kGroupBands; ++b) {
-        if (info[254 + b] & 128) continue;
+        if (info[Info::GroupEqGain + b] & 128) continue;
         const Curve& band = r->SatGroupEqBandResponses[size_t(b)];
         for (int i = 0; i < kGridPoints; ++i) {
             sum.magnitude[i] += band.magnitude[i];

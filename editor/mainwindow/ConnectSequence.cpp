@@ -1,5 +1,9 @@
 #include "editor/mainwindow/ConnectSequence.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -29,6 +33,10 @@ constexpr int kOpenTimeoutMs = 200;
 constexpr int16_t kFirmwareMinimum = 34;
 
 namespace Block = ModBlockTransfer;
+namespace SatParam = common::SatParam;
+namespace SubParam = common::SubParam;
+namespace Info = common::Info;
+namespace Protocol = common::Protocol;
 
 int16_t fail(int16_t code) {
     g_state.ConnectFailCode = code;
@@ -37,7 +45,7 @@ int16_t fail(int16_t code) {
 
 // Lets the device go again after a refusal: release, channel closed, USB disconnected.
 void releaseLink(int16_t d, bool usb) {
-    DeviceLinkOps::sendCommand(d, 15);
+    DeviceLinkOps::sendCommand(d, Protocol::kCmdRelease);
     if (DeviceLinkOps::channelOpen(d)) DeviceLinkOps::closeChannel(d);
     if (usb && DeviceLinkOps::usbConnected()) DeviceLinkOps::usbDisconnect();
     Devices::record(d).IsOnline = 0;
@@ -50,7 +58,10 @@ QString uniqueIdText(const std::array<uint8_t, ModTxRx::kBufferSize>& rx) {
 }
 
 QString versionText(const DeviceImages::DeviceInfoBlock& info) {
-    return QString("%1.%2.%3").arg(info[1]).arg(info[2]).arg(info[3]);
+    return QString("%1.%2.%3")
+        .arg(info[Info::FirmwareDigits])
+        .arg(info[Info::FirmwareDigits + 1])
+        .arg(info[Info::FirmwareDigits + 2]);
 }
 
 FrmDevice* tileOf(int16_t d) { return MainWindowState::state().DeviceTiles[size_t(d)]; }
@@ -158,16 +169,18 @@ int16_t readMode(int16_t d) {
 // kinds keep sources (17 to 19) and input gain (20) at the same offsets; only a SAT has the
 // output mute byte beside the input mute.
 void keepDeviceValues(uint8_t recallBits, uint8_t* live, const uint8_t* device, bool sat) {
+    static_assert(SatParam::InputMute == SubParam::InputMute && SatParam::InputSource == SubParam::InputSource &&
+                  SatParam::SourceGain == SubParam::SourceGain && SatParam::InputGain == SubParam::InputGain);
     if (recallBits & 1) {
-        live[21] = device[21];
-        if (sat) live[336] = device[336];
+        live[SatParam::InputMute] = device[SatParam::InputMute];
+        if (sat) live[SatParam::OutputMutes] = device[SatParam::OutputMutes];
     }
     if (recallBits & 2) {
-        live[17] = device[17];
-        live[18] = device[18];
-        live[19] = device[19];
+        live[SatParam::InputSource] = device[SatParam::InputSource];
+        live[SatParam::SourceGain] = device[SatParam::SourceGain];
+        live[SatParam::SourceGain + 1] = device[SatParam::SourceGain + 1];
     }
-    if (recallBits & 4) live[20] = device[20];
+    if (recallBits & 4) live[SatParam::InputGain] = device[SatParam::InputGain];
 }
 
 // A failed write leaves the device half loaded; that must not end as a success.
@@ -187,13 +200,13 @@ int16_t LoadSettingsToDevice_SAT(int16_t d) {
     if (Block::ReadInfoBlock(d, DeviceImages::Readback) != -1) return abandonLoad(d);
     auto& readback = images.SatInfoReadback;
     auto& live = images.SatInfoBlocks[size_t(d)];
-    if (readback[261] != live[261]) {
+    if (readback[Info::OutputMode] != live[Info::OutputMode]) {
         // Refused before anything was written; the device is let go rather than left held.
         releaseLink(d, Devices::record(d).Interface == 0);
         return fail(FailOutputMode);
     }
-    readback[220] = live[220];
-    for (int i = 222; i <= 228; ++i) readback[size_t(i)] = live[size_t(i)];
+    readback[Info::RecallMode] = live[Info::RecallMode];
+    for (int i = Info::NoiseOn; i <= Info::StandbyTime; ++i) readback[size_t(i)] = live[size_t(i)];
     live = readback;
     // The device's link bits (byte 260) replace the editor's here; the tile's lamps showed the
     // editor's until now.
@@ -201,7 +214,8 @@ int16_t LoadSettingsToDevice_SAT(int16_t d) {
     MainWindowState::state().FirmwareVersionText[size_t(d)] = versionText(live);
     if (Block::WriteInfoBlock(d, DeviceImages::Live) != -1) return abandonLoad(d);
     if (Block::ReadParams(d, DeviceImages::Readback) != -1) return abandonLoad(d);
-    keepDeviceValues(live[220], images.SatParams[size_t(d)].data(), images.SatReadback[size_t(d)].data(), true);
+    keepDeviceValues(live[Info::RecallMode], images.SatParams[size_t(d)].data(), images.SatReadback[size_t(d)].data(),
+                     true);
     ModEditSat::ApplyHardLimiterMinimum_SAT(d);
     if (Block::WriteParams(d, DeviceImages::Live) != -1) return abandonLoad(d);
     const int16_t writes[4][2] = {{0, 0}, {0, 1}, {1, 2}, {2, 2}};
@@ -210,7 +224,8 @@ int16_t LoadSettingsToDevice_SAT(int16_t d) {
     Block::ReadProgramNames(d);
     Devices::UpdateDeviceName(d);
     Tiles::PrintDeviceIdentity(d);
-    if (DeviceLinkOps::sendCommand(d, 27) != 0 || Devices::record(d).IsOnline != -1) return abandonLoad(d);
+    if (DeviceLinkOps::sendCommand(d, Protocol::kCmdApply) != 0 || Devices::record(d).IsOnline != -1)
+        return abandonLoad(d);
     GroupSync::StoreParameterOfTheGroup_SAT(d);
     return -1;
 }
@@ -220,8 +235,8 @@ int16_t LoadSettingsToDevice_SUB(int16_t d) {
     if (Block::ReadInfoBlock(d, DeviceImages::Readback) != -1) return abandonLoad(d);
     auto& readback = images.SubInfoReadback;
     auto& live = images.SubInfoBlocks[size_t(d)];
-    readback[220] = live[220];
-    for (int i = 222; i <= 228; ++i) readback[size_t(i)] = live[size_t(i)];
+    readback[Info::RecallMode] = live[Info::RecallMode];
+    for (int i = Info::NoiseOn; i <= Info::StandbyTime; ++i) readback[size_t(i)] = live[size_t(i)];
     live = readback;
     // The device's link bits (byte 260) replace the editor's here; the tile's lamps showed the
     // editor's until now.
@@ -229,12 +244,14 @@ int16_t LoadSettingsToDevice_SUB(int16_t d) {
     MainWindowState::state().FirmwareVersionText[size_t(d)] = versionText(live);
     if (Block::WriteInfoBlock(d, DeviceImages::Live) != -1) return abandonLoad(d);
     if (Block::ReadParams(d, DeviceImages::Readback) != -1) return abandonLoad(d);
-    keepDeviceValues(live[220], images.SubParams[size_t(d)].data(), images.SubReadback[size_t(d)].data(), false);
+    keepDeviceValues(live[Info::RecallMode], images.SubParams[size_t(d)].data(), images.SubReadback[size_t(d)].data(),
+                     false);
     if (Block::WriteParams(d, DeviceImages::Live) != -1) return abandonLoad(d);
     Block::ReadProgramNames(d);
     Devices::UpdateDeviceName(d);
     Tiles::PrintDeviceIdentity(d);
-    if (DeviceLinkOps::sendCommand(d, 27) != 0 || Devices::record(d).IsOnline != -1) return abandonLoad(d);
+    if (DeviceLinkOps::sendCommand(d, Protocol::kCmdApply) != 0 || Devices::record(d).IsOnline != -1)
+        return abandonLoad(d);
     GroupSync::StoreParameterOfTheGroup_SUB(d);
     return -1;
 }
@@ -269,11 +286,11 @@ int16_t SendConnectDevice(int16_t d) {
         }
     }
     r.IsOnline = -1;
-    if (DeviceLinkOps::sendCommand(d, 0) != 0) return 0;
+    if (DeviceLinkOps::sendCommand(d, Protocol::kCmdIdentify) != 0) return 0;
     const auto& rx = ModTxRx::state().RxBuffer;
     const uint8_t modelByte = rx[12];
     if ((modelByte >> 4) != r.Kind) {
-        DeviceLinkOps::sendCommand(d, 15);
+        DeviceLinkOps::sendCommand(d, Protocol::kCmdRelease);
         if (DeviceLinkOps::channelOpen(d)) DeviceLinkOps::closeChannel(d);
         return fail(FailModel);
     }
@@ -305,10 +322,11 @@ int16_t SendConnectDevice(int16_t d) {
     main.FirmwareVersionNumber[size_t(d)] = 255;
 
     if (!isSubKind(r.Kind)) {
-        ParamBytes::SplitLongToBytes(1, 0);
+        ParamBytes::SplitLongToBytes(Info::FirmwareDigits, 0);
         const auto& cmd = ParamBytes::state().CmdParamBuffer;
         // A device that does not answer has no version to judge: it is not sent to the updater.
-        if (DeviceLinkOps::sendCommand(d, 22, {cmd[1], cmd[2], cmd[3], 0, 3, 0, 0, 0}) != 0 || r.IsOnline != -1)
+        if (DeviceLinkOps::sendCommand(d, Protocol::kCmdBlockRead, {cmd[1], cmd[2], cmd[3], 0, 3, 0, 0, 0}) != 0 ||
+            r.IsOnline != -1)
             return abandonRead(d);
         main.FirmwareVersionNumber[size_t(d)] = 100 * rx[4] + 10 * rx[5] + rx[6];
         if (main.FirmwareVersionNumber[size_t(d)] < kFirmwareMinimum) {

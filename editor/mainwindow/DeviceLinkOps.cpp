@@ -1,5 +1,6 @@
 #include "editor/mainwindow/DeviceLinkOps.h"
 
+#include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/transport/ModTxRx.h"
@@ -8,6 +9,7 @@
 
 namespace editor::DeviceLinkOps {
 
+namespace Protocol = common::Protocol;
 int16_t sendCommand(int16_t device, uint8_t command, const Params& params) {
     return ModTxRx::TxCommand(device, command, params);
 }
@@ -36,13 +38,13 @@ void addRemovedDevice(const QString& uniqueId, const QString& interfaceName) {
 
 void writeOneByte(int16_t device, uint8_t a1, uint8_t a2, uint8_t a3, uint8_t value) {
     ModTxRx::state().TxDataBuffer[0] = value;
-    ModTxRx::TxCommand(device, 23, Params{a1, a2, a3, 0, 1, 0, 0, 0});
+    ModTxRx::TxCommand(device, Protocol::kCmdBlockWrite, Params{a1, a2, a3, 0, 1, 0, 0, 0});
 }
 
 void releaseDevice(int16_t device) {
     DeviceRecord& r = Devices::record(device);
     if (r.IsOnline != -1) return;
-    ModTxRx::TxCommand(device, 15, Params{});
+    ModTxRx::TxCommand(device, Protocol::kCmdRelease, Params{});
     r.IsOnline = 0;
     if (r.Interface != 0) {
         if (channelOpen(device)) {

@@ -1,5 +1,9 @@
 #include "editor/mainwindow/GroupSync.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -10,9 +14,11 @@
 namespace editor::GroupSync {
 namespace {
 
-using Info = DeviceImages::DeviceInfoBlock;
-constexpr int kGain = 229, kDelay = 230, kBypass = 233, kBands = 234;
-constexpr int kMuteParam = 21;
+using InfoBlock = DeviceImages::DeviceInfoBlock;
+namespace SatParam = common::SatParam;
+namespace SubParam = common::SubParam;
+namespace Info = common::Info;
+namespace Protocol = common::Protocol;
 
 bool validGroup(int16_t group) { return group >= 0 && group < Groups::kGroupCount; }
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
@@ -31,68 +37,75 @@ uint8_t bandByte(const GroupRecord& g, int field, int band) {
     }
 }
 
-bool gainOrDelayDiffer(const GroupRecord& g, const Info& info, bool sat) {
-    if (info[kGain] != g.GainOffset) return true;
+bool gainOrDelayDiffer(const GroupRecord& g, const InfoBlock& info, bool sat) {
+    if (info[Info::GroupGain] != g.GainOffset) return true;
     const auto& delay = groupDelay(g, sat);
     for (int i = 0; i < 3; ++i)
-        if (info[size_t(kDelay + i)] != delay[size_t(i)]) return true;
+        if (info[size_t(Info::GroupDelay + i)] != delay[size_t(i)]) return true;
     return false;
 }
 
-bool eqDiffers(const GroupRecord& g, const Info& info) {
-    if (info[kBypass] != g.EqBypass) return true;
+bool eqDiffers(const GroupRecord& g, const InfoBlock& info) {
+    if (info[Info::GroupEqBypass] != g.EqBypass) return true;
     for (int field = 0; field < 5; ++field)
         for (int b = 0; b < 5; ++b)
-            if (info[size_t(kBands + field * 5 + b)] != bandByte(g, field, b)) return true;
+            if (info[size_t(Info::GroupEqType + field * Info::GroupEqBandCount + b)] != bandByte(g, field, b))
+                return true;
     return false;
 }
 
 // The synchronisation steps of group g into device d; each value is copied and sent only when it
 // differs. The results of the commands are not used: a device that fails is marked off-line by
 // the exit and its later commands are refused without sending.
-void synchronise(GroupRecord& g, int16_t d, Info& info, uint8_t& mute, bool sat) {
+void synchronise(GroupRecord& g, int16_t d, InfoBlock& info, uint8_t& mute, bool sat) {
     if (sat) {
         // The device takes a SAT group delay of at most 0, 70, x.
         if (g.SatDelayOffset[0] != 0) g.SatDelayOffset[0] = 0;
         if (g.SatDelayOffset[1] > 70) g.SatDelayOffset[1] = 70;
     }
     const auto& delay = groupDelay(g, sat);
-    if (info[kDelay] != delay[0] || info[kDelay + 1] != delay[1] || info[kDelay + 2] != delay[2]) {
-        for (int i = 0; i < 3; ++i) info[size_t(kDelay + i)] = delay[size_t(i)];
-        DeviceLinkOps::sendCommand(d, 2, {2, 0, delay[0], delay[1], delay[2], 0, 0, 0});
+    if (info[Info::GroupDelay] != delay[0] || info[Info::GroupDelay + 1] != delay[1] ||
+        info[Info::GroupDelay + 2] != delay[2]) {
+        for (int i = 0; i < 3; ++i) info[size_t(Info::GroupDelay + i)] = delay[size_t(i)];
+        DeviceLinkOps::sendCommand(d, Protocol::kCmdDelay,
+                                   {Protocol::kSectionGroup, 0, delay[0], delay[1], delay[2], 0, 0, 0});
     }
-    if (info[kGain] != g.GainOffset) {
-        info[kGain] = g.GainOffset;
-        DeviceLinkOps::sendCommand(d, 1, {4, 0, g.GainOffset, 0, 0, 0, 0, 0});
+    if (info[Info::GroupGain] != g.GainOffset) {
+        info[Info::GroupGain] = g.GainOffset;
+        DeviceLinkOps::sendCommand(d, Protocol::kCmdGain,
+                                   {Protocol::kGainSectionGroup, 0, g.GainOffset, 0, 0, 0, 0, 0});
     }
     if (mute != g.Mute) {
         mute = g.Mute;
-        DeviceLinkOps::sendCommand(d, 3, {0, 0, g.Mute, 0, 0, 0, 0, 0});
+        DeviceLinkOps::sendCommand(d, Protocol::kCmdMute, {0, 0, g.Mute, 0, 0, 0, 0, 0});
     }
     if (!sat && g.EqOnSub == 0) return;
-    if (info[kBypass] != g.EqBypass) {
-        info[kBypass] = g.EqBypass;
-        DeviceLinkOps::sendCommand(d, 6, {2, 0, g.EqBypass, 0, 0, 0, 0, 0});
+    if (info[Info::GroupEqBypass] != g.EqBypass) {
+        info[Info::GroupEqBypass] = g.EqBypass;
+        DeviceLinkOps::sendCommand(d, Protocol::kCmdEqBypass, {Protocol::kSectionGroup, 0, g.EqBypass, 0, 0, 0, 0, 0});
     }
     for (int b = 0; b < 5; ++b) {
         bool differs = false;
         for (int field = 0; field < 5; ++field)
-            differs = differs || info[size_t(kBands + field * 5 + b)] != bandByte(g, field, b);
+            differs = differs ||
+                      info[size_t(Info::GroupEqType + field * Info::GroupEqBandCount + b)] != bandByte(g, field, b);
         if (!differs) continue;
-        for (int field = 0; field < 5; ++field) info[size_t(kBands + field * 5 + b)] = bandByte(g, field, b);
-        DeviceLinkOps::sendCommand(d, 5, {2, 0, uint8_t(b), g.EqType[size_t(b)], g.EqFreqHi[size_t(b)],
-                                          g.EqFreqLo[size_t(b)], g.EqQ[size_t(b)], g.EqGain[size_t(b)]});
+        for (int field = 0; field < 5; ++field)
+            info[size_t(Info::GroupEqType + field * Info::GroupEqBandCount + b)] = bandByte(g, field, b);
+        DeviceLinkOps::sendCommand(d, Protocol::kCmdPeqBand,
+                                   {Protocol::kSectionGroup, 0, uint8_t(b), g.EqType[size_t(b)], g.EqFreqHi[size_t(b)],
+                                    g.EqFreqLo[size_t(b)], g.EqQ[size_t(b)], g.EqGain[size_t(b)]});
     }
 }
 
-Info& infoOf(int16_t d, bool sat) {
+InfoBlock& infoOf(int16_t d, bool sat) {
     auto& images = DeviceImages::state();
     return sat ? images.SatInfoBlocks[size_t(d)] : images.SubInfoBlocks[size_t(d)];
 }
 
 uint8_t& muteOf(int16_t d, bool sat) {
     auto& images = DeviceImages::state();
-    return sat ? images.SatParams[size_t(d)][kMuteParam] : images.SubParams[size_t(d)][kMuteParam];
+    return sat ? images.SatParams[size_t(d)][SatParam::InputMute] : images.SubParams[size_t(d)][SubParam::InputMute];
 }
 
 void checkAndUpdate(int16_t d, bool sat) {
@@ -131,7 +144,7 @@ void store(int16_t d, bool sat) {
 int16_t CompareDeviceWithGroup_SUB(int16_t group, int16_t device) {
     if (!validGroup(group) || !validDevice(device)) return 0;
     const GroupRecord& g = Groups::state().ZelvoGroups[size_t(group)];
-    const Info& info = infoOf(device, false);
+    const InfoBlock& info = infoOf(device, false);
     if (gainOrDelayDiffer(g, info, false)) return -1;
     if (g.EqOnSub == 0) return 0;
     return eqDiffers(g, info) ? -1 : 0;
@@ -140,7 +153,7 @@ int16_t CompareDeviceWithGroup_SUB(int16_t group, int16_t device) {
 int16_t CompareDeviceWithGroup_SAT(int16_t group, int16_t device) {
     if (!validGroup(group) || !validDevice(device)) return 0;
     const GroupRecord& g = Groups::state().ZelvoGroups[size_t(group)];
-    const Info& info = infoOf(device, true);
+    const InfoBlock& info = infoOf(device, true);
     return gainOrDelayDiffer(g, info, true) || eqDiffers(g, info) ? -1 : 0;
 }
 

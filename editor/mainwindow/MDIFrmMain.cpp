@@ -1,5 +1,6 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 
+#include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -22,9 +23,9 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/DeviceListHooks.h"
+#include "editor/transport/FrmSearch.h"
 #include "editor/transport/ModAnnounce.h"
 #include "editor/transport/ModAutoUpdate.h"
-#include "editor/transport/FrmSearch.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/ResponseCalculator.h"
 #include "platform/ui/ClickableLabel.h"
@@ -43,6 +44,7 @@
 
 namespace editor {
 namespace {
+namespace Protocol = common::Protocol;
 
 using platform::twipsRect;
 
@@ -476,7 +478,7 @@ bool MDIFrmMain::QueryUnload() {
     }
     OutsideObjects::stopAnnounceListener();
     for (int16_t d = 1; d <= kMaxDevices; ++d)
-        if (Devices::record(d).IsOnline == -1) DeviceLinkOps::sendCommand(d, 15);
+        if (Devices::record(d).IsOnline == -1) DeviceLinkOps::sendCommand(d, Protocol::kCmdRelease);
     for (int16_t d = 1; d <= kMaxDevices; ++d)
         if (DeviceLinkOps::channelOpen(d)) DeviceLinkOps::closeChannel(d);
     if (DeviceLinkOps::usbConnected()) DeviceLinkOps::usbDisconnect();

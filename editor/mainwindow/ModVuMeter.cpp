@@ -1,5 +1,7 @@
 #include "editor/mainwindow/ModVuMeter.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -12,11 +14,11 @@
 
 namespace editor::ModVuMeter {
 namespace {
+namespace Info = common::Info;
+namespace Protocol = common::Protocol;
 
 State g_state;
 Hooks g_hooks;
-
-constexpr uint8_t kStatusCommand = 24;
 
 bool anyLinkClient() {
     if (g_hooks.AnyLinkClientConnected) return g_hooks.AnyLinkClientConnected();
@@ -53,7 +55,7 @@ bool pollStatus(int16_t d, int sender) {
         // reply, possibly another device's: it must not become this device's row.
         std::fill(tx.RxBuffer.begin(), tx.RxBuffer.begin() + kStatusReplyLength, uint8_t(0));
         const bool suspended = tx.SuspendSend[0] == -1;
-        const int16_t result = ModTxRx::TxCommand(d, kStatusCommand, ModTxRx::Params{});
+        const int16_t result = ModTxRx::TxCommand(d, Protocol::kCmdStatus, ModTxRx::Params{});
         // The buffer was cleared above, so a framed reply in it now is this device's.
         fresh = !suspended && result == 0 && tx.RxBuffer[0] == 0xF0 && tx.RxBuffer[kStatusReplyLength - 1] == 0xF7;
     }
@@ -96,7 +98,7 @@ void showInEditWindow(int16_t d, bool sat) {
         g_hooks.DrawMeters2(d);
         if (page == 0) g_hooks.DrawInputGainReduction_SAT(d);
         else if (page == 1) g_hooks.DrawOutputGainReduction_SAT(d, 1);
-        else if (page == 2 && DeviceImages::state().SatInfoBlocks[size_t(d)][261] == 0)
+        else if (page == 2 && DeviceImages::state().SatInfoBlocks[size_t(d)][Info::OutputMode] == 0)
             g_hooks.DrawOutputGainReduction_SAT(d, 2);
     } else {
         g_hooks.DrawMeters2_SUB(d);

@@ -1,5 +1,6 @@
 #include "editor/sat/EditMeters.h"
 
+#include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
@@ -14,6 +15,7 @@
 
 namespace editor::EditMeters {
 namespace {
+namespace Info = common::Info;
 
 constexpr int kScaleTop = 180;  // the picture's top in the strip frame
 
@@ -196,7 +198,7 @@ void DrawSubStrip(const Strip& strip, std::span<const uint8_t> row) {
 void DrawMeters2(int16_t device, std::span<const uint8_t> row) {
     FrmEditSat* w = EditSatTables::windowOf(device);
     if (!w) return;
-    const bool bridged = DeviceImages::state().SatInfoBlocks[size_t(device)][261] != 0;
+    const bool bridged = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode] != 0;
     DrawSatStrip({w->LabelMeter, w->ImageLedUp}, row, bridged);
 }
 

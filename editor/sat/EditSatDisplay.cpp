@@ -1,5 +1,7 @@
 #include "editor/sat/EditSatDisplay.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -21,6 +23,8 @@
 
 namespace editor::EditSatDisplay {
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
 
 Hooks g_hooks;
 
@@ -101,7 +105,7 @@ void showCurveFlag(FrmEditSat* w, int index, bool on, const char* hideTip, const
 
 graphs::SatGraphSettings& settingsOf(int16_t device) { return *graphs::graphSettings(device); }
 
-bool bridged(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)][261] != 0; }
+bool bridged(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode] != 0; }
 
 int16_t cursorWord(int16_t device, int word) {
     const ViewStates::EditViewState* r = ViewStates::record(device);
@@ -150,13 +154,14 @@ void UpdateCursorView_SAT(int16_t device, int16_t channel, int16_t page) {
         for (int b = 0; b <= 50; ++b)
             if (b < first || b > last) hide(w->Label5[size_t(b)]);
         if (bypassBit >= 0) {
-            const bool on = cursorWord(device, page) != 0 && ((params[34] >> bypassBit) & 1) == 0;
+            const bool on = cursorWord(device, page) != 0 && ((params[SatParam::InputEqBypass] >> bypassBit) & 1) == 0;
             // Shown from the highest band down, so the lowest band lies on top where they overlap.
             for (int b = last; b >= first; --b) on ? show(w->Label5[size_t(b)]) : hide(w->Label5[size_t(b)]);
         }
         for (int b = 51; b <= 58; ++b) hide(w->Label5[size_t(b)]);
     } else if (channel == 1 || channel == 2) {
-        const bool on = cursorWord(device, channel) != 0 && ((params[356] >> (channel - 1)) & 1) == 0;
+        const bool on =
+            cursorWord(device, channel) != 0 && ((params[SatParam::OutputEqBypass] >> (channel - 1)) & 1) == 0;
         for (int b = 58; b >= 51; --b) on ? show(w->Label5[size_t(b)]) : hide(w->Label5[size_t(b)]);
         for (int b = 0; b <= 50; ++b) hide(w->Label5[size_t(b)]);
     } else {
@@ -213,7 +218,7 @@ void ApplyUserLevel_SAT(int16_t device) {
         setTab(w, 1, true);
         setTab(w, 4, true);
         setCurveButton(w, 6, true);
-        const bool bridgedOutputs = info[261] != 0;
+        const bool bridgedOutputs = info[Info::OutputMode] != 0;
         setTab(w, 2, !bridgedOutputs);
         setText(w->Label_nPagefix[1], bridgedOutputs ? QStringLiteral("OUTPUT")
                                                      : EditSatTables::state().SatOutputNames[size_t(device)][0]);
@@ -228,7 +233,7 @@ void ApplyUserLevel_SAT(int16_t device) {
         placeTabs(w, false, false);
     }
     // Any level but the administrator's is a user, and the lock holds for a user.
-    const bool locked = info[218] == 1 && level != 1;
+    const bool locked = info[Info::GuiLock] == 1 && level != 1;
     for (QWidget* f : std::initializer_list<QWidget*>{w->Graph, w->FrameInput[0], w->FrameParam[9], w->FrameParam[14],
                                                       w->FrameParam[7], w->FrameParam[4], w->FrameOut, w->FramePreXover,
                                                       w->FrameInp, w->FrameInpGeq})
@@ -241,7 +246,7 @@ void ApplyUserLevel_SAT(int16_t device) {
 void LayoutEditSatByMode(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w) return;
-    const uint8_t mode = DeviceImages::state().SatInfoBlocks[size_t(device)][261];
+    const uint8_t mode = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode];
     const QString first = EditSatTables::state().SatOutputNames[size_t(device)][0];
     const bool admin = ViewStates::UserLevel(device) == 1;
     const auto layoutImage = [w](EditMeters::StripLayout layout) {
@@ -320,7 +325,7 @@ void ShowExtIrSwitch(int16_t device, int16_t slot) {
 void ShowPanelLock_SAT(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w) return;
-    const bool locked = DeviceImages::state().SatInfoBlocks[size_t(device)][219] == 1;
+    const bool locked = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::PanelLock] == 1;
     setTextColor(w->LblBtn[15], locked ? kLockedColor : kUnlockedColor);
     w->ImageBtn[15]->setToolTip(locked ? QStringLiteral("Unlock Panel") : QStringLiteral("Lock Panel"));
 }
@@ -337,7 +342,7 @@ void ShowLogin_SAT(int16_t device) {
 void ShowGuiLock_SAT(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w) return;
-    const bool locked = DeviceImages::state().SatInfoBlocks[size_t(device)][218] == 1;
+    const bool locked = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] == 1;
     setText(w->LblBtn[4], QString::fromUtf8(tr2("GUI", "界面")));
     setTextColor(w->LblBtn[4], locked ? kLockedColor : kUnlockedColor);
     w->ImageBtn[4]->setToolTip(locked ? QStringLiteral("Unlock GUI") : QStringLiteral("Lock GUI"));

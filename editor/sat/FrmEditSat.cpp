@@ -1,6 +1,7 @@
 // The SAT edit window's frame: load, rebuild for a device, title, activation, drag and close.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -10,8 +11,8 @@
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditSatTables.h"
-#include "editor/sat/ModEditSat.h"
 #include "editor/sat/EditViewState.h"
+#include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
@@ -32,6 +33,7 @@
 
 namespace editor {
 namespace {
+namespace Info = common::Info;
 
 constexpr int kWidthTwips = 19680, kHeightTwips = 10320;
 constexpr uint32_t kButtonBack = 0x141414;
@@ -197,7 +199,7 @@ void FrmEditSat::ShowTitle(int16_t device) {
     const DeviceRecord& r = Devices::record(device);
     auto& devices = Devices::state();
     devices.EditCaptionLink[size_t(device)] = r.Interface != 0 ? "IP:" + r.Address : QStringLiteral("USB");
-    const uint8_t program = DeviceImages::state().SatInfoBlocks[size_t(device)][202] & 0x7F;
+    const uint8_t program = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::CurrentProgram] & 0x7F;
     devices.EditCaptionProgram[size_t(device)] =
         QStringLiteral(" - P%1: ").arg(program + 1) + ModBlockTransfer::GetSatProgramName(device);
     devices.EditCaptionPrefix[size_t(device)] = EditSatTables::hooks().GroupRoleCaption(device);

@@ -1,6 +1,9 @@
 // The button bar of the SAT edit window, the identify button and the factory recall.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -28,6 +31,9 @@
 
 namespace editor {
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
+namespace Protocol = common::Protocol;
 
 void readCoefficientBlocks(int16_t device) {
     ModFirTransfer::ReadSatFirBlock(device, 0, 0);
@@ -103,12 +109,12 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         break;
     case 4: {
         services.PwdMode = 0;
-        const uint8_t before = info[218];
+        const uint8_t before = info[Info::GuiLock];
         comm[0] = -1;
         windows.showPwd();
         comm[0] = 0;
         // A wrong password or a closed box leaves the lock and its label as they were.
-        if (info[218] != before) {
+        if (info[Info::GuiLock] != before) {
             EditSatDisplay::ShowGuiLock_SAT(device);
             EditSatDisplay::ApplyUserLevel_SAT(device);
         }
@@ -201,9 +207,10 @@ void FrmEditSat::RecallFactory_SAT(int16_t device) {
     if (Devices::record(device).IsOnline != 0) {
         ModTxRx::state().CommBusy[0] = -1;  // the bar puts it back
         ImageBtn[14]->setCursor(Qt::WaitCursor);
-        ModTxRx::TxCommand(device, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+        ModTxRx::TxCommand(device, Protocol::kCmdFactoryRecall, 0, 0, 0, 0, 0, 0, 0, 0);
         ModBlockTransfer::ReadParams(device, 0);
-        images.SatParams[size_t(device)][519] = images.SatInfoBlocks[size_t(device)][261];
+        images.SatParams[size_t(device)][SatParam::ProgramOutputMode] =
+            images.SatInfoBlocks[size_t(device)][Info::OutputMode];
         ModEditSat::ApplyHardLimiterMinimum_SAT(device);
         readCoefficientBlocks(device);
         Devices::UpdateDeviceName(device);
@@ -227,7 +234,7 @@ void FrmEditSat::LinkRecallFactory_SAT(int16_t device) {
     // A unit that shares several link groups with the source is recalled once per group.
     ModEditSat::ForEachLinkedDevice(device, {}, [](int16_t target) {
         if (Devices::record(target).IsOnline != 0) {
-            ModTxRx::TxCommand(target, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+            ModTxRx::TxCommand(target, Protocol::kCmdFactoryRecall, 0, 0, 0, 0, 0, 0, 0, 0);
             ModBlockTransfer::ReadParams(target, 0);
             readCoefficientBlocks(target);
             Devices::UpdateDeviceName(target);
@@ -256,7 +263,7 @@ void FrmEditSat::ImageButtonIdentify_MouseDown() {
     ImageButtonIdentify->setProperty("pressed", true);
     ImageButtonIdentify->setStyleSheet(QStringLiteral("border: 1px solid rgb(250,160,28);"));
     EditSatServices::hooks().showTileIdentify(device, true);
-    ModTxRx::TxCommand(device, 44, 0, 0, 0, 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdIdentifyUnit, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void FrmEditSat::ImageButtonIdentify_MouseUp() {

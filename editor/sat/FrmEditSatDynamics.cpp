@@ -2,6 +2,7 @@
 // that the gate, compressor and limiter faders share.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -25,6 +26,7 @@ using namespace EditSatFamilyControls;
 namespace MES = ModEditSat;
 
 namespace {
+namespace SatParam = common::SatParam;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
@@ -115,7 +117,7 @@ void FrmEditSat::LabelAutoCmp_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
     const int16_t device = MES::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2) return;
-    toggleBit(params(device)[327], index);
+    toggleBit(params(device)[SatParam::InputAutoCompressor], index);
     MES::SendAutoCompressor_SAT(device, index);
     MES::LinkAutoCompressor_SAT(device, 0);
 }

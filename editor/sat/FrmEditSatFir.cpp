@@ -2,6 +2,7 @@
 // wizard, the FIR import windows or saves a FIR to a *.saf file.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -21,6 +22,7 @@
 
 namespace editor {
 
+namespace SatParam = common::SatParam;
 void FrmEditSat::UCBtnFirEn_Click(int16_t index) {
     if (index < 0 || index > 2) return;
     SetCurrentDeviceFromWindow();
@@ -28,10 +30,10 @@ void FrmEditSat::UCBtnFirEn_Click(int16_t index) {
     if (device < 1 || device > kMaxDevices) return;
     const int16_t channel = EditSatTables::editChannel(device);
     // A set bit is a FIR switched off. The output button toggles the output of the page shown.
-    int byte = 290, bit = index, target = 0, fir = index;
+    int byte = SatParam::InputFirEnable, bit = index, target = 0, fir = index;
     if (index == 2) {
         if (channel != 1 && channel != 2) return;
-        byte = 437;
+        byte = SatParam::OutputFirEnable;
         bit = channel - 1;
         target = channel;
         fir = 0;

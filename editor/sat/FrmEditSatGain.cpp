@@ -3,6 +3,7 @@
 // of the page shown.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -31,6 +32,7 @@ using namespace EditSatFamilyControls;
 namespace MES = ModEditSat;
 
 namespace {
+namespace SatParam = common::SatParam;
 
 constexpr int16_t kZeroDbPosition = MES::kGainFaderMax - 131;  // position 61
 
@@ -184,7 +186,7 @@ void FrmEditSat::LabelDLFEn_Click() {
     SetCurrentDeviceFromWindow();
     const int16_t device = MES::state().CurrentDevice;
     if (!validDevice(device)) return;
-    toggleBit(params(device)[30], 7);
+    toggleBit(params(device)[SatParam::LoudnessLow], 7);
     LoadDLF_SAT(device);
 }
 
@@ -274,8 +276,8 @@ void FrmEditSat::ImgMuteG_Click() {
     const int16_t device = MES::state().CurrentDevice;
     const int16_t channel = EditSatTables::editChannel(device);
     if (!validDevice(device) || !MES::validChannel(channel)) return;
-    if (channel == 0) toggleFlag(params(device)[21]);
-    else toggleBit(params(device)[336], int16_t(channel - 1));
+    if (channel == 0) toggleFlag(params(device)[SatParam::InputMute]);
+    else toggleBit(params(device)[SatParam::OutputMutes], int16_t(channel - 1));
     MES::SendMute_SAT(device, channel);
     MES::LinkMute_SAT(device, channel);
 }
@@ -285,8 +287,8 @@ void FrmEditSat::LabelCheckPhase_Click(int16_t) {
     const int16_t device = MES::state().CurrentDevice;
     const int16_t channel = EditSatTables::editChannel(device);
     if (!validDevice(device) || !MES::validChannel(channel)) return;
-    if (channel == 0) toggleFlag(params(device)[22]);
-    else toggleBit(params(device)[337], int16_t(channel - 1));
+    if (channel == 0) toggleFlag(params(device)[SatParam::InputPolarity]);
+    else toggleBit(params(device)[SatParam::OutputPolarities], int16_t(channel - 1));
     MES::SendPolarity_SAT(device, channel);
     graphs::RefreshGraph(device, channel);
     MES::LinkPolarity_SAT(device, channel);

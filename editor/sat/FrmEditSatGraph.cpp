@@ -1,6 +1,8 @@
 // Pages, graph view controls and the cursor read-out of the SAT edit window.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -37,6 +39,8 @@
 
 namespace editor {
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
 
 constexpr uint32_t kChosenOption = 0x0080FF, kOtherOption = 0xC0C0C0;
 constexpr std::array<int16_t, 5> kFirstBandOfPage{0, 51, 51, 10, 41};
@@ -153,8 +157,9 @@ void FrmEditSat::SetPageTab(int16_t device, int16_t page) {
     switch (page) {
     case 0: name = QStringLiteral("INPUT"); break;
     case 1:
-        name = DeviceImages::state().SatInfoBlocks[size_t(device)][261] != 0 ? QStringLiteral("OUTPUT")
-                                                                             : tables.SatOutputNames[size_t(device)][0];
+        name = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode] != 0
+                   ? QStringLiteral("OUTPUT")
+                   : tables.SatOutputNames[size_t(device)][0];
         break;
     case 2: name = tables.SatOutputNames[size_t(device)][1]; break;
     case 3: name = QStringLiteral("ROOM"); break;
@@ -174,7 +179,8 @@ void FrmEditSat::SetFaderMarkPeq(int16_t band) {
     const auto& params = DeviceImages::state().SatParams[size_t(m_device)];
     const int o = std::clamp<int>(EditSatTables::editChannel(m_device) - 1, 0, 1);
     for (int i = first; i <= last; ++i) {
-        const uint8_t shape = i <= 50 ? params[size_t(35 + i)] : params[size_t(357 + 2 * (i - 51) + o)];
+        const uint8_t shape = i <= 50 ? params[size_t(SatParam::InputPeqType + i)]
+                                      : params[size_t(SatParam::OutputPeqType + 2 * (i - 51) + o)];
         if (shape <= 6 || shape == 13) FaderEq[size_t(i)]->setKnobLook(true);
         else if (shape <= 16) FaderEq[size_t(i)]->setKnobLook(false);
     }
@@ -192,9 +198,9 @@ void FrmEditSat::AdaptCursor(int16_t device) {
     };
     const int16_t channel = EditSatTables::editChannel(device);
     if (channel == 0) {
-        for (int i = 0; i <= 50; ++i) place(i, params[size_t(239 + i)]);
+        for (int i = 0; i <= 50; ++i) place(i, params[size_t(SatParam::InputPeqGain + i)]);
     } else if (channel == 1 || channel == 2) {
-        for (int b = 0; b < 8; ++b) place(51 + b, params[size_t(421 + 2 * b + (channel - 1))]);
+        for (int b = 0; b < 8; ++b) place(51 + b, params[size_t(SatParam::OutputPeqGain + 2 * b + (channel - 1))]);
     }
 }
 

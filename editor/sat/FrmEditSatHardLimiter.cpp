@@ -1,6 +1,8 @@
 // Hard-limiter and makeup faders of the output pages with their entries, and the L/H link box.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -26,6 +28,8 @@ using namespace EditSatFamilyControls;
 namespace MES = ModEditSat;
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
 
 constexpr std::array<int16_t, 2> kHLimMax{MES::kHardLimiterFaderMax, MES::kMakeupFaderMax};
 
@@ -76,7 +80,7 @@ void FrmEditSat::createHardLimiterControls() {
 void FrmEditSat::configHLimFader(int16_t device, int16_t channel, int16_t control) {
     if (control != 0 || !validDevice(device) || !outputChannel(channel)) return;
     if (Devices::record(device).Kind != 6) return;
-    const uint8_t mode = DeviceImages::state().SatInfoBlocks[size_t(device)][261];
+    const uint8_t mode = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode];
     const MES::HardLimiterFloor floor = MES::hardLimiterFloor(device);
     const int least = mode == 1 || channel == 1 ? floor.low : floor.high;
     QSlider* slider = SliderHLim[0];
@@ -85,7 +89,8 @@ void FrmEditSat::configHLimFader(int16_t device, int16_t channel, int16_t contro
         const QSignalBlocker block(slider);
         slider->setValue(least + 1);
     }
-    DeviceImages::state().SatParams[size_t(device)][size_t(492 + channel - 1)] = uint8_t(slider->value() - 1);
+    DeviceImages::state().SatParams[size_t(device)][size_t(SatParam::HardLimiter + channel - 1)] =
+        uint8_t(slider->value() - 1);
 }
 
 void FrmEditSat::LoadHLIM_SAT(int16_t device, int16_t channel, int16_t control) {

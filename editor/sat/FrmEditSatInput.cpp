@@ -1,6 +1,8 @@
 // Input source, noise generator and gate controls of the SAT edit window.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -25,6 +27,9 @@ using namespace EditSatFamilyControls;
 namespace MES = ModEditSat;
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
+
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
@@ -118,7 +123,7 @@ void FrmEditSat::LabelNoiseGenEnable_Click() {
     const int16_t device = MES::state().CurrentDevice;
     if (!validDevice(device)) return;
     // Any non-zero byte counts as on, so the click always turns the generator to the other state.
-    info(device)[222] = MES::noiseGeneratorOn(device) ? 0 : 1;
+    info(device)[Info::NoiseOn] = MES::noiseGeneratorOn(device) ? 0 : 1;
     MES::SendNoiseGenerator_SAT(device);
     MES::LinkNoiseGenerator_SAT(device);
 }
@@ -127,7 +132,7 @@ void FrmEditSat::LabelOptionNoiseGenType_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
     const int16_t device = MES::state().CurrentDevice;
     if (!validDevice(device) || (index != 0 && index != 1)) return;
-    uint8_t& type = info(device)[223];
+    uint8_t& type = info(device)[Info::NoiseType];
     const bool pink = type != 0;
     if (pink == (index == 1)) return;
     type = uint8_t(index);
@@ -150,7 +155,7 @@ void FrmEditSat::TextNoiseLev_Enter() {
     const std::optional<MES::Entry> entry = MES::NoiseLevelEntry(TextNoiseLev->text());
     if (!entry) {
         MES::ShowWrongValue();
-        TextNoiseLev->setText(QString::number(int(info(device)[224]) - 50));
+        TextNoiseLev->setText(QString::number(int(info(device)[Info::NoiseLevel]) - 50));
         return;
     }
     if (entry->clampedText) TextNoiseLev->setText(*entry->clampedText);
@@ -166,7 +171,7 @@ void FrmEditSat::LabelGateEn_Click() {
     SetCurrentDeviceFromWindow();
     const int16_t device = MES::state().CurrentDevice;
     if (!validDevice(device)) return;
-    uint8_t& byte = params(device)[28];
+    uint8_t& byte = params(device)[SatParam::GateAttack];
     ParamBytes::SetBitInBytes(7, int16_t(1 - ParamBytes::TestBit(7, 0, 0, 0, byte)), 0, 0, 0, byte);
     byte = ParamBytes::state().CmdParamBuffer[3];
     MES::SendNoiseGate_SAT(device, EditSatTables::editChannel(device));
@@ -194,7 +199,9 @@ void FrmEditSat::NGText_Enter(int16_t index) {
     if (!entry) {
         MES::ShowWrongValue();
         const auto& p = params(device);
-        const int stored = index == 0 ? p[26] : index == 1 ? (p[28] & 0x7F) : p[27];
+        const int stored = index == 0   ? p[SatParam::GateThreshold]
+                           : index == 1 ? (p[SatParam::GateAttack] & 0x7F)
+                                        : p[SatParam::GateRelease];
         NGText[size_t(index)]->setText(MES::gateText(index, stored));
         return;
     }

@@ -7,6 +7,7 @@
 // linked unit per shared link bit.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -15,6 +16,7 @@
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
@@ -28,7 +30,6 @@
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCTextUpDown.h"
 #include "platform/ui/Units.h"
-#include "editor/sat/EditSatFamilyControls.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -47,6 +48,7 @@ namespace MES = ModEditSat;
 using EditSatFamilyControls::NumericEntryFilter;
 
 namespace {
+namespace SatParam = common::SatParam;
 
 constexpr int16_t kSliderZeroDb = 31;
 constexpr std::array<int16_t, 4> kFirstBand{0, 10, 41, 51};
@@ -391,8 +393,8 @@ void FrmEditSat::LabelEqByp_Click(int16_t s) {
     platform::ClickableLabel* label = LabelEqByp[size_t(s)];
     label->setCursor(Qt::BusyCursor);
     auto& p = params(device);
-    if (s < 3) toggleBit(p[34], s);
-    else toggleBit(p[356], int16_t(channel - 1));
+    if (s < 3) toggleBit(p[SatParam::InputEqBypass], s);
+    else toggleBit(p[SatParam::OutputEqBypass], int16_t(channel - 1));
     MES::SendEqBypass_SAT(device, s, channel);
     graphs::RefreshGraph(device, channel);
     MES::LinkEqBypass_SAT(device, s, channel);

@@ -3,6 +3,8 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/FrmOutXoverMode.h"
 
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -42,6 +44,8 @@ using EditSatTables::PopupItem;
 using EditSatTables::XoverMenu;
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
@@ -215,13 +219,14 @@ void FrmEditSat::UCComboHpLp_Click(int16_t index) {
     std::vector<PopupItem> items = slopeItems();
     int checked = -1;
     if (channel == 0) {
-        checked = p[31];
+        checked = p[SatParam::InputFilterType];
     } else if (channel == 1 || channel == 2) {
-        const int mode = p[520];
+        const int mode = p[SatParam::XoverMode];
         if (mode == 0 || mode == 1) {
-            checked = index == 0 ? p[size_t(344 + o)] : p[size_t(350 + o)];
+            checked =
+                index == 0 ? p[size_t(SatParam::OutputHighPassType + o)] : p[size_t(SatParam::OutputLowPassType + o)];
         } else if (mode == 2) {
-            checked = index == 0 ? p[size_t(521 + o)] : p[size_t(523 + o)];
+            checked = index == 0 ? p[size_t(SatParam::MirHighPassType + o)] : p[size_t(SatParam::MirLowPassType + o)];
             for (int k : {1, 5, 13, 14}) items[size_t(k)].visible = false;
             for (size_t k = 0; k < items.size(); ++k) items[k].checked = int(k) == checked;
             ownerCode() = index;
@@ -250,8 +255,8 @@ void FrmEditSat::XoverHpLpMenuItemSelected(int16_t k) {
     const int16_t code = ownerCode();
     const auto caption = [](int type) { return QString::fromLatin1(ValueTables::XoverSlopeNames[size_t(type)]); };
     if (channel == 0) {
-        if (code != 2 || k == p[31]) return;
-        p[31] = uint8_t(k);
+        if (code != 2 || k == p[SatParam::InputFilterType]) return;
+        p[SatParam::InputFilterType] = uint8_t(k);
         MES::View::paintXoverSlope(device, 2, caption(k));
         LoadHPLP_SAT(device, 2, 0);
         return;
@@ -259,23 +264,23 @@ void FrmEditSat::XoverHpLpMenuItemSelected(int16_t k) {
     if (channel != 1 && channel != 2) return;
     if (code != 0 && code != 1) return;
     const int o = channel - 1;
-    const int mode = p[520];
+    const int mode = p[SatParam::XoverMode];
     if (mode == 0 || mode == 1) {
-        uint8_t& type = p[size_t((code == 0 ? 344 : 350) + o)];
+        uint8_t& type = p[size_t((code == 0 ? SatParam::OutputHighPassType : SatParam::OutputLowPassType) + o)];
         if (type == k) return;
         type = uint8_t(k);
         MES::View::paintXoverSlope(device, code, caption(k));
         LoadHPLP_SAT(device, code, channel);
     } else if (mode == 2) {
-        uint8_t& type = p[size_t((code == 0 ? 521 : 523) + o)];
-        uint8_t& partner = p[size_t((code == 0 ? 523 : 521) + o)];
+        uint8_t& type = p[size_t((code == 0 ? SatParam::MirHighPassType : SatParam::MirLowPassType) + o)];
+        uint8_t& partner = p[size_t((code == 0 ? SatParam::MirLowPassType : SatParam::MirHighPassType) + o)];
         if (type == k) return;
         type = uint8_t(k);
         // The two MIR filters stay in one family: IIR slopes or NXF types; "Bypass" joins either.
         if (k >= 1 && k <= 12 && partner > 12) partner = uint8_t(k);
         else if (k >= 15 && k <= 22 && partner >= 1 && partner <= 12) partner = uint8_t(k);
-        MES::View::paintXoverSlope(device, 0, caption(std::min<int>(p[size_t(521 + o)], 22)));
-        MES::View::paintXoverSlope(device, 1, caption(std::min<int>(p[size_t(523 + o)], 22)));
+        MES::View::paintXoverSlope(device, 0, caption(std::min<int>(p[size_t(SatParam::MirHighPassType + o)], 22)));
+        MES::View::paintXoverSlope(device, 1, caption(std::min<int>(p[size_t(SatParam::MirLowPassType + o)], 22)));
         LoadHPLP_SAT(device, code, channel);
     }
 }
@@ -288,8 +293,10 @@ void FrmEditSat::TextHpLpF_Enter(int16_t index) {
     if (index < 2 && channel != 1 && channel != 2) return;
     const int o = channel - 1;
     auto& p = params(device);
-    const int hi = index == 2 ? 32 : (index == 0 ? 346 : 352) + o;
-    const int lo = index == 2 ? 33 : (index == 0 ? 348 : 354) + o;
+    const int hi = index == 2 ? SatParam::InputFilterFreqHigh
+                              : (index == 0 ? SatParam::OutputHighPassFreqHigh : SatParam::OutputLowPassFreqHigh) + o;
+    const int lo = index == 2 ? SatParam::InputFilterFreqLow
+                              : (index == 0 ? SatParam::OutputHighPassFreqLow : SatParam::OutputLowPassFreqLow) + o;
     if (enterFrequency(TextHpLpF[size_t(index)], p[size_t(hi)], p[size_t(lo)], MES::kXoverFrequencyMinHz,
                        MES::kXoverFrequencyMaxHz))
         LoadHPLP_SAT(device, index, channel);
@@ -298,7 +305,7 @@ void FrmEditSat::TextHpLpF_Enter(int16_t index) {
 void FrmEditSat::LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel) {
     if (!validDevice(device)) return;
     if (channel == 1 || channel == 2) {
-        const int mode = params(device)[520];
+        const int mode = params(device)[SatParam::XoverMode];
         if (mode == 2) {
             LoadMIR_SAT(device, channel);
             return;
@@ -322,7 +329,7 @@ void FrmEditSat::LabelXoverMode_Click() {
     std::vector<PopupItem> items{{QString::fromLatin1(names[0])},
                                  {QString::fromLatin1(names[channel == 1 ? 1 : 3])},
                                  {QString::fromLatin1(names[channel == 1 ? 2 : 4])}};
-    for (size_t i = 0; i < items.size(); ++i) items[i].checked = int(i) == params(device)[520];
+    for (size_t i = 0; i < items.size(); ++i) items[i].checked = int(i) == params(device)[SatParam::XoverMode];
     // That model has no FIR crossover.
     if (Devices::record(device).Kind == 7) items[1].visible = false;
     ownerCode() = 0;
@@ -344,7 +351,7 @@ void FrmEditSat::UCBtnMirMinLatency_Click() {
     if (!validDevice(device)) return;
     const int16_t channel = EditSatTables::editChannel(device);
     if (channel != 1 && channel != 2) return;
-    uint8_t& bits = params(device)[525];
+    uint8_t& bits = params(device)[SatParam::MirMinLatency];
     const int16_t bit = ParamBytes::TestBit(int16_t(channel - 1), 0, 0, 0, bits);
     ParamBytes::SetBitInBytes(int16_t(channel - 1), int16_t(1 - bit), 0, 0, 0, bits);
     bits = ParamBytes::state().CmdParamBuffer[3];
@@ -358,7 +365,7 @@ void FrmEditSat::LoadMIR_SAT(int16_t device, int16_t channel) {
     graphs::DesignMirXover(device, channel);
     showLatencies(device, channel);
     ModFirTransfer::WriteSatFirBlock(device, channel, 2);
-    ModTxRx::TxCommand(device, 17, 1, uint8_t(channel - 1), 0, 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdLoadFir, 1, uint8_t(channel - 1), 0, 0, 0, 0, 0, 0);
     graphs::RefreshGraph(device, channel);
     MES::LoadMirToDevice_SAT(device, channel);
 }
@@ -371,7 +378,7 @@ void FrmEditSat::UCComboWinType_Click() {
     const int16_t channel = EditSatTables::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
     std::vector<PopupItem> items;
-    const int window = params(device)[size_t(515 + channel - 1)];
+    const int window = params(device)[size_t(SatParam::FirWindowType + channel - 1)];
     for (size_t i = 0; i < ValueTables::FirWindowNames.size(); ++i)
         items.push_back({QString::fromLatin1(ValueTables::FirWindowNames[i]), true, int(i) == window});
     ownerCode() = 0;
@@ -400,11 +407,12 @@ void FrmEditSat::FIRParMenuItemSelected(int16_t k) {
     auto& p = params(device);
     if (ownerCode() == 1) {
         if (k < 0 || k > 8 || k == MES::GetFirTapsIndex_SAT(device, channel)) return;
-        storeFrequency(p[size_t(470 + o)], p[size_t(472 + o)], 256 + 32 * k);
+        storeFrequency(p[size_t(SatParam::OutputFirTapsHigh + o)], p[size_t(SatParam::OutputFirTapsLow + o)],
+                       256 + 32 * k);
         LoadFIR_SAT(device, channel);
     } else if (ownerCode() == 0) {
-        if (k < 0 || k > 10 || k == p[size_t(515 + o)]) return;
-        p[size_t(515 + o)] = uint8_t(k);
+        if (k < 0 || k > 10 || k == p[size_t(SatParam::FirWindowType + o)]) return;
+        p[size_t(SatParam::FirWindowType + o)] = uint8_t(k);
         LoadFIR_SAT(device, channel);
     }
 }
@@ -419,7 +427,8 @@ void FrmEditSat::UCWinAtt_KeyPress(const QString& text) {
         showWongValue();
         return;
     }
-    params(device)[size_t(513 + channel - 1)] = uint8_t(ParamBytes::WindowAttenuationToIndex(*value));
+    params(device)[size_t(SatParam::FirWindowAttenuation + channel - 1)] =
+        uint8_t(ParamBytes::WindowAttenuationToIndex(*value));
     LoadFIR_SAT(device, channel);
 }
 
@@ -428,7 +437,7 @@ void FrmEditSat::UCWinAtt_KeyUpDown(int16_t value) {
     const int16_t device = MES::state().CurrentDevice;
     const int16_t channel = EditSatTables::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
-    params(device)[size_t(513 + channel - 1)] = uint8_t(std::clamp<int>(99 - value, 0, 99));
+    params(device)[size_t(SatParam::FirWindowAttenuation + channel - 1)] = uint8_t(std::clamp<int>(99 - value, 0, 99));
     LoadFIR_SAT(device, channel);
 }
 
@@ -440,8 +449,8 @@ void FrmEditSat::TextFirFreq_Enter() {
     const int16_t channel = EditSatTables::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2) || !TextFirFreq) return;
     auto& p = params(device);
-    const int hi = channel == 1 ? 505 : 510;
-    const int lo = channel == 1 ? 507 : 512;
+    const int hi = channel == 1 ? SatParam::FirLowPassFreqHigh : SatParam::FirHighPassFreqHigh + 1;
+    const int lo = channel == 1 ? SatParam::FirLowPassFreqLow : SatParam::FirHighPassFreqLow + 1;
     if (enterFrequency(TextFirFreq, p[size_t(hi)], p[size_t(lo)], graphs::kFirXoverFrequencyMinHz,
                        MES::kXoverFrequencyMaxHz))
         LoadFIR_SAT(device, channel);
@@ -453,7 +462,7 @@ void FrmEditSat::LoadFIR_SAT(int16_t device, int16_t channel) {
     graphs::DesignFirXover(device, channel);
     MES::SendFirParams_SAT(device, channel);
     ModFirTransfer::WriteSatFirBlock(device, channel, 2);
-    ModTxRx::TxCommand(device, 17, 1, uint8_t(channel - 1), 0, 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdLoadFir, 1, uint8_t(channel - 1), 0, 0, 0, 0, 0, 0);
     graphs::RefreshGraph(device, channel);
     showLatencies(device, channel);
     MES::LoadFirToDevice_SAT(device, channel);

@@ -1,6 +1,7 @@
 // The ZAZ button of the SAT edit window: starts the room-EQ program for the window's device.
 #include "editor/sat/FrmEditSat.h"
 
+#include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -18,13 +19,15 @@
 
 namespace editor {
 
+namespace Info = common::Info;
 void FrmEditSat::UCBtnZAZ_Click() {
     SetCurrentDeviceFromWindow();
     const int16_t device = ModEditSat::state().CurrentDevice;
     if (device < 1 || device > kMaxDevices) return;
     const auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
     // The firmware stored for an off-line unit may be stale: only a unit on-line is refused.
-    if (Devices::record(device).IsOnline == -1 && info[1] * 100 + info[2] * 10 + info[3] < 29) {
+    if (Devices::record(device).IsOnline == -1 &&
+        info[Info::FirmwareDigits] * 100 + info[Info::FirmwareDigits + 1] * 10 + info[Info::FirmwareDigits + 2] < 29) {
         platform::showMessage(
             QStringLiteral("Detect an old version, please update the firmware with release >= v0.2.9 to use the ZUNFELD"),
             QStringLiteral("Can't open"), platform::Buttons::Ok, platform::Icon::Warning);

@@ -1,5 +1,7 @@
 #include "editor/sat/FrmOutXoverMode.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -40,10 +42,13 @@
 namespace editor {
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
+
 XoverModeWindow::State g_state;
 
 uint8_t* params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)].data(); }
-bool bridged(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)][261] != 0; }
+bool bridged(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode] != 0; }
 uint8_t kindOf(int16_t device) { return Devices::record(device).Kind; }
 int frequencyAt(const uint8_t* p, int high, int low) { return p[high] * 256 + p[low]; }
 
@@ -292,7 +297,7 @@ void FrmOutXoverMode::showFirNameToolTip(int16_t output) {
 
 void FrmOutXoverMode::SetXovermodePageFrm(int16_t device, int16_t output) {
     if (!ModEditSat::validDevice(device) || (output != 1 && output != 2)) return;
-    setComboCaption(UCComboXoverMode, modeCaption(params(device)[520], output));
+    setComboCaption(UCComboXoverMode, modeCaption(params(device)[SatParam::XoverMode], output));
     SetInterfaceXoverModeFrm(device, output);
     showLatencyTexts(output);
     showFirNameToolTip(output);
@@ -303,14 +308,16 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
     const uint8_t* p = params(device);
     const int o = output - 1;
     const int16_t other = int16_t(3 - output);
-    const uint8_t mode = p[520];
+    const uint8_t mode = p[SatParam::XoverMode];
     const auto showHp = [&](uint8_t type) {
         setComboCaption(UCComboHpLp[0], slopeName(type));
-        TextHpLpF[0]->setText(QString::number(frequencyAt(p, 346 + o, 348 + o)));
+        TextHpLpF[0]->setText(
+            QString::number(frequencyAt(p, SatParam::OutputHighPassFreqHigh + o, SatParam::OutputHighPassFreqLow + o)));
     };
     const auto showLp = [&](uint8_t type) {
         setComboCaption(UCComboHpLp[1], slopeName(type));
-        TextHpLpF[1]->setText(QString::number(frequencyAt(p, 352 + o, 354 + o)));
+        TextHpLpF[1]->setText(
+            QString::number(frequencyAt(p, SatParam::OutputLowPassFreqHigh + o, SatParam::OutputLowPassFreqLow + o)));
     };
     // Taps and names of both outputs are written again; outside a mode change SuspendSend keeps
     // them local.
@@ -326,15 +333,16 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
     switch (mode) {
     case 0: {
         Label13[7]->setText(QStringLiteral("IIR - HIGH PASS"));
-        showHp(p[344 + o]);
+        showHp(p[SatParam::OutputHighPassType + o]);
         graphs::ComputeSatXoverResponse(device, 0, output);
         graphs::ComputeSatXoverResponse(device, 0, other);
         Label13[8]->setText(QStringLiteral("IIR - LOW PASS"));
-        showLp(p[350 + o]);
+        showLp(p[SatParam::OutputLowPassType + o]);
         graphs::ComputeSatXoverResponse(device, 1, output);
         graphs::ComputeSatXoverResponse(device, 1, other);
         // A steep crossing-side slope already carries the other filter: the cover takes its place.
-        const bool covered = output == 1 ? p[350] >= 15 : p[345] >= 15;
+        const bool covered =
+            output == 1 ? p[SatParam::OutputLowPassType] >= 15 : p[SatParam::OutputHighPassType + 1] >= 15;
         place(FrameParam[8], true, 405, 0);
         place(FrameParam[0], true, 405, 450);
         place(FrameParam[10], false, 405, 450);
@@ -345,7 +353,7 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
         designBoth(false);
         SmallHelpers::SetFirNameToolTip(device, 2, output);
         showFirNameToolTip(output);
-        const int16_t off = ParamBytes::TestBit(int16_t(o), 0, 0, 0, p[437]);
+        const int16_t off = ParamBytes::TestBit(int16_t(o), 0, 0, 0, p[SatParam::OutputFirEnable]);
         UCBtnFirEn[2]->setCaption(off == 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
         UCBtnFirEn[2]->setStatus(off == 0 ? 1 : 0);
         CheckModeLatency->setText(QStringLiteral("Remove FIR latency"));
@@ -354,12 +362,14 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
     case 1:
         if (output == 1) {
             Label13[7]->setText(QStringLiteral("IIR - HIGH PASS"));
-            setComboCaption(UCComboHpLp[0], slopeName(p[344]));
-            TextHpLpF[0]->setText(QString::number(frequencyAt(p, 346, 348)));
+            setComboCaption(UCComboHpLp[0], slopeName(p[SatParam::OutputHighPassType]));
+            TextHpLpF[0]->setText(
+                QString::number(frequencyAt(p, SatParam::OutputHighPassFreqHigh, SatParam::OutputHighPassFreqLow)));
         } else {
             Label13[8]->setText(QStringLiteral("IIR - LOW PASS"));
-            setComboCaption(UCComboHpLp[1], slopeName(p[351]));
-            TextHpLpF[1]->setText(QString::number(frequencyAt(p, 353, 355)));
+            setComboCaption(UCComboHpLp[1], slopeName(p[SatParam::OutputLowPassType + 1]));
+            TextHpLpF[1]->setText(QString::number(
+                frequencyAt(p, SatParam::OutputLowPassFreqHigh + 1, SatParam::OutputLowPassFreqLow + 1)));
         }
         graphs::ComputeSatXoverResponse(device, 0, output);
         graphs::ComputeSatXoverResponse(device, 0, other);
@@ -379,9 +389,9 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
         break;
     case 2:
         Label13[7]->setText(QStringLiteral("MIR - HIGH PASS"));
-        showHp(p[521 + o]);
+        showHp(p[SatParam::MirHighPassType + o]);
         Label13[8]->setText(QStringLiteral("MIR - LOW PASS"));
-        showLp(p[523 + o]);
+        showLp(p[SatParam::MirLowPassType + o]);
         place(FrameParam[8], true, 405, 0);
         place(FrameParam[0], false, 405, 450);
         place(FrameParam[10], true, 405, 450);
@@ -404,7 +414,7 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
 
 void FrmOutXoverMode::UCComboXoverMode_Click() {
     if (!ModEditSat::validDevice(m_device)) return;
-    const uint8_t mode = params(m_device)[520];
+    const uint8_t mode = params(m_device)[SatParam::XoverMode];
     XoverOutModeMenuItem[0]->setText(QString::fromLatin1(ValueTables::OutputModeNames[0]));
     XoverOutModeMenuItem[1]->setText(QString::fromLatin1(ValueTables::OutputModeNames[CurrentOut == 1 ? 1 : 3]));
     XoverOutModeMenuItem[2]->setText(QString::fromLatin1(ValueTables::OutputModeNames[CurrentOut == 1 ? 2 : 4]));
@@ -428,7 +438,7 @@ void FrmOutXoverMode::XoverOutModeMenuItemSelected(int16_t index) {
 
 void FrmOutXoverMode::UpdateXoverOutModeFrm(int16_t device, int16_t output, int16_t mode) {
     if (!ModEditSat::validDevice(device) || (output != 1 && output != 2) || mode < 0 || mode > 2) return;
-    if (params(device)[520] == mode) return;
+    if (params(device)[SatParam::XoverMode] == mode) return;
     setComboCaption(UCComboXoverMode, modeCaption(uint8_t(mode), output));
     // The module stores the mode, resets or designs both outputs' taps, writes them with their
     // names and sends command 31; the page then shows the result without sending it again.

@@ -1,5 +1,7 @@
 #include "editor/sat/FrmOutXoverMode.h"
 
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -36,6 +38,9 @@ namespace editor {
 void setComboCaption(platform::UCCombo* combo, const QString& caption);  // FrmOutXoverMode.cpp
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
+
 namespace PB = ParamBytes;
 namespace MES = ModEditSat;
 
@@ -48,8 +53,12 @@ QString slopeName(uint8_t type) {
 }
 
 // Frequency bytes of a filter of output o: high pass 346/348, low pass 352/354.
-int highByte(int16_t filter, int o) { return (filter == 0 ? 346 : 352) + o; }
-int lowByte(int16_t filter, int o) { return (filter == 0 ? 348 : 354) + o; }
+int highByte(int16_t filter, int o) {
+    return (filter == 0 ? SatParam::OutputHighPassFreqHigh : SatParam::OutputLowPassFreqHigh) + o;
+}
+int lowByte(int16_t filter, int o) {
+    return (filter == 0 ? SatParam::OutputHighPassFreqLow : SatParam::OutputLowPassFreqLow) + o;
+}
 
 // The attenuation index of a window type: the stored one for the adjustable types, else fixed.
 struct WindowAttenuation {
@@ -72,7 +81,7 @@ WindowAttenuation windowAttenuation(uint8_t type, uint8_t stored) {
 }
 
 void loadCoefficients(int16_t device, int16_t output) {
-    ModTxRx::TxCommand(device, 17, 1, uint8_t(output - 1), 0, 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdLoadFir, 1, uint8_t(output - 1), 0, 0, 0, 0, 0, 0);
 }
 
 int toTwips(int px) { return platform::toTwips(px); }
@@ -135,15 +144,15 @@ void FrmOutXoverMode::UCComboHpLp_Click(int16_t filter) {
     const uint8_t* p = params(m_device);
     const int o = CurrentOut - 1;
     PopupOwnerCode = int16_t(10 + filter);
-    const uint8_t mode = p[520];
+    const uint8_t mode = p[SatParam::XoverMode];
     if (mode == 0 || mode == 1) {
-        const uint8_t current = p[(filter == 0 ? 344 : 350) + o];
+        const uint8_t current = p[(filter == 0 ? SatParam::OutputHighPassType : SatParam::OutputLowPassType) + o];
         for (int i = 0; i < 23; ++i) {
             XoverHpLpMenuItem[size_t(i)]->setVisible(i <= 8);
             XoverHpLpMenuItem[size_t(i)]->setChecked(i <= 8 && i == current);
         }
     } else if (mode == 2) {
-        const uint8_t current = p[(filter == 0 ? 521 : 523) + o];
+        const uint8_t current = p[(filter == 0 ? SatParam::MirHighPassType : SatParam::MirLowPassType) + o];
         for (int i = 0; i < 23; ++i) {
             XoverHpLpMenuItem[size_t(i)]->setVisible(true);
             XoverHpLpMenuItem[size_t(i)]->setChecked(i == current);
@@ -164,24 +173,24 @@ void FrmOutXoverMode::XoverHpLpMenuItemSelected(int16_t index) {
         return;
     uint8_t* p = params(m_device);
     const int o = CurrentOut - 1;
-    const uint8_t mode = p[520];
+    const uint8_t mode = p[SatParam::XoverMode];
     if (mode == 0 || mode == 1) {
-        uint8_t& type = p[(filter == 0 ? 344 : 350) + o];
+        uint8_t& type = p[(filter == 0 ? SatParam::OutputHighPassType : SatParam::OutputLowPassType) + o];
         if (type == index) return;
         type = uint8_t(index);
         setComboCaption(UCComboHpLp[size_t(filter)], slopeName(type));
         LoadHPLPFrm(m_device, filter, CurrentOut);
     } else if (mode == 2) {
-        uint8_t& type = p[(filter == 0 ? 521 : 523) + o];
-        uint8_t& partner = p[(filter == 0 ? 523 : 521) + o];
+        uint8_t& type = p[(filter == 0 ? SatParam::MirHighPassType : SatParam::MirLowPassType) + o];
+        uint8_t& partner = p[(filter == 0 ? SatParam::MirLowPassType : SatParam::MirHighPassType) + o];
         if (type == index) return;
         type = uint8_t(index);
         // The MIR pair is of one family: an IIR slope beside an NXF type (or the reverse) takes
         // the partner along; Bypass on either side stands alone.
         const bool iir = index >= 1 && index <= 12, nxf = index >= 15 && index <= 22;
         if ((iir && partner > 12) || (nxf && partner >= 1 && partner <= 12)) partner = uint8_t(index);
-        setComboCaption(UCComboHpLp[0], slopeName(p[521 + o]));
-        setComboCaption(UCComboHpLp[1], slopeName(p[523 + o]));
+        setComboCaption(UCComboHpLp[0], slopeName(p[SatParam::MirHighPassType + o]));
+        setComboCaption(UCComboHpLp[1], slopeName(p[SatParam::MirLowPassType + o]));
         LoadHPLPFrm(m_device, filter, CurrentOut);
     }
 }
@@ -197,7 +206,7 @@ void FrmOutXoverMode::TextHpLpF_Enter(int16_t filter) {
 
 void FrmOutXoverMode::LoadHPLPFrm(int16_t device, int16_t filter, int16_t output) {
     if (!MES::validDevice(device) || !validOutput(output)) return;
-    const uint8_t mode = params(device)[520];
+    const uint8_t mode = params(device)[SatParam::XoverMode];
     if (mode == 0 || mode == 1) {
         LoadButterworthFilterFrm(device, filter, output);
         graphs::ComputeSatXoverResponse(device, filter, output);
@@ -213,7 +222,7 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
     uint8_t* p = params(device);
     const int o = output - 1;
     const int hi = highByte(filter, o), lo = lowByte(filter, o);
-    const uint8_t type = p[(filter == 0 ? 344 : 350) + o];
+    const uint8_t type = p[(filter == 0 ? SatParam::OutputHighPassType : SatParam::OutputLowPassType) + o];
     QLineEdit* box = TextHpLpF[size_t(filter)];
     std::optional<double> typed = MES::parseEntryNumber(box->text());
     if (!typed) {
@@ -233,14 +242,15 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
         SmallHelpers::PlaceFrame(other, nxf ? 0 : -1, 1020, 0, top, 4035);
     }
     EditSatFamilyControls::storeFrequency(p[hi], p[lo], hz);
-    ModTxRx::TxCommand(device, 10, 1, uint8_t(output - 1), uint8_t(filter), p[hi], p[lo], type, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdXoverFilter, 1, uint8_t(output - 1), uint8_t(filter), p[hi], p[lo], type,
+                       0, 0);
 }
 
 // ---- MIR ----
 
 void FrmOutXoverMode::UpdateMIRFrm(int16_t device, int16_t output) {
     if (!MES::validDevice(device) || !validOutput(output)) return;
-    const bool on = PB::TestBit(int16_t(output - 1), 0, 0, 0, params(device)[525]) == 1;
+    const bool on = PB::TestBit(int16_t(output - 1), 0, 0, 0, params(device)[SatParam::MirMinLatency]) == 1;
     UCBtnMirMinLatency->setCaption(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     UCBtnMirMinLatency->setStatus(on ? 1 : 0);
 }
@@ -249,8 +259,9 @@ void FrmOutXoverMode::UCBtnMirMinLatency_ButtonClick() {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut)) return;
     uint8_t* p = params(m_device);
     const int16_t bit = int16_t(CurrentOut - 1);
-    PB::SetBitInBytes(bit, int16_t(1 - PB::TestBit(bit, 0, 0, 0, p[525])), 0, 0, 0, p[525]);
-    p[525] = PB::state().CmdParamBuffer[3];
+    PB::SetBitInBytes(bit, int16_t(1 - PB::TestBit(bit, 0, 0, 0, p[SatParam::MirMinLatency])), 0, 0, 0,
+                      p[SatParam::MirMinLatency]);
+    p[SatParam::MirMinLatency] = PB::state().CmdParamBuffer[3];
     LoadMIRFrm(m_device, CurrentOut);
 }
 
@@ -271,7 +282,7 @@ void FrmOutXoverMode::LoadMIRFrm(int16_t device, int16_t output) {
 void FrmOutXoverMode::UCBtnFirEn_ButtonClick(int16_t index) {
     if (index != 2 || !MES::validDevice(m_device) || !validOutput(CurrentOut)) return;
     uint8_t* p = params(m_device);
-    p[437] = uint8_t(p[437] ^ (1u << (CurrentOut - 1)));
+    p[SatParam::OutputFirEnable] = uint8_t(p[SatParam::OutputFirEnable] ^ (1u << (CurrentOut - 1)));
     LoadFIREnableFrm(m_device, CurrentOut, index);
     RedrawXoverGraph();
     MES::LinkFirEnable_SAT(m_device, CurrentOut, index);
@@ -279,10 +290,10 @@ void FrmOutXoverMode::UCBtnFirEn_ButtonClick(int16_t index) {
 
 void FrmOutXoverMode::LoadFIREnableFrm(int16_t device, int16_t output, int16_t) {
     if (!MES::validDevice(device) || !validOutput(output)) return;
-    const int16_t off = PB::TestBit(int16_t(output - 1), 0, 0, 0, params(device)[437]);
+    const int16_t off = PB::TestBit(int16_t(output - 1), 0, 0, 0, params(device)[SatParam::OutputFirEnable]);
     UCBtnFirEn[2]->setCaption(off == 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     UCBtnFirEn[2]->setStatus(off == 0 ? 1 : 0);
-    ModTxRx::TxCommand(device, 13, 1, uint8_t(output - 1), uint8_t(off), 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdFirEnable, 1, uint8_t(output - 1), uint8_t(off), 0, 0, 0, 0, 0);
 }
 
 void FrmOutXoverMode::ImageBtn_Click(int16_t index) {
@@ -301,7 +312,7 @@ void FrmOutXoverMode::ImageBtn_Click(int16_t index) {
 
 void FrmOutXoverMode::UCComboWinType_Click() {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut)) return;
-    const uint8_t type = params(m_device)[515 + CurrentOut - 1];
+    const uint8_t type = params(m_device)[SatParam::FirWindowType + CurrentOut - 1];
     for (int i = 0; i < 11; ++i) {
         QAction* a = FIRParMenuItem[size_t(i)];
         a->setText(QString::fromLatin1(ValueTables::FirWindowNames[size_t(i)]));
@@ -332,11 +343,12 @@ void FrmOutXoverMode::firParameterPicked(int16_t index) {
     uint8_t* p = params(m_device);
     const int o = CurrentOut - 1;
     if (PopupOwnerCode == 10) {
-        if (index < 0 || index > 10 || p[515 + o] == index) return;
-        p[515 + o] = uint8_t(index);
+        if (index < 0 || index > 10 || p[SatParam::FirWindowType + o] == index) return;
+        p[SatParam::FirWindowType + o] = uint8_t(index);
     } else if (PopupOwnerCode == 11) {
         if (index < 0 || index > 8 || MES::GetFirTapsIndex_SAT(m_device, CurrentOut) == index) return;
-        EditSatFamilyControls::storeFrequency(p[470 + o], p[472 + o], 256 + 32 * index);
+        EditSatFamilyControls::storeFrequency(p[SatParam::OutputFirTapsHigh + o], p[SatParam::OutputFirTapsLow + o],
+                                              256 + 32 * index);
     } else {
         return;
     }
@@ -350,13 +362,13 @@ void FrmOutXoverMode::UCWinAtt_KeyPress(const QString& text) {
         UCWinAtt_KeyPressError();
         return;
     }
-    params(m_device)[513 + CurrentOut - 1] = uint8_t(PB::WindowAttenuationToIndex(*value));
+    params(m_device)[SatParam::FirWindowAttenuation + CurrentOut - 1] = uint8_t(PB::WindowAttenuationToIndex(*value));
     LoadFIRFrm(m_device, CurrentOut);
 }
 
 void FrmOutXoverMode::UCWinAtt_KeyUpDown(int16_t value) {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut)) return;
-    params(m_device)[513 + CurrentOut - 1] = uint8_t(99 - std::clamp<int>(value, 0, 99));
+    params(m_device)[SatParam::FirWindowAttenuation + CurrentOut - 1] = uint8_t(99 - std::clamp<int>(value, 0, 99));
     LoadFIRFrm(m_device, CurrentOut);
 }
 
@@ -367,7 +379,8 @@ void FrmOutXoverMode::UCWinAtt_KeyPressError() {
 
 void FrmOutXoverMode::TextFirFreq_Enter() {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut)) return;
-    const int hi = CurrentOut == 1 ? 505 : 510, lo = CurrentOut == 1 ? 507 : 512;
+    const int hi = CurrentOut == 1 ? SatParam::FirLowPassFreqHigh : SatParam::FirHighPassFreqHigh + 1,
+              lo = CurrentOut == 1 ? SatParam::FirLowPassFreqLow : SatParam::FirHighPassFreqLow + 1;
     uint8_t* p = params(m_device);
     if (EditSatFamilyControls::enterFrequency(TextFirFreq, p[hi], p[lo], graphs::kFirXoverFrequencyMinHz,
                                               MES::kXoverFrequencyMaxHz))
@@ -391,12 +404,14 @@ void FrmOutXoverMode::UpdateFIRFrm(int16_t device, int16_t output) {
     const uint8_t* p = params(device);
     const int o = output - 1;
     setComboCaption(UCComboNtaps, QString::fromLatin1(ValueTables::FirTapsList[size_t(MES::GetFirTapsIndex_SAT(device, output))]));
-    const uint8_t type = p[515 + o];
+    const uint8_t type = p[SatParam::FirWindowType + o];
     setComboCaption(UCComboWinType, type < ValueTables::FirWindowNames.size()
                                         ? QString::fromLatin1(ValueTables::FirWindowNames[type])
                                         : QStringLiteral("---"));
-    TextFirFreq->setText(QString::number(output == 1 ? p[505] * 256 + p[507] : p[510] * 256 + p[512]));
-    WindowAttenuation a = windowAttenuation(type, p[513 + o]);
+    TextFirFreq->setText(QString::number(
+        output == 1 ? p[SatParam::FirLowPassFreqHigh] * 256 + p[SatParam::FirLowPassFreqLow]
+                    : p[SatParam::FirHighPassFreqHigh + 1] * 256 + p[SatParam::FirHighPassFreqLow + 1]));
+    WindowAttenuation a = windowAttenuation(type, p[SatParam::FirWindowAttenuation + o]);
     if (a.index < 0) a.index = 0;  // an unknown type keeps the box's enabled state
     else if (a.adjustable && UCWinAtt->eEnable == 0) UCWinAtt->eEnabled(-1);
     else if (!a.adjustable && UCWinAtt->eEnable != 0) UCWinAtt->eEnabled(0);

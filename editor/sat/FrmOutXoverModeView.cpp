@@ -1,5 +1,6 @@
 #include "editor/sat/FrmOutXoverMode.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ValueTables.h"
@@ -30,6 +31,8 @@ namespace editor {
 void setComboCaption(platform::UCCombo* combo, const QString& caption);  // FrmOutXoverMode.cpp
 
 namespace {
+namespace SatParam = common::SatParam;
+
 constexpr uint32_t kGrey = 0xC0C0C0;
 constexpr uint32_t kOrange = 0x277FFF;  // RGB(255, 127, 39)
 
@@ -146,7 +149,7 @@ void FrmOutXoverMode::RedrawXoverGraph() {
         const int32_t offset = view.PhaseUnwrapped == 1 ? m.PhaseOffset : 0;
         for (int16_t n = 1; n <= 2; ++n) {
             if (UCBtnView[size_t(n - 1)]->status() != 1) continue;
-            const uint8_t mode = DeviceImages::state().SatParams[size_t(m_device)][520];
+            const uint8_t mode = DeviceImages::state().SatParams[size_t(m_device)][SatParam::XoverMode];
             const XoverModeCurves::OutputCurves& c = curves.outputs[size_t(n - 1)];
             XoverGraph::XoverGraphPicture::Trace t;
             t.bgr = uint32_t(ValueTables::SatCurveColours[size_t(n)]);
@@ -225,7 +228,8 @@ void FrmOutXoverMode::setViewOptionColours() {
 }
 
 void FrmOutXoverMode::showViewOptionsFor(int16_t graphView) {
-    const bool mir = ModEditSat::validDevice(m_device) && DeviceImages::state().SatParams[size_t(m_device)][520] == 2;
+    const bool mir = ModEditSat::validDevice(m_device) &&
+                     DeviceImages::state().SatParams[size_t(m_device)][SatParam::XoverMode] == 2;
     const bool phase = graphView == 1;
     ShowThresholdControls((phase && !mir) || graphView == 2);
     ShowScaleXCombo(phase);

@@ -2,6 +2,8 @@
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/ModEditSatXover.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -18,9 +20,10 @@ namespace editor::ModEditSat {
 
 namespace {
 State g_state;
-constexpr int kLinkByte = 260;
-constexpr int kOutputModeByte = 261;
 }  // namespace
+
+namespace Info = common::Info;
+namespace SatParam = common::SatParam;
 
 State& state() { return g_state; }
 void reset() { g_state = State{}; }
@@ -45,12 +48,12 @@ void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void
     const auto& info = DeviceImages::state().SatInfoBlocks;
     const DeviceRecord& source = Devices::record(device);
     for (int16_t bit = 0; bit <= 2; ++bit) {
-        if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(device)][kLinkByte]) != 1) continue;
+        if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(device)][Info::LinkGroups]) != 1) continue;
         for (int16_t target = 1; target <= kMaxDevices; ++target) {
             const DeviceRecord& t = Devices::record(target);
             if (t.Kind == 1 || t.InUse == 0 || t.Kind != source.Kind || target == device) continue;
-            if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(target)][kLinkByte]) != 1) continue;
-            if (rule.sameOutputMode && info[size_t(target)][kOutputModeByte] != info[size_t(device)][kOutputModeByte])
+            if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(target)][Info::LinkGroups]) != 1) continue;
+            if (rule.sameOutputMode && info[size_t(target)][Info::OutputMode] != info[size_t(device)][Info::OutputMode])
                 continue;
             if (rule.secondSourceOnly && t.ModelVariant != 1 && t.ModelVariant != 6) continue;
             visit(target);
@@ -128,19 +131,22 @@ void RefreshInputFamilies_SAT(int16_t device) {
     const auto& p = DeviceImages::state().SatParams[size_t(device)];
     View::showSecondSource(device, Devices::record(device).ModelVariant);
     SendInputSource_SAT(device);
-    View::setNoiseLevelUpDown(device, int16_t(std::min<int>(DeviceImages::state().SatInfoBlocks[size_t(device)][224], 40)));
+    View::setNoiseLevelUpDown(
+        device, int16_t(std::min<int>(DeviceImages::state().SatInfoBlocks[size_t(device)][Info::NoiseLevel], 40)));
     SendNoiseLevel_SAT(device);
     SendNoiseGenerator_SAT(device);
     for (int16_t k = 0; k <= 1; ++k) {
-        View::setSourceGainUpDown(device, k, p[size_t(18 + k)]);
+        View::setSourceGainUpDown(device, k, p[size_t(SatParam::SourceGain + k)]);
         SendSourceGain_SAT(device, k);
     }
-    View::setGateSliders(device, {positionOfIndex(p[26], kGateSliderMax[0]), positionOfIndex(p[28] & 0x7F, kGateSliderMax[1]),
-                                  positionOfIndex(p[27], kGateSliderMax[2])});
+    View::setGateSliders(device, {positionOfIndex(p[SatParam::GateThreshold], kGateSliderMax[0]),
+                                  positionOfIndex(p[SatParam::GateAttack] & 0x7F, kGateSliderMax[1]),
+                                  positionOfIndex(p[SatParam::GateRelease], kGateSliderMax[2])});
     SendNoiseGate_SAT(device, 0);
     RefreshDelay_SAT(device, 0);
     SendPolarity_SAT(device, 0);
-    View::setLoudnessSliders(device, {positionOfIndex(p[30] & 0x7F, kLoudnessSliderMax), positionOfIndex(p[29], kLoudnessSliderMax)});
+    View::setLoudnessSliders(device, {positionOfIndex(p[SatParam::LoudnessLow] & 0x7F, kLoudnessSliderMax),
+                                      positionOfIndex(p[SatParam::LoudnessHigh], kLoudnessSliderMax)});
     SendLoudnessFilter_SAT(device);
     std::array<int16_t, 6> positions{};
     for (int f = 0; f < 6; ++f)
@@ -167,7 +173,7 @@ void RefreshOutputFamilies_SAT(int16_t device) {
     if (channel == 0) {
         showGainAndMute(0);
         // The input's switch is painted only while the INPUT page shows: bring it up to date.
-        ShowPolarity_SAT(device, 0, p[22], 0);
+        ShowPolarity_SAT(device, 0, p[SatParam::InputPolarity], 0);
     }
     if (channel != 1 && channel != 2) return;
     RefreshDelay_SAT(device, channel);

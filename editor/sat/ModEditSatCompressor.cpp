@@ -1,5 +1,7 @@
 #include "editor/sat/ModEditSat.h"
 
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -44,7 +46,7 @@ void sendCompressor(int16_t device, int16_t channel) {
     data[6] = p[size_t(compByte(channel, 2))];
     data[7] = p[size_t(compByte(channel, 5))];
     data[8] = p[size_t(autoSwitchByte(channel))];
-    ModTxRx::TxCommand(device, 7, {});
+    ModTxRx::TxCommand(device, common::Protocol::kCmdCompressor, {});
 }
 
 bool switchBit(int16_t device, int16_t channel, int16_t bit) {
@@ -127,15 +129,20 @@ void linkSwitches(int16_t device, int16_t channel) {
 }  // namespace
 
 int compByte(int16_t channel, int field) {
-    static constexpr std::array<int, 6> input{328, 331, 332, 330, 329, 333};
-    static constexpr std::array<int, 6> output{474, 480, 482, 478, 476, 484};
+    namespace SatParam = common::SatParam;
+    static constexpr std::array<int, 6> input{SatParam::InputCompThreshold, SatParam::InputCompRatio,
+                                              SatParam::InputCompKnee,      SatParam::InputCompRelease,
+                                              SatParam::InputCompAttack,    SatParam::InputCompMakeup};
+    static constexpr std::array<int, 6> output{SatParam::OutputCompThreshold, SatParam::OutputCompRatio,
+                                               SatParam::OutputCompKnee,      SatParam::OutputCompRelease,
+                                               SatParam::OutputCompAttack,    SatParam::OutputCompMakeup};
     if (field < 0 || field > 5 || !validChannel(channel)) return -1;
     return channel == 0 ? input[size_t(field)] : output[size_t(field)] + channel - 1;
 }
 
 int autoSwitchByte(int16_t channel) {
     if (!validChannel(channel)) return -1;
-    return channel == 0 ? 327 : 501 + channel - 1;
+    return channel == 0 ? common::SatParam::InputAutoCompressor : common::SatParam::OutputAutoCompressor + channel - 1;
 }
 
 QString compText(int field, int index) {

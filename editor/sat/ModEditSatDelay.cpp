@@ -1,5 +1,8 @@
 #include "editor/sat/ModEditSat.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -36,8 +39,9 @@ DelaySteps stepsFromBytes(int16_t device, int16_t channel) {
 void sendDelay(int16_t device, int16_t channel) {
     const auto b = delayBytes(channel);
     const auto& p = params(device);
-    ModTxRx::TxCommand(device, 2, channel == 0 ? 0 : 1, channel == 0 ? 0 : uint8_t(channel - 1), p[size_t(b[0])],
-                       p[size_t(b[1])], p[size_t(b[2])], 0, 0, 0);
+    ModTxRx::TxCommand(device, common::Protocol::kCmdDelay, channel == 0 ? 0 : 1,
+                       channel == 0 ? 0 : uint8_t(channel - 1), p[size_t(b[0])], p[size_t(b[1])], p[size_t(b[2])], 0, 0,
+                       0);
 }
 
 QString cutText(double value, int16_t unit) {
@@ -48,9 +52,10 @@ QString cutText(double value, int16_t unit) {
 }  // namespace
 
 std::array<int, 3> delayBytes(int16_t channel) {
-    if (channel == 0) return {23, 24, 25};
+    namespace SatParam = common::SatParam;
+    if (channel == 0) return {SatParam::InputDelay, SatParam::InputDelay + 1, SatParam::InputDelay + 2};
     const int o = channel - 1;
-    return {338 + o, 340 + o, 342 + o};
+    return {SatParam::OutputDelay + o, SatParam::OutputDelay + 2 + o, SatParam::OutputDelay + 4 + o};
 }
 
 int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 300 : 40; }
@@ -79,7 +84,9 @@ QString delayText(DelaySteps delay, int16_t unit) {
 QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel) {
     if (channel != 0 || !validDevice(device)) return {};
     const auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
-    const double ms = (info[230] * 12288.0 + info[231] * 48.0 + info[232]) * kStepMs;
+    namespace Info = common::Info;
+    const double ms =
+        (info[Info::GroupDelay] * 12288.0 + info[Info::GroupDelay + 1] * 48.0 + info[Info::GroupDelay + 2]) * kStepMs;
     if (ms == 0) return {};
     return QStringLiteral("+") + cutText(ms, delayUnit(device));
 }

@@ -1,5 +1,8 @@
 #include "editor/sat/ModEditSat.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
@@ -16,12 +19,8 @@ namespace editor::ModEditSat {
 
 namespace {
 
-constexpr int kInputGain = 20;
-constexpr int kInputMute = 21;
-constexpr int kInputPolarity = 22;
-constexpr int kOutputMuteBits = 336;
-constexpr int kOutputPolarityBits = 337;
-constexpr int kGroupOffsetByte = 229;
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
 constexpr uint8_t kNoGroupOffset = 131;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
@@ -88,15 +87,15 @@ bool windowOnOutputPage(int16_t device) {
 }  // namespace
 
 int gainByte(int16_t channel) {
-    if (channel == 0) return kInputGain;
-    return outputChannel(channel) ? 334 + channel - 1 : -1;
+    if (channel == 0) return SatParam::InputGain;
+    return outputChannel(channel) ? SatParam::OutputGain + channel - 1 : -1;
 }
 
 QString gainText(int code) { return ParamBytes::LevelCodeToText(uint8_t(std::clamp(code, 0, 255))); }
 
 std::optional<QString> groupGainOffsetCaption(int16_t device) {
     if (!validDevice(device) || !windowShowsInput(device)) return std::nullopt;
-    const uint8_t code = DeviceImages::state().SatInfoBlocks[size_t(device)][kGroupOffsetByte];
+    const uint8_t code = DeviceImages::state().SatInfoBlocks[size_t(device)][common::Info::GroupGain];
     if (code == kNoGroupOffset) return std::nullopt;
     return (code > kNoGroupOffset ? QStringLiteral("+") : QString()) + gainText(code) + QStringLiteral("dB");
 }
@@ -108,7 +107,7 @@ void ShowGroupGainOffset_SAT(int16_t device) {
 
 void ShowGain_SAT(int16_t device) {
     if (!validDevice(device)) return;
-    const int16_t position = positionOfIndex(params(device)[kInputGain], kGainFaderMax);
+    const int16_t position = positionOfIndex(params(device)[SatParam::InputGain], kGainFaderMax);
     const QString text = gainText(kGainFaderMax - position);
     const auto& groups = Groups::state().ZelvoGroups;
     for (int16_t g = 0; g < Groups::kGroupCount; ++g) {
@@ -131,7 +130,7 @@ void SendGain_SAT(int16_t device, int16_t channel, int16_t k) {
     const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
     p[size_t(byte)] = uint8_t(code);
     View::paintGain(device, position, gainText(code));
-    txChannel(device, 1, channel, code);
+    txChannel(device, Protocol::kCmdGain, channel, code);
     if (channel == 0) ShowGain_SAT(device);
 }
 
@@ -159,7 +158,7 @@ void LinkGain_SAT(int16_t device, int16_t channel) {
                 if (settings && settings->SatInputViewFlag == 1) graphs::RefreshGraph(t, channel);
             }
         } else {
-            txChannel(t, 1, channel, params(t)[size_t(byte)]);
+            txChannel(t, Protocol::kCmdGain, channel, params(t)[size_t(byte)]);
         }
         if (channel == 0) ShowGain_SAT(t);
         else if (windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
@@ -184,25 +183,23 @@ void ShowGroupMute_SAT(int16_t device, int16_t channel, int16_t muted) {
 
 void SendMute_SAT(int16_t device, int16_t channel) {
     if (!validDevice(device) || !validChannel(channel)) return;
-    const int16_t muted = flagOf(device, channel, kInputMute, kOutputMuteBits);
+    const int16_t muted = flagOf(device, channel, SatParam::InputMute, SatParam::OutputMutes);
     ShowMute_SAT(device, channel, muted);
-    txChannel(device, 3, channel, muted);
+    txChannel(device, Protocol::kCmdMute, channel, muted);
 }
 
 void SyncMute_SAT(int16_t device, int16_t channel) {
     if (!syncGuard(device, channel)) return;
-    if (!syncFlag(device, channel, kInputMute, kOutputMuteBits)) return;
-    ShowMute_SAT(device, channel, flagOf(device, channel, kInputMute, kOutputMuteBits));
+    if (!syncFlag(device, channel, SatParam::InputMute, SatParam::OutputMutes)) return;
+    ShowMute_SAT(device, channel, flagOf(device, channel, SatParam::InputMute, SatParam::OutputMutes));
 }
 
 void LinkMute_SAT(int16_t device, int16_t channel) {
     if (!validChannel(channel)) return;
     ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, channel](int16_t t) {
-        copyFlag(device, t, channel, kInputMute, kOutputMuteBits);
-        if (Devices::record(t).EditWindowOpen != 0 && windowShowsChannel(t, channel))
-            SendMute_SAT(t, channel);
-        else
-            txChannel(t, 3, channel, flagOf(t, channel, kInputMute, kOutputMuteBits));
+        copyFlag(device, t, channel, SatParam::InputMute, SatParam::OutputMutes);
+        if (Devices::record(t).EditWindowOpen != 0 && windowShowsChannel(t, channel)) SendMute_SAT(t, channel);
+        else txChannel(t, Protocol::kCmdMute, channel, flagOf(t, channel, SatParam::InputMute, SatParam::OutputMutes));
     });
 }
 
@@ -217,14 +214,14 @@ void ShowPolarity_SAT(int16_t device, int16_t channel, int16_t inverted, int16_t
 
 void SendPolarity_SAT(int16_t device, int16_t channel) {
     if (!validDevice(device) || !validChannel(channel)) return;
-    const int16_t inverted = flagOf(device, channel, kInputPolarity, kOutputPolarityBits);
+    const int16_t inverted = flagOf(device, channel, SatParam::InputPolarity, SatParam::OutputPolarities);
     ShowPolarity_SAT(device, channel, inverted, channel == 0 ? 0 : 1);
-    txChannel(device, 4, channel, inverted);
+    txChannel(device, Protocol::kCmdPolarity, channel, inverted);
 }
 
 void SyncPolarity_SAT(int16_t device, int16_t channel) {
     if (!syncGuard(device, channel)) return;
-    if (!syncFlag(device, channel, kInputPolarity, kOutputPolarityBits)) return;
+    if (!syncFlag(device, channel, SatParam::InputPolarity, SatParam::OutputPolarities)) return;
     if (channel == 0) {
         SendPolarity_SAT(device, 0);
         if (windowShowsInput(device)) graphs::RefreshGraph(device, 0);
@@ -238,14 +235,14 @@ void SyncPolarity_SAT(int16_t device, int16_t channel) {
 void LinkPolarity_SAT(int16_t device, int16_t channel) {
     if (!validChannel(channel)) return;
     ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, channel](int16_t t) {
-        copyFlag(device, t, channel, kInputPolarity, kOutputPolarityBits);
+        copyFlag(device, t, channel, SatParam::InputPolarity, SatParam::OutputPolarities);
         const bool open = Devices::record(t).EditWindowOpen != 0;
         if (channel == 0) {
             if (open) {
                 SendPolarity_SAT(t, 0);
                 if (windowShowsInput(t)) graphs::RefreshGraph(t, 0);
             } else {
-                txChannel(t, 4, 0, params(t)[kInputPolarity]);
+                txChannel(t, Protocol::kCmdPolarity, 0, params(t)[SatParam::InputPolarity]);
             }
             return;
         }
@@ -253,7 +250,8 @@ void LinkPolarity_SAT(int16_t device, int16_t channel) {
             SendPolarity_SAT(t, channel);
             graphs::RefreshGraph(t, channel);
         } else {
-            txChannel(t, 4, channel, flagOf(t, channel, kInputPolarity, kOutputPolarityBits));
+            txChannel(t, Protocol::kCmdPolarity, channel,
+                      flagOf(t, channel, SatParam::InputPolarity, SatParam::OutputPolarities));
         }
         if (windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
     });

@@ -1,6 +1,8 @@
 #include "editor/sat/ModEditSat.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -18,11 +20,9 @@ namespace editor::ModEditSat {
 
 namespace {
 
-constexpr int kStep = 492;
-constexpr int kMakeupTenths = 494;
-constexpr int kMakeupHundredths = 517;
-constexpr int kLhLink = 496;
-constexpr int kOutputMode = 261;
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
+namespace Info = common::Info;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
@@ -31,29 +31,31 @@ bool noMakeup(int16_t device) { return Devices::record(device).Kind == 6 || Devi
 
 int makeupOf(int16_t device, int16_t o) {
     const auto& p = params(device);
-    return 10 * p[size_t(kMakeupTenths + o)] + p[size_t(kMakeupHundredths + o)];
+    return 10 * p[size_t(SatParam::MakeupTenths + o)] + p[size_t(SatParam::MakeupHundredths + o)];
 }
 
 void sendStep(int16_t device, int16_t o) {
-    ModTxRx::TxCommand(device, 19, uint8_t(o), params(device)[size_t(kStep + o)], 0, 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdHardLimiter, uint8_t(o), params(device)[size_t(SatParam::HardLimiter + o)],
+                       0, 0, 0, 0, 0, 0);
 }
 
 void sendMakeup(int16_t device, int16_t o) {
     const auto& p = params(device);
-    ModTxRx::TxCommand(device, 1, 3, uint8_t(o), p[size_t(kMakeupTenths + o)], p[size_t(kMakeupHundredths + o)], 0, 0,
-                       0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdGain, Protocol::kGainSectionMakeup, uint8_t(o),
+                       p[size_t(SatParam::MakeupTenths + o)], p[size_t(SatParam::MakeupHundredths + o)], 0, 0, 0, 0);
 }
 
 void sendLhLink(int16_t device) {
-    const uint32_t address = uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(kLhLink));
-    ModTxRx::state().TxDataBuffer[0] = params(device)[kLhLink];
-    ModTxRx::TxCommand(device, 23, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), 0, 1, 0, 0, 0);
+    const uint32_t address = uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(SatParam::MakeupLink));
+    ModTxRx::state().TxDataBuffer[0] = params(device)[SatParam::MakeupLink];
+    ModTxRx::TxCommand(device, Protocol::kCmdBlockWrite, uint8_t(address >> 16), uint8_t(address >> 8),
+                       uint8_t(address), 0, 1, 0, 0, 0);
 }
 
 // The floor of the output a channel's fader shows: bridge mode has the OUT floor alone.
 int floorOfChannel(int16_t device, int16_t channel) {
     const HardLimiterFloor floor = hardLimiterFloor(device);
-    if (info(device)[kOutputMode] == 1) return floor.low;
+    if (info(device)[Info::OutputMode] == 1) return floor.low;
     return channel == 1 ? floor.low : floor.high;
 }
 
@@ -61,14 +63,14 @@ int floorOfChannel(int16_t device, int16_t channel) {
 bool raiseStep(int16_t device, int16_t o) {
     const HardLimiterFloor floor = hardLimiterFloor(device);
     const int least = o == 0 ? floor.low : floor.high;
-    auto& step = params(device)[size_t(kStep + o)];
+    auto& step = params(device)[size_t(SatParam::HardLimiter + o)];
     if (least < 0 || step >= least) return false;
     step = uint8_t(least);
     return true;
 }
 
 int16_t stepPosition(int16_t device, int16_t o) {
-    return int16_t(std::clamp<int>(params(device)[size_t(kStep + o)] + 1, 1, kHardLimiterFaderMax));
+    return int16_t(std::clamp<int>(params(device)[size_t(SatParam::HardLimiter + o)] + 1, 1, kHardLimiterFaderMax));
 }
 
 int16_t makeupPosition(int16_t device, int16_t o) {
@@ -90,7 +92,8 @@ QString hardLimiterText(int step) {
 HardLimiterFloor hardLimiterFloor(int16_t device) {
     if (!validDevice(device) || Devices::record(device).Kind != 6) return {};
     const auto& i = info(device);
-    const uint8_t mode = i[kOutputMode], lowLoad = i[262], highLoad = i[263], power = i[264];
+    const uint8_t mode = i[Info::OutputMode], lowLoad = i[Info::SpeakerLoads], highLoad = i[Info::SpeakerLoads + 1],
+                  power = i[Info::PowerLimiter];
     if (mode == 1) return {highLoad == 1 ? 16 : 10, -1};
     if (mode != 0) return {};
     if (highLoad == 1 && lowLoad == 1) return power != 0 ? HardLimiterFloor{6, 15} : HardLimiterFloor{9, 9};
@@ -106,7 +109,7 @@ bool holdHardLimiterFloor(int16_t device) {
         sendStep(device, 0);
         raised = true;
     }
-    if (info(device)[kOutputMode] == 0 && raiseStep(device, 1)) {
+    if (info(device)[Info::OutputMode] == 0 && raiseStep(device, 1)) {
         sendStep(device, 1);
         raised = true;
     }
@@ -116,7 +119,7 @@ bool holdHardLimiterFloor(int16_t device) {
 bool raiseHardLimiterFloor(int16_t device) {
     if (!validDevice(device)) return false;
     const bool low = raiseStep(device, 0);
-    const bool high = info(device)[kOutputMode] == 0 && raiseStep(device, 1);
+    const bool high = info(device)[Info::OutputMode] == 0 && raiseStep(device, 1);
     return low || high;
 }
 
@@ -159,7 +162,7 @@ void ApplyHardLimiterMinimum_SAT(int16_t device) {
 
 void ShowHardLimiter_SAT(int16_t device, int16_t channel) {
     if (!validDevice(device) || !outputChannel(channel) || Devices::record(device).Kind != 6) return;
-    const uint8_t mode = info(device)[kOutputMode];
+    const uint8_t mode = info(device)[Info::OutputMode];
     if (mode > 1) return;
     int16_t position = stepPosition(device, mode == 1 ? 0 : int16_t(channel - 1));
     const int least = floorOfChannel(device, channel);
@@ -177,7 +180,7 @@ void SendHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
         const int16_t position = View::hardLimiterFader(device, 0).value_or(stepPosition(device, o));
         View::paintHardLimiter(device, 0, position, hardLimiterText(position - 1));
         // Kind 6 stored the step, floor applied, before calling.
-        if (Devices::record(device).Kind != 6) p[size_t(kStep + o)] = uint8_t(position - 1);
+        if (Devices::record(device).Kind != 6) p[size_t(SatParam::HardLimiter + o)] = uint8_t(position - 1);
         sendStep(device, o);
         return;
     }
@@ -185,15 +188,15 @@ void SendHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
     const int16_t position = View::hardLimiterFader(device, 1).value_or(makeupPosition(device, o));
     const int m = std::clamp(kMakeupFaderMax - position, 0, kMakeupFaderMax - 1);
     View::paintHardLimiter(device, 1, position, decimalText(m / 100.0));
-    p[size_t(kMakeupTenths + o)] = uint8_t(m / 10);
-    p[size_t(kMakeupHundredths + o)] = uint8_t(m % 10);
-    if (const auto check = View::lhLinkCheck(device)) p[kLhLink] = uint8_t(*check);
+    p[size_t(SatParam::MakeupTenths + o)] = uint8_t(m / 10);
+    p[size_t(SatParam::MakeupHundredths + o)] = uint8_t(m % 10);
+    if (const auto check = View::lhLinkCheck(device)) p[SatParam::MakeupLink] = uint8_t(*check);
     sendMakeup(device, o);
     sendLhLink(device);
-    if (p[kLhLink] == 1) {
+    if (p[SatParam::MakeupLink] == 1) {
         const int16_t other = int16_t(1 - o);
-        p[size_t(kMakeupTenths + other)] = p[size_t(kMakeupTenths + o)];
-        p[size_t(kMakeupHundredths + other)] = p[size_t(kMakeupHundredths + o)];
+        p[size_t(SatParam::MakeupTenths + other)] = p[size_t(SatParam::MakeupTenths + o)];
+        p[size_t(SatParam::MakeupHundredths + other)] = p[size_t(SatParam::MakeupHundredths + o)];
         sendMakeup(device, other);
     }
 }
@@ -206,18 +209,18 @@ void SyncHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
     const auto& next = DeviceImages::state().SatReadback[size_t(device)];
     const bool shown = state().EditPage[size_t(device)] == channel;
     if (control == 0) {
-        if (live[size_t(kStep + o)] == next[size_t(kStep + o)]) return;
-        live[size_t(kStep + o)] = next[size_t(kStep + o)];
+        if (live[size_t(SatParam::HardLimiter + o)] == next[size_t(SatParam::HardLimiter + o)]) return;
+        live[size_t(SatParam::HardLimiter + o)] = next[size_t(SatParam::HardLimiter + o)];
         if (!shown) return;
         View::setHardLimiterFader(device, 0, stepPosition(device, o));
         SendHardLimiter_SAT(device, channel, 0);
         return;
     }
     if (control != 1 || noMakeup(device)) return;
-    const std::array<int, 3> bytes{kMakeupTenths + o, kMakeupHundredths + o, kLhLink};
+    const std::array<int, 3> bytes{SatParam::MakeupTenths + o, SatParam::MakeupHundredths + o, SatParam::MakeupLink};
     if (std::all_of(bytes.begin(), bytes.end(), [&](int b) { return live[size_t(b)] == next[size_t(b)]; })) return;
     for (int b : bytes) live[size_t(b)] = next[size_t(b)];
-    View::setLhLinkCheck(device, live[kLhLink]);
+    View::setLhLinkCheck(device, live[SatParam::MakeupLink]);
     if (!shown) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, o));
     SendHardLimiter_SAT(device, channel, 1);
@@ -230,7 +233,7 @@ void RefreshHardLimiter_SAT(int16_t device, int16_t channel) {
     SendHardLimiter_SAT(device, channel, 0);
     if (noMakeup(device)) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, o));
-    View::setLhLinkCheck(device, params(device)[kLhLink]);
+    View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
     SendHardLimiter_SAT(device, channel, 1);
 }
 
@@ -242,7 +245,7 @@ void LinkHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
         auto& tp = params(t);
         const bool shown = Devices::record(t).EditWindowOpen != 0 && state().EditPage[size_t(t)] == channel;
         if (control == 0) {
-            tp[size_t(kStep + o)] = params(device)[size_t(kStep + o)];
+            tp[size_t(SatParam::HardLimiter + o)] = params(device)[size_t(SatParam::HardLimiter + o)];
             // The source's step may lie under this device's own floor (other loads).
             raiseStep(t, o);
             if (shown) {
@@ -253,24 +256,25 @@ void LinkHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
             }
             return;
         }
-        for (int b : {kLhLink, kMakeupTenths + o, kMakeupHundredths + o}) tp[size_t(b)] = params(device)[size_t(b)];
+        for (int b : {SatParam::MakeupLink, SatParam::MakeupTenths + o, SatParam::MakeupHundredths + o})
+            tp[size_t(b)] = params(device)[size_t(b)];
         if (shown) {
             View::setHardLimiterFader(t, 1, makeupPosition(t, o));
-            View::setLhLinkCheck(t, tp[kLhLink]);
+            View::setLhLinkCheck(t, tp[SatParam::MakeupLink]);
             SendHardLimiter_SAT(t, channel, 1);
         } else {
             sendLhLink(t);
             sendMakeup(t, o);
-            if (tp[kLhLink] == 1) {
+            if (tp[SatParam::MakeupLink] == 1) {
                 const int16_t other = int16_t(1 - o);
-                tp[size_t(kMakeupTenths + other)] = tp[size_t(kMakeupTenths + o)];
-                tp[size_t(kMakeupHundredths + other)] = tp[size_t(kMakeupHundredths + o)];
+                tp[size_t(SatParam::MakeupTenths + other)] = tp[size_t(SatParam::MakeupTenths + o)];
+                tp[size_t(SatParam::MakeupHundredths + other)] = tp[size_t(SatParam::MakeupHundredths + o)];
                 sendMakeup(t, other);
             }
         }
         const int16_t page = state().EditPage[size_t(t)];
         if (Devices::record(t).EditWindowOpen != 0 && (page == 1 || page == 2))
-            View::copyMakeupControls(device, t, tp[kLhLink] == 1);
+            View::copyMakeupControls(device, t, tp[SatParam::MakeupLink] == 1);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "editor/sat/ModEditSat.h"
 
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -15,6 +17,8 @@
 namespace editor::ModEditSat {
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
 
 constexpr int kRelease = 1;
 
@@ -33,14 +37,15 @@ std::array<int16_t, 3> positionsFromBytes(int16_t device, int16_t channel) {
 
 void sendLimiter(int16_t device, int16_t channel) {
     const auto& p = params(device);
-    ModTxRx::TxCommand(device, 8, uint8_t(channel - 1), p[size_t(limByte(channel, 2))], p[size_t(limByte(channel, 1))],
-                       p[size_t(limByte(channel, 0))], 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdLimiter, uint8_t(channel - 1), p[size_t(limByte(channel, 2))],
+                       p[size_t(limByte(channel, 1))], p[size_t(limByte(channel, 0))], 0, 0, 0, 0);
 }
 
 }  // namespace
 
 int limByte(int16_t channel, int field) {
-    static constexpr std::array<int, 3> base{486, 490, 488};
+    static constexpr std::array<int, 3> base{SatParam::LimiterThreshold, SatParam::LimiterRelease,
+                                             SatParam::LimiterAttack};
     if (!outputChannel(channel) || field < 0 || field > 2) return -1;
     return base[size_t(field)] + channel - 1;
 }

@@ -1,5 +1,7 @@
 #include "editor/sat/ModEditSat.h"
 
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -16,11 +18,9 @@
 namespace editor::ModEditSat {
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
 
-constexpr int kSourceBits = 17;
-constexpr int kSourceGain = 18;  // + source
-constexpr int kLoudnessHi = 29;
-constexpr int kLoudnessLo = 30;
 constexpr uint8_t kLoudnessOff = 0x80;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
@@ -30,17 +30,20 @@ bool validSource(int16_t source) { return source == 0 || source == 1; }
 // Where the sliders stand for the stored bytes; only bits 0..6 of 30 place the Lo-Boost slider.
 std::array<int16_t, 2> loudnessPositions(int16_t device) {
     const auto& p = params(device);
-    return {positionOfIndex(p[kLoudnessLo] & 0x7F, kLoudnessSliderMax), positionOfIndex(p[kLoudnessHi], kLoudnessSliderMax)};
+    return {positionOfIndex(p[SatParam::LoudnessLow] & 0x7F, kLoudnessSliderMax),
+            positionOfIndex(p[SatParam::LoudnessHigh], kLoudnessSliderMax)};
 }
 
 void sendLoudness(int16_t device) {
     const auto& p = params(device);
-    ModTxRx::TxCommand(device, 16, 0, p[kLoudnessLo], p[kLoudnessHi], 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdLoudness, 0, p[SatParam::LoudnessLow], p[SatParam::LoudnessHigh], 0, 0, 0,
+                       0, 0);
 }
 
 void sendSources(int16_t device) {
     const auto& p = params(device);
-    ModTxRx::TxCommand(device, 11, 0, p[kSourceBits], p[kSourceGain], p[kSourceGain + 1], 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdInputSource, 0, p[SatParam::InputSource], p[SatParam::SourceGain],
+                       p[SatParam::SourceGain + 1], 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -48,11 +51,12 @@ void sendSources(int16_t device) {
 void SendLoudnessFilter_SAT(int16_t device) {
     if (!validDevice(device)) return;
     auto& p = params(device);
-    const bool off = (p[kLoudnessLo] & kLoudnessOff) != 0;
+    const bool off = (p[SatParam::LoudnessLow] & kLoudnessOff) != 0;
     const std::array<int16_t, 2> positions = View::loudnessSliders(device).value_or(loudnessPositions(device));
     View::paintLoudness(device, off);
-    p[kLoudnessLo] = uint8_t(std::clamp(kLoudnessSliderMax - positions[0], 0, 100) + (off ? kLoudnessOff : 0));
-    p[kLoudnessHi] = uint8_t(std::clamp(kLoudnessSliderMax - positions[1], 0, 100));
+    p[SatParam::LoudnessLow] =
+        uint8_t(std::clamp(kLoudnessSliderMax - positions[0], 0, 100) + (off ? kLoudnessOff : 0));
+    p[SatParam::LoudnessHigh] = uint8_t(std::clamp(kLoudnessSliderMax - positions[1], 0, 100));
     sendLoudness(device);
 }
 
@@ -61,17 +65,19 @@ void SyncLoudnessFilter_SAT(int16_t device) {
     if (!validDevice(device)) return;
     auto& live = params(device);
     const auto& next = readback(device);
-    if (live[kLoudnessHi] == next[kLoudnessHi] && live[kLoudnessLo] == next[kLoudnessLo]) return;
-    live[kLoudnessHi] = next[kLoudnessHi];
-    live[kLoudnessLo] = next[kLoudnessLo];
+    if (live[SatParam::LoudnessHigh] == next[SatParam::LoudnessHigh] &&
+        live[SatParam::LoudnessLow] == next[SatParam::LoudnessLow])
+        return;
+    live[SatParam::LoudnessHigh] = next[SatParam::LoudnessHigh];
+    live[SatParam::LoudnessLow] = next[SatParam::LoudnessLow];
     View::setLoudnessSliders(device, loudnessPositions(device));
     SendLoudnessFilter_SAT(device);
 }
 
 void LinkLoudnessFilter_SAT(int16_t device) {
     ForEachLinkedDevice(device, {}, [device](int16_t t) {
-        params(t)[kLoudnessHi] = params(device)[kLoudnessHi];
-        params(t)[kLoudnessLo] = params(device)[kLoudnessLo];
+        params(t)[SatParam::LoudnessHigh] = params(device)[SatParam::LoudnessHigh];
+        params(t)[SatParam::LoudnessLow] = params(device)[SatParam::LoudnessLow];
         if (Devices::record(t).EditWindowOpen != 0) {
             View::setLoudnessSliders(t, loudnessPositions(t));
             SendLoudnessFilter_SAT(t);
@@ -84,7 +90,7 @@ void LinkLoudnessFilter_SAT(int16_t device) {
 void SendSourceGain_SAT(int16_t device, int16_t source) {
     if (!validDevice(device) || !validSource(source)) return;
     auto& p = params(device);
-    const size_t byte = size_t(kSourceGain + source);
+    const size_t byte = size_t(SatParam::SourceGain + source);
     const int16_t code = View::sourceGainUpDown(device, source).value_or(p[byte]);
     p[byte] = uint8_t(std::clamp<int>(code, 0, 255));
     View::paintSourceGainText(device, source, gainText(p[byte]));
@@ -94,7 +100,7 @@ void SendSourceGain_SAT(int16_t device, int16_t source) {
 void SyncSourceGain_SAT(int16_t device, int16_t source) {
     if (!validDevice(device) || !validSource(source) || Devices::record(device).InUse != -1 || !windowOpen(device))
         return;
-    const size_t byte = size_t(kSourceGain + source);
+    const size_t byte = size_t(SatParam::SourceGain + source);
     if (params(device)[byte] == readback(device)[byte]) return;
     params(device)[byte] = readback(device)[byte];
     View::setSourceGainUpDown(device, source, params(device)[byte]);
@@ -103,7 +109,7 @@ void SyncSourceGain_SAT(int16_t device, int16_t source) {
 
 void LinkSourceGain_SAT(int16_t device, int16_t source) {
     if (!validSource(source)) return;
-    const size_t byte = size_t(kSourceGain + source);
+    const size_t byte = size_t(SatParam::SourceGain + source);
     // The second source's gain only goes where that source is the same one (DANTE).
     ForEachLinkedDevice(device, {.secondSourceOnly = source == 1}, [device, source, byte](int16_t t) {
         params(t)[byte] = params(device)[byte];

@@ -1,5 +1,7 @@
 #include "editor/sat/ModEditSatPeq.h"
 
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -26,12 +28,16 @@ namespace editor::ModEditSat {
 namespace {
 
 namespace dsp = platform::dsp;
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
 
 PeqView g_view;
 
 constexpr int kShape = 0, kFreqHigh = 1, kFreqLow = 2, kQ = 3, kGain = 4;
-constexpr int kInputBase[5] = {35, 86, 137, 188, 239};
-constexpr int kOutputBase[5] = {357, 373, 389, 405, 421};
+constexpr int kInputBase[5] = {SatParam::InputPeqType, SatParam::InputPeqFreqHigh, SatParam::InputPeqFreqLow,
+                               SatParam::InputPeqQ, SatParam::InputPeqGain};
+constexpr int kOutputBase[5] = {SatParam::OutputPeqType, SatParam::OutputPeqFreqHigh, SatParam::OutputPeqFreqLow,
+                                SatParam::OutputPeqQ, SatParam::OutputPeqGain};
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 
@@ -51,10 +57,10 @@ void storeBand(int16_t device, int16_t band, int16_t channel, const std::array<u
 void sendBand(int16_t device, int16_t band, int16_t channel) {
     const std::array<uint8_t, 5> b = peqBandBytes(device, band, channel);
     if (isInputBand(band))
-        ModTxRx::TxCommand(device, 5, 0, 0, uint8_t(band), b[0], b[1], b[2], b[3], b[4]);
+        ModTxRx::TxCommand(device, Protocol::kCmdPeqBand, 0, 0, uint8_t(band), b[0], b[1], b[2], b[3], b[4]);
     else
-        ModTxRx::TxCommand(device, 5, 1, uint8_t(channel - 1), uint8_t(band - kFirstOutputPeqBand), b[0], b[1], b[2],
-                           b[3], b[4]);
+        ModTxRx::TxCommand(device, Protocol::kCmdPeqBand, 1, uint8_t(channel - 1), uint8_t(band - kFirstOutputPeqBand),
+                           b[0], b[1], b[2], b[3], b[4]);
 }
 
 void putOnControls(int16_t device, int16_t band, int16_t channel) {
@@ -199,10 +205,8 @@ void ShowPeqSide_SAT(int16_t device, int16_t channel) {
         ShowPeqBandBypass_SAT(device, b, channel);
         SendPeqBand_SAT(device, b, channel);
     }
-    if (channel == 0)
-        for (int16_t s = 0; s < 3; ++s) ShowEqBypass_SAT(device, s, 0);
-    else
-        ShowEqBypass_SAT(device, 3, channel);
+    if (channel == 0) for (int16_t s = 0; s < 3; ++s) ShowEqBypass_SAT(device, s, 0);
+    else ShowEqBypass_SAT(device, 3, channel);
 }
 
 std::optional<Entry> PeqGainEntry(const QString& text) {

@@ -1,5 +1,7 @@
 #include "editor/sat/ModEditSat.h"
 
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -15,10 +17,8 @@
 namespace editor::ModEditSat {
 
 namespace {
-
-constexpr int kRoomCorrection = 500;
-constexpr int kInputBypass = 34;
-constexpr int kOutputBypass = 356;
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 
@@ -26,7 +26,8 @@ auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(dev
 int16_t upDownOf(uint8_t percent) { return int16_t(std::lround(percent * 0.2)); }
 
 void sendRoomCorrection(int16_t device) {
-    ModTxRx::TxCommand(device, 29, params(device)[kRoomCorrection], 0, 0, 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdRoomCorrection, params(device)[SatParam::RoomCorrection], 0, 0, 0, 0, 0, 0,
+                       0);
 }
 
 // Which byte and bit a section's switch stands for; none for a section or channel outside.
@@ -35,8 +36,9 @@ struct BypassBit {
     int16_t bit;
 };
 std::optional<BypassBit> bypassBit(int16_t section, int16_t channel) {
-    if (section >= 0 && section <= 2 && channel == 0) return BypassBit{kInputBypass, section};
-    if (section == 3 && (channel == 1 || channel == 2)) return BypassBit{kOutputBypass, int16_t(channel - 1)};
+    if (section >= 0 && section <= 2 && channel == 0) return BypassBit{SatParam::InputEqBypass, section};
+    if (section == 3 && (channel == 1 || channel == 2))
+        return BypassBit{SatParam::OutputEqBypass, int16_t(channel - 1)};
     return std::nullopt;
 }
 
@@ -48,8 +50,10 @@ void setBit(uint8_t& byte, int16_t bit, int16_t value) {
 
 void sendBypass(int16_t device, int16_t section, int16_t channel, BypassBit b) {
     const int16_t v = bitOf(params(device)[size_t(b.byte)], b.bit);
-    if (channel == 0) ModTxRx::TxCommand(device, 6, 0, uint8_t(section), uint8_t(v), 0, 0, 0, 0, 0);
-    else ModTxRx::TxCommand(device, 6, 1, uint8_t(channel - 1), uint8_t(v), 0, 0, 0, 0, 0);
+    if (channel == 0)
+        ModTxRx::TxCommand(device, Protocol::kCmdEqBypass, 0, uint8_t(section), uint8_t(v), 0, 0, 0, 0, 0);
+    else
+        ModTxRx::TxCommand(device, Protocol::kCmdEqBypass, 1, uint8_t(channel - 1), uint8_t(v), 0, 0, 0, 0, 0);
 }
 
 }  // namespace
@@ -58,38 +62,39 @@ void SendRoomCorrection_SAT(int16_t device) {
     if (!validDevice(device)) return;
     auto& p = params(device);
     // Without a window the stored value stands; from the window it is five times the up-down.
-    if (const auto v = View::roomCorrectionUpDown(device)) p[kRoomCorrection] = uint8_t(5 * std::clamp<int>(*v, 0, 20));
-    View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(p[kRoomCorrection])));
+    if (const auto v = View::roomCorrectionUpDown(device))
+        p[SatParam::RoomCorrection] = uint8_t(5 * std::clamp<int>(*v, 0, 20));
+    View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(p[SatParam::RoomCorrection])));
     sendRoomCorrection(device);
 }
 
 void RefreshRoomCorrection_SAT(int16_t device) {
     if (!validDevice(device)) return;
-    const uint8_t held = params(device)[kRoomCorrection];
+    const uint8_t held = params(device)[SatParam::RoomCorrection];
     View::setRoomCorrectionUpDown(device, upDownOf(held));
     SendRoomCorrection_SAT(device);
     // A byte off the five-percent grid is the device's own value: showing it must not change it.
-    params(device)[kRoomCorrection] = held;
+    params(device)[SatParam::RoomCorrection] = held;
 }
 
 void SyncRoomCorrection_SAT(int16_t device) {
     if (!validDevice(device) || Devices::record(device).InUse != -1 || !windowOpen(device)) return;
     auto& live = params(device);
-    const uint8_t next = DeviceImages::state().SatReadback[size_t(device)][kRoomCorrection];
-    if (live[kRoomCorrection] == next) return;
-    live[kRoomCorrection] = next;
+    const uint8_t next = DeviceImages::state().SatReadback[size_t(device)][SatParam::RoomCorrection];
+    if (live[SatParam::RoomCorrection] == next) return;
+    live[SatParam::RoomCorrection] = next;
     View::setRoomCorrectionUpDown(device, upDownOf(next));
     View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(next)));
 }
 
 void LinkRoomCorrection_SAT(int16_t device) {
     ForEachLinkedDevice(device, {}, [device](int16_t t) {
-        params(t)[kRoomCorrection] = params(device)[kRoomCorrection];
+        params(t)[SatParam::RoomCorrection] = params(device)[SatParam::RoomCorrection];
         if (Devices::record(t).EditWindowOpen != 0) {
             // The window shows the nearest step, but the device gets the source's own value:
             // a value read back off the five-percent grid must not be rounded on its way.
-            View::setRoomCorrectionUpDown(t, upDownOf(params(t)[kRoomCorrection]));
-            View::paintRoomCorrectionText(t, QString::number(5 * upDownOf(params(t)[kRoomCorrection])));
+            View::setRoomCorrectionUpDown(t, upDownOf(params(t)[SatParam::RoomCorrection]));
+            View::paintRoomCorrectionText(t, QString::number(5 * upDownOf(params(t)[SatParam::RoomCorrection])));
             sendRoomCorrection(t);
             graphs::RefreshGraph(t, 0);
         } else {

@@ -1,5 +1,7 @@
 #include "editor/sat/ModEditSatView.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -22,6 +24,8 @@
 namespace editor::ModEditSat::View {
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
 
 FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
 const auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
@@ -75,7 +79,7 @@ bool hasWindow(int16_t device) { return windowOf(device) != nullptr; }
 void paintInputSource(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w) return;
-    const uint8_t source = params(device)[17];
+    const uint8_t source = params(device)[SatParam::InputSource];
     const bool second = bit(source, 3);
     lamp(w->ShapeInpSource[0], bit(source, 0));
     lamp(w->ShapeInpSource[1], second);
@@ -123,7 +127,7 @@ void paintNoiseGenerator(int16_t device) {
             setEnabled(w->TextGainSrc[k], false);
             setEnabled(w->UpDownGainSrc[k], false);
         }
-        const bool pink = info(device)[223] != 0;
+        const bool pink = info(device)[Info::NoiseType] != 0;
         lamp(w->ShapeOptionNoiseGenType[0], !pink);
         lamp(w->ShapeOptionNoiseGenType[1], pink);
     } else {
@@ -164,8 +168,9 @@ void paintGate(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w) return;
     const auto& p = params(device);
-    showOnOff(w->LabelGateEn, w->ShapeGateEn, !bit(p[28], 7));
-    const std::array<int, 3> index{p[26], p[28] & 0x7F, p[27]};
+    showOnOff(w->LabelGateEn, w->ShapeGateEn, !bit(p[SatParam::GateAttack], 7));
+    const std::array<int, 3> index{p[SatParam::GateThreshold], p[SatParam::GateAttack] & 0x7F,
+                                   p[SatParam::GateRelease]};
     for (size_t k = 0; k < 3; ++k) {
         setText(w->NGText[k], gateText(int16_t(k), index[k]));
         if (w->FaderNG[k]) w->FaderNG[k]->placeKnob();

@@ -1,5 +1,8 @@
 #include "editor/sat/ModEditSatXover.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -24,13 +27,10 @@
 namespace editor::ModEditSat {
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
+namespace Protocol = common::Protocol;
 
-constexpr int kInputFirOff = 290;
-constexpr int kOutputFirOff = 437;
-constexpr int kFirNames = 438;
-constexpr int kOutputMode = 520;
-constexpr int kMirMinLatency = 525;
-constexpr int kBridgeMode = 261;
 constexpr int kFrameWidthTwips = 4035;
 
 using View::XoverFrame;
@@ -55,10 +55,14 @@ struct FilterBytes {
     int type, hi, lo;
 };
 std::optional<FilterBytes> filterBytes(int16_t filter, int16_t channel) {
-    if (filter == 2) return FilterBytes{31, 32, 33};
+    if (filter == 2)
+        return FilterBytes{SatParam::InputFilterType, SatParam::InputFilterFreqHigh, SatParam::InputFilterFreqLow};
     if ((filter != 0 && filter != 1) || !validOutput(channel)) return std::nullopt;
     const int o = channel - 1;
-    return filter == 0 ? FilterBytes{344 + o, 346 + o, 348 + o} : FilterBytes{350 + o, 352 + o, 354 + o};
+    return filter == 0 ? FilterBytes{SatParam::OutputHighPassType + o, SatParam::OutputHighPassFreqHigh + o,
+                                     SatParam::OutputHighPassFreqLow + o}
+                       : FilterBytes{SatParam::OutputLowPassType + o, SatParam::OutputLowPassFreqHigh + o,
+                                     SatParam::OutputLowPassFreqLow + o};
 }
 
 int16_t bitOf(uint8_t byte, int bit) { return ParamBytes::TestBit(int16_t(bit), 0, 0, 0, byte); }
@@ -70,26 +74,32 @@ void setBit(uint8_t& byte, int bit, int16_t value) {
 void sendFilter(int16_t device, int16_t filter, int16_t channel, FilterBytes b) {
     const auto& p = params(device);
     const bool input = filter == 2;
-    ModTxRx::TxCommand(device, 10, input ? 0 : 1, uint8_t(input ? channel : channel - 1), uint8_t(filter & 1),
-                       p[size_t(b.hi)], p[size_t(b.lo)], p[size_t(b.type)], 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdXoverFilter, input ? 0 : 1, uint8_t(input ? channel : channel - 1),
+                       uint8_t(filter & 1), p[size_t(b.hi)], p[size_t(b.lo)], p[size_t(b.type)], 0, 0);
 }
 
 void sendFirBit(int16_t device, int16_t channel, int16_t fir, int16_t bit) {
-    if (channel == 0) ModTxRx::TxCommand(device, 13, 0, uint8_t(fir), uint8_t(bit), 0, 0, 0, 0, 0);
-    else ModTxRx::TxCommand(device, 13, 1, uint8_t(channel - 1), uint8_t(bit), 0, 0, 0, 0, 0);
+    if (channel == 0) ModTxRx::TxCommand(device, Protocol::kCmdFirEnable, 0, uint8_t(fir), uint8_t(bit), 0, 0, 0, 0, 0);
+    else ModTxRx::TxCommand(device, Protocol::kCmdFirEnable, 1, uint8_t(channel - 1), uint8_t(bit), 0, 0, 0, 0, 0);
 }
 
-// One command-23 block write of `length` bytes of SatParams from `first` to device memory.
-void writeParamBlock(int16_t device, int32_t address, int first, int length) {
+// One command-23 block write of `length` bytes of SatParams from `first` to device memory; only
+// for bytes that lie alike in the record and in the device.
+void writeParamBlock(int16_t device, int first, int length) {
+    const int32_t address = common::kSatParamsAddress + first;
     auto& buffer = ModTxRx::state().TxDataBuffer;
     const auto& p = params(device);
     std::copy_n(p.begin() + first, length, buffer.begin());
-    ModTxRx::TxCommand(device, 23, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), uint8_t(length >> 8),
-                       uint8_t(length), 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdBlockWrite, uint8_t(address >> 16), uint8_t(address >> 8),
+                       uint8_t(address), uint8_t(length >> 8), uint8_t(length), 0, 0, 0);
 }
 
-void sendLoad(int16_t device, int16_t output) { ModTxRx::TxCommand(device, 17, 1, uint8_t(output - 1), 0, 0, 0, 0, 0, 0); }
-void sendMode(int16_t device) { ModTxRx::TxCommand(device, 31, 0, params(device)[kOutputMode], 0, 0, 0, 0, 0, 0); }
+void sendLoad(int16_t device, int16_t output) {
+    ModTxRx::TxCommand(device, Protocol::kCmdLoadFir, 1, uint8_t(output - 1), 0, 0, 0, 0, 0, 0);
+}
+void sendMode(int16_t device) {
+    ModTxRx::TxCommand(device, Protocol::kCmdXoverMode, 0, params(device)[SatParam::XoverMode], 0, 0, 0, 0, 0, 0);
+}
 
 QString& outputFirName(int16_t device, int16_t output) {
     return FirTaps::state().FirNames[size_t(device)][size_t(1 + output)];
@@ -99,7 +109,7 @@ QString& outputFirName(int16_t device, int16_t output) {
 // mode (520) and bridge mode (info 261) as the source.
 void forEachLinked(int16_t device, bool outputSetting, const std::function<void(int16_t)>& visit) {
     ForEachLinkedDevice(device, {.sameOutputMode = outputSetting}, [&](int16_t target) {
-        if (outputSetting && params(target)[kOutputMode] != params(device)[kOutputMode]) return;
+        if (outputSetting && params(target)[SatParam::XoverMode] != params(device)[SatParam::XoverMode]) return;
         visit(target);
     });
 }
@@ -140,7 +150,7 @@ void placeColumnFrames(int16_t device, int16_t output, int mode) {
     std::vector<FramePlace> places;
     if (mode == 0) {
         // The crossover-side filter of an NXF type leaves no room for the other filter of the way.
-        const bool lowNxf = p[350] >= 15, highNxf = p[345] >= 15;
+        const bool lowNxf = p[SatParam::OutputLowPassType] >= 15, highNxf = p[SatParam::OutputHighPassType + 1] >= 15;
         places = {{XoverFrame::ModeBar, true, 0},
                   {XoverFrame::FirBar, true, 450},
                   {XoverFrame::MirBar, false, 450},
@@ -177,17 +187,19 @@ void applyOutMode(int16_t device, int16_t output, int16_t mode) {
     const int16_t other = int16_t(3 - output);
     const int o = output - 1;
     View::paintXoverModeCaption(device, outputModeCaption(mode, output));
-    params(device)[kOutputMode] = uint8_t(mode);
+    params(device)[SatParam::XoverMode] = uint8_t(mode);
     const auto freqText = [device](int hi, int lo) { return QString::number(frequency(device, hi, lo)); };
     if (mode == 0) {
         View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
-        View::paintXoverSlope(device, 0, slopeName(params(device)[size_t(344 + o)]));
-        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
+        View::paintXoverSlope(device, 0, slopeName(params(device)[size_t(SatParam::OutputHighPassType + o)]));
+        View::setXoverFrequencyText(
+            device, 0, freqText(SatParam::OutputHighPassFreqHigh + o, SatParam::OutputHighPassFreqLow + o));
         graphs::ComputeSatXoverResponse(device, 0, output);
         graphs::ComputeSatXoverResponse(device, 0, other);
         View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
-        View::paintXoverSlope(device, 1, slopeName(params(device)[size_t(350 + o)]));
-        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
+        View::paintXoverSlope(device, 1, slopeName(params(device)[size_t(SatParam::OutputLowPassType + o)]));
+        View::setXoverFrequencyText(device, 1,
+                                    freqText(SatParam::OutputLowPassFreqHigh + o, SatParam::OutputLowPassFreqLow + o));
         graphs::ComputeSatXoverResponse(device, 1, output);
         graphs::ComputeSatXoverResponse(device, 1, other);
         placeColumnFrames(device, output, 0);
@@ -198,16 +210,18 @@ void applyOutMode(int16_t device, int16_t output, int16_t mode) {
             SendFirName_SAT(device, t, outputFirName(device, t));
         }
         SmallHelpers::SetFirNameToolTip(device, 2, output);
-        View::paintFirEnable(device, 2, bitOf(params(device)[kOutputFirOff], o) == 0);
+        View::paintFirEnable(device, 2, bitOf(params(device)[SatParam::OutputFirEnable], o) == 0);
     } else if (mode == 1) {
         if (output == 1) {
             View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
-            View::paintXoverSlope(device, 0, slopeName(params(device)[344]));
-            View::setXoverFrequencyText(device, 0, freqText(346, 348));
+            View::paintXoverSlope(device, 0, slopeName(params(device)[SatParam::OutputHighPassType]));
+            View::setXoverFrequencyText(device, 0,
+                                        freqText(SatParam::OutputHighPassFreqHigh, SatParam::OutputHighPassFreqLow));
         } else {
             View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
-            View::paintXoverSlope(device, 1, slopeName(params(device)[351]));
-            View::setXoverFrequencyText(device, 1, freqText(353, 355));
+            View::paintXoverSlope(device, 1, slopeName(params(device)[SatParam::OutputLowPassType + 1]));
+            View::setXoverFrequencyText(
+                device, 1, freqText(SatParam::OutputLowPassFreqHigh + 1, SatParam::OutputLowPassFreqLow + 1));
         }
         graphs::ComputeSatXoverResponse(device, 0, output);
         graphs::ComputeSatXoverResponse(device, 0, other);
@@ -223,11 +237,13 @@ void applyOutMode(int16_t device, int16_t output, int16_t mode) {
         }
     } else if (mode == 2) {
         View::paintXoverTitle(device, 7, QStringLiteral("MIR - HIGH PASS"));
-        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
-        View::paintXoverSlope(device, 0, slopeName(params(device)[size_t(521 + o)]));
+        View::setXoverFrequencyText(
+            device, 0, freqText(SatParam::OutputHighPassFreqHigh + o, SatParam::OutputHighPassFreqLow + o));
+        View::paintXoverSlope(device, 0, slopeName(params(device)[size_t(SatParam::MirHighPassType + o)]));
         View::paintXoverTitle(device, 8, QStringLiteral("MIR - LOW PASS"));
-        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
-        View::paintXoverSlope(device, 1, slopeName(params(device)[size_t(523 + o)]));
+        View::setXoverFrequencyText(device, 1,
+                                    freqText(SatParam::OutputLowPassFreqHigh + o, SatParam::OutputLowPassFreqLow + o));
+        View::paintXoverSlope(device, 1, slopeName(params(device)[size_t(SatParam::MirLowPassType + o)]));
         placeColumnFrames(device, output, 2);
         ShowMirMinLatency_SAT(device, output);
         for (int16_t t : {output, other}) {
@@ -328,9 +344,9 @@ struct FirBit {
 std::optional<FirBit> firBit(int16_t channel, int16_t fir) {
     if (channel == 0) {
         if (fir != 0 && fir != 1) return std::nullopt;
-        return FirBit{kInputFirOff, fir, fir};
+        return FirBit{SatParam::InputFirEnable, fir, fir};
     }
-    if (validOutput(channel)) return FirBit{kOutputFirOff, channel - 1, 2};
+    if (validOutput(channel)) return FirBit{SatParam::OutputFirEnable, channel - 1, 2};
     return std::nullopt;
 }
 }  // namespace
@@ -387,7 +403,7 @@ void LinkFirEnable_SAT(int16_t device, int16_t channel, int16_t fir) {
 int16_t GetFirTapsIndex_SAT(int16_t device, int16_t output) {
     if (!validDevice(device) || !validOutput(output)) return 8;
     const int o = output - 1;
-    const int n = frequency(device, 470 + o, 472 + o);
+    const int n = frequency(device, SatParam::OutputFirTapsHigh + o, SatParam::OutputFirTapsLow + o);
     for (int16_t i = 0; i <= 8; ++i)
         if (n == 256 + 32 * i) return i;
     return 8;
@@ -395,7 +411,7 @@ int16_t GetFirTapsIndex_SAT(int16_t device, int16_t output) {
 
 void ShowMirMinLatency_SAT(int16_t device, int16_t output) {
     if (!validDevice(device) || !validOutput(output)) return;
-    View::paintMirMinLatency(device, bitOf(params(device)[kMirMinLatency], output - 1) == 1);
+    View::paintMirMinLatency(device, bitOf(params(device)[SatParam::MirMinLatency], output - 1) == 1);
 }
 
 void ShowFirParams_SAT(int16_t device, int16_t output) {
@@ -403,16 +419,22 @@ void ShowFirParams_SAT(int16_t device, int16_t output) {
     const auto& p = params(device);
     const int o = output - 1;
     View::paintFirTaps(device, QString::fromLatin1(ValueTables::FirTapsList[size_t(GetFirTapsIndex_SAT(device, output))]));
-    const int window = p[size_t(515 + o)];
+    const int window = p[size_t(SatParam::FirWindowType + o)];
     View::paintFirWindow(device, window < int(ValueTables::FirWindowNames.size())
                                      ? QString::fromLatin1(ValueTables::FirWindowNames[size_t(window)])
                                      : QString());
-    View::setFirFrequencyText(device, QString::number(output == 1 ? frequency(device, 505, 507) : frequency(device, 510, 512)));
+    View::setFirFrequencyText(
+        device,
+        QString::number(output == 1
+                            ? frequency(device, SatParam::FirLowPassFreqHigh, SatParam::FirLowPassFreqLow)
+                            : frequency(device, SatParam::FirHighPassFreqHigh + 1, SatParam::FirHighPassFreqLow + 1)));
     // The attenuation index of the fixed windows; the user sets it for Kaiser, Sinc and Sine.
     int t = 0;
     switch (window) {
     case 0: t = 0; break;
-    case 1: case 2: case 10: t = p[size_t(513 + o)]; break;
+    case 1:
+    case 2:
+    case 10: t = p[size_t(SatParam::FirWindowAttenuation + o)]; break;
     case 3: t = 22; break;
     case 4: t = 32; break;
     case 5: t = 54; break;
@@ -431,14 +453,15 @@ void ShowFirParams_SAT(int16_t device, int16_t output) {
 }
 
 void ResetFirToFlat_SAT(int16_t device, int16_t output) {
-    if (!validDevice(device) || !validOutput(output) || params(device)[kOutputMode] != 0) return;
+    if (!validDevice(device) || !validOutput(output) || params(device)[SatParam::XoverMode] != 0) return;
     const int o = output - 1;
     auto& taps = FirTaps::state().OutputFirTaps[size_t(device)][size_t(o)];
     taps.fill(0);
     taps[0] = FirTaps::kTapOne;
     outputFirName(device, output) = QStringLiteral("FLAT");
     static constexpr char kFlat[] = "FLAT";
-    for (int i = 0; i < 16; ++i) params(device)[size_t(kFirNames + 2 * i + o)] = i < 4 ? uint8_t(kFlat[i]) : uint8_t(' ');
+    for (int i = 0; i < 16; ++i)
+        params(device)[size_t(SatParam::OutputFirNames + 2 * i + o)] = i < 4 ? uint8_t(kFlat[i]) : uint8_t(' ');
 }
 
 void SendFirName_SAT(int16_t device, int16_t output, const QString& name) {
@@ -449,23 +472,26 @@ void SendFirName_SAT(int16_t device, int16_t output, const QString& name) {
     outputFirName(device, output) = kept;
     const QByteArray codes = kept.toLatin1();
     auto& p = params(device);
-    for (int i = 0; i < 16; ++i) p[size_t(kFirNames + 2 * i + o)] = i < codes.size() ? uint8_t(codes[i]) : uint8_t(' ');
+    for (int i = 0; i < 16; ++i)
+        p[size_t(SatParam::OutputFirNames + 2 * i + o)] = i < codes.size() ? uint8_t(codes[i]) : uint8_t(' ');
     auto& buffer = ModTxRx::state().TxDataBuffer;
-    for (int i = 0; i < 16; ++i) buffer[size_t(i)] = p[size_t(kFirNames + 2 * i + o)];
-    const int32_t address = 822 + 16 * o;
-    ModTxRx::TxCommand(device, 23, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), 0, 16, 0, 0, 0);
+    for (int i = 0; i < 16; ++i) buffer[size_t(i)] = p[size_t(SatParam::OutputFirNames + 2 * i + o)];
+    const int32_t address = common::kSatParamsAddress + common::satParamDevicePosition(SatParam::OutputFirNames + o);
+    ModTxRx::TxCommand(device, Protocol::kCmdBlockWrite, uint8_t(address >> 16), uint8_t(address >> 8),
+                       uint8_t(address), 0, 16, 0, 0, 0);
 }
 
 void SendFirParams_SAT(int16_t device, int16_t) {
     if (!validDevice(device)) return;
-    writeParamBlock(device, 854, 470, 4);
-    writeParamBlock(device, 887, 503, 14);
+    writeParamBlock(device, SatParam::OutputFirTapsHigh, SatParam::OutputCompThreshold - SatParam::OutputFirTapsHigh);
+    writeParamBlock(device, SatParam::FirDesign, SatParam::FirDesignBytes);
 }
 
 void SendMirParams_SAT(int16_t device, int16_t) {
     if (!validDevice(device)) return;
-    writeParamBlock(device, 730, 346, 10);
-    writeParamBlock(device, 905, 521, 5);
+    writeParamBlock(device, SatParam::OutputHighPassFreqHigh,
+                    SatParam::OutputEqBypass - SatParam::OutputHighPassFreqHigh);
+    writeParamBlock(device, SatParam::MirHighPassType, SatParam::InputFirSource - SatParam::MirHighPassType);
 }
 
 namespace {
@@ -480,8 +506,10 @@ void repeatLoadOnLinked(int16_t device, int16_t output, uint8_t mode,
     if (!validDevice(device) || !validOutput(output)) return;
     const int o = output - 1;
     forEachLinked(device, false, [&](int16_t t) {
-        if (output == 2 && info(t)[kBridgeMode] != 0) return;
-        if (params(t)[kOutputMode] != params(device)[kOutputMode] || params(device)[kOutputMode] != mode) return;
+        if (output == 2 && info(t)[Info::OutputMode] != 0) return;
+        if (params(t)[SatParam::XoverMode] != params(device)[SatParam::XoverMode] ||
+            params(device)[SatParam::XoverMode] != mode)
+            return;
         copy(t, o);
         send(t, output);
         design(t, output);
@@ -499,7 +527,13 @@ void copyBytes(int16_t from, int16_t to, std::initializer_list<int> bytes, int o
 void LoadFirToDevice_SAT(int16_t device, int16_t output) {
     repeatLoadOnLinked(
         device, output, 1,
-        [device](int16_t t, int o) { copyBytes(device, t, {470, 472, 503, 505, 507, 509, 511, 513, 515}, o); },
+        [device](int16_t t, int o) {
+            copyBytes(device, t,
+                      {SatParam::OutputFirTapsHigh, SatParam::OutputFirTapsLow, SatParam::FirDesign,
+                       SatParam::FirLowPassFreqHigh, SatParam::FirLowPassFreqLow, SatParam::FirHighPassFreqHigh,
+                       SatParam::FirHighPassFreqLow, SatParam::FirWindowAttenuation, SatParam::FirWindowType},
+                      o);
+        },
         SendFirParams_SAT, graphs::DesignFirXover);
 }
 
@@ -507,8 +541,11 @@ void LoadMirToDevice_SAT(int16_t device, int16_t output) {
     repeatLoadOnLinked(
         device, output, 2,
         [device](int16_t t, int o) {
-            copyBytes(device, t, {346, 348, 521, 352, 354, 523}, o);
-            setBit(params(t)[kMirMinLatency], o, bitOf(params(device)[kMirMinLatency], o));
+            copyBytes(device, t,
+                      {SatParam::OutputHighPassFreqHigh, SatParam::OutputHighPassFreqLow, SatParam::MirHighPassType,
+                       SatParam::OutputLowPassFreqHigh, SatParam::OutputLowPassFreqLow, SatParam::MirLowPassType},
+                      o);
+            setBit(params(t)[SatParam::MirMinLatency], o, bitOf(params(device)[SatParam::MirMinLatency], o));
         },
         SendMirParams_SAT, graphs::DesignMirXover);
 }
@@ -541,9 +578,10 @@ double mirLatencyMs(int16_t device, int16_t output) {
 }
 
 bool ConfirmXoverOutModeChange(int16_t device, int16_t mode) {
-    if (!validDevice(device) || params(device)[kOutputMode] == mode) return false;
+    if (!validDevice(device) || params(device)[SatParam::XoverMode] == mode) return false;
     auto& s = state();
-    if (Devices::record(device).Kind == 7 || info(device)[kBridgeMode] != 0 || s.InfoModalDontAsk == -1) return true;
+    if (Devices::record(device).Kind == 7 || info(device)[Info::OutputMode] != 0 || s.InfoModalDontAsk == -1)
+        return true;
     s.InfoModalConfirmed = 0;
     FrmInfoModal::ask();
     return s.InfoModalConfirmed == -1;
@@ -551,7 +589,7 @@ bool ConfirmXoverOutModeChange(int16_t device, int16_t mode) {
 
 void SendXoverOutMode_SAT(int16_t device, int16_t output, int16_t mode) {
     if (!validDevice(device) || !validOutput(output) || mode < 0 || mode > 2) return;
-    if (params(device)[kOutputMode] == mode) return;
+    if (params(device)[SatParam::XoverMode] == mode) return;
     applyOutMode(device, output, mode);
     sendMode(device);
 }
@@ -570,48 +608,52 @@ void LinkXoverOutMode_SAT(int16_t device, int16_t output, int16_t mode) {
             for (int i = first; i <= last; ++i) dst[size_t(i)] = src[size_t(i)];
         };
         if (mode == 0) {
-            copy(344, 349);
+            copy(SatParam::OutputHighPassType, SatParam::OutputHighPassFreqLow + 1);
             graphs::ComputeSatXoverResponse(t, 0, 1);
             graphs::ComputeSatXoverResponse(t, 0, 2);
-            copy(350, 355);
+            copy(SatParam::OutputLowPassType, SatParam::OutputLowPassFreqLow + 1);
             graphs::ComputeSatXoverResponse(t, 1, 1);
             graphs::ComputeSatXoverResponse(t, 1, 2);
-            dst[kOutputMode] = 0;
-            writeParamBlock(t, 728, 344, 12);
+            dst[SatParam::XoverMode] = 0;
+            writeParamBlock(t, SatParam::OutputHighPassType, SatParam::OutputEqBypass - SatParam::OutputHighPassType);
             for (int16_t out : {1, 2}) {
                 ResetFirToFlat_SAT(t, out);
                 graphs::DesignFirXover(t, out);
                 ModFirTransfer::WriteSatFirBlock(t, out, 2);
                 SendFirName_SAT(t, out, outputFirName(t, out));
             }
-            copy(kOutputFirOff, kOutputFirOff);
-            writeParamBlock(t, 821, kOutputFirOff, 1);
+            copy(SatParam::OutputFirEnable, SatParam::OutputFirEnable);
+            writeParamBlock(t, SatParam::OutputFirEnable, 1);
         } else if (mode == 1) {
-            dst[kOutputMode] = 1;
-            for (int i : {344, 346, 348}) dst[size_t(i)] = src[size_t(i)];
+            dst[SatParam::XoverMode] = 1;
+            for (int i :
+                 {SatParam::OutputHighPassType, SatParam::OutputHighPassFreqHigh, SatParam::OutputHighPassFreqLow})
+                dst[size_t(i)] = src[size_t(i)];
             graphs::ComputeSatXoverResponse(t, 0, 1);
             graphs::ComputeSatXoverResponse(t, 1, 1);
-            for (int i : {351, 353, 355}) dst[size_t(i)] = src[size_t(i)];
+            for (int i : {SatParam::OutputLowPassType + 1, SatParam::OutputLowPassFreqHigh + 1,
+                          SatParam::OutputLowPassFreqLow + 1})
+                dst[size_t(i)] = src[size_t(i)];
             graphs::ComputeSatXoverResponse(t, 0, 2);
             graphs::ComputeSatXoverResponse(t, 1, 2);
-            writeParamBlock(t, 728, 344, 12);
-            copy(470, 473);
-            copy(503, 516);
+            writeParamBlock(t, SatParam::OutputHighPassType, SatParam::OutputEqBypass - SatParam::OutputHighPassType);
+            copy(SatParam::OutputFirTapsHigh, SatParam::OutputFirTapsLow + 1);
+            copy(SatParam::FirDesign, SatParam::FirWindowType + 1);
             SendFirParams_SAT(t, 1);
             SendFirParams_SAT(t, 2);
             auto& taps = FirTaps::state();
             taps.OutputFirTaps[size_t(t)] = taps.OutputFirTaps[size_t(device)];
-            copy(kFirNames, kFirNames + 31);
+            copy(SatParam::OutputFirNames, SatParam::OutputFirNames + 31);
             for (int16_t out : {1, 2}) outputFirName(t, out) = outputFirName(device, out);
             for (int16_t out : {1, 2}) {
                 ModFirTransfer::WriteSatFirBlock(t, out, 2);
                 SendFirName_SAT(t, out, outputFirName(t, out));
             }
         } else {
-            dst[kOutputMode] = 2;
-            copy(521, 525);
-            copy(346, 349);
-            copy(352, 355);
+            dst[SatParam::XoverMode] = 2;
+            copy(SatParam::MirHighPassType, SatParam::MirMinLatency);
+            copy(SatParam::OutputHighPassFreqHigh, SatParam::OutputHighPassFreqLow + 1);
+            copy(SatParam::OutputLowPassFreqHigh, SatParam::OutputLowPassFreqLow + 1);
             SendMirParams_SAT(t, 1);
             for (int16_t out : {1, 2}) {
                 graphs::DesignMirXover(t, out);
@@ -630,7 +672,7 @@ void LinkXoverOutMode_SAT(int16_t device, int16_t output, int16_t mode) {
 
 void ShowXoverOutMode_SAT(int16_t device, int16_t output) {
     if (!validDevice(device)) return;
-    const int mode = params(device)[kOutputMode];
+    const int mode = params(device)[SatParam::XoverMode];
     const QString caption = outputModeCaption(int16_t(mode), output);
     if (!caption.isEmpty()) View::paintXoverModeCaption(device, caption);
     if (!validOutput(output)) return;
@@ -653,41 +695,49 @@ void ShowXoverOutMode_SAT(int16_t device, int16_t output) {
 void LayoutXoverFrames_SAT(int16_t device, int16_t output) {
     if (!validDevice(device) || !validOutput(output)) return;
     const auto& p = params(device);
-    const int mode = p[kOutputMode];
+    const int mode = p[SatParam::XoverMode];
     if (mode > 2) return;
     const int o = output - 1;
     const auto freqText = [device](int hi, int lo) { return QString::number(frequency(device, hi, lo)); };
     if (mode == 0) {
-        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
+        View::setXoverFrequencyText(
+            device, 0, freqText(SatParam::OutputHighPassFreqHigh + o, SatParam::OutputHighPassFreqLow + o));
         SendXoverHpLp_SAT(device, 0, output);
-        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
+        View::setXoverFrequencyText(device, 1,
+                                    freqText(SatParam::OutputLowPassFreqHigh + o, SatParam::OutputLowPassFreqLow + o));
         SendXoverHpLp_SAT(device, 1, output);
-        if (output == 2 || p[350] < 15) View::paintXoverSlope(device, 0, slopeName(p[size_t(344 + o)]));
-        if (output == 1 || p[345] < 15) View::paintXoverSlope(device, 1, slopeName(p[size_t(350 + o)]));
+        if (output == 2 || p[SatParam::OutputLowPassType] < 15)
+            View::paintXoverSlope(device, 0, slopeName(p[size_t(SatParam::OutputHighPassType + o)]));
+        if (output == 1 || p[SatParam::OutputHighPassType + 1] < 15)
+            View::paintXoverSlope(device, 1, slopeName(p[size_t(SatParam::OutputLowPassType + o)]));
         View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
         View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
         SendFirEnable_SAT(device, output, 0);
         SmallHelpers::SetFirNameToolTip(device, 2, output);
     } else if (mode == 1) {
         if (output == 1) {
-            View::setXoverFrequencyText(device, 0, freqText(346, 348));
+            View::setXoverFrequencyText(device, 0,
+                                        freqText(SatParam::OutputHighPassFreqHigh, SatParam::OutputHighPassFreqLow));
             SendXoverHpLp_SAT(device, 0, 1);
-            View::paintXoverSlope(device, 0, slopeName(p[344]));
+            View::paintXoverSlope(device, 0, slopeName(p[SatParam::OutputHighPassType]));
             View::paintXoverTitle(device, 7, QStringLiteral("IIR - HIGH PASS"));
             View::paintXoverTitle(device, 12, QStringLiteral("FIR - LOW PASS"));
         } else {
-            View::setXoverFrequencyText(device, 1, freqText(353, 355));
+            View::setXoverFrequencyText(
+                device, 1, freqText(SatParam::OutputLowPassFreqHigh + 1, SatParam::OutputLowPassFreqLow + 1));
             SendXoverHpLp_SAT(device, 1, 2);
-            View::paintXoverSlope(device, 1, slopeName(p[351]));
+            View::paintXoverSlope(device, 1, slopeName(p[SatParam::OutputLowPassType + 1]));
             View::paintXoverTitle(device, 8, QStringLiteral("IIR - LOW PASS"));
             View::paintXoverTitle(device, 12, QStringLiteral("FIR - HIGH PASS"));
         }
         ShowFirParams_SAT(device, output);
     } else {
-        View::setXoverFrequencyText(device, 0, freqText(346 + o, 348 + o));
-        View::setXoverFrequencyText(device, 1, freqText(352 + o, 354 + o));
-        View::paintXoverSlope(device, 0, slopeName(p[size_t(521 + o)]));
-        View::paintXoverSlope(device, 1, slopeName(p[size_t(523 + o)]));
+        View::setXoverFrequencyText(
+            device, 0, freqText(SatParam::OutputHighPassFreqHigh + o, SatParam::OutputHighPassFreqLow + o));
+        View::setXoverFrequencyText(device, 1,
+                                    freqText(SatParam::OutputLowPassFreqHigh + o, SatParam::OutputLowPassFreqLow + o));
+        View::paintXoverSlope(device, 0, slopeName(p[size_t(SatParam::MirHighPassType + o)]));
+        View::paintXoverSlope(device, 1, slopeName(p[size_t(SatParam::MirLowPassType + o)]));
         View::paintXoverTitle(device, 7, QStringLiteral("MIR - HIGH PASS"));
         View::paintXoverTitle(device, 8, QStringLiteral("MIR - LOW PASS"));
         ShowMirMinLatency_SAT(device, output);
@@ -697,7 +747,8 @@ void LayoutXoverFrames_SAT(int16_t device, int16_t output) {
 
 void RefreshInputXover_SAT(int16_t device) {
     if (!validDevice(device)) return;
-    View::setXoverFrequencyText(device, 2, QString::number(frequency(device, 32, 33)));
+    View::setXoverFrequencyText(
+        device, 2, QString::number(frequency(device, SatParam::InputFilterFreqHigh, SatParam::InputFilterFreqLow)));
     SendXoverHpLp_SAT(device, 2, 0);
     SendFirEnable_SAT(device, 0, 0);
     SendFirEnable_SAT(device, 0, 1);

@@ -1,5 +1,6 @@
 #include "editor/sat/SafFile.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -17,6 +18,7 @@
 namespace editor::SafFile {
 
 namespace {
+namespace SatParam = common::SatParam;
 
 void warn(const char* text) {
     platform::showMessage(QString::fromUtf8(text), QStringLiteral("Save FIR"), platform::Buttons::Ok,
@@ -72,8 +74,9 @@ SaveResult SaveFIRToPC_SAT(int16_t device, int16_t channel, int16_t inputSet) {
     if (!choice || choice->path.isEmpty()) return SaveResult::Cancelled;
 
     const uint8_t* p = DeviceImages::state().SatParams[size_t(device)].data();
-    const int hi = channel == 0 ? p[323 + inputSet] : p[470 + channel - 1];
-    const int lo = channel == 0 ? p[325 + inputSet] : p[472 + channel - 1];
+    const int hi =
+        channel == 0 ? p[SatParam::InputFirTapsHigh + inputSet] : p[SatParam::OutputFirTapsHigh + channel - 1];
+    const int lo = channel == 0 ? p[SatParam::InputFirTapsLow + inputSet] : p[SatParam::OutputFirTapsLow + channel - 1];
     if (hi >= 128) {
         warn("Can't save file, wrong number of Taps");
         return SaveResult::WrongTapCount;
@@ -83,7 +86,9 @@ SaveResult SaveFIRToPC_SAT(int16_t device, int16_t channel, int16_t inputSet) {
     std::span<const int32_t> set;
     if (channel == 0) set = taps.InputFirTaps[size_t(device)][size_t(inputSet)];
     else set = taps.OutputFirTaps[size_t(device)][size_t(channel - 1)];
-    const auto bytes = count <= set.size() ? BuildSafBytes(p[526] == 1 ? 'A' : 'S', set.first(count)) : std::nullopt;
+    const auto bytes = count <= set.size()
+                           ? BuildSafBytes(p[SatParam::InputFirSource] == 1 ? 'A' : 'S', set.first(count))
+                           : std::nullopt;
     if (!bytes) {
         warn("Can't save file, wrong FIR Coefficients");
         return SaveResult::WrongCoefficients;

@@ -1,9 +1,10 @@
 #include "editor/sat/SatParamRanges.h"
 
+#include "common/SatParamMap.h"
+#include "editor/graphs/FirMirDesign.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/ModEditSatXover.h"
-#include "editor/graphs/FirMirDesign.h"
 #include "platform/dsp/DeviceFilters.h"
 
 namespace editor::SatParamRanges {
@@ -12,17 +13,8 @@ namespace {
 
 namespace MES = ModEditSat;
 using Image = DeviceImages::SatParamImage;
+namespace SatParam = common::SatParam;
 
-// Offsets of the families that keep them to themselves.
-constexpr int kSourceGain[2] = {18, 19};
-constexpr int kGateThreshold = 26, kGateRelease = 27, kGateAttack = 28;  // attack: bit 7 is OFF
-constexpr int kLoudnessHi = 29, kLoudnessLo = 30;                        // Lo: bit 7 is OFF
-constexpr int kInputHighPass = 32;                                       // frequency high, low
-constexpr int kOutputHighPass = 346, kOutputLowPass = 352;  // + o: frequency high; low at + 2
-constexpr int kHardLimiterStep = 492, kMakeupTenths = 494, kMakeupHundredths = 517;
-constexpr int kFirXoverTaps = 470;                          // + o: count high; low at + 2
-constexpr int kOutputMode = 520;                            // 1: FIR crossovers on both outputs
-constexpr int kLhLink = 496;  // the L/H link check box: 0 or 1
 constexpr uint8_t kSwitchBit = 0x80;
 
 QString channelName(int16_t channel) {
@@ -63,15 +55,16 @@ void checkGainsAndDelays(Checker& c) {
         c.pair(d[0], d[1], 0, MES::delayWholeLimit(channel), channelName(channel) + " delay");
         c.byte(d[2], MES::kDelayFineMax, channelName(channel) + " delay fine steps");
     }
-    for (int s = 0; s < 2; ++s) c.byte(kSourceGain[s], MES::kSourceGainMax, QStringLiteral("source gain %1").arg(s));
+    for (int s = 0; s < 2; ++s)
+        c.byte(SatParam::SourceGain + s, MES::kSourceGainMax, QStringLiteral("source gain %1").arg(s));
 }
 
 void checkDynamics(Checker& c) {
-    c.byte(kGateThreshold, MES::kGateSliderMax[0] - 1, "gate threshold");
-    c.byte(kGateAttack, MES::kGateSliderMax[1] - 1, "gate attack", uint8_t(~kSwitchBit));
-    c.byte(kGateRelease, MES::kGateSliderMax[2] - 1, "gate release");
-    c.byte(kLoudnessLo, MES::kLoudnessSliderMax - 1, "loudness Lo-Boost", uint8_t(~kSwitchBit));
-    c.byte(kLoudnessHi, MES::kLoudnessSliderMax - 1, "loudness Hi-Boost");
+    c.byte(SatParam::GateThreshold, MES::kGateSliderMax[0] - 1, "gate threshold");
+    c.byte(SatParam::GateAttack, MES::kGateSliderMax[1] - 1, "gate attack", uint8_t(~kSwitchBit));
+    c.byte(SatParam::GateRelease, MES::kGateSliderMax[2] - 1, "gate release");
+    c.byte(SatParam::LoudnessLow, MES::kLoudnessSliderMax - 1, "loudness Lo-Boost", uint8_t(~kSwitchBit));
+    c.byte(SatParam::LoudnessHigh, MES::kLoudnessSliderMax - 1, "loudness Hi-Boost");
     static const char* const compField[6] = {"threshold", "ratio", "knee", "release", "attack", "makeup"};
     for (int16_t channel = 0; channel <= 2; ++channel)
         for (int f = 0; f < 6; ++f)  // the release byte carries the OFF switch
@@ -84,36 +77,39 @@ void checkDynamics(Checker& c) {
                    channelName(channel) + " peak limiter " + limField[f], f == 1 ? uint8_t(~kSwitchBit) : uint8_t(0xFF));
 }
 
-int makeupHundredths(const Image& p, int o) { return 10 * p[size_t(kMakeupTenths + o)] + p[size_t(kMakeupHundredths + o)]; }
+int makeupHundredths(const Image& p, int o) {
+    return 10 * p[size_t(SatParam::MakeupTenths + o)] + p[size_t(SatParam::MakeupHundredths + o)];
+}
 
 void checkHardLimiter(Checker& c, int kind) {
     for (int o = 0; o < 2; ++o) {
-        c.byte(kHardLimiterStep + o, MES::kHardLimiterFaderMax - 1, channelName(int16_t(o + 1)) + " hard limiter");
+        c.byte(SatParam::HardLimiter + o, MES::kHardLimiterFaderMax - 1, channelName(int16_t(o + 1)) + " hard limiter");
         // Kinds 6 and 7 have no makeup fader and no L/H link: the window leaves those bytes alone.
         if (kind == 6 || kind == 7) continue;
-        if (o == 0) c.byte(kLhLink, 1, "L/H link of the makeup gains");
+        if (o == 0) c.byte(SatParam::MakeupLink, 1, "L/H link of the makeup gains");
         const QString makeup = channelName(int16_t(o + 1)) + " makeup gain";
-        c.byte(kMakeupHundredths + o, 9, makeup);
+        c.byte(SatParam::MakeupHundredths + o, 9, makeup);
         const int hundredths = makeupHundredths(c.image(), o);
-        if (hundredths > MES::kMakeupFaderMax - 1) c.fault(kMakeupTenths + o, hundredths, makeup);
+        if (hundredths > MES::kMakeupFaderMax - 1) c.fault(SatParam::MakeupTenths + o, hundredths, makeup);
     }
     // Linked, the makeups are one value: the window would give one output's to the other.
     const Image& p = c.image();
-    if (kind != 6 && kind != 7 && p[kLhLink] == 1 && (p[size_t(kMakeupTenths)] != p[size_t(kMakeupTenths + 1)] ||
-                                                      p[size_t(kMakeupHundredths)] != p[size_t(kMakeupHundredths + 1)]))
-        c.fault(kLhLink, p[kLhLink], "L/H link of unequal makeup gains");
+    if (kind != 6 && kind != 7 && p[SatParam::MakeupLink] == 1 &&
+        (p[size_t(SatParam::MakeupTenths)] != p[size_t(SatParam::MakeupTenths + 1)] ||
+         p[size_t(SatParam::MakeupHundredths)] != p[size_t(SatParam::MakeupHundredths + 1)]))
+        c.fault(SatParam::MakeupLink, p[SatParam::MakeupLink], "L/H link of unequal makeup gains");
 }
 
 void checkFilters(Checker& c) {
     namespace dsp = platform::dsp;
-    c.pair(kInputHighPass, kInputHighPass + 1, MES::kXoverFrequencyMinHz, MES::kXoverFrequencyMaxHz,
-           "input high-pass frequency");
+    c.pair(SatParam::InputFilterFreqHigh, SatParam::InputFilterFreqLow, MES::kXoverFrequencyMinHz,
+           MES::kXoverFrequencyMaxHz, "input high-pass frequency");
     for (int o = 0; o < 2; ++o) {
         const QString output = channelName(int16_t(o + 1));
-        c.pair(kOutputHighPass + o, kOutputHighPass + 2 + o, MES::kXoverFrequencyMinHz, MES::kXoverFrequencyMaxHz,
-               output + " high-pass frequency");
-        c.pair(kOutputLowPass + o, kOutputLowPass + 2 + o, MES::kXoverFrequencyMinHz, MES::kXoverFrequencyMaxHz,
-               output + " low-pass frequency");
+        c.pair(SatParam::OutputHighPassFreqHigh + o, SatParam::OutputHighPassFreqLow + o, MES::kXoverFrequencyMinHz,
+               MES::kXoverFrequencyMaxHz, output + " high-pass frequency");
+        c.pair(SatParam::OutputLowPassFreqHigh + o, SatParam::OutputLowPassFreqLow + o, MES::kXoverFrequencyMinHz,
+               MES::kXoverFrequencyMaxHz, output + " low-pass frequency");
     }
     auto band = [&c](int16_t b, int16_t channel) {
         const QString name = QStringLiteral("PEQ band %1 of the %2").arg(b).arg(channelName(channel));
@@ -130,10 +126,10 @@ void checkFilters(Checker& c) {
 // In FIR mode the window designs each output's crossover from its tap count whenever it shows the
 // page, and puts a count its designer does not take to the largest.
 void checkFirXover(Checker& c) {
-    if (c.image()[kOutputMode] != 1) return;
+    if (c.image()[SatParam::XoverMode] != 1) return;
     for (int o = 0; o < 2; ++o)
-        c.pair(kFirXoverTaps + o, kFirXoverTaps + 2 + o, graphs::kFirXoverTapsMin, graphs::kFirXoverTapsMax,
-               channelName(int16_t(o + 1)) + " FIR crossover taps");
+        c.pair(SatParam::OutputFirTapsHigh + o, SatParam::OutputFirTapsLow + o, graphs::kFirXoverTapsMin,
+               graphs::kFirXoverTapsMax, channelName(int16_t(o + 1)) + " FIR crossover taps");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "editor/sat/SatProgramFile.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -31,6 +33,8 @@
 namespace editor::SatProgramFile {
 
 namespace {
+namespace SatParam = common::SatParam;
+namespace Protocol = common::Protocol;
 
 Hooks g_hooks;
 
@@ -68,8 +72,8 @@ void blankSecrets(DeviceImages::DeviceInfoBlock& info) {
     namespace I = common::Info;
     std::fill_n(info.begin() + I::AdminPassword, I::PasswordLength, uint8_t(0));
     std::fill_n(info.begin() + I::UserPassword, I::PasswordLength, uint8_t(0));
-    std::fill_n(info.begin() + I::WlanKey, 32, uint8_t(0));
-    std::fill_n(info.begin() + I::ApKey, 32, uint8_t(0));
+    std::fill_n(info.begin() + I::WlanKey, I::TextCapacity, uint8_t(0));
+    std::fill_n(info.begin() + I::ApKey, I::TextCapacity, uint8_t(0));
 }
 
 void writePacked(platform::ByteWriter& w, const std::vector<uint8_t>& raw) {
@@ -247,7 +251,7 @@ Result SaveProgramToPC_SAT(int16_t device) {
 
     auto& images = DeviceImages::state();
     auto& live = images.SatParams[size_t(device)];
-    live[519] = images.SatInfoBlocks[size_t(device)][common::Info::OutputMode];
+    live[SatParam::ProgramOutputMode] = images.SatInfoBlocks[size_t(device)][common::Info::OutputMode];
 
     ProgramImage program;
     DeviceImages::PackSatInfoBlock(device, 0);
@@ -309,7 +313,8 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     }
 
     auto& images = DeviceImages::state();
-    if (images.SatInfoBlocks[size_t(device)][common::Info::OutputMode] != program->params[519]) {
+    if (images.SatInfoBlocks[size_t(device)][common::Info::OutputMode] !=
+        program->params[SatParam::ProgramOutputMode]) {
         warn("The file mismatch with the System settings.", "Can't Load");
         return Result::Refused;
     }
@@ -330,11 +335,11 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     const auto& live = images.SatParams[size_t(device)];
     const uint8_t recallMode = images.SatInfoBlocks[size_t(device)][common::Info::RecallMode];
     if (recallMode & 0x01) {
-        work[21] = live[21];
-        work[336] = live[336];
+        work[SatParam::InputMute] = live[SatParam::InputMute];
+        work[SatParam::OutputMutes] = live[SatParam::OutputMutes];
     }
-    if (recallMode & 0x02) work[17] = live[17];
-    if (recallMode & 0x04) work[20] = live[20];
+    if (recallMode & 0x02) work[SatParam::InputSource] = live[SatParam::InputSource];
+    if (recallMode & 0x04) work[SatParam::InputGain] = live[SatParam::InputGain];
     images.SatReadback[size_t(device)] = work;
     images.SatParams[size_t(device)] = work;
     ModBlockTransfer::WriteParams(device, 0);
@@ -354,7 +359,7 @@ Result LoadProgramFromPC_SAT(int16_t device) {
             graphs::ComputeFirResponse(device, int16_t(o + 1), 2, taps.OutputFirTaps[size_t(device)][size_t(o)]);
         }
     }
-    ModTxRx::TxCommand(device, 27, 0, 0, 0, 0, 0, 0, 0, 0);
+    ModTxRx::TxCommand(device, Protocol::kCmdApply, 0, 0, 0, 0, 0, 0, 0, 0);
 
     {
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);

@@ -1,5 +1,6 @@
 #include "editor/sat/XoverModeCurves.h"
 
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/graphs/FirMirDesign.h"
@@ -15,6 +16,8 @@
 namespace editor::XoverModeCurves {
 
 namespace {
+namespace SatParam = common::SatParam;
+
 namespace G = editor::graphs;
 constexpr int kPoints = G::kGridPoints;
 constexpr double kPi = 3.14159265358979;
@@ -115,11 +118,13 @@ void GetIirXoverCurves(int16_t device, int16_t output) {
             c.IirXoverPhase[size_t(i)] = float(ph);
         }
     };
-    switch (p[520]) {
+    switch (p[SatParam::XoverMode]) {
     case 0:
         // A steep slope on the crossing side is an all-pass pair that already carries the other side.
-        if (output == 1 && p[350] >= 15) take(&lp, nullptr);
-        else if (output == 2 && p[345] >= 15) take(&hp, nullptr);
+        if (output == 1 && p[SatParam::OutputLowPassType] >= 15)
+            take(&lp, nullptr);
+        else if (output == 2 && p[SatParam::OutputHighPassType + 1] >= 15)
+            take(&hp, nullptr);
         else take(&hp, &lp);
         break;
     case 1:
@@ -146,7 +151,7 @@ std::vector<float> CopyUnwrappedPhase(const std::vector<double>& phase) {
 bool ComputeXoverResponse(int16_t device, int16_t output) {
     if (!validArguments(device, output)) return false;
     State& s = state();
-    const uint8_t mode = params(device)[520];
+    const uint8_t mode = params(device)[SatParam::XoverMode];
     const int o = output - 1;
     if (mode != 0 && !G::DesignFirXover(device, output)) return false;
     const std::vector<double> taps = outputTaps(device, output, editor::FirTaps::kOutputFirTaps);
@@ -159,7 +164,7 @@ bool ComputeXoverResponse(int16_t device, int16_t output) {
     c.MagnitudeCurves.assign(kPoints, 0.0f);
     c.PhaseCurves.assign(kPoints, 0.0f);
     GetIirXoverCurves(device, output);
-    const bool firCounts = mode == 1 || (mode == 0 && ((params(device)[437] >> o) & 1) == 0);
+    const bool firCounts = mode == 1 || (mode == 0 && ((params(device)[SatParam::OutputFirEnable] >> o) & 1) == 0);
     for (int i = 0; i < kPoints; ++i)
         c.MagnitudeCurves[size_t(i)] = firCounts ? float(double(c.IirXoverMagnitude[size_t(i)]) + fir.magnitude[size_t(i)])
                                                  : c.IirXoverMagnitude[size_t(i)];

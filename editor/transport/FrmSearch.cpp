@@ -1,5 +1,6 @@
 #include "editor/transport/FrmSearch.h"
 
+#include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
@@ -24,6 +25,7 @@
 
 namespace editor {
 
+namespace Protocol = common::Protocol;
 InitCfgRead ReadInitCfg(const QString& path, InitCfgRecord& record) {
     QFile file(path);
     if (!file.exists()) return InitCfgRead::Missing;
@@ -417,19 +419,19 @@ void FrmSearch::LabelButton_Click(int index) {
 }
 
 bool FrmSearch::TxTmpCheckTcpIp(int16_t channel, uint8_t command, const std::array<uint8_t, 8>& data) {
-    std::array<uint8_t, 13> frame{0xF0, 0x78, 0x00, command};
+    std::array<uint8_t, Protocol::kFrameLength> frame{Protocol::kFrameStart, Protocol::kFrameMarker, 0x00, command};
     std::copy(data.begin(), data.end(), frame.begin() + 4);
-    frame[12] = 0xF7;
+    frame[12] = Protocol::kFrameEnd;
     // Channels of the search's own link object are 1..25, so host n uses channel n + 1.
     const int link = channel + 1;
     if (m_tcp->write(link, frame) != 0) return false;
     std::array<uint8_t, 30> reply{};
-    const size_t length = command == 0 ? 30 : 5;
+    const size_t length = command == Protocol::kCmdIdentify ? Protocol::kIdentifyReplyLength : 5;
     if (m_tcp->read(link, std::span<uint8_t>(reply.data(), length), FrmSearchModule::settings().replyTimeoutMs) != 0)
         return false;
     auto& rx = ModTxRx::state().RxBuffer;
     std::copy(reply.begin(), reply.begin() + std::ptrdiff_t(length), rx.begin());
-    return command != 0 || reply[4] == 0x78;
+    return command != Protocol::kCmdIdentify || reply[4] == Protocol::kFrameMarker;
 }
 
 bool FrmSearch::ProbeScannedHost(const QString& address, int16_t channel) {
@@ -437,7 +439,7 @@ bool FrmSearch::ProbeScannedHost(const QString& address, int16_t channel) {
     if (m_tcp->isOpen(link)) m_tcp->close(link);
     if (m_tcp->open(link, address.toStdString(), m_tcp->devicePort(), FrmSearchModule::settings().openTimeoutMs) != 0)
         return false;
-    return TxTmpCheckTcpIp(channel, 0);
+    return TxTmpCheckTcpIp(channel, Protocol::kCmdIdentify);
 }
 
 void FrmSearch::TCP1_ScanResponse(const std::vector<QString>& hostFound) {
@@ -480,7 +482,7 @@ void FrmSearch::TCP1_ScanResponse(const std::vector<QString>& hostFound) {
         else if (low == 0 || low == 1 || low == 2 || low == 3 || low == 6) entry.ModelVariant = int16_t(low);
         QByteArray name(reinterpret_cast<const char*>(rx.data() + 13), 16);
         entry.Name = SmallHelpers::TrimBoth(QString::fromLatin1(name));
-        TxTmpCheckTcpIp(counter, 15);
+        TxTmpCheckTcpIp(counter, Protocol::kCmdRelease);
         m_tcp->close(counter + 1);
     }
     setButtonsEnabled(true);

@@ -1,5 +1,7 @@
 #include "editor/transport/ModAutoUpdate.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -18,11 +20,11 @@ namespace editor::ModAutoUpdate {
 namespace {
 
 namespace DI = DeviceImages;
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
 
 State g_state;
 Hooks g_hooks;
-
-constexpr int kProgramByte = 202;
 
 bool validDevice(int16_t d) { return d >= 1 && d <= kMaxDevices; }
 bool editWindowOpen(int16_t d) { return Devices::record(d).EditWindowOpen == -1; }
@@ -77,17 +79,17 @@ void compareForZaz(int16_t d) {
     };
     auto bitDiffers = [&](int byte, int n) { return bit(next[size_t(byte)], n) != bit(now[size_t(byte)], n); };
     if (k == 0) {
-        if (bitDiffers(34, 0)) bypassChanged();
+        if (bitDiffers(SatParam::InputEqBypass, 0)) bypassChanged();
     } else if (k == 1 || k == 2) {
-        if (next[520] != now[520]) {
+        if (next[SatParam::XoverMode] != now[SatParam::XoverMode]) {
             g_state.ZazNotifyPending = -1;
             g_state.ZazModeChanged = -1;
             g_state.ZazBypassChanged = 0;
-        } else if (bitDiffers(356, k - 1) || bitDiffers(437, k - 1)) {
+        } else if (bitDiffers(SatParam::OutputEqBypass, k - 1) || bitDiffers(SatParam::OutputFirEnable, k - 1)) {
             bypassChanged();
         }
     } else if (k == 3 || k == 4) {
-        if (bitDiffers(34, k - 2) || bitDiffers(290, k - 3)) bypassChanged();
+        if (bitDiffers(SatParam::InputEqBypass, k - 2) || bitDiffers(SatParam::InputFirEnable, k - 3)) bypassChanged();
     }
 }
 
@@ -109,23 +111,22 @@ class ReadOnlyReads {
 public:
     explicit ReadOnlyReads(int16_t device) : m_device(device) {
         const auto& live = DI::state().SatParams[size_t(device)];
-        std::copy(live.begin() + kDesignFirst, live.begin() + kDesignFirst + kDesignBytes, m_design.begin());
+        std::copy(live.begin() + SatParam::FirDesign, live.begin() + SatParam::FirDesign + SatParam::FirDesignBytes,
+                  m_design.begin());
         std::swap(m_write, DI::hooks().writeDeviceBlock);
         DI::hooks().writeDeviceBlock = [](int16_t, int32_t, const uint8_t*, int16_t) {};
     }
     ~ReadOnlyReads() {
         DI::hooks().writeDeviceBlock = std::move(m_write);
         auto& live = DI::state().SatParams[size_t(m_device)];
-        std::copy(m_design.begin(), m_design.end(), live.begin() + kDesignFirst);
+        std::copy(m_design.begin(), m_design.end(), live.begin() + SatParam::FirDesign);
     }
     ReadOnlyReads(const ReadOnlyReads&) = delete;
     ReadOnlyReads& operator=(const ReadOnlyReads&) = delete;
 
 private:
-    static constexpr int kDesignFirst = 503;
-    static constexpr int kDesignBytes = 14;
     int16_t m_device;
-    std::array<uint8_t, kDesignBytes> m_design{};
+    std::array<uint8_t, SatParam::FirDesignBytes> m_design{};
     decltype(DI::Hooks::writeDeviceBlock) m_write;
 };
 
@@ -148,7 +149,8 @@ QString ProgramCaption(int16_t d) {
     const bool sub = isSubKind(Devices::record(d).Kind);
     const auto& info = sub ? DI::state().SubInfoBlocks[size_t(d)] : DI::state().SatInfoBlocks[size_t(d)];
     const QString name = sub ? DI::GetSubProgramName(d) : ModBlockTransfer::GetSatProgramName(d);
-    return QStringLiteral(" - P") + QString::number((info[kProgramByte] & 0x7F) + 1) + QStringLiteral(": ") + name;
+    return QStringLiteral(" - P") + QString::number((info[Info::CurrentProgram] & 0x7F) + 1) + QStringLiteral(": ") +
+           name;
 }
 
 void AutoUpdateSat() {
@@ -168,7 +170,7 @@ void AutoUpdateSat() {
             paramsRead = ModBlockTransfer::ReadSatParams(d, DI::Readback) == -1;
             if (paramsRead) {
                 const auto& modeSource = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
-                images.SatReadback[size_t(d)][519] = modeSource[261];
+                images.SatReadback[size_t(d)][SatParam::ProgramOutputMode] = modeSource[Info::OutputMode];
             }
             g_state.ReReadImage = 0;
         }
@@ -177,7 +179,7 @@ void AutoUpdateSat() {
             g_state.ReReadAllNames = 0;
         } else {
             const auto& info = infoRead ? images.SatInfoReadback : images.SatInfoBlocks[size_t(d)];
-            ModBlockTransfer::ReadSatProgramName(d, int16_t(info[kProgramByte] & 0x7F));
+            ModBlockTransfer::ReadSatProgramName(d, int16_t(info[Info::CurrentProgram] & 0x7F));
         }
     }
 
@@ -190,7 +192,9 @@ void AutoUpdateSat() {
         return;
     }
     const bool programChanged =
-        infoRead && ((images.SatInfoBlocks[size_t(d)][kProgramByte] ^ images.SatInfoReadback[kProgramByte]) & 0x7F) != 0;
+        infoRead &&
+        ((images.SatInfoBlocks[size_t(d)][Info::CurrentProgram] ^ images.SatInfoReadback[Info::CurrentProgram]) &
+         0x7F) != 0;
     if (programChanged) {
         images.SatInfoBlocks[size_t(d)] = images.SatInfoReadback;
         if (paramsRead) images.SatParams[size_t(d)] = images.SatReadback[size_t(d)];
@@ -229,26 +233,28 @@ void RefreshSatWindows(int16_t d) {
     const bool inputPages = page == 0 || page == 3 || page == 4;
 
     g_hooks.SyncNoiseGenerator_SAT(d);
-    if (take(live, next, 218) && open && !g_hooks.IsAdministratorLoggedIn(d)) g_hooks.ShowGuiLock_SAT(d);
-    if (take(live, next, 219) && open) g_hooks.ShowPanelLock_SAT(d);
-    if (take(live, next, 230, 3) && open) g_hooks.ShowGroupDelayOffset_SAT(d);
-    if (take(live, next, 229) && open) g_hooks.ShowGroupGainOffset_SAT(d);
-    if (take(live, next, 233)) {
+    if (take(live, next, Info::GuiLock) && open && !g_hooks.IsAdministratorLoggedIn(d)) g_hooks.ShowGuiLock_SAT(d);
+    if (take(live, next, Info::PanelLock) && open) g_hooks.ShowPanelLock_SAT(d);
+    if (take(live, next, Info::GroupDelay, 3) && open) g_hooks.ShowGroupDelayOffset_SAT(d);
+    if (take(live, next, Info::GroupGain) && open) g_hooks.ShowGroupGainOffset_SAT(d);
+    if (take(live, next, Info::GroupEqBypass)) {
         g_hooks.SumSatGroupEqResponse(d);
         if (open && inputPages) g_hooks.RefreshGraph(d, 0);
     }
     for (int16_t k = 0; k < 5; ++k) {
-        const bool changed = differs(live, next, 234 + k) || differs(live, next, 239 + k) ||
-                             differs(live, next, 244 + k) || differs(live, next, 249 + k) ||
-                             differs(live, next, 254 + k);
+        const bool changed = differs(live, next, Info::GroupEqType + k) ||
+                             differs(live, next, Info::GroupEqFreqHigh + k) ||
+                             differs(live, next, Info::GroupEqFreqLow + k) || differs(live, next, Info::GroupEqQ + k) ||
+                             differs(live, next, Info::GroupEqGain + k);
         if (!changed) continue;
-        for (int field = 0; field < 5; ++field) take(live, next, 234 + 5 * field + k);
+        for (int field = 0; field < 5; ++field)
+            take(live, next, Info::GroupEqType + Info::GroupEqBandCount * field + k);
         g_hooks.ComputeSatGroupEqBandResponse(d, k);
         g_hooks.SumSatGroupEqResponse(d);
         if (open && inputPages) g_hooks.RefreshGraph(d, 0);
     }
-    take(live, next, 260);
-    if (take(live, next, 261) && open) g_hooks.LayoutEditSatByMode(d);
+    take(live, next, Info::LinkGroups);
+    if (take(live, next, Info::OutputMode) && open) g_hooks.LayoutEditSatByMode(d);
     live = next;
     if (g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SAT(d);
 }
@@ -260,36 +266,41 @@ void RefreshSatEditPages(int16_t d) {
     const bool open = editWindowOpen(d);
     const int16_t page = g_hooks.EditPage(d);
 
-    if (take(live, next, 17) && open) g_hooks.ShowInputSource_SAT(d);
+    if (take(live, next, SatParam::InputSource) && open) g_hooks.ShowInputSource_SAT(d);
     if (open) {
         g_hooks.SyncSatParams(d);
         // FIR names: input slots at 291 + 2j + s, outputs at 438 + 2j + (o - 1).
         auto& names = FirTaps::state().FirNames;
         for (int s = 0; s < 2; ++s) {
-            for (int j = 0; j < 16; ++j) take(live, next, 291 + 2 * j + s);
+            for (int j = 0; j < 16; ++j) take(live, next, SatParam::InputFirNames + 2 * j + s);
             if (size_t(d) < names.size()) names[size_t(d)][size_t(s)] = Devices::GetFirName(d, int16_t(s), 0);
         }
         for (int o = 1; o <= 2; ++o) {
-            for (int j = 0; j < 16; ++j) take(live, next, 438 + 2 * j + (o - 1));
+            for (int j = 0; j < 16; ++j) take(live, next, SatParam::OutputFirNames + 2 * j + (o - 1));
             if (size_t(d) < names.size()) names[size_t(d)][size_t(1 + o)] = Devices::GetFirName(d, 2, int16_t(o));
         }
         SmallHelpers::SetFirNameToolTip(d, 0, 0);
         SmallHelpers::SetFirNameToolTip(d, 1, 0);
         if (page == 1 || page == 2) SmallHelpers::SetFirNameToolTip(d, 2, page);
     }
-    if (take(live, next, 16)) {
-        const int program = DI::state().SatInfoBlocks[size_t(d)][kProgramByte] & 0x7F;
+    if (take(live, next, SatParam::ProgramLock)) {
+        const int program = DI::state().SatInfoBlocks[size_t(d)][Info::CurrentProgram] & 0x7F;
         if (program < ModBlockTransfer::kPrograms)
-            ModBlockTransfer::state().ProgramLocks[size_t(d)][size_t(program)] = live[16];
+            ModBlockTransfer::state().ProgramLocks[size_t(d)][size_t(program)] = live[SatParam::ProgramLock];
     }
-    const bool modeChanged = take(live, next, 520);
+    const bool modeChanged = take(live, next, SatParam::XoverMode);
     for (int16_t o = 1; o <= 2; ++o) {
         const int c = o - 1;
         bool designChanged = false;
-        for (int byte : {505 + c, 515 + c, 507 + c, 513 + c, 470 + c, 472 + c})
+        for (int byte :
+             {SatParam::FirLowPassFreqHigh + c, SatParam::FirWindowType + c, SatParam::FirLowPassFreqLow + c,
+              SatParam::FirWindowAttenuation + c, SatParam::OutputFirTapsHigh + c, SatParam::OutputFirTapsLow + c})
             designChanged = differs(live, next, byte) || designChanged;
         if (designChanged) {
-            for (int byte : {505 + c, 515 + c, 507 + c, 513 + c, 470 + c, 472 + c}) take(live, next, byte);
+            for (int byte :
+                 {SatParam::FirLowPassFreqHigh + c, SatParam::FirWindowType + c, SatParam::FirLowPassFreqLow + c,
+                  SatParam::FirWindowAttenuation + c, SatParam::OutputFirTapsHigh + c, SatParam::OutputFirTapsLow + c})
+                take(live, next, byte);
             g_hooks.DesignFirXover(d, o);
         }
         if ((modeChanged || designChanged) && open) {
@@ -317,7 +328,7 @@ void AutoUpdateSub() {
         g_state.SubRereadNames = 0;
     } else {
         const auto& info = infoRead ? images.SubInfoReadback : images.SubInfoBlocks[size_t(d)];
-        ModBlockTransfer::ReadSubProgramName(d, int16_t(info[kProgramByte] & 0x7F));
+        ModBlockTransfer::ReadSubProgramName(d, int16_t(info[Info::CurrentProgram] & 0x7F));
     }
     if (infoRead) images.SubInfoBlocks[size_t(d)] = images.SubInfoReadback;
     if (paramsRead) images.SubParams[size_t(d)] = images.SubReadback[size_t(d)];

@@ -1,6 +1,8 @@
 #include "editor/transport/ModBlockTransfer.h"
 
 #include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -19,10 +21,12 @@ State g_state;
 Hooks g_hooks;
 
 constexpr int kMaxReadLength = ModTxRx::kBufferSize - 5;
-constexpr int32_t kProgramRecordOffset = 384;
-constexpr int32_t kProgramModeOffset = 903;  // byte 519 of the stored record
-constexpr int kNameLength = 16;
-constexpr int kSubParamsSize = 192;
+// A stored program keeps its record where the live one lies in the unit's memory, for both kinds.
+constexpr int32_t kProgramRecordOffset = common::kSatParamsAddress;
+static_assert(common::kSubParamsAddress == common::kSatParamsAddress);
+constexpr int32_t kProgramModeOffset = kProgramRecordOffset + common::SatParam::ProgramOutputMode;
+constexpr int kNameLength = common::SatParam::ProgramNameLength;
+static_assert(common::SubParam::ProgramNameLength == kNameLength);
 
 bool validDevice(int16_t device) { return device >= 0 && device < kDeviceSlots; }
 bool validProgram(int16_t program) { return program >= 0 && program < kPrograms; }
@@ -155,7 +159,7 @@ int16_t ReadSatProgramName(int16_t device, int16_t p) {
     uint8_t head[kNameLength + 1] = {};
     if (ReadBlock(device, programBase(p) + kProgramRecordOffset, kNameLength + 1, head) != -1) return 0;
     g_state.ProgramNames[size_t(device)][size_t(p)] = nameFrom(head);
-    g_state.ProgramLocks[size_t(device)][size_t(p)] = head[kNameLength];
+    g_state.ProgramLocks[size_t(device)][size_t(p)] = head[common::SatParam::ProgramLock];
     uint8_t mode = 0;
     if (ReadBlock(device, programBase(p) + kProgramModeOffset, 1, &mode) != -1) return 0;
     g_state.ProgramBridgeFlags[size_t(p)][size_t(device)] = mode;
@@ -234,8 +238,8 @@ int16_t WriteSubInfoBlock(int16_t device, int16_t selector) {
 }
 
 int16_t ReadSubParams(int16_t device, int16_t selector) {
-    std::array<uint8_t, kSubParamsSize> block{};
-    if (readBlocks(device, common::kSubParamsAddress, kSubParamsSize, block.data()) != -1) return 0;
+    std::array<uint8_t, common::kSubParamsSize> block{};
+    if (readBlocks(device, common::kSubParamsAddress, common::kSubParamsSize, block.data()) != -1) return 0;
     std::copy(block.begin(), block.end(), DI::state().TransferBuffer.begin());
     DI::UnpackSubParams(device, selector);
     return -1;
@@ -243,7 +247,7 @@ int16_t ReadSubParams(int16_t device, int16_t selector) {
 
 int16_t WriteSubParams(int16_t device, int16_t selector) {
     DI::PackSubParams(device, selector);
-    return WriteSubBlocks(device, common::kSubParamsAddress, kSubParamsSize, DI::state().TransferBuffer.data());
+    return WriteSubBlocks(device, common::kSubParamsAddress, common::kSubParamsSize, DI::state().TransferBuffer.data());
 }
 
 int16_t ReadSubProgramName(int16_t device, int16_t p) {
@@ -251,7 +255,7 @@ int16_t ReadSubProgramName(int16_t device, int16_t p) {
     uint8_t head[kNameLength + 1] = {};
     if (ReadBlock(device, programBase(p) + kProgramRecordOffset, kNameLength + 1, head) != -1) return 0;
     g_state.ProgramNames[size_t(device)][size_t(p)] = nameFrom(head);
-    g_state.ProgramLocks[size_t(device)][size_t(p)] = head[kNameLength];
+    g_state.ProgramLocks[size_t(device)][size_t(p)] = head[common::SubParam::ProgramLock];
     return -1;
 }
 
@@ -263,8 +267,8 @@ int16_t ReadSubProgramNames(int16_t device) {
 
 int16_t ReadSubProgram(int16_t device, int16_t p) {
     if (!validDevice(device) || !validProgram(p)) return 0;
-    std::array<uint8_t, kSubParamsSize> block{};
-    if (readBlocks(device, programBase(p) + kProgramRecordOffset, kSubParamsSize, block.data()) != -1) return 0;
+    std::array<uint8_t, common::kSubParamsSize> block{};
+    if (readBlocks(device, programBase(p) + kProgramRecordOffset, common::kSubParamsSize, block.data()) != -1) return 0;
     std::copy(block.begin(), block.end(), DI::state().TransferBuffer.begin());
     DI::UnpackSubParams(device, DI::Readback);
     return -1;
@@ -274,7 +278,7 @@ int16_t WriteSubProgram(int16_t device, int16_t p) {
     if (!validDevice(device) || !validProgram(p)) return 0;
     DI::PackSubParams(device, DI::Readback);
     // The caller learns whether the program really reached the device.
-    return WriteSubBlocks(device, programBase(p) + kProgramRecordOffset, kSubParamsSize,
+    return WriteSubBlocks(device, programBase(p) + kProgramRecordOffset, common::kSubParamsSize,
                           DI::state().TransferBuffer.data());
 }
 

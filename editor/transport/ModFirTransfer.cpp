@@ -1,6 +1,7 @@
 #include "editor/transport/ModFirTransfer.h"
 
 #include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -11,11 +12,12 @@ namespace editor::ModFirTransfer {
 namespace P = common::Protocol;
 
 namespace {
+namespace SatParam = common::SatParam;
+
 State g_state;
 Hooks g_hooks;
 
 constexpr int kBlock = 192;
-constexpr int kOutputModeByte = 520;  // SatParams: above 1 the live output filters hold 256 taps
 
 bool validDevice(int16_t device) { return device >= 0 && device < ModBlockTransfer::kDeviceSlots; }
 
@@ -42,7 +44,7 @@ int16_t writeTaps(int16_t device, uint32_t address, int taps, const int32_t* in)
 }
 
 int liveOutputTaps(int16_t device) {
-    return DeviceImages::state().SatParams[size_t(device)][kOutputModeByte] > 1 ? 256 : FirTaps::kOutputFirTaps;
+    return DeviceImages::state().SatParams[size_t(device)][SatParam::XoverMode] > 1 ? 256 : FirTaps::kOutputFirTaps;
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "editor/transport/ModLinkCopy.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
-#include "editor/devicemodel/EditorGlobals.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -17,18 +20,16 @@ namespace editor::ModLinkCopy {
 namespace {
 
 namespace DI = DeviceImages;
+namespace SatParam = common::SatParam;
+namespace Info = common::Info;
+namespace Protocol = common::Protocol;
 
 Hooks g_hooks;
-
-constexpr int kLinkByte = 260;
-constexpr int kOutputModeByte = 261;
-constexpr int kRecallModeByte = 220;
-constexpr uint8_t kApplyProgram = 27;
 
 bool validDevice(int16_t d) { return d >= 1 && d <= kMaxDevices; }
 
 bool hasBit(int16_t d, int16_t bit) {
-    return ParamBytes::TestBit(bit, 0, 0, 0, DI::state().SatInfoBlocks[size_t(d)][kLinkByte]) == 1;
+    return ParamBytes::TestBit(bit, 0, 0, 0, DI::state().SatInfoBlocks[size_t(d)][Info::LinkGroups]) == 1;
 }
 
 bool isPartner(int16_t s, int16_t t, int16_t bit) {
@@ -43,13 +44,13 @@ bool copyTo(int16_t s, int16_t t, const QString& fileTitle) {
     auto& images = DI::state();
     DI::SatParamImage work = images.SatParams[size_t(s)];
     const DI::SatParamImage& own = images.SatParams[size_t(t)];
-    const uint8_t recall = images.SatInfoBlocks[size_t(t)][kRecallModeByte];
+    const uint8_t recall = images.SatInfoBlocks[size_t(t)][Info::RecallMode];
     if (recall & 0x01) {
-        work[21] = own[21];
-        work[336] = own[336];
+        work[SatParam::InputMute] = own[SatParam::InputMute];
+        work[SatParam::OutputMutes] = own[SatParam::OutputMutes];
     }
-    if (recall & 0x02) work[17] = own[17];
-    if (recall & 0x04) work[20] = own[20];
+    if (recall & 0x02) work[SatParam::InputSource] = own[SatParam::InputSource];
+    if (recall & 0x04) work[SatParam::InputGain] = own[SatParam::InputGain];
     images.SatParams[size_t(t)] = work;
     // The source's steps may lie under what this unit's own loads allow.
     g_hooks.RaiseHardLimiterFloor(t);
@@ -68,7 +69,7 @@ bool copyTo(int16_t s, int16_t t, const QString& fileTitle) {
         ModFirTransfer::hooks().ComputeFirResponse(t, o, 2);
     }
     // A half-written unit is not told to apply what it holds.
-    if (written) written = ModTxRx::TxCommand(t, kApplyProgram, ModTxRx::Params{}) == 0;
+    if (written) written = ModTxRx::TxCommand(t, Protocol::kCmdApply, ModTxRx::Params{}) == 0;
 
     if (Devices::record(t).EditWindowOpen != -1) return written;
     {
@@ -118,7 +119,7 @@ int16_t CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
         if (!hasBit(s, bit)) continue;
         for (int16_t t = 1; t <= kMaxDevices; ++t) {
             if (!isPartner(s, t, bit)) continue;
-            if (info[size_t(t)][kOutputModeByte] != info[size_t(s)][kOutputModeByte]) continue;
+            if (info[size_t(t)][Info::OutputMode] != info[size_t(s)][Info::OutputMode]) continue;
             if (!copyTo(s, t, fileTitle) && !failed.contains(trimmedName(t))) failed.append(trimmedName(t));
         }
     }
