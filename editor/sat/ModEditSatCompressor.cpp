@@ -1,12 +1,11 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
 
@@ -19,22 +18,26 @@ namespace editor::ModEditSat {
 
 namespace {
 
+namespace Protocol = common::Protocol;
+
 constexpr int kRelease = 3;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 int16_t sectionOf(int16_t channel) { return channel == 0 ? 0 : 1; }
 
-std::array<int16_t, 6> positionsFromBytes(int16_t device, int16_t channel) {
-    std::array<int16_t, 6> positions{};
-    for (int f = 0; f < 6; ++f) {
-        int index = params(device)[size_t(compByte(channel, f))];
-        if (f == kRelease) index &= 0x7F;
-        positions[size_t(f)] = positionOfIndex(index, kCompSliderMax[size_t(f)]);
-    }
-    return positions;
+SectionBytes compressorBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    SectionBytes b{.count = 6};
+    for (int f = 0; f < 6; ++f) b.at[size_t(f)] = int16_t(compByte(channel, f));
+    return b;
 }
 
-void sendCompressor(int16_t device, int16_t channel) {
+std::array<int16_t, 6> positionsFromBytes(int16_t device, int16_t channel) {
+    return faderPositions(params(device).data(), compressorBytes(channel, 0), kCompSliderMax, kRelease);
+}
+
+// The compressor block travels in TxDataBuffer; the parameter bytes stay 0.
+std::array<uint8_t, 8> compressorFrame(int16_t device, int16_t channel, int16_t) {
     const auto& p = params(device);
     auto& data = ModTxRx::state().TxDataBuffer;
     data[0] = channel == 0 ? 0 : 1;
@@ -46,7 +49,7 @@ void sendCompressor(int16_t device, int16_t channel) {
     data[6] = p[size_t(compByte(channel, 2))];
     data[7] = p[size_t(compByte(channel, 5))];
     data[8] = p[size_t(autoSwitchByte(channel))];
-    ModTxRx::TxCommand(device, common::Protocol::kCmdCompressor, {});
+    return {};
 }
 
 bool switchBit(int16_t device, int16_t channel, int16_t bit) {
@@ -78,7 +81,8 @@ void showOptions(int16_t device, int16_t channel, int16_t k) {
     }
 }
 
-void sendSwitches(int16_t device, int16_t k, int16_t channel) {
+// Shows switch k (0 AUTO CMP, which shows all three, 1 AUTO KNEE, 2 AUTO MAKEUP) with its effects.
+void takeSwitch(int16_t device, int16_t channel, int16_t k) {
     const int16_t section = sectionOf(channel);
     if (k == 0) {
         const bool automatic = switchBit(device, channel, 0);
@@ -95,35 +99,43 @@ void sendSwitches(int16_t device, int16_t k, int16_t channel) {
         showSwitch(device, channel, k);
         showOptions(device, channel, k);
     }
-    sendCompressor(device, channel);
 }
 
-// The switch byte's Sync: the image always takes the device's byte; the window repaints when it
-// shows the compressor.
-void syncSwitches(int16_t device, int16_t channel) {
-    auto& live = params(device);
-    const auto& next = DeviceImages::state().SatReadback[size_t(device)];
-    const size_t byte = size_t(autoSwitchByte(channel));
-    if (live[byte] == next[byte]) return;
-    live[byte] = next[byte];
-    if (Devices::record(device).InUse != -1 || !windowOpen(device)) return;
-    if (channel != 0 && !windowShowsOutput(device, channel)) return;
-    for (int16_t k : {1, 2, 0}) sendSwitches(device, k, channel);
+SectionBytes switchBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    return {{int16_t(autoSwitchByte(channel))}, 1};
 }
 
-void linkSwitches(int16_t device, int16_t channel) {
-    const LinkRule rule{.sameOutputMode = channel != 0};
-    ForEachLinkedDevice(device, rule, [device, channel](int16_t t) {
-        const size_t byte = size_t(autoSwitchByte(channel));
-        params(t)[byte] = params(device)[byte];
-        const bool windowPath = Devices::record(t).EditWindowOpen != 0 &&
-                                (channel == 0 || EditSatTables::editPage(t) == channel);
-        if (windowPath) {
-            for (int16_t k : {1, 2, 0}) sendSwitches(t, k, channel);
-        } else {
-            sendCompressor(t, channel);
-        }
-    });
+// The sliders hold the six values.
+void takeCompressor(int16_t device, int16_t channel, int16_t) {
+    const std::array<int16_t, 6> positions =
+        View::compressorSliders(device, sectionOf(channel)).value_or(positionsFromBytes(device, channel));
+    storeFaderPositions(params(device).data(), compressorBytes(channel, 0), kCompSliderMax, kRelease, positions);
+    View::paintCompressor(device, channel);
+}
+
+void placeCompressor(int16_t device, int16_t channel, int16_t) {
+    View::setCompressorSliders(device, sectionOf(channel), positionsFromBytes(device, channel));
+}
+
+const Section kCompressor{.bytes = compressorBytes,
+                          .shownOn = ShownOn::InputAlways,
+                          .command = Protocol::kCmdCompressor,
+                          .frame = compressorFrame,
+                          .take = takeCompressor,
+                          .place = placeCompressor};
+
+// A switch byte taken or linked shows every switch, each with its own command, as a click would.
+void showAllSwitches(int16_t device, int16_t channel, int16_t);
+const Section kAutoSwitches{.bytes = switchBytes,
+                            .shownOn = ShownOn::InputAlways,
+                            .command = Protocol::kCmdCompressor,
+                            .frame = compressorFrame,
+                            .take = takeSwitch,
+                            .syncShow = showAllSwitches,
+                            .linkShow = showAllSwitches};
+void showAllSwitches(int16_t device, int16_t channel, int16_t) {
+    for (int16_t k : {1, 2, 0}) SendSection(kAutoSwitches, device, channel, k);
 }
 
 }  // namespace
@@ -158,50 +170,9 @@ QString compText(int field, int index) {
     }
 }
 
-void SendCompressor_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
-    auto& p = params(device);
-    const int off = ParamBytes::TestBit(7, 0, 0, 0, p[size_t(compByte(channel, kRelease))]);
-    const std::array<int16_t, 6> positions =
-        View::compressorSliders(device, sectionOf(channel)).value_or(positionsFromBytes(device, channel));
-    for (int f = 0; f < 6; ++f) {
-        int index = kCompSliderMax[size_t(f)] - positions[size_t(f)];
-        if (f == kRelease) index += 128 * off;
-        p[size_t(compByte(channel, f))] = uint8_t(index);
-    }
-    View::paintCompressor(device, channel);
-    sendCompressor(device, channel);
-}
-
-void SyncCompressor_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
-    auto& live = params(device);
-    const auto& next = DeviceImages::state().SatReadback[size_t(device)];
-    bool same = true;
-    for (int f = 0; f < 6; ++f) same = same && live[size_t(compByte(channel, f))] == next[size_t(compByte(channel, f))];
-    if (same) return;
-    for (int f = 0; f < 6; ++f) live[size_t(compByte(channel, f))] = next[size_t(compByte(channel, f))];
-    if (Devices::record(device).InUse != -1 || !windowOpen(device)) return;
-    if (channel != 0 && !windowShowsOutput(device, channel)) return;
-    View::setCompressorSliders(device, sectionOf(channel), positionsFromBytes(device, channel));
-    SendCompressor_SAT(device, channel);
-}
-
-void LinkCompressor_SAT(int16_t device, int16_t channel) {
-    if (!validChannel(channel)) return;
-    const LinkRule rule{.sameOutputMode = channel != 0};
-    ForEachLinkedDevice(device, rule, [device, channel](int16_t t) {
-        for (int f = 0; f < 6; ++f) params(t)[size_t(compByte(channel, f))] = params(device)[size_t(compByte(channel, f))];
-        const bool windowPath = Devices::record(t).EditWindowOpen != 0 &&
-                                (channel == 0 || EditSatTables::editPage(t) == channel);
-        if (windowPath) {
-            View::setCompressorSliders(t, sectionOf(channel), positionsFromBytes(t, channel));
-            SendCompressor_SAT(t, channel);
-        } else {
-            sendCompressor(t, channel);
-        }
-    });
-}
+void SendCompressor_SAT(int16_t device, int16_t channel) { SendSection(kCompressor, device, channel); }
+void SyncCompressor_SAT(int16_t device, int16_t channel) { SyncSection(kCompressor, device, channel); }
+void LinkCompressor_SAT(int16_t device, int16_t channel) { LinkSection(kCompressor, device, channel); }
 
 void ShowAutoCompressorSwitch_SAT(int16_t device, int16_t k) {
     if (validDevice(device)) showSwitch(device, 0, k);
@@ -209,14 +180,10 @@ void ShowAutoCompressorSwitch_SAT(int16_t device, int16_t k) {
 void ShowAutoCompressorOptions_SAT(int16_t device, int16_t k) {
     if (validDevice(device)) showOptions(device, 0, k);
 }
-void SendAutoCompressor_SAT(int16_t device, int16_t k) {
-    if (validDevice(device)) sendSwitches(device, k, 0);
-}
-void SyncAutoCompressor_SAT(int16_t device) {
-    if (validDevice(device)) syncSwitches(device, 0);
-}
+void SendAutoCompressor_SAT(int16_t device, int16_t k) { SendSection(kAutoSwitches, device, 0, k); }
+void SyncAutoCompressor_SAT(int16_t device) { SyncSection(kAutoSwitches, device, 0); }
 void LinkAutoCompressor_SAT(int16_t device, int16_t channel) {
-    if (channel == 0) linkSwitches(device, 0);
+    if (channel == 0) LinkSection(kAutoSwitches, device, 0);
 }
 
 void ShowAutoCompressorOutSwitch_SAT(int16_t device, int16_t k, int16_t channel) {
@@ -226,13 +193,13 @@ void ShowAutoCompressorOutOptions_SAT(int16_t device, int16_t k, int16_t channel
     if (validDevice(device) && (channel == 1 || channel == 2)) showOptions(device, channel, k);
 }
 void SendAutoCompressorOut_SAT(int16_t device, int16_t k, int16_t channel) {
-    if (validDevice(device) && (channel == 1 || channel == 2)) sendSwitches(device, k, channel);
+    if (channel == 1 || channel == 2) SendSection(kAutoSwitches, device, channel, k);
 }
 void SyncAutoCompressorOut_SAT(int16_t device, int16_t channel) {
-    if (validDevice(device) && (channel == 1 || channel == 2)) syncSwitches(device, channel);
+    if (channel == 1 || channel == 2) SyncSection(kAutoSwitches, device, channel);
 }
 void LinkAutoCompressorOut_SAT(int16_t device, int16_t channel) {
-    if (channel == 1 || channel == 2) linkSwitches(device, channel);
+    if (channel == 1 || channel == 2) LinkSection(kAutoSwitches, device, channel);
 }
 
 }  // namespace editor::ModEditSat

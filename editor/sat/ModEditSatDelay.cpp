@@ -1,15 +1,14 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/ModEditSatView.h"
-#include "editor/transport/ModTxRx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,13 +35,46 @@ DelaySteps stepsFromBytes(int16_t device, int16_t channel) {
             int16_t(std::min<int>(p[size_t(b[2])], kFineMax))};
 }
 
-void sendDelay(int16_t device, int16_t channel) {
+std::array<uint8_t, 8> delayFrame(int16_t device, int16_t channel, int16_t) {
     const auto b = delayBytes(channel);
     const auto& p = params(device);
-    ModTxRx::TxCommand(device, common::Protocol::kCmdDelay, channel == 0 ? 0 : 1,
-                       channel == 0 ? 0 : uint8_t(channel - 1), p[size_t(b[0])], p[size_t(b[1])], p[size_t(b[2])], 0, 0,
-                       0);
+    return {uint8_t(channel == 0 ? 0 : 1), uint8_t(channel == 0 ? 0 : channel - 1), p[size_t(b[0])], p[size_t(b[1])],
+            p[size_t(b[2])], 0, 0, 0};
 }
+
+SectionBytes sectionBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    const auto b = delayBytes(channel);
+    return {{int16_t(b[0]), int16_t(b[1]), int16_t(b[2])}, 3};
+}
+
+// The up-downs hold the delay.
+void takeDelay(int16_t device, int16_t channel, int16_t) {
+    const int16_t index = controlIndex(channel);
+    DelaySteps delay = stepsFromBytes(device, channel);
+    if (const auto controls = View::delayUpDowns(device, index)) delay = {(*controls)[0], (*controls)[1]};
+    View::paintDelayText(device, index, delayText(delay, delayUnit(device)));
+    if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SAT(device, 0));
+    const auto b = delayBytes(channel);
+    auto& p = params(device);
+    p[size_t(b[0])] = uint8_t((delay.whole >> 8) & 0xFF);
+    p[size_t(b[1])] = uint8_t(delay.whole & 0xFF);
+    p[size_t(b[2])] = uint8_t(delay.fine);
+}
+
+void placeDelay(int16_t device, int16_t channel, int16_t) {
+    const DelaySteps shown = stepsFromBytes(device, channel);
+    View::setDelayUpDowns(device, controlIndex(channel), shown.whole, shown.fine);
+}
+
+const Section kDelay{.bytes = sectionBytes,
+                     .syncWhileOpen = true,
+                     .shownOn = ShownOn::InputAlways,
+                     .command = common::Protocol::kCmdDelay,
+                     .frame = delayFrame,
+                     .take = takeDelay,
+                     .place = placeDelay,
+                     .syncShow = [](int16_t d, int16_t c, int16_t) { RefreshDelay_SAT(d, c); }};
 
 QString cutText(double value, int16_t unit) {
     const double k = unit == 1 ? 340.0 : 1000.0;
@@ -127,58 +159,15 @@ void ShowDelay_SAT(int16_t device, int16_t channel) {
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SAT(device, 0));
 }
 
-void SendDelay_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
-    const int16_t index = controlIndex(channel);
-    DelaySteps delay = stepsFromBytes(device, channel);
-    if (const auto controls = View::delayUpDowns(device, index)) delay = {(*controls)[0], (*controls)[1]};
-    View::paintDelayText(device, index, delayText(delay, delayUnit(device)));
-    if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SAT(device, 0));
-    const auto b = delayBytes(channel);
-    auto& p = params(device);
-    p[size_t(b[0])] = uint8_t((delay.whole >> 8) & 0xFF);
-    p[size_t(b[1])] = uint8_t(delay.whole & 0xFF);
-    p[size_t(b[2])] = uint8_t(delay.fine);
-    sendDelay(device, channel);
-}
-
-void SyncDelay_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
-    if (Devices::record(device).InUse != -1 || !windowOpen(device)) return;
-    const auto b = delayBytes(channel);
-    auto& live = params(device);
-    const auto& next = DeviceImages::state().SatReadback[size_t(device)];
-    if (std::all_of(b.begin(), b.end(), [&](int i) { return live[size_t(i)] == next[size_t(i)]; })) return;
-    for (int i : b) live[size_t(i)] = next[size_t(i)];
-    if (channel != 0 && state().EditPage[size_t(device)] != channel) return;
-    const DelaySteps shown = stepsFromBytes(device, channel);
-    View::setDelayUpDowns(device, controlIndex(channel), shown.whole, shown.fine);
-    SendDelay_SAT(device, channel);
-    View::paintDelayUnitCaptions(device, delayUnitCaption(device));
-}
+void SendDelay_SAT(int16_t device, int16_t channel) { SendSection(kDelay, device, channel); }
+void SyncDelay_SAT(int16_t device, int16_t channel) { SyncSection(kDelay, device, channel); }
+void LinkDelay_SAT(int16_t device, int16_t channel) { LinkSection(kDelay, device, channel); }
 
 void RefreshDelay_SAT(int16_t device, int16_t channel) {
     if (!validDevice(device) || !validChannel(channel)) return;
-    const DelaySteps shown = stepsFromBytes(device, channel);
-    View::setDelayUpDowns(device, controlIndex(channel), shown.whole, shown.fine);
+    placeDelay(device, channel, 0);
     SendDelay_SAT(device, channel);
     View::paintDelayUnitCaptions(device, delayUnitCaption(device));
-}
-
-void LinkDelay_SAT(int16_t device, int16_t channel) {
-    if (!validChannel(channel)) return;
-    const auto b = delayBytes(channel);
-    ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, channel, b](int16_t t) {
-        for (int i : b) params(t)[size_t(i)] = params(device)[size_t(i)];
-        const bool open = Devices::record(t).EditWindowOpen != 0;
-        if (open && (channel == 0 || state().EditPage[size_t(t)] == channel)) {
-            const DelaySteps shown = stepsFromBytes(t, channel);
-            View::setDelayUpDowns(t, controlIndex(channel), shown.whole, shown.fine);
-            SendDelay_SAT(t, channel);
-        } else {
-            sendDelay(t, channel);
-        }
-    });
 }
 
 }  // namespace editor::ModEditSat

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
@@ -10,7 +11,6 @@
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/ModEditSatView.h"
-#include "editor/transport/ModTxRx.h"
 
 // Gain (command 1), mute (command 3) and polarity (command 4) of the input and the two outputs.
 // The input keeps whole bytes 20..22; the outputs keep their gains in 334 + o and their mute and
@@ -24,65 +24,96 @@ namespace Protocol = common::Protocol;
 constexpr uint8_t kNoGroupOffset = 131;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-auto& readback(int16_t device) { return DeviceImages::state().SatReadback[size_t(device)]; }
 bool outputChannel(int16_t channel) { return channel == 1 || channel == 2; }
 
-// Sync works only for a device in use whose window is open.
-bool syncGuard(int16_t device, int16_t channel) {
-    return validDevice(device) && validChannel(channel) && Devices::record(device).InUse == -1 && windowOpen(device);
-}
-
-bool windowShowsChannel(int16_t device, int16_t channel) {
-    return channel == 0 ? windowShowsInput(device) : windowShowsOutput(device, channel);
-}
-
 int16_t bitOf(uint8_t byte, int16_t o) { return ParamBytes::TestBit(o, 0, 0, 0, byte); }
-uint8_t withBit(uint8_t byte, int16_t o, int16_t flag) {
-    ParamBytes::SetBitInBytes(o, flag, 0, 0, 0, byte);
-    return ParamBytes::state().CmdParamBuffer[3];
-}
 
 // The flag a mute or polarity command carries: the input's whole byte, an output's bit.
 int16_t flagOf(int16_t device, int16_t channel, int inputByte, int bitsByte) {
     const auto& p = params(device);
     return channel == 0 ? p[size_t(inputByte)] : bitOf(p[size_t(bitsByte)], int16_t(channel - 1));
 }
-
-void txChannel(int16_t device, uint8_t command, int16_t channel, int value) {
-    ModTxRx::TxCommand(device, command, channel == 0 ? 0 : 1, channel == 0 ? 0 : uint8_t(channel - 1), uint8_t(value),
-                       0, 0, 0, 0, 0);
+int16_t muteOf(int16_t device, int16_t channel) {
+    return flagOf(device, channel, SatParam::InputMute, SatParam::OutputMutes);
+}
+int16_t polarityOf(int16_t device, int16_t channel) {
+    return flagOf(device, channel, SatParam::InputPolarity, SatParam::OutputPolarities);
 }
 
-// Copies the channel's flag (input byte or output bit) from the source to the target.
-void copyFlag(int16_t source, int16_t target, int16_t channel, int inputByte, int bitsByte) {
-    if (channel == 0) {
-        params(target)[size_t(inputByte)] = params(source)[size_t(inputByte)];
-    } else {
-        const int16_t o = int16_t(channel - 1);
-        auto& b = params(target)[size_t(bitsByte)];
-        b = withBit(b, o, bitOf(params(source)[size_t(bitsByte)], o));
+// Commands 1, 3 and 4 address the input as 0, 0 and an output as 1, o; the value follows.
+std::array<uint8_t, 8> channelFrame(int16_t channel, int value) {
+    return {uint8_t(channel == 0 ? 0 : 1), uint8_t(channel == 0 ? 0 : channel - 1), uint8_t(value), 0, 0, 0, 0, 0};
+}
+
+// ---- Sections ----------------------------------------------------------------------------------
+
+SectionBytes gainBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    return {{int16_t(gainByte(channel))}, 1};
+}
+
+// The fader holds the gain; an input gain also moves the group windows' faders.
+void takeGain(int16_t device, int16_t channel, int16_t) {
+    auto& p = params(device);
+    const int byte = gainByte(channel);
+    const int16_t position = View::gainFader(device).value_or(positionOfIndex(p[size_t(byte)], kGainFaderMax));
+    const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
+    p[size_t(byte)] = uint8_t(code);
+    View::paintGain(device, position, gainText(code));
+    if (channel == 0) ShowGain_SAT(device);
+}
+
+void placeGain(int16_t device, int16_t channel, int16_t) {
+    View::setGainFader(device, positionOfIndex(params(device)[size_t(gainByte(channel))], kGainFaderMax));
+}
+
+void afterGainLink(int16_t t, int16_t channel, int16_t, bool shown) {
+    if (shown && channel != 0) {
+        const auto* settings = graphs::graphSettings(t);
+        if (settings && settings->SatInputViewFlag == 1) graphs::RefreshGraph(t, channel);
     }
+    if (channel == 0) ShowGain_SAT(t);
+    else if (windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
 }
 
-bool syncFlag(int16_t device, int16_t channel, int inputByte, int bitsByte) {
-    auto& live = params(device);
-    const auto& next = readback(device);
-    if (channel == 0) {
-        if (live[size_t(inputByte)] == next[size_t(inputByte)]) return false;
-        live[size_t(inputByte)] = next[size_t(inputByte)];
-        return true;
-    }
-    const int16_t o = int16_t(channel - 1);
-    const int16_t bit = bitOf(next[size_t(bitsByte)], o);
-    if (bitOf(live[size_t(bitsByte)], o) == bit) return false;
-    live[size_t(bitsByte)] = withBit(live[size_t(bitsByte)], o, bit);
-    return true;
+const Section kGain{.bytes = gainBytes,
+                    .syncWhileOpen = true,
+                    .command = Protocol::kCmdGain,
+                    .frame = [](int16_t d, int16_t c, int16_t) { return channelFrame(c, params(d)[gainByte(c)]); },
+                    .take = takeGain,
+                    .place = placeGain,
+                    .afterLink = afterGainLink};
+
+SectionBytes muteBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    if (channel == 0) return {{SatParam::InputMute}, 1};
+    return {{SatParam::OutputMutes}, 1, int16_t(channel - 1)};
 }
 
-bool windowOnOutputPage(int16_t device) {
-    const int16_t page = ModEditSat::state().EditPage[size_t(device)];
-    return Devices::record(device).EditWindowOpen != 0 && (page == 1 || page == 2);
+const Section kMute{.bytes = muteBytes,
+                    .syncWhileOpen = true,
+                    .command = Protocol::kCmdMute,
+                    .frame = [](int16_t d, int16_t c, int16_t) { return channelFrame(c, muteOf(d, c)); },
+                    .take = [](int16_t d, int16_t c, int16_t) { ShowMute_SAT(d, c, muteOf(d, c)); },
+                    // A mute taken from the device is shown; sending it back would be pointless.
+                    .syncShow = [](int16_t d, int16_t c, int16_t) { ShowMute_SAT(d, c, muteOf(d, c)); }};
+
+SectionBytes polarityBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    if (channel == 0) return {{SatParam::InputPolarity}, 1};
+    return {{SatParam::OutputPolarities}, 1, int16_t(channel - 1)};
 }
+
+// The input's switch is on the INPUT page alone, but a taken or linked input polarity goes
+// through any open window.
+const Section kPolarity{
+    .bytes = polarityBytes,
+    .syncWhileOpen = true,
+    .shownOn = ShownOn::InputAlways,
+    .command = Protocol::kCmdPolarity,
+    .frame = [](int16_t d, int16_t c, int16_t) { return channelFrame(c, polarityOf(d, c)); },
+    .take = [](int16_t d, int16_t c, int16_t) { ShowPolarity_SAT(d, c, polarityOf(d, c), c == 0 ? 0 : 1); },
+    .redrawsGraph = true};
 
 }  // namespace
 
@@ -121,49 +152,10 @@ void ShowGain_SAT(int16_t device) {
     }
 }
 
-void SendGain_SAT(int16_t device, int16_t channel, int16_t k) {
-    (void)k;  // one fader serves every page
-    if (!validDevice(device) || !validChannel(channel)) return;
-    auto& p = params(device);
-    const int byte = gainByte(channel);
-    const int16_t position = View::gainFader(device).value_or(positionOfIndex(p[size_t(byte)], kGainFaderMax));
-    const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
-    p[size_t(byte)] = uint8_t(code);
-    View::paintGain(device, position, gainText(code));
-    txChannel(device, Protocol::kCmdGain, channel, code);
-    if (channel == 0) ShowGain_SAT(device);
-}
-
-void SyncGain_SAT(int16_t device, int16_t channel, int16_t k) {
-    if (!syncGuard(device, channel)) return;
-    const int byte = gainByte(channel);
-    if (params(device)[size_t(byte)] == readback(device)[size_t(byte)]) return;
-    params(device)[size_t(byte)] = readback(device)[size_t(byte)];
-    if (!windowShowsChannel(device, channel)) return;
-    View::setGainFader(device, positionOfIndex(params(device)[size_t(byte)], kGainFaderMax));
-    SendGain_SAT(device, channel, k);
-}
-
-void LinkGain_SAT(int16_t device, int16_t channel) {
-    if (!validChannel(channel)) return;
-    const int byte = gainByte(channel);
-    ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, channel, byte](int16_t t) {
-        params(t)[size_t(byte)] = params(device)[size_t(byte)];
-        const bool open = Devices::record(t).EditWindowOpen != 0;
-        if (open && windowShowsChannel(t, channel)) {
-            View::setGainFader(t, positionOfIndex(params(t)[size_t(byte)], kGainFaderMax));
-            SendGain_SAT(t, channel, 0);
-            if (channel != 0) {
-                const auto* settings = graphs::graphSettings(t);
-                if (settings && settings->SatInputViewFlag == 1) graphs::RefreshGraph(t, channel);
-            }
-        } else {
-            txChannel(t, Protocol::kCmdGain, channel, params(t)[size_t(byte)]);
-        }
-        if (channel == 0) ShowGain_SAT(t);
-        else if (windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
-    });
-}
+// One fader serves every page: k, the control, names nothing here.
+void SendGain_SAT(int16_t device, int16_t channel, int16_t) { SendSection(kGain, device, channel); }
+void SyncGain_SAT(int16_t device, int16_t channel, int16_t) { SyncSection(kGain, device, channel); }
+void LinkGain_SAT(int16_t device, int16_t channel) { LinkSection(kGain, device, channel); }
 
 // ---- Mute ----------------------------------------------------------------------------------------
 
@@ -181,27 +173,9 @@ void ShowGroupMute_SAT(int16_t device, int16_t channel, int16_t muted) {
     if (channel == 0 && windowShowsInput(device)) View::paintMute(device, muted == 1);
 }
 
-void SendMute_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
-    const int16_t muted = flagOf(device, channel, SatParam::InputMute, SatParam::OutputMutes);
-    ShowMute_SAT(device, channel, muted);
-    txChannel(device, Protocol::kCmdMute, channel, muted);
-}
-
-void SyncMute_SAT(int16_t device, int16_t channel) {
-    if (!syncGuard(device, channel)) return;
-    if (!syncFlag(device, channel, SatParam::InputMute, SatParam::OutputMutes)) return;
-    ShowMute_SAT(device, channel, flagOf(device, channel, SatParam::InputMute, SatParam::OutputMutes));
-}
-
-void LinkMute_SAT(int16_t device, int16_t channel) {
-    if (!validChannel(channel)) return;
-    ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, channel](int16_t t) {
-        copyFlag(device, t, channel, SatParam::InputMute, SatParam::OutputMutes);
-        if (Devices::record(t).EditWindowOpen != 0 && windowShowsChannel(t, channel)) SendMute_SAT(t, channel);
-        else txChannel(t, Protocol::kCmdMute, channel, flagOf(t, channel, SatParam::InputMute, SatParam::OutputMutes));
-    });
-}
+void SendMute_SAT(int16_t device, int16_t channel) { SendSection(kMute, device, channel); }
+void SyncMute_SAT(int16_t device, int16_t channel) { SyncSection(kMute, device, channel); }
+void LinkMute_SAT(int16_t device, int16_t channel) { LinkSection(kMute, device, channel); }
 
 // ---- Polarity ------------------------------------------------------------------------------------
 
@@ -212,49 +186,8 @@ void ShowPolarity_SAT(int16_t device, int16_t channel, int16_t inverted, int16_t
     View::paintPolarity(device, k, inverted == 1);
 }
 
-void SendPolarity_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
-    const int16_t inverted = flagOf(device, channel, SatParam::InputPolarity, SatParam::OutputPolarities);
-    ShowPolarity_SAT(device, channel, inverted, channel == 0 ? 0 : 1);
-    txChannel(device, Protocol::kCmdPolarity, channel, inverted);
-}
-
-void SyncPolarity_SAT(int16_t device, int16_t channel) {
-    if (!syncGuard(device, channel)) return;
-    if (!syncFlag(device, channel, SatParam::InputPolarity, SatParam::OutputPolarities)) return;
-    if (channel == 0) {
-        SendPolarity_SAT(device, 0);
-        if (windowShowsInput(device)) graphs::RefreshGraph(device, 0);
-        return;
-    }
-    if (ModEditSat::state().EditPage[size_t(device)] != channel) return;
-    SendPolarity_SAT(device, channel);
-    graphs::RefreshGraph(device, channel);
-}
-
-void LinkPolarity_SAT(int16_t device, int16_t channel) {
-    if (!validChannel(channel)) return;
-    ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, channel](int16_t t) {
-        copyFlag(device, t, channel, SatParam::InputPolarity, SatParam::OutputPolarities);
-        const bool open = Devices::record(t).EditWindowOpen != 0;
-        if (channel == 0) {
-            if (open) {
-                SendPolarity_SAT(t, 0);
-                if (windowShowsInput(t)) graphs::RefreshGraph(t, 0);
-            } else {
-                txChannel(t, Protocol::kCmdPolarity, 0, params(t)[SatParam::InputPolarity]);
-            }
-            return;
-        }
-        if (open && windowShowsOutput(t, channel)) {
-            SendPolarity_SAT(t, channel);
-            graphs::RefreshGraph(t, channel);
-        } else {
-            txChannel(t, Protocol::kCmdPolarity, channel,
-                      flagOf(t, channel, SatParam::InputPolarity, SatParam::OutputPolarities));
-        }
-        if (windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
-    });
-}
+void SendPolarity_SAT(int16_t device, int16_t channel) { SendSection(kPolarity, device, channel); }
+void SyncPolarity_SAT(int16_t device, int16_t channel) { SyncSection(kPolarity, device, channel); }
+void LinkPolarity_SAT(int16_t device, int16_t channel) { LinkSection(kPolarity, device, channel); }
 
 }  // namespace editor::ModEditSat

@@ -1,13 +1,12 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/sat/ModEditSatView.h"
-#include "editor/transport/ModTxRx.h"
 
 #include <algorithm>
 
@@ -22,17 +21,71 @@ namespace Protocol = common::Protocol;
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
 
-void sendSource(int16_t device) {
-    const auto& p = params(device);
-    ModTxRx::TxCommand(device, Protocol::kCmdInputSource, 0, p[SatParam::InputSource], p[SatParam::SourceGain],
-                       p[SatParam::SourceGain + 1], 0, 0, 0, 0);
+const Section kInputSource{
+    .bytes = [](int16_t channel, int16_t) -> SectionBytes {
+        if (channel != 0) return {};
+        return {{SatParam::InputSource}, 1};
+    },
+    .shownOn = ShownOn::AnyPage,
+    .link = {.secondSourceOnly = true},
+    .command = Protocol::kCmdInputSource,
+    .frame = inputSourceFrame,
+    .take = [](int16_t d, int16_t, int16_t) { ShowInputSource_SAT(d); }};
+
+// The noise generator's elements: 0 on and type, 1 the level, 2 all three (a link copies them
+// together).
+enum NoiseElement : int16_t { kNoiseSwitch = 0, kNoiseLevel = 1, kNoiseAll = 2 };
+
+SectionBytes noiseBytes(int16_t channel, int16_t element) {
+    if (channel != 0) return {};
+    switch (element) {
+    case kNoiseSwitch: return {{Info::NoiseOn, Info::NoiseType}, 2};
+    case kNoiseLevel: return {{Info::NoiseLevel}, 1};
+    case kNoiseAll: return {{Info::NoiseOn, Info::NoiseType, Info::NoiseLevel}, 3};
+    default: return {};
+    }
 }
 
-void sendNoise(int16_t device) {
-    const auto& i = info(device);
-    ModTxRx::TxCommand(device, Protocol::kCmdNoiseGenerator, i[Info::NoiseOn], i[Info::NoiseType], i[Info::NoiseLevel],
-                       0, 0, 0, 0, 0);
+int16_t shownLevel(int16_t device) { return int16_t(std::min<int>(info(device)[Info::NoiseLevel], 40)); }
+
+// The up-down holds the level; without a window the image's level is sent as it stands.
+void takeNoise(int16_t device, int16_t, int16_t element) {
+    if (element != kNoiseLevel) {
+        ShowNoiseGenerator_SAT(device);
+        return;
+    }
+    const int16_t code =
+        int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(info(device)[Info::NoiseLevel]), 0, 40));
+    View::paintNoiseLevelText(device, code);
+    info(device)[Info::NoiseLevel] = uint8_t(code);
 }
+
+void syncShowNoise(int16_t device, int16_t, int16_t element) {
+    if (element != kNoiseLevel) {
+        ShowNoiseGenerator_SAT(device);
+        return;
+    }
+    View::setNoiseLevelUpDown(device, shownLevel(device));
+    View::paintNoiseLevelText(device, shownLevel(device));
+}
+
+void linkShowNoise(int16_t device, int16_t, int16_t) {
+    View::setNoiseLevelUpDown(device, shownLevel(device));
+    SendNoiseLevel_SAT(device);
+    ShowNoiseGenerator_SAT(device);
+}
+
+const Section kNoise{.image = &kSatInfoImage,
+                     .bytes = noiseBytes,
+                     .shownOn = ShownOn::AnyPage,
+                     .command = Protocol::kCmdNoiseGenerator,
+                     .frame = [](int16_t d, int16_t, int16_t) -> std::array<uint8_t, 8> {
+                         const auto& i = info(d);
+                         return {i[Info::NoiseOn], i[Info::NoiseType], i[Info::NoiseLevel], 0, 0, 0, 0, 0};
+                     },
+                     .take = takeNoise,
+                     .syncShow = syncShowNoise,
+                     .linkShow = linkShowNoise};
 
 }  // namespace
 
@@ -41,18 +94,12 @@ void ShowInputSource_SAT(int16_t device) {
     View::paintInputSource(device);
 }
 
-void SendInputSource_SAT(int16_t device) {
-    if (!validDevice(device)) return;
-    ShowInputSource_SAT(device);
-    sendSource(device);
-}
+void SendInputSource_SAT(int16_t device) { SendSection(kInputSource, device, 0); }
+void LinkInputSource_SAT(int16_t device) { LinkSection(kInputSource, device, 0); }
 
-void LinkInputSource_SAT(int16_t device) {
-    ForEachLinkedDevice(device, {.secondSourceOnly = true}, [device](int16_t t) {
-        params(t)[SatParam::InputSource] = params(device)[SatParam::InputSource];
-        if (Devices::record(t).EditWindowOpen != 0) SendInputSource_SAT(t);
-        else sendSource(t);
-    });
+std::array<uint8_t, 8> inputSourceFrame(int16_t device, int16_t, int16_t) {
+    const auto& p = params(device);
+    return {0, p[SatParam::InputSource], p[SatParam::SourceGain], p[SatParam::SourceGain + 1], 0, 0, 0, 0};
 }
 
 bool ToggleSourceBit(int16_t device, int16_t bitA, int16_t bitB, int16_t item) {
@@ -79,55 +126,10 @@ void ShowNoiseGenerator_SAT(int16_t device) {
     View::paintNoiseGenerator(device);
 }
 
-void SendNoiseGenerator_SAT(int16_t device) {
-    if (!validDevice(device)) return;
-    ShowNoiseGenerator_SAT(device);
-    sendNoise(device);
-}
-
-void SendNoiseLevel_SAT(int16_t device) {
-    if (!validDevice(device)) return;
-    // The up-down holds the level; without a window the image's level is sent as it stands.
-    const int16_t code =
-        int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(info(device)[Info::NoiseLevel]), 0, 40));
-    View::paintNoiseLevelText(device, code);
-    info(device)[Info::NoiseLevel] = uint8_t(code);
-    sendNoise(device);
-}
-
-void SyncNoiseGenerator_SAT(int16_t device) {
-    if (!validDevice(device)) return;
-    auto& live = info(device);
-    const auto& next = DeviceImages::state().SatInfoReadback;
-    if (live[Info::NoiseOn] == next[Info::NoiseOn] && live[Info::NoiseType] == next[Info::NoiseType]) return;
-    live[Info::NoiseOn] = next[Info::NoiseOn];
-    live[Info::NoiseType] = next[Info::NoiseType];
-    if (windowOpen(device)) ShowNoiseGenerator_SAT(device);
-}
-
-void SyncNoiseLevel_SAT(int16_t device) {
-    if (!validDevice(device)) return;
-    auto& live = info(device);
-    const auto& next = DeviceImages::state().SatInfoReadback;
-    if (live[Info::NoiseLevel] == next[Info::NoiseLevel]) return;
-    live[Info::NoiseLevel] = next[Info::NoiseLevel];
-    if (!windowOpen(device)) return;
-    const int16_t code = int16_t(std::min<int>(live[Info::NoiseLevel], 40));
-    View::setNoiseLevelUpDown(device, code);
-    View::paintNoiseLevelText(device, code);
-}
-
-void LinkNoiseGenerator_SAT(int16_t device) {
-    ForEachLinkedDevice(device, {}, [device](int16_t t) {
-        for (int byte : {Info::NoiseOn, Info::NoiseType, Info::NoiseLevel}) info(t)[byte] = info(device)[byte];
-        if (Devices::record(t).EditWindowOpen != 0) {
-            View::setNoiseLevelUpDown(t, int16_t(std::min<int>(info(t)[Info::NoiseLevel], 40)));
-            SendNoiseLevel_SAT(t);
-            ShowNoiseGenerator_SAT(t);
-        } else {
-            sendNoise(t);
-        }
-    });
-}
+void SendNoiseGenerator_SAT(int16_t device) { SendSection(kNoise, device, 0, kNoiseSwitch); }
+void SendNoiseLevel_SAT(int16_t device) { SendSection(kNoise, device, 0, kNoiseLevel); }
+void SyncNoiseGenerator_SAT(int16_t device) { SyncSection(kNoise, device, 0, kNoiseSwitch); }
+void SyncNoiseLevel_SAT(int16_t device) { SyncSection(kNoise, device, 0, kNoiseLevel); }
+void LinkNoiseGenerator_SAT(int16_t device) { LinkSection(kNoise, device, 0, kNoiseAll); }
 
 }  // namespace editor::ModEditSat

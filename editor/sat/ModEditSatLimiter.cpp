@@ -1,14 +1,11 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
-#include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSatView.h"
-#include "editor/transport/ModTxRx.h"
 
 #include <algorithm>
 
@@ -25,21 +22,37 @@ constexpr int kRelease = 1;
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 bool outputChannel(int16_t channel) { return channel == 1 || channel == 2; }
 
-std::array<int16_t, 3> positionsFromBytes(int16_t device, int16_t channel) {
-    std::array<int16_t, 3> positions{};
-    for (int f = 0; f < 3; ++f) {
-        int index = params(device)[size_t(limByte(channel, f))];
-        if (f == kRelease) index &= 0x7F;
-        positions[size_t(f)] = positionOfIndex(index, kLimSliderMax[size_t(f)]);
-    }
-    return positions;
+SectionBytes limiterBytes(int16_t channel, int16_t) {
+    if (!outputChannel(channel)) return {};
+    return {{int16_t(limByte(channel, 0)), int16_t(limByte(channel, 1)), int16_t(limByte(channel, 2))}, 3};
 }
 
-void sendLimiter(int16_t device, int16_t channel) {
-    const auto& p = params(device);
-    ModTxRx::TxCommand(device, Protocol::kCmdLimiter, uint8_t(channel - 1), p[size_t(limByte(channel, 2))],
-                       p[size_t(limByte(channel, 1))], p[size_t(limByte(channel, 0))], 0, 0, 0, 0);
+std::array<int16_t, 3> positionsFromBytes(int16_t device, int16_t channel) {
+    return faderPositions(params(device).data(), limiterBytes(channel, 0), kLimSliderMax, kRelease);
 }
+
+std::array<uint8_t, 8> limiterFrame(int16_t device, int16_t channel, int16_t) {
+    const auto& p = params(device);
+    return {uint8_t(channel - 1), p[size_t(limByte(channel, 2))], p[size_t(limByte(channel, 1))],
+            p[size_t(limByte(channel, 0))], 0, 0, 0, 0};
+}
+
+// The sliders hold the three values.
+void takeLimiter(int16_t device, int16_t channel, int16_t) {
+    const std::array<int16_t, 3> positions = View::limiterSliders(device).value_or(positionsFromBytes(device, channel));
+    storeFaderPositions(params(device).data(), limiterBytes(channel, 0), kLimSliderMax, kRelease, positions);
+    View::paintLimiter(device, channel);
+}
+
+void placeLimiter(int16_t device, int16_t channel, int16_t) {
+    View::setLimiterSliders(device, positionsFromBytes(device, channel));
+}
+
+const Section kLimiter{.bytes = limiterBytes,
+                       .command = Protocol::kCmdLimiter,
+                       .frame = limiterFrame,
+                       .take = takeLimiter,
+                       .place = placeLimiter};
 
 }  // namespace
 
@@ -60,44 +73,8 @@ QString limText(int field, int index) {
     }
 }
 
-void SendPeakLimiter_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !outputChannel(channel)) return;
-    auto& p = params(device);
-    const int off = ParamBytes::TestBit(7, 0, 0, 0, p[size_t(limByte(channel, kRelease))]);
-    const std::array<int16_t, 3> positions = View::limiterSliders(device).value_or(positionsFromBytes(device, channel));
-    for (int f = 0; f < 3; ++f) {
-        int index = kLimSliderMax[size_t(f)] - positions[size_t(f)];
-        if (f == kRelease) index += 128 * off;
-        p[size_t(limByte(channel, f))] = uint8_t(index);
-    }
-    View::paintLimiter(device, channel);
-    sendLimiter(device, channel);
-}
-
-void SyncPeakLimiter_SAT(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !outputChannel(channel)) return;
-    auto& live = params(device);
-    const auto& next = DeviceImages::state().SatReadback[size_t(device)];
-    bool same = true;
-    for (int f = 0; f < 3; ++f) same = same && live[size_t(limByte(channel, f))] == next[size_t(limByte(channel, f))];
-    if (same) return;
-    for (int f = 0; f < 3; ++f) live[size_t(limByte(channel, f))] = next[size_t(limByte(channel, f))];
-    if (Devices::record(device).InUse != -1 || !windowOpen(device) || !windowShowsOutput(device, channel)) return;
-    View::setLimiterSliders(device, positionsFromBytes(device, channel));
-    SendPeakLimiter_SAT(device, channel);
-}
-
-void LinkPeakLimiter_SAT(int16_t device, int16_t channel) {
-    if (!outputChannel(channel)) return;
-    ForEachLinkedDevice(device, {.sameOutputMode = true}, [device, channel](int16_t t) {
-        for (int f = 0; f < 3; ++f) params(t)[size_t(limByte(channel, f))] = params(device)[size_t(limByte(channel, f))];
-        if (Devices::record(t).EditWindowOpen != 0 && EditSatTables::editPage(t) == channel) {
-            View::setLimiterSliders(t, positionsFromBytes(t, channel));
-            SendPeakLimiter_SAT(t, channel);
-        } else {
-            sendLimiter(t, channel);
-        }
-    });
-}
+void SendPeakLimiter_SAT(int16_t device, int16_t channel) { SendSection(kLimiter, device, channel); }
+void SyncPeakLimiter_SAT(int16_t device, int16_t channel) { SyncSection(kLimiter, device, channel); }
+void LinkPeakLimiter_SAT(int16_t device, int16_t channel) { LinkSection(kLimiter, device, channel); }
 
 }  // namespace editor::ModEditSat

@@ -1,12 +1,11 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/sat/ModEditSatView.h"
-#include "editor/transport/ModTxRx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +23,6 @@ namespace Protocol = common::Protocol;
 constexpr uint8_t kLoudnessOff = 0x80;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-const auto& readback(int16_t device) { return DeviceImages::state().SatReadback[size_t(device)]; }
 bool validSource(int16_t source) { return source == 0 || source == 1; }
 
 // Where the sliders stand for the stored bytes; only bits 0..6 of 30 place the Lo-Boost slider.
@@ -34,22 +32,8 @@ std::array<int16_t, 2> loudnessPositions(int16_t device) {
             positionOfIndex(p[SatParam::LoudnessHigh], kLoudnessSliderMax)};
 }
 
-void sendLoudness(int16_t device) {
-    const auto& p = params(device);
-    ModTxRx::TxCommand(device, Protocol::kCmdLoudness, 0, p[SatParam::LoudnessLow], p[SatParam::LoudnessHigh], 0, 0, 0,
-                       0, 0);
-}
-
-void sendSources(int16_t device) {
-    const auto& p = params(device);
-    ModTxRx::TxCommand(device, Protocol::kCmdInputSource, 0, p[SatParam::InputSource], p[SatParam::SourceGain],
-                       p[SatParam::SourceGain + 1], 0, 0, 0, 0);
-}
-
-}  // namespace
-
-void SendLoudnessFilter_SAT(int16_t device) {
-    if (!validDevice(device)) return;
+// The sliders hold the percentages, the image the OFF bit.
+void takeLoudness(int16_t device, int16_t, int16_t) {
     auto& p = params(device);
     const bool off = (p[SatParam::LoudnessLow] & kLoudnessOff) != 0;
     const std::array<int16_t, 2> positions = View::loudnessSliders(device).value_or(loudnessPositions(device));
@@ -57,69 +41,71 @@ void SendLoudnessFilter_SAT(int16_t device) {
     p[SatParam::LoudnessLow] =
         uint8_t(std::clamp(kLoudnessSliderMax - positions[0], 0, 100) + (off ? kLoudnessOff : 0));
     p[SatParam::LoudnessHigh] = uint8_t(std::clamp(kLoudnessSliderMax - positions[1], 0, 100));
-    sendLoudness(device);
 }
 
-void SyncLoudnessFilter_SAT(int16_t device) {
-    // The automatic update calls it only while the window is open: no guard of its own.
-    if (!validDevice(device)) return;
-    auto& live = params(device);
-    const auto& next = readback(device);
-    if (live[SatParam::LoudnessHigh] == next[SatParam::LoudnessHigh] &&
-        live[SatParam::LoudnessLow] == next[SatParam::LoudnessLow])
-        return;
-    live[SatParam::LoudnessHigh] = next[SatParam::LoudnessHigh];
-    live[SatParam::LoudnessLow] = next[SatParam::LoudnessLow];
-    View::setLoudnessSliders(device, loudnessPositions(device));
-    SendLoudnessFilter_SAT(device);
-}
+const Section kLoudness{
+    .bytes = [](int16_t channel, int16_t) -> SectionBytes {
+        if (channel != 0) return {};
+        return {{SatParam::LoudnessHigh, SatParam::LoudnessLow}, 2};
+    },
+    .shownOn = ShownOn::AnyPage,
+    .command = Protocol::kCmdLoudness,
+    .frame = [](int16_t d, int16_t, int16_t) -> std::array<uint8_t, 8> {
+        return {0, params(d)[SatParam::LoudnessLow], params(d)[SatParam::LoudnessHigh], 0, 0, 0, 0, 0};
+    },
+    .take = takeLoudness,
+    .place = [](int16_t d, int16_t, int16_t) { View::setLoudnessSliders(d, loudnessPositions(d)); }};
 
-void LinkLoudnessFilter_SAT(int16_t device) {
-    ForEachLinkedDevice(device, {}, [device](int16_t t) {
-        params(t)[SatParam::LoudnessHigh] = params(device)[SatParam::LoudnessHigh];
-        params(t)[SatParam::LoudnessLow] = params(device)[SatParam::LoudnessLow];
-        if (Devices::record(t).EditWindowOpen != 0) {
-            View::setLoudnessSliders(t, loudnessPositions(t));
-            SendLoudnessFilter_SAT(t);
-        } else {
-            sendLoudness(t);
-        }
-    });
-}
-
-void SendSourceGain_SAT(int16_t device, int16_t source) {
-    if (!validDevice(device) || !validSource(source)) return;
+// The up-down holds a source's gain.
+void takeSourceGain(int16_t device, int16_t, int16_t source) {
     auto& p = params(device);
     const size_t byte = size_t(SatParam::SourceGain + source);
     const int16_t code = View::sourceGainUpDown(device, source).value_or(p[byte]);
     p[byte] = uint8_t(std::clamp<int>(code, 0, 255));
     View::paintSourceGainText(device, source, gainText(p[byte]));
-    sendSources(device);
 }
 
+SectionBytes sourceGainBytes(int16_t channel, int16_t source) {
+    if (channel != 0 || (source != 0 && source != 1)) return {};
+    return {{int16_t(SatParam::SourceGain + source)}, 1};
+}
+
+void placeSourceGain(int16_t device, int16_t, int16_t source) {
+    View::setSourceGainUpDown(device, source, params(device)[size_t(SatParam::SourceGain + source)]);
+}
+
+// Command 11 always carries the source bits and both gains. The second source's gain only goes
+// where that source is the same one (DANTE).
+const Section kSourceGain[2] = {{.bytes = sourceGainBytes,
+                                 .syncWhileOpen = true,
+                                 .shownOn = ShownOn::AnyPage,
+                                 .command = Protocol::kCmdInputSource,
+                                 .frame = inputSourceFrame,
+                                 .take = takeSourceGain,
+                                 .place = placeSourceGain},
+                                {.bytes = sourceGainBytes,
+                                 .syncWhileOpen = true,
+                                 .shownOn = ShownOn::AnyPage,
+                                 .link = {.secondSourceOnly = true},
+                                 .command = Protocol::kCmdInputSource,
+                                 .frame = inputSourceFrame,
+                                 .take = takeSourceGain,
+                                 .place = placeSourceGain}};
+
+}  // namespace
+
+void SendLoudnessFilter_SAT(int16_t device) { SendSection(kLoudness, device, 0); }
+void SyncLoudnessFilter_SAT(int16_t device) { SyncSection(kLoudness, device, 0); }
+void LinkLoudnessFilter_SAT(int16_t device) { LinkSection(kLoudness, device, 0); }
+
+void SendSourceGain_SAT(int16_t device, int16_t source) {
+    if (validSource(source)) SendSection(kSourceGain[source], device, 0, source);
+}
 void SyncSourceGain_SAT(int16_t device, int16_t source) {
-    if (!validDevice(device) || !validSource(source) || Devices::record(device).InUse != -1 || !windowOpen(device))
-        return;
-    const size_t byte = size_t(SatParam::SourceGain + source);
-    if (params(device)[byte] == readback(device)[byte]) return;
-    params(device)[byte] = readback(device)[byte];
-    View::setSourceGainUpDown(device, source, params(device)[byte]);
-    SendSourceGain_SAT(device, source);
+    if (validSource(source)) SyncSection(kSourceGain[source], device, 0, source);
 }
-
 void LinkSourceGain_SAT(int16_t device, int16_t source) {
-    if (!validSource(source)) return;
-    const size_t byte = size_t(SatParam::SourceGain + source);
-    // The second source's gain only goes where that source is the same one (DANTE).
-    ForEachLinkedDevice(device, {.secondSourceOnly = source == 1}, [device, source, byte](int16_t t) {
-        params(t)[byte] = params(device)[byte];
-        if (Devices::record(t).EditWindowOpen != 0) {
-            View::setSourceGainUpDown(t, source, params(t)[byte]);
-            SendSourceGain_SAT(t, source);
-        } else {
-            sendSources(t);
-        }
-    });
+    if (validSource(source)) LinkSection(kSourceGain[source], device, 0, source);
 }
 
 // ---- Typed entries ---------------------------------------------------------------------------

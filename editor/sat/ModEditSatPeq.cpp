@@ -3,7 +3,6 @@
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
@@ -11,7 +10,7 @@
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/ModEditSat.h"
-#include "editor/transport/ModTxRx.h"
+#include "editor/sat/ModEditSatSection.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/ui/Locale.h"
@@ -54,13 +53,10 @@ void storeBand(int16_t device, int16_t band, int16_t channel, const std::array<u
     for (int f = 0; f < 5; ++f) p[size_t(peqByte(band, channel, f))] = bytes[size_t(f)];
 }
 
-void sendBand(int16_t device, int16_t band, int16_t channel) {
+std::array<uint8_t, 8> bandFrame(int16_t device, int16_t channel, int16_t band) {
     const std::array<uint8_t, 5> b = peqBandBytes(device, band, channel);
-    if (isInputBand(band))
-        ModTxRx::TxCommand(device, Protocol::kCmdPeqBand, 0, 0, uint8_t(band), b[0], b[1], b[2], b[3], b[4]);
-    else
-        ModTxRx::TxCommand(device, Protocol::kCmdPeqBand, 1, uint8_t(channel - 1), uint8_t(band - kFirstOutputPeqBand),
-                           b[0], b[1], b[2], b[3], b[4]);
+    if (isInputBand(band)) return {0, 0, uint8_t(band), b[0], b[1], b[2], b[3], b[4]};
+    return {1, uint8_t(channel - 1), uint8_t(band - kFirstOutputPeqBand), b[0], b[1], b[2], b[3], b[4]};
 }
 
 void putOnControls(int16_t device, int16_t band, int16_t channel) {
@@ -68,6 +64,52 @@ void putOnControls(int16_t device, int16_t band, int16_t channel) {
     platform::FlagScope quiet(globals().SuppressControlEvents, -1);
     g_view.setControls(device, band, peqControlsFromBytes(peqBandBytes(device, band, channel)));
 }
+
+// Frequency, Q code and gain from the band's controls, shape and bypass from the image.
+void takeBand(int16_t device, int16_t channel, int16_t band) {
+    const std::array<uint8_t, 5> image = peqBandBytes(device, band, channel);
+    std::optional<PeqControls> controls;
+    if (g_view.controls) controls = g_view.controls(device, band);
+    PeqLook look;
+    storeBand(device, band, channel, peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look));
+    if (g_view.paint) g_view.paint(device, band, look);
+}
+
+void placeBand(int16_t device, int16_t channel, int16_t band) {
+    putOnControls(device, band, channel);
+    ShowPeqBandBypass_SAT(device, band, channel);
+}
+
+// A linked input band goes through any open window, whose graph follows on an input page; an
+// output band's response is computed whichever way it went.
+void linkShowBand(int16_t t, int16_t channel, int16_t band) {
+    graphs::ComputeSatPeqBandResponse(t, band, channel);
+    placeBand(t, channel, band);
+    SendPeqBand_SAT(t, band, channel);
+    if (channel == 0 && windowShowsInput(t)) graphs::RefreshGraph(t, channel);
+}
+
+void afterBandLink(int16_t t, int16_t channel, int16_t band, bool shown) {
+    if (channel == 0) return;
+    if (!shown) graphs::ComputeSatPeqBandResponse(t, band, channel);
+    if (windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
+}
+
+// A window refresh from the image shows the bands without sending them back.
+const Section kPeqBand{.bytes = [](int16_t channel, int16_t band) -> SectionBytes {
+                           if (peqByte(band, channel, 0) < 0) return {};
+                           SectionBytes b{.count = 5};
+                           for (int f = 0; f < 5; ++f) b.at[size_t(f)] = int16_t(peqByte(band, channel, f));
+                           return b;
+                       },
+                       .shownOn = ShownOn::InputAlways,
+                       .command = Protocol::kCmdPeqBand,
+                       .frame = bandFrame,
+                       .take = takeBand,
+                       .place = placeBand,
+                       .linkShow = linkShowBand,
+                       .holdsBack = [](int16_t) { return globals().RecallRefresh == -1; },
+                       .afterLink = afterBandLink};
 
 QString withSeparator(QString text) {
     text.replace('.', platform::Locale::decimalSeparator());
@@ -159,33 +201,13 @@ void ShowPeqBandBypass_SAT(int16_t device, int16_t band, int16_t channel) {
 }
 
 void SendPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
-    if (!validDevice(device) || peqByte(band, channel, 0) < 0) return;
-    const std::array<uint8_t, 5> image = peqBandBytes(device, band, channel);
-    std::optional<PeqControls> controls;
-    if (g_view.controls) controls = g_view.controls(device, band);
-    PeqLook look;
-    storeBand(device, band, channel, peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look));
-    if (g_view.paint) g_view.paint(device, band, look);
-    if (globals().RecallRefresh == -1) return;
-    sendBand(device, band, channel);
+    SendSection(kPeqBand, device, channel, band);
 }
 
+// The band's response follows whether or not the window shows it.
 void SyncPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
-    if (!validDevice(device) || !bandOfChannel(band, channel)) return;
-    const std::array<uint8_t, 5> live = peqBandBytes(device, band, channel);
-    std::array<uint8_t, 5> next{};
-    const auto& readback = DeviceImages::state().SatReadback[size_t(device)];
-    for (int f = 0; f < 5; ++f) next[size_t(f)] = readback[size_t(peqByte(band, channel, f))];
-    if (live == next) return;
-    // As with the other families, the image takes the device's band also while the window is
-    // closed, so a later link or refresh never carries the stale band back.
-    storeBand(device, band, channel, next);
-    graphs::ComputeSatPeqBandResponse(device, band, channel);
-    if (Devices::record(device).InUse != -1 || !windowOpen(device)) return;
-    if (channel != 0 && !windowShowsOutput(device, channel)) return;
-    putOnControls(device, band, channel);
-    ShowPeqBandBypass_SAT(device, band, channel);
-    SendPeqBand_SAT(device, band, channel);
+    if (bandOfChannel(band, channel) && SyncSection(kPeqBand, device, channel, band))
+        graphs::ComputeSatPeqBandResponse(device, band, channel);
 }
 
 void SyncPeqBands_SAT(int16_t device) {
@@ -249,34 +271,7 @@ int peqShape(int16_t device, int16_t band, int16_t channel) {
 }
 
 void LinkPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
-    if (!validDevice(device) || !bandOfChannel(band, channel)) return;
-    const LinkRule rule{.sameOutputMode = channel != 0};
-    const std::array<uint8_t, 5> bytes = peqBandBytes(device, band, channel);
-    ForEachLinkedDevice(device, rule, [&](int16_t t) {
-        storeBand(t, band, channel, bytes);
-        const bool open = Devices::record(t).EditWindowOpen != 0;
-        if (channel == 0) {
-            if (!open) {
-                sendBand(t, band, channel);
-                return;
-            }
-            graphs::ComputeSatPeqBandResponse(t, band, 0);
-            putOnControls(t, band, channel);
-            ShowPeqBandBypass_SAT(t, band, channel);
-            SendPeqBand_SAT(t, band, channel);
-            if (windowShowsInput(t)) graphs::RefreshGraph(t, channel);
-            return;
-        }
-        graphs::ComputeSatPeqBandResponse(t, band, channel);
-        if (open && windowShowsOutput(t, channel)) {
-            putOnControls(t, band, channel);
-            ShowPeqBandBypass_SAT(t, band, channel);
-            SendPeqBand_SAT(t, band, channel);
-        } else {
-            sendBand(t, band, channel);
-        }
-        if (open && (windowShowsOutput(t, 1) || windowShowsOutput(t, 2))) graphs::RefreshGraph(t, channel);
-    });
+    if (validDevice(device) && bandOfChannel(band, channel)) LinkSection(kPeqBand, device, channel, band);
 }
 
 }  // namespace editor::ModEditSat

@@ -1,13 +1,12 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/ModEditSatView.h"
-#include "editor/transport/ModTxRx.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,48 +24,77 @@ auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(dev
 // The up-down shows fifths of the percentage; a byte read back off the grid shows the nearest.
 int16_t upDownOf(uint8_t percent) { return int16_t(std::lround(percent * 0.2)); }
 
-void sendRoomCorrection(int16_t device) {
-    ModTxRx::TxCommand(device, Protocol::kCmdRoomCorrection, params(device)[SatParam::RoomCorrection], 0, 0, 0, 0, 0, 0,
-                       0);
-}
-
-// Which byte and bit a section's switch stands for; none for a section or channel outside.
-struct BypassBit {
-    int byte;
-    int16_t bit;
-};
-std::optional<BypassBit> bypassBit(int16_t section, int16_t channel) {
-    if (section >= 0 && section <= 2 && channel == 0) return BypassBit{SatParam::InputEqBypass, section};
-    if (section == 3 && (channel == 1 || channel == 2))
-        return BypassBit{SatParam::OutputEqBypass, int16_t(channel - 1)};
-    return std::nullopt;
-}
-
 int16_t bitOf(uint8_t byte, int16_t bit) { return ParamBytes::TestBit(bit, 0, 0, 0, byte); }
-void setBit(uint8_t& byte, int16_t bit, int16_t value) {
-    ParamBytes::SetBitInBytes(bit, value, 0, 0, 0, byte);
-    byte = ParamBytes::state().CmdParamBuffer[3];
+
+void showRoomCorrection(int16_t device, uint8_t percent) {
+    View::setRoomCorrectionUpDown(device, upDownOf(percent));
+    View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(percent)));
 }
 
-void sendBypass(int16_t device, int16_t section, int16_t channel, BypassBit b) {
-    const int16_t v = bitOf(params(device)[size_t(b.byte)], b.bit);
-    if (channel == 0)
-        ModTxRx::TxCommand(device, Protocol::kCmdEqBypass, 0, uint8_t(section), uint8_t(v), 0, 0, 0, 0, 0);
-    else
-        ModTxRx::TxCommand(device, Protocol::kCmdEqBypass, 1, uint8_t(channel - 1), uint8_t(v), 0, 0, 0, 0, 0);
-}
-
-}  // namespace
-
-void SendRoomCorrection_SAT(int16_t device) {
-    if (!validDevice(device)) return;
+// Without a window the stored value stands; from the window it is five times the up-down.
+void takeRoomCorrection(int16_t device, int16_t, int16_t) {
     auto& p = params(device);
-    // Without a window the stored value stands; from the window it is five times the up-down.
     if (const auto v = View::roomCorrectionUpDown(device))
         p[SatParam::RoomCorrection] = uint8_t(5 * std::clamp<int>(*v, 0, 20));
     View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(p[SatParam::RoomCorrection])));
-    sendRoomCorrection(device);
 }
+
+std::array<uint8_t, 8> roomCorrectionFrame(int16_t device, int16_t, int16_t) {
+    return {params(device)[SatParam::RoomCorrection], 0, 0, 0, 0, 0, 0, 0};
+}
+
+// The window shows the nearest step of a byte read back or linked off the five-percent grid, but
+// the image and the device keep the byte itself: showing it must not round it.
+const Section kRoomCorrection{
+    .bytes = [](int16_t channel, int16_t) -> SectionBytes {
+        if (channel != 0) return {};
+        return {{SatParam::RoomCorrection}, 1};
+    },
+    .syncWhileOpen = true,
+    .shownOn = ShownOn::AnyPage,
+    .command = Protocol::kCmdRoomCorrection,
+    .frame = roomCorrectionFrame,
+    .take = takeRoomCorrection,
+    .syncShow = [](int16_t d, int16_t, int16_t) { showRoomCorrection(d, params(d)[SatParam::RoomCorrection]); },
+    .linkShow =
+        [](int16_t t, int16_t, int16_t) {
+            showRoomCorrection(t, params(t)[SatParam::RoomCorrection]);
+            TransmitSection(kRoomCorrection, t, 0);
+            graphs::RefreshGraph(t, 0);
+        }};
+
+// A section's bypass switch: bits 0..2 of 34 for the input PEQ, ROOM EQ and PRE X-OVER, bit o
+// of 356 for an output's PEQ. Elements are the sections 0..3.
+SectionBytes bypassBytes(int16_t channel, int16_t section) {
+    if (section >= 0 && section <= 2 && channel == 0) return {{SatParam::InputEqBypass}, 1, section};
+    if (section == 3 && (channel == 1 || channel == 2)) return {{SatParam::OutputEqBypass}, 1, int16_t(channel - 1)};
+    return {};
+}
+
+std::array<uint8_t, 8> bypassFrame(int16_t device, int16_t channel, int16_t section) {
+    const SectionBytes b = bypassBytes(channel, section);
+    const uint8_t v = uint8_t(bitOf(params(device)[size_t(b.at[0])], b.bit));
+    if (channel == 0) return {0, uint8_t(section), v, 0, 0, 0, 0, 0};
+    return {1, uint8_t(channel - 1), v, 0, 0, 0, 0, 0};
+}
+
+void showBypass(int16_t device, int16_t channel, int16_t section) { ShowEqBypass_SAT(device, section, channel); }
+
+// A taken switch is only shown (its Show moves the cursor handles of any page); the automatic
+// update redraws the graph afterwards.
+const Section kEqBypass{.bytes = bypassBytes,
+                        .syncWhileOpen = true,
+                        .shownOn = ShownOn::InputAlways,
+                        .syncOnAnyPage = true,
+                        .command = Protocol::kCmdEqBypass,
+                        .frame = bypassFrame,
+                        .take = showBypass,
+                        .syncShow = showBypass,
+                        .redrawsGraph = true};
+
+}  // namespace
+
+void SendRoomCorrection_SAT(int16_t device) { SendSection(kRoomCorrection, device, 0); }
 
 void RefreshRoomCorrection_SAT(int16_t device) {
     if (!validDevice(device)) return;
@@ -77,31 +105,8 @@ void RefreshRoomCorrection_SAT(int16_t device) {
     params(device)[SatParam::RoomCorrection] = held;
 }
 
-void SyncRoomCorrection_SAT(int16_t device) {
-    if (!validDevice(device) || Devices::record(device).InUse != -1 || !windowOpen(device)) return;
-    auto& live = params(device);
-    const uint8_t next = DeviceImages::state().SatReadback[size_t(device)][SatParam::RoomCorrection];
-    if (live[SatParam::RoomCorrection] == next) return;
-    live[SatParam::RoomCorrection] = next;
-    View::setRoomCorrectionUpDown(device, upDownOf(next));
-    View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(next)));
-}
-
-void LinkRoomCorrection_SAT(int16_t device) {
-    ForEachLinkedDevice(device, {}, [device](int16_t t) {
-        params(t)[SatParam::RoomCorrection] = params(device)[SatParam::RoomCorrection];
-        if (Devices::record(t).EditWindowOpen != 0) {
-            // The window shows the nearest step, but the device gets the source's own value:
-            // a value read back off the five-percent grid must not be rounded on its way.
-            View::setRoomCorrectionUpDown(t, upDownOf(params(t)[SatParam::RoomCorrection]));
-            View::paintRoomCorrectionText(t, QString::number(5 * upDownOf(params(t)[SatParam::RoomCorrection])));
-            sendRoomCorrection(t);
-            graphs::RefreshGraph(t, 0);
-        } else {
-            sendRoomCorrection(t);
-        }
-    });
-}
+void SyncRoomCorrection_SAT(int16_t device) { SyncSection(kRoomCorrection, device, 0); }
+void LinkRoomCorrection_SAT(int16_t device) { LinkSection(kRoomCorrection, device, 0); }
 
 std::optional<Entry> RoomCorrectionEntry(const QString& text) {
     const std::optional<double> x = parseEntryNumber(text);
@@ -123,57 +128,22 @@ std::optional<Entry> RoomCorrectionEntry(const QString& text) {
 
 void ShowEqBypass_SAT(int16_t device, int16_t section, int16_t channel) {
     if (!validDevice(device)) return;
-    const auto b = bypassBit(section, channel);
-    if (!b) return;
+    const SectionBytes b = bypassBytes(channel, section);
+    if (b.count == 0) return;
     static constexpr int16_t kPageOfSection[3] = {0, 3, 4};
     const int16_t page = section == 3 ? channel : kPageOfSection[section];
-    View::paintEqBypass(device, section, channel, page, bitOf(params(device)[size_t(b->byte)], b->bit) == 1);
+    View::paintEqBypass(device, section, channel, page, bitOf(params(device)[size_t(b.at[0])], b.bit) == 1);
 }
 
 void SendEqBypass_SAT(int16_t device, int16_t section, int16_t channel) {
-    if (!validDevice(device)) return;
-    const auto b = bypassBit(section, channel);
-    if (!b) return;
-    ShowEqBypass_SAT(device, section, channel);
-    sendBypass(device, section, channel, *b);
+    SendSection(kEqBypass, device, channel, section);
 }
-
+// An output has one section: whatever section the caller names, its switch is the output's.
 void SyncEqBypass_SAT(int16_t device, int16_t section, int16_t channel) {
-    if (!validDevice(device) || Devices::record(device).InUse != -1 || !windowOpen(device)) return;
-    if (channel == 1 || channel == 2) section = 3;
-    const auto b = bypassBit(section, channel);
-    if (!b) return;
-    auto& live = params(device)[size_t(b->byte)];
-    const int16_t next = bitOf(DeviceImages::state().SatReadback[size_t(device)][size_t(b->byte)], b->bit);
-    if (bitOf(live, b->bit) == next) return;
-    setBit(live, b->bit, next);
-    ShowEqBypass_SAT(device, section, channel);
+    SyncSection(kEqBypass, device, channel, channel == 1 || channel == 2 ? 3 : section);
 }
-
 void LinkEqBypass_SAT(int16_t device, int16_t section, int16_t channel) {
-    const auto b = bypassBit(section, channel);
-    if (!b) return;
-    ForEachLinkedDevice(device, {.sameOutputMode = channel != 0}, [device, section, channel, b](int16_t t) {
-        setBit(params(t)[size_t(b->byte)], b->bit, bitOf(params(device)[size_t(b->byte)], b->bit));
-        const bool open = Devices::record(t).EditWindowOpen != 0;
-        const int16_t page = state().EditPage[size_t(t)];
-        if (channel == 0) {
-            if (open) {
-                SendEqBypass_SAT(t, section, 0);
-                if (page == 0 || page == 3 || page == 4) graphs::RefreshGraph(t, 0);
-            } else {
-                sendBypass(t, section, 0, *b);
-            }
-            return;
-        }
-        if (open && page == channel) {
-            SendEqBypass_SAT(t, section, channel);
-            graphs::RefreshGraph(t, channel);
-        } else {
-            sendBypass(t, section, channel, *b);
-        }
-        if (open && (page == 1 || page == 2)) graphs::RefreshGraph(t, channel);
-    });
+    LinkSection(kEqBypass, device, channel, section);
 }
 
 }  // namespace editor::ModEditSat
