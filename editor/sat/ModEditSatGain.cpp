@@ -67,7 +67,7 @@ void placeGain(int16_t device, int16_t channel, int16_t) {
     View::setGainFader(device, positionOfIndex(params(device)[size_t(gainByte(channel))], kGainFaderMax));
 }
 
-void afterGainLink(int16_t t, int16_t channel, int16_t, bool shown) {
+void afterGainLink(int16_t, int16_t t, int16_t channel, int16_t, bool shown) {
     if (shown && channel != 0) {
         const auto* settings = graphs::graphSettings(t);
         if (settings && settings->SatInputViewFlag == 1) graphs::RefreshGraph(t, channel);

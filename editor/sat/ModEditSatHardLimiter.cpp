@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
@@ -32,11 +33,6 @@ bool noMakeup(int16_t device) { return Devices::record(device).Kind == 6 || Devi
 int makeupOf(int16_t device, int16_t o) {
     const auto& p = params(device);
     return 10 * p[size_t(SatParam::MakeupTenths + o)] + p[size_t(SatParam::MakeupHundredths + o)];
-}
-
-void sendStep(int16_t device, int16_t o) {
-    ModTxRx::TxCommand(device, Protocol::kCmdHardLimiter, uint8_t(o), params(device)[size_t(SatParam::HardLimiter + o)],
-                       0, 0, 0, 0, 0, 0);
 }
 
 void sendMakeup(int16_t device, int16_t o) {
@@ -77,6 +73,96 @@ int16_t makeupPosition(int16_t device, int16_t o) {
     return int16_t(std::clamp<int>(kMakeupFaderMax - makeupOf(device, o), 1, kMakeupFaderMax));
 }
 
+void sendMakeups(int16_t device, int16_t o) {
+    auto& p = params(device);
+    if (p[SatParam::MakeupLink] != 1) return;
+    // One makeup for both outputs: the other follows.
+    const int16_t other = int16_t(1 - o);
+    p[size_t(SatParam::MakeupTenths + other)] = p[size_t(SatParam::MakeupTenths + o)];
+    p[size_t(SatParam::MakeupHundredths + other)] = p[size_t(SatParam::MakeupHundredths + o)];
+    sendMakeup(device, other);
+}
+
+// The step fader; kind 6 stored the step, floor applied, before its Send.
+void takeStep(int16_t device, int16_t channel, int16_t) {
+    const int16_t o = int16_t(channel - 1);
+    ShowHardLimiter_SAT(device, channel);
+    const int16_t position = View::hardLimiterFader(device, 0).value_or(stepPosition(device, o));
+    View::paintHardLimiter(device, 0, position, hardLimiterText(position - 1));
+    if (Devices::record(device).Kind != 6) params(device)[size_t(SatParam::HardLimiter + o)] = uint8_t(position - 1);
+}
+
+const Section kStep{
+    .bytes = [](int16_t channel, int16_t) -> SectionBytes {
+        if (!outputChannel(channel)) return {};
+        return {{int16_t(SatParam::HardLimiter + channel - 1)}, 1};
+    },
+    .syncWhileOpen = true,
+    .command = Protocol::kCmdHardLimiter,
+    .frame = [](int16_t d, int16_t c, int16_t) -> std::array<uint8_t, 8> {
+        return {uint8_t(c - 1), params(d)[size_t(SatParam::HardLimiter + c - 1)], 0, 0, 0, 0, 0, 0};
+    },
+    .take = takeStep,
+    .place = [](int16_t d, int16_t c, int16_t) { View::setHardLimiterFader(d, 0, stepPosition(d, int16_t(c - 1))); },
+    // The source's step may lie under this device's own floor (other loads).
+    .hold = [](int16_t t, int16_t c, int16_t) { raiseStep(t, int16_t(c - 1)); }};
+
+// The makeup fader and the L/H link box.
+void takeMakeup(int16_t device, int16_t channel, int16_t) {
+    const int16_t o = int16_t(channel - 1);
+    auto& p = params(device);
+    const int16_t position = View::hardLimiterFader(device, 1).value_or(makeupPosition(device, o));
+    const int m = std::clamp(kMakeupFaderMax - position, 0, kMakeupFaderMax - 1);
+    View::paintHardLimiter(device, 1, position, decimalText(m / 100.0));
+    p[size_t(SatParam::MakeupTenths + o)] = uint8_t(m / 10);
+    p[size_t(SatParam::MakeupHundredths + o)] = uint8_t(m % 10);
+    if (const auto check = View::lhLinkCheck(device)) p[SatParam::MakeupLink] = uint8_t(*check);
+}
+
+void placeMakeup(int16_t device, int16_t channel, int16_t) {
+    View::setHardLimiterFader(device, 1, makeupPosition(device, int16_t(channel - 1)));
+    View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
+}
+
+// The L/H link box serves both output pages; the fader only the page of its output.
+void syncShowMakeup(int16_t device, int16_t channel, int16_t);
+
+// A linked unit whose window does not show the makeup gets the flag first, then the makeup.
+const Section kMakeup{
+    .bytes = [](int16_t channel, int16_t) -> SectionBytes {
+        if (!outputChannel(channel)) return {};
+        const int o = channel - 1;
+        return {{int16_t(SatParam::MakeupTenths + o), int16_t(SatParam::MakeupHundredths + o), SatParam::MakeupLink},
+                3};
+    },
+    .syncWhileOpen = true,
+    .syncOnAnyPage = true,
+    .take = takeMakeup,
+    .place = placeMakeup,
+    .syncShow = syncShowMakeup,
+    .transmit =
+        [](int16_t d, int16_t c, int16_t) {
+            sendMakeup(d, int16_t(c - 1));
+            sendLhLink(d);
+            sendMakeups(d, int16_t(c - 1));
+        },
+    .linkTransmit =
+        [](int16_t t, int16_t c, int16_t) {
+            sendLhLink(t);
+            sendMakeup(t, int16_t(c - 1));
+            sendMakeups(t, int16_t(c - 1));
+        },
+    .afterLink = [](int16_t source, int16_t t, int16_t, int16_t, bool) {
+        if (windowOnOutputPage(t)) View::copyMakeupControls(source, t, params(t)[SatParam::MakeupLink] == 1);
+    }};
+
+void syncShowMakeup(int16_t device, int16_t channel, int16_t) {
+    View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
+    if (state().EditPage[size_t(device)] != channel) return;
+    View::setHardLimiterFader(device, 1, makeupPosition(device, int16_t(channel - 1)));
+    SendSection(kMakeup, device, channel);
+}
+
 }  // namespace
 
 Hooks& hooks() {
@@ -106,11 +192,11 @@ bool holdHardLimiterFloor(int16_t device) {
     if (!validDevice(device)) return false;
     bool raised = false;
     if (raiseStep(device, 0)) {
-        sendStep(device, 0);
+        TransmitSection(kStep, device, 1);
         raised = true;
     }
     if (info(device)[Info::OutputMode] == 0 && raiseStep(device, 1)) {
-        sendStep(device, 1);
+        TransmitSection(kStep, device, 2);
         raised = true;
     }
     return raised;
@@ -171,59 +257,15 @@ void ShowHardLimiter_SAT(int16_t device, int16_t channel) {
     View::paintHardLimiter(device, 0, position, hardLimiterText(position - 1));
 }
 
+// Control 0 the step, 1 the makeup, which kinds 6 and 7 have not.
 void SendHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
-    if (!validDevice(device) || !outputChannel(channel)) return;
-    const int16_t o = int16_t(channel - 1);
-    auto& p = params(device);
-    if (control == 0) {
-        ShowHardLimiter_SAT(device, channel);
-        const int16_t position = View::hardLimiterFader(device, 0).value_or(stepPosition(device, o));
-        View::paintHardLimiter(device, 0, position, hardLimiterText(position - 1));
-        // Kind 6 stored the step, floor applied, before calling.
-        if (Devices::record(device).Kind != 6) p[size_t(SatParam::HardLimiter + o)] = uint8_t(position - 1);
-        sendStep(device, o);
-        return;
-    }
-    if (noMakeup(device)) return;
-    const int16_t position = View::hardLimiterFader(device, 1).value_or(makeupPosition(device, o));
-    const int m = std::clamp(kMakeupFaderMax - position, 0, kMakeupFaderMax - 1);
-    View::paintHardLimiter(device, 1, position, decimalText(m / 100.0));
-    p[size_t(SatParam::MakeupTenths + o)] = uint8_t(m / 10);
-    p[size_t(SatParam::MakeupHundredths + o)] = uint8_t(m % 10);
-    if (const auto check = View::lhLinkCheck(device)) p[SatParam::MakeupLink] = uint8_t(*check);
-    sendMakeup(device, o);
-    sendLhLink(device);
-    if (p[SatParam::MakeupLink] == 1) {
-        const int16_t other = int16_t(1 - o);
-        p[size_t(SatParam::MakeupTenths + other)] = p[size_t(SatParam::MakeupTenths + o)];
-        p[size_t(SatParam::MakeupHundredths + other)] = p[size_t(SatParam::MakeupHundredths + o)];
-        sendMakeup(device, other);
-    }
+    if (control == 0) SendSection(kStep, device, channel);
+    else if (validDevice(device) && !noMakeup(device)) SendSection(kMakeup, device, channel);
 }
 
 void SyncHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
-    if (!validDevice(device) || !outputChannel(channel)) return;
-    if (Devices::record(device).InUse != -1 || !windowOpen(device)) return;
-    const int16_t o = int16_t(channel - 1);
-    auto& live = params(device);
-    const auto& next = DeviceImages::state().SatReadback[size_t(device)];
-    const bool shown = state().EditPage[size_t(device)] == channel;
-    if (control == 0) {
-        if (live[size_t(SatParam::HardLimiter + o)] == next[size_t(SatParam::HardLimiter + o)]) return;
-        live[size_t(SatParam::HardLimiter + o)] = next[size_t(SatParam::HardLimiter + o)];
-        if (!shown) return;
-        View::setHardLimiterFader(device, 0, stepPosition(device, o));
-        SendHardLimiter_SAT(device, channel, 0);
-        return;
-    }
-    if (control != 1 || noMakeup(device)) return;
-    const std::array<int, 3> bytes{SatParam::MakeupTenths + o, SatParam::MakeupHundredths + o, SatParam::MakeupLink};
-    if (std::all_of(bytes.begin(), bytes.end(), [&](int b) { return live[size_t(b)] == next[size_t(b)]; })) return;
-    for (int b : bytes) live[size_t(b)] = next[size_t(b)];
-    View::setLhLinkCheck(device, live[SatParam::MakeupLink]);
-    if (!shown) return;
-    View::setHardLimiterFader(device, 1, makeupPosition(device, o));
-    SendHardLimiter_SAT(device, channel, 1);
+    if (control == 0) SyncSection(kStep, device, channel);
+    else if (control == 1 && validDevice(device) && !noMakeup(device)) SyncSection(kMakeup, device, channel);
 }
 
 void RefreshHardLimiter_SAT(int16_t device, int16_t channel) {
@@ -238,44 +280,9 @@ void RefreshHardLimiter_SAT(int16_t device, int16_t channel) {
 }
 
 void LinkHardLimiter_SAT(int16_t device, int16_t channel, int16_t control) {
-    if (!validDevice(device) || !outputChannel(channel) || (control != 0 && control != 1)) return;
-    if (control == 1 && noMakeup(device)) return;
-    const int16_t o = int16_t(channel - 1);
-    ForEachLinkedDevice(device, {.sameOutputMode = true}, [device, channel, control, o](int16_t t) {
-        auto& tp = params(t);
-        const bool shown = Devices::record(t).EditWindowOpen != 0 && state().EditPage[size_t(t)] == channel;
-        if (control == 0) {
-            tp[size_t(SatParam::HardLimiter + o)] = params(device)[size_t(SatParam::HardLimiter + o)];
-            // The source's step may lie under this device's own floor (other loads).
-            raiseStep(t, o);
-            if (shown) {
-                View::setHardLimiterFader(t, 0, stepPosition(t, o));
-                SendHardLimiter_SAT(t, channel, 0);
-            } else {
-                sendStep(t, o);
-            }
-            return;
-        }
-        for (int b : {SatParam::MakeupLink, SatParam::MakeupTenths + o, SatParam::MakeupHundredths + o})
-            tp[size_t(b)] = params(device)[size_t(b)];
-        if (shown) {
-            View::setHardLimiterFader(t, 1, makeupPosition(t, o));
-            View::setLhLinkCheck(t, tp[SatParam::MakeupLink]);
-            SendHardLimiter_SAT(t, channel, 1);
-        } else {
-            sendLhLink(t);
-            sendMakeup(t, o);
-            if (tp[SatParam::MakeupLink] == 1) {
-                const int16_t other = int16_t(1 - o);
-                tp[size_t(SatParam::MakeupTenths + other)] = tp[size_t(SatParam::MakeupTenths + o)];
-                tp[size_t(SatParam::MakeupHundredths + other)] = tp[size_t(SatParam::MakeupHundredths + o)];
-                sendMakeup(t, other);
-            }
-        }
-        const int16_t page = state().EditPage[size_t(t)];
-        if (Devices::record(t).EditWindowOpen != 0 && (page == 1 || page == 2))
-            View::copyMakeupControls(device, t, tp[SatParam::MakeupLink] == 1);
-    });
+    if (!validDevice(device)) return;
+    if (control == 0) LinkSection(kStep, device, channel);
+    else if (control == 1 && !noMakeup(device)) LinkSection(kMakeup, device, channel);
 }
 
 }  // namespace editor::ModEditSat

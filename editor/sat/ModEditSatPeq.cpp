@@ -89,7 +89,7 @@ void linkShowBand(int16_t t, int16_t channel, int16_t band) {
     if (channel == 0 && windowShowsInput(t)) graphs::RefreshGraph(t, channel);
 }
 
-void afterBandLink(int16_t t, int16_t channel, int16_t band, bool shown) {
+void afterBandLink(int16_t, int16_t t, int16_t channel, int16_t band, bool shown) {
     if (channel == 0) return;
     if (!shown) graphs::ComputeSatPeqBandResponse(t, band, channel);
     if (windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);

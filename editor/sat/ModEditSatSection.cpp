@@ -117,11 +117,13 @@ void LinkSection(const Section& s, int16_t device, int16_t channel, int16_t elem
     if (channel != 0) rule.sameOutputMode = true;
     ForEachLinkedDevice(device, rule, [&](int16_t t) {
         copyBytes(b, s.image->live(device), s.image->live(t));
+        if (s.hold) s.hold(t, channel, element);
         const bool shown = Devices::record(t).EditWindowOpen != 0 && SectionShown(s, t, channel);
         if (shown) present(s, s.linkShow, t, channel, element);
+        else if (s.linkTransmit) s.linkTransmit(t, channel, element);
         else TransmitSection(s, t, channel, element);
         if (s.redrawsGraph && channel != 0 && windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
-        if (s.afterLink) s.afterLink(t, channel, element, shown);
+        if (s.afterLink) s.afterLink(device, t, channel, element, shown);
     });
 }
 

@@ -58,12 +58,15 @@ struct Section {
     SectionStep syncShow = nullptr;
     SectionStep linkShow = nullptr;
     SectionStep transmit = nullptr;               // instead of the one command, where it takes several
+    SectionStep linkTransmit = nullptr;           // to a linked unit whose window does not show it, where
+                                                  // that differs from Send's commands
+    SectionStep hold = nullptr;                   // a linked value held within the target's own limits
     bool (*holdsBack)(int16_t device) = nullptr;  // Send shows but does not send while true
     // A value shown through the window redraws the graph where the window shows the channel; a
     // linked output's graph is redrawn on either output page.
     bool redrawsGraph = false;
     // After each linked device, whichever way it went (graphs, group windows).
-    void (*afterLink)(int16_t target, int16_t channel, int16_t element, bool shown) = nullptr;
+    void (*afterLink)(int16_t source, int16_t target, int16_t channel, int16_t element, bool shown) = nullptr;
 };
 
 // Command 11 from the image: the source bits and both source gains, whichever of them changed.
