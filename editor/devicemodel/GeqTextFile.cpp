@@ -3,6 +3,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "platform/base/Rounding.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 
@@ -169,7 +170,7 @@ bool ParseGeqText(const QByteArray& text, Bands& bands, QString* why) {
         Band& band = parsed[size_t(c)];
         int typeValue = band.Type;
         if (given(c, 3)) {
-            const double type = ParamBytes::roundHalfEven(value(c, 3));
+            const double type = platform::roundHalfEven(value(c, 3));
             if (type < 0.0 || type > 255.0) {
                 setWhy(why, QStringLiteral("type of band %1 out of range").arg(kFirstBand + c));
                 return false;
@@ -185,7 +186,7 @@ bool ParseGeqText(const QByteArray& text, Bands& bands, QString* why) {
         band.FreqLo = ParamBytes::state().CmdParamBuffer[3];
         if (given(c, 1)) {
             const double gain = std::clamp(value(c, 1), -15.0, 15.0);
-            band.GainCode = uint8_t(ParamBytes::roundHalfEven(gain * 2.0 + 30.0 + bypass));
+            band.GainCode = uint8_t(platform::roundHalfEven(gain * 2.0 + 30.0 + bypass));
         }
         if (given(c, 2)) band.QCode = uint8_t(bandQCode(band.Type, value(c, 2)));
     }

@@ -1,6 +1,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 
 #include "editor/devicemodel/ValueTables.h"
+#include "platform/base/Rounding.h"
 #include "platform/dsp/DeviceFilters.h"
 
 #include <QLocale>
@@ -48,17 +49,8 @@ int16_t nearestInTextTable(double value, const std::array<const char*, N>& table
 State& state() { return g_state; }
 void reset() { g_state = State{}; }
 
-double roundHalfEven(double value) {
-    if (!std::isfinite(value)) return value;
-    const double lower = std::floor(value);
-    const double diff = value - lower;
-    if (diff < 0.5) return lower;
-    if (diff > 0.5) return lower + 1.0;
-    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
-}
-
 void SplitLongToBytes(double value, int16_t start) {
-    double rounded = roundHalfEven(value);
+    double rounded = platform::roundHalfEven(value);
     if (!std::isfinite(rounded)) rounded = 0.0;
     // Dividing by 2^24 and peeling whole parts off in steps of 256 is exact in doubles, so it
     // equals the 32-bit two's complement of the rounded value; higher bits drop out.

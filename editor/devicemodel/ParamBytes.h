@@ -24,9 +24,6 @@ constexpr int16_t kFrequencyGridLast = 6826;
 constexpr double kFrequencyGridStepHz = 48000.0 / 16384.0;  // 2.9296875, exact
 inline double frequencyGridHz(int index) { return index * kFrequencyGridStepHz; }
 
-// Rounds half to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
-double roundHalfEven(double value);
-
 // The value rounded half to even, as 32 bits two's complement, most significant byte first into
 // CmdParamBuffer[start .. start + 3]; higher bits are lost. Bytes that would fall past index 7
 // are not written.

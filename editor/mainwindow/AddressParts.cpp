@@ -1,6 +1,6 @@
 #include "editor/mainwindow/AddressParts.h"
 
-#include "editor/devicemodel/ParamBytes.h"
+#include "platform/base/Rounding.h"
 
 #include <QLocale>
 #include <cmath>
@@ -14,7 +14,7 @@ std::optional<int16_t> readPart(const QString& text) {
     double v = QLocale::c().toDouble(t, &ok);
     if (!ok) v = QLocale().toDouble(t, &ok);
     if (!ok || !std::isfinite(v)) return std::nullopt;
-    const double rounded = ParamBytes::roundHalfEven(v);
+    const double rounded = platform::roundHalfEven(v);
     return int16_t(std::clamp(rounded, -32768.0, 32767.0));
 }
 

@@ -6,9 +6,9 @@
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/devicemodel/ParamBytes.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/ModEditSatView.h"
+#include "platform/base/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +136,7 @@ std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16
     // A negative delay cannot be set: it is taken as none rather than as its fraction.
     if (v <= 0) return DelaySteps{};
     int whole = int(std::floor(v));
-    int fine = int(ParamBytes::roundHalfEven((v - whole) / kStepMs));
+    int fine = int(platform::roundHalfEven((v - whole) / kStepMs));
     // Steps that round to a whole millisecond carry into it.
     if (fine >= 48) {
         whole += 1;

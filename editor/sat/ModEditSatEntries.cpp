@@ -1,6 +1,7 @@
 #include "editor/sat/ModEditSat.h"
 
 #include "editor/devicemodel/ParamBytes.h"
+#include "platform/base/Rounding.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -79,7 +80,7 @@ std::optional<Entry> CompressorEntry(int field, const QString& text) {
         {ParamBytes::ThresholdToIndex, Range{-40, 0}},
         // Ratios from 32.5 up would convert one step past the fader's last ratio: they take 32:1.
         {[](double x) { return std::min<int16_t>(ParamBytes::CompRatioToIndex(x), int16_t(kCompSliderMax[1] - 1)); }},
-        {[](double x) { return int16_t(ParamBytes::roundHalfEven(x)); }, Range{0, 100}},
+        {[](double x) { return int16_t(platform::roundHalfEven(x)); }, Range{0, 100}},
         {ParamBytes::CompReleaseToIndex},
         {ParamBytes::CompAttackToIndex},
         {[](double x) { return int16_t(ParamBytes::TenthsToIndex(x) / 10); }, Range{0, 12}},

@@ -65,12 +65,6 @@ TEST_F(ParamBytesTest, SplitNeverWritesPastTheBuffer) {
     EXPECT_EQ(state().CmdParamBuffer, (Bytes8{0, 0, 0, 0, 5, 6, 1, 2}));
 }
 
-TEST_F(ParamBytesTest, RoundHalfEvenAgreesWithTheEvenRule) {
-    const std::pair<double, double> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2},
-                                               {-2.5, -2}, {2.4, 2}, {2.6, 3}, {-2.6, -3}, {7, 7}};
-    for (const auto& [value, expected] : cases) EXPECT_EQ(roundHalfEven(value), expected) << value;
-}
-
 // ---- TestBit and SetBitInBytes ------------------------------------------------------------------
 
 struct BitCase {
