@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace platform::roomeq {
+struct EngineResults;
+struct ResultFlags;
+}
+
+// The engine's calculate results as the room-EQ program keeps them and its calculate plots draw
+// them: times in s, frequencies in Hz (the ...FreqLog axes in log10 Hz), magnitudes in dB,
+// phases in degrees, group delays in ms, correction curves 0..1. Element i of a curve belongs to
+// element i of its axis. No Qt.
+namespace zaz::plots {
+
+struct CalcResultArrays {
+    // Time results: axis, linear samples, samples in dB.
+    std::vector<double> IrTime, IrTimeLin, IrTimeLog;
+    std::vector<double> IrCTime, IrCTimeLin, IrCTimeLog;
+    std::vector<double> ZazTime, ZazTimeLin, ZazTimeLog;
+    std::vector<double> IrCEqTime, IrCEqTimeLin, IrCEqTimeLog;
+    // The IR window: its sample times and its weight 0..1.
+    std::vector<double> IrCWinTime, IrCWinShape;
+    // Frequency axes A (IR), B (IR-C, IR-CS) and C (target and correction curves).
+    std::vector<double> IrFreq, IrFreqLog, IrCFreq, IrCFreqLog, ZazFreq, ZazFreqLog;
+    std::vector<double> IrMagn, IrPhase, IrPhaseUnwrap, IrGroupDelay;
+    std::vector<double> IrCMagn, IrCPhase, IrCPhaseUnwrap, IrCGroupDelay;
+    std::vector<double> IrCsMagn, IrCsPhase, IrCsPhaseUnwrap, IrCsGroupDelay;
+    std::vector<double> ZazMagn, ZazPhase, ZazPhaseUnwrap, ZazGroupDelay;
+    std::vector<double> IrCEqMagn, IrCEqPhase, IrCEqPhaseUnwrap, IrCEqGroupDelay;
+    std::vector<double> IrCsEqMagn, IrCsEqPhase, IrCsEqPhaseUnwrap, IrCsEqGroupDelay;
+    std::vector<double> TargetMagn, PostEqMagn, TargetPostEqMagn;
+    std::vector<double> ZazCorrCurveMagn, ZazCorrCurvePhase;
+};
+
+// The program's one store; reset dimensions every array with one element 0, as before any result.
+CalcResultArrays& calcResults();
+void resetCalcResults();
+
+// Copies the groups `groups` names from the engine's results, each array resized to the engine's
+// length and its phases turned from radians into degrees. Groups the results do not hold are
+// left as they were. The IR window is not among them: it is built from the window's limits.
+void copyEngineGroups(const platform::roomeq::EngineResults& results, const platform::roomeq::ResultFlags& groups,
+                      CalcResultArrays& store);
+
+// Which arrays a trace of a plot type draws; both null where the trace has no source ("IR-S",
+// any trace the type does not have). The lin/log flag of the type picks the Y array of a time
+// trace and the version of a frequency axis.
+struct CurveSource {
+    const std::vector<double>* y = nullptr;
+    const std::vector<double>* x = nullptr;
+};
+CurveSource curveSource(const CalcResultArrays& store, int16_t plotType, int16_t trace, int16_t linLog);
+
+}  // namespace zaz::plots

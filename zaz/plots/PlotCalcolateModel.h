@@ -1,0 +1,249 @@
+#pragma once
+#include "zaz/plots/CurvePointMapper.h"
+#include "zaz/plots/PlotScales.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Everything a calculate plot shows, computed as numbers: its properties and state, trace tables,
+// the places of its child controls (pixels of the control; the side scales' contents in twips),
+// and the picture of the last redraw as lines and polylines. The widget UCPlotCalcolate paints
+// this and moves its children to match. No Qt.
+namespace zaz::plots {
+
+constexpr int16_t PercentCurveTrace = 255;
+constexpr uint32_t kAccentColour = 0x001CA0FA;  // &H00BBGGRR
+constexpr uint32_t kGridColour = 0x00404040;
+constexpr int kLabelXCount = 21;
+constexpr int kLabelYCount = 16;
+
+struct TraceRecord {
+    int16_t index = 0;
+    int16_t visible = 0;  // -1 shown
+    std::string name;
+    std::string colour;   // the &H00BBGGRR value as decimal text
+    bool operator==(const TraceRecord&) const = default;
+};
+
+struct CurveSlot {
+    int32_t colour = 0;
+    int16_t present = 0;  // -1 once the window has handed the curve over
+};
+
+// What the trace selector and its plot hand each other, shared by the three plots.
+struct TraceSelectorList {
+    std::vector<TraceRecord> records;
+    std::vector<int16_t> positions;
+    int16_t selected = 0;
+};
+TraceSelectorList& traceSelectorList();
+
+// Flags and limits of the correction set-up that the plots read.
+struct CalcPlotShared {
+    std::array<int16_t, 2> CorrCurveView{};  // -1 while the magnitude (0) / phase (1) correction curve shows
+    double IrCutStart = 0, IrCutStop = 0;    // the IR window as last applied, s
+};
+CalcPlotShared& calcPlotShared();
+
+// A child control: pixels in the control (or in Pic for those inside the picture).
+struct Place {
+    double left = 0, top = 0, width = 0, height = 0;
+    bool visible = true;
+};
+struct Caption {
+    Place place;
+    std::string text;
+};
+constexpr double kHandleSize = 8;  // the PEQ and segment handles and their marks, pixels
+struct CursorShape {
+    Place place{0, 0, kHandleSize, kHandleSize, true};
+    uint32_t fill = 0, border = 0x0000FFFF;
+};
+
+// A side scale inside Pic: the frame in pixels, its contents in twips of the frame.
+struct SideScale {
+    Place frame;
+    double shapeHeight = 0;                  // twips
+    std::array<double, 3> labelTop{};        // twips: top, middle, bottom label
+    double lineY1 = 0, lineY2 = 0;           // the vertical line, twips
+    std::array<double, 4> tickY{};           // twips
+    uint32_t lineColour = 0, textColour = 0;
+    std::array<std::string, 3> captions;
+};
+constexpr double kSideScaleLabelHeightTwips = 195;
+
+// One drawing pass of the picture, painted in this order over the cleared back colour.
+struct PlotLine {
+    double x1, y1, x2, y2;
+};
+struct PlotPolyline {
+    MappedCurve curve;
+    uint32_t colour = 0;  // &H00BBGGRR
+    int width = 1;        // pixels
+};
+struct PlotPicture {
+    uint32_t backColour = 0;
+    std::vector<PlotLine> gridLines;  // 1 pixel, kGridColour
+    std::vector<PlotPolyline> curves;
+};
+
+// 80 % of each of blue, green and red, rounded.
+uint32_t DimColor(uint32_t colour);
+
+// State of a PEQ table the side scale reads: its last row in use (-1 none), whether row 0 is
+// enabled and whether any of rows 0..9 is selected.
+struct PeqTableState {
+    int16_t lastRow = -1;
+    bool row0Enabled = false;
+    bool anySelected = false;
+};
+
+class PlotCalcolateModel;
+
+// What other parts of the program plug into a calculate plot. Unset members take the built-in
+// behaviour: cursors hidden (the side scales still kept as the shown type needs), empty PEQ
+// tables, no toolbar or selector to set, no position file, the plot-type names of the language.
+struct CalcPlotHooks {
+    std::function<void(PlotCalcolateModel&, bool show)> ShowCursor, ShowCursorPost;
+    std::function<void(PlotCalcolateModel&, bool show, int16_t smoothKind)> ShowCursorSmooth;
+    std::function<void(PlotCalcolateModel&, int i)> RefreshCursorZazCorrCur, RefreshCursorZazCorrCurPhase;
+    std::function<PeqTableState(int mode)> peqTable;  // 0 the target PEQs, 1 the post-EQ PEQs
+    std::function<void(PlotCalcolateModel&)> SetPlotToolbar;
+    std::function<void(PlotCalcolateModel&)> InizializeTraceSelector;
+    // Reads the plot's position file into SavedPositions; false when there is none.
+    std::function<bool(PlotCalcolateModel&)> LoaPlotPosTraces;
+    std::function<std::string(int16_t plotType)> PlotTypeNames;
+};
+CalcPlotHooks& calcPlotHooks();
+// Hooks, the selector list, the shared flags, the range tables and the result store as at start.
+void resetCalcPlots();
+
+class PlotCalcolateModel {
+public:
+    PlotCalcolateModel();  // a new instance: the design's children, arranged, nothing drawn
+
+    // ---- Properties: each setter stores, then does what the property's let does.
+    int16_t ucPlotType() const { return m_plotType; }
+    int16_t ucPlotIdx() const { return m_plotIdx; }
+    bool ucPlotEnabled() const { return m_plotEnabled; }
+    bool ucShowCursor() const { return m_showCursor; }
+    bool ucShowCursorPost() const { return m_showCursorPost; }
+    bool ucShowCursorSmooth() const { return m_showCursorSmooth; }
+    void set_ucPlotType(int16_t type);
+    void set_ucPlotIdx(int16_t index) { m_plotIdx = index; }
+    void set_ucPlotEnabled(bool enabled);
+    void set_ucShowCursor(bool show);
+    void set_ucShowCursorPost(bool show);
+    void set_ucShowCursorSmooth(bool show);
+
+    // ---- Set-up and layout.
+    void InitPlot(int16_t tPlotIdx, int16_t tplotType, bool tPlotEnabled);
+    // Adds X label n (5..20), shown and in front; labels 0..4 exist from the start.
+    void CreateXLabel(int16_t n);
+    void setControlSize(double width, double height);  // inner size in pixels
+    void ArrangePlot();
+    void ApplyPlotType();
+
+    // ---- Traces. InitCurve refuses (false, nothing changed) counts below 0 or beyond what the
+    // name, colour and default position lists hold: 4, 9, 6, 6, 6.
+    bool InitCurve(int16_t nTime, int16_t nMod, int16_t nPhase, int16_t nPhaseUnWr, int16_t nGroupDly);
+    void AddCurve(int16_t trace, int16_t nTypePlot, int32_t colour);
+    void RefreshColorCurve();
+    // The selector's lists decide the order and visibility; its selected trace is not needed.
+    void UpdateTraceOrder(int16_t tplotType, int16_t /*nTraceSel*/);
+    void UpdateTraceList(int16_t /*tplot*/, int16_t tsel) { UpdateTraceOrder(m_plotType, tsel); }
+    int16_t TraceAtPosition(int16_t position) const;
+    void SetTraceRecord(int16_t type, int16_t trace, int16_t visible, const std::string& name, int32_t colour);
+    void ColorSideScale(int mode);
+
+    // ---- Drawing.
+    void RedrawPlot();
+    void DrawPlotAxes();
+    void DrawCurvePolyline(int16_t trace, const std::vector<double>& yValues, const std::vector<double>& xValues,
+                           uint32_t colour);
+    void UpdateSideScales();
+
+    // The built-in cursor procedures, which the hooks fall back to.
+    void hideTargetCursors(bool post);
+    void defaultShowCursor(bool post);
+    void defaultShowCursorSmooth();
+
+    // ---- State members.
+    std::array<int16_t, 6> LinLogFlags{};  // by plot type: 0 logarithmic, 1 linear
+    std::array<int16_t, 5> SmoothKindByType{255, 0, 1, 1, 1};
+    bool Dragging = false, ZoomMode = false, ShiftMode = false;
+    double TimeShift = 0, MagnitudeShift = 0, PhaseShift = 0, GroupDelayShift = 0;
+    float PixelsPerTwipX = 1.0f / 15, PixelsPerTwipY = 1.0f / 15;
+    float PeqCursorHalfWidth = 0, SmoothCursorHalfWidth = 0, CorrCursorHalfWidth = 0,
+          DragWindowCursorHalfWidth = 0, PointCursorHalfSize = 0;
+    int16_t FrontTraceFlag = 0;
+    PlotMapping Mapping;
+    bool mappingReady = false;  // the last axes drawing placed the shown type; curves need it
+    bool percentCurveDrawn = false;  // the magnitude percent curve is in this redraw's picture
+    FrequencyAxisScale FrequencyScale;
+    char decimalSeparator = '.';  // of label texts
+
+    std::array<int16_t, 5> TraceCounts{-1, -1, -1, -1, -1};  // highest trace number; -1 none yet
+    std::array<std::vector<TraceRecord>, 5> TraceTables;
+    std::array<std::vector<int16_t>, 5> DisplayPositions, SavedPositions;
+    std::array<std::vector<CurveSlot>, 5> CurveStores;
+
+    // ---- Children (design places; see the layout).
+    double controlWidth = 1084, controlHeight = 341;
+    Place Pic{34, 26, 1024, 286, true};
+    uint32_t PicBackColour = 0x00202020;
+    int labelXCount = 5;  // LabelX 0..labelXCount - 1 exist
+    std::array<Caption, kLabelXCount> LabelX;
+    std::array<Caption, kLabelYCount> LabelY;
+    Caption LabelPlotTypeFix;
+    Place LabelPlotType{470, 4, 172, 21, true}, ImagePlotType{468, 2, 174, 22, true};
+    Place LabelShowAxis{1004, 4, 0, 0, false};
+    bool logButtonLit = true, linButtonLit = false;  // the pictures of the lin/log buttons
+    Place UCSelTrace1{0, 2, 145, 211, true};         // in Pic, as are the controls below
+    SideScale FrameScaleInternal, FrameScaleZAZ;
+    std::array<Place, 2> UCLabelSmooth, UCLabelSmoothPhase, UCLabelCorrMagn, UCLabelCorrPhase, UCLabelDragWindow;
+    std::array<Place, 10> UCLabelCorrCur, UCLabelCorrCurPhase;
+    std::array<Place, 31> LabelTarget;
+    std::array<CursorShape, 31> ShapeTarget;
+    std::array<Place, 10> LabelTargetPost;
+    std::array<CursorShape, 10> ShapeTargetPost;
+    std::array<Place, 2> LabelSeg;
+    std::array<CursorShape, 2> ShapeSeg;
+    bool LineSegVisible = false;
+    std::array<bool, 2> LineAreaSelectVisible{};
+
+    // The picture of the last redraw; `drawCount` grows with every clear, `presentCount` with
+    // every refresh that shows it.
+    PlotPicture picture;
+    uint64_t drawCount = 0, presentCount = 0;
+
+private:
+    void setUpCommon();
+    std::string plotTypeName(int16_t type) const;
+    void redrawCurves();
+    void BuildTraceTables();
+    void LoadTraceSelector();
+    void arrangeSideScale(SideScale& scale) const;
+    bool traceVisible(int16_t type, int16_t trace) const;
+    void callShowCursor(bool show);
+    void callShowCursorPost(bool show);
+    void callShowCursorSmooth(bool show);
+    void drawFrequencyAxis(int16_t type);
+    bool mapYRange(const PlotRangeRecord& range, double shift);
+    void labelledLines(const std::vector<double>& values);
+    void sixRowLabel(int k, const std::string& caption);
+    void twelfthGrid();
+    void horizontalLine(double row);
+    void verticalLine(double x);
+    void placeXLabel(int i, double x, const std::string& caption);
+    void placeYLabel(int k, double row, const std::string& caption);
+    std::string text(double value, int decimals) const;
+
+    int16_t m_plotType = 1, m_plotIdx = 0;
+    bool m_plotEnabled = false, m_showCursor = false, m_showCursorPost = false, m_showCursorSmooth = false;
+};
+
+}  // namespace zaz::plots

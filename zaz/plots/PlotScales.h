@@ -1,0 +1,57 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+
+// The numbers that place values of the calculate plots: the shared range tables, the frequency
+// axis of each plot and the mapping of its last redraw. No Qt.
+namespace zaz::plots {
+
+constexpr int kPlotCount = 3;  // the calculate page's plots, indexes 0..2
+
+// base-10 logarithm; 0 and below give -10 (log10 of 1e-10).
+double SafeLog10(double x);
+
+// A plot's frequency extent, as SetFrequencyAxisRange last stored it: log10 values for a
+// logarithmic axis, Hz for a linear one.
+struct FrequencyAxisScale {
+    double LogFMin = 0, LogSpan = 0, InvLogSpan = 0;
+    double LinFMin = 0, LinSpan = 0, InvLinSpan = 0;
+};
+// Stores the extent fmin..fmax (Hz). Frequencies that are equal, or not finite, or whose
+// logarithms are equal leave `scale` as it was and answer false.
+bool SetFrequencyAxisRange(FrequencyAxisScale& scale, double fmin, double fmax);
+
+// One row of a range table: X limits (seconds for time, Hz for magnitude), the Y limits the
+// back-to-original tool restores, and the shown Y limits (dB, degrees, ms).
+struct PlotRangeRecord {
+    double XMin = 0, XMax = 0, YMinOriginal = 0, YMaxOriginal = 0, YMin = 0, YMax = 0;
+};
+
+// The four tables shared by the three plots, row n for the plot whose ucPlotIdx is n. All zero
+// until the first result sets them.
+struct PlotRanges {
+    std::array<PlotRangeRecord, kPlotCount> PlotRangeTime{}, PlotRangeMagnitude{}, PlotRangePhaseUnwrapped{},
+        PlotRangeGroupDelay{};
+};
+PlotRanges& plotRanges();
+void resetPlotRanges();
+
+// Row of `db` on a picture `picHeight` pixels high under the magnitude range of plot `plotIdx`:
+// (1 - (db - YMin) / (YMax - YMin)) x height. Nothing for equal or non-finite limits or an index
+// outside 0..2.
+std::optional<double> ValueToPixelY(double db, int16_t plotIdx, double picHeight);
+
+// How values of the shown plot type become pixels of the picture (row 0 at the top), as the
+// last redraw left it; read by the curves, cursors, read-out, zoom and drag.
+struct PlotMapping {
+    float PlotWidth = 0, PlotHeight = 0;
+    double XScale = 0;        // pixels per ms (time) or per log10 unit / Hz (frequency types)
+    double YScale = 0;        // pixels per Y unit
+    double YZeroRow = 0;      // row of Y value 0; a value v lies at YZeroRow - v x YScale
+    double YValueOffset = 0;  // subtracted from a grid value to give its label
+    double PeqGainZeroRow = 0;
+    double PeqGainUnit = 0;   // a PEQ gain g lies at PeqGainZeroRow - 10 x g x PeqGainUnit
+};
+
+}  // namespace zaz::plots
