@@ -1,0 +1,169 @@
+// A calculate plot's redraw against the bare floor: the same points mapped inline and drawn as
+// one polyline a curve into a cleared image of the same size, in turns in one run. The drag
+// timer steps every 10 ms, so a redraw must stay well under that.
+#include "platform/roomeq/RoomEqEngine.h"
+#include "platform/ui/Units.h"
+#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using namespace zaz::plots;
+namespace Tables = zaz::ModZAZPlotCalcolate;
+
+QApplication& application() {
+    static int argc = 1;
+    static char name[] = "zaz_bench";
+    static char* argv[] = {name, nullptr};
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+std::vector<double> wobble(size_t n, double level, double seed) {
+    std::vector<double> v(n);
+    for (size_t k = 0; k < n; ++k)
+        v[k] = level + 6 * std::sin(double(k) * 0.0007 * seed) + 2.5 * std::sin(double(k) * 0.37 + seed);
+    return v;
+}
+
+// Curves of the engine's sizes: axis A 32769 points, axes B and C 16385, an IR of 65536 samples.
+void fillResults() {
+    CalcResultArrays& s = calcResults();
+    const auto axes = [](size_t n, std::vector<double>& hz, std::vector<double>& logHz) {
+        hz.resize(n), logHz.resize(n);
+        platform::roomeq::BuildFrequencyAxes(hz, logHz);
+    };
+    axes(32769, s.IrFreq, s.IrFreqLog);
+    axes(16385, s.IrCFreq, s.IrCFreqLog);
+    s.ZazFreq = s.IrCFreq, s.ZazFreqLog = s.IrCFreqLog;
+    s.IrMagn = wobble(32769, -3, 1);
+    s.IrCMagn = wobble(16385, -4, 2), s.IrCsMagn = wobble(16385, -5, 3);
+    s.TargetMagn = wobble(16385, 0, 4), s.ZazMagn = wobble(16385, 2, 5), s.IrCEqMagn = wobble(16385, -1, 6);
+    s.PostEqMagn = wobble(16385, 1, 7), s.TargetPostEqMagn = wobble(16385, 1.5, 8);
+    s.IrCsEqMagn = wobble(16385, -0.5, 9);
+    s.ZazCorrCurveMagn.resize(16385);
+    for (size_t k = 0; k < 16385; ++k) s.ZazCorrCurveMagn[k] = 0.5 + 0.5 * std::sin(double(k) * 0.002);
+    s.IrTime.resize(65536);
+    platform::roomeq::BuildTimeAxis(s.IrTime, -0.1);
+    s.IrTimeLog = wobble(65536, -60, 10);
+    s.IrTimeLin = wobble(65536, 0, 11);
+    for (size_t i = 0; i < 3; ++i) {
+        plotRanges().PlotRangeMagnitude[i] = {10, 22000, 0, 0, -15, 15};
+        plotRanges().PlotRangeTime[i] = {s.IrTime.front(), s.IrTime.back(), 0, 0, 0, 0};
+    }
+}
+
+struct Scene {
+    std::unique_ptr<UCPlotCalcolate> plot;
+    QImage bareImage;
+};
+
+Scene makeScene(int16_t type, int width, int height) {
+    application();
+    zaz::ModZAZPlotCalcolate::reset();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    resetCalcPlots();
+    fillResults();
+    calcPlotShared().CorrCurveView = {-1, 0};
+    Scene scene;
+    scene.plot = std::make_unique<UCPlotCalcolate>();
+    UCPlotCalcolate& plot = *scene.plot;
+    // A control whose picture is width x height: the labels and toolbar take 46 and 45 pixels.
+    plot.show();
+    plot.resize(int(width + 34 + 10.8) + 1, height + 45);
+    plot.set_ucPlotIdx(0);
+    plot.InitCurve(4, 9, 6, 6, 6);
+    plot.set_ucPlotType(3);
+    plot.InitPlot(0, 0, false);
+    plot.set_ucPlotType(type);
+    const auto& lists = Tables::traceLists(Tables::Family::Calculate);
+    if (type == 1)
+        for (int16_t trace = 0; trace <= 9; ++trace) plot.AddCurve(trace, 1, int32_t(lists.colours[1][size_t(trace)]));
+    else
+        plot.AddCurve(0, 0, int32_t(lists.colours[0][0]));
+    plot.set_ucPlotEnabled(true);
+    scene.bareImage = QImage(plot.image().size(), QImage::Format_RGB32);
+    return scene;
+}
+
+// The floor: every drawn curve's points mapped in one loop and drawn as one polyline.
+void drawBare(const PlotCalcolateModel& m, QImage& image) {
+    const CalcResultArrays& s = calcResults();
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    std::vector<QPointF> points;
+    // One-pixel pens throughout: the cheapest line the painter draws.
+    const auto draw = [&](const std::vector<double>& x, const std::vector<double>& y, double u0, double xScale,
+                          double zeroRow, double yScale, uint32_t colour) {
+        points.resize(std::min(x.size(), y.size()));
+        for (size_t i = 0; i < points.size(); ++i) points[i] = QPointF((x[i] - u0) * xScale, zeroRow - y[i] * yScale);
+        painter.setPen(QPen(platform::bgrColor(colour), 0));
+        painter.drawPolyline(points.data(), int(points.size()));
+    };
+    const PlotMapping& map = m.Mapping;
+    if (m.ucPlotType() == 1) {
+        const double u0 = m.FrequencyScale.LogFMin, yScale = map.PlotHeight / 30.0, zero = map.PlotHeight / 2.0;
+        const double xScale = map.PlotWidth * m.FrequencyScale.InvLogSpan;
+        for (int16_t p = 9; p >= 0; --p) {
+            const int16_t trace = m.TraceAtPosition(p);
+            const CurveSource source = curveSource(s, 1, trace, 0);
+            if (!source.y || !m.TraceTables[1][size_t(trace)].visible) continue;
+            draw(*source.x, *source.y, u0, xScale, zero, yScale, uint32_t(m.CurveStores[1][size_t(trace)].colour));
+        }
+        draw(s.ZazFreqLog, s.ZazCorrCurveMagn, u0, xScale, map.PlotHeight * 0.75, map.PlotHeight / 2.0, kAccentColour);
+    } else {
+        const double spanS = s.IrTime.back() - s.IrTime.front();
+        draw(s.IrTime, s.IrTimeLog, s.IrTime.front(), map.PlotWidth / spanS, 0, map.PlotHeight * 0.0083,
+             uint32_t(m.CurveStores[0][0].colour));
+    }
+}
+
+void BM_CalcPlotRedrawVsBare(benchmark::State& state) {
+    const int16_t type = int16_t(state.range(0));
+    Scene scene = makeScene(type, int(state.range(1)), int(state.range(2)));
+    using Clock = std::chrono::steady_clock;
+    double redraw = 0, bare = 0, model = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        scene.plot->RedrawPlot();
+        const auto t1 = Clock::now();
+        drawBare(scene.plot->model(), scene.bareImage);
+        const auto t2 = Clock::now();
+        scene.plot->model().RedrawPlot();  // the numbers alone, nothing painted
+        model += std::chrono::duration<double, std::milli>(Clock::now() - t2).count();
+        benchmark::DoNotOptimize(scene.plot->image().constBits());
+        benchmark::DoNotOptimize(scene.bareImage.constBits());
+        redraw += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bare += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["redraw_ms"] = redraw / n;
+    state.counters["bare_ms"] = bare / n;
+    state.counters["model_ms"] = model / n;
+    state.counters["redraw_over_bare"] = bare > 0 ? redraw / bare : 0;
+    state.counters["picture_width"] = scene.plot->image().width();
+    state.counters["picture_height"] = scene.plot->image().height();
+}
+
+}  // namespace
+
+// Magnitude with nine traces and the percent curve at the design size and a large window; the
+// time type with the whole 65536-sample IR.
+BENCHMARK(BM_CalcPlotRedrawVsBare)
+    ->Args({1, 1038, 296})
+    ->Args({1, 1900, 700})
+    ->Args({0, 1038, 296})
+    ->ArgNames({"type", "width", "height"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
