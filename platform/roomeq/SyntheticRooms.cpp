@@ -118,7 +118,8 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
 
     std::vector<Biquad> sections = speakerSections();
-    if (kind == RoomKind::RoomMinPhase || kind == RoomKind::RoomMixed) {
+    const bool room = kind == RoomKind::RoomMinPhase || kind == RoomKind::RoomMixed || kind == RoomKind::RoomDips;
+    if (room) {
         const double modes[] = {38, 52, 67, 85, 112, 140, 190};
         for (double f : modes)
             sections.push_back(designBell(f * uniform(0.95, 1.05), uniform(4.0, 9.0), uniform(-7.0, 10.0)));
@@ -136,7 +137,7 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
 
     if (kind == RoomKind::Lr4Speaker) {
         addReflections(h, {6.0}, {uniform(0.25, 0.45)}, 6000.0);
-    } else if (kind == RoomKind::RoomMinPhase || kind == RoomKind::RoomMixed) {
+    } else if (room) {
         // Gains sum to less than one, so the reflections keep the response minimum phase.
         std::vector<double> delays = {2.9, 5.3, 8.1, 13.0}, gains;
         for (double& d : delays) d *= uniform(0.93, 1.07);
@@ -149,7 +150,7 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
             for (double& g : gains) g *= 0.9 / total;
         addReflections(h, delays, gains, 5000.0);
     }
-    if (kind == RoomKind::RoomMixed) {
+    if (kind == RoomKind::RoomMixed || kind == RoomKind::RoomDips) {
         // A diffuse tail from 15 ms, RT60 0.45 s, band-limited to 40 Hz..8 kHz, holding a quarter
         // of the early part's energy.
         const double rt60 = 0.45;
@@ -168,8 +169,37 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
         const double scale = std::sqrt(0.25 * early / diffuse);
         for (size_t n = 0; n < h.size(); ++n) h[n] += scale * tail[n];
     }
+    if (kind == RoomKind::RoomDips) {
+        for (const RoomDip& dip : roomDips(seed)) {
+            Biquad cut = designBell(dip.frequencyHz, dip.q, dip.gainDb);
+            // The reversed numerator has the reciprocal zeros and, on the unit circle, the same
+            // magnitude.
+            if (dip.maximumPhase) std::swap(cut.b0, cut.b2);
+            applyBiquads({cut}, h);
+        }
+    }
     normalizeRoom(h);
     return h;
+}
+
+std::vector<RoomDip> roomDips(uint64_t seed) {
+    std::mt19937_64 rng(seed * 0xA0761D6478BD642Full + 0xD1Bull);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const int count = uniform(0.0, 1.0) < 0.5 ? 1 : 2;
+    std::vector<RoomDip> dips;
+    while (int(dips.size()) < count) {
+        RoomDip dip;
+        dip.frequencyHz = 150.0 * std::pow(4.0, uniform(0.0, 1.0));
+        dip.gainDb = uniform(-12.0, -6.0);
+        dip.q = 2.5 * std::pow(4.0, uniform(0.0, 1.0));
+        dip.maximumPhase = uniform(0.0, 1.0) < 0.5;
+        const bool apart = std::all_of(dips.begin(), dips.end(), [&](const RoomDip& other) {
+            return std::fabs(std::log2(other.frequencyHz / dip.frequencyHz)) >= 0.5;
+        });
+        if (apart) dips.push_back(dip);
+    }
+    std::sort(dips.begin(), dips.end(), [](const RoomDip& a, const RoomDip& b) { return a.frequencyHz < b.frequencyHz; });
+    return dips;
 }
 
 std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int peaks, int dips, double lowHz, double highHz) {

@@ -15,6 +15,7 @@ enum class RoomKind {
     RoomMinPhase,   // speaker, seven room modes and four early reflections: minimum phase
     RoomMixed,      // the same and a decaying diffuse tail from 15 ms: mixed phase
     Lr4Speaker,     // speaker, a 2 kHz crossover's all-pass and one reflection at 6 ms
+    RoomDips,       // RoomMixed of the same seed with roomDips(seed) cut into it
 };
 
 struct Biquad {
@@ -22,6 +23,18 @@ struct Biquad {
 };
 
 std::vector<double> makeRoom(RoomKind kind, uint64_t seed);
+
+// A deep, narrow dip of a RoomDips room: a cut bell over the whole response, tail included.
+// Cancellations are not always minimum phase: a dip marked so has its zeros outside the unit
+// circle (the same magnitude, an excess phase of its own).
+struct RoomDip {
+    double frequencyHz = 300.0;  // 150..600 Hz
+    double gainDb = -9.0;        // -12..-6 dB
+    double q = 4.0;              // 2.5..10: about a seventh to half an octave wide at half depth
+    bool maximumPhase = false;
+};
+// One or two dips (two at least half an octave apart), drawn from the seed alone.
+std::vector<RoomDip> roomDips(uint64_t seed);
 
 // A room made of bells the device itself can realise, so a perfect correction exists: a flat
 // speaker (2nd-order high-pass at 25 Hz) and one mode per code triple. The caller turns codes into

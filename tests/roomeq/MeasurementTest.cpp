@@ -420,3 +420,60 @@ TEST(SyntheticRooms, PeaksRoomHoldsTheDeviceBellsExactly) {
         }
     }
 }
+
+// The rooms with deep dips: the mixed room of the same seed with one or two cut bells over the
+// whole response, drawn as the header says. Their magnitude over the mixed room's, at each dip
+// and by a direct sum at the exact frequency, is the bells' own (reversing a bell's numerator,
+// for a cancellation that is not minimum phase, leaves its magnitude as it is).
+TEST(SyntheticRooms, DipRoomsHoldTheirDipsOverTheMixedRoom) {
+    int pairs = 0, maximumPhase = 0;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE(seed);
+        const std::vector<RoomDip> dips = roomDips(seed);
+        ASSERT_GE(dips.size(), 1u);
+        ASSERT_LE(dips.size(), 2u);
+        pairs += dips.size() == 2;
+        for (size_t i = 0; i < dips.size(); ++i) {
+            EXPECT_GE(dips[i].frequencyHz, 150.0);
+            EXPECT_LE(dips[i].frequencyHz, 600.0);
+            EXPECT_GE(dips[i].gainDb, -12.0);
+            EXPECT_LE(dips[i].gainDb, -6.0);
+            EXPECT_GE(dips[i].q, 2.5);
+            EXPECT_LE(dips[i].q, 10.0);
+            maximumPhase += dips[i].maximumPhase;
+            if (i > 0) {
+                EXPECT_GE(std::log2(dips[i].frequencyHz / dips[i - 1].frequencyHz), 0.5);
+            }
+        }
+    }
+    EXPECT_GT(pairs, 50);  // both one and two dips, and both kinds of cancellation, are drawn
+    EXPECT_LT(pairs, 150);
+    EXPECT_GT(maximumPhase, 50);
+
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        const std::vector<RoomDip> dips = roomDips(seed);
+        const std::vector<double> room = makeRoom(RoomKind::RoomDips, seed), mixed = makeRoom(RoomKind::RoomMixed, seed);
+        auto at = [](const std::vector<double>& h, double hz) {
+            std::complex<double> sum;
+            for (size_t n = 0; n < h.size(); ++n) sum += h[n] * std::polar(1.0, -2.0 * kPi * hz * double(n) / 48000.0);
+            return std::abs(sum);
+        };
+        // The dips' bells evaluated on the unit circle, one term at a time.
+        auto bellsDb = [&](double hz) {
+            double db = 0.0;
+            for (const RoomDip& d : dips) {
+                const Biquad b = designBell(d.frequencyHz, d.q, d.gainDb);
+                const std::complex<double> z = std::polar(1.0, -2.0 * kPi * hz / 48000.0);
+                db += 20.0 * std::log10(std::abs((b.b0 + b.b1 * z + b.b2 * z * z) / (1.0 + b.a1 * z + b.a2 * z * z)));
+            }
+            return db;
+        };
+        auto ratioDb = [&](double hz) { return 20.0 * std::log10(at(room, hz) / at(mixed, hz)); };
+        const double offset = ratioDb(4000.0) - bellsDb(4000.0);  // the two rooms' normalisations
+        for (const RoomDip& d : dips) {
+            EXPECT_NEAR(ratioDb(d.frequencyHz) - offset, bellsDb(d.frequencyHz), 0.01) << d.frequencyHz << " Hz";
+            EXPECT_LE(ratioDb(d.frequencyHz) - offset, d.gainDb + 0.01);  // at least as deep as its own bell
+        }
+    }
+}

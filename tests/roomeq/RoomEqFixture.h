@@ -25,6 +25,8 @@ const std::vector<double>& SharedCapture(rq::RoomKind kind, uint64_t seed);
 inline const std::vector<double>& MeasuredMixedRoom(uint64_t seed) {
     return SharedCapture(rq::RoomKind::RoomMixed, seed);
 }
+// The rooms with deep narrow dips (rq::roomDips) the engine was not shaped around.
+inline constexpr uint64_t kDipRoomSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // A measurement with the card's noise in it on its own: `ir` is what Measure returns, `noise` what
 // the same card adds with the same seed when the room is silent, deconvolved and cut where `ir`
