@@ -295,7 +295,20 @@ struct StagedComputation::Impl {
             double iirPeak = 0.0;
             for (size_t k = 0; k < bins; ++k)
                 if (freqC[k] >= 20.0 && freqC[k] <= 20000.0) iirPeak = std::max(iirPeak, iirDb[k]);
+            // The limit is absolute: no gain above maxBoost dB (over 0 dB, not over the
+            // correction's own level) anywhere, bands and taps together.
             request.maxBoost = maxBoost;
+            {
+                // Where a dip asks for more than the limit, the correction holds the limit over the
+                // smoothing window around it: a measurement smoothed as the response was shows the
+                // whole boost at the dip only then.
+                std::vector<double> wanted(bins), limit(bins);
+                for (size_t k = 0; k < bins; ++k) {
+                    wanted[k] = (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k];
+                    limit[k] = maxBoost - iirDb[k];
+                }
+                request.holdLimit = HeldAtLimit(wanted, limit, percentMagn, WidthPerBin(s.smoothMagn, bins));
+            }
             request.minimumPhase = s.fir.minimumPhase;
             request.linearPhase = s.fir.linearPhase;
             request.autoLatency = s.fir.autoLatency;
@@ -350,7 +363,11 @@ struct StagedComputation::Impl {
                     double most = 0.0;
                     for (size_t k = 0; k < bins; ++k) {
                         double e = error[k];
-                        if (e > 0.0) e = std::min(e, std::max(0.0, maxBoost - 0.25 - firDb[k] - iirDb[k]));
+                        // Where the correction holds the limit, what it can still make up is the
+                        // way to the room plus the limit; elsewhere what the taps may still add.
+                        const bool held = k < request.holdLimit.size() && request.holdLimit[k];
+                        if (held) e = std::min(e, measured[k] + maxBoost - got[k]);
+                        else if (e > 0.0) e = std::min(e, std::max(0.0, maxBoost - 0.25 - firDb[k] - iirDb[k]));
                         reach[k] = std::fabs(e) * std::min(percentMagn[k], 1.0);
                         most = std::max(most, reach[k]);
                     }

@@ -12,19 +12,19 @@ namespace {
 double Finite(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
 // The magnitude the filter should realise (dB, axis C), limited so it never asks for more than
-// `ceiling` of boost anywhere.
-std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling) {
+// `ceiling` of boost anywhere, less `lowered` (dB per bin, may be empty) where the boost guard
+// found the taps overshooting. Where the wanted correction reaches the limit it is clipped there,
+// never bent below it: every tenth of a dB a knee takes is missing at the deepest dips, which are
+// what remains after a correction. The boost guard holds the filter's ripple.
+std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling, std::span<const double> lowered) {
     const size_t bins = request.desiredDb.size();
+    auto limit = [&](size_t k) { return k < lowered.size() ? ceiling - lowered[k] : ceiling; };
     std::vector<double> d(bins, 0.0);
-    // A short soft knee below the ceiling: a large boost request bends towards the limit instead
-    // of hitting it. Kept short, as every tenth of a dB it takes is missing at the deepest dips,
-    // which are what remains after a correction; the boost guard holds the filter's ripple.
-    const double knee = std::clamp(ceiling / 4.0, 0.0, 0.75);
     for (size_t k = 0; k < bins; ++k) {
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         double v = Finite(request.desiredDb[k], 0.0) * percent;
-        if (knee > 0.0 && v > ceiling - knee) v = ceiling - knee + knee * (1.0 - std::exp(-(v - (ceiling - knee)) / knee));
-        d[k] = std::clamp(v, -24.0, ceiling);
+        if (k < request.holdLimit.size() && request.holdLimit[k]) v = std::max(v, limit(k));
+        d[k] = std::clamp(v, -24.0, limit(k));
     }
     // Only enough smoothing to take the bin-to-bin roughness out: the response was smoothed
     // already, and more would fill the dips the taps can still reach only half way.
@@ -32,7 +32,7 @@ std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling) 
     for (size_t k = 0; k < bins; ++k) {
         const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
         const double other = k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0;
-        d[k] = std::min(std::min(d[k], ceiling) + post, ceiling - other);
+        d[k] = std::min(std::min(d[k], limit(k)) + post, limit(k) - other);
     }
     return d;
 }
@@ -287,21 +287,26 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
 
     double phaseShare = std::clamp(Finite(req.phaseShare, 1.0), 0.0, 1.0);
     enum class Shape { Minimum, Zero, Phase };
-    // The limited magnitude and its minimum phase depend on the ceiling alone, and the searches
-    // below ask for many shapes and shares of the phase at one ceiling: each is made once.
+    // The limited magnitude and its minimum phase depend on the ceiling alone (and on where the
+    // boost guard lowered it, counted by `loweredVersion`), and the searches below ask for many
+    // shapes and shares of the phase at one ceiling: each is made once.
+    std::vector<double> lowered;
+    int loweredVersion = 0;
     struct Limited {
         double ceiling;
+        int version;
         std::vector<double> db, magnitude;
         std::vector<Complex> minimum;  // made when first asked for
     };
     std::deque<Limited> limited;  // references stay valid as it grows
     auto limitedFor = [&](double ceiling, bool minimum) -> const Limited& {
-        auto it = std::find_if(limited.begin(), limited.end(), [&](const Limited& l) { return l.ceiling == ceiling; });
+        auto it = std::find_if(limited.begin(), limited.end(),
+                               [&](const Limited& l) { return l.ceiling == ceiling && l.version == loweredVersion; });
         if (it == limited.end()) {
-            const std::vector<double> db = LimitedMagnitude(req, ceiling);
+            const std::vector<double> db = LimitedMagnitude(req, ceiling, lowered);
             std::vector<double> magnitude(db.size());
             for (size_t k = 0; k < db.size(); ++k) magnitude[k] = std::pow(10.0, db[k] / 20.0);
-            limited.push_back({ceiling, db, std::move(magnitude), {}});
+            limited.push_back({ceiling, loweredVersion, db, std::move(magnitude), {}});
             it = limited.end() - 1;
         }
         if (minimum && it->minimum.empty()) it->minimum = MinimumPhase(it->magnitude, kSizeB);
@@ -460,7 +465,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         } else {
             penalty.reset();
         }
-        if (!penalty && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
+        if (!penalty && phase && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
             // No penalty to be had (no taps ahead of the pre-echo's end, or a singular block): undo
             // less of the excess phase everywhere (halving the interval: it grows with the share).
             double lo = 0.0, hi = phaseShare;
@@ -555,7 +560,21 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             over = heldOver;
         }
         if (!(over > 0.01)) break;
-        ceiling -= over + 0.005;
+        // Lowered only where the taps overshoot, over the width their ringing spans, by the
+        // overshoot there: elsewhere every boost stays whole.
+        const double span = 2.0 * kSampleRate / taps;
+        const double binHz = freq.size() > 1 ? freq[1] : 1.0;
+        const long reach = std::max(1L, std::lround(span / binHz));
+        std::vector<double> more(freq.size(), 0.0);
+        for (size_t k = 0; k < gain.size(); ++k) {
+            if (!(gain[k] > maxBoost && freq[k] >= 20.0 && freq[k] <= 20000.0)) continue;
+            const double excess = gain[k] - maxBoost + 0.005;
+            const size_t a = size_t(std::max(0L, long(k) - reach)), b = std::min(freq.size() - 1, k + size_t(reach));
+            for (size_t j = a; j <= b; ++j) more[j] = std::max(more[j], excess);
+        }
+        lowered.resize(freq.size(), 0.0);
+        for (size_t k = 0; k < freq.size(); ++k) lowered[k] += more[k];
+        ++loweredVersion;
         problem = build(shape, ceiling);
         SolveForDelay(problem, delay, coefficients);
         residual = penalise(coefficients);
@@ -583,6 +602,30 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
 }
 
 }  // namespace
+
+std::vector<char> HeldAtLimit(std::span<const double> wanted, std::span<const double> limit,
+                              std::span<const double> percent, std::span<const double> widths) {
+    const size_t bins = std::min({wanted.size(), limit.size(), percent.size(), widths.size()});
+    std::vector<char> hold;
+    auto full = [&](size_t k) { return percent[k] >= 0.999; };
+    for (size_t k = 1; k < bins; ++k) {
+        const double excess = wanted[k] - limit[k];
+        if (!full(k) || !(excess >= 0.0) || !(widths[k] > 0.0)) continue;
+        // A bin that asks only a little beyond the limit holds it over a part of the window: the
+        // hold grows with the excess, so a correction does not jump as the limit is dragged.
+        // At the edge of the range the window reaches where only a share is asked: left as it is.
+        const double window = std::pow(2.0, 0.5 * widths[k]);
+        if (!full(size_t(std::floor(double(k) / window))) || !full(std::min(bins - 1, size_t(std::ceil(double(k) * window)))))
+            continue;
+        const double reach = std::pow(2.0, 0.5 * widths[k] * std::min(1.0, excess / kHoldRampDb));
+        const size_t a = size_t(std::floor(double(k) / reach));
+        const size_t b = std::min(bins - 1, size_t(std::ceil(double(k) * reach)));
+        if (hold.empty()) hold.assign(bins, 0);
+        for (size_t j = a; j <= b; ++j)
+            if (full(j) && wanted[j] >= 0.0) hold[j] = 1;
+    }
+    return hold;
+}
 
 FirDesign DesignFir(const FirRequest& request) {
     FirDesign design = DesignFirWith(request, true);

@@ -129,7 +129,11 @@ enum class CorrectionType { Fir = 0, Iir = 1, FirIir = 2 };
 struct EngineSettings {
     int mode = 0;  // 0 room (listening position), 1 loudspeaker (near field)
     CorrectionType correctionType = CorrectionType::Fir;
-    double maxBoost = 20.0;  // dB
+    // dB: the most gain the correction may have anywhere in 20 Hz..20 kHz, bands, taps and post EQ
+    // together. Measured against 0 dB, not against the correction's own level (it protects the
+    // speaker): a correction whose level in its range sits above 0 dB boosts its dips by less than
+    // this over that level.
+    double maxBoost = 20.0;
     // Shared and immutable: a new load is a new object, so copies of the settings stay cheap.
     std::shared_ptr<const ResponseInput> response;
     IrWindowSettings irWindow;

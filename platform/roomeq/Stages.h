@@ -183,6 +183,11 @@ struct FirRequest {
     // Multiplies the fit's weight per bin (axis C; empty = 1): a refit leans on where the last
     // design strayed most.
     std::vector<double> weightScale;
+    // Per bin (axis C; empty = none): the correction holds the whole limit here. A smoothed
+    // response shows the full boost at a dip only where the filter gives it over the whole
+    // smoothing window, so the caller marks the window around every bin whose wanted correction
+    // reaches the limit.
+    std::vector<char> holdLimit;
 };
 struct FirDesign {
     std::vector<double> taps;
@@ -194,6 +199,13 @@ struct FirDesign {
     double preEchoWeight = -99.0;  // log10 of the pre-echo penalty's relative weight used (-99: none)
 };
 FirDesign DesignFir(const FirRequest& request);
+// The bins where a correction should hold its limit (FirRequest::holdLimit): around every bin of
+// the full-weight range whose wanted correction (dB, percent curve applied) reaches `limit`, over
+// the magnitude smoothing's half window (`widths`, octaves per bin), in full once the bin asks
+// kHoldRampDb more than the limit and in proportion below that. Bins that ask for a cut are left.
+inline constexpr double kHoldRampDb = 1.0;
+std::vector<char> HeldAtLimit(std::span<const double> wanted, std::span<const double> limit,
+                              std::span<const double> percent, std::span<const double> widths);
 // Magnitude of taps on axis C in dB.
 std::vector<double> FirMagnitudeDb(std::span<const double> taps);
 // Energy of response x taps from 100 ms to 1 ms before its peak, re its whole energy (dB).

@@ -352,3 +352,107 @@ TEST(FirCorrection, MoreWeightOnABandFitsItCloser) {
         EXPECT_LT(errorNear(leant.taps, centre), 0.8 * errorNear(plain.taps, centre));
     }
 }
+
+// Rooms with deep narrow dips that ask for more than the limit: the boost the limit allows is
+// used. At each such dip (1/6 octave, as the response is smoothed) the re-measured corrected room
+// lies within 0.5 dB of the room plus the limit, for limits 3, 6, 9 and 12 dB, and the taps the
+// device gets pass the limit nowhere. Judged where the limit clearly binds: dips whose smoothing
+// window lies in the full-weight range and that ask at least kHoldRampDb more than the limit (at a
+// dip asking less, the correction holds the limit over part of the window only, and the flatness
+// bounds judge it). The room is normalised out as the flatness test does (the median level over
+// the range). 512 taps resolve about 94 Hz, more than a sixth of an octave below 810 Hz, where
+// these dips lie: they are held to 1.0 dB. Reached: 1024 taps 0.00-0.39 dB short of the limit,
+// 512 taps 0.05-0.58 dB (the engine that bent the wanted correction below the limit and lowered
+// the whole limit for the taps' ripple fell short by up to 1.2 dB with 1024 taps).
+TEST(FirCorrection, DipRoomsGetTheBoostTheLimitAllows) {
+    int judged = 0;
+    for (uint64_t seed : kDipRoomSeeds) {
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomDips, seed);
+        const std::vector<double>& capture = SharedCapture(rq::RoomKind::RoomDips, seed);
+        for (int taps : {1024, 512}) {
+            for (double maxBoost : {3.0, 6.0, 9.0, 12.0}) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " taps " << taps << " limit " << maxBoost);
+                rq::EngineSettings s = FirSetup(capture, taps, 0);
+                s.maxBoost = maxBoost;
+                const rq::EngineResults r = Design(s);
+                const std::vector<double> freq = rq::stages::AxisFrequencies(rq::kBinsB);
+                const std::vector<double> device = [&] {
+                    std::vector<double> unit{1.0};
+                    std::vector<double> t = Corrected(unit, *r.zaz, rq::CorrectionType::Fir);
+                    t.resize(std::min<size_t>(t.size(), rq::kSizeB));
+                    return rq::stages::FirMagnitudeDb(t);
+                }();
+                double largest = -1e9;
+                for (size_t k = 0; k < freq.size(); ++k)
+                    if (freq[k] >= 20 && freq[k] <= 20000) largest = std::max(largest, device[k]);
+                EXPECT_LE(largest, maxBoost + 0.05);
+
+                const std::vector<double> asked = Asked(*r.targetMagn, r.irCs->magn, *r.corrCurveMagn);
+                const rq::VerifyResult after = Verify(Measure(Corrected(room, *r.zaz, rq::CorrectionType::Fir), seed + 1000, 987), s);
+                const double level = MedianLevel(after.smoothMagn, Reachable(asked, r.irCs->magn, maxBoost));
+                const double sixth = std::pow(2.0, 1.0 / 12);
+                for (const rq::RoomDip& dip : rq::roomDips(seed)) {
+                    // The point of the dip's window that asks the most.
+                    size_t at = 0;
+                    for (size_t k = 0; k < freq.size(); ++k)
+                        if (freq[k] >= dip.frequencyHz / sixth && freq[k] <= dip.frequencyHz * sixth &&
+                            (at == 0 || asked[k] - r.irCs->magn[k] > asked[at] - r.irCs->magn[at]))
+                            at = k;
+                    const bool inRange = freq[at] / sixth >= 300.0 && freq[at] * sixth <= 8000.0;
+                    if (!inRange || asked[at] - r.irCs->magn[at] < maxBoost + rq::stages::kHoldRampDb) continue;
+                    ++judged;
+                    const double realised = after.smoothMagn[at] - level - r.irCs->magn[at];
+                    EXPECT_GE(realised, maxBoost - (taps == 1024 ? 0.5 : 1.0)) << freq[at] << " Hz";
+                }
+            }
+        }
+    }
+    EXPECT_GE(judged, 20) << "too few dips ask for more than the limit";  // 22 in these rooms
+}
+
+// Where the wanted correction asks for more than the limit over a band the taps resolve, the
+// filter gives the whole limit there, as a plain clip of the wanted curve at the limit would:
+// the limiter bends nothing below the limit, and the boost guard, holding the taps' ripple, lowers
+// the limit only where they overshoot, not everywhere. An octave-wide dip at 2 kHz asking 0.25
+// and 4 dB beyond the limit; the taps' gain over its middle half octave against the limit.
+TEST(FirCorrection, NoLessBoostThanAClipAtTheLimit) {
+    const std::vector<double> freq = rq::stages::AxisFrequencies(rq::kBinsB);
+    for (double beyond : {0.25, 4.0}) {
+        for (double maxBoost : {3.0, 6.0, 9.0, 12.0}) {
+            for (int taps : {512, 1024}) {
+                for (int phase : {0, 1}) {
+                    SCOPED_TRACE(testing::Message() << "beyond " << beyond << " limit " << maxBoost << " taps " << taps
+                                                    << " " << PhaseName(phase));
+                    rq::stages::FirRequest request;
+                    request.taps = taps;
+                    request.minimumPhase = phase == 0;
+                    request.linearPhase = phase == 1;
+                    request.maxBoost = maxBoost;
+                    request.desiredDb.assign(freq.size(), 0.0);
+                    request.magnPercent.assign(freq.size(), 0.0);
+                    for (size_t k = 0; k < freq.size(); ++k) {
+                        if (freq[k] < 200 || freq[k] > 12000) continue;
+                        request.magnPercent[k] = 1.0;
+                        // An octave at full depth, half-octave raised-cosine flanks.
+                        const double x = std::fabs(std::log2(freq[k] / 2000.0));
+                        const double depth = x <= 0.5 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 + 0.5 * std::cos(3.14159265358979 * (x - 0.5) / 0.5);
+                        request.desiredDb[k] = depth * (maxBoost + beyond);
+                    }
+                    const rq::stages::FirDesign design = rq::stages::DesignFir(request);
+                    const std::vector<double> gain = rq::stages::FirMagnitudeDb(design.taps);
+                    double largest = -1e9, middle = 0.0, count = 0.0;
+                    for (size_t k = 0; k < freq.size(); ++k) {
+                        if (freq[k] >= 20 && freq[k] <= 20000) largest = std::max(largest, gain[k]);
+                        if (freq[k] >= 2000 / std::pow(2.0, 0.25) && freq[k] <= 2000 * std::pow(2.0, 0.25)) {
+                            middle += gain[k];
+                            count += 1.0;
+                        }
+                    }
+                    EXPECT_LE(largest, maxBoost + 0.05);
+                    EXPECT_FALSE(design.gainReduced);
+                    EXPECT_GE(middle / count, maxBoost - 0.1);
+                }
+            }
+        }
+    }
+}
