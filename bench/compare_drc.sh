@@ -1,20 +1,48 @@
 #!/usr/bin/env bash
 # Compares our FIR corrections with DRC-FIR's presets on the same measured room (run by hand).
-# For each seed: a mixed-phase synthetic room is measured through the simulated sound card; our
-# 512- and 1024-tap designs (minimum phase, linear phase, automatic latency) and every DRC preset
-# are made from that one IR, and every filter is judged on the true room by the same code.
-# Our boost limit is absolute and protects the speaker, so the default rows keep it (MAX_BOOST,
-# dB, 6). DRC limits its boost against its own level and may boost more where a room's dip
-# needs it: each of our rows is followed by one labelled "@drc", designed with our limit set to
-# the boost the flattest DRC preset (300-8000 Hz) realised on that seed, to compare at equal boost.
-# Usage: bench/compare_drc.sh [seed ...]     (BUILD_DIR defaults to ./build)
+# For each seed: a mixed-phase synthetic room (or, with --dips, the same room with one or two deep
+# narrow dips at 150-600 Hz) is measured through the simulated sound card; our 512- and 1024-tap
+# designs (minimum phase, linear phase, automatic latency) and every DRC preset are made from that
+# one IR, and every filter is judged on the true room by the same code (roomeq_compare evaluate:
+# 1/6-octave max and rms deviation from its own mean, 300-8000 and 40-16000 Hz).
+#
+# Boost: our limit is absolute (it protects the speaker: no gain above MaxBoost dB anywhere),
+# while the boost column measures every filter the same way, as its largest gain over its own
+# mean level in 300-8000 Hz. The default rows keep our limit at MAX_BOOST (dB, 6).
+# --equal-boost adds, for every preset, our 1024- and 512-tap minimum-phase designs at the boost
+# that preset realised: our limit is set so that the boost column of our design matches the
+# preset's (never more; fewer where our design asks for less than it is allowed), found by
+# designing again with the limit moved by the difference.
+#
+# The summary gives per room the preset that wins on max and the one that wins on rms, our
+# figures, and with --equal-boost our figures at the flattest preset's boost and, each design at
+# each preset's own boost, for how many presets the 1024-tap design is at least as flat, the
+# 512-tap one within 0.5 dB, and the 1024-tap rms below. Goals on rooms with deep dips: our
+# 1024-tap minimum-phase design at least as flat (300-8000 Hz max) as every preset at equal
+# boost, our 512-tap one within 0.5 dB, and our rms below every preset's.
+#
+# Usage: bench/compare_drc.sh [--dips] [--equal-boost] [seed ...]   (BUILD_DIR defaults to
+# ./build; REPS, the timed repeats, 3)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 tool="$build/bench/roomeq/roomeq_compare"
+kind=mixed
+equal=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --dips) kind=dips ;;
+    --equal-boost) equal=1 ;;
+    --*) echo "usage: $0 [--dips] [--equal-boost] [seed ...]" >&2; exit 2 ;;
+    *) break ;;
+  esac
+  shift
+done
 seeds=("$@")
 [ ${#seeds[@]} -eq 0 ] && seeds=(1)
 boost="${MAX_BOOST:-6}"
+reps="${REPS:-3}"
+presets=(minimal soft normal strong extreme erb insane)
 
 if ! command -v drc >/dev/null; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
@@ -30,12 +58,13 @@ cp "$config"/*.drc "$targets/pa-48.0.txt" /usr/share/drc/mic/*.txt "$work/"
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
+less() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a < b)}'; }
 
-format='%-5s %-22s %6s %8s %8s %-12s %-12s %9s %7s %9s %8s\n'
+format='%-5s %-30s %6s %8s %8s %-12s %-12s %9s %7s %9s %8s\n'
 printf "$format" seed filter taps lat_ms boost_dB "300-8k max/rms" "40-16k max/rms" prering_dB time_s design_ms rss_MB
 summary=()
 for seed in "${seeds[@]}"; do
-  (cd "$work" && "$tool" simulate "$seed" rs.pcm room.f32)
+  (cd "$work" && "$tool" simulate "$seed" rs.pcm room.f32 "$kind")
   last=""
   row() {  # name, filter file, seconds, design ms, rss kB; leaves the evaluation in $last
     last="$(cd "$work" && "$tool" evaluate room.f32 "$2")"
@@ -45,25 +74,45 @@ for seed in "${seeds[@]}"; do
       "$(echo "$last" | field flat40_16k_max)/$(echo "$last" | field flat40_16k_rms)" \
       "$(echo "$last" | field prering_db)" "$3" "$4" "$(( $5 / 1024 ))"
   }
-  ours() {  # taps, kind, max boost, label; leaves the 300-8000 Hz max in $flat, the seconds in $secs
+  ours() {  # taps, kind, max boost, label, repeats; leaves the evaluation in $last, the seconds in $secs
     local times=() designs=() rss=0 out
-    for rep in 1 2 3; do
+    for ((rep = 0; rep < $5; ++rep)); do
       out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$3" 2>&1)"
       times+=("$(echo "$out" | awk '/^TIME/ {print $2}')")
-      designs+=("$(echo "$out" | field warm_design_ms)")
+      designs+=("$(echo "$out" | field design_ms)")
       rss="$(echo "$out" | awk '/^TIME/ {print $3}')"
     done
     secs="$(printf '%s\n' "${times[@]}" | median)"
     row "$4" "ours-$1-$2.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss"
-    flat="$(echo "$last" | field flat300_8k_max)"
+  }
+  # Our design whose boost column matches `want` (never above it): the limit moves by the
+  # difference until they agree within 0.05 dB, or until the design no longer uses its limit.
+  matched() {  # taps, kind, want, label; leaves the evaluation in $last
+    local limit="$3" b="" peak=""
+    for attempt in 1 2 3 4 5; do
+      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" >/dev/null)
+      last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$1-$2.f32")"
+      b="$(echo "$last" | field boost_db)"
+      peak="$(echo "$last" | field peak_gain_db)"
+      awk -v b="$b" -v w="$3" 'BEGIN {exit !(b <= w + 0.05 && b >= w - 0.05)}' && break
+      # Below the wanted boost with its limit unused: more limit would change nothing.
+      awk -v b="$b" -v w="$3" -v p="$peak" -v l="$limit" 'BEGIN {exit !(b < w && p < l - 0.2)}' && break
+      limit="$(awk -v l="$limit" -v b="$b" -v w="$3" 'BEGIN {printf "%.3f", l + w - b}')"
+    done
+    # Never more boost than wanted: if the last step overshot, back off by the overshoot.
+    if awk -v b="$b" -v w="$3" 'BEGIN {exit !(b > w + 0.05)}'; then
+      limit="$(awk -v l="$limit" -v b="$b" -v w="$3" 'BEGIN {printf "%.3f", l + w - b - 0.02}')"
+      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" >/dev/null)
+    fi
+    row "$4 $limit" "ours-$1-$2.f32" - - 0
   }
   printf '\x00\x00\x80\x3f' > "$work/unity.f32"
   row uncorrected unity.f32 - - 0
-  # DRC first: the equal-boost rows need the boost of its flattest preset.
-  best="" bestFlat=1e9 bestBoost="" drcFastest=1e9
-  for preset in minimal soft normal strong extreme erb insane; do
+  declare -A pMax pRms pBoost
+  bestMax="" bestRms="" drcFastest=1e9
+  for preset in "${presets[@]}"; do
     times=(); rss=0
-    for rep in 1 2 3; do
+    for ((rep = 0; rep < reps; ++rep)); do
       out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" drc --BCInFile=rs.pcm --PSPointsFile=pa-48.0.txt \
         --PSOutFile="rps-$preset.pcm" --TCOutFile="rtc-$preset.pcm" "$preset-48.0.drc" 2>&1 >/dev/null)"
       times+=("$(echo "$out" | awk '/^TIME/ {print $2}')")
@@ -72,28 +121,74 @@ for seed in "${seeds[@]}"; do
     t="$(printf '%s\n' "${times[@]}" | median)"
     drcFastest="$(awk -v a="$t" -v b="$drcFastest" 'BEGIN {print (a < b ? a : b)}')"
     row "drc $preset" "rps-$preset.pcm" "$t" - "$rss"
-    f="$(echo "$last" | field flat300_8k_max)"
-    if awk -v a="$f" -v b="$bestFlat" 'BEGIN {exit !(a < b)}'; then
-      best="$preset" bestFlat="$f" bestBoost="$(echo "$last" | field boost_db)"
-    fi
+    pMax[$preset]="$(echo "$last" | field flat300_8k_max)"
+    pRms[$preset]="$(echo "$last" | field flat300_8k_rms)"
+    pBoost[$preset]="$(echo "$last" | field boost_db)"
+    if [ -z "$bestMax" ] || less "${pMax[$preset]}" "${pMax[$bestMax]}"; then bestMax="$preset"; fi
+    if [ -z "$bestRms" ] || less "${pRms[$preset]}" "${pRms[$bestRms]}"; then bestRms="$preset"; fi
   done
-  line="$(printf '%-5s %-8s %6s %8s' "$seed" "$best" "$bestFlat" "$bestBoost")"
+  declare -A oMax oRms
   for taps in 512 1024; do
-    for kind in min lin auto; do
-      ours "$taps" "$kind" "$boost" "ours $kind"
-      if [ "$kind" = min ]; then line+="$(printf ' %8s' "$flat")"; fi
-      if [ "$kind" = min ] && [ "$taps" = 1024 ]; then oursSecs="$secs"; fi
-      ours "$taps" "$kind" "$bestBoost" "ours $kind @drc ${bestBoost} dB"
-      if [ "$kind" = min ]; then line+="$(printf ' %8s' "$flat")"; fi
+    for k in min lin auto; do
+      ours "$taps" "$k" "$boost" "ours $taps $k" "$reps"
+      oMax[$taps-$k]="$(echo "$last" | field flat300_8k_max)"
+      oRms[$taps-$k]="$(echo "$last" | field flat300_8k_rms)"
+      if [ "$k" = min ] && [ "$taps" = 1024 ]; then oursSecs="$secs"; fi
     done
   done
+  # Which wins per room among the presets and our 1024-tap minimum-phase design at our limit.
+  winner() {  # max|rms; prints the winner
+    local w="ours" v
+    if [ "$1" = max ]; then v="${oMax[1024-min]}"; else v="${oRms[1024-min]}"; fi
+    for preset in "${presets[@]}"; do
+      local x
+      if [ "$1" = max ]; then x="${pMax[$preset]}"; else x="${pRms[$preset]}"; fi
+      if less "$x" "$v"; then w="$preset" v="$x"; fi
+    done
+    echo "$w"
+  }
+  line="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s' "$seed" \
+    "$bestMax" "${pMax[$bestMax]}" "$bestRms" "${pRms[$bestRms]}" "$boost" \
+    "${oMax[1024-min]}" "${oRms[1024-min]}" "${oMax[512-min]}" "$(winner max)" "$(winner rms)")"
+  if [ "$equal" = 1 ]; then
+    # Per preset, our designs at its boost: how many presets each is at least as flat as.
+    declare -A eMax eRms
+    beat1024=0 beat512=0 rmsBelow=0
+    for preset in "${presets[@]}"; do
+      for taps in 1024 512; do
+        matched "$taps" min "${pBoost[$preset]}" "ours $taps min =$preset"
+        eMax[$taps-$preset]="$(echo "$last" | field flat300_8k_max)"
+        eRms[$taps-$preset]="$(echo "$last" | field flat300_8k_rms)"
+      done
+      if ! less "${pMax[$preset]}" "${eMax[1024-$preset]}"; then beat1024=$((beat1024 + 1)); fi
+      if ! less "$(awk -v p="${pMax[$preset]}" 'BEGIN {print p + 0.5}')" "${eMax[512-$preset]}"; then beat512=$((beat512 + 1)); fi
+      if less "${eRms[1024-$preset]}" "${pRms[$preset]}"; then rmsBelow=$((rmsBelow + 1)); fi
+    done
+    line+="$(printf ' %6s %5s %5s %5s %5s %5s/%s %6s/%s %5s/%s %8s' "${pBoost[$bestMax]}" \
+      "${eMax[1024-$bestMax]}" "${eRms[1024-$bestMax]}" "${eMax[512-$bestMax]}" "${eRms[512-$bestMax]}" \
+      "$beat1024" "${#presets[@]}" "$beat512" "${#presets[@]}" "$rmsBelow" "${#presets[@]}" \
+      "$(awk -v a="${eMax[512-$bestMax]}" -v b="${eMax[1024-$bestMax]}" 'BEGIN {printf "%+.2f", a - b}')")"
+    unset eMax eRms
+  fi
   # Time per design: DRC's fastest preset against our whole 1024-tap process (reading the IR too).
-  line+="$(awk -v d="$drcFastest" -v o="$oursSecs" 'BEGIN {printf " %9.1f", (o > 0 ? d / o : 0)}')"
+  line+="$(awk -v d="$drcFastest" -v o="$oursSecs" 'BEGIN {printf " %8.1f", (o > 0 ? d / o : 0)}')"
   summary+=("$line")
+  unset pMax pRms pBoost oMax oRms
 done
 echo
-echo "300-8000 Hz 1/6-oct max deviation (dB): the flattest DRC preset, its boost, and our minimum-phase"
-echo "designs at our ${boost} dB limit and at DRC's boost (@drc); x_faster: DRC's fastest preset's time"
-echo "over our 1024-tap minimum-phase process's time (medians of three runs)"
-printf '%-5s %-8s %6s %8s %8s %8s %8s %8s %9s\n' seed drc_best max boost_dB 512 512@drc 1024 1024@drc x_faster
+echo "Per room ($kind), 300-8000 Hz 1/6-octave deviation (dB): the preset that wins on max and the one"
+echo "that wins on rms, our minimum-phase designs at our ${boost} dB limit, and the winner on max and on rms"
+echo "among the presets and our 1024-tap design."
+header="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s' seed max_win max rms_win rms limit \
+  1024 rms 512 win_max win_rms)"
+if [ "$equal" = 1 ]; then
+  echo "At equal boost (--equal-boost): our 1024/512 max and rms at the boost of the preset that wins on"
+  echo "max; then, each design at each preset's own boost, for how many presets the 1024-tap design is at"
+  echo "least as flat (1024<=), the 512-tap one within 0.5 dB (512<=+.5), the 1024-tap rms below (rms<);"
+  echo "and 512 - 1024 max at the first boost."
+  header+="$(printf ' %6s %5s %5s %5s %5s %7s %7s %7s %8s' boost 1024 rms 512 rms '1024<=' '512<=+.5' 'rms<' 512-1024)"
+fi
+echo "x_faster: DRC's fastest preset's time over our 1024-tap minimum-phase process's time (medians)."
+header+="$(printf ' %8s' x_faster)"
+echo "$header"
 printf '%s\n' "${summary[@]}"

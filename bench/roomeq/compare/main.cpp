@@ -1,7 +1,7 @@
 // Command-line side of bench/compare_drc.sh: makes the shared input, designs our corrections
 // from it, and judges any correction filter (ours or another tool's) on the true room the same way.
 //
-//   roomeq_compare simulate <seed> <measured.f32> <room.f32>
+//   roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips]
 //   roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB, 6]
 //   roomeq_compare evaluate <room.f32> <filter.f32>
 //
@@ -75,9 +75,9 @@ size_t peakOf(const std::vector<double>& x) {
                   x.begin());
 }
 
-int simulate(uint64_t seed, const std::string& measuredPath, const std::string& roomPath) {
+int simulate(uint64_t seed, const std::string& measuredPath, const std::string& roomPath, RoomKind kind) {
     SimulatedRoomSettings s;
-    s.roomIr = makeRoom(RoomKind::RoomMixed, seed);
+    s.roomIr = makeRoom(kind, seed);
     s.seed = seed + 1000;
     const std::vector<double> capture = SimulatedRoomDevice(s).playAndRecord(makeSweep(), kCaptureExtraSamples);
     SweepDeconvolver deconvolver;
@@ -116,6 +116,8 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
     s.fir.autoLatency = kind == "auto";
     s.fir.minimumPhase = kind == "min";
     s.fir.linearPhase = kind == "lin";
+    // One design per process, so the process's time is the time of one correction (the transform
+    // plans made on the way count, as they would in a program started for it).
     StagedComputation computation;
     computation.Run(s);
     const EngineResults r = computation.TakeResults();
@@ -124,14 +126,7 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
         std::fprintf(stderr, "roomeq_compare: no taps designed\n");
         return 1;
     }
-    // Again on a fresh computation, now that the process has its transform plans: the time a
-    // design takes inside the running program.
-    const auto warmStart = std::chrono::steady_clock::now();
-    StagedComputation again;
-    again.Run(s);
-    again.TakeResults();
-    const double warm = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - warmStart).count();
-    std::printf("design_ms=%.2f warm_design_ms=%.2f latency_samples=%d\n", ms, warm, r.zaz->latencySamples);
+    std::printf("design_ms=%.2f latency_samples=%d\n", ms, r.zaz->latencySamples);
     return writeFloats(filterPath, r.zaz->firTaps) ? 0 : 1;
 }
 
@@ -202,11 +197,14 @@ int evaluate(const std::string& roomPath, const std::string& filterPath) {
         if (f >= 20.0 && f <= 20000.0) peakGain = std::max(peakGain, db);
         if (f >= 300.0 && f <= 8000.0) { inBand += db; count += 1.0; }
     }
+    // boost_db: the largest gain over the filter's own mean level in 300-8000 Hz (dB averaged over
+    // the bins), the same measure for every filter; peak_gain_db: the largest gain as such, which
+    // our boost limit bounds.
     char preRing[32] = "none";  // nothing at all before the peak: a causal, minimum-phase result
     if (pre > 0) std::snprintf(preRing, sizeof preRing, "%.1f", 10.0 * std::log10(pre / total));
     std::printf("flat300_8k_max=%.2f flat300_8k_rms=%.2f flat40_16k_max=%.2f flat40_16k_rms=%.2f "
-                "prering_db=%s latency_ms=%.2f boost_db=%.1f taps=%zu\n",
-                max1, rms1, max2, rms2, preRing, double(pc - pr) / 48.0, peakGain - inBand / count, filter.size());
+                "prering_db=%s latency_ms=%.2f boost_db=%.2f peak_gain_db=%.2f taps=%zu\n",
+                max1, rms1, max2, rms2, preRing, double(pc - pr) / 48.0, peakGain - inBand / count, peakGain, filter.size());
     return 0;
 }
 
@@ -214,14 +212,22 @@ int evaluate(const std::string& roomPath, const std::string& filterPath) {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "simulate" && argc == 5) return simulate(std::strtoull(argv[2], nullptr, 10), argv[3], argv[4]);
+    if (command == "simulate" && (argc == 5 || argc == 6)) {
+        const std::string kind = argc == 6 ? argv[5] : "mixed";
+        if (kind != "mixed" && kind != "dips") {
+            std::fprintf(stderr, "roomeq_compare: room kind is mixed or dips\n");
+            return 2;
+        }
+        return simulate(std::strtoull(argv[2], nullptr, 10), argv[3], argv[4],
+                        kind == "dips" ? RoomKind::RoomDips : RoomKind::RoomMixed);
+    }
     // The boost limit is absolute while other tools limit it against their own level: a room
     // whose dips need more is compared at equal boost by giving the other tool's figure here.
     if (command == "design" && (argc == 6 || argc == 7))
         return design(argv[2], std::atoi(argv[3]), argv[4], argv[5], argc == 7 ? std::atof(argv[6]) : 6.0);
     if (command == "evaluate" && argc == 4) return evaluate(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32>\n"
+                 "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips]\n"
                  "       roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB]\n"
                  "       roomeq_compare evaluate <room.f32> <filter.f32>\n");
     return 2;
