@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 
@@ -67,6 +69,7 @@ void fillResults() {
 struct Scene {
     std::unique_ptr<UCPlotCalcolate> plot;
     QImage bareImage;
+    std::vector<QPointF> barePoints;  // kept between turns, as the plot keeps its buffers
 };
 
 Scene makeScene(int16_t type, int width, int height) {
@@ -98,11 +101,10 @@ Scene makeScene(int16_t type, int width, int height) {
 }
 
 // The floor: every drawn curve's points mapped in one loop and drawn as one polyline.
-void drawBare(const PlotCalcolateModel& m, QImage& image) {
+void drawBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
     const CalcResultArrays& s = calcResults();
     image.fill(Qt::black);
     QPainter painter(&image);
-    std::vector<QPointF> points;
     // One-pixel pens throughout: the cheapest line the painter draws.
     const auto draw = [&](const std::vector<double>& x, const std::vector<double>& y, double u0, double xScale,
                           double zeroRow, double yScale, uint32_t colour) {
@@ -129,29 +131,54 @@ void drawBare(const PlotCalcolateModel& m, QImage& image) {
     }
 }
 
+// Milliseconds this thread has run: on a machine shared with builds the wall clock also counts
+// the time the thread waited for a core.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 void BM_CalcPlotRedrawVsBare(benchmark::State& state) {
     const int16_t type = int16_t(state.range(0));
     Scene scene = makeScene(type, int(state.range(1)), int(state.range(2)));
     using Clock = std::chrono::steady_clock;
-    double redraw = 0, bare = 0, model = 0;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    // Medians of the turns, so a turn that lost its core to another process does not count.
+    std::vector<double> redraw, bare, model, redrawCpu, bareCpu;
     for (auto _ : state) {
+        const double c0 = threadCpuMs();
         const auto t0 = Clock::now();
         scene.plot->RedrawPlot();
         const auto t1 = Clock::now();
-        drawBare(scene.plot->model(), scene.bareImage);
+        const double c1 = threadCpuMs();
+        drawBare(scene.plot->model(), scene.bareImage, scene.barePoints);
         const auto t2 = Clock::now();
+        const double c2 = threadCpuMs();
         scene.plot->model().RedrawPlot();  // the numbers alone, nothing painted
-        model += std::chrono::duration<double, std::milli>(Clock::now() - t2).count();
+        model.push_back(ms(Clock::now() - t2));
         benchmark::DoNotOptimize(scene.plot->image().constBits());
         benchmark::DoNotOptimize(scene.bareImage.constBits());
-        redraw += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        bare += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        redraw.push_back(ms(t1 - t0));
+        bare.push_back(ms(t2 - t1));
+        redrawCpu.push_back(c1 - c0);
+        bareCpu.push_back(c2 - c1);
     }
-    const double n = double(state.iterations());
-    state.counters["redraw_ms"] = redraw / n;
-    state.counters["bare_ms"] = bare / n;
-    state.counters["model_ms"] = model / n;
-    state.counters["redraw_over_bare"] = bare > 0 ? redraw / bare : 0;
+    const double redrawMs = median(redraw), bareMs = median(bare);
+    const double redrawCpuMs = median(redrawCpu), bareCpuMs = median(bareCpu);
+    state.counters["redraw_ms"] = redrawMs;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["model_ms"] = median(model);
+    state.counters["redraw_over_bare"] = bareMs > 0 ? redrawMs / bareMs : 0;
+    state.counters["redraw_cpu_ms"] = redrawCpuMs;
+    state.counters["bare_cpu_ms"] = bareCpuMs;
+    state.counters["cpu_redraw_over_bare"] = bareCpuMs > 0 ? redrawCpuMs / bareCpuMs : 0;
     state.counters["picture_width"] = scene.plot->image().width();
     state.counters["picture_height"] = scene.plot->image().height();
 }
