@@ -1,5 +1,6 @@
 // The simulator's own behaviour, seen through raw sockets as the editor's peer sees it.
 #include "tests/devicesim/FreePort.h"
+#include "tests/devicesim/RawClient.h"
 #include "tools/devicesim/SimDevice.h"
 
 #include <gtest/gtest.h>
@@ -24,69 +25,12 @@ using devicesim::Config;
 using devicesim::EventKind;
 using devicesim::Fault;
 using devicesim::SimDevice;
+using simtest::Bytes;
+using simtest::frame;
 using simtest::freePort;
-using Bytes = std::vector<uint8_t>;
-
-// A plain TCP client with a time-limited read.
-class RawClient {
-public:
-    bool connectTo(const std::string& address, uint16_t port) {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(port);
-        inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-        return ::connect(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~RawClient() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    void send(const Bytes& b) { ASSERT_EQ(::send(m_fd, b.data(), b.size(), MSG_NOSIGNAL), ssize_t(b.size())); }
-    // Everything that arrives within timeoutMs, up to max bytes; stops early at max.
-    Bytes receive(size_t max, int timeoutMs = 300) {
-        Bytes out;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (out.size() < max) {
-            const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count());
-            if (left <= 0) break;
-            pollfd p{m_fd, POLLIN, 0};
-            if (::poll(&p, 1, left) <= 0) break;
-            uint8_t buf[1024];
-            const ssize_t n = ::recv(m_fd, buf, std::min(sizeof buf, max - out.size()), 0);
-            if (n <= 0) {
-                m_closed = true;
-                break;
-            }
-            out.insert(out.end(), buf, buf + n);
-        }
-        return out;
-    }
-    bool closedByPeer() const { return m_closed; }
-
-private:
-    int m_fd = -1;
-    bool m_closed = false;
-};
-
-Bytes frame(uint8_t address, uint8_t command, std::array<uint8_t, 8> p = {}) {
-    Bytes f{0xF0, 0x78, address, command};
-    f.insert(f.end(), p.begin(), p.end());
-    f.push_back(0xF7);
-    return f;
-}
-
-Bytes readFrame(uint32_t address, uint16_t length) {
-    return frame(0x21, 22, {uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address), uint8_t(length >> 8),
-                            uint8_t(length), 0, 0, 0});
-}
-
-Bytes writeFrame(uint32_t address, const Bytes& data) {
-    Bytes f{0xF0, 0x78, 0x21, 23, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address),
-            uint8_t(data.size() >> 8), uint8_t(data.size())};
-    f.insert(f.end(), data.begin(), data.end());
-    f.push_back(0xF7);
-    return f;
-}
+using simtest::RawClient;
+using simtest::readFrame;
+using simtest::writeFrame;
 
 class Sim : public ::testing::Test {
 protected:
@@ -220,6 +164,7 @@ TEST_F(Sim, StatusReportsLevelsAndAFrontPanelChangeOnce) {
 }
 
 TEST_F(Sim, StoreRecallAndFactoryRecallMoveTheLiveProgram) {
+    sim->write(220, Bytes{0});  // a recall keeps nothing of the program it replaces
     const Bytes factory = sim->read(384, 576);
     const Bytes mine(576, 0x3C);
     sim->write(384, mine);

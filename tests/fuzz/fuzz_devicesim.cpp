@@ -130,11 +130,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += length;
     }
     FUZZ_CHECK(at == got);
-    // Block writes, stores and recalls change the unit's memory: the next input starts from the
-    // memory as at start.
+    // Every command but the exchanges that only ask may change the unit's memory: the next
+    // input starts from the memory as at start.
     for (const devicesim::Frame* f : frames)
-        if (f->command == P::kCmdBlockWrite || f->command == P::kCmdStore || f->command == P::kCmdRecall ||
-            f->command == P::kCmdFactoryRecall) {
+        if (f->command != P::kCmdIdentify && f->command != P::kCmdProbe && f->command != P::kCmdBlockRead &&
+            f->command != P::kCmdStatus && f->command != P::kCmdRelease && f->command != P::kCmdHandshake) {
             g_sim->write(0, *g_memory);
             break;
         }

@@ -356,6 +356,7 @@ TEST_F(SatWindows, BridgeModeLaysOutOneOutputAlsoWhenTheDeviceChangesIt) {
 }
 
 TEST_F(SatWindows, CursorAndCurveButtonsShowThePagesOwnState) {
+    deviceImage = devicesim::Image::Distinct;  // its ROOM EQ in use, unlike a factory unit's
     addSat(1, 0);
     ViewStates::SetUserLevel(1, 1);
     FrmEditSat* w = open(1);

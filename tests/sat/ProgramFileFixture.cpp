@@ -13,6 +13,9 @@ using namespace editor;
 
 void ProgramFileFixture::SetUp() {
     LinkedSats::SetUp();
+    // Units holding the byte pattern, as these files were written against: it also has the units'
+    // read-back link bits share group 1.
+    deviceImage = devicesim::Image::Distinct;
     FirTaps::reset();
     TapPacking::reset();
     ViewStates::reset();

@@ -48,6 +48,7 @@ devicesim::SimDevice& SimFixture::addNetworkDevice(int16_t slot, uint8_t kind, c
                                                    bool identify) {
     devicesim::Config config;
     config.kind = kind;
+    config.image = deviceImage;
     config.address = address;
     config.port = m_port;
     config.uniqueId = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, uint8_t(0x50 + slot)};
@@ -82,6 +83,7 @@ devicesim::SimDevice& SimFixture::addNetworkDevice(int16_t slot, uint8_t kind, c
 devicesim::SimDevice& SimFixture::addUsbDevice(int16_t slot, uint8_t kind, bool identify) {
     devicesim::Config config;
     config.kind = kind;
+    config.image = deviceImage;
     config.tcp = false;
     config.serial = true;
     config.uniqueId = {0x0A, 0x00, 0xFF, 0x10, 0x01, uint8_t(slot)};

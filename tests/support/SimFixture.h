@@ -47,6 +47,9 @@ protected:
     ScriptedMessageBoxes boxes;
     ScriptedKeyState keys;
     SimTimings timings;
+    // What the devices added from now on hold at start: their factory image, or a pattern in
+    // which nearby bytes differ for tests that check a transfer byte for byte.
+    devicesim::Image deviceImage = devicesim::Image::Factory;
 
 private:
     std::vector<std::unique_ptr<devicesim::SimDevice>> m_devices;

@@ -1,6 +1,9 @@
 #include "tools/devicesim/SimDevice.h"
 
 #include "common/ProtocolConstants.h"
+#include "tools/devicesim/CommandTable.h"
+#include "tools/devicesim/FactoryImage.h"
+#include "tools/devicesim/UnitMap.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -21,10 +24,11 @@ namespace P = common::Protocol;
 
 namespace {
 
-constexpr uint32_t kInfoSize = 384;
-constexpr uint32_t kParamsAddress = 384;
-constexpr uint32_t kSatParamsSize = 576;
-constexpr uint32_t kOutputModeByte = 520;  // of the parameter image
+constexpr uint32_t kInfoSize = unitmap::kInfoSize;
+constexpr uint32_t kParamsAddress = unitmap::kProgramAddress;
+constexpr uint32_t kSatParamsSize = unitmap::kSatProgramSize;
+constexpr uint32_t kSubParamsSize = unitmap::kSubProgramSize;
+constexpr uint32_t kOutputModeByte = unitmap::Sat::CrossoverMode;
 constexpr uint32_t kMaxBlock = 4096;
 
 bool isTapAddress(uint32_t a) {
@@ -150,6 +154,37 @@ bool parseUniqueId(const std::string& text, std::array<uint8_t, 6>& out) {
 
 SimDevice::SimDevice(Config config) : m_config(std::move(config)), m_memory(kMemorySize, 0) {
     m_modelByte = uint8_t((m_config.kind << 4) | (m_config.variant & 0x0F));
+    if (m_config.image == Image::Distinct) fillDistinct();
+    else fillFactory();
+    for (size_t i = 0; i < m_levels.size(); ++i) m_levels[i] = uint8_t(10 + i);
+}
+
+uint32_t SimDevice::programSize() const { return m_config.kind == 1 ? kSubParamsSize : kSatParamsSize; }
+
+namespace {
+
+// Taps as the unit keeps them: 24 bits each, most significant byte first.
+void putTap(std::vector<uint8_t>& memory, uint32_t at, uint32_t value) {
+    memory[at] = uint8_t(value >> 16);
+    memory[at + 1] = uint8_t(value >> 8);
+    memory[at + 2] = uint8_t(value);
+}
+
+// The four FIR areas of a program, from the start of its slot, with their tap counts.
+constexpr std::array<std::pair<uint32_t, uint32_t>, 4> kFirAreas{{{P::kInputFirAddress[0], 1024},
+                                                                  {P::kInputFirAddress[1], 1024},
+                                                                  {P::kOutputFirAddress[0], 512},
+                                                                  {P::kOutputFirAddress[1], 512}}};
+
+void nameProgram(std::vector<uint8_t>& memory, uint32_t programAt, uint32_t number) {
+    char name[17];
+    std::snprintf(name, sizeof name, "PROGRAM %-8u", number);
+    std::memcpy(&memory[programAt], name, 16);
+}
+
+}  // namespace
+
+void SimDevice::fillDistinct() {
     // Info block: firmware digits, model code, name, running program 0.
     m_memory[1] = m_config.firmware[0];
     m_memory[2] = m_config.firmware[1];
@@ -160,46 +195,49 @@ SimDevice::SimDevice(Config config) : m_config(std::move(config)), m_memory(kMem
     for (uint32_t i = 21; i < kInfoSize; ++i) m_memory[i] = uint8_t((i * 13 + 5) & 0xFF);
     m_memory[202] = 0;
     // The factory program: a recognisable pattern under a 16-character name.
-    const uint32_t paramsSize = m_config.kind == 1 ? 192 : kSatParamsSize;
-    m_factoryParams.assign(kSatParamsSize, 0);
-    const char* factoryName = "FACTORY PROGRAM ";
-    for (uint32_t i = 0; i < kSatParamsSize; ++i)
-        m_factoryParams[i] = i < 16 ? uint8_t(factoryName[i]) : i < paramsSize ? uint8_t((i * 7 + 3) & 0xFF) : 0;
+    const uint32_t paramsSize = programSize();
+    m_factoryParams.assign(paramsSize, 0);
+    for (uint32_t i = 0; i < paramsSize; ++i)
+        m_factoryParams[i] = i < 16 ? uint8_t(kFactoryProgramName[i]) : uint8_t((i * 7 + 3) & 0xFF);
     m_factoryParams[16] = 0;
     // The crossover output mode must be one the unit has (0 IIR, 1 FIR, 2 MIR; the pattern would
     // put 59 there): a factory unit runs its IIR crossover.
-    m_factoryParams[kOutputModeByte] = 0;
+    if (m_config.kind != 1) m_factoryParams[kOutputModeByte] = 0;
     std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
     // Taps: a distinct 24-bit pattern per filter and tap, so a read can be checked byte for byte.
     auto fillTaps = [&](uint32_t base, uint32_t taps, uint32_t seed) {
-        for (uint32_t t = 0; t < taps; ++t) {
-            const uint32_t v = (seed * 0x010203u + t * 0x0A0B0Du) & 0xFFFFFFu;
-            m_memory[base + 3 * t] = uint8_t(v >> 16);
-            m_memory[base + 3 * t + 1] = uint8_t(v >> 8);
-            m_memory[base + 3 * t + 2] = uint8_t(v);
-        }
+        for (uint32_t t = 0; t < taps; ++t) putTap(m_memory, base + 3 * t, (seed * 0x010203u + t * 0x0A0B0Du) & 0xFFFFFFu);
     };
-    if (m_config.kind != 1) {
-        fillTaps(P::kInputFirAddress[0], 1024, 1);
-        fillTaps(P::kInputFirAddress[1], 1024, 2);
-        fillTaps(P::kOutputFirAddress[0], 512, 3);
-        fillTaps(P::kOutputFirAddress[1], 512, 4);
-    }
+    if (m_config.kind != 1)
+        for (uint32_t f = 0; f < 4; ++f) fillTaps(kFirAreas[f].first, kFirAreas[f].second, f + 1);
     // Eight stored programs, each the factory program under its own name, with its own taps.
     for (uint32_t p = 0; p < uint32_t(P::kProgramCount); ++p) {
         const uint32_t base = P::kProgramBase + p * P::kProgramStride;
         std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + base + kParamsAddress);
-        char name[17];
-        std::snprintf(name, sizeof name, "PROGRAM %-8u", p + 1);
-        std::memcpy(&m_memory[base + kParamsAddress], name, 16);
-        if (m_config.kind != 1) {
-            fillTaps(base + 0x1000, 1024, 11 + p * 4);
-            fillTaps(base + 0x2000, 1024, 12 + p * 4);
-            fillTaps(base + 0x3000, 512, 13 + p * 4);
-            fillTaps(base + 0x3800, 512, 14 + p * 4);
-        }
+        nameProgram(m_memory, base + kParamsAddress, p + 1);
+        if (m_config.kind != 1)
+            for (uint32_t f = 0; f < 4; ++f) fillTaps(base + kFirAreas[f].first, kFirAreas[f].second, 11 + p * 4 + f);
     }
-    for (size_t i = 0; i < m_levels.size(); ++i) m_levels[i] = uint8_t(10 + i);
+}
+
+void SimDevice::fillFactory() {
+    const std::vector<uint8_t> info = factoryInfoBlock(m_config.kind, m_config.firmware, m_config.name);
+    std::copy(info.begin(), info.end(), m_memory.begin());
+    m_factoryParams = factoryProgram(m_config.kind, info[unitmap::Info::OutputMode]);
+    std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
+    // Every FIR flat: a unit tap first, silence after it.
+    auto flatTaps = [&](uint32_t programBase) {
+        if (m_config.kind == 1) return;
+        for (const auto& area : kFirAreas) putTap(m_memory, programBase + area.first, kUnitTap);
+    };
+    flatTaps(0);
+    // Eight stored programs, each the factory program under its own name.
+    for (uint32_t p = 0; p < uint32_t(P::kProgramCount); ++p) {
+        const uint32_t base = P::kProgramBase + p * P::kProgramStride;
+        std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + base + kParamsAddress);
+        nameProgram(m_memory, base + kParamsAddress, p + 1);
+        flatTaps(base);
+    }
 }
 
 SimDevice::~SimDevice() { stop(); }
@@ -583,7 +621,8 @@ std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
         r[5] = serial ? 0 : m_config.networkInterface;
         for (size_t i = 0; i < 6; ++i) r[6 + i] = m_config.uniqueId[i];
         r[12] = m_modelByte;
-        for (size_t i = 0; i < 16; ++i) r[13 + i] = i < m_config.name.size() ? uint8_t(m_config.name[i]) : uint8_t(' ');
+        // The name the unit holds now: the editor may have renamed it with a block write.
+        std::copy_n(m_memory.begin() + unitmap::Info::Name, unitmap::Info::NameLength, r.begin() + 13);
         break;
     case P::kCmdProbe:
         r[4] = m_modelByte;
@@ -607,22 +646,8 @@ std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
         r[4 + 17] = m_changeByte;
         m_changeByte = 0;  // reported once
         break;
-    case P::kCmdStore:
-        if (f.params[0] < P::kProgramCount) {
-            const uint32_t base = P::kProgramBase + f.params[0] * P::kProgramStride;
-            std::copy_n(m_memory.begin() + kParamsAddress, kSatParamsSize, m_memory.begin() + base + kParamsAddress);
-            std::copy_n(m_memory.begin() + 0x1000, 0x3000, m_memory.begin() + base + 0x1000);
-            m_memory[202] = f.params[0];
-        }
-        break;
-    case P::kCmdRecall:
-        if (f.params[0] < P::kProgramCount) {
-            const uint32_t base = P::kProgramBase + f.params[0] * P::kProgramStride;
-            std::copy_n(m_memory.begin() + base + kParamsAddress, kSatParamsSize, m_memory.begin() + kParamsAddress);
-            std::copy_n(m_memory.begin() + base + 0x1000, 0x3000, m_memory.begin() + 0x1000);
-            m_memory[202] = f.params[0];
-        }
-        break;
+    case P::kCmdStore: storeProgram(f.params[0]); break;
+    case P::kCmdRecall: recallProgram(f.params[0]); break;
     case P::kCmdApply: ++m_applied; break;
     case P::kCmdFactoryRecall:
         std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
@@ -635,9 +660,38 @@ std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
             m_handshakeByte = uint8_t(m_config.addressByte ^ mine ^ P::kHandshakeXor);
         }
         break;
-    default: break;
+    default: applyCommand(m_config.kind, f, m_memory); break;
     }
     return r;
+}
+
+void SimDevice::storeProgram(uint8_t slot) {
+    if (slot >= P::kProgramCount) return;
+    const uint32_t base = P::kProgramBase + slot * P::kProgramStride;
+    std::copy_n(m_memory.begin() + kParamsAddress, programSize(), m_memory.begin() + base + kParamsAddress);
+    if (m_config.kind != 1) std::copy_n(m_memory.begin() + 0x1000, 0x3000, m_memory.begin() + base + 0x1000);
+    m_memory[unitmap::Info::CurrentProgram] = slot;
+}
+
+void SimDevice::recallProgram(uint8_t slot) {
+    if (slot >= P::kProgramCount) return;
+    const uint32_t base = P::kProgramBase + slot * P::kProgramStride;
+    // What the recall mode keeps of the program running now: the same bytes on both kinds, and a
+    // SAT's output mutes with its input mute.
+    namespace In = unitmap::Input;
+    const uint8_t mode = m_memory[unitmap::Info::RecallMode];
+    std::vector<std::pair<uint32_t, uint8_t>> kept;
+    auto keep = [&](bool yes, uint32_t at) {
+        if (yes) kept.emplace_back(at, m_memory[kParamsAddress + at]);
+    };
+    keep(mode & 1, In::Mute);
+    keep(mode & 1 && m_config.kind != 1, unitmap::Sat::OutputMutes);
+    keep(mode & 2, In::Source);
+    keep(mode & 4, In::Gain);
+    std::copy_n(m_memory.begin() + base + kParamsAddress, programSize(), m_memory.begin() + kParamsAddress);
+    for (const auto& [at, value] : kept) m_memory[kParamsAddress + at] = value;
+    if (m_config.kind != 1) std::copy_n(m_memory.begin() + base + 0x1000, 0x3000, m_memory.begin() + 0x1000);
+    m_memory[unitmap::Info::CurrentProgram] = slot;
 }
 
 std::vector<uint8_t> SimDevice::read(uint32_t address, size_t length) const {
@@ -788,12 +842,17 @@ int SimDevice::acceptedConnections() const {
 }
 
 std::vector<uint8_t> SimDevice::announceMessage() const {
+    std::lock_guard lock(m_mutex);
+    return announceMessageLocked();
+}
+
+std::vector<uint8_t> SimDevice::announceMessageLocked() const {
     std::vector<uint8_t> m(size_t(P::kAnnounceLength), 0);
     m[0] = P::kFrameMarker;
     m[1] = m_config.networkInterface;
     m[2] = m_config.addressByte;
     for (size_t i = 0; i < 6; ++i) m[3 + i] = m_config.uniqueId[i];
-    for (size_t i = 0; i < 16; ++i) m[9 + i] = i < m_config.name.size() ? uint8_t(m_config.name[i]) : uint8_t(' ');
+    std::copy_n(m_memory.begin() + unitmap::Info::Name, unitmap::Info::NameLength, m.begin() + 9);
     unsigned sum = 0;
     for (size_t i = 0; i < 25; ++i) sum += m[i];
     m[25] = uint8_t(sum & 0xFF);
@@ -817,7 +876,7 @@ void SimDevice::sendAnnounceLocked(const std::string& host, uint16_t port) const
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     if (inet_pton(AF_INET, host.c_str(), &to.sin_addr) == 1) {
-        const std::vector<uint8_t> m = announceMessage();
+        const std::vector<uint8_t> m = announceMessageLocked();
         ::sendto(fd, m.data(), m.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
     ::close(fd);

@@ -43,6 +43,12 @@ struct Event {
     Frame frame;  // for EventKind::Frame
 };
 
+// What a new unit holds in memory.
+enum class Image {
+    Factory,   // the kind's factory info block and program in every slot, flat FIR taps
+    Distinct,  // a byte pattern in which nearby bytes differ, so a read checks byte for byte
+};
+
 struct Config {
     uint8_t kind = 0;                    // model kind 0..8: 1 SUB, the others SAT
     uint8_t variant = 0;                 // low four bits of the model byte
@@ -50,7 +56,8 @@ struct Config {
     uint16_t port = 0;                   // 0: any free port, see port()
     std::array<uint8_t, 6> uniqueId{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
     std::array<uint8_t, 3> firmware{0, 3, 7};
-    std::string name = "SIM DEVICE";
+    std::string name = "SIM DEVICE";    // the unit's name at info bytes 5-20 to begin with
+    Image image = Image::Factory;
     uint8_t addressByte = 0x21;          // the address byte the device reports when identified
     uint8_t networkInterface = 2;        // reported over TCP: 1 WLAN, 2 LAN (0 over the pty)
     bool tcp = true;
@@ -103,6 +110,7 @@ public:
 
     // Device memory. write() is what a block write does; frontPanelWrite() is a change made on
     // the unit itself: it also raises changeBits in the change byte of the next status reply.
+    // Commands from the editor change the memory as the unit would, and raise no change bits.
     std::vector<uint8_t> read(uint32_t address, size_t length) const;
     void write(uint32_t address, std::span<const uint8_t> bytes);
     void frontPanelWrite(uint32_t address, std::span<const uint8_t> bytes, uint8_t changeBits);
@@ -149,6 +157,12 @@ private:
     void handleInput(Connection& c);
     std::vector<uint8_t> answer(const Frame& frame, bool serial);
     void sendAnnounceLocked(const std::string& host, uint16_t port) const;
+    std::vector<uint8_t> announceMessageLocked() const;
+    void fillDistinct();
+    void fillFactory();
+    void storeProgram(uint8_t slot);
+    void recallProgram(uint8_t slot);
+    uint32_t programSize() const;
     void journal(Event event);  // with m_mutex held
     void queueReply(Connection& c, std::vector<uint8_t> bytes, int delayMs);
     bool flush(Connection& c);  // false when the connection broke
