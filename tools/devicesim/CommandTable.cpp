@@ -1,302 +1,303 @@
 #include "tools/devicesim/CommandTable.h"
 
-#include "tools/devicesim/UnitMap.h"
-
-#include <vector>
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
 
 namespace devicesim {
 namespace {
 
-namespace I = unitmap::Info;
+namespace P = common::Protocol;
+namespace I = common::Info;
+namespace Sat = common::SatParam;
+namespace Sub = common::SubParam;
 
-// The unit's command codes, as its firmware numbers them.
-enum Command : uint8_t {
-    Gain = 1,
-    Delay = 2,
-    Mute = 3,
-    Polarity = 4,
-    PeqBand = 5,
-    EqBypass = 6,
-    Compressor = 7,
-    PeakLimiter = 8,
-    NoiseGate = 9,
-    HighLowPass = 10,
-    InputSource = 11,
-    NoiseGenerator = 12,
-    FirEnable = 13,
-    Loudness = 16,
-    FirLoad = 17,
-    PanelLock = 18,
-    HardLimiter = 19,
-    AutoStandby = 20,
-    AutoSleep = 21,
-    RoomCorrection = 29,
-    OutputMode = 30,
-    CrossoverMode = 31,
-    SpeakerLoad = 32,
-};
+// The start of the program is laid out alike on every kind, so one table serves both for it.
+static_assert(Sat::InputGain == Sub::InputGain && Sat::InputMute == Sub::InputMute &&
+              Sat::InputPolarity == Sub::InputPolarity && Sat::InputDelay == Sub::InputDelay &&
+              Sat::InputSource == Sub::InputSource && Sat::SourceGain == Sub::SourceGain &&
+              Sat::GateThreshold == Sub::GateThreshold && Sat::GateRelease == Sub::GateRelease &&
+              Sat::GateAttack == Sub::GateAttack);
+static_assert(common::kSatParamsAddress == common::kSubParamsAddress);
 
-// The first parameter byte of gain, delay, PEQ and bypass commands says what they address.
-enum Section : uint8_t { InputSide = 0, OutputSide = 1, GroupSide = 2, MakeupSide = 3, GroupGainSide = 4 };
+constexpr uint8_t kInput = 0;
+constexpr uint8_t kOutput = 1;
+constexpr int kSatOutputs = 2;
+constexpr int kSatInputEqSections = 3;  // input bands, room EQ, pre-crossover
+constexpr int kSatInputFirSlots = 2;
+constexpr int kDelayBytes = 3;
 
 // The unit's memory as the commands see it: the info block and the live program.
 class Unit {
 public:
     explicit Unit(std::span<uint8_t> memory) : m_memory(memory) {}
-    void info(uint32_t at, uint8_t value) { m_memory[at] = value; }
-    void program(uint32_t at, uint8_t value) { m_memory[unitmap::kProgramAddress + at] = value; }
-    void programBit(uint32_t at, unsigned bit, uint8_t on) {
-        uint8_t& b = m_memory[unitmap::kProgramAddress + at];
+    void info(int at, uint8_t value) { m_memory[size_t(at)] = value; }
+    void program(int at, uint8_t value) { m_memory[size_t(common::kSatParamsAddress + at)] = value; }
+    void programBit(int at, int bit, uint8_t on) {
+        uint8_t& b = m_memory[size_t(common::kSatParamsAddress + at)];
         b = on ? uint8_t(b | (1u << bit)) : uint8_t(b & ~(1u << bit));
     }
-    // A PEQ band: type, frequency high and low, Q, gain, each array `stride` apart from the next.
-    void band(uint32_t type, uint32_t hi, uint32_t lo, uint32_t q, uint32_t gain, const Frame& f, bool inInfo) {
-        auto put = [&](uint32_t at, uint8_t v) { inInfo ? info(at, v) : program(at, v); };
-        put(type, f.params[3]);
-        put(hi, f.params[4]);
-        put(lo, f.params[5]);
-        put(q, f.params[6]);
-        put(gain, f.params[7]);
+
+    // A PEQ band as command 5 carries it (type, frequency high and low, Q, gain in p4 to p8),
+    // each value at `offset` into its own array.
+    struct BandArrays {
+        int type, freqHigh, freqLow, q, gain;
+    };
+    void band(const BandArrays& a, int offset, const Frame& f, bool inInfo) {
+        auto put = [&](int at, uint8_t v) { inInfo ? info(at + offset, v) : program(at + offset, v); };
+        put(a.type, f.params[3]);
+        put(a.freqHigh, f.params[4]);
+        put(a.freqLow, f.params[5]);
+        put(a.q, f.params[6]);
+        put(a.gain, f.params[7]);
     }
 
-    // A compressor's threshold, attack, release, ratio, knee and makeup, `stride` apart from
-    // `threshold` on: on the wire attack, release and threshold come first (data bytes 2 to 7).
-    void compressor(uint32_t threshold, uint32_t stride, const std::vector<uint8_t>& d) {
-        const uint8_t order[6] = {d[4], d[2], d[3], d[5], d[6], d[7]};
-        for (uint32_t i = 0; i < 6; ++i) program(threshold + i * stride, order[i]);
+    // Command 7's data bytes: section, channel, attack, release, threshold, ratio, knee, makeup,
+    // auto switches. The unit keeps threshold first; the fields lie `stride` apart.
+    void compressor(int threshold, int stride, const std::vector<uint8_t>& d) {
+        const uint8_t fields[common::SatParam::CompressorFields] = {d[4], d[2], d[3], d[5], d[6], d[7]};
+        for (int i = 0; i < common::SatParam::CompressorFields; ++i) program(threshold + i * stride, fields[i]);
     }
-    // A peak limiter's threshold, attack and release, `stride` apart: on the wire attack,
-    // release, threshold (parameter bytes 2 to 4).
-    void limiter(uint32_t threshold, uint32_t stride, const Frame& f) {
+    // Command 8: p2 attack, p3 release, p4 threshold.
+    void limiter(int threshold, int attack, int release, const Frame& f) {
         program(threshold, f.params[3]);
-        program(threshold + stride, f.params[1]);
-        program(threshold + 2 * stride, f.params[2]);
+        program(attack, f.params[1]);
+        program(release, f.params[2]);
+    }
+    // Command 10: p4, p5 frequency high and low, p6 the type.
+    void filter(int type, int freqHigh, int freqLow, const Frame& f) {
+        program(freqHigh, f.params[3]);
+        program(freqLow, f.params[4]);
+        program(type, f.params[5]);
     }
 
 private:
     std::span<uint8_t> m_memory;
 };
 
-// Commands both kinds answer alike: the start of the program is laid out alike on every kind,
-// and the group values, the noise generator, the power saving and the panel lock live in the info
-// block, which is the same on every kind. False when the kind's own table decides.
+constexpr Unit::BandArrays kGroupEq{I::GroupEqType, I::GroupEqFreqHigh, I::GroupEqFreqLow, I::GroupEqQ, I::GroupEqGain};
+
+// Commands both kinds answer alike: the start of the program, and the group values, the noise
+// generator, the power saving and the panel lock, which live in the info block. False when the
+// kind's own table decides.
 bool applyShared(Unit& u, const Frame& f) {
-    namespace In = unitmap::Input;
     const auto& p = f.params;
     switch (f.command) {
-    case Gain:
-        if (p[0] == InputSide) u.program(In::Gain, p[2]);
-        else if (p[0] == GroupGainSide) u.info(I::GroupGain, p[2]);
+    case P::kCmdGain:
+        if (p[0] == kInput) u.program(Sat::InputGain, p[2]);
+        else if (p[0] == P::kGainSectionGroup) u.info(I::GroupGain, p[2]);
         else return false;
         return true;
-    case Delay:
-        if (p[0] != InputSide && p[0] != GroupSide) return false;
-        for (uint32_t i = 0; i < 3; ++i) {
-            if (p[0] == InputSide) u.program(In::Delay + i, p[2 + i]);
+    case P::kCmdDelay:
+        if (p[0] != kInput && p[0] != P::kSectionGroup) return false;
+        for (int i = 0; i < kDelayBytes; ++i) {
+            if (p[0] == kInput) u.program(Sat::InputDelay + i, p[2 + i]);
             else u.info(I::GroupDelay + i, p[2 + i]);
         }
         return true;
-    case Mute:
-        if (p[0] != InputSide) return false;
-        u.program(In::Mute, p[2]);
+    case P::kCmdMute:
+        if (p[0] != kInput) return false;
+        u.program(Sat::InputMute, p[2]);
         return true;
-    case Polarity:
-        if (p[0] != InputSide) return false;
-        u.program(In::Polarity, p[2]);
+    case P::kCmdPolarity:
+        if (p[0] != kInput) return false;
+        u.program(Sat::InputPolarity, p[2]);
         return true;
-    case NoiseGate:
-        u.program(In::GateRelease, p[1]);
-        u.program(In::GateAttack, p[2]);
-        u.program(In::GateThreshold, p[3]);
+    case P::kCmdGate:
+        u.program(Sat::GateRelease, p[1]);
+        u.program(Sat::GateAttack, p[2]);
+        u.program(Sat::GateThreshold, p[3]);
         return true;
-    case InputSource:
-        for (uint32_t i = 0; i < 3; ++i) u.program(In::Source + i, p[1 + i]);
+    case P::kCmdInputSource:
+        u.program(Sat::InputSource, p[1]);
+        u.program(Sat::SourceGain, p[2]);
+        u.program(Sat::SourceGain + 1, p[3]);
         return true;
-    case PeqBand:
-        if (p[0] != GroupSide) return false;
-        if (p[2] < I::GroupEqBands)
-            u.band(I::GroupEqType + p[2], I::GroupEqFreqHi + p[2], I::GroupEqFreqLo + p[2], I::GroupEqQ + p[2],
-                   I::GroupEqGain + p[2], f, true);
+    case P::kCmdPeqBand:
+        if (p[0] != P::kSectionGroup) return false;
+        if (p[2] < I::GroupEqBandCount) u.band(kGroupEq, p[2], f, true);
         return true;
-    case EqBypass:
-        if (p[0] != GroupSide) return false;
+    case P::kCmdEqBypass:
+        if (p[0] != P::kSectionGroup) return false;
         u.info(I::GroupEqBypass, p[2]);
         return true;
-    case NoiseGenerator:
-        for (uint32_t i = 0; i < 3; ++i) u.info(I::NoiseOn + i, p[i]);
+    case P::kCmdNoiseGenerator:
+        u.info(I::NoiseOn, p[0]);
+        u.info(I::NoiseType, p[1]);
+        u.info(I::NoiseLevel, p[2]);
         return true;
-    case PanelLock: u.info(I::PanelLock, p[0]); return true;
-    case AutoStandby:
+    case P::kCmdPanelLock: u.info(I::PanelLock, p[0]); return true;
+    case P::kCmdAutoStandby:
         u.info(I::StandbyEnable, p[0]);
-        u.info(I::StandbyEnable + 1, p[1]);
+        u.info(I::StandbyTime, p[1]);
         return true;
-    case AutoSleep:
+    case P::kCmdAutoSleep:
         u.info(I::SleepEnable, p[0]);
-        u.info(I::SleepEnable + 1, p[1]);
+        u.info(I::SleepTime, p[1]);
         return true;
     default: return false;
     }
 }
 
+constexpr Unit::BandArrays kSatInputPeq{Sat::InputPeqType, Sat::InputPeqFreqHigh, Sat::InputPeqFreqLow, Sat::InputPeqQ,
+                                       Sat::InputPeqGain};
+// The unit keeps each output's eight bands together (output o, band b at array + 8 o + b),
+// where the editor's records interleave the two outputs.
+constexpr Unit::BandArrays kSatOutputPeq{Sat::OutputPeqType, Sat::OutputPeqFreqHigh, Sat::OutputPeqFreqLow,
+                                        Sat::OutputPeqQ, Sat::OutputPeqGain};
+
+// The power limiter travels as the third speaker-load byte on the one model that has it.
+constexpr uint8_t kPowerLimiterKind = 6;
+
 void applySat(Unit& u, uint8_t kind, const Frame& f) {
-    namespace S = unitmap::Sat;
     const auto& p = f.params;
-    const uint8_t o = p[1];  // the output of an output-side command
-    const bool output = p[0] == OutputSide && o < 2;
+    const int o = p[1];  // the output of an output-side command
+    const bool output = p[0] == kOutput && o < kSatOutputs;
     switch (f.command) {
-    case Gain:
-        if (output) u.program(S::OutputGain + o, p[2]);
-        else if (p[0] == MakeupSide && o < 2) {
-            u.program(S::MakeupTenths + o, p[2]);
-            u.program(S::MakeupHundredths + o, p[3]);
+    case P::kCmdGain:
+        if (output) u.program(Sat::OutputGain + o, p[2]);
+        else if (p[0] == P::kGainSectionMakeup && o < kSatOutputs) {
+            u.program(Sat::MakeupTenths + o, p[2]);
+            u.program(Sat::MakeupHundredths + o, p[3]);
         }
         break;
-    case Delay:
-        if (output) {
-            u.program(S::OutputDelayB + o, p[2]);
-            u.program(S::OutputDelayC + o, p[3]);
-            u.program(S::OutputDelayD + o, p[4]);
-        }
+    case P::kCmdDelay:
+        // Byte k of output o at + 2 k + o.
+        if (output)
+            for (int k = 0; k < kDelayBytes; ++k) u.program(Sat::OutputDelay + 2 * k + o, p[2 + k]);
         break;
-    case Mute:
-        if (output) u.programBit(S::OutputMutes, o, p[2]);
+    case P::kCmdMute:
+        if (output) u.programBit(Sat::OutputMutes, o, p[2]);
         break;
-    case Polarity:
-        if (output) u.programBit(S::OutputPolarities, o, p[2]);
+    case P::kCmdPolarity:
+        if (output) u.programBit(Sat::OutputPolarities, o, p[2]);
         break;
-    case PeqBand: {
-        const uint32_t b = p[2];
-        if (p[0] == InputSide && b < S::InputBands)
-            u.band(S::InputPeqType + b, S::InputPeqFreqHi + b, S::InputPeqFreqLo + b, S::InputPeqQ + b,
-                   S::InputPeqGain + b, f, false);
-        else if (output && b < S::OutputBands) {
-            const uint32_t k = S::OutputBands * o + b;
-            u.band(S::OutputPeqType + k, S::OutputPeqFreqHi + k, S::OutputPeqFreqLo + k, S::OutputPeqQ + k,
-                   S::OutputPeqGain + k, f, false);
-        }
+    case P::kCmdPeqBand: {
+        const int b = p[2];
+        if (p[0] == kInput && b < Sat::InputPeqBands) u.band(kSatInputPeq, b, f, false);
+        else if (output && b < Sat::OutputPeqBands) u.band(kSatOutputPeq, Sat::OutputPeqBands * o + b, f, false);
         break;
     }
-    case EqBypass:
-        if (p[0] == InputSide && p[1] < 3) u.programBit(S::InputEqBypass, p[1], p[2]);
-        else if (output) u.programBit(S::OutputEqBypass, o, p[2]);
+    case P::kCmdEqBypass:
+        if (p[0] == kInput && p[1] < kSatInputEqSections) u.programBit(Sat::InputEqBypass, p[1], p[2]);
+        else if (output) u.programBit(Sat::OutputEqBypass, o, p[2]);
         break;
-    case Compressor: {
+    case P::kCmdCompressor: {
         if (f.data.size() != 9) break;
         const auto& d = f.data;
-        if (d[0] == InputSide) {
-            u.compressor(S::InputCompThreshold, 1, d);
-            u.program(S::InputCompAuto, d[8]);
-        } else if (d[0] == OutputSide && d[1] < 2) {
-            u.compressor(S::OutputCompThreshold + d[1], 2, d);  // the two outputs' bytes alternate
-            u.program(S::OutputCompAuto + d[1], d[8]);
+        if (d[0] == kInput) {
+            u.compressor(Sat::InputCompThreshold, 1, d);
+            u.program(Sat::InputAutoCompressor, d[8]);
+        } else if (d[0] == kOutput && d[1] < kSatOutputs) {
+            u.compressor(Sat::OutputCompThreshold + d[1], 2, d);  // the two outputs' bytes alternate
+            u.program(Sat::OutputAutoCompressor + d[1], d[8]);
         }
         break;
     }
-    case PeakLimiter:
-        if (p[0] < 2) u.limiter(S::LimiterThreshold + p[0], 2, f);
+    case P::kCmdLimiter:
+        if (p[0] < kSatOutputs)
+            u.limiter(Sat::LimiterThreshold + p[0], Sat::LimiterAttack + p[0], Sat::LimiterRelease + p[0], f);
         break;
-    case HighLowPass:
-        // Frequency high and low byte, then the type.
-        if (p[0] == InputSide && p[2] == 0) {
-            u.program(S::InputFilterType + 1, p[3]);
-            u.program(S::InputFilterType + 2, p[4]);
-            u.program(S::InputFilterType, p[5]);
-        } else if (output && p[2] < 2) {
-            const bool low = p[2] == 1;
-            u.program((low ? S::LowPassFreqHi : S::HighPassFreqHi) + o, p[3]);
-            u.program((low ? S::LowPassFreqLo : S::HighPassFreqLo) + o, p[4]);
-            u.program((low ? S::LowPassType : S::HighPassType) + o, p[5]);
+    case P::kCmdXoverFilter:
+        // The input has one filter (sub-code 0); each output a high pass (0) and a low pass (1).
+        if (p[0] == kInput && p[2] == 0) {
+            u.filter(Sat::InputFilterType, Sat::InputFilterFreqHigh, Sat::InputFilterFreqLow, f);
+        } else if (output && p[2] == 0) {
+            u.filter(Sat::OutputHighPassType + o, Sat::OutputHighPassFreqHigh + o, Sat::OutputHighPassFreqLow + o, f);
+        } else if (output && p[2] == 1) {
+            u.filter(Sat::OutputLowPassType + o, Sat::OutputLowPassFreqHigh + o, Sat::OutputLowPassFreqLow + o, f);
         }
         break;
-    case FirEnable:
-        if (p[0] == InputSide && p[1] < 2) u.programBit(S::InputFirEnable, p[1], p[2]);
-        else if (output) u.programBit(S::OutputFirEnable, o, p[2]);
+    case P::kCmdFirEnable:
+        if (p[0] == kInput && p[1] < kSatInputFirSlots) u.programBit(Sat::InputFirEnable, p[1], p[2]);
+        else if (output) u.programBit(Sat::OutputFirEnable, o, p[2]);
         break;
-    case Loudness:
-        u.program(S::LoudnessLow, p[1]);
-        u.program(S::LoudnessHigh, p[2]);
+    case P::kCmdLoudness:
+        u.program(Sat::LoudnessLow, p[1]);
+        u.program(Sat::LoudnessHigh, p[2]);
         break;
-    case FirLoad:
+    case P::kCmdLoadFir:
         // The taps came by block writes; this makes the unit run them. An input FIR load that
         // carries a peak position (its flag byte set) keeps it; one without leaves the last one.
-        if (p[0] == InputSide && p[1] < 2 && p[4] != 0) {
-            u.program(S::InputFirPeak, p[2]);
-            u.program(S::InputFirPeak + 1, p[3]);
-            u.program(S::InputFirPeakFlag, p[4]);
+        if (p[0] == kInput && p[1] < kSatInputFirSlots && p[4] != 0) {
+            u.program(Sat::InputFirValue, p[2]);
+            u.program(Sat::InputFirValue + 1, p[3]);
+            u.program(Sat::InputFirFlag, p[4]);
         }
         break;
-    case HardLimiter:
-        if (p[0] < 2) u.program(S::HardLimiter + p[0], p[1]);
+    case P::kCmdHardLimiter:
+        if (p[0] < kSatOutputs) u.program(Sat::HardLimiter + p[0], p[1]);
         break;
-    case RoomCorrection: u.program(S::RoomCorrection, p[0]); break;
-    case OutputMode:
+    case P::kCmdRoomCorrection: u.program(Sat::RoomCorrection, p[0]); break;
+    case P::kCmdBridgeMode:
         // The live program carries the output mode it runs with, so a program stored from it
         // knows whether it was made for a bridged unit.
         u.info(I::OutputMode, p[0]);
-        u.program(S::ProgramOutputMode, p[0]);
+        u.program(Sat::ProgramOutputMode, p[0]);
         break;
-    case CrossoverMode: u.program(S::CrossoverMode, p[1]); break;
-    case SpeakerLoad:
-        u.info(I::LoadLow, p[0]);
-        u.info(I::LoadHigh, p[1]);
-        if (kind == 6) u.info(I::PowerLimiter, p[2]);  // the one model with a power limiter
+    case P::kCmdXoverMode: u.program(Sat::XoverMode, p[1]); break;
+    case P::kCmdSpeakerLoad:
+        u.info(I::SpeakerLoads, p[0]);
+        u.info(I::SpeakerLoads + 1, p[1]);
+        if (kind == kPowerLimiterKind) u.info(I::PowerLimiter, p[2]);
         break;
     default: break;
     }
 }
 
+constexpr Unit::BandArrays kSubInputPeq{Sub::InputPeqType, Sub::InputPeqFreqHigh, Sub::InputPeqFreqLow, Sub::InputPeqQ,
+                                       Sub::InputPeqGain};
+constexpr Unit::BandArrays kSubOutputPeq{Sub::OutputPeqType, Sub::OutputPeqFreqHigh, Sub::OutputPeqFreqLow,
+                                        Sub::OutputPeqQ, Sub::OutputPeqGain};
+
+// A SUB has one input and one output channel: every output-side command addresses channel 0.
 void applySub(Unit& u, const Frame& f) {
-    namespace S = unitmap::Sub;
     const auto& p = f.params;
     switch (f.command) {
-    case Gain:
-        if (p[0] == OutputSide) u.program(S::OutputGain, p[2]);
-        else if (p[0] == MakeupSide) u.program(S::Makeup, p[2]);
+    case P::kCmdGain:
+        if (p[0] == kOutput) u.program(Sub::OutputGain, p[2]);
+        else if (p[0] == P::kGainSectionMakeup) u.program(Sub::HardLimiterMakeup, p[2]);
         break;
-    case Delay:
-        if (p[0] == OutputSide)
-            for (uint32_t i = 0; i < 3; ++i) u.program(S::OutputDelay + i, p[2 + i]);
+    case P::kCmdDelay:
+        if (p[0] == kOutput)
+            for (int i = 0; i < kDelayBytes; ++i) u.program(Sub::OutputDelay + i, p[2 + i]);
         break;
-    case PeqBand: {
-        const uint32_t b = p[2];
-        if (p[0] == InputSide && b < S::InputBands)
-            u.band(S::InputPeqType + b, S::InputPeqFreqHi + b, S::InputPeqFreqLo + b, S::InputPeqQ + b,
-                   S::InputPeqGain + b, f, false);
-        else if (p[0] == OutputSide && b < S::OutputBands)
-            u.band(S::OutputPeqType + b, S::OutputPeqFreqHi + b, S::OutputPeqFreqLo + b, S::OutputPeqQ + b,
-                   S::OutputPeqGain + b, f, false);
+    case P::kCmdPeqBand: {
+        const int b = p[2];
+        if (p[0] == kInput && b < Sub::InputPeqBands) u.band(kSubInputPeq, b, f, false);
+        else if (p[0] == kOutput && b < Sub::OutputPeqBands) u.band(kSubOutputPeq, b, f, false);
         break;
     }
-    case EqBypass:
-        // One section per side: bit 0.
-        if (p[0] == InputSide && p[1] == 0) u.programBit(S::InputEqBypass, 0, p[2]);
-        else if (p[0] == OutputSide && p[1] == 0) u.programBit(S::OutputEqBypass, 0, p[2]);
+    case P::kCmdEqBypass:
+        if (p[1] != 0) break;
+        if (p[0] == kInput) u.programBit(Sub::InputEqBypass, 0, p[2]);
+        else if (p[0] == kOutput) u.programBit(Sub::OutputEqBypass, 0, p[2]);
         break;
-    case Compressor: {
+    case P::kCmdCompressor: {
         if (f.data.size() != 9) break;
         const auto& d = f.data;
-        if (d[1] != 0 || d[0] > OutputSide) break;
-        u.compressor(d[0] == InputSide ? S::InputCompThreshold : S::OutputCompThreshold, 1, d);
-        if (d[0] == InputSide) u.program(S::InputCompAuto, d[8]);  // the output has no auto switches
+        if (d[1] != 0 || d[0] > kOutput) break;
+        u.compressor(d[0] == kInput ? Sub::InputCompThreshold : Sub::OutputCompThreshold, 1, d);
+        if (d[0] == kInput) u.program(Sub::InputAutoCompressor, d[8]);  // the output has no auto switches
         break;
     }
-    case PeakLimiter:
-        if (p[0] == 0) u.limiter(S::LimiterThreshold, 1, f);
+    case P::kCmdLimiter:
+        if (p[0] == 0) u.limiter(Sub::LimiterThreshold, Sub::LimiterAttack, Sub::LimiterRelease, f);
         break;
-    case HighLowPass: {
+    case P::kCmdXoverFilter:
         // The input has a high pass only; the output both.
-        uint32_t at = 0;
-        if (p[0] == InputSide && p[2] == 0) at = S::InputHighPass;
-        else if (p[0] == OutputSide && p[2] < 2) at = p[2] == 0 ? S::OutputHighPass : S::OutputLowPass;
-        if (at == 0 || p[1] != 0) break;
-        u.program(at + 1, p[3]);
-        u.program(at + 2, p[4]);
-        u.program(at, p[5]);
+        if (p[1] != 0) break;
+        if (p[0] == kInput && p[2] == 0)
+            u.filter(Sub::InputHighPassType, Sub::InputHighPassFreqHigh, Sub::InputHighPassFreqLow, f);
+        else if (p[0] == kOutput && p[2] == 0)
+            u.filter(Sub::OutputHighPassType, Sub::OutputHighPassFreqHigh, Sub::OutputHighPassFreqLow, f);
+        else if (p[0] == kOutput && p[2] == 1)
+            u.filter(Sub::OutputLowPassType, Sub::OutputLowPassFreqHigh, Sub::OutputLowPassFreqLow, f);
         break;
-    }
-    case Loudness: u.program(S::Loudness, p[1]); break;
-    case HardLimiter:
-        if (p[0] == 0) u.program(S::HardLimiter, p[1]);
+    case P::kCmdLoudness: u.program(Sub::Loudness, p[1]); break;
+    case P::kCmdHardLimiter:
+        if (p[0] == 0) u.program(Sub::HardLimiter, p[1]);
         break;
     default: break;
     }
@@ -305,10 +306,10 @@ void applySub(Unit& u, const Frame& f) {
 }  // namespace
 
 void applyCommand(uint8_t kind, const Frame& frame, std::span<uint8_t> memory) {
-    if (memory.size() < unitmap::kProgramAddress + unitmap::kSatProgramSize) return;
+    if (memory.size() < size_t(common::kSatParamsAddress + common::kSatParamsSize)) return;
     Unit unit(memory);
     if (applyShared(unit, frame)) return;
-    if (kind == 1) applySub(unit, frame);
+    if (kind == kSubKind) applySub(unit, frame);
     else applySat(unit, kind, frame);
 }
 

@@ -1,9 +1,10 @@
 #include "tools/devicesim/SimDevice.h"
 
+#include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "tools/devicesim/CommandTable.h"
 #include "tools/devicesim/FactoryImage.h"
-#include "tools/devicesim/UnitMap.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -24,11 +25,13 @@ namespace P = common::Protocol;
 
 namespace {
 
-constexpr uint32_t kInfoSize = unitmap::kInfoSize;
-constexpr uint32_t kParamsAddress = unitmap::kProgramAddress;
-constexpr uint32_t kSatParamsSize = unitmap::kSatProgramSize;
-constexpr uint32_t kSubParamsSize = unitmap::kSubProgramSize;
-constexpr uint32_t kOutputModeByte = unitmap::Sat::CrossoverMode;
+namespace I = common::Info;
+
+constexpr uint32_t kInfoSize = common::kInfoBlockSize;
+constexpr uint32_t kParamsAddress = common::kSatParamsAddress;  // a SUB's too
+constexpr uint32_t kSatParamsSize = common::kSatParamsSize;
+constexpr uint32_t kSubParamsSize = common::kSubParamsSize;
+constexpr uint32_t kOutputModeByte = common::SatParam::XoverMode;
 constexpr uint32_t kMaxBlock = 4096;
 
 bool isTapAddress(uint32_t a) {
@@ -159,7 +162,7 @@ SimDevice::SimDevice(Config config) : m_config(std::move(config)), m_memory(kMem
     for (size_t i = 0; i < m_levels.size(); ++i) m_levels[i] = uint8_t(10 + i);
 }
 
-uint32_t SimDevice::programSize() const { return m_config.kind == 1 ? kSubParamsSize : kSatParamsSize; }
+uint32_t SimDevice::programSize() const { return m_config.kind == kSubKind ? kSubParamsSize : kSatParamsSize; }
 
 namespace {
 
@@ -186,14 +189,11 @@ void nameProgram(std::vector<uint8_t>& memory, uint32_t programAt, uint32_t numb
 
 void SimDevice::fillDistinct() {
     // Info block: firmware digits, model code, name, running program 0.
-    m_memory[1] = m_config.firmware[0];
-    m_memory[2] = m_config.firmware[1];
-    m_memory[3] = m_config.firmware[2];
-    m_memory[4] = uint8_t(m_config.kind << 4);
-    for (uint32_t i = 0; i < 16; ++i)
-        m_memory[5 + i] = i < m_config.name.size() ? uint8_t(m_config.name[i]) : uint8_t(' ');
-    for (uint32_t i = 21; i < kInfoSize; ++i) m_memory[i] = uint8_t((i * 13 + 5) & 0xFF);
-    m_memory[202] = 0;
+    std::copy(m_config.firmware.begin(), m_config.firmware.end(), m_memory.begin() + I::FirmwareDigits);
+    m_memory[I::ModelCode] = uint8_t(m_config.kind << 4);
+    putText(m_memory, I::Name, m_config.name, I::NameLength);
+    for (uint32_t i = I::Name + I::NameLength; i < kInfoSize; ++i) m_memory[i] = uint8_t((i * 13 + 5) & 0xFF);
+    m_memory[I::CurrentProgram] = 0;
     // The factory program: a recognisable pattern under a 16-character name.
     const uint32_t paramsSize = programSize();
     m_factoryParams.assign(paramsSize, 0);
@@ -202,20 +202,20 @@ void SimDevice::fillDistinct() {
     m_factoryParams[16] = 0;
     // The crossover output mode must be one the unit has (0 IIR, 1 FIR, 2 MIR; the pattern would
     // put 59 there): a factory unit runs its IIR crossover.
-    if (m_config.kind != 1) m_factoryParams[kOutputModeByte] = 0;
+    if (m_config.kind != kSubKind) m_factoryParams[kOutputModeByte] = 0;
     std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
     // Taps: a distinct 24-bit pattern per filter and tap, so a read can be checked byte for byte.
     auto fillTaps = [&](uint32_t base, uint32_t taps, uint32_t seed) {
         for (uint32_t t = 0; t < taps; ++t) putTap(m_memory, base + 3 * t, (seed * 0x010203u + t * 0x0A0B0Du) & 0xFFFFFFu);
     };
-    if (m_config.kind != 1)
+    if (m_config.kind != kSubKind)
         for (uint32_t f = 0; f < 4; ++f) fillTaps(kFirAreas[f].first, kFirAreas[f].second, f + 1);
     // Eight stored programs, each the factory program under its own name, with its own taps.
     for (uint32_t p = 0; p < uint32_t(P::kProgramCount); ++p) {
         const uint32_t base = P::kProgramBase + p * P::kProgramStride;
         std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + base + kParamsAddress);
         nameProgram(m_memory, base + kParamsAddress, p + 1);
-        if (m_config.kind != 1)
+        if (m_config.kind != kSubKind)
             for (uint32_t f = 0; f < 4; ++f) fillTaps(base + kFirAreas[f].first, kFirAreas[f].second, 11 + p * 4 + f);
     }
 }
@@ -223,11 +223,11 @@ void SimDevice::fillDistinct() {
 void SimDevice::fillFactory() {
     const std::vector<uint8_t> info = factoryInfoBlock(m_config.kind, m_config.firmware, m_config.name);
     std::copy(info.begin(), info.end(), m_memory.begin());
-    m_factoryParams = factoryProgram(m_config.kind, info[unitmap::Info::OutputMode]);
+    m_factoryParams = factoryProgram(m_config.kind, info[I::OutputMode]);
     std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
     // Every FIR flat: a unit tap first, silence after it.
     auto flatTaps = [&](uint32_t programBase) {
-        if (m_config.kind == 1) return;
+        if (m_config.kind == kSubKind) return;
         for (const auto& area : kFirAreas) putTap(m_memory, programBase + area.first, kUnitTap);
     };
     flatTaps(0);
@@ -536,7 +536,7 @@ int SimDevice::replyLength(uint8_t command, uint16_t blockLength) const {
     case P::kCmdBlockRead: return blockLength + 5;
     case P::kCmdStatus: return 23;
     case P::kCmdRelease: return 13;
-    case P::kCmdHandshake: return m_config.kind == 1 ? 5 : 13;
+    case P::kCmdHandshake: return m_config.kind == kSubKind ? 5 : 13;
     default: return 5;
     }
 }
@@ -622,7 +622,7 @@ std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
         for (size_t i = 0; i < 6; ++i) r[6 + i] = m_config.uniqueId[i];
         r[12] = m_modelByte;
         // The name the unit holds now: the editor may have renamed it with a block write.
-        std::copy_n(m_memory.begin() + unitmap::Info::Name, unitmap::Info::NameLength, r.begin() + 13);
+        std::copy_n(m_memory.begin() + I::Name, I::NameLength, r.begin() + 13);
         break;
     case P::kCmdProbe:
         r[4] = m_modelByte;
@@ -653,7 +653,7 @@ std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {
         std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
         break;
     case P::kCmdHandshake:
-        if (m_config.kind != 1) {
+        if (m_config.kind != kSubKind) {
             // The unit's half of the handshake: any byte both sides can mix into the key.
             const uint8_t mine = uint8_t((f.params[0] * 37 + f.params[1] + 11) & 0xFF);
             r[4] = mine;
@@ -669,8 +669,8 @@ void SimDevice::storeProgram(uint8_t slot) {
     if (slot >= P::kProgramCount) return;
     const uint32_t base = P::kProgramBase + slot * P::kProgramStride;
     std::copy_n(m_memory.begin() + kParamsAddress, programSize(), m_memory.begin() + base + kParamsAddress);
-    if (m_config.kind != 1) std::copy_n(m_memory.begin() + 0x1000, 0x3000, m_memory.begin() + base + 0x1000);
-    m_memory[unitmap::Info::CurrentProgram] = slot;
+    if (m_config.kind != kSubKind) std::copy_n(m_memory.begin() + 0x1000, 0x3000, m_memory.begin() + base + 0x1000);
+    m_memory[I::CurrentProgram] = slot;
 }
 
 void SimDevice::recallProgram(uint8_t slot) {
@@ -678,20 +678,20 @@ void SimDevice::recallProgram(uint8_t slot) {
     const uint32_t base = P::kProgramBase + slot * P::kProgramStride;
     // What the recall mode keeps of the program running now: the same bytes on both kinds, and a
     // SAT's output mutes with its input mute.
-    namespace In = unitmap::Input;
-    const uint8_t mode = m_memory[unitmap::Info::RecallMode];
-    std::vector<std::pair<uint32_t, uint8_t>> kept;
-    auto keep = [&](bool yes, uint32_t at) {
+    namespace S = common::SatParam;
+    const uint8_t mode = m_memory[I::RecallMode];
+    std::vector<std::pair<int, uint8_t>> kept;
+    auto keep = [&](bool yes, int at) {
         if (yes) kept.emplace_back(at, m_memory[kParamsAddress + at]);
     };
-    keep(mode & 1, In::Mute);
-    keep(mode & 1 && m_config.kind != 1, unitmap::Sat::OutputMutes);
-    keep(mode & 2, In::Source);
-    keep(mode & 4, In::Gain);
+    keep(mode & 1, S::InputMute);
+    keep(mode & 1 && m_config.kind != kSubKind, S::OutputMutes);
+    keep(mode & 2, S::InputSource);
+    keep(mode & 4, S::InputGain);
     std::copy_n(m_memory.begin() + base + kParamsAddress, programSize(), m_memory.begin() + kParamsAddress);
     for (const auto& [at, value] : kept) m_memory[kParamsAddress + at] = value;
-    if (m_config.kind != 1) std::copy_n(m_memory.begin() + base + 0x1000, 0x3000, m_memory.begin() + 0x1000);
-    m_memory[unitmap::Info::CurrentProgram] = slot;
+    if (m_config.kind != kSubKind) std::copy_n(m_memory.begin() + base + 0x1000, 0x3000, m_memory.begin() + 0x1000);
+    m_memory[I::CurrentProgram] = slot;
 }
 
 std::vector<uint8_t> SimDevice::read(uint32_t address, size_t length) const {
@@ -727,9 +727,7 @@ void SimDevice::setLevels(const std::array<uint8_t, 17>& levels) {
 void SimDevice::setFirmware(uint8_t d1, uint8_t d2, uint8_t d3) {
     std::lock_guard lock(m_mutex);
     m_config.firmware = {d1, d2, d3};
-    m_memory[1] = d1;
-    m_memory[2] = d2;
-    m_memory[3] = d3;
+    std::copy(m_config.firmware.begin(), m_config.firmware.end(), m_memory.begin() + I::FirmwareDigits);
 }
 
 void SimDevice::setFactoryParams(uint32_t offset, std::span<const uint8_t> bytes) {
@@ -741,7 +739,7 @@ void SimDevice::setIdentity(const std::array<uint8_t, 6>& uniqueId, const std::s
     std::lock_guard lock(m_mutex);
     m_config.uniqueId = uniqueId;
     m_config.name = name;
-    for (uint32_t i = 0; i < 16; ++i) m_memory[5 + i] = i < name.size() ? uint8_t(name[i]) : uint8_t(' ');
+    putText(m_memory, I::Name, name, I::NameLength);
 }
 
 void SimDevice::setModelByte(uint8_t modelByte) {
@@ -852,7 +850,7 @@ std::vector<uint8_t> SimDevice::announceMessageLocked() const {
     m[1] = m_config.networkInterface;
     m[2] = m_config.addressByte;
     for (size_t i = 0; i < 6; ++i) m[3 + i] = m_config.uniqueId[i];
-    std::copy_n(m_memory.begin() + unitmap::Info::Name, unitmap::Info::NameLength, m.begin() + 9);
+    std::copy_n(m_memory.begin() + I::Name, I::NameLength, m.begin() + 9);
     unsigned sum = 0;
     for (size_t i = 0; i < 25; ++i) sum += m[i];
     m[25] = uint8_t(sum & 0xFF);

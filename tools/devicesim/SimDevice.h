@@ -43,6 +43,8 @@ struct Event {
     Frame frame;  // for EventKind::Frame
 };
 
+constexpr uint8_t kSubKind = 1;  // every other kind is a SAT model
+
 // What a new unit holds in memory.
 enum class Image {
     Factory,   // the kind's factory info block and program in every slot, flat FIR taps
