@@ -1,6 +1,9 @@
 // The bridge server's messages from a local client: a client is admitted only with the token
-// and a free id in range, and then every byte it sends after that reaches the editor once and
-// in order; any other client raises no event and is closed.
+// and a free id in range; after that every whole request it sends reaches the editor once, in
+// order, with its counter; replies nobody waits for raise nothing; a head with an unknown kind or
+// a body over the limit closes the connection, and a part of a message raises nothing. Any other
+// client raises no event and is closed.
+#include "platform/bridge/BridgeMessage.h"
 #include "platform/bridge/BridgeServer.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -16,10 +19,16 @@ platform::BridgeServer* g_server = nullptr;
 uint16_t g_port = 0;
 constexpr uint8_t kClients = 2;
 
+struct Request {
+    double counter;
+    QByteArray body;
+    bool operator==(const Request&) const = default;
+};
+
 struct Seen {
     int connected = 0;
     int disconnected = 0;
-    QByteArray bytes;
+    std::vector<Request> requests;
 } g_seen;
 
 template <typename Done>
@@ -31,6 +40,36 @@ bool pumpUntil(Done done, int ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
+}
+
+// What the stream after the hello must raise, read here by hand: the requests up to the first
+// broken head, and whether that head closes the connection.
+struct Expected {
+    std::vector<Request> requests;
+    bool closes = false;
+};
+Expected expectedFrom(const QByteArray& s) {
+    Expected e;
+    qsizetype at = 0;
+    while (at < s.size()) {
+        const uint8_t kind = uint8_t(s[at]);
+        if (kind != 1 && kind != 2) {
+            e.closes = true;
+            break;
+        }
+        if (s.size() - at < 7) break;
+        const qsizetype length = qsizetype(uint8_t(s[at + 5])) << 8 | uint8_t(s[at + 6]);
+        if (length > qsizetype(platform::bridge::kMaxBodyBytes)) {
+            e.closes = true;
+            break;
+        }
+        if (s.size() - at < 7 + length) break;
+        const uint32_t counter = uint32_t(uint8_t(s[at + 1])) << 24 | uint32_t(uint8_t(s[at + 2])) << 16 |
+                                 uint32_t(uint8_t(s[at + 3])) << 8 | uint8_t(s[at + 4]);
+        if (kind == 1) e.requests.push_back({double(counter), s.mid(at + 7, length)});
+        at += 7 + length;
+    }
+    return e;
 }
 
 }  // namespace
@@ -46,7 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     QObject::connect(g_server, &platform::BridgeServer::ClientConnected, [](uint8_t) { ++g_seen.connected; });
     QObject::connect(g_server, &platform::BridgeServer::ClientDisconnected, [](uint8_t) { ++g_seen.disconnected; });
     QObject::connect(g_server, &platform::BridgeServer::ClientCommandReceived,
-                     [](uint8_t, const QByteArray& bytes) { g_seen.bytes += bytes; });
+                     [](uint8_t, double counter, const QByteArray& bytes) { g_seen.requests.push_back({counter, bytes}); });
     return 0;
 }
 
@@ -70,26 +109,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const qsizetype cut2 = sent.isEmpty() ? 0 : qsizetype((mode >> 3) % 7) * sent.size() / 7;
     const qsizetype a = std::min(cut1, cut2), b = std::max(cut1, cut2);
     for (const QByteArray& piece : {sent.left(a), sent.mid(a, b - a), sent.mid(b)}) {
-        if (piece.isEmpty()) continue;
-        FUZZ_CHECK(client.write(piece) == piece.size());
+        if (piece.isEmpty() || client.state() != QAbstractSocket::ConnectedState) continue;
+        client.write(piece);
         client.flush();
         QCoreApplication::processEvents();
     }
     if (admitted) {
-        const QByteArray after = sent.mid(need);
-        FUZZ_CHECK(pumpUntil([&] { return g_seen.connected == 1 && g_seen.bytes.size() >= after.size(); }, 5000));
-        FUZZ_CHECK(g_seen.bytes == after);
+        const Expected expected = expectedFrom(sent.mid(need));
+        FUZZ_CHECK(pumpUntil([&] { return g_seen.connected == 1 && g_seen.requests.size() >= expected.requests.size(); }, 5000));
+        if (expected.closes) FUZZ_CHECK(pumpUntil([] { return g_seen.disconnected == 1; }, 5000));
+        FUZZ_CHECK(g_seen.requests == expected.requests);
         client.disconnectFromHost();
         FUZZ_CHECK(pumpUntil([] { return g_seen.disconnected == 1; }, 5000));
+        FUZZ_CHECK(g_seen.requests == expected.requests);
     } else if (complete) {
         // Refused: the server closes the connection without a word.
         FUZZ_CHECK(pumpUntil([&] { return client.state() == QAbstractSocket::UnconnectedState; }, 5000) ||
                    client.waitForDisconnected(5000));
-        FUZZ_CHECK(g_seen.connected == 0 && g_seen.bytes.isEmpty());
+        FUZZ_CHECK(g_seen.connected == 0 && g_seen.requests.empty());
     } else {
         client.abort();
         pumpUntil([] { return false; }, 0);
-        FUZZ_CHECK(g_seen.connected == 0 && g_seen.bytes.isEmpty());
+        FUZZ_CHECK(g_seen.connected == 0 && g_seen.requests.empty());
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "editor/sat/SafFile.h"
 #include "editor/sat/SatProgramFile.h"
 #include "platform/base/ByteStream.h"
+#include "platform/bridge/BridgeMessage.h"
 #endif
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -314,8 +315,24 @@ void iniSeeds(const QTemporaryDir& dir) {
 }
 
 void bridgeSeeds() {
-    save("fuzz_bridge", "client0", {0x12, 0x00, 0x01, 0x02, 0x03, 0xF0, 0x78, 0x00, 0x18});
-    save("fuzz_bridge", "client1-pieces", {0x2A, 0x01, 'h', 'e', 'l', 'l', 'o'});
+    namespace bridge = platform::bridge;
+    auto message = [](bridge::Kind kind, uint32_t counter, Bytes body) { return bridge::encodeMessage(kind, counter, body); };
+    auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    };
+    // Mode byte, client id, then messages: an on-line query of client 0 in one piece.
+    save("fuzz_bridge", "client0", join({{0x12, 0x00}, message(bridge::Kind::Request, 1, {0, 120, 32, 0, 0, 0})}));
+    // Client 1 in pieces: a FIR of two taps, a stray reply, a tunnel, half a message.
+    save("fuzz_bridge", "client1-pieces",
+         join({{0x2A, 0x01}, message(bridge::Kind::Request, 1, {1, 120, 34, 0, 6, 0, 0, 0, 1, 0x20, 0, 0}),
+               message(bridge::Kind::Reply, 2, {}),
+               message(bridge::Kind::Request, 3, {1, 120, 13, 0, 13, 0, 0, 13, 0xF0, 0x78, 0, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0xF7}),
+               {1, 0, 0}}));
+    // A head with a body over the limit after a good request: the connection is closed.
+    save("fuzz_bridge", "too-long", join({{0x09, 0x00}, message(bridge::Kind::Request, 7, {0, 120, 36, 0, 0, 0}),
+                                         {1, 0, 0, 0, 8, 0x20, 0x01}}));
     save("fuzz_bridge", "no-token", {0x80, 'G', 'E', 'T', ' ', '/'});
 }
 
