@@ -243,6 +243,8 @@ public:
     // (running: the hourglass ends) or went away (the button shows it is no longer active).
     void ShowZazConnected();
     void ShowZazDisconnected();
+    // The program did not start, or ended before it connected: not active, no hourglass.
+    void ShowZazNotStarted();
 
     // ---- pages, graph view and read-out ----
     void SetPageTab(int16_t device, int16_t page);

@@ -33,7 +33,7 @@ void FrmEditSat::UCBtnZAZ_Click() {
             QStringLiteral("Can't open"), platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
-    if (globals().LinkBusy == -1) return;
+    if (globals().LinkBusy == -1 || ZazStart::ProgramStarting()) return;
     UCBtnZAZ->setCursor(Qt::WaitCursor);
     UCBtnZAZ->setCaption(QStringLiteral("ZAZ"));
     UCBtnZAZ->setStatus(1);
@@ -45,6 +45,10 @@ void FrmEditSat::UCBtnZAZ_Click() {
         return;
     }
     QFile::remove(ZazStart::ZazStartFilePath());
+    ShowZazNotStarted();
+}
+
+void FrmEditSat::ShowZazNotStarted() {
     UCBtnZAZ->setStatus(0);
     UCBtnZAZ->setCursor(Qt::PointingHandCursor);
     unsetCursor();
@@ -77,7 +81,9 @@ bool FrmEditSat::StartZunfeld(int16_t device) {
     // The program takes exactly two arguments and is started without a shell.
     const QStringList arguments{QString::number(device), QString::number(EditSatServices::hooks().bridgePort())};
     qint64 pid = 0;
-    return QProcess::startDetached(program, arguments, EditSatServices::programFolder(), &pid) && pid != 0;
+    if (!QProcess::startDetached(program, arguments, EditSatServices::programFolder(), &pid) || pid == 0) return false;
+    ZazStart::ProgramStarted(device, pid);
+    return true;
 }
 
 }  // namespace editor

@@ -9,7 +9,14 @@
 #include "editor/sat/FrmEditSat.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace editor::ZazStart {
 namespace {
@@ -60,9 +67,54 @@ FrmEditSat* openWindow(int16_t device) {
     const DeviceRecord& r = Devices::record(device);
     return r.InUse == -1 && r.EditWindowOpen == -1 ? EditSatTables::windowOf(device) : nullptr;
 }
+
+// The started program's process, watched through a descriptor that becomes readable when it
+// ends (a detached program is not our child, and its id alone could be reused).
+struct Watch {
+    int16_t device = 0;
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+};
+Watch g_watch;
+
+void stopWatch() {
+    if (g_watch.notifier) {
+        g_watch.notifier->setEnabled(false);
+        g_watch.notifier->deleteLater();
+    }
+    if (g_watch.fd >= 0) ::close(g_watch.fd);
+    g_watch = Watch{};
+}
+
+void programEnded(int16_t device) {
+    stopWatch();
+    if (globals().LinkDeviceIndex == device) globals().LinkDeviceIndex = 0;
+    QFile::remove(ZazStartFilePath());
+    if (FrmEditSat* window = openWindow(device)) window->ShowZazNotStarted();
+}
+
 }  // namespace
 
+void ProgramStarted(int16_t device, qint64 pid) {
+    stopWatch();
+    const int fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (fd < 0) {
+        // Already gone: it ended before it could connect.
+        if (errno == ESRCH) QTimer::singleShot(0, [device] { programEnded(device); });
+        return;
+    }
+    g_watch.device = device;
+    g_watch.fd = fd;
+    g_watch.notifier = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read);
+    QObject::connect(g_watch.notifier, &QSocketNotifier::activated, [device] { programEnded(device); });
+}
+
+bool ProgramStarting() { return g_watch.device != 0; }
+
+void reset() { stopWatch(); }
+
 void LinkConnected(int16_t device) {
+    stopWatch();
     globals().ZazKind = EditSatTables::editPage(device);
     globals().LinkDeviceIndex = device;
     globals().LinkBusy = -1;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 #include <cstdint>
 
 // The editor's side of starting the room-EQ program: where it lies (Bin/Vordal beside the
@@ -14,6 +15,13 @@ QString ZazStartFilePath();  // program folder + "/Bin/bin.ini"
 // token. The file is readable by its owner only and written whole or not at all: false when it
 // could not be written, and an older start file is then left as it was.
 bool WriteZazStartFile(int16_t device, int16_t kind);
+
+// The program just started for `device` (process id pid), until it connects or ends: the ZAZ
+// button does nothing meanwhile. When it ends before connecting, the button shows it is not
+// active, the link no longer waits for it and its start file is deleted.
+void ProgramStarted(int16_t device, qint64 pid);
+bool ProgramStarting();
+void reset();  // stops watching a started program
 
 // The link's events for the room-EQ program of `device` (its client id). Connected: the program
 // works on the device and the section its window shows now; the window's ZAZ button shows it

@@ -14,6 +14,7 @@
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ZazStart.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModLinkCopy.h"
@@ -42,6 +43,7 @@ void SatWindows::SetUp() {
     SmallHelpers::resetHooks();
     EditSatServices::reset();
     EditSatServices::resetHooks();
+    ZazStart::reset();
     LowerLayerHooks::install();
 }
 

@@ -34,19 +34,24 @@ constexpr int32_t kPort = 5123;
 const QByteArray kToken("0123456789abcdef");
 
 // A program folder with Bin/Vordal: a stand-in that writes the arguments it got, one a line,
-// after their count.
+// after their count, and then ends, or with `staysRunning` waits until the folder holds "quit".
 class ProgramFolder {
 public:
-    explicit ProgramFolder(bool withProgram = true) {
+    explicit ProgramFolder(bool withProgram = true, bool staysRunning = false) {
         QDir(m_dir.path()).mkpath("Bin");
         if (!withProgram) return;
         QFile program(bin("Vordal"));
         program.open(QIODevice::WriteOnly);
-        program.write("#!/bin/sh\n{ echo $#; for a in \"$@\"; do echo \"$a\"; done; } > \"$(dirname \"$0\")/args.tmp\"\n"
-                      "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+        program.write("#!/bin/sh\nbin=\"$(dirname \"$0\")\"\n"
+                      "{ echo $#; for a in \"$@\"; do echo \"$a\"; done; } > \"$bin/args.tmp\"\n"
+                      "mv \"$bin/args.tmp\" \"$bin/args.txt\"\n");
+        if (staysRunning)
+            program.write("n=0; while [ -d \"$bin\" ] && [ ! -e \"$bin/../quit\" ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n");
         program.close();
         program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
+    ~ProgramFolder() { quit(); }
+    void quit() const { QFile(QDir(m_dir.path()).filePath("quit")).open(QIODevice::WriteOnly); }
     QString path() const { return m_dir.path(); }
     QString bin(const QString& name) const { return QDir(m_dir.path()).filePath("Bin/" + name); }
     // What the stand-in was started with; empty when it did not run within five seconds.
@@ -184,6 +189,8 @@ TEST_F(ZazButton, OldFirmwareAndARunningProgramAreRefused) {
             EXPECT_EQ(folder.arguments().value(0), "2");
             EXPECT_EQ(globals().LinkDeviceIndex, 1);
             EXPECT_TRUE(boxes.shown().empty());
+            // The stand-in ends without connecting; the button takes that before the next case.
+            QTRY_VERIFY_WITH_TIMEOUT(!ZazStart::ProgramStarting(), 5000);
         } else {
             ASSERT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(boxes.shown()[0].text,
@@ -228,7 +235,7 @@ TEST_F(ZazButton, AMissingProgramIsReportedAndLeavesNoStartFile) {
 }
 
 TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
-    ProgramFolder folder;
+    ProgramFolder folder(true, true);
     useFolder(folder);
     addSat(3, 4);
     addSat(4, 0);
@@ -285,6 +292,36 @@ TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
     EXPECT_EQ(folder.arguments().value(1), "3");
     EXPECT_EQ(window->UCBtnZAZ->status(), 1);
     OutsideObjects::reset();
+}
+
+TEST_F(ZazButton, AStartedProgramHoldsTheButtonUntilItEndsUnconnected) {
+    ProgramFolder folder(true, true);
+    useFolder(folder);
+    addSat(2, 0);
+    FrmEditSat* window = open(2);
+    ASSERT_NE(window, nullptr);
+    window->UCBtnZAZ_Click();
+    ASSERT_EQ(folder.arguments().value(1), "2");
+    EXPECT_TRUE(ZazStart::ProgramStarting());
+
+    // Started, neither connected nor ended: a second click starts nothing (the start file
+    // would be written first).
+    QFile::remove(folder.bin("bin.ini"));
+    window->UCBtnZAZ_Click();
+    EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
+    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::WaitCursor);
+
+    // It ends without having connected: the button is idle again, the link waits for no one
+    // and the start file it left is gone.
+    ASSERT_TRUE(ZazStart::WriteZazStartFile(2, 0));
+    folder.quit();
+    QTRY_VERIFY_WITH_TIMEOUT(!ZazStart::ProgramStarting(), 5000);
+    EXPECT_EQ(globals().LinkDeviceIndex, 0);
+    EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
+    EXPECT_EQ(window->UCBtnZAZ->status(), 0);
+    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(ZazButton, TheLinkLeavesAClosedWindowAlone) {
