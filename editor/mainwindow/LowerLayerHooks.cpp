@@ -1,5 +1,6 @@
 #include "editor/mainwindow/LowerLayerHooks.h"
 
+#include "editor/aeqlink/ZazCommands.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -64,6 +65,9 @@ void install() {
     update.ShowInputSource_SAT = [](int16_t device) { ModEditSat::ShowInputSource_SAT(device); };
     update.ShowGroupGainOffset_SAT = [](int16_t device) { ModEditSat::ShowGroupGainOffset_SAT(device); };
     update.SetEditTitle = setEditTitle;
+    update.NotifyZazProgram = [](int16_t device, int16_t zazKind, uint8_t value) {
+        return ZazCommands::NotifyZazProgram(device, zazKind, value);
+    };
     ModEditSat::hooks().firmwareVersion = [](int16_t device) {
         const auto& versions = MainWindowState::state().FirmwareVersionNumber;
         return device >= 0 && size_t(device) < versions.size() ? versions[size_t(device)] : 0;

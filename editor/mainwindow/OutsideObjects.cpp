@@ -1,8 +1,8 @@
 #include "editor/mainwindow/OutsideObjects.h"
 
+#include "editor/aeqlink/ZazLinkServer.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/mainwindow/AsioEnumerator.h"
-#include "editor/sat/ZazStart.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/bridge/BridgeServer.h"
 #include "platform/dsp/FirCalculator.h"
@@ -19,6 +19,7 @@ Settings& settings() { return g_settings; }
 State& state() { return g_state; }
 
 void reset() {
+    ZazLinkServer::attach({});
     if (g_state.TransportObject) ModTxRx::installTransport(nullptr);
     if (g_state.UsbObject) ModTxRx::installUsbSerial(nullptr);
     g_state = State{};
@@ -30,15 +31,7 @@ int32_t startBridge() {
     g_state.LinkLastCounter.fill(0);
     g_state.BridgeServer = std::make_unique<platform::BridgeServer>(platform::BridgeServer::Settings{.port = g_settings.bridgePort});
     // A client's id is the device its program works on.
-    QObject::connect(g_state.BridgeServer.get(), &platform::BridgeServer::ClientConnected, [](uint8_t id) {
-        g_state.LinkClientState[id] = 1;
-        g_state.LinkLastCounter[id] = 0;
-        ZazStart::LinkConnected(int16_t(id));
-    });
-    QObject::connect(g_state.BridgeServer.get(), &platform::BridgeServer::ClientDisconnected, [](uint8_t id) {
-        g_state.LinkClientState[id] = 0;
-        ZazStart::LinkDisconnected(int16_t(id));
-    });
+    ZazLinkServer::attach({g_state.BridgeServer.get(), &g_state.LinkClientState, &g_state.LinkLastCounter});
     return g_state.BridgeServer->start(g_state.BridgeClientCount);
 }
 

@@ -65,8 +65,7 @@ struct Hooks {
 
     // Tells a connected room-EQ program that the bypass (value 1) or the output mode (value 2)
     // of its section changed: rewrites its start file, sends link command 35 and removes the
-    // start file once the program has taken it. False when no room-EQ program is connected,
-    // which is all the default knows.
+    // start file unless the program took it. True when it did; the default tells nobody.
     std::function<bool(int16_t device, int16_t zazKind, uint8_t value)> NotifyZazProgram =
         [](int16_t, int16_t, uint8_t) { return false; };
 };

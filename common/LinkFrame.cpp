@@ -1,0 +1,39 @@
+#include "common/LinkFrame.h"
+
+#include <algorithm>
+
+namespace common::LinkFrame {
+
+std::vector<uint8_t> make(uint8_t device, uint8_t marker, uint8_t command, uint8_t value,
+                          std::span<const uint8_t> payload) {
+    std::vector<uint8_t> frame(kHeadBytes + payload.size());
+    frame[0] = device;
+    frame[1] = marker;
+    frame[2] = command;
+    frame[3] = uint8_t(payload.size() >> 8);
+    frame[4] = uint8_t(payload.size());
+    frame[5] = value;
+    std::copy(payload.begin(), payload.end(), frame.begin() + kHeadBytes);
+    return frame;
+}
+
+uint16_t payloadLength(std::span<const uint8_t> frame) {
+    return frame.size() < 5 ? 0 : uint16_t(frame[3] << 8 | frame[4]);
+}
+
+std::vector<uint8_t> makeTunnel(uint8_t device, uint8_t marker, uint16_t replyLength,
+                                std::span<const uint8_t> deviceFrame) {
+    std::vector<uint8_t> frame = make(device, marker, Tunnel, 0);
+    frame[3] = uint8_t(deviceFrame.size() >> 8);
+    frame[4] = uint8_t(deviceFrame.size());
+    frame.push_back(uint8_t(replyLength >> 8));
+    frame.push_back(uint8_t(replyLength));
+    frame.insert(frame.end(), deviceFrame.begin(), deviceFrame.end());
+    return frame;
+}
+
+bool answers(std::span<const uint8_t> reply, uint8_t device, uint8_t marker, uint8_t command) {
+    return reply.size() >= 3 && reply[0] == device && reply[1] == marker && reply[2] == command;
+}
+
+}  // namespace common::LinkFrame
