@@ -33,7 +33,7 @@ struct Expected {
 template <size_t N>
 void expectImage(const std::array<uint8_t, N>& image, const Expected<N>& expected, const char* what) {
     for (size_t i = 0; i < N; ++i)
-        if (expected.value[i] != kFree) EXPECT_EQ(int(image[i]), expected.value[i]) << what << " byte " << i;
+        if (expected.value[i] != kFree) { EXPECT_EQ(int(image[i]), expected.value[i]) << what << " byte " << i; }
 }
 
 // The network, power and group-EQ part both models share.

@@ -80,10 +80,7 @@ Bytes receive(int fd, size_t want, int timeoutMs) {
 }
 
 Bytes frame(uint8_t command, std::array<uint8_t, 8> p = {}) {
-    Bytes f{0xF0, 0x78, 0x21, command};
-    f.insert(f.end(), p.begin(), p.end());
-    f.push_back(0xF7);
-    return f;
+    return Bytes{0xF0, 0x78, 0x21, command, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], 0xF7};
 }
 
 const Bytes kStatus = frame(24);
@@ -350,7 +347,7 @@ TEST(DevicesimCommandFaults, FaultFromTheKthFrameOn) {
                 EXPECT_EQ(r.front(), 0xF0);
             } else {
                 EXPECT_EQ(r.size(), c.badLength);
-                if (!r.empty()) EXPECT_FALSE(r.front() == 0xF0 && r.size() == 23 && r.back() == 0xF7);
+                if (!r.empty()) { EXPECT_FALSE(r.front() == 0xF0 && r.size() == 23 && r.back() == 0xF7); }
             }
         }
     }

@@ -308,7 +308,7 @@ TEST_F(SatWindows, UserLevelDecidesTabsAndTheGuiLockOnlyBindsUsers) {
         EXPECT_TRUE(w->ImageBtn[4]->isEnabled());
         EXPECT_TRUE(w->ImageBtn[5]->isEnabled());
         EXPECT_EQ(w->LblBtn[4]->text(), "GUI");
-        if (level != 1) EXPECT_EQ(EditSatTables::editPage(1), 0);
+        if (level != 1) { EXPECT_EQ(EditSatTables::editPage(1), 0); }
     }
 }
 

@@ -43,7 +43,10 @@ std::string cmd(int command, std::initializer_list<int> params) {
     std::string s = std::to_string(command) + ":";
     std::vector<int> all(params);
     all.resize(8, 0);
-    for (size_t i = 0; i < all.size(); ++i) s += (i ? "," : "") + std::to_string(all[i]);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i) s += ',';
+        s += std::to_string(all[i]);
+    }
     return s;
 }
 
@@ -163,20 +166,26 @@ void LinkedSats::clearAll() {
     for (auto& [s, d] : m_sims) d->clearReceived();
 }
 
-std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params) {
-    std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), command};
-    f.insert(f.end(), params.begin(), params.end());
-    f.resize(12, 0);
-    f.push_back(0xF7);
+namespace {
+// Start, marker, address and command, the payload cut or padded with zeros to its length, end.
+std::vector<uint8_t> paddedFrame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> data, size_t length) {
+    std::vector<uint8_t> f(4 + length + 1, 0);
+    f[0] = 0xF0;
+    f[1] = 0x78;
+    f[2] = uint8_t(0x20 + slot);
+    f[3] = command;
+    std::copy_n(data.begin(), std::min(data.size(), length), f.begin() + 4);
+    f.back() = 0xF7;
     return f;
+}
+}  // namespace
+
+std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params) {
+    return paddedFrame(slot, command, params, 8);
 }
 
 std::vector<uint8_t> frame7(int16_t slot, std::initializer_list<uint8_t> data) {
-    std::vector<uint8_t> f{0xF0, 0x78, uint8_t(0x20 + slot), 0x07};
-    f.insert(f.end(), data.begin(), data.end());
-    f.resize(13, 0);
-    f.push_back(0xF7);
-    return f;
+    return paddedFrame(slot, 0x07, data, 9);
 }
 
 uint32_t paramAddress(int recordPosition) {

@@ -183,7 +183,7 @@ TEST_F(GainFamilies, SyncTakesTheDeviceValueAndShowsItOnlyWhereTheWindowShowsIt)
         settle();
         EXPECT_EQ(params(1)[335], c.taken ? 120 : 100);
         EXPECT_EQ(frames(1).size(), c.sends);
-        if (c.sends) EXPECT_EQ(frames(1).front(), frame(1, 1, {1, 1, 120}));
+        if (c.sends) { EXPECT_EQ(frames(1).front(), frame(1, 1, {1, 1, 120})); }
     }
 
     // Mute never sends from a Sync; an output's bit is taken alone.

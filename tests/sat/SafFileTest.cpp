@@ -140,6 +140,7 @@ TEST_F(SafFileTest, TheReaderRefusesEveryDamagedFile) {
     std::vector<int32_t> taps = {0x200000, 0xFFFFFF, 0x7FFFFF, 0x800000};
     const auto good = SF::BuildSafBytes('A', taps);
     ASSERT_TRUE(good.has_value());
+    ASSERT_GT(good->size(), 2u);  // the damaged copies below cut and change its first bytes
     const auto back = SF::ReadSafBytes(*good);
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->marker, 'A');

@@ -34,7 +34,7 @@ std::string differences(const DeviceImages::SatParamImage& got, const DeviceImag
     std::string text;
     for (size_t i = 0; i < got.size(); ++i)
         if (got[i] != want[i])
-            text += " " + std::to_string(i) + ": " + std::to_string(want[i]) + " -> " + std::to_string(got[i]);
+            text += ' ' + std::to_string(i) + ": " + std::to_string(want[i]) + " -> " + std::to_string(got[i]);
     return text;
 }
 

@@ -14,7 +14,8 @@ void ScriptedFileDialogs::chooseNext(const QString& path) {
 std::optional<platform::FileChoice> ScriptedFileDialogs::show(const platform::FileRequest& request) {
     m_shown.push_back(request);
     if (m_script.empty()) return std::nullopt;
-    auto choice = m_script.front();
+    std::optional<platform::FileChoice> choice;
+    choice.swap(m_script.front());
     m_script.pop_front();
     return choice;
 }

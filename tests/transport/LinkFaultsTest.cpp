@@ -59,7 +59,7 @@ TEST_F(QuickSatWrites, ABlockWriteGarbledTwiceFailsAndTellsTheUser) {
     };
     for (const Case c : {Case{1, true}, Case{2, false}, Case{3, true}}) {
         SCOPED_TRACE(c.block);
-        if (!tcp().isOpen(kSlot)) ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 250), 0);
+        if (!tcp().isOpen(kSlot)) { ASSERT_EQ(tcp().open(kSlot, "127.0.0.2", port(), 250), 0); }
         Devices::record(kSlot).IsOnline = -1;
         Devices::record(kSlot).EditWindowOpen = c.windowOpen ? -1 : 0;
         int printed = 0;
@@ -75,7 +75,7 @@ TEST_F(QuickSatWrites, ABlockWriteGarbledTwiceFailsAndTellsTheUser) {
         EXPECT_FALSE(tcp().isOpen(kSlot));
         EXPECT_EQ(printed, 1);
         ASSERT_EQ(boxes.shown().size(), c.windowOpen ? 1u : 0u);
-        if (c.windowOpen) EXPECT_EQ(boxes.shown()[0].title, "Communication problem");
+        if (c.windowOpen) { EXPECT_EQ(boxes.shown()[0].title, "Communication problem"); }
     }
 }
 
