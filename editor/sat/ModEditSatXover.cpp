@@ -31,8 +31,6 @@ namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 namespace Protocol = common::Protocol;
 
-constexpr int kFrameWidthTwips = 4035;
-
 using View::XoverFrame;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }

@@ -41,7 +41,6 @@ Hooks g_hooks;
 constexpr int16_t kVersion97 = 97;
 constexpr int16_t kVersion17 = 17;
 constexpr int kRawBlock1 = 4096;
-constexpr int kEqTargetBytes = 264;
 constexpr qint64 kLargestFile = 1 << 20;  // a program file is some 15 kB; anything this big is not one
 
 QString text(const char* english, const char* chinese) { return QString::fromUtf8(tr2(english, chinese)); }

@@ -7,14 +7,10 @@
 // processor that has it. sleef.h declares them only when the whole file is built for AVX, so the
 // two used are declared here, as sleef.h has them.
 #include <immintrin.h>
-#pragma GCC push_options
-#pragma GCC target("avx2,fma")
-// The attribute as well as the pragma: clang takes only the attribute for a declaration.
 extern "C" {
 __attribute__((target("avx2,fma"))) __m256d Sleef_logd4_u10avx2(__m256d);
 __attribute__((target("avx2,fma"))) __m256d Sleef_atand4_u10avx2(__m256d);
 }
-#pragma GCC pop_options
 #define NAXO_SLEEF_AVX2 1
 #endif
 
