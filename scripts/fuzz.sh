@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang, ASan and UBSan in their own folder and runs each one for
-# N seconds (default 60) from its seed corpus.
+# Builds the fuzz targets with clang, ASan and UBSan in their own folder, with every library and
+# program beside them so that clang's warnings are checked too, and runs each target for N seconds
+# (default 60) from its seed corpus.
 #   scripts/fuzz.sh [N] [target ...]      all targets, or only those named
 #   FUZZ_JOBS=3 scripts/fuzz.sh 600       three targets at a time
 #   FUZZ_FLAGS="-runs=1000000"            more libFuzzer flags (they override -max_total_time)
@@ -19,7 +20,9 @@ if [ ! -f "$build/build.ninja" ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAXO_FUZZ=ON \
     -Wno-dev >/dev/null
 fi
+start=$(date +%s)
 cmake --build "$build" --target fuzz_all --parallel "${BUILD_JOBS:-$(nproc)}"
+echo "fuzz build took $(( $(date +%s) - start )) s"
 
 if [ $# -gt 0 ]; then targets=("$@"); else mapfile -t targets < "$build/tests/fuzz/fuzz_targets.txt"; fi
 # FUZZ_SKIP="a b" leaves those targets out of the run.
