@@ -56,3 +56,35 @@ target_precompile_headers(naxo_pch PRIVATE
   <string> <string_view> <vector>
   <QtCore/QString> <QtCore/QObject> <QtCore/QTimer> <QtWidgets/QWidget> <QtWidgets/QLabel>
   <QtGui/QPainter>)
+
+# Writes what every target of ours links (layer_links.txt in the build folder) and adds the
+# "layering" test, which fails on a folder that includes or links one built after it
+# (scripts/check-layers.sh). Called once, after every folder is added.
+function(naxo_check_layers)
+  set(lines "")
+  set(dirs ${PROJECT_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${dir})
+    foreach(t ${targets})
+      string(APPEND lines "target ${t} ${rel}\n")
+      set(items "")
+      foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+        get_target_property(more ${t} ${property})
+        if(more)
+          list(APPEND items ${more})
+        endif()
+      endforeach()
+      list(REMOVE_DUPLICATES items)
+      foreach(item ${items})
+        string(REPLACE " " "_" item "${item}")
+        string(APPEND lines "link ${t} ${item}\n")
+      endforeach()
+    endforeach()
+  endwhile()
+  file(WRITE ${CMAKE_BINARY_DIR}/layer_links.txt "${lines}")
+  add_test(NAME layering COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/check-layers.sh ${CMAKE_BINARY_DIR})
+endfunction()
