@@ -380,6 +380,22 @@ TEST(DevicesimCommand, PrintsReadyServesAndExitsZeroOnTerm) {
     const Bytes digits = c.receive(8);
     ASSERT_EQ(digits.size(), 8u);
     EXPECT_EQ(Bytes(digits.begin() + 4, digits.begin() + 7), (Bytes{0, 3, 6}));
+    c.send(Bytes{0x00});
+
+    // The unit a person starts is a SUB as it leaves the factory (its output low pass: type 6 at
+    // 100 Hz), and it keeps what it is sent: an output gain.
+    c.send(readFrame(384 + 73, 3));
+    const Bytes lowPass = c.receive(8);
+    ASSERT_EQ(lowPass.size(), 8u);
+    EXPECT_EQ(Bytes(lowPass.begin() + 4, lowPass.begin() + 7), (Bytes{6, 0, 100}));
+    c.send(Bytes{0x00});
+    c.send(frame(0x21, 1, {1, 0, 0x70}));
+    ASSERT_EQ(c.receive(5).size(), 5u);
+    c.send(Bytes{0x00});
+    c.send(readFrame(384 + 66, 1));
+    const Bytes gain = c.receive(6);
+    ASSERT_EQ(gain.size(), 6u);
+    EXPECT_EQ(gain[4], 0x70);
 
     p.terminate();  // SIGTERM
     ASSERT_TRUE(p.waitForFinished(5000));
