@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <cmath>
 
 namespace platform::Locale {
 namespace {
@@ -23,6 +24,41 @@ QString GetLocaleString(int32_t locale, int32_t item) {
 }
 
 QChar decimalSeparator() { return g_state.DecimalCommaFlag != 0 ? QChar(',') : QChar('.'); }
+
+std::optional<double> numberOf(const QString& text) {
+    const QString trimmed = text.trimmed();
+    const QChar separator = decimalSeparator();
+    QString plain;
+    plain.reserve(trimmed.size());
+    int digits = 0;
+    bool seenSeparator = false;
+    for (qsizetype i = 0; i < trimmed.size(); ++i) {
+        const QChar c = trimmed[i];
+        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            plain.append(c);
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            plain.append(c);
+            ++digits;
+        } else if (c == separator && !seenSeparator) {
+            seenSeparator = true;
+            plain.append(QLatin1Char('.'));
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0) return std::nullopt;
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+QString numberText(double value) {
+    if (value == 0) value = 0;  // no "-0"
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    text.replace(QLatin1Char('.'), decimalSeparator());
+    return text;
+}
 
 int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict) {
     const int16_t k = keyAscii;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QKeyEvent;
 class QLineEdit;
@@ -23,6 +24,12 @@ QString GetLocaleString(int32_t locale, int32_t item);
 
 // The decimal separator that numeric fields type: "," while DecimalCommaFlag is set.
 QChar decimalSeparator();
+
+// The value of a number as a user types it: an optional sign, digits with at most one decimal
+// separator (the user's), blanks around. Nothing for any other text, an empty one included.
+std::optional<double> numberOf(const QString& text);
+// The shortest text that reads back as `value`, never with an exponent, with the user's separator.
+QString numberText(double value);
 
 // Key filter of the numeric text fields. keyAscii is the typed character code; the filter
 // sets it to 0 to drop the key or replaces it (a "." or "," becomes the user's separator).

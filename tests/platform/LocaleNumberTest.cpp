@@ -1,0 +1,54 @@
+// Numbers as the user types and reads them, under a point and a comma separator.
+#include "platform/ui/Locale.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+class LocaleNumbers : public ::testing::Test {
+protected:
+    void TearDown() override { platform::Locale::reset(); }
+    static void useComma(bool comma) { platform::Locale::state().DecimalCommaFlag = comma ? -1 : 0; }
+};
+
+TEST_F(LocaleNumbers, ATextIsANumberOnlyInTheUsersOwnFormat) {
+    struct Case { const char* text; bool comma; std::optional<double> value; };
+    const std::vector<Case> cases{
+        {"24000", false, 24000.0}, {"-15", false, -15.0},     {"+3", false, 3.0},
+        {"0.1", false, 0.1},       {".5", false, 0.5},        {"5.", false, 5.0},
+        {" 20 ", false, 20.0},     {"0,1", true, 0.1},        {"-2,5", true, -2.5},
+        {"0,1", false, std::nullopt}, {"0.1", true, std::nullopt}, {"", false, std::nullopt},
+        {"-", false, std::nullopt},   {".", false, std::nullopt},  {",", true, std::nullopt},
+        {"1.2.3", false, std::nullopt}, {"1-2", false, std::nullopt}, {"--1", false, std::nullopt},
+        {"1e3", false, std::nullopt},   {"abc", false, std::nullopt}, {"1 000", false, std::nullopt},
+        {"0x10", false, std::nullopt},  {"1/3", false, std::nullopt}, {"OFF", false, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" comma " << c.comma);
+        useComma(c.comma);
+        EXPECT_EQ(platform::Locale::numberOf(QString::fromUtf8(c.text)), c.value);
+    }
+    // So many digits that the value is no longer finite.
+    useComma(false);
+    EXPECT_EQ(platform::Locale::numberOf(QString(400, QLatin1Char('9'))), std::nullopt);
+}
+
+TEST_F(LocaleNumbers, ANumberIsWrittenShortWithTheUsersSeparator) {
+    struct Case { double value; bool comma; const char* text; };
+    const std::vector<Case> cases{
+        {24000, false, "24000"}, {20, false, "20"},     {0.1, false, "0.1"},   {0.1, true, "0,1"},
+        {-15, false, "-15"},     {-2.5, true, "-2,5"},  {120, false, "120"},   {0.333, false, "0.333"},
+        {-0.0, false, "0"},      {1e21, false, "1000000000000000000000"},    {1e-7, false, "0.0000001"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        useComma(c.comma);
+        EXPECT_EQ(platform::Locale::numberText(c.value), QString::fromUtf8(c.text));
+        // What is written reads back as the same number.
+        EXPECT_EQ(platform::Locale::numberOf(platform::Locale::numberText(c.value)), c.value == 0 ? 0.0 : c.value);
+    }
+}
+
+}  // namespace
