@@ -1,5 +1,6 @@
 #include "zaz/widgets/UCvScroll.h"
 
+#include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/TickSource.h"
@@ -37,17 +38,10 @@ QPixmap arrowPicture(bool up, QColor fill) {
     return QPixmap::fromImage(image);
 }
 
-void setBack(QWidget* widget, uint32_t bgr) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, platform::bgrColor(bgr));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 }  // namespace
 
 UCvScroll::UCvScroll(QWidget* parent) : QWidget(parent) {
-    setBack(this, kBackColor);
+    platform::setBackColor(this, kBackColor);
     const QColor normal(128, 128, 128), pressed(255, 128, 0);
     ImageUp = {arrowPicture(true, normal), arrowPicture(true, pressed)};
     ImageDown = {arrowPicture(false, normal), arrowPicture(false, pressed)};
@@ -175,7 +169,7 @@ void UCvScroll::refreshThumb() {
     setTwipsGeometry(LabelVal, thumb);
 }
 
-void UCvScroll::setThumbColor(uint32_t bgr) { setBack(LabelVal, bgr); }
+void UCvScroll::setThumbColor(uint32_t bgr) { platform::setBackColor(LabelVal, bgr); }
 
 void UCvScroll::stepBy(int32_t delta) {
     m_value += delta;

@@ -1,0 +1,17 @@
+#include "platform/ui/BackColor.h"
+
+#include "platform/ui/Units.h"
+
+#include <QPalette>
+#include <QWidget>
+
+namespace platform {
+
+void setBackColor(QWidget* widget, uint32_t bgr) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, bgrColor(bgr));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace platform
