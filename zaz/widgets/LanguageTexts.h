@@ -16,4 +16,9 @@ std::string GetLangString(std::string_view key);
 using LangLookup = std::function<std::optional<std::string>(std::string_view key)>;
 void installLangLookup(LangLookup lookup);
 
+// The caption of every edit grid's ADD button, which has no language key: the window sets it
+// with the language at start; "ADD" until then.
+const std::string& AddButtonText();
+void setAddButtonText(std::string text);
+
 }  // namespace zaz
