@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace editor::GeqTextFile {
@@ -47,33 +48,13 @@ QString trimBlanks(const QString& text) {
     return text.mid(first, last - first + 1);
 }
 
-// A number as the file holds it: optional sign, digits, at most one decimal separator of the
-// user's format, no exponent, no thousands separator.
+// A number as the file holds it: the user's format, no exponent, no thousands separator.
 bool parseNumber(const QString& text, double& value) {
-    if (text.isEmpty() || text.size() > 40) return false;
-    const QChar separator = platform::Locale::decimalSeparator();
-    QString canonical;
-    canonical.reserve(text.size());
-    int digits = 0;
-    bool seenSeparator = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-            canonical.append(c);
-        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            canonical.append(c);
-            ++digits;
-        } else if (c == separator && !seenSeparator) {
-            seenSeparator = true;
-            canonical.append(QLatin1Char('.'));
-        } else {
-            return false;
-        }
-    }
-    if (digits == 0) return false;
-    bool ok = false;
-    value = canonical.toDouble(&ok);
-    return ok && std::isfinite(value);
+    if (text.size() > 40) return false;
+    const std::optional<double> number = platform::Locale::numberOf(text);
+    if (!number) return false;
+    value = *number;
+    return true;
 }
 
 QStringList splitLines(const QByteArray& bytes) {
