@@ -225,7 +225,6 @@ void GridTab::InitGrid(int16_t nItemMax, const QString& TitleCol1, const QString
                        double tCol1Min, double tCol2Max, double tCol2Min, double tCol3Max, double tCol3Min,
                        int16_t tGridType, const QString& tooltip1, const QString& tooltip2,
                        const QString& tooltip3, bool tEditEnable) {
-    m_initialising = true;
     m_nItemMax = std::max<int16_t>(nItemMax, 0);
     m_rows.assign(size_t(m_nItemMax) + 1, GridRow{});
 
@@ -241,7 +240,6 @@ void GridTab::InitGrid(int16_t nItemMax, const QString& TitleCol1, const QString
     m_max = {tCol1Max, tCol2Max, tCol3Max};
     m_min = {tCol1Min, tCol2Min, tCol3Min};
     m_tGridType = tGridType;
-    m_nbtns = nbtns;
 
     LabelBtn[0]->setText(QString::fromStdString(AddButtonText()));
     LabelBtn[1]->setText(QString::fromStdString(GetLangString("StrRemoveuc")));
@@ -272,7 +270,6 @@ void GridTab::InitGrid(int16_t nItemMax, const QString& TitleCol1, const QString
         }
     }
     refreshGrid();
-    m_initialising = false;
 }
 
 void GridTab::setDefaultFirstRow() {

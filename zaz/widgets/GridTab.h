@@ -154,10 +154,8 @@ private:
     std::array<int16_t, 3> m_type{};
     std::array<double, 3> m_max{}, m_min{};
     int16_t m_tGridType = 0;
-    int16_t m_nbtns = 2;
     bool m_editEnable = true;
     int16_t m_menuRow = 0;
-    bool m_initialising = false;
     bool m_refusing = false;
 };
 
