@@ -61,6 +61,13 @@ void BM_FullRecompute_Fir512MinPhase(benchmark::State& state) {
 void BM_FullRecompute_Fir1024AutoLatency(benchmark::State& state) {
     fullRecompute(state, roomSettings(CorrectionType::Fir, 1024, true), 120);
 }
+// Linear phase, with the searches that keep its pre-echo within the budget.
+void BM_FullRecompute_Fir1024LinearPhase(benchmark::State& state) {
+    EngineSettings settings = roomSettings(CorrectionType::Fir, 1024, false);
+    settings.fir.minimumPhase = false;
+    settings.fir.linearPhase = true;
+    fullRecompute(state, settings, 120);
+}
 // Phase correction on (up to 2 kHz in a room), with the pre-echo budget's extra designs.
 void BM_FullRecompute_Fir1024Phase(benchmark::State& state) {
     EngineSettings settings = roomSettings(CorrectionType::Fir, 1024, true);
@@ -181,6 +188,7 @@ void BM_RealTransformPair(benchmark::State& state) {
 BENCHMARK(BM_RealTransformPair)->Arg(kSizeB)->Arg(kSizeA)->Arg(sweep::kDeconvolutionSize)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir1024LinearPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024PhaseLongerLookAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);

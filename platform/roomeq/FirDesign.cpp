@@ -312,10 +312,15 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         if (minimum && it->minimum.empty()) it->minimum = MinimumPhase(it->magnitude, kSizeB);
         return *it;
     };
+    // A zero-phase correction's detail may be made minimum phase from quefrency `evenBelow` on
+    // (0: none), when its ringing ahead of the delay is heard as pre-echo.
+    int evenBelow = std::max(0, req.evenBelow);
     auto desiredFor = [&](Shape shape, double ceiling) {
         const Limited& l = limitedFor(ceiling, shape != Shape::Zero);
         std::vector<Complex> desired;
-        if (shape == Shape::Zero) {
+        if (shape == Shape::Zero && evenBelow > 0) {
+            desired = MinimumPhase(l.magnitude, kSizeB, evenBelow);
+        } else if (shape == Shape::Zero) {
             desired.assign(l.magnitude.begin(), l.magnitude.end());
         } else {
             desired = l.minimum;
@@ -325,7 +330,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         return desired;
     };
 
-    auto build = [&](Shape sh, double c) { return BuildProblem(desiredFor(sh, c), weight, taps, sh == Shape::Minimum, plain); };
+    // A zero-phase correction may keep its first `skip` taps at zero (pre-echo, below): the fit
+    // then has the rest, its delay counted from the first of them.
+    int skip = 0, fitTaps = taps;
+    auto build = [&](Shape sh, double c) { return BuildProblem(desiredFor(sh, c), weight, fitTaps, sh == Shape::Minimum, plain); };
     Shape shape;
     int delay = 0;
     double ceiling = maxBoost;
@@ -482,6 +490,61 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             residual = SolveForDelay(problem, delay, coefficients);
         }
     }
+    const bool echoes = shape == Shape::Zero && !phase && !req.response.empty();
+    // Ahead of the delay only `lead` taps may differ from zero (a refit keeps its design's).
+    auto lead = [&](int taken) {
+        const int whole = delay + skip;
+        skip = std::clamp(whole - taken, 0, whole);
+        delay = whole - skip;
+        fitTaps = taps - skip;
+        plain.reset();
+        problem = build(shape, ceiling);
+        return SolveForDelay(problem, delay, coefficients);
+    };
+    if (echoes && req.lead > 0 && req.lead < delay) residual = lead(req.lead);
+    auto echoing = [&] { return PreEchoDb(req.response, coefficients) > req.preEchoLimitDb; };
+    // A zero-phase correction rings as long ahead of its delay as after it: the narrow boosts and
+    // cuts ring longest, and ahead of the sound that is pre-echo. Their detail (the cepstrum from
+    // a quefrency on) is made minimum phase, so it rings after the sound only; the broad shape
+    // stays zero phase. The quefrency is the highest that keeps the pre-echo within the limit
+    // (halving on a log scale: the pre-echo grows with it); at 1 the whole correction is minimum
+    // phase behind the delay.
+    auto lowerFold = [&] {
+        double lo = 0.0, hi = std::log2(double(evenBelow > 0 ? evenBelow : std::max(2, taps / 2)));
+        for (int step = 0; step < 6; ++step) {
+            const double mid = 0.5 * (lo + hi);
+            evenBelow = std::max(1, int(std::lround(std::exp2(mid))));
+            problem = build(shape, ceiling);
+            SolveForDelay(problem, delay, coefficients);
+            (echoing() ? hi : lo) = mid;
+        }
+        evenBelow = std::max(1, int(std::lround(std::exp2(lo))));
+        problem = build(shape, ceiling);
+        residual = SolveForDelay(problem, delay, coefficients);
+    };
+    // The fit, free ahead of the delay, also puts energy there to follow what the taps behind it
+    // cannot (a refit leaning on a narrow dip does): fewer taps ahead of it then, the most that
+    // keep within the limit (the last millisecond ahead is not pre-echo).
+    auto lowerLead = [&] {
+        int few = std::min(delay, kSampleRate / 1000), many = delay;
+        for (int step = 0; step < 6 && many - few > 1; ++step) {
+            const int mid = (few + many) / 2;
+            lead(mid);
+            (echoing() ? many : few) = mid;
+        }
+        residual = lead(few);
+    };
+    // A first design finds how much of the detail must ring after the sound; a refit, asked the
+    // same detail, keeps that and first holds the fit's own reach ahead of the delay.
+    if (echoes && echoing()) {
+        if (req.evenBelow > 0) {
+            lowerLead();
+            if (echoing()) lowerFold();
+        } else {
+            lowerFold();
+            if (echoing()) lowerLead();
+        }
+    }
     if (phase) {
         // An excess phase the taps cannot follow (an unsmoothed room) makes the least-squares fit
         // give up level instead: then correct the magnitude alone, at minimum phase.
@@ -588,9 +651,13 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
 
     design.phaseShare = shape == Shape::Phase ? phaseShare : 0.0;
     design.preEchoWeight = penaltyLog;
+    design.evenBelow = shape == Shape::Zero ? evenBelow : 0;
+    design.lead = skip > 0 ? delay : 0;
+    design.preEchoOver = echoes && echoing();
+    coefficients.insert(coefficients.begin(), size_t(skip), 0.0);
     design.taps = std::move(coefficients);
     design.minimumPhase = shape == Shape::Minimum;
-    design.latency = delay;
+    design.latency = delay + skip;
     if (design.minimumPhase) {
         size_t best = 0;
         for (size_t i = 1; i < design.taps.size(); ++i)

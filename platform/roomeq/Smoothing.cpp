@@ -66,15 +66,18 @@ std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<co
     return out;
 }
 
-std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n) {
+std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n, int evenBelow) {
     const size_t bins = static_cast<size_t>(n / 2 + 1);
     std::vector<Complex> logMagnitude(bins);
     for (size_t k = 0; k < bins && k < magnitude.size(); ++k)
         logMagnitude[k] = Complex(std::log(std::max(magnitude[k], 1e-12)), 0.0);
     std::vector<double> cepstrum = InverseReal(logMagnitude, n);
     // Fold the cepstrum onto positive quefrencies: the causal part of log H.
-    for (int i = 1; i < n / 2; ++i) cepstrum[static_cast<size_t>(i)] *= 2.0;
-    for (int i = n / 2 + 1; i < n; ++i) cepstrum[static_cast<size_t>(i)] = 0.0;
+    const int from = std::clamp(evenBelow, 1, n / 2);
+    for (int i = from; i < n / 2; ++i) {
+        cepstrum[static_cast<size_t>(i)] *= 2.0;
+        cepstrum[static_cast<size_t>(n - i)] = 0.0;
+    }
     std::vector<Complex> result = ForwardReal(cepstrum);
     for (Complex& c : result) c = std::exp(c);
     return result;

@@ -78,7 +78,9 @@ std::vector<double> WidthPerBin(const SmoothingSettings& settings, size_t bins);
 // Power average over [k 2^-w/2, k 2^w/2] with per-bin width w (0 = copy).
 std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths);
 std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<const double> widths);
-std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n);  // magnitude: n/2 + 1 bins
+// magnitude: n/2 + 1 bins. With `evenBelow` > 1, the cepstrum's quefrencies below it stay even: the
+// broad shape of the magnitude keeps zero phase, only its detail (what rings longer) gets minimum phase.
+std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n, int evenBelow = 0);
 // Magnitude smoothed by `magn`, excess phase complex-smoothed by `phase`; `excess` receives the
 // smoothed excess-phase component when given.
 std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const SmoothingSettings& magn,
@@ -173,10 +175,16 @@ struct FirRequest {
     bool minimizeLatency = true, minimizeError = true;
     int latencySamples = 240;            // manual latency
     double highFrequency = 18000.0;
-    // Phase on: the response being corrected (axis C, t = 0 at its peak) and the most pre-echo
-    // the corrected response may show, energy from 100 ms to 1 ms before its peak re the whole.
+    // The response being corrected (axis C, t = 0 at its peak; phase on, or a linear-phase design)
+    // and the most pre-echo the corrected response may show, energy from 100 ms to 1 ms before
+    // its peak re the whole.
     std::vector<Complex> response;
     double preEchoLimitDb = -43.0;
+    // A zero-phase correction (phase off) with a response given: the quefrency from which its
+    // phase is minimum (MinimumPhase's `evenBelow`; 0: linear phase). A refit starts from the
+    // design's own; the first design searches it when its pre-echo passes the limit.
+    int evenBelow = 0;
+    int lead = 0;  // and the taps ahead of the delay that may differ from 0 (0: all)
     double phaseShare = 1.0;  // the most of the excess phase to undo (a refit starts from the last)
     double preEchoWeight = -99.0;  // log10 of the pre-echo penalty's relative weight a refit starts from (-99: none)
     bool guardBoost = true;   // false for a trial design that a guarded refit replaces
@@ -197,6 +205,9 @@ struct FirDesign {
     bool gainReduced = false;
     double phaseShare = 0.0;  // part of the excess phase undone (0..1)
     double preEchoWeight = -99.0;  // log10 of the pre-echo penalty's relative weight used (-99: none)
+    int evenBelow = 0;             // zero-phase correction: where its minimum-phase detail begins (0: none)
+    int lead = 0;                  // zero-phase correction: taps ahead of the delay that may differ from 0 (0: all)
+    bool preEchoOver = false;      // a response was given and its pre-echo passes the limit all the same
 };
 FirDesign DesignFir(const FirRequest& request);
 // The bins where a correction should hold its limit (FirRequest::holdLimit): around every bin of

@@ -183,6 +183,12 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
                 ratio.push_back(Deviation(r.irCs->magn, *r.targetMagn, 300, 8000).rms / plain6.rms);
                 if (phase == 1) {
                     EXPECT_EQ(r.zaz->latencySamples, taps / 2);
+                    // A linear-phase correction of 1024 taps rings ahead of the sound as after
+                    // it; its narrow detail rings after it only, so what comes ahead stays faint
+                    // (-24 to -33 dB when all of it rang both ways).
+                    if (taps == 1024) {
+                        EXPECT_LE(PreRingingDb(corrected), -40.0);
+                    }
                 }
                 if (phase == 0) {
                     EXPECT_LE(r.zaz->latencySamples, 2);
