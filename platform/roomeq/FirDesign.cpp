@@ -39,6 +39,7 @@ std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling, 
 
 struct Problem {
     std::shared_ptr<const ToeplitzSystem> system;  // shared by the problems of equal weights
+    int order = 0;               // the taps fitted, a leading part of the system's (0: all)
     std::vector<double> g;       // circular cross term, shifted by the delay to give b
     double energy = 0.0;         // weighted energy of the desired response
 };
@@ -81,7 +82,7 @@ Problem BuildProblem(const std::vector<Complex>& desired, const std::vector<doub
 
 // The right-hand side of the normal equations for one modelling delay.
 std::vector<double> RightHandSide(const Problem& p, int delay) {
-    const int count = static_cast<int>(p.system->size());
+    const int count = p.order > 0 ? std::min(p.order, int(p.system->size())) : int(p.system->size());
     const long n = static_cast<long>(p.g.size());
     std::vector<double> b(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -105,7 +106,7 @@ double Residual(const Problem& p, const std::vector<double>& b, const std::vecto
 double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
     const std::vector<double> b = RightHandSide(p, delay);
     taps.assign(b.size(), 0.0);
-    if (!p.system->Solve(b, taps)) return 1.0;
+    if (!p.system->Solve(b, taps, b.size())) return 1.0;
     return Residual(p, b, taps);
 }
 
@@ -168,13 +169,13 @@ ToeplitzSystem::ToeplitzSystem(std::span<const double> r)
     m_ok = true;
 }
 
-bool ToeplitzSystem::Solve(std::span<const double> b, std::span<double> x) const {
-    const size_t m = m_r.size();
+bool ToeplitzSystem::Solve(std::span<const double> b, std::span<double> x, size_t order) const {
+    const size_t m = order > 0 ? std::min(order, m_r.size()) : m_r.size();
     if (!m_ok || b.size() < m || x.size() < m) return false;
     x[0] = b[0] / m_r[0];
     if (m_kept) {
         for (size_t n = 1; n < m; ++n) {
-            const double correction = b[n] - Dot(&m_reversed[m - 1 - n], x.data(), n);
+            const double correction = b[n] - Dot(&m_reversed[m_r.size() - 1 - n], x.data(), n);
             const double* backward = &m_backward[n * (n + 1) / 2];
             x[n] = 0.0;
             for (size_t i = 0; i <= n; ++i) x[i] += correction * backward[i];
@@ -183,8 +184,8 @@ bool ToeplitzSystem::Solve(std::span<const double> b, std::span<double> x) const
         std::vector<double> f(m, 0.0), next(m, 0.0);
         f[0] = 1.0 / m_r[0];
         for (size_t n = 1; n < m; ++n) {
-            const double ef = Dot(&m_reversed[m - 1 - n], f.data(), n);
-            const double ex = Dot(&m_reversed[m - 1 - n], x.data(), n);
+            const double ef = Dot(&m_reversed[m_r.size() - 1 - n], f.data(), n);
+            const double ex = Dot(&m_reversed[m_r.size() - 1 - n], x.data(), n);
             const double denominator = 1.0 - ef * ef;
             if (!(std::fabs(denominator) > 1e-300)) return false;
             for (size_t i = 0; i <= n; ++i) next[i] = (f[i] - ef * f[n - i]) / denominator;
@@ -223,15 +224,20 @@ double PreEchoDb(std::span<const Complex> response, std::span<const double> taps
     for (size_t k = 0; k < spectrum.size() && k < response.size(); ++k) spectrum[k] *= response[k];
     const std::vector<double> y = InverseReal(spectrum, kSizeB);
     const long n = static_cast<long>(y.size());
+    // Searches ask this many times per design: one pass for the peak and the whole, and the
+    // window ahead of the peak wrapped by hand.
     long peak = 0;
-    double total = 0.0;
+    double total = 0.0, top = n > 0 ? std::fabs(y[0]) : 0.0;
     for (long i = 0; i < n; ++i) {
-        total += y[static_cast<size_t>(i)] * y[static_cast<size_t>(i)];
-        if (std::fabs(y[static_cast<size_t>(i)]) > std::fabs(y[static_cast<size_t>(peak)])) peak = i;
+        const double v = y[static_cast<size_t>(i)];
+        total += v * v;
+        if (std::fabs(v) > top) top = std::fabs(v), peak = i;
     }
     double pre = 0.0;
-    for (long d = kSampleRate / 1000; d <= kSampleRate / 10; ++d) {
-        const double v = CircularAt(y, peak - d);
+    for (long d = kSampleRate / 1000; d <= kSampleRate / 10 && d < n; ++d) {
+        long i = peak - d;
+        if (i < 0) i += n;
+        const double v = y[static_cast<size_t>(i)];
         pre += v * v;
     }
     return 10.0 * std::log10(std::max(pre, 1e-300) / std::max(total, 1e-300));
@@ -297,16 +303,17 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         int version;
         std::vector<double> db, magnitude;
         std::vector<Complex> minimum;  // made when first asked for
+        std::vector<double> cepstrum;  // of the magnitude, for a zero-phase correction's detail
     };
     std::deque<Limited> limited;  // references stay valid as it grows
-    auto limitedFor = [&](double ceiling, bool minimum) -> const Limited& {
+    auto limitedFor = [&](double ceiling, bool minimum) -> Limited& {
         auto it = std::find_if(limited.begin(), limited.end(),
                                [&](const Limited& l) { return l.ceiling == ceiling && l.version == loweredVersion; });
         if (it == limited.end()) {
             const std::vector<double> db = LimitedMagnitude(req, ceiling, lowered);
             std::vector<double> magnitude(db.size());
             for (size_t k = 0; k < db.size(); ++k) magnitude[k] = std::pow(10.0, db[k] / 20.0);
-            limited.push_back({ceiling, loweredVersion, db, std::move(magnitude), {}});
+            limited.push_back({ceiling, loweredVersion, db, std::move(magnitude), {}, {}});
             it = limited.end() - 1;
         }
         if (minimum && it->minimum.empty()) it->minimum = MinimumPhase(it->magnitude, kSizeB);
@@ -316,10 +323,12 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     // (0: none), when its ringing ahead of the delay is heard as pre-echo.
     int evenBelow = std::max(0, req.evenBelow);
     auto desiredFor = [&](Shape shape, double ceiling) {
-        const Limited& l = limitedFor(ceiling, shape != Shape::Zero);
+        Limited& l = limitedFor(ceiling, shape != Shape::Zero);
         std::vector<Complex> desired;
         if (shape == Shape::Zero && evenBelow > 0) {
-            desired = MinimumPhase(l.magnitude, kSizeB, evenBelow);
+            // The search asks for one magnitude at several quefrencies.
+            if (l.cepstrum.empty()) l.cepstrum = RealCepstrum(l.magnitude, kSizeB);
+            desired = MinimumPhaseOfCepstrum(l.cepstrum, evenBelow);
         } else if (shape == Shape::Zero) {
             desired.assign(l.magnitude.begin(), l.magnitude.end());
         } else {
@@ -331,9 +340,14 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     };
 
     // A zero-phase correction may keep its first `skip` taps at zero (pre-echo, below): the fit
-    // then has the rest, its delay counted from the first of them.
+    // then has the rest, its delay counted from the first of them. The matrix is factored for
+    // all the taps once: a shorter fit solves a leading part of it.
     int skip = 0, fitTaps = taps;
-    auto build = [&](Shape sh, double c) { return BuildProblem(desiredFor(sh, c), weight, fitTaps, sh == Shape::Minimum, plain); };
+    auto build = [&](Shape sh, double c) {
+        Problem p = BuildProblem(desiredFor(sh, c), weight, taps, sh == Shape::Minimum, plain);
+        p.order = fitTaps;
+        return p;
+    };
     Shape shape;
     int delay = 0;
     double ceiling = maxBoost;
@@ -491,58 +505,97 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         }
     }
     const bool echoes = shape == Shape::Zero && !phase && !req.response.empty();
-    // Ahead of the delay only `lead` taps may differ from zero (a refit keeps its design's).
-    auto lead = [&](int taken) {
+    // Ahead of the delay only `lead` taps may differ from zero (a refit keeps its design's). The
+    // fit of the other taps solves a leading part of the same factored system.
+    auto setLead = [&](int taken) {
         const int whole = delay + skip;
         skip = std::clamp(whole - taken, 0, whole);
         delay = whole - skip;
         fitTaps = taps - skip;
-        plain.reset();
-        problem = build(shape, ceiling);
-        return SolveForDelay(problem, delay, coefficients);
+        problem.order = fitTaps;
     };
-    if (echoes && req.lead > 0 && req.lead < delay) residual = lead(req.lead);
+    if (echoes && req.lead > 0 && req.lead < delay) {
+        setLead(req.lead);
+        residual = SolveForDelay(problem, delay, coefficients);
+    }
     auto echoing = [&] { return PreEchoDb(req.response, coefficients) > req.preEchoLimitDb; };
+    // What a search step tried, so that a value it meets again (the rounding repeats some) and the
+    // one it ends on are not made again.
+    struct Tried {
+        int value;
+        bool echoing;
+        double residual;
+        std::vector<double> taps;
+        Problem problem;
+    };
     // A zero-phase correction rings as long ahead of its delay as after it: the narrow boosts and
     // cuts ring longest, and ahead of the sound that is pre-echo. Their detail (the cepstrum from
     // a quefrency on) is made minimum phase, so it rings after the sound only; the broad shape
     // stays zero phase. The quefrency is the highest that keeps the pre-echo within the limit
     // (halving on a log scale: the pre-echo grows with it); at 1 the whole correction is minimum
-    // phase behind the delay.
+    // phase behind the delay. Returns whether the pre-echo still passes the limit.
     auto lowerFold = [&] {
         double lo = 0.0, hi = std::log2(double(evenBelow > 0 ? evenBelow : std::max(2, taps / 2)));
-        for (int step = 0; step < 6; ++step) {
+        std::vector<Tried> tried;
+        auto at = [](double x) { return std::max(1, int(std::lround(std::exp2(x)))); };
+        auto trial = [&](double x) -> Tried& {
+            const int value = at(x);
+            for (Tried& t : tried)
+                if (t.value == value) return t;
+            evenBelow = value;
+            Tried t{value, false, 0.0, {}, build(shape, ceiling)};
+            t.residual = SolveForDelay(t.problem, delay, t.taps);
+            t.echoing = PreEchoDb(req.response, t.taps) > req.preEchoLimitDb;
+            tried.push_back(std::move(t));
+            return tried.back();
+        };
+        // A refit comes here when its design's quefrency and a shorter reach ahead were not
+        // enough, and often nothing is: the whole correction behind the delay is tried first.
+        const int steps = req.evenBelow > 0 && trial(0.0).echoing ? 0 : 6;
+        for (int step = 0; step < steps; ++step) {
             const double mid = 0.5 * (lo + hi);
-            evenBelow = std::max(1, int(std::lround(std::exp2(mid))));
-            problem = build(shape, ceiling);
-            SolveForDelay(problem, delay, coefficients);
-            (echoing() ? hi : lo) = mid;
+            (trial(mid).echoing ? hi : lo) = mid;
         }
-        evenBelow = std::max(1, int(std::lround(std::exp2(lo))));
-        problem = build(shape, ceiling);
-        residual = SolveForDelay(problem, delay, coefficients);
+        Tried& kept = trial(lo);
+        evenBelow = kept.value;
+        problem = std::move(kept.problem);
+        coefficients = std::move(kept.taps);
+        residual = kept.residual;
+        return kept.echoing;
     };
     // The fit, free ahead of the delay, also puts energy there to follow what the taps behind it
     // cannot (a refit leaning on a narrow dip does): fewer taps ahead of it then, the most that
     // keep within the limit (the last millisecond ahead is not pre-echo).
     auto lowerLead = [&] {
         int few = std::min(delay, kSampleRate / 1000), many = delay;
+        std::vector<Tried> tried;
+        auto trial = [&](int value) -> Tried& {
+            for (Tried& t : tried)
+                if (t.value == value) return t;
+            setLead(value);
+            Tried t{value, false, 0.0, {}, {}};
+            t.residual = SolveForDelay(problem, delay, t.taps);
+            t.echoing = PreEchoDb(req.response, t.taps) > req.preEchoLimitDb;
+            tried.push_back(std::move(t));
+            return tried.back();
+        };
         for (int step = 0; step < 6 && many - few > 1; ++step) {
             const int mid = (few + many) / 2;
-            lead(mid);
-            (echoing() ? many : few) = mid;
+            (trial(mid).echoing ? many : few) = mid;
         }
-        residual = lead(few);
+        Tried& kept = trial(few);
+        setLead(few);
+        coefficients = std::move(kept.taps);
+        residual = kept.residual;
+        return kept.echoing;
     };
     // A first design finds how much of the detail must ring after the sound; a refit, asked the
     // same detail, keeps that and first holds the fit's own reach ahead of the delay.
     if (echoes && echoing()) {
         if (req.evenBelow > 0) {
-            lowerLead();
-            if (echoing()) lowerFold();
+            if (lowerLead()) lowerFold();
         } else {
-            lowerFold();
-            if (echoing()) lowerLead();
+            if (lowerFold()) lowerLead();
         }
     }
     if (phase) {

@@ -66,12 +66,16 @@ std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<co
     return out;
 }
 
-std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n, int evenBelow) {
+std::vector<double> RealCepstrum(std::span<const double> magnitude, int n) {
     const size_t bins = static_cast<size_t>(n / 2 + 1);
     std::vector<Complex> logMagnitude(bins);
     for (size_t k = 0; k < bins && k < magnitude.size(); ++k)
         logMagnitude[k] = Complex(std::log(std::max(magnitude[k], 1e-12)), 0.0);
-    std::vector<double> cepstrum = InverseReal(logMagnitude, n);
+    return InverseReal(logMagnitude, n);
+}
+
+std::vector<Complex> MinimumPhaseOfCepstrum(std::vector<double> cepstrum, int evenBelow) {
+    const int n = static_cast<int>(cepstrum.size());
     // Fold the cepstrum onto positive quefrencies: the causal part of log H.
     const int from = std::clamp(evenBelow, 1, n / 2);
     for (int i = from; i < n / 2; ++i) {
@@ -81,6 +85,10 @@ std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n, int 
     std::vector<Complex> result = ForwardReal(cepstrum);
     for (Complex& c : result) c = std::exp(c);
     return result;
+}
+
+std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n, int evenBelow) {
+    return MinimumPhaseOfCepstrum(RealCepstrum(magnitude, n), evenBelow);
 }
 
 std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const SmoothingSettings& magn,

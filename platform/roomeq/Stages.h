@@ -81,6 +81,10 @@ std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<co
 // magnitude: n/2 + 1 bins. With `evenBelow` > 1, the cepstrum's quefrencies below it stay even: the
 // broad shape of the magnitude keeps zero phase, only its detail (what rings longer) gets minimum phase.
 std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n, int evenBelow = 0);
+// The same in two steps, for one magnitude asked at several `evenBelow`: its real cepstrum (n
+// points), then the spectrum of that cepstrum folded from `evenBelow` on.
+std::vector<double> RealCepstrum(std::span<const double> magnitude, int n);
+std::vector<Complex> MinimumPhaseOfCepstrum(std::vector<double> cepstrum, int evenBelow = 0);
 // Magnitude smoothed by `magn`, excess phase complex-smoothed by `phase`; `excess` receives the
 // smoothed excess-phase component when given.
 std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const SmoothingSettings& magn,
@@ -132,8 +136,10 @@ public:
     bool ok() const { return m_ok; }
     size_t size() const { return m_r.size(); }
     double diagonal() const { return m_r.empty() ? 0.0 : m_r[0]; }
-    // False when the matrix is singular or the solution is not finite.
-    bool Solve(std::span<const double> b, std::span<double> x) const;
+    // False when the matrix is singular or the solution is not finite. `order` > 0 solves the
+    // leading order x order system alone (a shorter fit of the same weight): its factors are the
+    // first of the whole's.
+    bool Solve(std::span<const double> b, std::span<double> x, size_t order = 0) const;
 
 private:
     std::vector<double> m_r, m_reversed;  // first column, and reversed for forward dot products
