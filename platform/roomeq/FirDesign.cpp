@@ -221,7 +221,12 @@ double PreEchoDb(std::span<const Complex> response, std::span<const double> taps
     for (size_t i = 0; i < taps.size() && i < buffer.size(); ++i) buffer[i] = taps[i];
     std::vector<Complex> spectrum(kBinsB);
     ForwardReal(kSizeB, buffer.data(), spectrum.data());
-    for (size_t k = 0; k < spectrum.size() && k < response.size(); ++k) spectrum[k] *= response[k];
+    // Written out: the library's product checks every bin for infinities, and searches ask this
+    // many times per design.
+    for (size_t k = 0; k < spectrum.size() && k < response.size(); ++k) {
+        const double re = spectrum[k].real(), im = spectrum[k].imag();
+        spectrum[k] = Complex(re * response[k].real() - im * response[k].imag(), re * response[k].imag() + im * response[k].real());
+    }
     const std::vector<double> y = InverseReal(spectrum, kSizeB);
     const long n = static_cast<long>(y.size());
     // Searches ask this many times per design: one pass for the peak and the whole, and the
@@ -521,6 +526,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     auto echoing = [&] { return PreEchoDb(req.response, coefficients) > req.preEchoLimitDb; };
     // What a search step tried, so that a value it meets again (the rounding repeats some) and the
     // one it ends on are not made again.
+    // Three halvings for each search below, not six: the refits that follow make up most of what
+    // a coarser first step gives away (on sixteen mixed rooms the 1/6-octave flatness moves by
+    // 0.02 dB or less, 0.11 dB in one), and the pre-echo lands a little further under the limit.
+    constexpr int kHalvings = 3;
     struct Tried {
         int value;
         bool echoing;
@@ -551,7 +560,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         };
         // A refit comes here when its design's quefrency and a shorter reach ahead were not
         // enough, and often nothing is: the whole correction behind the delay is tried first.
-        const int steps = req.evenBelow > 0 && trial(0.0).echoing ? 0 : 6;
+        const int steps = req.evenBelow > 0 && trial(0.0).echoing ? 0 : kHalvings;
         for (int step = 0; step < steps; ++step) {
             const double mid = 0.5 * (lo + hi);
             (trial(mid).echoing ? hi : lo) = mid;
@@ -579,7 +588,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             tried.push_back(std::move(t));
             return tried.back();
         };
-        for (int step = 0; step < 6 && many - few > 1; ++step) {
+        for (int step = 0; step < kHalvings && many - few > 1; ++step) {
             const int mid = (few + many) / 2;
             (trial(mid).echoing ? many : few) = mid;
         }

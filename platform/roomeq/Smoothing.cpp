@@ -83,7 +83,7 @@ std::vector<Complex> MinimumPhaseOfCepstrum(std::vector<double> cepstrum, int ev
         cepstrum[static_cast<size_t>(n - i)] = 0.0;
     }
     std::vector<Complex> result = ForwardReal(cepstrum);
-    for (Complex& c : result) c = std::exp(c);
+    for (Complex& c : result) c = std::polar(std::exp(c.real()), c.imag());
     return result;
 }
 
