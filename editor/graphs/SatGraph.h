@@ -23,6 +23,8 @@ public:
 
     void setPlot(SatGraphPlot plot);
     const SatGraphPlot& plot() const { return m_plot; }
+    // The scale of the frame shown last: curves, handles and read-outs on this graph map with it.
+    const GraphScale& scale() const { return m_plot.frame.scale; }
 
     SatPlotArea* Picture1 = nullptr;
     std::array<QLabel*, 5> LblFreqGraph{};

@@ -2,19 +2,20 @@
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatChannelResponse.h"
 #include "editor/graphs/SatResponses.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace editor::graphs {
 namespace Info = common::Info;
 
 namespace {
-
-GraphScale g_scale;
 
 constexpr std::array<double, 28> kGridFrequencies{
     20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
@@ -24,6 +25,13 @@ constexpr std::array<int, 7> kLevelLabelTop{85, 612, 1139, 1683, 2210, 2737, 326
 constexpr std::array<const char*, 7> kPhaseCaptions{"+180", "+120", "+60", " 0", "-60", "-120", "-180"};
 struct Zoom { double span, step; };
 constexpr std::array<Zoom, 4> kZooms{{{30, 5}, {60, 10}, {90, 15}, {120, 20}}};
+
+// Zoom and shift come from the window's buttons; they are held to their ranges all the same.
+std::pair<int, int> zoomAndShift(int16_t device) {
+    const SatGraphSettings* settings = graphSettings(device);
+    if (!settings) return {1, 0};
+    return {std::clamp<int>(settings->SatGraphZoom, 0, 3), std::clamp<int>(settings->SatGraphShift, 0, 5)};
+}
 
 double roundEven(double v) { return std::nearbyint(v); }
 
@@ -44,22 +52,31 @@ int firstJoinedPoint() {
 
 double GraphScale::x(double hz) const { return hz > 0 ? XPerDecade * std::log10(hz / 20.0) : -10.0; }
 
-GraphScale& graphScale() { return g_scale; }
-void resetGraphScale() { g_scale = GraphScale{}; }
+double GraphScale::hzAt(double x) const { return 20.0 * std::pow(10.0, x / XPerDecade); }
 
-SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h) {
-    SatGraphFrame frame;
+double GraphScale::handleLeft(double hz) const {
+    return ParamBytes::Log10OrFloor(hz / 20.0) * HandleXPerDecade - HandleOffset;
+}
+
+HandleStep dragBandHandle(const GraphScale& s, double left, double top, double dx, double dy, bool withGain) {
+    const double off = s.HandleOffset;
+    HandleStep step;
+    step.left = std::clamp(left + dx - off, -off, s.PlotWidth - off);
+    step.top = top;
+    if (withGain) {
+        const double held = std::clamp(top + dy - off, -off, s.PlotHeight - off);
+        step.db = std::clamp(s.dbAt(held + off), -15.0, 15.0);
+        step.top = s.handleTop(step.db);
+    }
+    // A hair over the cut, so that a point lying on a whole hertz is not taken for the one below.
+    step.hz = std::floor(s.hzAt(step.left + off) + 1e-9);
+    return step;
+}
+
+GraphScale SatGraphScale(int16_t view, int16_t device, double w, double h) {
+    const auto [zoom, shift] = zoomAndShift(device);
+    GraphScale s;
     const bool phase = view != 0;
-    frame.delayNoteVisible = phase;
-    frame.firNoteVisible = false;
-    const SatGraphSettings fallback;
-    const SatGraphSettings* settings = graphSettings(device);
-    if (!settings) settings = &fallback;
-    // Zoom and shift come from the window's buttons; hold them to their ranges all the same.
-    const int zoom = std::clamp<int>(settings->SatGraphZoom, 0, 3);
-    const int shift = std::clamp<int>(settings->SatGraphShift, 0, 5);
-
-    GraphScale& s = g_scale;
     s.XPerDecade = w / (std::log10(20000.0) - std::log10(20.0));
     s.HandleXPerDecade = s.XPerDecade;
     s.HandleOffset = kHandleOffsetPixels;
@@ -73,6 +90,17 @@ SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h)
         s.YPerDb = float(h / kZooms[size_t(zoom)].span);
         s.YZero = double(s.YPerDb) * (kZooms[size_t(zoom)].span / 2 - kZooms[size_t(zoom)].step * float(shift));
     }
+    return s;
+}
+
+SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h) {
+    SatGraphFrame frame;
+    const bool phase = view != 0;
+    frame.delayNoteVisible = phase;
+    frame.firNoteVisible = false;
+    const auto [zoom, shift] = zoomAndShift(device);
+    frame.scale = SatGraphScale(view, device, w, h);
+    const GraphScale& s = frame.scale;
 
     for (int b = 0; b <= 12; ++b) {
         double y;
@@ -99,7 +127,7 @@ SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h)
 
 namespace {
 // One channel total as a 2-pixel curve; `phase` picks the phase view's values and mapping.
-PlotCurve satChannelCurve(int16_t channel, int16_t device, bool phase) {
+PlotCurve satChannelCurve(const GraphScale& scale, int16_t channel, int16_t device, bool phase) {
     PlotCurve c;
     c.width = 2;
     c.rgb = channelRgb(channel);
@@ -110,18 +138,22 @@ PlotCurve satChannelCurve(int16_t channel, int16_t device, bool phase) {
     const auto& values = phase ? total.phase : total.magnitude;
     for (int i = firstJoinedPoint(); i < kGridPoints; ++i) {
         const double v = values[size_t(i)];
-        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]),
-                            phase ? g_scale.yPhase(v) : roundEven(g_scale.yMagnitude(v))});
+        c.points.push_back({roundEven(scale.XPerDecade * axis[size_t(i)]),
+                            phase ? scale.yPhase(v) : roundEven(scale.yMagnitude(v))});
     }
     return c;
 }
 }  // namespace
 
-PlotCurve DrawSatChannelMagnitude(int16_t channel, int16_t device) { return satChannelCurve(channel, device, false); }
+PlotCurve DrawSatChannelMagnitude(const GraphScale& scale, int16_t channel, int16_t device) {
+    return satChannelCurve(scale, channel, device, false);
+}
 
-PlotCurve DrawSatChannelPhase(int16_t channel, int16_t device) { return satChannelCurve(channel, device, true); }
+PlotCurve DrawSatChannelPhase(const GraphScale& scale, int16_t channel, int16_t device) {
+    return satChannelCurve(scale, channel, device, true);
+}
 
-PlotCurve DrawExtIrMagnitude(int16_t device, int16_t slot) {
+PlotCurve DrawExtIrMagnitude(const GraphScale& scale, int16_t device, int16_t slot) {
     PlotCurve c;
     c.rgb = kExtIrRgb;
     const SatDeviceResponses* r = deviceResponses(device);
@@ -129,13 +161,13 @@ PlotCurve DrawExtIrMagnitude(int16_t device, int16_t slot) {
     const auto& grid = frequencyGrid();
     const auto& mag = r->ExternalIrSlots[size_t(slot)].magnitude;
     for (int i = 0; i < kGridPoints && size_t(i) < mag.size(); ++i) {
-        const double x = grid.frequency[size_t(i)] == 0 ? -10 : g_scale.XPerDecade * grid.axis[size_t(i)];
-        c.points.push_back({roundEven(x), roundEven(g_scale.yMagnitude(mag[size_t(i)]))});
+        const double x = grid.frequency[size_t(i)] == 0 ? -10 : scale.XPerDecade * grid.axis[size_t(i)];
+        c.points.push_back({roundEven(x), roundEven(scale.yMagnitude(mag[size_t(i)]))});
     }
     return c;
 }
 
-PlotCurve DrawExtIrPhase(int16_t device, int16_t slot) {
+PlotCurve DrawExtIrPhase(const GraphScale& scale, int16_t device, int16_t slot) {
     PlotCurve c;
     c.rgb = kExtIrRgb;
     const SatDeviceResponses* r = deviceResponses(device);
@@ -143,11 +175,11 @@ PlotCurve DrawExtIrPhase(int16_t device, int16_t slot) {
     const auto& axis = frequencyGrid().axis;
     const auto& ph = r->ExternalIrSlots[size_t(slot)].phaseDegrees;
     for (int i = firstJoinedPoint(); i < kGridPoints && size_t(i) < ph.size(); ++i)
-        c.points.push_back({roundEven(g_scale.XPerDecade * axis[size_t(i)]), g_scale.yPhase(ph[size_t(i)])});
+        c.points.push_back({roundEven(scale.XPerDecade * axis[size_t(i)]), scale.yPhase(ph[size_t(i)])});
     return c;
 }
 
-std::vector<PlotCurve> DrawSatGraphCurves(int16_t device, int16_t channel) {
+std::vector<PlotCurve> DrawSatGraphCurves(const GraphScale& scale, int16_t device, int16_t channel) {
     std::vector<PlotCurve> curves;
     const SatGraphSettings* s = graphSettings(device);
     const SatDeviceResponses* r = deviceResponses(device);
@@ -155,8 +187,9 @@ std::vector<PlotCurve> DrawSatGraphCurves(int16_t device, int16_t channel) {
     const bool phase = s->SatGraphPhase != 0;
     const int page = s->EditPage;
     if (page >= 0 && page < kExtIrSlots && r->ExternalIrSlots[size_t(page)].On == 1)
-        curves.push_back(phase ? DrawExtIrPhase(device, int16_t(page)) : DrawExtIrMagnitude(device, int16_t(page)));
-    curves.push_back(phase ? DrawSatChannelPhase(channel, device) : DrawSatChannelMagnitude(channel, device));
+        curves.push_back(phase ? DrawExtIrPhase(scale, device, int16_t(page))
+                               : DrawExtIrMagnitude(scale, device, int16_t(page)));
+    curves.push_back(phase ? DrawSatChannelPhase(scale, channel, device) : DrawSatChannelMagnitude(scale, channel, device));
     return curves;
 }
 
@@ -166,7 +199,7 @@ SatGraphPlot BuildSatGraphPlot(int16_t device, int16_t channel, double width, do
     plot.frame = DrawSatGraphGrid(s ? s->SatGraphPhase : 0, device, width, height);
     if (!s) return plot;
     auto append = [&](int16_t c) {
-        for (PlotCurve& curve : DrawSatGraphCurves(device, c)) plot.curves.push_back(std::move(curve));
+        for (PlotCurve& curve : DrawSatGraphCurves(plot.frame.scale, device, c)) plot.curves.push_back(std::move(curve));
     };
     if (channel == 1 || channel == 2) {
         const uint8_t bridged = editor::DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode];

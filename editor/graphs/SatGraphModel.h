@@ -9,10 +9,11 @@
 // The widget only paints this.
 namespace editor::graphs {
 
-// The scale of the graph drawn last; band handles and read-outs read it.
+// How one graph maps frequency, dB and degrees to its plot area and back. Each graph keeps the
+// scale of its own last frame; band handles and read-outs ask the graph they lie on.
 struct GraphScale {
     double XPerDecade = 0;        // plot units per decade; 20 Hz at x = 0
-    double HandleXPerDecade = 0;  // kept by the edit windows' own graphs only
+    double HandleXPerDecade = 0;  // the band handles' copy of it
     double YZero = 0;             // y of 0 dB or 0 degrees
     float YPerDb = 0;
     float YPerDegree = 0;
@@ -22,9 +23,30 @@ struct GraphScale {
     double x(double hz) const;                 // 20 Hz at 0, 20 kHz at the right edge
     double yMagnitude(double db) const { return YZero - YPerDb * db; }
     double yPhase(double degrees) const { return YZero - YPerDegree * degrees; }
+    // The other way: the frequency at x (20 Hz at 0), the level or phase at y.
+    double hzAt(double x) const;
+    double dbAt(double y) const { return (YZero - y) / double(YPerDb); }
+    double degreesAt(double y) const { return (YZero - y) / double(YPerDegree); }
+
+    // A band handle's label: its top-left for a point of the magnitude view.
+    double handleLeft(double hz) const;
+    double handleTop(double db) const { return yMagnitude(db) - HandleOffset; }
 };
-GraphScale& graphScale();
-void resetGraphScale();
+
+// One step of a band handle dragged on the magnitude view: the label's new top-left, and the
+// frequency (whole Hz, cut) and level its point now stands for. The point stays inside the plot;
+// with `withGain` the level is held within -15..+15 dB and the label sits on it, without the
+// label keeps its height.
+struct HandleStep {
+    double left = 0, top = 0;
+    double hz = 0;
+    double db = 0;
+};
+HandleStep dragBandHandle(const GraphScale& scale, double left, double top, double dx, double dy, bool withGain);
+
+// The scale a frame of the SAT graph sets for view 0 (magnitude) or phase, for a plot area of
+// width x height units, with the device's zoom and shift.
+GraphScale SatGraphScale(int16_t view, int16_t device, double width, double height);
 
 struct PlotLine { double x1, y1, x2, y2; };
 
@@ -35,6 +57,7 @@ struct PlotCurve {
 };
 
 struct SatGraphFrame {
+    GraphScale scale;                           // what the curves and handles map with
     std::vector<PlotLine> gridLines;            // pen 1, RGB(80, 80, 80)
     bool delayNoteVisible = false;              // "Delay's phase not shown"
     bool firNoteVisible = false;                // "FIR's phase not shown"
@@ -53,15 +76,15 @@ inline constexpr uint32_t kExtIrRgb = 0xA0A0A0;
 inline constexpr double kHandleOffsetPixels = 4;  // 60 twips
 
 // The frame for view 0 (magnitude) or phase, for a plot area of width x height units, with the
-// device's zoom and shift; writes graphScale().
+// device's zoom and shift, and the scale it sets.
 SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double width, double height);
 
-// Curves of one channel in the device's view, the page's external IR first.
-std::vector<PlotCurve> DrawSatGraphCurves(int16_t device, int16_t channel);
-PlotCurve DrawSatChannelMagnitude(int16_t channel, int16_t device);
-PlotCurve DrawSatChannelPhase(int16_t channel, int16_t device);
-PlotCurve DrawExtIrMagnitude(int16_t device, int16_t slot);
-PlotCurve DrawExtIrPhase(int16_t device, int16_t slot);
+// Curves of one channel in the device's view on the frame's scale, the page's external IR first.
+std::vector<PlotCurve> DrawSatGraphCurves(const GraphScale& scale, int16_t device, int16_t channel);
+PlotCurve DrawSatChannelMagnitude(const GraphScale& scale, int16_t channel, int16_t device);
+PlotCurve DrawSatChannelPhase(const GraphScale& scale, int16_t channel, int16_t device);
+PlotCurve DrawExtIrMagnitude(const GraphScale& scale, int16_t device, int16_t slot);
+PlotCurve DrawExtIrPhase(const GraphScale& scale, int16_t device, int16_t slot);
 
 // Frame, channel totals and curves of one redraw: channel 0 the input side, 1 or 2 the output
 // page (both outputs unless bridged); any other channel the frame alone.

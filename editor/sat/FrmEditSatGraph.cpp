@@ -63,13 +63,7 @@ double oneDecimal(double v) { return std::nearbyint(v * 10.0) / 10.0; }
 }  // namespace
 
 graphs::GraphScale FrmEditSat::ownScale(int16_t view) const {
-    // The graph code keeps one scale for the graph drawn last; this window works out its own
-    // from its device's zoom and shift, so another window's redraw never moves its mapping.
-    const graphs::GraphScale saved = graphs::graphScale();
-    graphs::DrawSatGraphGrid(view, m_device, Picture1->width(), Picture1->height());
-    graphs::GraphScale mine = graphs::graphScale();
-    graphs::graphScale() = saved;
-    return mine;
+    return graphs::SatGraphScale(view, m_device, Picture1->width(), Picture1->height());
 }
 
 void FrmEditSat::wireFrameAndView() {
@@ -192,7 +186,7 @@ void FrmEditSat::AdaptCursor(int16_t device) {
     const auto& params = DeviceImages::state().SatParams[size_t(device)];
     const auto place = [&](int b, uint8_t code) {
         const double gain = double(code & 0x7F) / 2.0 - 15.0;
-        const int top = int(std::lround(scale.YZero - double(scale.YPerDb) * gain - scale.HandleOffset));
+        const int top = int(std::lround(scale.handleTop(gain)));
         QWidget* h = Label5[size_t(b)];
         if (h->y() != top) h->move(h->x(), top);
     };
@@ -336,7 +330,7 @@ QString FrmEditSat::ComposeReadout_SAT(int x, int y) {
         return QString();
     }
     const double xPlot = double(x) / platform::kTwipsPerPixel;
-    const double f = oneDecimal(20.0 * std::pow(10.0, xPlot / m_readoutScale.XPerDecade));
+    const double f = oneDecimal(m_readoutScale.hzAt(xPlot));
     const int16_t i = ParamBytes::NearestFrequencyIndex(f);
     const auto& grid = graphs::frequencyGrid();
     const double shownFrequency = oneDecimal(size_t(i) < grid.frequency.size() ? grid.frequency[size_t(i)] : f);

@@ -234,11 +234,7 @@ void FrmEditSat::paintPeqBand(int16_t b, const MES::PeqLook& look) {
     FaderEq[i]->placeKnob();
 
     // The handle's point sits on the band's frequency and gain on this window's own scale.
-    const graphs::GraphScale& scale = handleScale();
-    const double gain = platform::dsp::PeqGainDbFromCode(uint8_t(MES::kPeqSliderMax - Slider2[i]->value()));
-    const double hz = look.frequencyText.toDouble();
-    const QPoint at(int(std::lround(ParamBytes::Log10OrFloor(hz / 20.0) * scale.XPerDecade - scale.HandleOffset)),
-                    int(std::lround(scale.yMagnitude(gain) - scale.HandleOffset)));
+    const QPoint at(int(std::lround(look.handleLeft)), int(std::lround(look.handleTop)));
     if (Label5[i]->pos() != at) Label5[i]->move(at);
 
     enable(LblEQType[i], true);
@@ -529,28 +525,22 @@ void FrmEditSat::Label5_MouseMove(int16_t b, double x, double y) {
     if (!withGain && !shapeWithoutGain(shape)) return;
     const graphs::GraphScale& scale = handleScale();
     if (scale.XPerDecade <= 0 || scale.YPerDb <= 0) return;
-    const double off = scale.HandleOffset;
     platform::ClickableLabel* handle = Label5[size_t(b)];
-    const double left = std::clamp(handle->x() + x - off, -off, scale.PlotWidth - off);
-    double top = handle->y();
+    const graphs::HandleStep step = graphs::dragBandHandle(scale, handle->x(), handle->y(), x, y, withGain);
     QString gainText = TxtEqGain[size_t(b)]->text();
     if (withGain) {
-        top = std::clamp(top + y - off, -off, scale.PlotHeight - off);
-        const double g = std::clamp((scale.YZero - top - off) / double(scale.YPerDb), -15.0, 15.0);
-        top = scale.yMagnitude(g) - off;
         // The read-out shows tenths cut toward minus infinity; the band takes the fader's 0.5 dB.
-        const double tenths = std::floor(g * 10.0 + 1e-9) / 10.0;
+        const double tenths = std::floor(step.db * 10.0 + 1e-9) / 10.0;
         gainText = MES::decimalText(tenths);
         TxtEqGain[size_t(b)]->setText(gainText);
         setSlider(Slider2[size_t(b)], int(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, MES::kPeqSliderMax)));
     }
-    const double hz = std::floor(20.0 * std::pow(10.0, (left + off) / scale.XPerDecade) + 1e-9);
-    const QString frequencyText =
-        QString::number(int(std::clamp(hz, double(platform::dsp::kPeqFrequencyMinHz), double(platform::dsp::kPeqFrequencyMaxHz))));
+    const QString frequencyText = QString::number(
+        int(std::clamp(step.hz, double(platform::dsp::kPeqFrequencyMinHz), double(platform::dsp::kPeqFrequencyMaxHz))));
     TxtEqFreq[size_t(b)]->setText(frequencyText);
     LblFreqGain->setText(QStringLiteral("Freq=") + frequencyText + QStringLiteral("Hz; Gain=") + gainText +
                          QStringLiteral("dB"));
-    handle->move(int(std::lround(left)), int(std::lround(top)));
+    handle->move(int(std::lround(step.left)), int(std::lround(step.top)));
     LoadPEQ_SAT(device, b, *channel);
 }
 

@@ -71,7 +71,9 @@ void takeBand(int16_t device, int16_t channel, int16_t band) {
     std::optional<PeqControls> controls;
     if (g_view.controls) controls = g_view.controls(device, band);
     PeqLook look;
-    storeBand(device, band, channel, peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look));
+    const graphs::GraphScale scale = g_view.handleScale ? g_view.handleScale(device) : graphs::GraphScale{};
+    storeBand(device, band, channel,
+              peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look, scale));
     if (g_view.paint) g_view.paint(device, band, look);
 }
 
@@ -161,7 +163,7 @@ PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes) {
 }
 
 std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const std::array<uint8_t, 5>& image,
-                                           PeqLook& look) {
+                                           PeqLook& look, const graphs::GraphScale& scale) {
     const std::optional<double> typed = parseEntryNumber(controls.frequencyText);
     const double frequency = typed ? *typed : double(dsp::PeqFrequencyFromBytes(image[kFreqHigh], image[kFreqLow]));
     const int hz = int(std::trunc(std::clamp(frequency, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz))));
@@ -176,9 +178,8 @@ std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const st
     look.gainText = peqGainText(position);
     look.frequencyText = QString::number(hz);
     look.knobTopTwips = (position - 1) / 60.0 * 1200.0 + 660.0;
-    const graphs::GraphScale& scale = graphs::graphScale();
-    look.handleTop = scale.YZero - scale.YPerDb * dsp::PeqGainDbFromCode(gainCode) - scale.HandleOffset;
-    look.handleLeft = ParamBytes::Log10OrFloor(hz / 20.0) * scale.HandleXPerDecade - scale.HandleOffset;
+    look.handleTop = scale.handleTop(dsp::PeqGainDbFromCode(gainCode));
+    look.handleLeft = scale.handleLeft(hz);
     look.bypassed = bypassed;
     look.qEnabled.reset();
     look.gainEnabled.reset();

@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/graphs/SatGraphModel.h"
 #include "editor/sat/ModEditSat.h"
 
 #include <QString>
@@ -49,6 +50,8 @@ struct PeqView {
     std::function<void(int16_t device, int16_t band, const PeqControls&)> setControls;
     std::function<void(int16_t device, int16_t band, const PeqLook&)> paint;
     std::function<void(int16_t device, int16_t band, bool bypassed)> paintBypass;
+    // The scale of the graph the band's handle lies on.
+    std::function<graphs::GraphScale(int16_t device)> handleScale;
 };
 PeqView& peqView();
 void resetPeqView();
@@ -62,9 +65,10 @@ QString peqGainText(int16_t gainPosition);    // (61 - position) / 2 - 15 dB
 PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes);
 // Send's steps on the values: the frequency text that is not a number takes the image's frequency,
 // it is held within 20..20000 Hz and cut to whole Hz; the gain keeps the image's bypass bit.
-// Returns the band's five new bytes; fills `look` with what the window shows.
+// Returns the band's five new bytes; fills `look` with what the window shows, the handle placed on
+// `scale`.
 std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const std::array<uint8_t, 5>& image,
-                                           PeqLook& look);
+                                           PeqLook& look, const graphs::GraphScale& scale = {});
 
 std::array<uint8_t, 5> peqBandBytes(int16_t device, int16_t band, int16_t channel);
 

@@ -23,6 +23,10 @@ void installWindowPeqView() {
     view.paintBypass = [](int16_t device, int16_t band, bool bypassed) {
         if (FrmEditSat* w = EditSatTables::windowOf(device)) w->paintPeqBandBypass(band, bypassed);
     };
+    view.handleScale = [](int16_t device) {
+        FrmEditSat* w = EditSatTables::windowOf(device);
+        return w ? w->handleScale() : graphs::GraphScale{};
+    };
 }
 
 namespace View {

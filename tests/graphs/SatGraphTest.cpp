@@ -31,7 +31,6 @@ protected:
         resetSatResponses();
         resetPhaseFolding();
         resetFrequencyGrid();
-        resetGraphScale();
         resetSatGraphHooks();
         satGraphHooks().graphFor = [this](int16_t device) { return device == kDevice ? &graph : nullptr; };
         uint8_t* p = params();
@@ -75,7 +74,7 @@ TEST(SatGraphFrame, ScalesAndLabelsForEveryZoomAndShift) {
             graphSettings(kDevice)->SatGraphZoom = int16_t(zoom);
             graphSettings(kDevice)->SatGraphShift = int16_t(shift);
             const SatGraphFrame f = DrawSatGraphGrid(0, kDevice, w, h);
-            const GraphScale& s = graphScale();
+            const GraphScale& s = f.scale;
             EXPECT_DOUBLE_EQ(s.XPerDecade, w / 3);
             EXPECT_DOUBLE_EQ(s.HandleXPerDecade, w / 3);
             EXPECT_FLOAT_EQ(s.YPerDb, float(h / kZooms[zoom].span));
@@ -107,7 +106,7 @@ TEST(SatGraphFrame, WorkedLabelSets) {
         const SatGraphFrame f = DrawSatGraphGrid(0, kDevice, 823, 214);
         EXPECT_EQ(std::vector<std::string>(f.levelCaptions.begin(), f.levelCaptions.end()), c.captions);
         if (c.zoom == 0 && c.shift == 5) {
-            EXPECT_LT(graphScale().YZero, 0);
+            EXPECT_LT(f.scale.YZero, 0);
         }
     }
     const SatGraphFrame phase = DrawSatGraphGrid(1, kDevice, 823, 214);
@@ -115,8 +114,57 @@ TEST(SatGraphFrame, WorkedLabelSets) {
               (std::vector<std::string>{"+180", "+120", "+60", " 0", "-60", "-120", "-180"}));
     EXPECT_TRUE(phase.delayNoteVisible);
     EXPECT_FALSE(phase.firNoteVisible);
-    EXPECT_FLOAT_EQ(graphScale().YPerDegree, float(214.0 / 360));
-    EXPECT_NEAR(graphScale().YZero, 107, 1e-4);
+    EXPECT_FLOAT_EQ(phase.scale.YPerDegree, float(214.0 / 360));
+    EXPECT_NEAR(phase.scale.YZero, 107, 1e-4);
+}
+
+TEST(GraphScaleMapping, ValuesToPixelsAndBack) {
+    // A 900 x 360 plot at zoom "x3", shift 0: 300 units a decade, 6 a dB, 0 dB at y = 180.
+    resetSatResponses();
+    graphSettings(kDevice)->SatGraphZoom = 1;
+    graphSettings(kDevice)->SatGraphShift = 0;
+    const GraphScale s = SatGraphScale(0, kDevice, 900, 360);
+    struct Case { double hz, x; };
+    for (const Case& c : {Case{20, 0}, Case{200, 300}, Case{2000, 600}, Case{20000, 900}}) {
+        SCOPED_TRACE(c.hz);
+        EXPECT_NEAR(s.x(c.hz), c.x, 1e-9);
+        EXPECT_NEAR(s.hzAt(c.x), c.hz, 1e-9);
+    }
+    EXPECT_DOUBLE_EQ(s.yMagnitude(10), 120);
+    EXPECT_DOUBLE_EQ(s.dbAt(120), 10);
+    EXPECT_DOUBLE_EQ(s.dbAt(360), -30);
+    // A handle's label sits 4 units up and left of its point.
+    EXPECT_NEAR(s.handleLeft(200), 296, 1e-9);
+    EXPECT_DOUBLE_EQ(s.handleTop(-5), 206);
+
+    const GraphScale phase = SatGraphScale(1, kDevice, 900, 360);
+    EXPECT_DOUBLE_EQ(phase.yPhase(90), 90);
+    EXPECT_DOUBLE_EQ(phase.degreesAt(270), -90);
+}
+
+TEST(GraphScaleMapping, DraggedHandleStepsAndStops) {
+    resetSatResponses();
+    graphSettings(kDevice)->SatGraphZoom = 1;
+    graphSettings(kDevice)->SatGraphShift = 0;
+    const GraphScale s = SatGraphScale(0, kDevice, 900, 360);
+    // The handle of a band at 200 Hz, 0 dB; the pointer lies at the handle's point (4, 4).
+    const double left = 296, top = 176;
+    struct Case { const char* what; double dx, dy; bool withGain; double left, top, hz, db; };
+    for (const Case& c : {Case{"a decade right, 10 dB up", 304, -56, true, 596, 116, 2000, 10},
+                          Case{"far above: held at +15 dB", 4, -900, true, 296, 86, 200, 15},
+                          Case{"far below: held at -15 dB", 4, 900, true, 296, 266, 200, -15},
+                          Case{"far left: 20 Hz", -900, 4, true, -4, 176, 20, 0},
+                          Case{"far right: the right edge", 2000, 4, true, 896, 176, 20000, 0},
+                          Case{"no gain: the height stays", 304, -56, false, 596, 176, 2000, 0}}) {
+        SCOPED_TRACE(c.what);
+        const HandleStep step = dragBandHandle(s, left, top, c.dx, c.dy, c.withGain);
+        EXPECT_NEAR(step.left, c.left, 1e-9);
+        EXPECT_NEAR(step.top, c.top, 1e-9);
+        EXPECT_EQ(step.hz, c.hz);
+        if (c.withGain) {
+            EXPECT_NEAR(step.db, c.db, 1e-9);
+        }
+    }
 }
 
 TEST(SatGraphFrame, GridLinesStayPutAndMatchTheAxes) {
@@ -202,13 +250,29 @@ TEST_F(SatGraphFixture, PhaseViewIgnoresZoomAndShift) {
             const QImage img = render();
             const double h = plotH();
             const double perDegree = double(float(h / 360));
-            EXPECT_NEAR(graphScale().YZero, 180 * perDegree, 1e-9);
+            EXPECT_NEAR(graph.scale().YZero, 180 * perDegree, 1e-9);
             EXPECT_TRUE(hasColour(img, xOf(1000), 180 * perDegree + 90 * perDegree, red)) << zoom << "/" << shift;
             EXPECT_FALSE(hasColour(img, xOf(1000), h / 2, red)) << zoom << "/" << shift;
             EXPECT_EQ(graph.LblAmpGraph[3]->text(), QString(" 0"));
             EXPECT_EQ(graph.LblAmpGraph[16]->text(), QString("-180"));
         }
     }
+}
+
+TEST_F(SatGraphFixture, EachGraphKeepsItsOwnScale) {
+    // A second device's graph at another zoom, drawn after this one, leaves this one's mapping.
+    constexpr int16_t kOther = 5;
+    SatGraph other;
+    satGraphHooks().graphFor = [&](int16_t device) -> SatGraph* {
+        return device == kDevice ? &graph : device == kOther ? &other : nullptr;
+    };
+    settings().SatGraphZoom = 0;  // 30 dB over the height
+    graphSettings(kOther)->SatGraphZoom = 3;  // 120 dB
+    RedrawSatGraph(kDevice, 0);
+    RedrawSatGraph(kOther, 0);
+    EXPECT_FLOAT_EQ(graph.scale().YPerDb, float(plotH() / 30));
+    EXPECT_FLOAT_EQ(other.scale().YPerDb, float(other.Picture1->height() / 120.0));
+    EXPECT_DOUBLE_EQ(graph.scale().XPerDecade, plotW() / 3);
 }
 
 TEST_F(SatGraphFixture, PhaseViewAndExternalMeasurement) {

@@ -96,6 +96,7 @@ struct FakeBandControls {
     std::map<std::pair<int16_t, int16_t>, MES::PeqControls> controls;
     std::map<std::pair<int16_t, int16_t>, MES::PeqLook> looks;
     std::map<std::pair<int16_t, int16_t>, bool> marks;
+    graphs::GraphScale scale;  // of the graph the handles lie on
     int channelOf(int16_t d, int16_t band) const { return band < 51 ? 0 : MES::state().EditPage[size_t(d)]; }
 
     void install() {
@@ -111,6 +112,7 @@ struct FakeBandControls {
         };
         v.paint = [this](int16_t d, int16_t b, const MES::PeqLook& look) { looks[{d, b}] = look; };
         v.paintBypass = [this](int16_t d, int16_t b, bool bypassed) { marks[{d, b}] = bypassed; };
+        v.handleScale = [this](int16_t) { return scale; };
     }
 };
 
@@ -123,7 +125,6 @@ protected:
     }
     void TearDown() override {
         MES::resetPeqView();
-        graphs::resetGraphScale();
         globals().RecallRefresh = 0;
         LinkedSats::TearDown();
     }
@@ -156,7 +157,7 @@ TEST_F(PeqBands, SendTakesTheControlsAndShowsWhatItStored) {
     Devices::record(1).EditWindowOpen = -1;
     putBand(1, 3, 0, {0, 3, 232, 0, 0x80 | 30});
     window.controls[{1, 3}] = {"25000", 19, 1};
-    auto& scale = graphs::graphScale();
+    auto& scale = window.scale;
     scale.YZero = 100; scale.YPerDb = 4; scale.HandleXPerDecade = 300; scale.HandleOffset = 4;
     MES::SendPeqBand_SAT(1, 3, 0);
     settle({1});

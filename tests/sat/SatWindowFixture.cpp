@@ -36,7 +36,6 @@ void SatWindows::SetUp() {
     ViewStates::reset();
     graphs::resetSatResponses();
     graphs::resetSatGraphHooks();
-    graphs::resetGraphScale();
     ModVuMeter::reset();
     ModAutoUpdate::reset();
     ModLinkCopy::resetHooks();
