@@ -100,7 +100,7 @@ TEST_F(DynamicsControls, AutoSwitchesShowTheirOptionsAndSendTheWholeCompressor) 
 
 TEST_F(DynamicsControls, EachKnobMoveSendsOneFrameToEachLinkedUnit) {
     const int step = platform::twips(1960) / 6;  // one gate threshold step
-    drag(window->NGSl[0], {-step, -2 * step - 40});
+    testsupport::dragVertically(window->NGSl[0], {-step, -2 * step - 40});
     // Threshold index 2 -> 3 -> held at the top of the travel (index 6, -60 dBfs).
     const Frames one{frame(1, 9, {0, 5, 0x03, 3}), frame(1, 9, {0, 5, 0x03, 6})};
     EXPECT_EQ(frames(1), one);
@@ -137,7 +137,7 @@ TEST_F(DynamicsControls, TypedEntriesConvertClampAndRefuse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         clear();
-        type(c.box, QString::fromLatin1(c.typed));
+        testsupport::typeInto(c.box, QString::fromLatin1(c.typed));
         EXPECT_EQ(c.box->text(), c.shown);
         EXPECT_EQ(params(1)[size_t(c.byte)], c.value);
         EXPECT_EQ(frames(1).size(), 1u);
@@ -147,8 +147,8 @@ TEST_F(DynamicsControls, TypedEntriesConvertClampAndRefuse) {
 
     clear();
     const uint8_t before = params(1)[26];
-    type(window->NGText[0], "-");
-    type(window->CmpText[3], "-");
+    testsupport::typeInto(window->NGText[0], "-");
+    testsupport::typeInto(window->CmpText[3], "-");
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "Wrong value");
     EXPECT_EQ(boxes.shown()[0].title, "Warning");
@@ -159,7 +159,7 @@ TEST_F(DynamicsControls, TypedEntriesConvertClampAndRefuse) {
     EXPECT_TRUE(frames(1).empty());
 
     globals().LanguageFlag = 1;
-    type(window->TextNoiseLev, "-");
+    testsupport::typeInto(window->TextNoiseLev, "-");
     ASSERT_EQ(boxes.shown().size(), 3u);
     EXPECT_EQ(boxes.shown()[2].text, QStringLiteral("  不正确的值"));
     EXPECT_EQ(boxes.shown()[2].title, QStringLiteral("警告"));
@@ -176,7 +176,7 @@ TEST_F(DynamicsControls, NoiseGeneratorSwitchesTypesAndLevels) {
     EXPECT_TRUE(window->LabelOptionNoiseGenType[1]->isEnabled());
     QTest::mouseClick(window->LabelOptionNoiseGenType[0], Qt::LeftButton);  // WHITE already: nothing
     QTest::mouseClick(window->LabelOptionNoiseGenType[1], Qt::LeftButton);
-    type(window->TextNoiseLev, "-5");
+    testsupport::typeInto(window->TextNoiseLev, "-5");
     EXPECT_EQ(window->TextNoiseLev->text(), "-10");
     EXPECT_EQ(window->UpDownNoiseLev->value(), 40);
     window->UpDownNoiseLev->stepDown();
@@ -218,7 +218,7 @@ TEST_F(DynamicsControls, OutputPagesEditTheirOwnCompressorAndLimiter) {
     EXPECT_EQ(params(1)[491] & 0x80, 0x80);
     EXPECT_EQ(frames(1), (Frames{frame(1, 8, {1, params(1)[489], params(1)[491], params(1)[487]})}));
     clear();
-    type(window->LimText[2], "13");
+    testsupport::typeInto(window->LimText[2], "13");
     EXPECT_EQ(params(1)[489], 10);
     EXPECT_EQ(window->LimText[2]->text(), "12");
     QTest::mouseClick(window->LabelAutoCmpOut[0], Qt::LeftButton);
@@ -237,12 +237,12 @@ TEST_F(DynamicsControls, LinkedOpenWindowsShowTheChangeAndSendOnce) {
     FrmEditSat* other = open(2);
     ASSERT_NE(other, nullptr);
     clear();
-    type(window->CmpText[4], "38");
+    testsupport::typeInto(window->CmpText[4], "38");
     EXPECT_EQ(other->CmpText[4]->text(), "40");
     EXPECT_EQ(other->SliderCmp[4]->value(), 49 - 24);
     EXPECT_EQ(frames(2), (Frames{frame7(2, {0, 0, 24, 10, 150, 2, 50, 13, 0})}));
     clear();
-    type(window->TextNoiseLev, "-20");
+    testsupport::typeInto(window->TextNoiseLev, "-20");
     EXPECT_EQ(other->TextNoiseLev->text(), "-20");
     EXPECT_EQ(other->UpDownNoiseLev->value(), 30);
     EXPECT_EQ(frames(2).size(), 1u);

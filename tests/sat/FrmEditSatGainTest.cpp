@@ -106,7 +106,7 @@ TEST_F(GainControls, EachFaderStepSendsOneFrameToEachUnit) {
 
     // A drag sends on every move; past the ends it holds the fader's limits.
     clear();
-    drag(window->ImgSlInGain[0], {-6, -400});
+    testsupport::dragVertically(window->ImgSlInGain[0], {-6, -400});
     Frames got = frames(1);
     ASSERT_EQ(got.size(), 2u);
     EXPECT_GT(got[0][6], 133);
@@ -116,15 +116,15 @@ TEST_F(GainControls, EachFaderStepSendsOneFrameToEachUnit) {
     EXPECT_EQ(window->ImgSlInGain[0]->y(), platform::twips(1060));
     EXPECT_EQ(frames(2).size(), 2u);
     clear();
-    drag(window->ImgSlInGain[0], {400});
+    testsupport::dragVertically(window->ImgSlInGain[0], {400});
     EXPECT_EQ(frames(1), (Frames{frame(1, 1, {0, 0, 0})}));
     EXPECT_EQ(window->TextInGain[0]->text(), "-00");
     EXPECT_EQ(MES::state().DragActive, 0);
 
     // The loudness knobs: the top is 100 %, the bottom 0 %.
     clear();
-    drag(window->DLFSl[0], {-300});
-    drag(window->DLFSl[1], {300});
+    testsupport::dragVertically(window->DLFSl[0], {-300});
+    testsupport::dragVertically(window->DLFSl[1], {300});
     EXPECT_EQ(frames(1), (Frames{frame(1, 16, {0, 100, 60}), frame(1, 16, {0, 100, 0})}));
     EXPECT_EQ(window->SliderDLF[0]->value(), 1);
     EXPECT_EQ(window->SliderDLF[1]->value(), 101);
@@ -157,14 +157,14 @@ TEST_F(GainControls, TypedGainsConvertAndHoldTheirLimits) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         clear();
-        type(window->TextInGain[0], QString::fromLatin1(c.typed));
+        testsupport::typeInto(window->TextInGain[0], QString::fromLatin1(c.typed));
         EXPECT_EQ(window->TextInGain[0]->text(), c.shown);
         EXPECT_EQ(window->Slider1[0]->value(), 192 - c.code);
         EXPECT_EQ(frames(1), (Frames{frame(1, 1, {0, 0, c.code})}));
         EXPECT_EQ(frames(2), (Frames{frame(2, 1, {0, 0, c.code})}));
     }
     clear();
-    type(window->TextInGain[0], "-");
+    testsupport::typeInto(window->TextInGain[0], "-");
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Wrong value");
     EXPECT_EQ(window->TextInGain[0]->text(), "-10");
@@ -210,7 +210,7 @@ TEST_F(GainControls, LoudnessSwitchSlidersAndFields) {
     EXPECT_EQ(params(1)[30], 168);
     EXPECT_EQ(window->LabelDLFEn->text(), "OFF");
     EXPECT_EQ(window->TextDLF[0]->text(), "40");
-    type(window->TextDLF[1], "150");
+    testsupport::typeInto(window->TextDLF[1], "150");
     EXPECT_EQ(window->TextDLF[1]->text(), "100");
     window->SliderDLF[0]->setFocus();
     QTest::keyClick(window->SliderDLF[0], Qt::Key_Up);
@@ -218,19 +218,19 @@ TEST_F(GainControls, LoudnessSwitchSlidersAndFields) {
     EXPECT_EQ(frames(1), (Frames{frame(1, 16, {0, 168, 60}), frame(1, 16, {0, 168, 100}), frame(1, 16, {0, 169, 100})}));
     EXPECT_EQ(frames(2), (Frames{frame(2, 16, {0, 168, 60}), frame(2, 16, {0, 168, 100}), frame(2, 16, {0, 169, 100})}));
     clear();
-    type(window->TextDLF[0], "-");
+    testsupport::typeInto(window->TextDLF[0], "-");
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(window->TextDLF[0]->text(), "41");
     EXPECT_TRUE(frames(1).empty());
 }
 
 TEST_F(GainControls, SourceGainFieldsAndArrows) {
-    type(window->TextGainSrc[0], "-10");
+    testsupport::typeInto(window->TextGainSrc[0], "-10");
     window->UpDownGainSrc[0]->stepUp();
     EXPECT_EQ(window->TextGainSrc[0]->text(), "-9.8");
-    type(window->TextGainSrc[0], "3");
+    testsupport::typeInto(window->TextGainSrc[0], "3");
     EXPECT_EQ(window->TextGainSrc[0]->text(), "0");
-    type(window->TextGainSrc[0], "-100");
+    testsupport::typeInto(window->TextGainSrc[0], "-100");
     EXPECT_EQ(window->TextGainSrc[0]->text(), "-00");
     EXPECT_EQ(frames(1), (Frames{frame(1, 11, {0, 0x01, 81, 111}), frame(1, 11, {0, 0x01, 82, 111}),
                                  frame(1, 11, {0, 0x01, 131, 111}), frame(1, 11, {0, 0x01, 0, 111})}));
@@ -238,7 +238,7 @@ TEST_F(GainControls, SourceGainFieldsAndArrows) {
     EXPECT_EQ(frames(2), (Frames{frame(2, 11, {0, 0x09, 81, 111}), frame(2, 11, {0, 0x09, 82, 111}),
                                  frame(2, 11, {0, 0x09, 131, 111}), frame(2, 11, {0, 0x09, 0, 111})}));
     clear();
-    type(window->TextGainSrc[0], "-");
+    testsupport::typeInto(window->TextGainSrc[0], "-");
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(window->TextGainSrc[0]->text(), "-00");
     EXPECT_TRUE(frames(1).empty());
@@ -252,7 +252,7 @@ TEST_F(GainControls, RoomCorrectionStepsOfFive) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         clear();
-        type(window->TextRoomCorrection, QString::fromLatin1(c.typed));
+        testsupport::typeInto(window->TextRoomCorrection, QString::fromLatin1(c.typed));
         EXPECT_EQ(window->UpDownRoomCorrection->value(), c.upDown);
         EXPECT_EQ(window->TextRoomCorrection->text(), QString::number(c.sent));
         EXPECT_EQ(frames(1), (Frames{frame(1, 29, {c.sent})}));
@@ -265,7 +265,7 @@ TEST_F(GainControls, RoomCorrectionStepsOfFive) {
     clear();
     QTest::keyClicks(window->TextRoomCorrection, "3");  // typed without Enter: nothing
     EXPECT_TRUE(frames(1).empty());
-    type(window->TextRoomCorrection, "-");
+    testsupport::typeInto(window->TextRoomCorrection, "-");
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(window->TextRoomCorrection->text(), "95");
     EXPECT_TRUE(frames(1).empty());
@@ -307,7 +307,7 @@ TEST_F(GainControls, LinkedUnitsGetOneFramePerChange) {
     const auto out = [](int16_t c) { return uint8_t(c == 0 ? 0 : 1); };
     const auto o = [](int16_t c) { return uint8_t(c == 0 ? 0 : c - 1); };
     const std::vector<Family> families = {
-        {"gain", true, [this](int16_t) { type(window->TextInGain[0], "-6"); },
+        {"gain", true, [this](int16_t) { testsupport::typeInto(window->TextInGain[0], "-6"); },
          [&](int16_t c) { return frame(2, 1, {out(c), o(c), 101}); },
          [](FrmEditSat* w) { return w->TextInGain[0]->text() == "-6"; }},
         {"mute", true, [this](int16_t) { QTest::mouseClick(window->ImgMuteG, Qt::LeftButton); },
@@ -316,12 +316,12 @@ TEST_F(GainControls, LinkedUnitsGetOneFramePerChange) {
          [this](int16_t c) { QTest::mouseClick(window->LabelCheckPhase[c == 0 ? 0 : 1], Qt::LeftButton); },
          [&](int16_t c) { return frame(2, 4, {out(c), o(c), 1}); },
          [](FrmEditSat* w) { return lit(w->ShapeCheckPhase[0]) || lit(w->ShapeCheckPhase[1]); }},
-        {"loudness", false, [this](int16_t) { type(window->TextDLF[0], "30"); },
+        {"loudness", false, [this](int16_t) { testsupport::typeInto(window->TextDLF[0], "30"); },
          [](int16_t) { return frame(2, 16, {0, 30, 60}); }, [](FrmEditSat* w) { return w->TextDLF[0]->text() == "30"; }},
-        {"source gain", false, [this](int16_t) { type(window->TextGainSrc[0], "-6"); },
+        {"source gain", false, [this](int16_t) { testsupport::typeInto(window->TextGainSrc[0], "-6"); },
          [](int16_t) { return frame(2, 11, {0, 0x09, 101, 111}); },
          [](FrmEditSat* w) { return w->TextGainSrc[0]->text() == "-6"; }},
-        {"room correction", false, [this](int16_t) { type(window->TextRoomCorrection, "25"); },
+        {"room correction", false, [this](int16_t) { testsupport::typeInto(window->TextRoomCorrection, "25"); },
          [](int16_t) { return frame(2, 29, {25}); }, [](FrmEditSat* w) { return w->TextRoomCorrection->text() == "25"; }},
     };
     const auto restore = [] {
@@ -427,7 +427,7 @@ TEST_F(GainControls, GroupWindowsFollowTheInputGain) {
     groups[6].InUse = 0;  // a free slot that still names the unit
     groups[6].Member[1] = -1;
 
-    type(window->TextInGain[0], "-3");
+    testsupport::typeInto(window->TextInGain[0], "-3");
     QTest::mouseClick(window->ImgMuteG, Qt::LeftButton);
     window->SetPageTab(1, 1);
     QTest::mouseClick(window->ImgMuteG, Qt::LeftButton);

@@ -66,7 +66,7 @@ protected:
         sim(d).write(paramAddress(position), bytes);
     }
     static void drag(platform::ClickableImage* knob, int dyPixels) {
-        LinkedSatWindows::drag(knob, {dyPixels}, true);
+        testsupport::dragVertically(knob, {dyPixels}, true);
     }
 };
 
@@ -103,7 +103,7 @@ TEST_F(OutputLimits, TypedLevelsAndMakeupsAreTakenOnTheirGridAndLinked) {
     for (const Level& c : levels) {
         SCOPED_TRACE(c.typed);
         clear();
-        type(window->HLimText[0], QString::fromLatin1(c.typed));
+        testsupport::typeInto(window->HLimText[0], QString::fromLatin1(c.typed));
         EXPECT_EQ(window->HLimText[0]->text(), c.shown);
         EXPECT_EQ(window->SliderHLim[0]->value(), c.step + 1);
         EXPECT_EQ(params(1)[492], c.step);
@@ -115,7 +115,7 @@ TEST_F(OutputLimits, TypedLevelsAndMakeupsAreTakenOnTheirGridAndLinked) {
     for (const Makeup& c : makeups) {
         SCOPED_TRACE(c.typed);
         clear();
-        type(window->HLimText[1], QString::fromLatin1(c.typed));
+        testsupport::typeInto(window->HLimText[1], QString::fromLatin1(c.typed));
         EXPECT_EQ(window->HLimText[1]->text(), c.shown);
         EXPECT_EQ(params(1)[494], c.tenths);
         EXPECT_EQ(params(1)[517], 0);  // an entry never sets hundredths
@@ -126,8 +126,8 @@ TEST_F(OutputLimits, TypedLevelsAndMakeupsAreTakenOnTheirGridAndLinked) {
     EXPECT_TRUE(boxes.shown().empty());
 
     clear();
-    type(window->HLimText[0], "-");
-    type(window->HLimText[1], ".");
+    testsupport::typeInto(window->HLimText[0], "-");
+    testsupport::typeInto(window->HLimText[1], ".");
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "Wrong value");
     EXPECT_EQ(boxes.shown()[1].title, "Warning");
@@ -176,7 +176,7 @@ TEST_F(OutputLimits, TheKindSixFloorHoldsOnTheWindowAndOnLinkedUnits) {
     EXPECT_EQ(frames(2), Frames{frame(2, 19, {0, 6})});
     window->SetPageTab(1, 2);
     clear();
-    type(window->HLimText[0], "0");
+    testsupport::typeInto(window->HLimText[0], "0");
     EXPECT_EQ(window->SliderHLim[0]->value(), 16);
     EXPECT_EQ(window->HLimText[0]->text(), "-8.5");
     EXPECT_EQ(frames(1), Frames{frame(1, 19, {1, 15})});
@@ -186,7 +186,7 @@ TEST_F(OutputLimits, TheKindSixFloorHoldsOnTheWindowAndOnLinkedUnits) {
     ASSERT_NE(other, nullptr);
     other->SetPageTab(2, 2);
     clear();
-    type(other->HLimText[0], "0");
+    testsupport::typeInto(other->HLimText[0], "0");
     EXPECT_EQ(params(2)[493], 0);
     EXPECT_EQ(frames(2), Frames{frame(2, 19, {1, 0})});
     EXPECT_EQ(params(1)[493], 15);
@@ -198,7 +198,7 @@ TEST_F(OutputLimits, TheKindSixFloorHoldsOnTheWindowAndOnLinkedUnits) {
     info(1)[261] = 1;
     window->SetPageTab(1, 1);
     clear();
-    type(window->HLimText[0], "-2");
+    testsupport::typeInto(window->HLimText[0], "-2");
     EXPECT_EQ(window->SliderHLim[0]->value(), 17);
     EXPECT_EQ(window->HLimText[0]->text(), "-9");
     EXPECT_EQ(frames(1), Frames{frame(1, 19, {0, 16})});
@@ -241,7 +241,7 @@ TEST_F(OutputLimits, TheLinkBoxAsksAndCopiesTheShownMakeup) {
     // With the link on, the HIGH page's edit is mirrored to LOW.
     window->SetPageTab(1, 2);
     clear();
-    type(window->HLimText[1], "5");
+    testsupport::typeInto(window->HLimText[1], "5");
     EXPECT_EQ(frames(1), (Frames{makeupFrame(1, 1, 50, 0), lhFrame(1, 1), makeupFrame(1, 0, 50, 0)}));
     EXPECT_EQ(params(1)[494], 50);
 
@@ -284,7 +284,7 @@ TEST_F(OutputLimits, LinkedUnitsFollowThroughTheirWindowOnlyWhereItShowsTheChann
             const bool shows = other && (channel == 0 || where == Where::ThisPage);
             clear();
             const uint8_t ms = next++;
-            type(window->TextDly[index], QString::number(ms) + QStringLiteral(".5"));
+            testsupport::typeInto(window->TextDly[index], QString::number(ms) + QStringLiteral(".5"));
             const uint8_t p1 = channel == 0 ? 0 : 1, o = channel == 0 ? 0 : uint8_t(channel - 1);
             EXPECT_EQ(frames(1), Frames{frame(1, 2, {p1, o, 0, ms, 24})});
             EXPECT_EQ(frames(2), Frames{frame(2, 2, {p1, o, 0, ms, 24})});
@@ -296,13 +296,13 @@ TEST_F(OutputLimits, LinkedUnitsFollowThroughTheirWindowOnlyWhereItShowsTheChann
 
             const QString levelBefore = other ? other->HLimText[0]->text() : QString();
             clear();
-            type(window->HLimText[0], "-6");
+            testsupport::typeInto(window->HLimText[0], "-6");
             EXPECT_EQ(frames(2), Frames{frame(2, 19, {o, 10})});
             if (other) {
                 EXPECT_EQ(other->HLimText[0]->text(), shows ? QStringLiteral("-6") : levelBefore);
             }
             clear();
-            type(window->HLimText[1], QString::number(ms));
+            testsupport::typeInto(window->HLimText[1], QString::number(ms));
             const uint8_t tenths = uint8_t(ms * 10);
             if (shows) {
                 EXPECT_EQ(frames(2), (Frames{makeupFrame(2, o, tenths, 0), lhFrame(2, 0)}));
@@ -335,7 +335,7 @@ TEST_F(OutputLimits, TypedDelaysAreLimitedQuantisedAndRefused) {
         window->SetPageTab(1, c.page);
         clear();
         const size_t index = c.page == 0 ? 0 : 1;
-        type(window->TextDly[index], QString::fromLatin1(c.typed));
+        testsupport::typeInto(window->TextDly[index], QString::fromLatin1(c.typed));
         EXPECT_EQ(window->TextDly[index]->text(), c.shown);
         EXPECT_EQ(window->UpDownDlyA[index]->value(), c.b * 256 + c.c);
         EXPECT_EQ(window->UpDownDlyF[index]->value(), c.d);
@@ -348,8 +348,8 @@ TEST_F(OutputLimits, TypedDelaysAreLimitedQuantisedAndRefused) {
     ViewStates::record(1)->ViewWords[ViewStates::kDelayUnitWord] = 0;
     window->SetPageTab(1, 0);
     clear();
-    type(window->TextDly[0], "abc");  // the letters never reach the box: Enter on an empty box
-    type(window->TextDly[0], "-");
+    testsupport::typeInto(window->TextDly[0], "abc");  // the letters never reach the box: Enter on an empty box
+    testsupport::typeInto(window->TextDly[0], "-");
     ASSERT_EQ(boxes.shown().size(), 2u);
     EXPECT_EQ(boxes.shown()[0].text, "Wrong value");
     EXPECT_EQ(window->TextDly[0]->text(), "0");

@@ -111,7 +111,7 @@ protected:
         QMouseEvent e(type, at, to->mapToGlobal(at), button, held, Qt::NoModifier);
         QApplication::sendEvent(to, &e);
     }
-    void dragKnob(int16_t b, std::initializer_list<int> dyPixels) { drag(window->ImgEQGain[size_t(b)], dyPixels); }
+    void dragKnob(int16_t b, std::initializer_list<int> dyPixels) { testsupport::dragVertically(window->ImgEQGain[size_t(b)], dyPixels); }
     // Drags the handle so that its point lands on each plot position in turn; the handle's point
     // lies 4 pixels right of and below its label's corner.
     void dragHandle(int16_t b, std::initializer_list<QPoint> plotPoints) {
@@ -161,15 +161,15 @@ TEST_F(PeqControls, EveryKindOfEditSendsOneFramePerStepOnEveryPage) {
         EXPECT_EQ(window->TxtEqGain[b]->text(), "0");  // a new shape starts at 0 dB
         expectSent(c.band, c.channel, {{3, 3, 232, 19, 30}});
 
-        type(window->TxtEqGain[b], "12.75");  // the whole text; half-way takes the lower step
+        testsupport::typeInto(window->TxtEqGain[b], "12.75");  // the whole text; half-way takes the lower step
         EXPECT_EQ(window->TxtEqGain[b]->text(), "12.5");
         expectSent(c.band, c.channel, {{3, 3, 232, 19, 55}});
 
-        type(window->TxtEqFreq[b], "1012.75");
+        testsupport::typeInto(window->TxtEqFreq[b], "1012.75");
         EXPECT_EQ(window->TxtEqFreq[b]->text(), "1012");
         expectSent(c.band, c.channel, {{3, 3, 244, 19, 55}});
 
-        type(window->TxtEqQ[b], "1.234");  // nearest code on n x 0.05 + 0.1: 23
+        testsupport::typeInto(window->TxtEqQ[b], "1.234");  // nearest code on n x 0.05 + 0.1: 23
         EXPECT_EQ(window->TxtEqQ[b]->text(), "1.25");
         expectSent(c.band, c.channel, {{3, 3, 244, 23, 55}});
 
@@ -215,7 +215,7 @@ TEST_F(PeqControls, ALinkedOpenWindowShowsTheBandAndSendsOnce) {
     ASSERT_NE(other, nullptr);
     window->SetPageTab(1, 3);
     clear();
-    type(window->TxtEqGain[20], "-4.5");
+    testsupport::typeInto(window->TxtEqGain[20], "-4.5");
     EXPECT_EQ(other->TxtEqGain[20]->text(), "-4.5");
     EXPECT_EQ(other->Slider2[20]->value(), 40);
     EXPECT_EQ(other->Label5[20]->y(), window->Label5[20]->y());
@@ -264,7 +264,7 @@ TEST_F(PeqControls, EntriesTakeTheWholeTextHoldTheirRangesAndShowWhatIsStored) {
         clear();
         QLineEdit* box = QByteArray(c.field) == "gain" ? window->TxtEqGain[4]
                          : QByteArray(c.field) == "freq" ? window->TxtEqFreq[4] : window->TxtEqQ[4];
-        type(box, QString::fromLatin1(c.typed));
+        testsupport::typeInto(box, QString::fromLatin1(c.typed));
         EXPECT_EQ(box->text(), c.shown);
         EXPECT_EQ(bandOf(1, 4, 0), c.stored);
         const bool changed = c.stored != Band{uint8_t(c.shape), 3, 232, 19, 42};
@@ -275,9 +275,9 @@ TEST_F(PeqControls, EntriesTakeTheWholeTextHoldTheirRangesAndShowWhatIsStored) {
 
 TEST_F(PeqControls, ATextThatIsNoNumberIsRefusedAndTheStoredValueComesBack) {
     testsupport::ScriptedMessageBoxes boxes;
-    type(window->TxtEqGain[1], "-");
-    type(window->TxtEqFreq[1], "");
-    type(window->TxtEqQ[1], "-");
+    testsupport::typeInto(window->TxtEqGain[1], "-");
+    testsupport::typeInto(window->TxtEqFreq[1], "");
+    testsupport::typeInto(window->TxtEqQ[1], "-");
     ASSERT_EQ(boxes.shown().size(), 3u);
     EXPECT_EQ(boxes.shown()[0].text, "Wrong value");
     EXPECT_EQ(boxes.shown()[0].title, "Warning");
@@ -286,7 +286,7 @@ TEST_F(PeqControls, ATextThatIsNoNumberIsRefusedAndTheStoredValueComesBack) {
     EXPECT_EQ(window->TxtEqQ[1]->text(), "1.19");
     EXPECT_TRUE(frames(1).empty());
     globals().LanguageFlag = 1;
-    type(window->TxtEqQ[1], "-");
+    testsupport::typeInto(window->TxtEqQ[1], "-");
     EXPECT_EQ(boxes.shown().back().text, QStringLiteral("  不正确的 Q 值"));
     EXPECT_EQ(boxes.shown().back().title, QStringLiteral("警告"));
     globals().LanguageFlag = 0;
@@ -395,7 +395,7 @@ TEST_F(PeqControls, BandBypassTogglesBitSevenAndKeepsItThroughGainChanges) {
     expectSent(2, 0, {{0, 3, 232, 19, 0x80 | 42}});
     EXPECT_EQ(window->LblEQsByp[2]->text(), "Byp");
     EXPECT_EQ(window->ShapeEQSByps[2]->fillColor(), 0x1CA0FAu);
-    type(window->TxtEqGain[2], "3");
+    testsupport::typeInto(window->TxtEqGain[2], "3");
     expectSent(2, 0, {{0, 3, 232, 19, 0x80 | 36}});
     QTest::mouseClick(window->LblEQsByp[2], Qt::LeftButton);
     expectSent(2, 0, {{0, 3, 232, 19, 36}});

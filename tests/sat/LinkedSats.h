@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
+#include "tests/support/DeviceFrames.h"
 #include "tests/support/SimFixture.h"
 
 #include <cstdint>
@@ -10,7 +11,16 @@
 
 namespace sattest {
 
-using Frames = std::vector<std::vector<uint8_t>>;
+// The frames and journals of what the units received, shared with the other kinds' tests.
+using testsupport::block;
+using testsupport::cmd;
+using testsupport::frame;
+using testsupport::frame7;
+using testsupport::Frames;
+using testsupport::Journal;
+using testsupport::journalOf;
+using testsupport::taps;
+using testsupport::operator+;
 using Redraws = std::vector<std::pair<int16_t, int16_t>>;  // device, selector
 
 // The editor's images of a device.
@@ -18,27 +28,11 @@ editor::DeviceImages::SatParamImage& params(int16_t device);
 editor::DeviceImages::SatParamImage& readback(int16_t device);
 editor::DeviceImages::DeviceInfoBlock& info(int16_t device);
 
-// The frame a device of `slot` expects for a command with eight parameter bytes, and for
-// command 7 with its nine data bytes.
-std::vector<uint8_t> frame(int16_t slot, uint8_t command, std::initializer_list<uint8_t> params);
-std::vector<uint8_t> frame7(int16_t slot, std::initializer_list<uint8_t> data);
-
 // Device address of byte `recordPosition` of the parameter record.
 uint32_t paramAddress(int recordPosition);
 
 // A frequency as the image holds it: high byte at `hi`, low byte at `lo`.
 void setFrequency(int16_t device, int hi, int lo, int hz);
-
-// What a device received, one line a frame: "23@address+length" for a block write,
-// "command:p1,...,p8" for any other command.
-using Journal = std::vector<std::string>;
-Journal journalOf(const std::vector<devicesim::Frame>& frames);
-std::string block(uint32_t address, int length);
-std::string cmd(int command, std::initializer_list<int> params);  // missing parameters are 0
-// An output's crossover taps as the LAN link writes them: 192-byte blocks from 0x3000.
-Journal taps(int16_t output, int count);
-Journal operator+(Journal a, const Journal& b);
-Journal operator+(Journal a, const std::string& b);
 
 // Simulated devices on their own loopback addresses (slot n on 127.0.0.(n + 1)), listed in use,
 // on-line and identified, with the SAT parameter modules and the automatic update reset.

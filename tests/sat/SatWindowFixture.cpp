@@ -97,28 +97,3 @@ sattest::Frames LinkedSatWindows::frames(int16_t slot) {
     for (const auto& f : sim(slot).received()) out.push_back(f.raw);
     return out;
 }
-
-void LinkedSatWindows::type(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
-    QTest::keyClick(box, Qt::Key_Return);
-}
-
-void LinkedSatWindows::drag(QWidget* knob, std::initializer_list<int> dyPixels, bool releaseWhereMoved) {
-    const QPoint start(knob->width() / 2, knob->height() / 2);
-    QPoint at = start;
-    QMouseEvent press(QEvent::MouseButtonPress, start, knob->mapToGlobal(start), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(knob, &press);
-    for (int dy : dyPixels) {
-        at = start + QPoint(0, dy);
-        QMouseEvent move(QEvent::MouseMove, at, knob->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(knob, &move);
-    }
-    const QPoint end = releaseWhereMoved ? at : start;
-    QMouseEvent release(QEvent::MouseButtonRelease, end, knob->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(knob, &release);
-}

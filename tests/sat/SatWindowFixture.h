@@ -1,5 +1,6 @@
 #pragma once
 #include "tests/sat/LinkedSats.h"
+#include "tests/support/Gestures.h"
 #include "tests/support/SimFixture.h"
 
 #include <cstdint>
@@ -40,11 +41,6 @@ protected:
     virtual void clear();
     // What the unit received since the last clear, once its link has been quiet for 30 ms.
     sattest::Frames frames(int16_t slot);
-    // Types into a text box as the keyboard does, replacing its text, and presses Return.
-    static void type(QLineEdit* box, const QString& text);
-    // A drag of a knob as the mouse delivers it: press at its centre, moves with the button held,
-    // release at the centre or where the last move went.
-    static void drag(QWidget* knob, std::initializer_list<int> dyPixels, bool releaseWhereMoved = false);
 
     editor::FrmEditSat* window = nullptr;
 };
