@@ -4,13 +4,12 @@
 // of what changed. The goal is one screen frame, 16 ms.
 #include "bench/sat/SimulatedUnits.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/SatGraph.h"
-#include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/EditWindows.h"
-#include "editor/mainwindow/LowerLayerHooks.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
-#include "editor/transport/ModBlockTransfer.h"
 #include "platform/ui/ClickableLabel.h"
 
 #include <QApplication>
@@ -49,10 +48,7 @@ class WindowOnUnits {
 public:
     bool start(int units) {
         satbench::SimulatedUnits::resetModules();
-        ModBlockTransfer::installDeviceModelHooks();
-        graphs::resetSatResponses();
-        EditWindows::reset();
-        LowerLayerHooks::install();
+        installHooks();
         if (!m_units.connect(units)) return false;
         for (int16_t d = 1; d <= units; ++d) {
             DeviceImages::state().SatInfoBlocks[size_t(d)][261] = 0;
@@ -76,7 +72,7 @@ public:
         return true;
     }
     ~WindowOnUnits() {
-        EditWindows::reset();
+        EditState::reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     size_t framesReceived() const { return m_units.framesReceived(); }

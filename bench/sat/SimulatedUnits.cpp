@@ -2,9 +2,7 @@
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/devicemodel/EditorGlobals.h"
-#include "editor/devicemodel/ParamBytes.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/transport/TcpTransport.h"
@@ -29,15 +27,7 @@ bool SimulatedUnits::start(int units) {
     return connect(units);
 }
 
-void SimulatedUnits::resetModules() {
-    Devices::reset();
-    DeviceImages::reset();
-    ParamBytes::reset();
-    resetGlobals();
-    ModTxRx::reset();
-    ModBlockTransfer::reset();
-    ModEditSat::reset();
-}
+void SimulatedUnits::resetModules() { resetAll(); }
 
 bool SimulatedUnits::connect(int units) {
     for (int16_t d = 1; d <= units; ++d) {

@@ -14,7 +14,7 @@ class TcpTransport;
 namespace satbench {
 
 // Simulated SAT units on 127.0.0.2.. as devices 1.., connected over loopback, identified and all
-// in link group 0, with the device model and the SAT modules reset first. Stopping them and
+// in link group 0, with the editor reset first. Stopping them and
 // taking the transport back happen on destruction.
 class SimulatedUnits {
 public:
@@ -22,7 +22,7 @@ public:
     ~SimulatedUnits();
     // resetModules, then connect.
     bool start(int units);
-    // The device model, the link and the SAT modules as at start-up.
+    // The editor as at start-up (resetAll).
     static void resetModules();
     // Starts and connects the units. False when one did not start or did not answer; what started
     // is still stopped on destruction.

@@ -1,13 +1,13 @@
 #pragma once
-#include <QPointer>
 #include <QWidget>
-#include <array>
 #include <cstdint>
 
 class QLabel;
 class QWidget;
 
 namespace editor {
+
+class EditWindowPort;
 
 // The least of a SUB device's edit window that the tiles and the connect sequence rely on, until
 // the SUB edit window is built: one window per device, bound to it through OpeningDevice and its
@@ -24,6 +24,7 @@ public:
 
     void Form_Load();
     void InitGUI(int16_t device);
+    void showTitle(const QString& title);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -36,23 +37,15 @@ private:
 
 namespace EditWindows {
 
-// The SAT windows live in EditSatTables::state().EditSatWindows.
-struct State {
-    std::array<QPointer<EditWindowFrame>, 25> EditSubWindows{};
-};
-State& state();
-void reset();  // closes and forgets every window, SAT and SUB
-
 // The tile's edit button: raise an open window, refuse a sixth, or create and show it. A window
 // that cannot be created is reported with what failed; the device's window stays closed.
 void OpenEditWindow(int16_t device);
 // Rebuilds the open edit window of the device (after a connect); kind 2 has none.
 void InitGUI(int16_t device);
-QWidget* windowOf(int16_t device);  // the window of the device's kind, nullptr if none
 // The titles of the open edit windows by their devices' group roles.
 void UpdateGroupCaptions();
-// Points the SAT edit window and the lower layers' window hooks at each other.
-void installHooks();
+// The SUB devices' window port while their window is the frame above.
+EditWindowPort& pendingSubWindowPort();
 
 }  // namespace EditWindows
 }  // namespace editor

@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -53,7 +54,7 @@ DeviceImages::DeviceInfoBlock* infoBlockOf(int16_t device) {
 }  // namespace
 
 FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
-    m_handle = MainWindowState::newWindowHandle();
+    m_handle = EditState::newWindowHandle();
     setObjectName("FrmDevice");
     setAutoFillBackground(true);
     QPalette palette = this->palette();

@@ -6,26 +6,22 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/FrmAddDevice.h"
 #include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmPicture.h"
-#include "editor/mainwindow/LowerLayerHooks.h"
 #include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/mainwindow/Neighbours.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/mainwindow/TileProcedures.h"
-#include "editor/mainwindow/WindowLock.h"
-#include "editor/sat/EditSatTables.h"
-#include "editor/sat/FrmEditSat.h"
-#include "editor/sat/ModEditSat.h"
-#include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/FrmSearch.h"
 #include "editor/transport/ModAnnounce.h"
-#include "editor/transport/ModAutoUpdate.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/ResponseCalculator.h"
 #include "platform/ui/ClickableLabel.h"
@@ -172,10 +168,13 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
     GenericMenu = makeMenu("GenericMenu", {"--"}, GenericMenuItem, &MDIFrmMain::GenericMenuItem_Click);
 }
 
+namespace {
+// The window of CurrentDevice popped the menu up: its kind's port takes the pick.
+EditWindowPort& currentWindow() { return editWindowPort(EditState::state().CurrentDevice); }
+}  // namespace
+
 void MDIFrmMain::ShapeEqFilter_Click(int index) {
-    const int16_t device = ModEditSat::state().CurrentDevice;
-    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
-    if (FrmEditSat* window = EditSatTables::windowOf(device)) window->PeqTypeSelectedItem(int16_t(index));
+    currentWindow().PeqTypeSelectedItem(EditState::state().CurrentDevice, int16_t(index));
 }
 
 MDIFrmMain::~MDIFrmMain() {
@@ -256,24 +255,7 @@ bool MDIFrmMain::Load() {
     }
     for (int16_t d = 1; d <= kMaxDevices; ++d) Devices::record(d).InUse = 0;
     for (GroupRecord& g : Groups::state().ZelvoGroups) g.InUse = 0;
-    Tiles::installHooks();
-    LowerLayerHooks::install();
-    ModAutoUpdate::hooks().ShowGuiUpdating = [](bool visible) {
-        MDIFrmMain* window = MainWindowState::state().MainWindow;
-        if (!window) return;
-        window->LabelGuiUpdating->setVisible(visible);
-        window->LabelGuiUpdating->repaint();  // the update blocks the window thread until it ends
-    };
-    ModVuMeter::hooks().LockAllWindows = [](int16_t lock) { LockAllWindows(lock); };
-    auto& list = DeviceListHooks::hooks();
-    list.AssignGridPosition = [](int16_t slot) { DeviceGrid::AssignGridPosition(slot); };
-    list.ShowDeviceWindow = [](int16_t slot) { Tiles::ShowDeviceWindow(slot); };
-    list.PrintDeviceInfo = [](int16_t slot) { Tiles::PrintDeviceInfo(slot); };
-    list.RefreshTileIdentity = [](int16_t slot) {
-        Tiles::PrintDeviceIdentity(slot);
-        Tiles::PrintDeviceInfo(slot);
-    };
-    list.ConnectDeviceDialog = [this](int16_t slot) { ConnectDeviceDialog(slot); };
+    installHooks();
     FrmSearchModule::settings().programFolder = main.ProgramFolder;
 
     OutsideObjects::startAnnounceListener();
@@ -310,41 +292,31 @@ void MDIFrmMain::SmoothingMenuItem_Click(int) {
 }
 
 void MDIFrmMain::DelayUnitItem_Click(int index) {
-    const int16_t device = ModEditSat::state().CurrentDevice;
-    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
-    if (FrmEditSat* window = EditSatTables::windowOf(device)) window->DelayItemSelected(int16_t(index));
+    currentWindow().DelayItemSelected(EditState::state().CurrentDevice, int16_t(index));
 }
 
 void MDIFrmMain::MenuFIRItem_Click(int index) {
-    const int16_t device = ModEditSat::state().CurrentDevice;
-    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
-    if (FrmEditSat* window = EditSatTables::windowOf(device)) window->FirMenuItemSelected(int16_t(index));
+    currentWindow().FirMenuItemSelected(EditState::state().CurrentDevice, int16_t(index));
 }
 
 namespace {
-// The SAT edit window of CurrentDevice, for the picks of the menus it popped up.
-FrmEditSat* currentSatWindow() {
-    const int16_t device = ModEditSat::state().CurrentDevice;
-    if (device < 1 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return nullptr;
-    return EditSatTables::windowOf(device);
-}
 // Codes of the crossover-mode window; its own relays take those picks.
 bool crossoverWindowCode(int16_t code) { return code == 10 || code == 11 || (code >= 31 && code <= 33); }
 }  // namespace
 
 void MDIFrmMain::XoverOutModeMenuItem_Click(int index) {
     if (crossoverWindowCode(globals().PopupOwnerCode)) return;
-    if (FrmEditSat* window = currentSatWindow()) window->XoverOutModeMenuItemSelected(int16_t(index));
+    currentWindow().XoverOutModeMenuItemSelected(EditState::state().CurrentDevice, int16_t(index));
 }
 
 void MDIFrmMain::XoverHpLpMenuItem_Click(int index) {
     if (crossoverWindowCode(globals().PopupOwnerCode)) return;
-    if (FrmEditSat* window = currentSatWindow()) window->XoverHpLpMenuItemSelected(int16_t(index));
+    currentWindow().XoverHpLpMenuItemSelected(EditState::state().CurrentDevice, int16_t(index));
 }
 
 void MDIFrmMain::FIRParMenuItem_Click(int index) {
     if (crossoverWindowCode(globals().PopupOwnerCode)) return;
-    if (FrmEditSat* window = currentSatWindow()) window->FIRParMenuItemSelected(int16_t(index));
+    currentWindow().FIRParMenuItemSelected(EditState::state().CurrentDevice, int16_t(index));
 }
 
 void MDIFrmMain::popupGenericMenu(QWidget*, QPoint globalPos) { GenericMenu->popup(globalPos); }

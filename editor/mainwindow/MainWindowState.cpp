@@ -15,7 +15,6 @@ Hooks& hooks() {
 
 State& state() { return g_state; }
 
-int32_t newWindowHandle() { return g_state.NextWindowHandle++; }
 
 void reset() {
     g_state = State{};

@@ -36,8 +36,6 @@ struct State {
     int16_t CurrentTileDevice = 0;
     float DragStartX = 0;
     float DragStartY = 0;
-    // Device whose edit window is being opened; the edit window's load takes it.
-    int16_t OpeningDevice = 0;
 
     // Per-device connect results.
     std::array<int16_t, 25> FwUpdateRequest{};
@@ -68,8 +66,6 @@ struct State {
 
     // The main window's client area that holds the tiles; none while no main window exists.
     QPointer<QMdiArea> TileArea;
-    // Handles that records keep to find their windows again (TileWindow, EditWindow).
-    int32_t NextWindowHandle = 1000;
 };
 
 State& state();
@@ -80,8 +76,6 @@ struct Hooks {
 };
 Hooks& hooks();
 
-// A handle no window of this run has had; never 255, the "no window" value.
-int32_t newWindowHandle();
 void reset();  // tile pointers cleared (the windows belong to the main window), values as at start
 
 }  // namespace MainWindowState

@@ -6,11 +6,13 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
 
 #include <algorithm>
+#include <span>
 
 namespace editor::ModVuMeter {
 namespace {
@@ -90,21 +92,18 @@ void showInGroup(int16_t d, bool sat) {
 
 void showInEditWindow(int16_t d, bool sat) {
     if (Devices::record(d).EditWindowOpen != -1) return;
+    EditWindowPort& window = editWindowPort(d);
     const EditStatus status = editStatusOf(d);
-    g_hooks.ShowEditStatus(d, status);
+    window.ShowEditStatus(d, status);
     g_hooks.ShowTilePresence(d, status.hatched);
-    const int16_t page = g_hooks.EditPage(d);
-    if (sat) {
-        g_hooks.DrawMeters2(d);
-        if (page == 0) g_hooks.DrawInputGainReduction_SAT(d);
-        else if (page == 1) g_hooks.DrawOutputGainReduction_SAT(d, 1);
-        else if (page == 2 && DeviceImages::state().SatInfoBlocks[size_t(d)][Info::OutputMode] == 0)
-            g_hooks.DrawOutputGainReduction_SAT(d, 2);
-    } else {
-        g_hooks.DrawMeters2_SUB(d);
-        if (page == 0) g_hooks.DrawInputGainReduction_SUB(d);
-        else if (page == 1) g_hooks.DrawOutputGainReduction_SUB(d, 1);
-    }
+    const int16_t page = EditState::editPage(d);
+    const std::span<const uint8_t> row(g_state.MeterBytes[size_t(d)]);
+    window.DrawMeters2(d, row);
+    if (page == 0) window.DrawInputGainReduction(d, row);
+    else if (page == 1) window.DrawOutputGainReduction(d, 1, row);
+    // A SAT's second output has no limiter of its own while bridged; a SUB has no page 2.
+    else if (sat && page == 2 && DeviceImages::state().SatInfoBlocks[size_t(d)][Info::OutputMode] == 0)
+        window.DrawOutputGainReduction(d, 2, row);
 }
 
 void satSequence(int16_t d) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/editwindow/EditWindowPort.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -22,16 +24,6 @@ State& state();
 void reset();  // state and hooks as at start
 
 // What the edit window and the tile show of a device's status row.
-struct EditStatus {
-    bool protect = false;      // LabelTemp red, else dark grey
-    bool autoSleep = false;    // LabelAutoSleep visible
-    bool autoStandby = false;  // LabelAutoStandby visible
-    QString temperature;       // LabelTempC: degrees, or "--" in standby
-    bool hatched = false;      // the tile's ShapeDevPresence hatched
-    bool online = false;
-    QString statusText;        // LabelStatusEdit: "On-line" / "Off-line" (or Chinese)
-    bool operator==(const EditStatus&) const = default;
-};
 EditStatus editStatusOf(int16_t device);
 
 // What the poll needs of the windows above; the defaults draw nothing.
@@ -40,18 +32,8 @@ struct Hooks {
     std::function<void(int16_t group, int16_t device)> ShowGroupMemberState = [](int16_t, int16_t) {};
     std::function<void(int16_t group, int16_t device)> DrawMeters = [](int16_t, int16_t) {};
     std::function<void(int16_t group)> InitGUIBridge = [](int16_t) {};
-    // The edit window's PROTECT, temperature, sleep, standby and on-line labels and the tile's
-    // overlay; the window writes a label only when its value changed.
-    std::function<void(int16_t device, const EditStatus& status)> ShowEditStatus = [](int16_t, const EditStatus&) {};
     // The tile's full-size overlay, hatched or clear, on every tick while the edit window is open.
     std::function<void(int16_t device, bool hatched)> ShowTilePresence = [](int16_t, bool) {};
-    std::function<int16_t(int16_t device)> EditPage = [](int16_t) { return int16_t(0); };
-    std::function<void(int16_t device)> DrawMeters2 = [](int16_t) {};
-    std::function<void(int16_t device)> DrawInputGainReduction_SAT = [](int16_t) {};
-    std::function<void(int16_t device, int16_t page)> DrawOutputGainReduction_SAT = [](int16_t, int16_t) {};
-    std::function<void(int16_t device)> DrawMeters2_SUB = [](int16_t) {};
-    std::function<void(int16_t device)> DrawInputGainReduction_SUB = [](int16_t) {};
-    std::function<void(int16_t device, int16_t page)> DrawOutputGainReduction_SUB = [](int16_t, int16_t) {};
     // True while some room-EQ client (id 1..24) is connected.
     std::function<bool()> AnyLinkClientConnected;  // default: the link server's client table
 };

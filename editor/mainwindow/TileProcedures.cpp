@@ -9,7 +9,6 @@
 #include "editor/mainwindow/DialogLook.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/transport/ModTxRx.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/FrmMaxWinOpen.h"
 
@@ -107,11 +106,8 @@ void PrintDeviceIdentity(int16_t index) {
     if (tile->LabelInterface->text() != iface) tile->LabelInterface->setText(iface);
 }
 
-void installHooks() {
-    Devices::hooks().setTileName = [](int16_t index, const QString& name) {
-        if (FrmDevice* tile = tileOf(index)) tile->LabelName->setText(name);
-    };
-    ModTxRx::hooks().PrintDeviceStatus = [](int16_t index) { PrintDeviceStatus(index); };
+void ShowTileName(int16_t index, const QString& name) {
+    if (FrmDevice* tile = tileOf(index)) tile->LabelName->setText(name);
 }
 
 }  // namespace editor::Tiles

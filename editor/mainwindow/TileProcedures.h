@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstdint>
 
 // The device list's procedures that show a slot on its tile: create and place the tile, and
@@ -12,7 +13,7 @@ void PrintDeviceInfo(int16_t index);
 void PrintDeviceStatus(int16_t index);
 void PrintDeviceIdentity(int16_t index);
 
-// Installs the tile refreshes the lower layers call (name, status after a failed exchange).
-void installHooks();
+// The device's name on its tile, when it has one.
+void ShowTileName(int16_t index, const QString& name);
 
 }  // namespace editor::Tiles

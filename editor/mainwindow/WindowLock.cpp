@@ -1,7 +1,7 @@
 #include "editor/mainwindow/WindowLock.h"
 
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/mainwindow/EditWindows.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -18,7 +18,7 @@ void LockAllWindows(int16_t lock) {
         if (r.InUse == 0) continue;
         if (FrmDevice* tile = main.DeviceTiles[size_t(d)]) tile->setEnabled(enabled);
         if (r.EditWindowOpen != 0)
-            if (QWidget* window = EditWindows::windowOf(d)) window->setEnabled(enabled);
+            if (QWidget* window = EditState::windowOf(d)) window->setEnabled(enabled);
     }
     if (main.MainWindow) main.MainWindow->Toolbar1->setEnabled(enabled);
 }

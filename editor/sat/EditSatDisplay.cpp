@@ -5,6 +5,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
@@ -12,6 +13,7 @@
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSat.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
@@ -26,7 +28,6 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 
-Hooks g_hooks;
 
 constexpr uint32_t kLockedColor = 0x277FFF;
 constexpr uint32_t kUnlockedColor = 0xC0C0C0;
@@ -114,8 +115,6 @@ int16_t cursorWord(int16_t device, int word) {
 
 }  // namespace
 
-Hooks& hooks() { return g_hooks; }
-void resetHooks() { g_hooks = Hooks{}; }
 
 void ToggleCursor_SAT(int16_t device, int16_t channel, int16_t page) {
     ViewStates::EditViewState* r = ViewStates::record(device);
@@ -228,7 +227,7 @@ void ApplyUserLevel_SAT(int16_t device) {
         setTab(w, 2, false);
         setTab(w, 4, false);
         setCurveButton(w, 6, false);
-        const int16_t page = EditSatTables::editPage(device);
+        const int16_t page = EditState::editPage(device);
         if (page == 4 || page == 2 || page == 1) w->SetPageTab(device, 0);
         placeTabs(w, false, false);
     }
@@ -259,7 +258,7 @@ void LayoutEditSatByMode(int16_t device) {
     if (mode == 0) {
         setTab(w, 2, admin);
         w->Label_nPagefix[1]->setText(first);
-        if (EditSatTables::editPage(device) == 1) w->Label10[0]->setText(first);
+        if (EditState::editPage(device) == 1) w->Label10[0]->setText(first);
         layoutImage(EditMeters::StripLayout::TwoOutputs);
         for (int n : {5, 6}) {
             w->LabelMeter[size_t(n)]->setVisible(true);
@@ -273,7 +272,7 @@ void LayoutEditSatByMode(int16_t device) {
         w->Label8[2]->setText(QStringLiteral("H"));
         w->CheckLHLink->setVisible(true);
         w->LabelLHLink->setVisible(true);
-        const int16_t page = EditSatTables::editPage(device);
+        const int16_t page = EditState::editPage(device);
         if (page == 1 || page == 2) {
             setCurveButton(w, 0, true);
             setCurveButton(w, 1, true);
@@ -282,7 +281,7 @@ void LayoutEditSatByMode(int16_t device) {
     } else if (mode == 1 || mode == 2) {
         setTab(w, 2, false);
         w->Label_nPagefix[1]->setText(QStringLiteral("OUTPUT"));
-        if (EditSatTables::editPage(device) == 1) w->Label10[0]->setText(QStringLiteral("OUTPUT"));
+        if (EditState::editPage(device) == 1) w->Label10[0]->setText(QStringLiteral("OUTPUT"));
         layoutImage(EditMeters::StripLayout::Bridged);
         for (int n : {5, 6}) {
             w->LabelMeter[size_t(n)]->setVisible(false);
@@ -300,12 +299,12 @@ void LayoutEditSatByMode(int16_t device) {
         }
         w->CheckLHLink->setVisible(false);
         w->LabelLHLink->setVisible(false);
-        if (EditSatTables::editPage(device) == 2) w->SetPageTab(device, 0);
+        if (EditState::editPage(device) == 2) w->SetPageTab(device, 0);
         placeTabs(w, admin, true);
     }
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t page = EditState::editPage(device);
     if (page == 1 || page == 2) {
-        g_hooks.ShowHardLimiter_SAT(device, page);
+        ModEditSat::ShowHardLimiter_SAT(device, page);
         graphs::RefreshGraph(device, page);
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 
 // What the SAT edit window shows without sending: the CURSOR switch and the band handles, the
 // curve buttons, the pages and locks by user level, the output layout by bridge mode and the
@@ -35,11 +34,5 @@ void ShowPanelLock_SAT(int16_t device);
 void ShowGuiLock_SAT(int16_t device);
 void ShowLogin_SAT(int16_t device);
 
-// What the parameter modules supply to the display; the defaults do nothing.
-struct Hooks {
-    std::function<void(int16_t device, int16_t channel)> ShowHardLimiter_SAT = [](int16_t, int16_t) {};
-};
-Hooks& hooks();
-void resetHooks();
 
 }  // namespace editor::EditSatDisplay

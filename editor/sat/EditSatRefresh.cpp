@@ -3,6 +3,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatTables.h"
@@ -44,8 +45,8 @@ void RefreshInputSide_SAT(int16_t device) {
 
 void RefreshOutputSide_SAT(int16_t device) {
     if (!satDevice(device)) return;
-    const int16_t page = EditSatTables::editPage(device);
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t page = EditState::editPage(device);
+    const int16_t channel = EditState::editChannel(device);
     EditSatDisplay::ShowExtIrSwitch(device, page);
     ModEditSat::RefreshOutputFamilies_SAT(device);
     ModEditSat::RefreshOutputXover_SAT(device);

@@ -6,6 +6,8 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditTitle.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
@@ -41,11 +43,6 @@ constexpr uint32_t kChosenOption = 0x0080FF, kOtherOption = 0xC0C0C0;
 
 void setOptionColor(QRadioButton* option, uint32_t bgr) {
     option->setStyleSheet(QStringLiteral("color: %1;").arg(platform::bgrColor(bgr).name()));
-}
-
-QString trimmedRight(QString text) {
-    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
-    return text;
 }
 
 }  // namespace
@@ -100,11 +97,11 @@ void FrmEditSat::Form_Load() {
         sink->raise();
         TextFocus[size_t(i)] = sink;
     }
-    const int16_t device = EditSatTables::state().OpeningDevice;
-    ModEditSat::state().CurrentDevice = device;
+    const int16_t device = EditState::state().OpeningDevice;
+    EditState::state().CurrentDevice = device;
     m_device = device;
     setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
-    m_handle = EditSatTables::nextWindowHandle();
+    m_handle = EditState::newWindowHandle();
     if (device >= 1 && device <= kMaxDevices) Devices::record(device).EditWindow = m_handle;
 
     auto& tables = EditSatTables::state();
@@ -143,7 +140,7 @@ void FrmEditSat::Form_Load() {
     CurveButtons[4]->move(CurveButtons[2]->pos());
     CurveButtons[5]->move(CurveButtons[0]->pos());
     CurveButtons[6]->move(CurveButtons[1]->pos());
-    if (device >= 1 && device <= kMaxDevices) ModEditSat::state().EditPage[size_t(device)] = 0;
+    if (device >= 1 && device <= kMaxDevices) EditState::state().EditPage[size_t(device)] = 0;
     if (view) view->EditPage = 0;
     InitGUI(device);
 }
@@ -170,7 +167,7 @@ void FrmEditSat::placeHardLimiterPanel(uint8_t kind) {
 
 void FrmEditSat::InitGUI(int16_t device) {
     if (device < 1 || device > kMaxDevices) return;
-    ModEditSat::state().CurrentDevice = device;
+    EditState::state().CurrentDevice = device;
     m_device = device;
     LinePlot->hide();
     const auto& names = EditSatTables::state().SatOutputNames[size_t(device)];
@@ -196,33 +193,26 @@ void FrmEditSat::InitGUI(int16_t device) {
 
 void FrmEditSat::ShowTitle(int16_t device) {
     if (device < 1 || device > kMaxDevices) return;
-    const DeviceRecord& r = Devices::record(device);
     auto& devices = Devices::state();
-    devices.EditCaptionLink[size_t(device)] = r.Interface != 0 ? "IP:" + r.Address : QStringLiteral("USB");
+    devices.EditCaptionLink[size_t(device)] = ComposeEditCaptionLink(device);
     const uint8_t program = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::CurrentProgram] & 0x7F;
     devices.EditCaptionProgram[size_t(device)] =
         QStringLiteral(" - P%1: ").arg(program + 1) + ModBlockTransfer::GetSatProgramName(device);
-    devices.EditCaptionPrefix[size_t(device)] = EditSatTables::hooks().GroupRoleCaption(device);
+    devices.EditCaptionPrefix[size_t(device)] = EditState::hooks().GroupRoleCaption(device);
     ShowTitleFromParts(device);
 }
 
 void FrmEditSat::ShowTitleFromParts(int16_t device) {
-    if (device < 1 || device > kMaxDevices) return;
-    const auto& devices = Devices::state();
-    const QString title = devices.EditCaptionPrefix[size_t(device)] + trimmedRight(Devices::record(device).Name) +
-                          " - " + devices.EditCaptionLink[size_t(device)] + devices.EditCaptionProgram[size_t(device)];
+    if (device >= 1 && device <= kMaxDevices) showTitleText(ComposeEditTitle(device));
+}
+
+void FrmEditSat::showTitleText(const QString& title) {
     LabelTitleBar->setText(title);
     setWindowTitle(title);
 }
 
 void FrmEditSat::SetCurrentDeviceFromWindow() {
-    for (int16_t d = 1; d <= kMaxDevices; ++d) {
-        const DeviceRecord& r = Devices::record(d);
-        if (r.InUse == -1 && r.EditWindow == m_handle) {
-            ModEditSat::state().CurrentDevice = d;
-            return;
-        }
-    }
+    if (const int16_t d = EditState::deviceOfWindow(m_handle)) EditState::state().CurrentDevice = d;
 }
 
 void FrmEditSat::Form_Activate() { SetCurrentDeviceFromWindow(); }
@@ -250,12 +240,12 @@ void FrmEditSat::LabelMoveFrm_MouseUp() { TitleDragActive = 0; }
 
 void FrmEditSat::closeEvent(QCloseEvent* event) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (device >= 1 && device <= kMaxDevices && Devices::record(device).EditWindow == m_handle) {
         DeviceRecord& r = Devices::record(device);
         r.EditWindowOpen = 0;
         r.EditWindow = kNoWindow;
-        EditSatTables::hooks().showTileEditPicture(device, false);
+        EditState::hooks().showTileEditPicture(device, false);
     }
     // The window and its controls go; the per-device tables keep their values.
     event->accept();

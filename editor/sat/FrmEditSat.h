@@ -38,7 +38,7 @@ namespace editor {
 
 // The edit window of one SAT device (kinds 0 and 3..8): a title bar of its own, the button bar,
 // five pages of parameter controls, the response graph with its view controls, meters and lamps.
-// One instance per device lives in EditSatTables::state().EditSatWindows; at most five edit
+// One instance per device lives in EditState::state().EditWindows; at most five edit
 // windows (SAT and SUB) are open at a time.
 //
 // Controls keep the names the rest of the editor uses for them, as object names too: a single
@@ -216,6 +216,7 @@ public:
     // The title from the caption parts as they stand, after a caller set one of them (a loaded
     // program file names its file there).
     void ShowTitleFromParts(int16_t device);
+    void showTitleText(const QString& title);
     // Makes the device of this window CurrentDevice; keeps it when none matches.
     void SetCurrentDeviceFromWindow();
 
@@ -324,10 +325,6 @@ public:
     void LimText_Enter(int16_t index);
     void LoadCMP_SAT(int16_t device, int16_t channel);
     void LoadLIM_SAT(int16_t device, int16_t channel);
-    // Knob drags of the gate, compressor and limiter faders; y in twips inside the knob.
-    void Knob_MouseDown(platform::KnobFader* fader, int yTwips);
-    void Knob_MouseMove(platform::KnobFader* fader, int yTwips);
-    void Knob_MouseUp();
 
     // ---- hard limiter, makeup and L/H link of the output pages (FrmEditSatHardLimiter.cpp) ----
     // Element 0 the hard limiter (positions 1..23, step = position - 1), 1 the makeup (positions
@@ -342,8 +339,8 @@ public:
     void CheckLHLink_Click();
     void SliderHLim_Change(int16_t index);                       // the user moved the slider
     void HLimText_Enter(int16_t index);
-    void HLimSl_MouseDown(int16_t index, int yTwips);
-    void HLimSl_MouseMove(int16_t index, int yTwips);
+    // A drag step of knob HLimSl(index): the fader already holds the position under the knob.
+    void HLimSl_MouseMove(int16_t index);
 
     // ---- delays: frame 0 the input, 1 the output shown (FrmEditSatDelay.cpp) ----
     std::array<platform::UpDownArrows*, 2> UpDownDlyA{};         // whole ms: 0..300 input, 0..40 outputs
@@ -392,8 +389,6 @@ public:
     void TextRoomCorrection_Enter();
     void LoadDLF_SAT(int16_t device);
     void LoadGain_SAT(int16_t device, int16_t channel, int16_t k);
-    // A drag of the loudness or gain knob along that fader's own travel; y in twips inside the knob.
-    void TravelKnob_MouseMove(platform::KnobFader* fader, int yTwips);
     // ---- PEQ bands, section switches, FLAT, fader knobs and band handles (FrmEditSatPeq.cpp) ----
     // b is the band slot 0..58, s the EQ section 0..3. Every edit ends in one LoadPEQ_SAT: one
     // command 5 per action or drag step, plus one per linked repetition.
@@ -408,10 +403,10 @@ public:
     void LabelEqFlat_Click(int16_t s);
     // Stores, shows, sends, draws and links one band.
     void LoadPEQ_SAT(int16_t device, int16_t b, int16_t channel);
-    // Knob drags; y in twips inside the knob.
-    void ImgEQGain_MouseDown(int16_t b, int yTwips);
-    void ImgEQGain_MouseMove(int16_t b, int yTwips);
-    void ImgEQGain_MouseUp(int16_t b);
+    // A press on knob b marks its band; each drag step (the fader holding the position under
+    // the knob) applies it.
+    void ImgEQGain_MouseDown(int16_t b);
+    void ImgEQGain_MouseMove(int16_t b);
     void ImgEQGain_DblClick(int16_t b);
     void Slider2_Change(int16_t b);            // the user moved the fader by the keyboard
     void Slider2_GotFocus(int16_t b);
@@ -492,6 +487,10 @@ private:
     void createGainControls();         // FrmEditSatGain.cpp
     void createPeqControls();          // FrmEditSatPeq.cpp
     void SetPeqFlat_SAT(int16_t device, int16_t s, int16_t channel);
+    // A knob of the window: its press makes the window's device the current one, each drag
+    // step runs `applyStep` (the gate, compressor, limiter, loudness, gain and hard-limiter
+    // faders' Load or Send and Link).
+    void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);
     void applyKnob(platform::KnobFader* fader);
     void initCustomControls();
     void wireFrameAndView();

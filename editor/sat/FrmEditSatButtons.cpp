@@ -9,6 +9,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GeqTextFile.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatRefresh.h"
@@ -46,9 +47,9 @@ void readCoefficientBlocks(int16_t device) {
 void refreshFromImages(int16_t device) {
     platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
     EditSatRefresh::ShowDeviceParams(device);
-    if (EditSatTables::editPage(device) < 5) {
+    if (EditState::editPage(device) < 5) {
         EditSatRefresh::ShowOutputParams(device);
-        graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+        graphs::RefreshGraph(device, EditState::editChannel(device));
     }
 }
 
@@ -82,7 +83,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
     // Announces wait while a service of the bar runs; both flags are back on every way out.
     platform::FlagScope bar(comm[1], -1);
     platform::FlagScope dialogs(comm[0], comm[0]);
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     auto& services = EditSatServices::state();
     const auto& windows = EditSatServices::hooks();
     auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
@@ -259,7 +260,7 @@ void FrmEditSat::LinkRecallFactory_SAT(int16_t device) {
 
 void FrmEditSat::ImageButtonIdentify_MouseDown() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     ImageButtonIdentify->setProperty("pressed", true);
     ImageButtonIdentify->setStyleSheet(QStringLiteral("border: 1px solid rgb(250,160,28);"));
     EditSatServices::hooks().showTileIdentify(device, true);
@@ -270,7 +271,7 @@ void FrmEditSat::ImageButtonIdentify_MouseUp() {
     SetCurrentDeviceFromWindow();
     ImageButtonIdentify->setProperty("pressed", false);
     ImageButtonIdentify->setStyleSheet(QString());
-    EditSatServices::hooks().showTileIdentify(ModEditSat::state().CurrentDevice, false);
+    EditSatServices::hooks().showTileIdentify(EditState::state().CurrentDevice, false);
 }
 
 }  // namespace editor

@@ -3,6 +3,7 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
@@ -79,15 +80,15 @@ void FrmEditSat::LoadDLY_SAT(int16_t device, int16_t channel) {
 void FrmEditSat::UpDownDly_Change() {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
-    LoadDLY_SAT(device, EditSatTables::editChannel(device));
+    LoadDLY_SAT(device, EditState::editChannel(device));
 }
 
 void FrmEditSat::TextDly_Enter(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || index < 0 || index > 1 || !MES::validChannel(channel)) return;
     const std::optional<MES::DelaySteps> delay =
         MES::DelayEntry(TextDly[size_t(index)]->text(), channel, MES::delayUnit(device));
@@ -102,19 +103,19 @@ void FrmEditSat::TextDly_Enter(int16_t index) {
 
 void FrmEditSat::LabelUnitDelay_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 1) return;
     const QPoint at = FrameDly[size_t(index)]->mapToGlobal(QPoint(platform::twips(60), platform::twips(400)));
-    EditSatTables::hooks().popupDelayUnitMenu(device, MES::delayUnit(device), at);
+    EditState::hooks().popupDelayUnitMenu(device, MES::delayUnit(device), at);
 }
 
 void FrmEditSat::DelayItemSelected(int16_t index) {
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     ViewStates::EditViewState* view = ViewStates::record(device);
     if (!view || index < 0 || index > 1) return;
     view->ViewWords[ViewStates::kDelayUnitWord] = index;
     MES::View::paintDelayUnitCaptions(device, MES::delayUnitCaption(device));
-    MES::ShowDelay_SAT(device, EditSatTables::editChannel(device));
+    MES::ShowDelay_SAT(device, EditState::editChannel(device));
 }
 
 }  // namespace editor

@@ -7,6 +7,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -36,15 +37,6 @@ void toggleBit(uint8_t& byte, int16_t bit) {
     byte = ParamBytes::state().CmdParamBuffer[3];
 }
 
-void wireKnob(FrmEditSat* window, platform::KnobFader* fader) {
-    QObject::connect(fader->Knob, &platform::ClickableLabel::pressed, window,
-                     [window, fader](Qt::MouseButton, QPoint p) { window->Knob_MouseDown(fader, platform::toTwips(p.y())); });
-    QObject::connect(fader->Knob, &platform::ClickableLabel::moved, window,
-                     [window, fader](Qt::MouseButtons, QPoint p) { window->Knob_MouseMove(fader, platform::toTwips(p.y())); });
-    QObject::connect(fader->Knob, &platform::ClickableLabel::released, window,
-                     [window](Qt::MouseButton, QPoint) { window->Knob_MouseUp(); });
-}
-
 }  // namespace
 
 void FrmEditSat::createDynamicsControls() {
@@ -67,7 +59,7 @@ void FrmEditSat::createDynamicsControls() {
                                           left - 15, 2925, 615, 390);
             if (f == 5) LabelCmpPar[size_t(s == 0 ? 0 : 10)] = caption;
             new NumericEntryFilter(CmpText[size_t(i)], 1, [this, i] { CmpText_Enter(int16_t(i)); });
-            wireKnob(this, FaderCmp[size_t(i)]);
+            wireKnob(FaderCmp[size_t(i)], [this, fader = FaderCmp[size_t(i)]] { applyKnob(fader); });
             connect(SliderCmp[size_t(i)], &QSlider::actionTriggered, this, [this, i](int) { SliderCmp_Change(int16_t(i)); });
         }
         if (s == 0) LabelCmpPar[0]->setObjectName(indexed("LabelCmpPar", 0));
@@ -96,7 +88,7 @@ void FrmEditSat::createDynamicsControls() {
         LimText[size_t(f)] = makeEntry(FrameLim, indexed("LimText", f), left, 2640, 525, 270);
         makeCaption(FrameLim, indexed("LabelLimField", f), QString::fromLatin1(limCaptions[size_t(f)]), left - 15, 2925, 555, 390);
         new NumericEntryFilter(LimText[size_t(f)], 1, [this, f] { LimText_Enter(int16_t(f)); });
-        wireKnob(this, FaderLim[size_t(f)]);
+        wireKnob(FaderLim[size_t(f)], [this, fader = FaderLim[size_t(f)]] { applyKnob(fader); });
         connect(SliderLim[size_t(f)], &QSlider::actionTriggered, this, [this, f](int) { SliderLim_Change(int16_t(f)); });
     }
     makeSwitch(FrameLim, "LabelLimEn", "ShapeLimEn", QStringLiteral("OFF"), 60, 3360, 660, 270, LabelLimEn, ShapeLimEn);
@@ -115,7 +107,7 @@ void FrmEditSat::LoadLIM_SAT(int16_t device, int16_t channel) {
 
 void FrmEditSat::LabelAutoCmp_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2) return;
     toggleBit(params(device)[SatParam::InputAutoCompressor], index);
     MES::SendAutoCompressor_SAT(device, index);
@@ -124,8 +116,8 @@ void FrmEditSat::LabelAutoCmp_Click(int16_t index) {
 
 void FrmEditSat::LabelAutoCmpOut_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || index < 0 || index > 2 || (channel != 1 && channel != 2)) return;
     toggleBit(params(device)[size_t(MES::autoSwitchByte(channel))], index);
     MES::SendAutoCompressorOut_SAT(device, index, channel);
@@ -134,8 +126,8 @@ void FrmEditSat::LabelAutoCmpOut_Click(int16_t index) {
 
 void FrmEditSat::LabelCmpEn_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     // Switch 0 belongs to the input page, switch 1 to the output pages.
     if (!validDevice(device) || (index == 0) != (channel == 0) || !MES::validChannel(channel)) return;
     toggleBit(params(device)[size_t(MES::compByte(channel, 3))], 7);
@@ -144,8 +136,8 @@ void FrmEditSat::LabelCmpEn_Click(int16_t index) {
 
 void FrmEditSat::LabelLimEn_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
     toggleBit(params(device)[size_t(MES::limByte(channel, 1))], 7);
     LoadLIM_SAT(device, channel);
@@ -158,8 +150,8 @@ void FrmEditSat::SliderCmp_Change(int16_t index) {
         const QSignalBlocker block(slider);
         slider->setValue(slider->sliderPosition());
     }
-    const int16_t device = MES::state().CurrentDevice;
-    LoadCMP_SAT(device, EditSatTables::editChannel(device));
+    const int16_t device = EditState::state().CurrentDevice;
+    LoadCMP_SAT(device, EditState::editChannel(device));
 }
 
 void FrmEditSat::SliderLim_Change(int16_t index) {
@@ -169,14 +161,14 @@ void FrmEditSat::SliderLim_Change(int16_t index) {
         const QSignalBlocker block(slider);
         slider->setValue(slider->sliderPosition());
     }
-    const int16_t device = MES::state().CurrentDevice;
-    LoadLIM_SAT(device, EditSatTables::editChannel(device));
+    const int16_t device = EditState::state().CurrentDevice;
+    LoadLIM_SAT(device, EditState::editChannel(device));
 }
 
 void FrmEditSat::CmpText_Enter(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || index < 0 || index > 11 || !MES::validChannel(channel)) return;
     const int field = index % 6;
     QLineEdit* box = CmpText[size_t(index)];
@@ -196,8 +188,8 @@ void FrmEditSat::CmpText_Enter(int16_t index) {
 
 void FrmEditSat::LimText_Enter(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || index < 0 || index > 2 || (channel != 1 && channel != 2)) return;
     QLineEdit* box = LimText[size_t(index)];
     const std::optional<MES::Entry> entry = MES::LimiterEntry(index, box->text());
@@ -214,30 +206,15 @@ void FrmEditSat::LimText_Enter(int16_t index) {
     LoadLIM_SAT(device, channel);
 }
 
-void FrmEditSat::Knob_MouseDown(platform::KnobFader* fader, int yTwips) {
-    SetCurrentDeviceFromWindow();
-    MES::state().DragActive = -1;
-    MES::state().DragStartY = yTwips;
-    fader->Slider->setFocus();
+void FrmEditSat::wireKnob(platform::KnobFader* fader, std::function<void()> applyStep) {
+    fader->shareDrag(EditState::state().DragActive, EditState::state().DragStartY);
+    connect(fader, &platform::KnobFader::knobPressed, this, [this] { SetCurrentDeviceFromWindow(); });
+    connect(fader, &platform::KnobFader::knobDragged, this, [applyStep = std::move(applyStep)](int) { applyStep(); });
 }
-
-void FrmEditSat::Knob_MouseMove(platform::KnobFader* fader, int yTwips) {
-    if (MES::state().DragActive != -1) return;
-    const int top = fader->knobTopTwips() + yTwips - MES::state().DragStartY;
-    const int position = MES::positionFromKnobTop(top, int16_t(fader->maximum()));
-    {
-        const QSignalBlocker block(fader->Slider);
-        fader->Slider->setValue(position);
-    }
-    fader->placeKnob();
-    applyKnob(fader);
-}
-
-void FrmEditSat::Knob_MouseUp() { MES::state().DragActive = 0; }
 
 void FrmEditSat::applyKnob(platform::KnobFader* fader) {
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     for (platform::KnobFader* f : FaderNG)
         if (f == fader) {
             MES::SendNoiseGate_SAT(device, channel);

@@ -7,6 +7,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatServices.h"
 #include "editor/sat/EditSatTables.h"
@@ -26,9 +27,9 @@ namespace SatParam = common::SatParam;
 void FrmEditSat::UCBtnFirEn_Click(int16_t index) {
     if (index < 0 || index > 2) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (device < 1 || device > kMaxDevices) return;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     // A set bit is a FIR switched off. The output button toggles the output of the page shown.
     int byte = SatParam::InputFirEnable, bit = index, target = 0, fir = index;
     if (index == 2) {
@@ -50,14 +51,14 @@ void FrmEditSat::UCBtnFirEn_Click(int16_t index) {
 void FrmEditSat::UCBtnFirMenu_Click(int16_t index) {
     if (index < 0 || index > 2) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     auto& s = EditSatServices::state();
     s.FirMenuSelector = index;
     if (index < 2) {
         s.FirInputSet = index;
         s.FirOutputChannel = 0;
     } else {
-        s.FirOutputChannel = EditSatTables::editChannel(device);
+        s.FirOutputChannel = EditState::editChannel(device);
     }
     platform::UCButton* button = UCBtnFirMenu[size_t(index)];
     EditSatServices::hooks().popupFirMenu(button->mapToGlobal(QPoint(0, button->height())), index < 2);
@@ -65,7 +66,7 @@ void FrmEditSat::UCBtnFirMenu_Click(int16_t index) {
 
 void FrmEditSat::FirMenuItemSelected(int16_t index) {
     auto& s = EditSatServices::state();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     switch (index) {
     case 0:
         // The wizard opens once the popup menu has closed.
@@ -88,7 +89,7 @@ void FrmEditSat::FirMenuItemSelected(int16_t index) {
         break;
     }
     case 2:
-        SaveFIRToPC_SAT(device, EditSatTables::editChannel(device), s.FirInputSet);
+        SaveFIRToPC_SAT(device, EditState::editChannel(device), s.FirInputSet);
         break;
     default:
         break;
@@ -109,7 +110,7 @@ void FrmEditSat::TimerMenuFir_Timer() {
         platform::showMaxWinOpen(globals().LanguageFlag, this);
         return;
     }
-    graphs::RefreshGraph(ModEditSat::state().CurrentDevice, s.FirOutputChannel);
+    graphs::RefreshGraph(EditState::state().CurrentDevice, s.FirOutputChannel);
 }
 
 void FrmEditSat::SaveFIRToPC_SAT(int16_t device, int16_t channel, int16_t inputSet) {

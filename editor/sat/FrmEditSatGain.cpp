@@ -8,6 +8,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatFamilyControls.h"
@@ -68,16 +69,6 @@ QPixmap mutePicture(bool muted) {
     return p;
 }
 
-void wireTravelKnob(FrmEditSat* window, platform::KnobFader* fader) {
-    QObject::connect(fader->Knob, &platform::ClickableLabel::pressed, window,
-                     [window, fader](Qt::MouseButton, QPoint p) { window->Knob_MouseDown(fader, platform::toTwips(p.y())); });
-    QObject::connect(fader->Knob, &platform::ClickableLabel::moved, window, [window, fader](Qt::MouseButtons, QPoint p) {
-        window->TravelKnob_MouseMove(fader, platform::toTwips(p.y()));
-    });
-    QObject::connect(fader->Knob, &platform::ClickableLabel::released, window,
-                     [window](Qt::MouseButton, QPoint) { window->Knob_MouseUp(); });
-}
-
 platform::UpDownArrows* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max) {
     auto* arrows = new platform::UpDownArrows(parent);
     arrows->setObjectName(name);
@@ -111,7 +102,7 @@ void FrmEditSat::createGainControls() {
         makeCaption(Frame4, indexed("LabelDLFPar", n), QString::fromLatin1(loudnessCaptions[size_t(n)]), left - 60, 2925,
                     660, 390);
         new NumericEntryFilter(TextDLF[size_t(n)], 0, [this, n] { TextDLF_Enter(int16_t(n)); });
-        wireTravelKnob(this, FaderDLF[size_t(n)]);
+        wireKnob(FaderDLF[size_t(n)], [this] { LoadDLF_SAT(EditState::state().CurrentDevice); });
         // actionTriggered comes from the user's keys and clicks only, never from setValue().
         connect(SliderDLF[size_t(n)], &QSlider::actionTriggered, this, [this, n](int) { SliderDLF_Change(int16_t(n)); });
     }
@@ -146,7 +137,10 @@ void FrmEditSat::createGainControls() {
     LabelGainGroup[0]->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
     LabelGainGroup[0]->setToolTip(QStringLiteral("Group gain"));
     LabelGainGroup[0]->hide();
-    wireTravelKnob(this, FaderInGain[0]);
+    wireKnob(FaderInGain[0], [this] {
+        const int16_t device = EditState::state().CurrentDevice;
+        LoadGain_SAT(device, EditState::editChannel(device), 0);
+    });
     connect(ImgSlInGain[0], &platform::ClickableLabel::doubleClicked, this, [this] { ImgSlInGain_DblClick(); });
     connect(Slider1[0], &QSlider::actionTriggered, this, [this](int) { Slider1_Change(); });
 
@@ -184,7 +178,7 @@ void FrmEditSat::LoadGain_SAT(int16_t device, int16_t channel, int16_t k) {
 
 void FrmEditSat::LabelDLFEn_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     toggleBit(params(device)[SatParam::LoudnessLow], 7);
     LoadDLF_SAT(device);
@@ -194,12 +188,12 @@ void FrmEditSat::SliderDLF_Change(int16_t index) {
     if (index < 0 || index > 1) return;
     takeSliderPosition(SliderDLF[size_t(index)]);
     SetCurrentDeviceFromWindow();
-    LoadDLF_SAT(MES::state().CurrentDevice);
+    LoadDLF_SAT(EditState::state().CurrentDevice);
 }
 
 void FrmEditSat::TextDLF_Enter(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 1) return;
     QLineEdit* box = TextDLF[size_t(index)];
     const std::optional<MES::Entry> entry = MES::LoudnessEntry(box->text());
@@ -216,14 +210,14 @@ void FrmEditSat::TextDLF_Enter(int16_t index) {
 void FrmEditSat::UpDownGainSrc_Change(int16_t source) {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     MES::SendSourceGain_SAT(device, source);
     MES::LinkSourceGain_SAT(device, source);
 }
 
 void FrmEditSat::TextGainSrc_Enter(int16_t source) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || source < 0 || source > 1) return;
     QLineEdit* box = TextGainSrc[size_t(source)];
     const std::optional<MES::Entry> entry = MES::SourceGainEntry(box->text());
@@ -242,22 +236,22 @@ void FrmEditSat::TextGainSrc_Enter(int16_t source) {
 void FrmEditSat::Slider1_Change() {
     takeSliderPosition(Slider1[0]);
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
+    const int16_t device = EditState::state().CurrentDevice;
+    LoadGain_SAT(device, EditState::editChannel(device), 0);
 }
 
 void FrmEditSat::ImgSlInGain_DblClick() {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     setPosition(Slider1[0], kZeroDbPosition);
-    LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
+    LoadGain_SAT(device, EditState::editChannel(device), 0);
 }
 
 void FrmEditSat::TextInGain_Enter() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     QLineEdit* box = TextInGain[0];
     const std::optional<MES::Entry> entry = MES::InputGainEntry(box->text());
@@ -268,13 +262,13 @@ void FrmEditSat::TextInGain_Enter() {
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
     setPosition(Slider1[0], MES::kGainFaderMax - entry->index);
-    LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
+    LoadGain_SAT(device, EditState::editChannel(device), 0);
 }
 
 void FrmEditSat::ImgMuteG_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || !MES::validChannel(channel)) return;
     if (channel == 0) toggleFlag(params(device)[SatParam::InputMute]);
     else toggleBit(params(device)[SatParam::OutputMutes], int16_t(channel - 1));
@@ -284,8 +278,8 @@ void FrmEditSat::ImgMuteG_Click() {
 
 void FrmEditSat::LabelCheckPhase_Click(int16_t) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || !MES::validChannel(channel)) return;
     if (channel == 0) toggleFlag(params(device)[SatParam::InputPolarity]);
     else toggleBit(params(device)[SatParam::OutputPolarities], int16_t(channel - 1));
@@ -297,7 +291,7 @@ void FrmEditSat::LabelCheckPhase_Click(int16_t) {
 void FrmEditSat::UpDownRoomCorrection_Change() {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     MES::SendRoomCorrection_SAT(device);
     graphs::RefreshGraph(device, 0);
@@ -306,7 +300,7 @@ void FrmEditSat::UpDownRoomCorrection_Change() {
 
 void FrmEditSat::TextRoomCorrection_Enter() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     const std::optional<MES::Entry> entry = MES::RoomCorrectionEntry(TextRoomCorrection->text());
     if (!entry) {
@@ -322,17 +316,6 @@ void FrmEditSat::TextRoomCorrection_Enter() {
     MES::SendRoomCorrection_SAT(device);
     graphs::RefreshGraph(device, 0);
     MES::LinkRoomCorrection_SAT(device);
-}
-
-void FrmEditSat::TravelKnob_MouseMove(platform::KnobFader* fader, int yTwips) {
-    if (MES::state().DragActive != -1 || !fader) return;
-    const int top = fader->knobTopTwips() + yTwips - MES::state().DragStartY;
-    setPosition(fader->Slider, platform::KnobFader::positionFromKnobTop(top, fader->maximum(), fader->travelTop(),
-                                                                        fader->travelSpan()));
-    fader->placeKnob();
-    const int16_t device = MES::state().CurrentDevice;
-    if (fader == FaderInGain[0]) LoadGain_SAT(device, EditSatTables::editChannel(device), 0);
-    else LoadDLF_SAT(device);
 }
 
 }  // namespace editor

@@ -7,6 +7,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
@@ -126,7 +127,7 @@ void FrmEditSat::SetPageTab(int16_t device, int16_t page) {
     for (int i = 0; i < 5; ++i) platform::showSwitchLook(Shape_nPage[size_t(i)], i == page);
     if (page < 0 || page > 4 || !validDevice(device)) return;
     auto& tables = EditSatTables::state();
-    auto& edit = ModEditSat::state();
+    auto& edit = EditState::state();
     edit.EditChannel[size_t(device)] = (page == 1 || page == 2) ? page : int16_t(0);
     edit.EditPage[size_t(device)] = page;
     if (graphs::SatGraphSettings* view = viewOf(device)) view->EditPage = page;
@@ -171,7 +172,7 @@ void FrmEditSat::SetFaderMarkPeq(int16_t band) {
     else return;
     if (!validDevice(m_device)) return;
     const auto& params = DeviceImages::state().SatParams[size_t(m_device)];
-    const int o = std::clamp<int>(EditSatTables::editChannel(m_device) - 1, 0, 1);
+    const int o = std::clamp<int>(EditState::editChannel(m_device) - 1, 0, 1);
     for (int i = first; i <= last; ++i) {
         const uint8_t shape = i <= 50 ? params[size_t(SatParam::InputPeqType + i)]
                                       : params[size_t(SatParam::OutputPeqType + 2 * (i - 51) + o)];
@@ -190,7 +191,7 @@ void FrmEditSat::AdaptCursor(int16_t device) {
         QWidget* h = Label5[size_t(b)];
         if (h->y() != top) h->move(h->x(), top);
     };
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     if (channel == 0) {
         for (int i = 0; i <= 50; ++i) place(i, params[size_t(SatParam::InputPeqGain + i)]);
     } else if (channel == 1 || channel == 2) {
@@ -200,19 +201,19 @@ void FrmEditSat::AdaptCursor(int16_t device) {
 
 void FrmEditSat::Label_nPage_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
-    if (index == EditSatTables::editPage(device)) return;
+    const int16_t device = EditState::state().CurrentDevice;
+    if (index == EditState::editPage(device)) return;
     if (index >= 0 && index < 5 && TextFocus[size_t(index)]) TextFocus[size_t(index)]->setFocus();
     SetPageTab(device, index);
 }
 
 void FrmEditSat::LabelView_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     graphs::SatGraphSettings* view = viewOf(device);
     if (!view) return;
-    const int16_t channel = EditSatTables::editChannel(device);
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t channel = EditState::editChannel(device);
+    const int16_t page = EditState::editPage(device);
     if ((index == 0 || index == 1) && channel > 0) {
         auto& flag = view->SatOutputCurveFlags[size_t(index + 1)];
         flag = int16_t(1 - flag);
@@ -235,7 +236,7 @@ void FrmEditSat::LabelView_Click(int16_t index) {
 void FrmEditSat::OptionGraph_Click(int16_t index) {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     graphs::SatGraphSettings* view = viewOf(device);
     if (!view || index < 0 || index > 1) return;
     view->SatGraphPhase = index;
@@ -245,24 +246,24 @@ void FrmEditSat::OptionGraph_Click(int16_t index) {
         QStringLiteral("color: %1;").arg(platform::bgrColor(kOtherOption).name()));
     Frame19[2]->setVisible(index == 0);
     FrameThrPhase->setVisible(index == 1);
-    graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+    graphs::RefreshGraph(device, EditState::editChannel(device));
     AdaptCursor(device);
 }
 
 void FrmEditSat::LabelZoomY_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     graphs::SatGraphSettings* view = viewOf(device);
     if (!view) return;
     view->SatGraphZoom = int16_t(index & 3);
     for (int i = 0; i < 4; ++i) platform::showSwitchLook(ShapeZoomY[size_t(i)], i == view->SatGraphZoom);
-    graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+    graphs::RefreshGraph(device, EditState::editChannel(device));
     AdaptCursor(device);
 }
 
 void FrmEditSat::ImageShift_MouseDown(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     graphs::SatGraphSettings* view = viewOf(device);
     if (!view) return;
     int step = 0;
@@ -272,7 +273,7 @@ void FrmEditSat::ImageShift_MouseDown(int16_t index) {
     ImageShift[size_t(index)]->setPicture(EditSatFamilyControls::arrowPicture(index == 0, true));
     view->SatGraphShift = int16_t(view->SatGraphShift + step);
     EditSatTables::state().SatGraphShiftValue[size_t(device)] = float(view->SatGraphShift);
-    graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+    graphs::RefreshGraph(device, EditState::editChannel(device));
     AdaptCursor(device);
 }
 
@@ -283,16 +284,16 @@ void FrmEditSat::ImageShift_MouseUp(int16_t index) {
 
 void FrmEditSat::Picture1_MouseDown(int x, int y) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     graphs::SatGraphSettings* view = viewOf(device);
     if (!view || view->SatGraphPhase != 0) return;
     m_readoutScale = ownScale(0);
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t page = EditState::editPage(device);
     const graphs::SatDeviceResponses* r = graphs::deviceResponses(device);
     uint32_t colour = 0xA0A0A0;
     if (!(r && page >= 0 && page < graphs::kExtIrSlots && r->ExternalIrSlots[size_t(page)].On == 1)) {
         static constexpr std::array<QRgb, 3> kChannelColours{qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 255)};
-        const int16_t channel = EditSatTables::editChannel(device);
+        const int16_t channel = EditState::editChannel(device);
         colour = kChannelColours[size_t(std::clamp<int>(channel, 0, 2))] & 0xFFFFFF;
     } else {
         colour = qRgb(160, 160, 160) & 0xFFFFFF;
@@ -335,14 +336,14 @@ QString FrmEditSat::ComposeReadout_SAT(int x, int y) {
     const auto& grid = graphs::frequencyGrid();
     const double shownFrequency = oneDecimal(size_t(i) < grid.frequency.size() ? grid.frequency[size_t(i)] : f);
     const int16_t device = m_device;
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t page = EditState::editPage(device);
     double level = 0;
     if (const graphs::SatDeviceResponses* r = graphs::deviceResponses(device)) {
         if (page >= 0 && page < graphs::kExtIrSlots && r->ExternalIrSlots[size_t(page)].On == 1) {
             const auto& mag = r->ExternalIrSlots[size_t(page)].magnitude;
             if (size_t(i) < mag.size()) level = mag[size_t(i)];
         } else {
-            const int16_t channel = std::clamp<int16_t>(EditSatTables::editChannel(device), 0, 2);
+            const int16_t channel = std::clamp<int16_t>(EditState::editChannel(device), 0, 2);
             const auto& mag = r->SatChannel[size_t(channel)].magnitude;
             if (size_t(i) < mag.size()) level = mag[size_t(i)];
         }
@@ -357,25 +358,25 @@ QString FrmEditSat::ComposeReadout_SAT(int x, int y) {
 
 void FrmEditSat::LabelExtIr_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t page = EditState::editPage(device);
     graphs::SatDeviceResponses* r = graphs::deviceResponses(device);
     if (!r || page < 0 || page >= graphs::kExtIrSlots) return;
     if (index == 0) {
         auto& slot = r->ExternalIrSlots[size_t(page)];
         slot.On = int16_t(1 - slot.On);
         EditSatDisplay::ShowExtIrSwitch(device, page);
-        graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+        graphs::RefreshGraph(device, EditState::editChannel(device));
     } else if (index == 1) {
         platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
-        EditSatTables::hooks().importExternalIr(device, page);
+        EditState::hooks().importExternalIr(device, page);
     }
 }
 
 void FrmEditSat::LabelCursor_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
-    EditSatDisplay::ToggleCursor_SAT(device, EditSatTables::editChannel(device), EditSatTables::editPage(device));
+    const int16_t device = EditState::state().CurrentDevice;
+    EditSatDisplay::ToggleCursor_SAT(device, EditState::editChannel(device), EditState::editPage(device));
 }
 
 }  // namespace editor

@@ -6,6 +6,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -59,12 +60,7 @@ void FrmEditSat::createHardLimiterControls() {
         HLimSl[size_t(i)] = fader->Knob;
         HLimText[size_t(i)] = makeEntry(FrameParamCover[size_t(i)], indexed("HLimText", i), 180, 2900, 615, 255);
         new NumericEntryFilter(HLimText[size_t(i)], 1, [this, i] { HLimText_Enter(int16_t(i)); });
-        connect(HLimSl[size_t(i)], &platform::ClickableLabel::pressed, this,
-                [this, i](Qt::MouseButton, QPoint p) { HLimSl_MouseDown(int16_t(i), platform::toTwips(p.y())); });
-        connect(HLimSl[size_t(i)], &platform::ClickableLabel::moved, this,
-                [this, i](Qt::MouseButtons, QPoint p) { HLimSl_MouseMove(int16_t(i), platform::toTwips(p.y())); });
-        connect(HLimSl[size_t(i)], &platform::ClickableLabel::released, this,
-                [this](Qt::MouseButton, QPoint) { Knob_MouseUp(); });
+        wireKnob(fader, [this, i] { HLimSl_MouseMove(int16_t(i)); });
         // actionTriggered comes from the user's keys and clicks only, never from setValue().
         connect(SliderHLim[size_t(i)], &QSlider::actionTriggered, this,
                 [this, i](int) { SliderHLim_Change(int16_t(i)); });
@@ -101,8 +97,8 @@ void FrmEditSat::LoadHLIM_SAT(int16_t device, int16_t channel, int16_t control) 
 void FrmEditSat::CheckLHLink_Click() {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || !outputChannel(channel)) return;
     if (CheckLHLink->isChecked()) {
         const platform::Answer answer = platform::showMessage(
@@ -125,8 +121,8 @@ void FrmEditSat::SliderHLim_Change(int16_t index) {
         const QSignalBlocker block(slider);
         slider->setValue(slider->sliderPosition());
     }
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || !outputChannel(channel)) return;
     configHLimFader(device, channel, index);
     LoadHLIM_SAT(device, channel, index);
@@ -134,8 +130,8 @@ void FrmEditSat::SliderHLim_Change(int16_t index) {
 
 void FrmEditSat::HLimText_Enter(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || index < 0 || index > 1 || !outputChannel(channel)) return;
     QLineEdit* box = HLimText[size_t(index)];
     QSlider* slider = SliderHLim[size_t(index)];
@@ -155,22 +151,10 @@ void FrmEditSat::HLimText_Enter(int16_t index) {
     LoadHLIM_SAT(device, channel, index);
 }
 
-void FrmEditSat::HLimSl_MouseDown(int16_t index, int yTwips) {
+void FrmEditSat::HLimSl_MouseMove(int16_t index) {
     if (index < 0 || index > 1) return;
-    Knob_MouseDown(FaderHLim[size_t(index)], yTwips);
-}
-
-void FrmEditSat::HLimSl_MouseMove(int16_t index, int yTwips) {
-    if (index < 0 || index > 1 || MES::state().DragActive != -1) return;
-    platform::KnobFader* fader = FaderHLim[size_t(index)];
-    const int top = fader->knobTopTwips() + yTwips - MES::state().DragStartY;
-    {
-        const QSignalBlocker block(fader->Slider);
-        fader->Slider->setValue(MES::positionFromKnobTop(top, kHLimMax[size_t(index)]));
-    }
-    fader->placeKnob();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || !outputChannel(channel)) return;
     configHLimFader(device, channel, index);
     LoadHLIM_SAT(device, channel, index);

@@ -7,6 +7,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -88,12 +89,7 @@ void FrmEditSat::createInputSourceControls() {
         NGText[size_t(k)] = makeEntry(FrameNG, indexed("NGText", k), left, 2640, 600, 270);
         makeCaption(FrameNG, indexed("LabelNGPar", k), QString::fromLatin1(captions[size_t(k)]), left, 2940, 600, 480);
         new NumericEntryFilter(NGText[size_t(k)], 0, [this, k] { NGText_Enter(int16_t(k)); });
-        platform::KnobFader* fader = FaderNG[size_t(k)];
-        connect(NGSl[size_t(k)], &platform::ClickableLabel::pressed, this,
-                [this, fader](Qt::MouseButton, QPoint p) { Knob_MouseDown(fader, platform::toTwips(p.y())); });
-        connect(NGSl[size_t(k)], &platform::ClickableLabel::moved, this,
-                [this, fader](Qt::MouseButtons, QPoint p) { Knob_MouseMove(fader, platform::toTwips(p.y())); });
-        connect(NGSl[size_t(k)], &platform::ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) { Knob_MouseUp(); });
+        wireKnob(FaderNG[size_t(k)], [this, fader = FaderNG[size_t(k)]] { applyKnob(fader); });
         // actionTriggered comes from the user's keys and clicks only, never from setValue().
         connect(SliderNG[size_t(k)], &QSlider::actionTriggered, this, [this, k](int) { SliderNG_Change(int16_t(k)); });
     }
@@ -104,7 +100,7 @@ void FrmEditSat::createInputSourceControls() {
 
 void FrmEditSat::LabelInpSource_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!MES::ToggleSourceBit(device, 0, 3, index)) return;
     MES::SendInputSource_SAT(device);
     MES::LinkInputSource_SAT(device);
@@ -112,7 +108,7 @@ void FrmEditSat::LabelInpSource_Click(int16_t index) {
 
 void FrmEditSat::LabelDanteLR_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!MES::ToggleSourceBit(device, 4, 5, index)) return;
     MES::SendInputSource_SAT(device);
     MES::LinkInputSource_SAT(device);
@@ -120,7 +116,7 @@ void FrmEditSat::LabelDanteLR_Click(int16_t index) {
 
 void FrmEditSat::LabelNoiseGenEnable_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     // Any non-zero byte counts as on, so the click always turns the generator to the other state.
     info(device)[Info::NoiseOn] = MES::noiseGeneratorOn(device) ? 0 : 1;
@@ -130,7 +126,7 @@ void FrmEditSat::LabelNoiseGenEnable_Click() {
 
 void FrmEditSat::LabelOptionNoiseGenType_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || (index != 0 && index != 1)) return;
     uint8_t& type = info(device)[Info::NoiseType];
     const bool pink = type != 0;
@@ -143,14 +139,14 @@ void FrmEditSat::LabelOptionNoiseGenType_Click(int16_t index) {
 void FrmEditSat::UpDownNoiseLev_Change() {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     MES::SendNoiseLevel_SAT(device);
     MES::LinkNoiseGenerator_SAT(device);
 }
 
 void FrmEditSat::TextNoiseLev_Enter() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     const std::optional<MES::Entry> entry = MES::NoiseLevelEntry(TextNoiseLev->text());
     if (!entry) {
@@ -169,12 +165,12 @@ void FrmEditSat::TextNoiseLev_Enter() {
 
 void FrmEditSat::LabelGateEn_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
     uint8_t& byte = params(device)[SatParam::GateAttack];
     ParamBytes::SetBitInBytes(7, int16_t(1 - ParamBytes::TestBit(7, 0, 0, 0, byte)), 0, 0, 0, byte);
     byte = ParamBytes::state().CmdParamBuffer[3];
-    MES::SendNoiseGate_SAT(device, EditSatTables::editChannel(device));
+    MES::SendNoiseGate_SAT(device, EditState::editChannel(device));
     MES::LinkNoiseGate_SAT(device);
 }
 
@@ -186,14 +182,14 @@ void FrmEditSat::SliderNG_Change(int16_t index) {
         const QSignalBlocker block(slider);
         slider->setValue(slider->sliderPosition());
     }
-    const int16_t device = MES::state().CurrentDevice;
-    MES::SendNoiseGate_SAT(device, EditSatTables::editChannel(device));
+    const int16_t device = EditState::state().CurrentDevice;
+    MES::SendNoiseGate_SAT(device, EditState::editChannel(device));
     MES::LinkNoiseGate_SAT(device);
 }
 
 void FrmEditSat::NGText_Enter(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2) return;
     const std::optional<MES::Entry> entry = MES::GateEntry(index, NGText[size_t(index)]->text());
     if (!entry) {
@@ -210,7 +206,7 @@ void FrmEditSat::NGText_Enter(int16_t index) {
         const QSignalBlocker block(SliderNG[size_t(index)]);
         SliderNG[size_t(index)]->setValue(MES::positionOfIndex(entry->index, MES::kGateSliderMax[size_t(index)]));
     }
-    MES::SendNoiseGate_SAT(device, EditSatTables::editChannel(device));
+    MES::SendNoiseGate_SAT(device, EditState::editChannel(device));
     MES::LinkNoiseGate_SAT(device);
 }
 

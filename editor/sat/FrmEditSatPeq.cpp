@@ -12,6 +12,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
@@ -31,8 +32,6 @@
 #include "platform/ui/UCTextUpDown.h"
 #include "platform/ui/Units.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,7 +52,6 @@ namespace SatParam = common::SatParam;
 constexpr int16_t kSliderZeroDb = 31;
 constexpr std::array<int16_t, 4> kFirstBand{0, 10, 41, 51};
 constexpr std::array<int16_t, 4> kLastBand{9, 40, 50, 58};
-constexpr int kKnobTop = 660, kKnobSpan = 1200;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
@@ -65,7 +63,7 @@ bool validBand(int16_t b) { return b >= 0 && b <= MES::kLastPeqBand; }
 std::optional<int16_t> channelOfBand(int16_t device, int16_t b) {
     if (!validBand(b)) return std::nullopt;
     if (b < MES::kFirstOutputPeqBand) return int16_t(0);
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     if (channel == 1 || channel == 2) return channel;
     return std::nullopt;
 }
@@ -107,7 +105,7 @@ struct EditedBand {
 };
 std::optional<EditedBand> editedBand(FrmEditSat& window, int16_t b) {
     window.SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || !channel) return std::nullopt;
     return EditedBand{device, *channel};
@@ -125,36 +123,18 @@ bool takeTyped(QLineEdit* box, const std::optional<MES::Entry>& entry, const QSt
     return true;
 }
 
-// Knob b of the fader: keys go to its hidden slider, focus changes to the focus handlers.
-class KnobKeys : public QObject {
-public:
-    KnobKeys(FrmEditSat* window, int16_t b) : QObject(window->ImgEQGain[size_t(b)]), m_window(window), m_band(b) {
-        window->ImgEQGain[size_t(b)]->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::FocusIn: m_window->Slider2_GotFocus(m_band); break;
-        case QEvent::FocusOut: m_window->Slider2_LostFocus(m_band); break;
-        case QEvent::KeyPress: {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
-                key == Qt::Key_Home || key == Qt::Key_End) {
-                QApplication::sendEvent(m_window->Slider2[size_t(m_band)], event);
-                return true;
-            }
-            break;
-        }
-        default: break;
-        }
-        return false;
-    }
-
-private:
-    FrmEditSat* m_window;
-    int16_t m_band;
-};
+// The picture a knob rests on when it loses the focus, by its band's shape; none: a knob of the
+// page not shown, or of a shape with no rule, keeps the one it has.
+std::optional<platform::KnobFader::Look> restingLook(int16_t device, int16_t b) {
+    if (!validBand(b) || !validDevice(device)) return std::nullopt;
+    const int16_t channel = EditState::editChannel(device);
+    const bool outputBand = b >= MES::kFirstOutputPeqBand;
+    if (outputBand != (channel != 0)) return std::nullopt;
+    const int shape = MES::peqShape(device, b, outputBand ? channel : int16_t(0));
+    if (shapeHasGain(shape)) return platform::KnobFader::Look::Normal;
+    if (shapeWithoutGain(shape)) return platform::KnobFader::Look::Greyed;
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -172,15 +152,11 @@ void FrmEditSat::createPeqControls() {
         Slider2[i]->setInvertedControls(true);
         Slider2[i]->setPageStep(2);
         connect(Slider2[i], &QSlider::actionTriggered, this, [this, b](int) { Slider2_Change(b); });
-        platform::ClickableImage* knob = ImgEQGain[i];
-        knob->setFocusPolicy(Qt::ClickFocus);
-        new KnobKeys(this, b);
-        connect(knob, &platform::ClickableLabel::pressed, this,
-                [this, b](Qt::MouseButton, QPoint p) { ImgEQGain_MouseDown(b, platform::toTwips(p.y())); });
-        connect(knob, &platform::ClickableLabel::moved, this,
-                [this, b](Qt::MouseButtons, QPoint p) { ImgEQGain_MouseMove(b, platform::toTwips(p.y())); });
-        connect(knob, &platform::ClickableLabel::released, this, [this, b](Qt::MouseButton, QPoint) { ImgEQGain_MouseUp(b); });
-        connect(knob, &platform::ClickableLabel::doubleClicked, this, [this, b] { ImgEQGain_DblClick(b); });
+        platform::KnobFader* fader = FaderEq[i];
+        wireKnob(fader, [this, b] { ImgEQGain_MouseMove(b); });
+        connect(fader, &platform::KnobFader::knobPressed, this, [this, b] { ImgEQGain_MouseDown(b); });
+        fader->setFocusOutLook([this, b] { return restingLook(m_device, b); });
+        connect(ImgEQGain[i], &platform::ClickableLabel::doubleClicked, this, [this, b] { ImgEQGain_DblClick(b); });
 
         platform::ClickableLabel* handle = Label5[i];
         connect(handle, &platform::ClickableLabel::pressed, this, [this, b](Qt::MouseButton, QPoint) { Label5_MouseDown(b); });
@@ -262,13 +238,13 @@ void FrmEditSat::paintEqSection(int16_t s, int16_t channel, int16_t page, bool b
     (void)page;
     // Switch 3 serves both outputs: it shows only the output on screen, and the page change
     // shows the other one's state when it comes.
-    const int16_t shownChannel = EditSatTables::editChannel(m_device);
+    const int16_t shownChannel = EditState::editChannel(m_device);
     if (s < 3 || channel == shownChannel) {
         setText(LabelEqByp[size_t(s)], bypassed ? QStringLiteral("OFF") : QStringLiteral("ON"));
         platform::showSwitchLook(ShapeEqByp[size_t(s)], !bypassed);
     }
     // The handles follow the section's bit; those of the page on screen stay the ones shown.
-    EditSatDisplay::UpdateCursorView_SAT(m_device, shownChannel, EditSatTables::editPage(m_device));
+    EditSatDisplay::UpdateCursorView_SAT(m_device, shownChannel, EditState::editPage(m_device));
 }
 
 // ---- Applying a band -----------------------------------------------------------------------
@@ -282,8 +258,8 @@ void FrmEditSat::LoadPEQ_SAT(int16_t device, int16_t b, int16_t channel) {
 
 void FrmEditSat::LblEQType_Click(int16_t b) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    QMenu* menu = EditSatTables::hooks().shapeMenu();
+    const int16_t device = EditState::state().CurrentDevice;
+    QMenu* menu = EditState::hooks().shapeMenu();
     const QList<QAction*> items = menu ? menu->actions() : QList<QAction*>{};
     if (items.size() >= 17)
         for (int n : {1, 2, 4, 5, 7, 8, 10, 11, 14, 15, 16}) items[n]->setVisible(true);
@@ -301,7 +277,7 @@ void FrmEditSat::LblEQType_Click(int16_t b) {
 }
 
 void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     const int16_t b = MES::state().PopupControlIndex;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || device != m_device || !channel || shape < 0 || shape > 16) return;
@@ -382,8 +358,8 @@ void FrmEditSat::LblEQsByp_Click(int16_t b) {
 void FrmEditSat::LabelEqByp_Click(int16_t s) {
     if (globals().SuppressControlEvents == -1) return;
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     // Switches 0..2 belong to the input-side pages, switch 3 to the output shown.
     if (!validDevice(device) || s < 0 || s > 3 || (s == 3) != (channel == 1 || channel == 2)) return;
     platform::ClickableLabel* label = LabelEqByp[size_t(s)];
@@ -399,7 +375,7 @@ void FrmEditSat::LabelEqByp_Click(int16_t s) {
 
 void FrmEditSat::LabelEqFlat_Click(int16_t s) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || s < 0 || s > 3) return;
     platform::showSwitchLook(ShapeEqFlat[size_t(s)], true);
     platform::Answer answer;
@@ -409,7 +385,7 @@ void FrmEditSat::LabelEqFlat_Click(int16_t s) {
                                        QString::fromUtf8(tr2("Flat PEQ", "PEQ 平直")), platform::Buttons::YesNo,
                                        platform::Icon::Question);
     }
-    if (answer == platform::Answer::Yes) SetPeqFlat_SAT(device, s, EditSatTables::editChannel(device));
+    if (answer == platform::Answer::Yes) SetPeqFlat_SAT(device, s, EditState::editChannel(device));
     platform::showSwitchLook(ShapeEqFlat[size_t(s)], false);
 }
 
@@ -443,30 +419,20 @@ void FrmEditSat::SetPeqFlat_SAT(int16_t device, int16_t s, int16_t channel) {
 
 // ---- Fader knobs --------------------------------------------------------------------------------
 
-void FrmEditSat::ImgEQGain_MouseDown(int16_t b, int yTwips) {
-    SetCurrentDeviceFromWindow();
+void FrmEditSat::ImgEQGain_MouseDown(int16_t b) {
     if (!validBand(b)) return;
-    MES::state().DragActive = -1;
-    MES::state().DragStartY = yTwips;
     SetFaderMarkPeq(b);
     FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Selected);
-    ImgEQGain[size_t(b)]->setFocus();
 }
 
-void FrmEditSat::ImgEQGain_MouseMove(int16_t b, int yTwips) {
-    if (MES::state().DragActive != -1 || !validBand(b)) return;
-    const int16_t device = MES::state().CurrentDevice;
+void FrmEditSat::ImgEQGain_MouseMove(int16_t b) {
+    if (!validBand(b)) return;
+    const int16_t device = EditState::state().CurrentDevice;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || !channel) return;
-    platform::KnobFader* fader = FaderEq[size_t(b)];
-    const int top = std::clamp(fader->knobTopTwips() + yTwips - MES::state().DragStartY, kKnobTop, kKnobTop + kKnobSpan);
-    const int position = platform::KnobFader::positionFromKnobTop(top, MES::kPeqSliderMax, kKnobTop, kKnobSpan);
-    setSlider(Slider2[size_t(b)], position);
-    TxtEqGain[size_t(b)]->setText(MES::peqGainText(int16_t(position)));
+    TxtEqGain[size_t(b)]->setText(MES::peqGainText(int16_t(Slider2[size_t(b)]->value())));
     LoadPEQ_SAT(device, b, *channel);
 }
-
-void FrmEditSat::ImgEQGain_MouseUp(int16_t) { MES::state().DragActive = 0; }
 
 void FrmEditSat::ImgEQGain_DblClick(int16_t b) {
     const std::optional<EditedBand> edited = editedBand(*this, b);
@@ -480,7 +446,7 @@ void FrmEditSat::Slider2_Change(int16_t b) {
     if (globals().SuppressControlEvents == -1 || !validBand(b)) return;
     QSlider* slider = Slider2[size_t(b)];
     setSlider(slider, slider->sliderPosition());
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || !channel) return;
     LoadPEQ_SAT(device, b, *channel);
@@ -491,13 +457,7 @@ void FrmEditSat::Slider2_GotFocus(int16_t b) {
 }
 
 void FrmEditSat::Slider2_LostFocus(int16_t b) {
-    if (!validBand(b) || !validDevice(m_device)) return;
-    const int16_t channel = EditSatTables::editChannel(m_device);
-    const bool outputBand = b >= MES::kFirstOutputPeqBand;
-    if (outputBand != (channel != 0)) return;
-    const int shape = MES::peqShape(m_device, b, outputBand ? channel : int16_t(0));
-    if (shapeHasGain(shape)) FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Normal);
-    else if (shapeWithoutGain(shape)) FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Greyed);
+    if (const std::optional<platform::KnobFader::Look> look = restingLook(m_device, b)) FaderEq[size_t(b)]->setLook(*look);
 }
 
 // ---- Band handles on the graph --------------------------------------------------------------------
@@ -505,7 +465,7 @@ void FrmEditSat::Slider2_LostFocus(int16_t b) {
 void FrmEditSat::Label5_MouseDown(int16_t b) {
     SetCurrentDeviceFromWindow();
     if (!validBand(b)) return;
-    MES::state().DragActive = -1;
+    EditState::state().DragActive = -1;
     LblFreqGain->setText(QStringLiteral("Freq=") + TxtEqFreq[size_t(b)]->text() + QStringLiteral("Hz; Gain=") +
                          TxtEqGain[size_t(b)]->text() + QStringLiteral("dB"));
     LblFreqGain->show();
@@ -515,8 +475,8 @@ void FrmEditSat::Label5_MouseDown(int16_t b) {
 }
 
 void FrmEditSat::Label5_MouseMove(int16_t b, double x, double y) {
-    if (MES::state().DragActive != -1 || !validBand(b)) return;
-    const int16_t device = MES::state().CurrentDevice;
+    if (EditState::state().DragActive != -1 || !validBand(b)) return;
+    const int16_t device = EditState::state().CurrentDevice;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || !channel) return;
     const int shape = MES::peqShape(device, b, *channel);
@@ -545,7 +505,7 @@ void FrmEditSat::Label5_MouseMove(int16_t b, double x, double y) {
 }
 
 void FrmEditSat::Label5_MouseUp(int16_t) {
-    MES::state().DragActive = 0;
+    EditState::state().DragActive = 0;
     LblFreqGain->hide();
 }
 

@@ -11,6 +11,7 @@
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
@@ -40,8 +41,8 @@ namespace editor {
 
 using namespace EditSatFamilyControls;
 namespace MES = ModEditSat;
-using EditSatTables::PopupItem;
-using EditSatTables::XoverMenu;
+using EditState::PopupItem;
+using EditState::XoverMenu;
 
 namespace {
 namespace SatParam = common::SatParam;
@@ -211,9 +212,9 @@ void FrmEditSat::createXoverColumn() {
 
 void FrmEditSat::UCComboHpLp_Click(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2) return;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     const auto& p = params(device);
     const int o = channel - 1;
     std::vector<PopupItem> items = slopeItems();
@@ -230,7 +231,7 @@ void FrmEditSat::UCComboHpLp_Click(int16_t index) {
             for (int k : {1, 5, 13, 14}) items[size_t(k)].visible = false;
             for (size_t k = 0; k < items.size(); ++k) items[k].checked = int(k) == checked;
             ownerCode() = index;
-            EditSatTables::hooks().popupXoverMenu(XoverMenu::HpLp, items, below(UCComboHpLp[size_t(index)]));
+            EditState::hooks().popupXoverMenu(XoverMenu::HpLp, items, below(UCComboHpLp[size_t(index)]));
             return;
         } else {
             return;
@@ -244,14 +245,14 @@ void FrmEditSat::UCComboHpLp_Click(int16_t index) {
         items[k].checked = int(k) == checked;
     }
     ownerCode() = index;
-    EditSatTables::hooks().popupXoverMenu(XoverMenu::HpLp, items, below(UCComboHpLp[size_t(index)]));
+    EditState::hooks().popupXoverMenu(XoverMenu::HpLp, items, below(UCComboHpLp[size_t(index)]));
 }
 
 void FrmEditSat::XoverHpLpMenuItemSelected(int16_t k) {
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || k < 0 || k > 22) return;
     auto& p = params(device);
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     const int16_t code = ownerCode();
     const auto caption = [](int type) { return QString::fromLatin1(ValueTables::XoverSlopeNames[size_t(type)]); };
     if (channel == 0) {
@@ -287,9 +288,9 @@ void FrmEditSat::XoverHpLpMenuItemSelected(int16_t k) {
 
 void FrmEditSat::TextHpLpF_Enter(int16_t index) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2 || !TextHpLpF[size_t(index)]) return;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     if (index < 2 && channel != 1 && channel != 2) return;
     const int o = channel - 1;
     auto& p = params(device);
@@ -322,9 +323,9 @@ void FrmEditSat::LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel) {
 // ---- Output mode and the crossover-mode window --------------------------------------------------
 
 void FrmEditSat::LabelXoverMode_Click() {
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     const auto& names = ValueTables::OutputModeNames;
     std::vector<PopupItem> items{{QString::fromLatin1(names[0])},
                                  {QString::fromLatin1(names[channel == 1 ? 1 : 3])},
@@ -333,23 +334,23 @@ void FrmEditSat::LabelXoverMode_Click() {
     // That model has no FIR crossover.
     if (Devices::record(device).Kind == 7) items[1].visible = false;
     ownerCode() = 0;
-    EditSatTables::hooks().popupXoverMenu(XoverMenu::OutputMode, items, below(LabelXoverMode));
+    EditState::hooks().popupXoverMenu(XoverMenu::OutputMode, items, below(LabelXoverMode));
 }
 
 void FrmEditSat::XoverOutModeMenuItemSelected(int16_t k) {
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || k < 0 || k > 2) return;
     if (!MES::ConfirmXoverOutModeChange(device, k)) return;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     MES::SendXoverOutMode_SAT(device, channel, k);
     MES::LinkXoverOutMode_SAT(device, channel, k);
     showLatencies(device, channel);
 }
 
 void FrmEditSat::UCBtnMirMinLatency_Click() {
-    const int16_t device = MES::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     if (channel != 1 && channel != 2) return;
     uint8_t& bits = params(device)[SatParam::MirMinLatency];
     const int16_t bit = ParamBytes::TestBit(int16_t(channel - 1), 0, 0, 0, bits);
@@ -374,21 +375,21 @@ void FrmEditSat::LoadMIR_SAT(int16_t device, int16_t channel) {
 
 void FrmEditSat::UCComboWinType_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
     std::vector<PopupItem> items;
     const int window = params(device)[size_t(SatParam::FirWindowType + channel - 1)];
     for (size_t i = 0; i < ValueTables::FirWindowNames.size(); ++i)
         items.push_back({QString::fromLatin1(ValueTables::FirWindowNames[i]), true, int(i) == window});
     ownerCode() = 0;
-    EditSatTables::hooks().popupXoverMenu(XoverMenu::FirPar, items, below(UCComboWinType));
+    EditState::hooks().popupXoverMenu(XoverMenu::FirPar, items, below(UCComboWinType));
 }
 
 void FrmEditSat::UCComboNtaps_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
     std::vector<PopupItem> items;
     const int16_t index = MES::GetFirTapsIndex_SAT(device, channel);
@@ -396,12 +397,12 @@ void FrmEditSat::UCComboNtaps_Click() {
         items.push_back({QString::fromLatin1(ValueTables::FirTapsList[i]), true, int(i) == index});
     for (int i = 0; i < 2; ++i) items.push_back({QString(), false, false});
     ownerCode() = 1;
-    EditSatTables::hooks().popupXoverMenu(XoverMenu::FirPar, items, below(UCComboNtaps));
+    EditState::hooks().popupXoverMenu(XoverMenu::FirPar, items, below(UCComboNtaps));
 }
 
 void FrmEditSat::FIRParMenuItemSelected(int16_t k) {
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
     const int o = channel - 1;
     auto& p = params(device);
@@ -419,8 +420,8 @@ void FrmEditSat::FIRParMenuItemSelected(int16_t k) {
 
 void FrmEditSat::UCWinAtt_KeyPress(const QString& text) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
     const std::optional<double> value = MES::parseEntryNumber(text);
     if (!value) {
@@ -434,8 +435,8 @@ void FrmEditSat::UCWinAtt_KeyPress(const QString& text) {
 
 void FrmEditSat::UCWinAtt_KeyUpDown(int16_t value) {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2)) return;
     params(device)[size_t(SatParam::FirWindowAttenuation + channel - 1)] = uint8_t(std::clamp<int>(99 - value, 0, 99));
     LoadFIR_SAT(device, channel);
@@ -445,8 +446,8 @@ void FrmEditSat::UCWinAtt_KeyPressError() { showWongValue(); }
 
 void FrmEditSat::TextFirFreq_Enter() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = MES::state().CurrentDevice;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editChannel(device);
     if (!validDevice(device) || (channel != 1 && channel != 2) || !TextFirFreq) return;
     auto& p = params(device);
     const int hi = channel == 1 ? SatParam::FirLowPassFreqHigh : SatParam::FirHighPassFreqHigh + 1;

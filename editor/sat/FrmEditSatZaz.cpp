@@ -5,6 +5,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatServices.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -22,7 +23,7 @@ namespace editor {
 namespace Info = common::Info;
 void FrmEditSat::UCBtnZAZ_Click() {
     SetCurrentDeviceFromWindow();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (device < 1 || device > kMaxDevices) return;
     const auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
     // The firmware stored for an off-line unit may be stale: only a unit on-line is refused.
@@ -41,7 +42,7 @@ void FrmEditSat::UCBtnZAZ_Click() {
     if (StartZunfeld(device)) {
         // The link takes the program's device and section again when it connects.
         globals().LinkDeviceIndex = device;
-        globals().ZazKind = EditSatTables::editPage(device);
+        globals().ZazKind = EditState::editPage(device);
         return;
     }
     QFile::remove(ZazStart::ZazStartFilePath());
@@ -77,7 +78,7 @@ bool FrmEditSat::StartZunfeld(int16_t device) {
                               QStringLiteral("Can't open"), platform::Buttons::Ok, platform::Icon::Warning);
         return false;
     }
-    if (!ZazStart::WriteZazStartFile(device, EditSatTables::editPage(device))) return false;
+    if (!ZazStart::WriteZazStartFile(device, EditState::editPage(device))) return false;
     // The program takes exactly two arguments and is started without a shell.
     const QStringList arguments{QString::number(device), QString::number(EditSatServices::hooks().bridgePort())};
     qint64 pid = 0;

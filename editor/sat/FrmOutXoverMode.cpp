@@ -9,6 +9,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
@@ -102,7 +103,7 @@ void RefreshForDevice(int16_t device) {
 
 void ShowXoverModeWindow() {
     auto& tx = ModTxRx::state();
-    const int16_t device = ModEditSat::state().CurrentDevice;
+    const int16_t device = EditState::state().CurrentDevice;
     if (!ModEditSat::validDevice(device)) return;
     {
         platform::FlagScope busy(tx.CommBusy[0], -1);
@@ -114,7 +115,7 @@ void ShowXoverModeWindow() {
         // The edit window shows what the crossover window changed, without sending it again.
         platform::FlagScope quiet(tx.SuspendSend[0], -1);
         EditSatRefresh::RefreshOutputSide_SAT(device);
-        graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+        graphs::RefreshGraph(device, EditState::editChannel(device));
     }
 }
 }  // namespace XoverModeWindow
@@ -145,7 +146,7 @@ QString FrmOutXoverMode::outputCaption(int16_t output) const {
 }
 
 void FrmOutXoverMode::Form_Load() {
-    m_device = ModEditSat::state().CurrentDevice;
+    m_device = EditState::state().CurrentDevice;
     m_outputChosen = false;
     XoverModeCurves::reset();
     g_state.XoverWindowOpen = -1;
@@ -229,7 +230,7 @@ void FrmOutXoverMode::initFrmOutXoverMode() {
     if (!ModEditSat::validDevice(d)) return;
     // The first set-up takes the output of the edit window's page; a later one (the automatic
     // update) keeps the output the user is looking at.
-    if (!m_outputChosen) CurrentOut = EditSatTables::editChannel(d) == 2 ? 2 : 1;
+    if (!m_outputChosen) CurrentOut = EditState::editChannel(d) == 2 ? 2 : 1;
     m_outputChosen = true;
     const bool b = bridged(d);
     UCBtnWay[0]->setCaption(b ? QStringLiteral("OUTPUT") : outputCaption(1));

@@ -8,6 +8,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSatView.h"
 #include "platform/ui/Locale.h"
@@ -35,12 +36,12 @@ bool windowOpen(int16_t device) { return validDevice(device) && Devices::record(
 
 bool windowShowsInput(int16_t device) {
     if (!validDevice(device)) return false;
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t page = EditState::editPage(device);
     return page == 0 || page == 3 || page == 4;
 }
 
 bool windowShowsOutput(int16_t device, int16_t channel) {
-    return validDevice(device) && (channel == 1 || channel == 2) && EditSatTables::editPage(device) == channel;
+    return validDevice(device) && (channel == 1 || channel == 2) && EditState::editPage(device) == channel;
 }
 
 void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t)>& visit) {
@@ -59,18 +60,6 @@ void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void
             visit(target);
         }
     }
-}
-
-double knobTopTwips(int16_t position, int16_t maximum) {
-    if (maximum <= 1) return 400;
-    return 400.0 + double(position - 1) / double(maximum - 1) * 1960.0;
-}
-
-int16_t positionFromKnobTop(double topTwips, int16_t maximum) {
-    const double top = std::clamp(topTwips, 400.0, 2360.0);
-    // Single precision, as the fader always computed it, so a knob lands on the same step.
-    const float product = float(maximum - 1) * float(top - 400.0) / 1960.0f;
-    return int16_t(std::clamp<int>(int(std::floor(product)) + 1, 1, std::max<int>(1, maximum)));
 }
 
 int16_t positionOfIndex(int index, int16_t maximum) {
@@ -161,7 +150,7 @@ void RefreshInputFamilies_SAT(int16_t device) {
 
 void RefreshOutputFamilies_SAT(int16_t device) {
     if (!validDevice(device)) return;
-    const int16_t channel = EditSatTables::editChannel(device);
+    const int16_t channel = EditState::editChannel(device);
     const auto& p = DeviceImages::state().SatParams[size_t(device)];
     // The fader and the mute picture serve whichever channel the page shows.
     const auto showGainAndMute = [device, &p](int16_t c) {

@@ -15,14 +15,8 @@ namespace editor::ModEditSat {
 
 constexpr int kDeviceSlots = 25;
 
+// The page, channel and current device of the edit windows are EditState's.
 struct State {
-    // Per device: the page its edit window shows (0 INPUT, 1 LOW or OUT, 2 HIGH, 3 ROOM EQ,
-    // 4 PRE X-OVER) and the channel its controls edit (0 on pages 0, 3, 4; 1 or 2 on the outputs).
-    std::array<int16_t, kDeviceSlots> EditPage{};
-    std::array<int16_t, kDeviceSlots> EditChannel{};
-    int16_t CurrentDevice = 0;  // the device whose window the user works in
-    int16_t DragActive = 0;     // -1 from mouse-down to mouse-up on a knob of an edit window
-    int DragStartY = 0;         // pointer y inside the knob at mouse-down, twips
     // The output-mode question (FrmInfoModal): -1 YES was pressed; -1 "Don't ask me again".
     int16_t InfoModalConfirmed = 0;
     int16_t InfoModalDontAsk = 0;
@@ -50,10 +44,6 @@ struct LinkRule {
 // loop bits, inner loop devices 1..24). Off-line devices are visited: TxCommand refuses them.
 void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t target)>& visit);
 
-// Knob top in twips of a fader at `position` (1 top .. maximum bottom).
-double knobTopTwips(int16_t position, int16_t maximum);
-// Fader position from a knob top, held within the 400..2360 twips travel.
-int16_t positionFromKnobTop(double topTwips, int16_t maximum);
 // The fader position of a stored index (maximum - index), held within 1..maximum so that a
 // device byte out of range shows the nearest end.
 int16_t positionOfIndex(int index, int16_t maximum);

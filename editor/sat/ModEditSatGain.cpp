@@ -8,6 +8,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/ModEditSatView.h"
@@ -164,7 +165,7 @@ void ShowMute_SAT(int16_t device, int16_t channel, int16_t muted) {
     if (channel == 0 && windowShowsInput(device)) {
         View::paintMute(device, muted == 1);
         View::refreshGroupMuteState();
-    } else if (validChannel(channel) && ModEditSat::state().EditPage[size_t(device)] == channel) {
+    } else if (validChannel(channel) && EditState::state().EditPage[size_t(device)] == channel) {
         View::paintMute(device, muted == 1);
     }
 }
@@ -181,7 +182,7 @@ void LinkMute_SAT(int16_t device, int16_t channel) { LinkSection(kMute, device, 
 
 void ShowPolarity_SAT(int16_t device, int16_t channel, int16_t inverted, int16_t k) {
     // The input's switch lives on the INPUT page alone.
-    if (!validDevice(device) || !validChannel(channel) || ModEditSat::state().EditPage[size_t(device)] != channel)
+    if (!validDevice(device) || !validChannel(channel) || EditState::state().EditPage[size_t(device)] != channel)
         return;
     View::paintPolarity(device, k, inverted == 1);
 }

@@ -8,6 +8,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
 
@@ -158,7 +159,7 @@ const Section kMakeup{
 
 void syncShowMakeup(int16_t device, int16_t channel, int16_t) {
     View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
-    if (state().EditPage[size_t(device)] != channel) return;
+    if (EditState::state().EditPage[size_t(device)] != channel) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, int16_t(channel - 1)));
     SendSection(kMakeup, device, channel);
 }

@@ -3,8 +3,8 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/EditSatTables.h"
 #include "editor/transport/ModTxRx.h"
 
 namespace editor::ModEditSat {
@@ -56,13 +56,13 @@ const SectionImage kSatParamImage{satParams, satReadback};
 const SectionImage kSatInfoImage{satInfo, satInfoReadback};
 
 bool windowOnOutputPage(int16_t device) {
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t page = EditState::editPage(device);
     return Devices::record(device).EditWindowOpen != 0 && (page == 1 || page == 2);
 }
 
 bool SectionShown(const Section& s, int16_t device, int16_t channel) {
     if (!validDevice(device)) return false;
-    const int16_t page = EditSatTables::editPage(device);
+    const int16_t page = EditState::editPage(device);
     if (channel != 0 && s.shownOn != ShownOn::AnyPage) return page == channel;
     if (s.shownOn == ShownOn::ChannelPage) return page == 0 || page == 3 || page == 4;
     return true;

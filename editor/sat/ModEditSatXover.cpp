@@ -9,6 +9,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
@@ -35,7 +36,7 @@ using View::XoverFrame;
 
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
-int16_t page(int16_t device) { return EditSatTables::editPage(device); }
+int16_t page(int16_t device) { return EditState::editPage(device); }
 bool outputPage(int16_t device) { return page(device) == 1 || page(device) == 2; }
 bool inputPage(int16_t device) { return page(device) == 0 || page(device) == 3 || page(device) == 4; }
 bool validOutput(int16_t output) { return output == 1 || output == 2; }
@@ -754,7 +755,7 @@ void RefreshInputXover_SAT(int16_t device) {
 
 void RefreshOutputXover_SAT(int16_t device) {
     if (!validDevice(device)) return;
-    const int16_t output = EditSatTables::editChannel(device);
+    const int16_t output = EditState::editChannel(device);
     if (!validOutput(output)) return;
     // Each way's lobe label sits in the frame of its crossover filter; the other way's stays off.
     View::showLobeAttLabel(device, output == 1 ? 29 : 16, false);

@@ -7,6 +7,8 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditTitle.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatRefresh.h"
@@ -36,7 +38,6 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
 
-Hooks g_hooks;
 
 constexpr int16_t kVersion97 = 97;
 constexpr int16_t kVersion17 = 17;
@@ -125,8 +126,6 @@ public:
 
 }  // namespace
 
-Hooks& hooks() { return g_hooks; }
-void resetHooks() { g_hooks = Hooks{}; }
 
 QString ModelExtension(int kind) {
     switch (kind) {
@@ -342,7 +341,7 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     images.SatReadback[size_t(device)] = work;
     images.SatParams[size_t(device)] = work;
     ModBlockTransfer::WriteParams(device, 0);
-    g_hooks.applyHardLimiterMinimum(device);
+    ModEditSat::ApplyHardLimiterMinimum_SAT(device);
 
     // A version-17 file holds no taps: the unit keeps its own rather than another file's.
     if (program->version == kVersion97) {
@@ -363,13 +362,13 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     {
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
         EditSatRefresh::ShowDeviceParams(device);
-        if (ModEditSat::state().EditPage[size_t(device)] < 5) {
+        if (EditState::state().EditPage[size_t(device)] < 5) {
             EditSatRefresh::ShowOutputParams(device);
-            graphs::RefreshGraph(device, ModEditSat::state().EditChannel[size_t(device)]);
+            graphs::RefreshGraph(device, EditState::state().EditChannel[size_t(device)]);
         }
     }
     Devices::state().EditCaptionProgram[size_t(device)] = " - " + QString(choice->title).remove(QRegularExpression("^ +"));
-    g_hooks.showTitle(device);
+    ShowEditTitle(device);
 
     if (ModLinkCopy::IsSatLinked(device)) {
         const auto answer = platform::showMessage("Load the program also to the linked device(s)?", "Load Program",

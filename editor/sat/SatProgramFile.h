@@ -1,7 +1,6 @@
 #pragma once
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -16,15 +15,6 @@ namespace editor::SatProgramFile {
 
 enum class Result { Done, Cancelled, Refused, WriteFailed };
 
-// What the load needs of the windows above; the main window installs these.
-struct Hooks {
-    // Raises the hard-limiter floor of the models that have one, sending what it raised.
-    std::function<void(int16_t device)> applyHardLimiterMinimum = [](int16_t) {};
-    // Rebuilds the title of the device's edit window from its caption parts.
-    std::function<void(int16_t device)> showTitle = [](int16_t) {};
-};
-Hooks& hooks();
-void resetHooks();
 
 // ".sat", ".860", ".210", ".970", ".340", ".6k1" by kind; empty for a kind without program files.
 QString ModelExtension(int kind);

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatServices.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
@@ -115,7 +116,7 @@ void reset() { stopWatch(); }
 
 void LinkConnected(int16_t device) {
     stopWatch();
-    globals().ZazKind = EditSatTables::editPage(device);
+    globals().ZazKind = EditState::editPage(device);
     globals().LinkDeviceIndex = device;
     globals().LinkBusy = -1;
     if (FrmEditSat* window = openWindow(device)) window->ShowZazConnected();

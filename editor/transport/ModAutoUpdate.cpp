@@ -7,6 +7,9 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditTitle.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -56,14 +59,8 @@ void readChangedTaps(int16_t d) {
 }
 
 void rebuildTitle(int16_t d) {
-    Devices::State& dev = Devices::state();
-    dev.EditCaptionProgram[size_t(d)] = ProgramCaption(d);
-    if (editWindowOpen(d)) {
-        QString name = Devices::record(d).Name;
-        while (name.endsWith(QLatin1Char(' '))) name.chop(1);
-        g_hooks.SetEditTitle(d, dev.EditCaptionPrefix[size_t(d)] + name + QStringLiteral(" - ") +
-                                    dev.EditCaptionLink[size_t(d)] + dev.EditCaptionProgram[size_t(d)]);
-    }
+    Devices::state().EditCaptionProgram[size_t(d)] = ProgramCaption(d);
+    if (editWindowOpen(d)) ShowEditTitle(d);
 }
 
 // What a connected room-EQ program works on, compared between the device's new values and the
@@ -156,6 +153,7 @@ QString ProgramCaption(int16_t d) {
 void AutoUpdateSat() {
     const int16_t d = g_state.AutoUpdateDevice;
     if (!validDevice(d)) return;
+    EditWindowPort& port = editWindowPort(d);
     GuiUpdatingLabel label;
     auto& images = DI::state();
 
@@ -203,9 +201,9 @@ void AutoUpdateSat() {
         {
             platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
             ModBlockTransfer::ShowDeviceParams(d);
-            if (g_hooks.EditPage(d) < 5) {
+            if (EditState::editPage(d) < 5) {
                 ModBlockTransfer::ShowOutputParams(d);
-                g_hooks.RefreshGraph(d, g_hooks.SatOutputPage(d));
+                port.RefreshGraph(d, g_hooks.SatOutputPage(d));
             }
         }
         rebuildTitle(d);
@@ -216,8 +214,8 @@ void AutoUpdateSat() {
             platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
             if (infoRead) RefreshSatWindows(d);
             if (paramsRead) RefreshSatEditPages(d);
-            const int16_t page = g_hooks.EditPage(d);
-            if (editWindowOpen(d) && page < 5) g_hooks.RefreshGraph(d, (page == 1 || page == 2) ? page : 0);
+            const int16_t page = EditState::editPage(d);
+            if (editWindowOpen(d) && page < 5) port.RefreshGraph(d, (page == 1 || page == 2) ? page : 0);
         }
         rebuildTitle(d);
     }
@@ -226,20 +224,21 @@ void AutoUpdateSat() {
 
 void RefreshSatWindows(int16_t d) {
     if (!validDevice(d)) return;
+    EditWindowPort& port = editWindowPort(d);
     auto& live = DI::state().SatInfoBlocks[size_t(d)];
     const auto& next = DI::state().SatInfoReadback;
     const bool open = editWindowOpen(d);
-    const int16_t page = g_hooks.EditPage(d);
+    const int16_t page = EditState::editPage(d);
     const bool inputPages = page == 0 || page == 3 || page == 4;
 
-    g_hooks.SyncNoiseGenerator_SAT(d);
-    if (take(live, next, Info::GuiLock) && open && !g_hooks.IsAdministratorLoggedIn(d)) g_hooks.ShowGuiLock_SAT(d);
-    if (take(live, next, Info::PanelLock) && open) g_hooks.ShowPanelLock_SAT(d);
-    if (take(live, next, Info::GroupDelay, 3) && open) g_hooks.ShowGroupDelayOffset_SAT(d);
-    if (take(live, next, Info::GroupGain) && open) g_hooks.ShowGroupGainOffset_SAT(d);
+    port.SyncNoiseGenerator(d);
+    if (take(live, next, Info::GuiLock) && open && !port.AdministratorLoggedIn(d)) port.ShowGuiLock(d);
+    if (take(live, next, Info::PanelLock) && open) port.ShowPanelLock(d);
+    if (take(live, next, Info::GroupDelay, 3) && open) port.ShowGroupDelayOffset(d);
+    if (take(live, next, Info::GroupGain) && open) port.ShowGroupGainOffset(d);
     if (take(live, next, Info::GroupEqBypass)) {
-        g_hooks.SumSatGroupEqResponse(d);
-        if (open && inputPages) g_hooks.RefreshGraph(d, 0);
+        port.SumGroupEqResponse(d);
+        if (open && inputPages) port.RefreshGraph(d, 0);
     }
     for (int16_t k = 0; k < 5; ++k) {
         const bool changed = differs(live, next, Info::GroupEqType + k) ||
@@ -249,9 +248,9 @@ void RefreshSatWindows(int16_t d) {
         if (!changed) continue;
         for (int field = 0; field < 5; ++field)
             take(live, next, Info::GroupEqType + Info::GroupEqBandCount * field + k);
-        g_hooks.ComputeSatGroupEqBandResponse(d, k);
-        g_hooks.SumSatGroupEqResponse(d);
-        if (open && inputPages) g_hooks.RefreshGraph(d, 0);
+        port.ComputeGroupEqBandResponse(d, k);
+        port.SumGroupEqResponse(d);
+        if (open && inputPages) port.RefreshGraph(d, 0);
     }
     take(live, next, Info::LinkGroups);
     if (take(live, next, Info::OutputMode) && open) g_hooks.LayoutEditSatByMode(d);
@@ -261,14 +260,15 @@ void RefreshSatWindows(int16_t d) {
 
 void RefreshSatEditPages(int16_t d) {
     if (!validDevice(d)) return;
+    EditWindowPort& port = editWindowPort(d);
     auto& live = DI::state().SatParams[size_t(d)];
     const auto& next = DI::state().SatReadback[size_t(d)];
     const bool open = editWindowOpen(d);
-    const int16_t page = g_hooks.EditPage(d);
+    const int16_t page = EditState::editPage(d);
 
-    if (take(live, next, SatParam::InputSource) && open) g_hooks.ShowInputSource_SAT(d);
+    if (take(live, next, SatParam::InputSource) && open) port.ShowInputSource(d);
     if (open) {
-        g_hooks.SyncSatParams(d);
+        port.SyncParams(d);
         // FIR names: input slots at 291 + 2j + s, outputs at 438 + 2j + (o - 1).
         auto& names = FirTaps::state().FirNames;
         for (int s = 0; s < 2; ++s) {

@@ -26,38 +26,20 @@ struct State {
 State& state();
 void reset();  // state and hooks as at start
 
-// What the update needs of the windows above it. The defaults do nothing (no window open), so
-// the images are still brought up to date.
+// What the update needs of the windows above it besides the edit window's port. The defaults do
+// nothing (no window open), so the images are still brought up to date.
 struct Hooks {
     // The main window's "GUI updating..........." label.
     std::function<void(bool visible)> ShowGuiUpdating = [](bool) {};
-    // The page the edit window shows (SAT 0 INPUT, 1, 2 outputs, 3 ROOM EQ, 4 PRE X-OVER) and
-    // the output page it showed last (1 or 2).
-    std::function<int16_t(int16_t device)> EditPage = [](int16_t) { return int16_t(0); };
+    // The output page the SAT window showed last (1 or 2).
     std::function<int16_t(int16_t device)> SatOutputPage = [](int16_t) { return int16_t(1); };
-    std::function<void(int16_t device, int16_t channel)> RefreshGraph = [](int16_t, int16_t) {};
-    // The edit window's title bar text.
-    std::function<void(int16_t device, const QString& title)> SetEditTitle = [](int16_t, const QString&) {};
-
-    // Info-block side of the SAT edit window and the settings window.
-    std::function<void(int16_t device)> SyncNoiseGenerator_SAT = [](int16_t) {};
-    std::function<bool(int16_t device)> IsAdministratorLoggedIn = [](int16_t) { return false; };
-    std::function<void(int16_t device)> ShowGuiLock_SAT = [](int16_t) {};    // LblBtn(4), ImageBtn(4), user level
-    std::function<void(int16_t device)> ShowPanelLock_SAT = [](int16_t) {};  // LblBtn(15), ImageBtn(15)
-    std::function<void(int16_t device)> ShowGroupDelayOffset_SAT = [](int16_t) {};
-    std::function<void(int16_t device)> ShowGroupGainOffset_SAT = [](int16_t) {};
-    std::function<void(int16_t device, int16_t band)> ComputeSatGroupEqBandResponse = [](int16_t, int16_t) {};
-    std::function<void(int16_t device)> SumSatGroupEqResponse = [](int16_t) {};
+    // The SAT window's layout by output mode (info byte 261).
     std::function<void(int16_t device)> LayoutEditSatByMode = [](int16_t) {};
+    // The settings window, while it is shown for the device.
     std::function<bool(int16_t device)> IsSettingsWindowOpen = [](int16_t) { return false; };
     std::function<void(int16_t device)> InitSettings_SAT = [](int16_t) {};
-
-    // Parameter side of the SAT edit window.
-    std::function<void(int16_t device)> ShowInputSource_SAT = [](int16_t) {};
-    // The Sync procedures of the gains, mutes, polarities, delays, gate, loudness, input filters,
-    // PEQ bands, EQ bypasses, room correction, FIR switches, compressors, crossovers and
-    // limiters: each compares SatReadback with SatParams, takes what differs and shows it.
-    std::function<void(int16_t device)> SyncSatParams = [](int16_t) {};
+    // The SAT output FIR crossover designed anew; the output page's mode bar; the crossover-mode
+    // window while it is open for the device.
     std::function<void(int16_t device, int16_t output)> DesignFirXover = [](int16_t, int16_t) {};
     std::function<void(int16_t device, int16_t page)> ShowXoverOutMode_SAT = [](int16_t, int16_t) {};
     std::function<bool(int16_t device)> IsXoverModeWindowOpen = [](int16_t) { return false; };

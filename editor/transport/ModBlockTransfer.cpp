@@ -6,6 +6,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "editor/transport/ModTxRx.h"
 
 #include <QTime>
@@ -18,7 +19,6 @@ namespace DI = DeviceImages;
 
 namespace {
 State g_state;
-Hooks g_hooks;
 
 constexpr int kMaxReadLength = ModTxRx::kBufferSize - 5;
 // A stored program keeps its record where the live one lies in the unit's memory, for both kinds.
@@ -92,9 +92,7 @@ QString nameFrom(const uint8_t* bytes) {
 State& state() { return g_state; }
 void reset() {
     g_state = State{};
-    g_hooks = Hooks{};
 }
-Hooks& hooks() { return g_hooks; }
 
 void installDeviceModelHooks() {
     DI::hooks().writeDeviceBlock = [](int16_t device, int32_t address, const uint8_t* data, int16_t length) {
@@ -296,18 +294,8 @@ int16_t ReadProgramNames(int16_t d) { return sub(d) ? ReadSubProgramNames(d) : R
 int16_t ReadProgram(int16_t d, int16_t p) { return sub(d) ? ReadSubProgram(d, p) : ReadSatProgram(d, p); }
 int16_t WriteProgram(int16_t d, int16_t p) { return sub(d) ? WriteSubProgram(d, p) : WriteSatProgram(d, p); }
 
-void ShowDeviceParams(int16_t device) {
-    if (!validDevice(device)) return;
-    const uint8_t kind = Devices::record(device).Kind;
-    if (isSubKind(kind)) g_hooks.RefreshEditWindow_SUB(device);
-    else if (isSatKind(kind)) g_hooks.RefreshInputSide_SAT(device);
-}
+void ShowDeviceParams(int16_t device) { editWindowPort(device).ShowDeviceParams(device); }
 
-void ShowOutputParams(int16_t device) {
-    if (!validDevice(device)) return;
-    const uint8_t kind = Devices::record(device).Kind;
-    if (isSubKind(kind)) g_hooks.RefreshGroupInfo_SUB(device);
-    else if (isSatKind(kind)) g_hooks.RefreshOutputSide_SAT(device);
-}
+void ShowOutputParams(int16_t device) { editWindowPort(device).ShowOutputParams(device); }
 
 }  // namespace editor::ModBlockTransfer

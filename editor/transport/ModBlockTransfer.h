@@ -30,15 +30,6 @@ struct State {
 State& state();
 void reset();
 
-// What the transfer needs of the edit windows. Defaults do nothing.
-struct Hooks {
-    std::function<void(int16_t device)> RefreshInputSide_SAT = [](int16_t) {};
-    std::function<void(int16_t device)> RefreshOutputSide_SAT = [](int16_t) {};
-    std::function<void(int16_t device)> RefreshEditWindow_SUB = [](int16_t) {};
-    std::function<void(int16_t device)> RefreshGroupInfo_SUB = [](int16_t) {};
-};
-Hooks& hooks();
-
 // Lets the data model write a block through the device link (its hook of the same purpose).
 void installDeviceModelHooks();
 
@@ -83,7 +74,7 @@ int16_t WriteParams(int16_t device, int16_t selector);
 int16_t ReadProgramNames(int16_t device);
 int16_t ReadProgram(int16_t device, int16_t program);
 int16_t WriteProgram(int16_t device, int16_t program);
-// Refresh dispatchers: nothing for kind 2.
+// The refresh of the device's edit window, through the port of its kind: nothing for kind 2.
 void ShowDeviceParams(int16_t device);
 void ShowOutputParams(int16_t device);
 

@@ -8,6 +8,9 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditTitle.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -77,16 +80,12 @@ bool copyTo(int16_t s, int16_t t, const QString& fileTitle) {
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
         ModBlockTransfer::ShowDeviceParams(t);
         ModBlockTransfer::ShowOutputParams(t);
-        g_hooks.RefreshGraph(t, g_hooks.EditChannel(t));
+        editWindowPort(t).RefreshGraph(t, EditState::editChannel(t));
     }
-    Devices::State& dev = Devices::state();
     QString title = fileTitle;
     while (title.startsWith(QLatin1Char(' '))) title.remove(0, 1);
-    dev.EditCaptionProgram[size_t(t)] = QStringLiteral(" - ") + title;
-    QString name = Devices::record(t).Name;
-    while (name.endsWith(QLatin1Char(' '))) name.chop(1);
-    g_hooks.SetEditTitle(t, dev.EditCaptionPrefix[size_t(t)] + name + QStringLiteral(" - ") +
-                                dev.EditCaptionLink[size_t(t)] + dev.EditCaptionProgram[size_t(t)]);
+    Devices::state().EditCaptionProgram[size_t(t)] = QStringLiteral(" - ") + title;
+    ShowEditTitle(t);
     return written;
 }
 

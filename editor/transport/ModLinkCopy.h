@@ -9,11 +9,8 @@
 // a program file has just been loaded.
 namespace editor::ModLinkCopy {
 
-// What the copy needs of a partner's open edit window; the defaults do nothing.
+// What the copy needs of the SAT parameter modules above it; the default does nothing.
 struct Hooks {
-    std::function<int16_t(int16_t device)> EditChannel = [](int16_t) { return int16_t(0); };
-    std::function<void(int16_t device, int16_t channel)> RefreshGraph = [](int16_t, int16_t) {};
-    std::function<void(int16_t device, const QString& title)> SetEditTitle = [](int16_t, const QString&) {};
     // Raises a partner's hard-limiter steps to the least its own model and loads take, in its
     // record before the record is written; sends nothing.
     std::function<void(int16_t device)> RaiseHardLimiterFloor = [](int16_t) {};

@@ -3,8 +3,11 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Units.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
@@ -52,6 +55,14 @@ KnobFader::KnobFader(QWidget* parent) : QWidget(parent) {
     Knob->setPicture(knobPicture(Look::Normal));
     Knob->setHandCursor(true);
     Knob->resize(twips(kKnobWidthTwips), twips(kKnobHeightTwips));
+    Knob->setFocusPolicy(Qt::ClickFocus);
+    Knob->installEventFilter(this);
+    connect(Knob, &ClickableLabel::pressed, this, [this](Qt::MouseButton, QPoint p) { press(toTwips(p.y())); });
+    connect(Knob, &ClickableLabel::moved, this, [this](Qt::MouseButtons, QPoint p) { drag(toTwips(p.y())); });
+    connect(Knob, &ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) {
+        *m_dragActive = 0;
+        emit knobReleased();
+    });
 }
 
 void KnobFader::setTravel(int topTwips, int spanTwips, int maximum) {
@@ -61,12 +72,64 @@ void KnobFader::setTravel(int topTwips, int spanTwips, int maximum) {
     placeKnob();
 }
 
-void KnobFader::setKnobLook(bool normal) { setLook(normal ? Look::Normal : Look::Greyed); }
+void KnobFader::setKnobLook(bool normal) {
+    m_resting = normal ? Look::Normal : Look::Greyed;
+    setLook(m_resting);
+}
 
 void KnobFader::setLook(Look look) {
     if (look == m_look) return;
     m_look = look;
     Knob->setPicture(knobPicture(look));
+}
+
+void KnobFader::shareDrag(int16_t& dragActive, int& dragStartY) {
+    m_dragActive = &dragActive;
+    m_dragStartY = &dragStartY;
+}
+
+void KnobFader::press(int yTwips) {
+    emit knobPressed();
+    *m_dragActive = -1;
+    *m_dragStartY = yTwips;
+    Knob->setFocus();
+}
+
+void KnobFader::drag(int yTwips) {
+    // Only while a press on a knob holds the drag: the buttons themselves are not looked at.
+    if (*m_dragActive != -1) return;
+    const int position = positionAt(knobTopTwips() + yTwips - *m_dragStartY);
+    {
+        const QSignalBlocker quiet(Slider);
+        Slider->setValue(position);
+    }
+    placeKnob();
+    emit knobDragged(position);
+}
+
+bool KnobFader::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != Knob) return false;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        setLook(Look::Selected);
+        break;
+    case QEvent::FocusOut:
+        if (!m_focusOutLook) setLook(m_resting);
+        else if (const std::optional<Look> look = m_focusOutLook()) setLook(*look);
+        break;
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown ||
+            key == Qt::Key_Home || key == Qt::Key_End) {
+            QApplication::sendEvent(Slider, event);
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
 }
 
 int KnobFader::maximum() const { return Slider->maximum(); }
@@ -83,6 +146,8 @@ int KnobFader::positionFromKnobTop(int top, int maximum, int topTwips, int spanT
 }
 
 int KnobFader::knobTopTwips() const { return toTwips(Knob->y()); }
+
+int KnobFader::positionAt(int top) const { return positionFromKnobTop(top, maximum(), m_top, m_span); }
 
 void KnobFader::placeKnob() {
     const int top = knobTop(Slider->value(), Slider->maximum(), m_top, m_span);

@@ -1,16 +1,10 @@
 #include "tests/aeqlink/LinkFixture.h"
 
-#include "editor/aeqlink/ZazLinkServer.h"
-#include "editor/aeqlink/ZazResults.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/mainwindow/EditWindows.h"
-#include "editor/mainwindow/LowerLayerHooks.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/mainwindow/ModVuMeter.h"
 #include "editor/mainwindow/OutsideObjects.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/sat/ZazStart.h"
-#include "editor/transport/ModAutoUpdate.h"
 #include "platform/bridge/BridgeServer.h"
 
 #include <QDir>
@@ -22,16 +16,7 @@ using namespace editor;
 
 void LinkFixture::SetUp() {
     ConnectedSat::SetUp();
-    ZazLinkServer::reset();
-    ZazResults::resetHooks();
-    ZazStart::reset();
-    ModAutoUpdate::reset();
-    ModVuMeter::reset();
-    EditWindows::reset();
-    EditSatServices::reset();
-    EditSatServices::resetHooks();
-    MainWindowState::reset();
-    LowerLayerHooks::install();
+    installHooks();
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
     MainWindowState::state().ProgramFolder = folder.path();

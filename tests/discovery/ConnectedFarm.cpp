@@ -3,13 +3,8 @@
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/devicemodel/EditorGlobals.h"
-#include "editor/devicemodel/FirTaps.h"
-#include "editor/devicemodel/SmallHelpers.h"
-#include "editor/transport/DeviceListHooks.h"
-#include "editor/transport/ModAutoUpdate.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/transport/ModBlockTransfer.h"
-#include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 
 namespace discoverytest {
@@ -17,15 +12,7 @@ namespace discoverytest {
 using namespace editor;
 
 void ConnectedFarm::startFarm(int count, uint8_t kind) {
-    resetGlobals();
-    Devices::reset();
-    DeviceImages::reset();
-    FirTaps::reset();
-    ModTxRx::reset();
-    ModBlockTransfer::reset();
-    ModFirTransfer::reset();
-    ModAutoUpdate::reset();
-    DeviceListHooks::resetHooks();
+    resetAll();
     ASSERT_TRUE(farm.start(count, 2, kind));
     transport = std::make_unique<platform::TcpTransport>(
         platform::TcpTransport::Settings{.devicePort = farm.port(), .openTimeoutMs = 300, .readTimeoutMs = 300});
@@ -69,10 +56,7 @@ void ConnectedFarm::connect(int count, uint8_t kind) {
 
 void ConnectedFarm::TearDown() {
     ModTxRx::installTransport(nullptr);
-    ModAutoUpdate::reset();
-    ModBlockTransfer::reset();
-    DeviceListHooks::resetHooks();
-    SmallHelpers::resetHooks();
+    resetAll();
     farm.stopAll();
 }
 

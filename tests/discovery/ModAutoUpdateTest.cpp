@@ -5,9 +5,12 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
+#include "tests/support/PortStandIn.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -18,29 +21,40 @@ using namespace editor;
 namespace DI = editor::DeviceImages;
 using discoverytest::ConnectedFarm;
 
-// A fixture whose window hooks record what was refreshed and whether sending was suspended then.
+// A fixture whose window port records what was refreshed and whether sending was suspended then.
 class AutoUpdateSat : public ConnectedFarm {
 protected:
+    // The SAT window as far as the update reaches it.
+    class RecordingWindow : public testsupport::PortStandIn {
+    public:
+        explicit RecordingWindow(AutoUpdateSat& test) : m_test(test) {}
+        void ShowDeviceParams(int16_t d) override { m_test.note("input", d, 0); }
+        void ShowOutputParams(int16_t d) override { m_test.note("output", d, 0); }
+        void RefreshGraph(int16_t d, int16_t channel) override { m_test.note("graph", d, channel); }
+        void ShowTitle(int16_t, const QString& text) override { m_test.title = text; }
+        void ComputeGroupEqBandResponse(int16_t d, int16_t k) override { m_test.note("band", d, k); }
+        void SumGroupEqResponse(int16_t d) override { m_test.note("sum", d, 0); }
+        void ShowGuiLock(int16_t d) override { m_test.note("guilock", d, 0); }
+        void SyncParams(int16_t d) override { m_test.note("sync", d, 0); }
+        void ShowInputSource(int16_t d) override { m_test.note("source", d, 0); }
+        void ShowGroupDelayOffset(int16_t) override { ++m_test.delayShown; }
+        bool AdministratorLoggedIn(int16_t) override { return m_test.administrator; }
+
+    private:
+        AutoUpdateSat& m_test;
+    };
+
     void SetUp() override {
         connect(2);
+        registerEditWindowPort(EditKind::Sat, &window);
         auto& h = ModAutoUpdate::hooks();
-        h.EditPage = [this](int16_t) { return page; };
         h.SatOutputPage = [](int16_t) { return int16_t(2); };
-        h.RefreshGraph = [this](int16_t d, int16_t channel) { note("graph", d, channel); };
-        h.SetEditTitle = [this](int16_t, const QString& text) { title = text; };
         h.ShowGuiUpdating = [this](bool visible) { guiUpdating.push_back(visible); };
-        h.ComputeSatGroupEqBandResponse = [this](int16_t d, int16_t k) { note("band", d, k); };
-        h.SumSatGroupEqResponse = [this](int16_t d) { note("sum", d, 0); };
-        h.ShowGuiLock_SAT = [this](int16_t d) { note("guilock", d, 0); };
         h.LayoutEditSatByMode = [this](int16_t d) { note("layout", d, 0); };
-        h.SyncSatParams = [this](int16_t d) { note("sync", d, 0); };
-        h.ShowInputSource_SAT = [this](int16_t d) { note("source", d, 0); };
         h.NotifyZazProgram = [this](int16_t d, int16_t kind, uint8_t value) {
             zazNotices.push_back({d, kind, value});
             return true;
         };
-        ModBlockTransfer::hooks().RefreshInputSide_SAT = [this](int16_t d) { note("input", d, 0); };
-        ModBlockTransfer::hooks().RefreshOutputSide_SAT = [this](int16_t d) { note("output", d, 0); };
     }
     void note(const char* what, int16_t d, int16_t arg) {
         calls.push_back({what, d, arg, ModTxRx::state().SuspendSend[0]});
@@ -67,13 +81,18 @@ protected:
         for (int command : commands(device)) EXPECT_EQ(command, 22) << "device " << device;
     }
 
+    // The page the window shows.
+    void showPage(int16_t page) { EditState::state().EditPage[1] = EditState::state().EditPage[2] = page; }
+
     struct Call { std::string what; int16_t device; int16_t arg; int16_t suspend; };
     struct Notice { int16_t device; int16_t kind; uint8_t value; };
     std::vector<Call> calls;
     std::vector<Notice> zazNotices;
     std::vector<bool> guiUpdating;
     QString title;
-    int16_t page = 0;
+    int delayShown = 0;
+    bool administrator = false;
+    RecordingWindow window{*this};
 };
 
 TEST_F(AutoUpdateSat, ClosedWindowTakesInfoAndParamsOverWholeAndRefreshesNothing) {
@@ -128,7 +147,7 @@ TEST_F(AutoUpdateSat, GroupEqBandRedrawsTheGraphOnlyOnInputPages) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         calls.clear();
-        page = c.page;
+        showPage(c.page);
         panel(1, 234 + 4 * 5 + 3, {++gain});  // band 3's fifth field (gain code)
         run(1, 1, 0, 0);
         EXPECT_EQ(DI::state().SatInfoBlocks[1][234 + 23], gain);
@@ -159,7 +178,7 @@ TEST_F(AutoUpdateSat, InfoFieldsReachTheirRefreshes) {
     EXPECT_EQ(DI::state().SatParams[1][519], 1);
     // With an administrator logged in only the byte is taken.
     calls.clear();
-    ModAutoUpdate::hooks().IsAdministratorLoggedIn = [](int16_t) { return true; };
+    administrator = true;
     panel(1, 218, {0});
     run(1, 1, 0, 0);
     EXPECT_EQ(count("guilock"), 0);
@@ -302,7 +321,7 @@ TEST_F(AutoUpdateSat, FirNamesChangedOnTheUnitReachTheLabelOfThePageShown) {
     openWindow(1);
     struct ToolTip { int16_t label; QString text; };
     std::vector<ToolTip> tips;
-    SmallHelpers::hooks().satEditPage = [this](int16_t) { return page; };
+    SmallHelpers::hooks().satEditPage = [](int16_t d) { return EditState::editPage(d); };
     SmallHelpers::hooks().setFirNameToolTip = [&tips](int16_t, int16_t label, const QString& text) {
         tips.push_back({label, text});
     };
@@ -315,7 +334,7 @@ TEST_F(AutoUpdateSat, FirNamesChangedOnTheUnitReachTheLabelOfThePageShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        page = c.page;
+        showPage(c.page);
         tips.clear();
         for (int j = 0; j < 16; ++j) panel(1, paramAddress(c.firstByte + 2 * j), {uint8_t(c.name[j])});
         run(1, 1, 0, 0);
@@ -337,9 +356,7 @@ TEST_F(AutoUpdateSat, FirNamesChangedOnTheUnitReachTheLabelOfThePageShown) {
 // name of the output not shown is kept as well.
 TEST_F(AutoUpdateSat, ProgramBitSevenLastDelayByteAndTheOtherOutputsFirName) {
     openWindow(1);
-    page = 2;
-    int delayShown = 0;
-    ModAutoUpdate::hooks().ShowGroupDelayOffset_SAT = [&](int16_t) { ++delayShown; };
+    showPage(2);
     const uint8_t program = DI::state().SatInfoBlocks[1][202];
     ASSERT_EQ(program & 0x80, 0);
     panel(1, 202, {uint8_t(program | 0x80)});
@@ -373,14 +390,21 @@ protected:
 };
 
 TEST_F(AutoUpdateSub, ReadsAndTakesOverTheSubImagesWithoutSending) {
-    int refreshed = 0;
-    int16_t suspendSeen = 0;
-    ModBlockTransfer::hooks().RefreshEditWindow_SUB = [&](int16_t) {
-        ++refreshed;
-        suspendSeen = ModTxRx::state().SuspendSend[0];
-    };
-    QString title;
-    ModAutoUpdate::hooks().SetEditTitle = [&](int16_t, const QString& text) { title = text; };
+    // The SUB window as far as the update reaches it.
+    struct Window : testsupport::PortStandIn {
+        int refreshed = 0;
+        int16_t suspendSeen = 0;
+        QString title;
+        void ShowDeviceParams(int16_t) override {
+            ++refreshed;
+            suspendSeen = ModTxRx::state().SuspendSend[0];
+        }
+        void ShowTitle(int16_t, const QString& text) override { title = text; }
+    } window;
+    registerEditWindowPort(EditKind::Sub, &window);
+    const int& refreshed = window.refreshed;
+    const int16_t& suspendSeen = window.suspendSeen;
+    const QString& title = window.title;
     Devices::record(1).EditWindowOpen = -1;
     sim(1).frontPanelWrite(384 + 20, std::vector<uint8_t>{0x31}, 0x02);
     sim(1).frontPanelWrite(202, std::vector<uint8_t>{2}, 0x02);

@@ -4,9 +4,12 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
+#include "tests/support/PortStandIn.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -215,17 +218,24 @@ TEST_F(LinkCopy, OpenPartnerWindowIsRefreshedWithoutSendingAndRetitled) {
     Devices::state().EditCaptionPrefix[2] = "RIGHT - ";
     Devices::state().EditCaptionLink[2] = "IP:127.0.0.3";
     Devices::record(2).Name = "STAGE R   ";
-    std::vector<std::pair<std::string, int16_t>> refreshes;
-    ModBlockTransfer::hooks().RefreshInputSide_SAT = [&](int16_t) { refreshes.push_back({"input", ModTxRx::state().SuspendSend[0]}); };
-    ModBlockTransfer::hooks().RefreshOutputSide_SAT = [&](int16_t) { refreshes.push_back({"output", ModTxRx::state().SuspendSend[0]}); };
-    ModLinkCopy::hooks().EditChannel = [](int16_t) { return int16_t(2); };
-    int16_t graphChannel = -1;
-    ModLinkCopy::hooks().RefreshGraph = [&](int16_t, int16_t channel) {
-        graphChannel = channel;
-        refreshes.push_back({"graph", ModTxRx::state().SuspendSend[0]});
-    };
-    QString title;
-    ModLinkCopy::hooks().SetEditTitle = [&](int16_t, const QString& text) { title = text; };
+    EditState::state().EditChannel[2] = 2;
+    // The partner's SAT window as far as the copy reaches it.
+    struct Window : testsupport::PortStandIn {
+        std::vector<std::pair<std::string, int16_t>> refreshes;
+        int16_t graphChannel = -1;
+        QString title;
+        void ShowDeviceParams(int16_t) override { refreshes.push_back({"input", ModTxRx::state().SuspendSend[0]}); }
+        void ShowOutputParams(int16_t) override { refreshes.push_back({"output", ModTxRx::state().SuspendSend[0]}); }
+        void RefreshGraph(int16_t, int16_t channel) override {
+            graphChannel = channel;
+            refreshes.push_back({"graph", ModTxRx::state().SuspendSend[0]});
+        }
+        void ShowTitle(int16_t, const QString& text) override { title = text; }
+    } window;
+    registerEditWindowPort(EditKind::Sat, &window);
+    const auto& refreshes = window.refreshes;
+    const int16_t& graphChannel = window.graphChannel;
+    const QString& title = window.title;
     ModLinkCopy::CopySatParamsToLinkedDevices(1, "   LIVE SET");
     EXPECT_EQ(refreshes, (std::vector<std::pair<std::string, int16_t>>{{"input", -1}, {"output", -1}, {"graph", -1}}));
     EXPECT_EQ(graphChannel, 2);

@@ -4,11 +4,14 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModAnnounce.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
+#include "tests/support/PortStandIn.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -138,8 +141,12 @@ TEST_F(MeterPoll, ChangeBitsNameWhatTheAutomaticUpdateReads) {
 
 TEST_F(MeterPoll, FrontPanelChangeIsShownWithoutSendingAnything) {
     Devices::record(2).EditWindowOpen = -1;
-    std::vector<int16_t> suspendDuringRefresh;
-    ModAutoUpdate::hooks().SyncSatParams = [&](int16_t) { suspendDuringRefresh.push_back(ModTxRx::state().SuspendSend[0]); };
+    struct Window : testsupport::PortStandIn {
+        std::vector<int16_t> suspendDuringRefresh;
+        void SyncParams(int16_t) override { suspendDuringRefresh.push_back(ModTxRx::state().SuspendSend[0]); }
+    } window;
+    registerEditWindowPort(EditKind::Sat, &window);
+    const std::vector<int16_t>& suspendDuringRefresh = window.suspendDuringRefresh;
     sim(2).frontPanelWrite(paramAddress(20), std::vector<uint8_t>{0x44}, 0x02);
     sim(2).frontPanelWrite(229, std::vector<uint8_t>{0x06}, 0x02);
     ModVuMeter::PollDevices();
@@ -197,7 +204,7 @@ struct StatusCase {
     uint8_t byte0, byte1, byte16;
     int16_t online;
     int16_t language;
-    ModVuMeter::EditStatus shown;
+    EditStatus shown;
 };
 
 TEST_F(MeterPoll, EditWindowStatusFollowsTheRow) {
@@ -222,18 +229,26 @@ TEST_F(MeterPoll, EditWindowStatusFollowsTheRow) {
 }
 
 TEST_F(MeterPoll, MetersAreDrawnByPageGroupAndKind) {
-    std::vector<std::string> drawn;
+    // The SAT window's meters and status as the poll reaches them.
+    struct Window : testsupport::PortStandIn {
+        std::vector<std::string> drawn;
+        int statusShown = 0;
+        void DrawMeters2(int16_t d, std::span<const uint8_t>) override { drawn.push_back("m2:" + std::to_string(d)); }
+        void DrawInputGainReduction(int16_t d, std::span<const uint8_t>) override {
+            drawn.push_back("in:" + std::to_string(d));
+        }
+        void DrawOutputGainReduction(int16_t d, int16_t p, std::span<const uint8_t>) override {
+            drawn.push_back("out" + std::to_string(p) + ":" + std::to_string(d));
+        }
+        void ShowEditStatus(int16_t, const EditStatus&) override { ++statusShown; }
+    } window;
+    registerEditWindowPort(EditKind::Sat, &window);
+    std::vector<std::string>& drawn = window.drawn;
+    const int& statusShown = window.statusShown;
     auto& h = ModVuMeter::hooks();
-    int16_t page = 0;
-    h.EditPage = [&](int16_t) { return page; };
-    h.DrawMeters2 = [&](int16_t d) { drawn.push_back("m2:" + std::to_string(d)); };
-    h.DrawInputGainReduction_SAT = [&](int16_t d) { drawn.push_back("in:" + std::to_string(d)); };
-    h.DrawOutputGainReduction_SAT = [&](int16_t d, int16_t p) { drawn.push_back("out" + std::to_string(p) + ":" + std::to_string(d)); };
     h.ShowGroupMemberState = [&](int16_t g, int16_t d) { drawn.push_back("member" + std::to_string(g) + ":" + std::to_string(d)); };
     h.DrawMeters = [&](int16_t g, int16_t d) { drawn.push_back("group" + std::to_string(g) + ":" + std::to_string(d)); };
     h.InitGUIBridge = [&](int16_t g) { drawn.push_back("bridge" + std::to_string(g)); };
-    int statusShown = 0;
-    h.ShowEditStatus = [&](int16_t, const ModVuMeter::EditStatus&) { ++statusShown; };
     Devices::record(1).EditWindowOpen = -1;
     // Device 1 is in groups 2 and 5: only group 2 shows it.
     for (int g : {2, 5}) {
@@ -253,7 +268,7 @@ TEST_F(MeterPoll, MetersAreDrawnByPageGroupAndKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
-        page = c.page;
+        EditState::state().EditPage[1] = c.page;
         DI::state().SatInfoBlocks[1][261] = c.bridged;
         drawn.clear();
         ModVuMeter::PollDevices();

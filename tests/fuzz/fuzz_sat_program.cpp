@@ -10,6 +10,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sat/ModEditSat.h"
@@ -185,8 +186,8 @@ void runInput(fuzz::Input& in) {
     FUZZ_CHECK(after->params == expected);
     const size_t frames = fuzz::link().written.size();
     for (int16_t page = 0; page < 5; ++page) {
-        ModEditSat::state().EditPage[kSlot] = page;
-        ModEditSat::state().EditChannel[kSlot] = page == 1 || page == 2 ? page : 0;
+        EditState::state().EditPage[kSlot] = page;
+        EditState::state().EditChannel[kSlot] = page == 1 || page == 2 ? page : 0;
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
         EditSatRefresh::ShowDeviceParams(kSlot);
         EditSatRefresh::ShowOutputParams(kSlot);

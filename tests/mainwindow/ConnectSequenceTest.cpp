@@ -4,17 +4,18 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/ConnectSequence.h"
 #include "editor/mainwindow/DeviceGrid.h"
+#include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/EditWindows.h"
-#include "editor/mainwindow/MDIFrmMain.h"
-#include "editor/mainwindow/TileProcedures.h"
-#include "editor/mainwindow/WindowLock.h"
 #include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/FrmPicture.h"
-#include "editor/mainwindow/DeviceLinkOps.h"
+#include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/TileProcedures.h"
+#include "editor/mainwindow/WindowLock.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/serial/UsbSerial.h"
 #include "platform/transport/TcpTransport.h"
@@ -491,11 +492,11 @@ TEST_F(Connect, LockingDisablesTheTilesTheOpenEditWindowsAndTheToolbar) {
     tile(2).ImageEditDev_Click();
     editor::LockAllWindows(-1);
     for (int16_t d = 1; d <= 3; ++d) EXPECT_FALSE(tile(d).isEnabled()) << d;
-    EXPECT_FALSE(EditWindows::state().EditSubWindows[2]->isEnabled());
+    EXPECT_FALSE(EditState::windowOf(2)->isEnabled());
     EXPECT_FALSE(main->Toolbar1->isEnabled());
     editor::LockAllWindows(0);
     for (int16_t d = 1; d <= 3; ++d) EXPECT_TRUE(tile(d).isEnabled()) << d;
-    EXPECT_TRUE(EditWindows::state().EditSubWindows[2]->isEnabled());
+    EXPECT_TRUE(EditState::windowOf(2)->isEnabled());
     EXPECT_TRUE(main->Toolbar1->isEnabled());
 }
 

@@ -6,14 +6,15 @@
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/ConnectSequence.h"
 #include "editor/mainwindow/DeviceGrid.h"
-#include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmConnect.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/OutsideObjects.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/mainwindow/TileProcedures.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -28,18 +29,8 @@ namespace mainwindowtest {
 using namespace editor;
 
 void resetEditorModules() {
-    Devices::reset();
-    Devices::resetHooks();
-    resetGlobals();
-    DeviceImages::reset();
-    ParamBytes::reset();
-    FirTaps::reset();
-    Groups::reset();
-    MainWindowState::reset();
-    EditWindows::reset();
-    ConnectSequence::reset();
+    resetAll();
     DeviceGrid::InitDeviceGrid();
-    platform::Locale::reset();
 }
 
 MainWindowSim::MainWindowSim() = default;
@@ -47,22 +38,16 @@ MainWindowSim::~MainWindowSim() = default;
 
 void MainWindowSim::SetUp() {
     SimFixture::SetUp();
-    EditWindows::reset();
-    Groups::reset();
-    MainWindowState::reset();
-    ConnectSequence::reset();
     DeviceGrid::InitDeviceGrid();
     main = std::make_unique<MDIFrmMain>();
-    Tiles::installHooks();
+    installHooks();
     // Tests run on a loopback-only host: give the transport a LAN address of its own.
     for (int16_t d = 1; d <= kMaxDevices; ++d) Devices::record(d).InUse = 0;
 }
 
 void MainWindowSim::TearDown() {
-    EditWindows::reset();
+    EditState::reset();
     main.reset();
-    OutsideObjects::reset();
-    MainWindowState::reset();
     SimFixture::TearDown();
 }
 

@@ -2,8 +2,9 @@
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/EditWindows.h"
@@ -256,7 +257,7 @@ TEST_F(MainWindowLoad, WithAnEditWindowOpenThePollHatchesTheTileAndRetitlesTheWi
     sim.frontPanelWrite(384, params, 0x02);
     sim.frontPanelWrite(202, std::vector<uint8_t>{3}, 0x02);
     main->TimerVuMeter_Timer();
-    QWidget* window = EditWindows::windowOf(1);
+    QWidget* window = EditState::windowOf(1);
     ASSERT_NE(window, nullptr);
     auto* title = window->findChild<QLabel*>("LabelTitleBar");
     ASSERT_NE(title, nullptr);

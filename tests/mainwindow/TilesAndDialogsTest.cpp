@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmAddDevice.h"
@@ -393,8 +394,8 @@ TEST_F(TileWindow, TheEditButtonOpensOneWindowPerDeviceAndRefusesASixth) {
     }
     for (int16_t d = 1; d <= 5; ++d) tile(d).ImageEditDev_Click();
     for (int16_t d = 1; d <= 5; ++d) EXPECT_EQ(Devices::record(d).EditWindowOpen, -1);
-    EXPECT_EQ(EditWindows::state().EditSubWindows[3]->objectName(), "FrmEditSub");
-    EXPECT_TRUE(EditSatTables::state().EditSatWindows[1]->LabelTitleBar->text().startsWith(" - IP:10.0.0.1 - P1: "));
+    EXPECT_EQ(EditState::windowOf(3)->objectName(), "FrmEditSub");
+    EXPECT_TRUE(EditSatTables::windowOf(1)->LabelTitleBar->text().startsWith(" - IP:10.0.0.1 - P1: "));
     bool noticeShown = false;
     QTimer::singleShot(0, [&] {
         if (QWidget* notice = QApplication::activeModalWidget()) {
@@ -405,7 +406,7 @@ TEST_F(TileWindow, TheEditButtonOpensOneWindowPerDeviceAndRefusesASixth) {
     tile(6).ImageEditDev_Click();
     EXPECT_TRUE(noticeShown);
     EXPECT_EQ(Devices::record(6).EditWindowOpen, 0);
-    EditSatTables::state().EditSatWindows[1]->close();
+    EditSatTables::windowOf(1)->close();
     EXPECT_EQ(Devices::record(1).EditWindowOpen, 0);
     EXPECT_EQ(Devices::record(1).EditWindow, 255);
 }

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
@@ -60,7 +61,7 @@ TEST_F(DynamicsControls, TheWindowShowsTheImagesWithoutSending) {
     EXPECT_EQ(window->CmpText[3]->text(), "700");
     EXPECT_EQ(window->CmpText[5]->text(), "1.3");
     EXPECT_EQ(window->SliderCmp[0]->value(), 51);
-    EXPECT_EQ(window->NGSl[0]->y(), platform::twips(int(MES::knobTopTwips(5, 7))));
+    EXPECT_EQ(window->NGSl[0]->y(), platform::twips(platform::KnobFader::knobTop(5, 7, 400, 1960)));
     EXPECT_TRUE(frames(1).empty());
 }
 
@@ -107,7 +108,7 @@ TEST_F(DynamicsControls, EachKnobMoveSendsOneFrameToEachLinkedUnit) {
     EXPECT_EQ(frames(2), (Frames{frame(2, 9, {0, 5, 0x03, 3}), frame(2, 9, {0, 5, 0x03, 6})}));
     EXPECT_EQ(window->NGText[0]->text(), "-60");
     EXPECT_EQ(window->NGSl[0]->y(), platform::twips(400));
-    EXPECT_EQ(MES::state().DragActive, 0);
+    EXPECT_EQ(EditState::state().DragActive, 0);
 }
 
 TEST_F(DynamicsControls, KeyboardOnAHiddenSliderAppliesOnce) {

@@ -5,6 +5,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
@@ -119,7 +120,7 @@ TEST_F(GainControls, EachFaderStepSendsOneFrameToEachUnit) {
     testsupport::dragVertically(window->ImgSlInGain[0], {400});
     EXPECT_EQ(frames(1), (Frames{frame(1, 1, {0, 0, 0})}));
     EXPECT_EQ(window->TextInGain[0]->text(), "-00");
-    EXPECT_EQ(MES::state().DragActive, 0);
+    EXPECT_EQ(EditState::state().DragActive, 0);
 
     // The loudness knobs: the top is 100 %, the bottom 0 %.
     clear();

@@ -6,6 +6,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditViewState.h"
@@ -147,7 +148,7 @@ TEST_F(OutputLimits, DragsAndKeysMoveTheFadersOneFrameAStep) {
     EXPECT_EQ(window->HLimText[0]->text(), "-2.5");
     EXPECT_EQ(frames(1), Frames{frame(1, 19, {1, 3})});
     EXPECT_EQ(frames(2), Frames{frame(2, 19, {1, 3})});
-    EXPECT_EQ(MES::state().DragActive, 0);
+    EXPECT_EQ(EditState::state().DragActive, 0);
     clear();
     window->SliderHLim[1]->setFocus();
     QTest::keyClick(window->SliderHLim[1], Qt::Key_Down);  // knob down: one hundredth less
@@ -434,6 +435,22 @@ TEST_F(OutputLimits, FrontPanelChangesShowOnTheirPageWithoutAnEcho) {
     EXPECT_EQ(window->TextDly[1]->text(), "12");
     for (const auto& f : sim(1).received()) EXPECT_TRUE(f.command == 24 || f.command == 22) << int(f.command);
     for (const auto& f : sim(2).received()) EXPECT_EQ(f.command, 24);
+}
+
+// A group delay offset set on the unit itself (info bytes 230..232) reaches the INPUT page's
+// label through the poll, as any other info-block change does; nothing goes back.
+TEST_F(OutputLimits, GroupDelayOffsetSetOnTheUnitShowsOnTheInputPage) {
+    start(0);
+    const uint8_t none[3] = {0, 0, 0};
+    sim(1).write(230, none);
+    info(1)[230] = info(1)[231] = info(1)[232] = 0;
+    window->InitGUI(1);
+    EXPECT_EQ(window->LabelDelayGroup->text(), "");
+    sim(1).frontPanelWrite(230, std::vector<uint8_t>{0, 1, 0}, 0x02);  // 48 steps of 1/48 ms
+    ModVuMeter::PollDevices();
+    EXPECT_EQ(info(1)[231], 1);
+    EXPECT_EQ(window->LabelDelayGroup->text(), "+1");
+    for (const auto& f : sim(1).received()) EXPECT_TRUE(f.command == 24 || f.command == 22) << int(f.command);
 }
 
 // A program copied to linked units: a kind-6 unit takes the source's steps only as far as its

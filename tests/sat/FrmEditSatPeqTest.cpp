@@ -7,6 +7,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
@@ -185,7 +186,7 @@ TEST_F(PeqControls, EveryKindOfEditSendsOneFramePerStepOnEveryPage) {
         EXPECT_EQ(got[1], bandFrame(1, c.band, c.channel, top));
         EXPECT_EQ(frames(2).size(), 2u);
         EXPECT_EQ(window->TxtEqGain[b]->text(), "15");
-        EXPECT_EQ(MES::state().DragActive, 0);
+        EXPECT_EQ(EditState::state().DragActive, 0);
         clear();
 
         // The handle to 200 Hz and about +6 dB, then further right: frequency and gain together.

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
@@ -79,7 +80,7 @@ TEST_F(SatWindows, EachKindOpensWithItsTitleModelAndCaptions) {
         for (int page = 0; page < 5; ++page) EXPECT_TRUE(shown(w->Label_nPage[size_t(page)])) << page;
         EXPECT_EQ(w->FrameParamCover[0]->width(), twips(c.wideLimiter ? 2010 : 975));
         EXPECT_EQ(w->FrameParamCover[1]->isVisibleTo(w->FrameOut), !c.wideLimiter);
-        EXPECT_EQ(EditSatTables::editPage(slot), 0);
+        EXPECT_EQ(EditState::editPage(slot), 0);
         EXPECT_TRUE(shown(w->FrameInp));
         EXPECT_FALSE(shown(w->FrameOut));
         EXPECT_FALSE(w->Graph->plot().curves.empty());
@@ -109,9 +110,9 @@ TEST_F(SatWindows, ASixthEditWindowIsRefusedWithTheNotice) {
     for (int16_t d = 1; d <= 5; ++d) EXPECT_EQ(Devices::record(d).EditWindowOpen, -1);
     // Opening an open window only raises it: nothing is loaded again.
     FrmEditSat* first = EditSatTables::windowOf(1);
-    ModEditSat::state().EditPage[1] = 3;
+    EditState::state().EditPage[1] = 3;
     EXPECT_EQ(open(1), first);
-    EXPECT_EQ(EditSatTables::editPage(1), 3);
+    EXPECT_EQ(EditState::editPage(1), 3);
 }
 
 // Paging, zoom, shift, curve buttons, phase view, cursor, read-out and closing only show.
@@ -127,8 +128,8 @@ TEST_F(SatWindows, ViewingEverythingSendsNothing) {
                           {0, 0, "INPUT", &FrmEditSat::FrameInp}};
     for (const Page& p : pages) {
         click(w->Label_nPage[size_t(p.index)]);
-        EXPECT_EQ(EditSatTables::editPage(1), p.index);
-        EXPECT_EQ(EditSatTables::editChannel(1), p.channel);
+        EXPECT_EQ(EditState::editPage(1), p.index);
+        EXPECT_EQ(EditState::editChannel(1), p.channel);
         EXPECT_EQ(w->Label10[0]->text(), p.name);
         EXPECT_TRUE(shown(w->*p.frame));
         EXPECT_EQ(w->Shape_nPage[size_t(p.index)]->fillColor(), platform::kSwitchOnColor);
@@ -203,7 +204,7 @@ TEST_F(SatWindows, ClosingAndReopeningStartsFromTheLoadView) {
     EXPECT_TRUE(w->OptionGraph[0]->isChecked());
     EXPECT_EQ(view.SatGraphZoom, 1);
     EXPECT_EQ(view.SatGraphShift, 0);
-    EXPECT_EQ(EditSatTables::editPage(1), 0);
+    EXPECT_EQ(EditState::editPage(1), 0);
     EXPECT_EQ(view.SatInputCurveFlags, (std::array<int16_t, 3>{1, 0, 0}));
     EXPECT_EQ(view.SatGroupCurveFlags, 0);
     EXPECT_EQ(view.SatOutputCurveFlags, (std::array<int16_t, 3>{1, 1, 1}));
@@ -308,7 +309,7 @@ TEST_F(SatWindows, UserLevelDecidesTabsAndTheGuiLockOnlyBindsUsers) {
         EXPECT_TRUE(w->ImageBtn[4]->isEnabled());
         EXPECT_TRUE(w->ImageBtn[5]->isEnabled());
         EXPECT_EQ(w->LblBtn[4]->text(), "GUI");
-        if (level != 1) { EXPECT_EQ(EditSatTables::editPage(1), 0); }
+        if (level != 1) { EXPECT_EQ(EditState::editPage(1), 0); }
     }
 }
 
@@ -322,7 +323,7 @@ TEST_F(SatWindows, BridgeModeLaysOutOneOutputAlsoWhenTheDeviceChangesIt) {
     device.frontPanelWrite(261, bridged, 0x02);
     ModVuMeter::PollDevices();
     EXPECT_EQ(DeviceImages::state().SatInfoBlocks[1][261], 1);
-    EXPECT_EQ(EditSatTables::editPage(1), 0);  // the HIGH page went away
+    EXPECT_EQ(EditState::editPage(1), 0);  // the HIGH page went away
     EXPECT_FALSE(shown(w->Label_nPage[2]));
     EXPECT_EQ(w->Label_nPagefix[1]->text(), "OUTPUT");
     const std::array<int, 5> lefts{1380, 5340, -1, 2700, 4020};
@@ -342,7 +343,7 @@ TEST_F(SatWindows, BridgeModeLaysOutOneOutputAlsoWhenTheDeviceChangesIt) {
     const uint8_t two[] = {0};
     device.frontPanelWrite(261, two, 0x02);
     ModVuMeter::PollDevices();
-    EXPECT_EQ(EditSatTables::editPage(1), 1);
+    EXPECT_EQ(EditState::editPage(1), 1);
     EXPECT_EQ(w->Label_nPagefix[1]->text(), "LOW");
     EXPECT_EQ(w->Label10[0]->text(), "LOW");
     EXPECT_TRUE(shown(w->Label_nPage[2]));

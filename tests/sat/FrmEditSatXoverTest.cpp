@@ -3,11 +3,12 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/FrmInfoModal.h"
-#include "editor/devicemodel/FirTaps.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/ui/ClickableLabel.h"
@@ -37,8 +38,8 @@ using namespace sattest;
 int freqOf(int16_t d, int hi, int lo) { return params(d)[size_t(hi)] * 256 + params(d)[size_t(lo)]; }
 
 struct Popup {
-    EditSatTables::XoverMenu menu;
-    std::vector<EditSatTables::PopupItem> items;
+    EditState::XoverMenu menu;
+    std::vector<EditState::PopupItem> items;
     int16_t owner;
 };
 
@@ -52,10 +53,10 @@ protected:
         for (int16_t d : {1, 2}) configure(d);
         window = open(1);
         ASSERT_NE(window, nullptr);
-        MES::state().CurrentDevice = 1;
-        mainWindowPopup = EditSatTables::hooks().popupXoverMenu;
-        EditSatTables::hooks().popupXoverMenu = [this](EditSatTables::XoverMenu menu,
-                                                       const std::vector<EditSatTables::PopupItem>& items, QPoint) {
+        EditState::state().CurrentDevice = 1;
+        mainWindowPopup = EditState::hooks().popupXoverMenu;
+        EditState::hooks().popupXoverMenu = [this](EditState::XoverMenu menu,
+                                                       const std::vector<EditState::PopupItem>& items, QPoint) {
             popups.push_back({menu, items, globals().PopupOwnerCode});
         };
     }
@@ -108,7 +109,7 @@ protected:
 
     FrmEditSat* window = nullptr;
     std::vector<Popup> popups;
-    decltype(EditSatTables::Hooks::popupXoverMenu) mainWindowPopup;
+    decltype(EditState::Hooks::popupXoverMenu) mainWindowPopup;
 };
 
 TEST_F(XoverControls, TheColumnFollowsTheOutputModeAndShowingItSendsNothing) {
@@ -233,7 +234,7 @@ TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {
     show(1, 1);
     window->UCComboWinType_Click();
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].menu, EditSatTables::XoverMenu::FirPar);
+    EXPECT_EQ(popups[0].menu, EditState::XoverMenu::FirPar);
     EXPECT_EQ(popups[0].owner, 0);
     EXPECT_EQ(visibleItems(popups[0]), 11);
     EXPECT_EQ(checkedItem(popups[0]), 4);
@@ -342,7 +343,7 @@ TEST_F(XoverControls, OutputModeMenuAndMinimumLatency) {
     show(2, 0);
     window->LabelXoverMode_Click();
     ASSERT_EQ(popups.size(), 1u);
-    EXPECT_EQ(popups[0].menu, EditSatTables::XoverMenu::OutputMode);
+    EXPECT_EQ(popups[0].menu, EditState::XoverMenu::OutputMode);
     EXPECT_EQ(popups[0].items[1].caption, "XOVER FIR + LP");
     EXPECT_EQ(popups[0].items[2].caption, "XOVER MIR");
     EXPECT_EQ(checkedItem(popups[0]), 0);
@@ -378,7 +379,7 @@ TEST_F(XoverControls, OutputModeMenuAndMinimumLatency) {
 // The whole road through the main window's shared menu: captions, check, the pick relayed back.
 TEST_F(XoverControls, TheModeMenuOfTheMainWindowHandsThePickBack) {
     MDIFrmMain main;
-    EditSatTables::hooks().popupXoverMenu = mainWindowPopup;
+    EditState::hooks().popupXoverMenu = mainWindowPopup;
     show(1, 1);
     QTest::mouseClick(window->LabelXoverMode, Qt::LeftButton);
     EXPECT_TRUE(main.XoverOutModeMenu->isVisible());
@@ -433,9 +434,9 @@ TEST_F(XoverControls, EveryModeAndCrossoverParameterReachesTheUnitAndItsLinkedUn
     ASSERT_NE(linkedWindow, nullptr);
     linkedWindow->SetPageTab(3, 2);
     MDIFrmMain main;
-    EditSatTables::hooks().popupXoverMenu = mainWindowPopup;
+    EditState::hooks().popupXoverMenu = mainWindowPopup;
     window->SetPageTab(1, 1);
-    MES::state().CurrentDevice = 1;
+    EditState::state().CurrentDevice = 1;
     MES::state().InfoModalDontAsk = 0;
 
     const auto clearAll = [this] {
@@ -457,7 +458,7 @@ TEST_F(XoverControls, EveryModeAndCrossoverParameterReachesTheUnitAndItsLinkedUn
     };
     const auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(3, 3)); };
     const auto pickMode = [&](int mode) {
-        MES::state().CurrentDevice = 1;  // as activating the window leaves it
+        EditState::state().CurrentDevice = 1;  // as activating the window leaves it
         click(window->LabelXoverMode);
         pick(main.XoverOutModeMenu, main.XoverOutModeMenuItem, mode);
     };
@@ -520,7 +521,7 @@ TEST_F(XoverControls, EveryModeAndCrossoverParameterReachesTheUnitAndItsLinkedUn
 
     // HIGH: its FIR high pass reaches the linked units too, and its IIR low pass.
     window->SetPageTab(1, 2);
-    MES::state().CurrentDevice = 1;
+    EditState::state().CurrentDevice = 1;
     clearAll();
     enter(window->TextFirFreq, "2500");
     expectFrames(firLoadHigh, firLoadHigh, "FIR of HIGH");
@@ -575,7 +576,7 @@ TEST_F(XoverControls, EveryModeAndCrossoverParameterReachesTheUnitAndItsLinkedUn
 
     // The input high pass, whatever the output mode.
     window->SetPageTab(1, 0);
-    MES::state().CurrentDevice = 1;
+    EditState::state().CurrentDevice = 1;
     const auto shown = hz(window->TextHpLpF[2]->text().toInt());  // the slope goes with the frequency shown
     clearAll();
     click(window->UCComboHpLp[2]);

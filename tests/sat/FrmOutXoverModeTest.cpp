@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
@@ -234,7 +235,7 @@ protected:
         FrmEditSat* edit = open(d);
         EXPECT_NE(edit, nullptr);
         edit->SetPageTab(d, page);
-        ModEditSat::state().CurrentDevice = d;
+        EditState::state().CurrentDevice = d;
         sim(1).clearReceived();
         sim(2).clearReceived();
         m_window = new FrmOutXoverMode(edit);
@@ -584,7 +585,7 @@ TEST_F(XoverModeWindowTest, TheEditButtonShowsTheWindowModallyAndSendsNothing) {
     FrmEditSat* edit = open(1);
     ASSERT_NE(edit, nullptr);
     edit->SetPageTab(1, 2);
-    ModEditSat::state().CurrentDevice = 1;
+    EditState::state().CurrentDevice = 1;
     sim(1).clearReceived();
     int16_t busyInside = 0, openInside = 0, outInside = 0;
     QTimer::singleShot(0, [&] {

@@ -3,9 +3,9 @@
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/mainwindow/LowerLayerHooks.h"
-#include "editor/mainwindow/ModVuMeter.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModAutoUpdate.h"
@@ -30,17 +30,9 @@ void setFrequency(int16_t device, int hi, int lo, int hz) {
 void LinkedSats::SetUp() {
     timings.readTimeoutMs = 500;
     SimFixture::SetUp();
-    ModEditSat::reset();
-    EditSatTables::reset();
-    ModAutoUpdate::reset();
-    ModVuMeter::reset();
 }
 
 void LinkedSats::TearDown() {
-    if (m_recordingRedraws) graphs::resetGraphRefreshHooks();
-    m_recordingRedraws = false;
-    ModAutoUpdate::reset();
-    ModVuMeter::reset();
     SimFixture::TearDown();
     m_sims.clear();
 }
@@ -70,7 +62,7 @@ void LinkedSats::addNeighbours(uint8_t bridgedBits) {
 }
 
 void LinkedSats::addConnectedPair() {
-    LowerLayerHooks::install();
+    installHooks();
     add(1, 0, 0b001);
     add(2, 0, 0b001);
     readImages(1);
@@ -101,12 +93,11 @@ void LinkedSats::settle(std::initializer_list<int16_t> devices) {
 
 void LinkedSats::openWindow(int16_t device, int16_t page) {
     Devices::record(device).EditWindowOpen = -1;
-    ModEditSat::state().EditPage[size_t(device)] = page;
-    ModEditSat::state().EditChannel[size_t(device)] = page == 1 || page == 2 ? page : 0;
+    EditState::state().EditPage[size_t(device)] = page;
+    EditState::state().EditChannel[size_t(device)] = page == 1 || page == 2 ? page : 0;
 }
 
 void LinkedSats::recordRedraws() {
-    m_recordingRedraws = true;
     graphs::graphRefreshHooks().redrawSat = [this](int16_t d, int16_t c) { redraws.emplace_back(d, c); };
 }
 

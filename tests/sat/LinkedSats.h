@@ -35,7 +35,7 @@ uint32_t paramAddress(int recordPosition);
 void setFrequency(int16_t device, int hi, int lo, int hz);
 
 // Simulated devices on their own loopback addresses (slot n on 127.0.0.(n + 1)), listed in use,
-// on-line and identified, with the SAT parameter modules and the automatic update reset.
+// on-line and identified, the editor as at start.
 class LinkedSats : public testsupport::SimFixture {
 protected:
     void SetUp() override;
@@ -82,7 +82,6 @@ protected:
 
 private:
     std::vector<std::pair<int16_t, devicesim::SimDevice*>> m_sims;
-    bool m_recordingRedraws = false;
 };
 
 }  // namespace sattest

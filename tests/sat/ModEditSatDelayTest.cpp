@@ -1,5 +1,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/ModEditSat.h"
 #include "tests/sat/LinkedSats.h"
 
@@ -102,7 +103,7 @@ TEST_F(Delays, SendsSyncsAndLinksEachChannel) {
     Devices::record(1).EditWindowOpen = -1;
     for (int16_t page : {2, 1}) {
         SCOPED_TRACE(page);
-        MES::state().EditPage[1] = page;
+        EditState::state().EditPage[1] = page;
         p[339] = 0; p[341] = 40; p[343] = 3;
         readback(1) = p;
         readback(1)[341] = 45;

@@ -3,6 +3,7 @@
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
+#include "platform/ui/KnobFader.h"
 #include "tests/sat/LinkedSats.h"
 
 #include <gtest/gtest.h>
@@ -125,13 +126,13 @@ TEST(SatTexts, IndexesShowAsTheFieldsWriteThem) {
 }
 
 TEST(SatFaders, KnobTopsAndPositionsFollowTheTravel) {
-    EXPECT_DOUBLE_EQ(MES::knobTopTwips(1, 7), 400);
-    EXPECT_DOUBLE_EQ(MES::knobTopTwips(7, 7), 2360);
-    EXPECT_DOUBLE_EQ(MES::knobTopTwips(4, 7), 1380);
-    EXPECT_EQ(MES::positionFromKnobTop(100, 7), 1);     // above the track: held at the top
-    EXPECT_EQ(MES::positionFromKnobTop(5000, 7), 7);
-    EXPECT_EQ(MES::positionFromKnobTop(1380, 7), 4);
-    EXPECT_EQ(MES::positionFromKnobTop(1379, 7), 3);
+    EXPECT_DOUBLE_EQ(platform::KnobFader::knobTop(1, 7, 400, 1960), 400);
+    EXPECT_DOUBLE_EQ(platform::KnobFader::knobTop(7, 7, 400, 1960), 2360);
+    EXPECT_DOUBLE_EQ(platform::KnobFader::knobTop(4, 7, 400, 1960), 1380);
+    EXPECT_EQ(platform::KnobFader::positionFromKnobTop(100, 7, 400, 1960), 1);     // above the track: held at the top
+    EXPECT_EQ(platform::KnobFader::positionFromKnobTop(5000, 7, 400, 1960), 7);
+    EXPECT_EQ(platform::KnobFader::positionFromKnobTop(1380, 7, 400, 1960), 4);
+    EXPECT_EQ(platform::KnobFader::positionFromKnobTop(1379, 7, 400, 1960), 3);
     EXPECT_EQ(MES::positionOfIndex(0, 201), 201);
     EXPECT_EQ(MES::positionOfIndex(200, 201), 1);
     EXPECT_EQ(MES::positionOfIndex(250, 201), 1);

@@ -1,5 +1,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModTxRx.h"
@@ -82,7 +83,7 @@ TEST(GainTexts, LevelCodesAndTheGroupOffsetLabel) {
     const std::pair<uint8_t, const char*> offsets[] = {{136, "+1dB"}, {121, "-2dB"}, {191, "+12dB"},
                                                        {116, "-3dB"}, {0, "-00dB"}};
     for (int16_t page : {0, 3, 4}) {
-        MES::state().EditPage[1] = page;
+        EditState::state().EditPage[1] = page;
         for (auto [code, caption] : offsets) {
             DeviceImages::state().SatInfoBlocks[1][229] = code;
             EXPECT_EQ(MES::groupGainOffsetCaption(1), std::optional<QString>(caption)) << int(code);
@@ -92,7 +93,7 @@ TEST(GainTexts, LevelCodesAndTheGroupOffsetLabel) {
     }
     DeviceImages::state().SatInfoBlocks[1][229] = 136;
     for (int16_t page : {1, 2}) {
-        MES::state().EditPage[1] = page;
+        EditState::state().EditPage[1] = page;
         EXPECT_FALSE(MES::groupGainOffsetCaption(1));
     }
 }

@@ -1,5 +1,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/ModEditSat.h"
 #include "tests/sat/LinkedSats.h"
 
@@ -62,7 +63,7 @@ TEST_F(HardLimiter, ModelsWithoutMakeupSendAndChangeNothing) {
         add(1, kind, 0b001);
         add(2, kind, 0b001);
         Devices::record(1).EditWindowOpen = -1;
-        MES::state().EditPage[1] = 1;
+        EditState::state().EditPage[1] = 1;
         params(1)[494] = 40;
         readback(1) = params(1);
         readback(1)[494] = 60;
@@ -168,7 +169,7 @@ TEST_F(HardLimiter, LinkedStepsHoldEachTargetsOwnFloor) {
     // The same through a window open on the page: the floored step is what is sent.
     clearAll();
     Devices::record(2).EditWindowOpen = -1;
-    MES::state().EditPage[2] = 1;
+    EditState::state().EditPage[2] = 1;
     params(1)[492] = 2;
     MES::LinkHardLimiter_SAT(1, 1, 0);
     settle({2});
@@ -181,7 +182,7 @@ TEST_F(HardLimiter, LinkedMakeupWritesTheFlagFirstAndFollowsIt) {
     add(3, 0, 0b001);
     params(1)[495] = 12; params(1)[518] = 5; params(1)[496] = 1;
     Devices::record(3).EditWindowOpen = -1;
-    MES::state().EditPage[3] = 2;
+    EditState::state().EditPage[3] = 2;
     MES::LinkHardLimiter_SAT(1, 2, 1);
     settle({2, 3});
     EXPECT_EQ(frames(2), (Frames{lhFrame(2, 1), frame(2, 1, {3, 1, 12, 5}), frame(2, 1, {3, 0, 12, 5})}));
@@ -196,7 +197,7 @@ TEST_F(HardLimiter, SyncTakesTheStepAndShowsItOnlyOnItsPage) {
     Devices::record(1).EditWindowOpen = -1;
     for (int16_t page : {2, 1}) {
         SCOPED_TRACE(page);
-        MES::state().EditPage[1] = page;
+        EditState::state().EditPage[1] = page;
         params(1)[493] = 4;
         readback(1) = params(1);
         readback(1)[493] = 9;

@@ -1,5 +1,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/ModEditSat.h"
 #include "tests/sat/LinkedSats.h"
 
@@ -138,13 +139,13 @@ TEST_F(LinkMatrix, NoLinkBitsNoLinkAndNothingOutsideTheChannels) {
 // value, and is sent its own bytes directly when the window shows another page.
 TEST_F(LinkMatrix, OpenWindowsTakeTheWindowPathOnlyOnTheirOwnPage) {
     Devices::record(2).EditWindowOpen = -1;
-    MES::state().EditPage[2] = 2;
+    EditState::state().EditPage[2] = 2;
     params(1)[488] = 9;
     MES::LinkPeakLimiter_SAT(1, 1);
     settle();
     EXPECT_EQ(frames(2).size(), 2u);
     clearAll();
-    MES::state().EditPage[2] = 1;
+    EditState::state().EditPage[2] = 1;
     params(1)[501] = 0x07;
     MES::LinkAutoCompressorOut_SAT(1, 1);
     settle();

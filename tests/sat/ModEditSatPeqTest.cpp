@@ -1,6 +1,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/ModVuMeter.h"
@@ -97,7 +98,7 @@ struct FakeBandControls {
     std::map<std::pair<int16_t, int16_t>, MES::PeqLook> looks;
     std::map<std::pair<int16_t, int16_t>, bool> marks;
     graphs::GraphScale scale;  // of the graph the handles lie on
-    int channelOf(int16_t d, int16_t band) const { return band < 51 ? 0 : MES::state().EditPage[size_t(d)]; }
+    int channelOf(int16_t d, int16_t band) const { return band < 51 ? 0 : EditState::state().EditPage[size_t(d)]; }
 
     void install() {
         auto& v = MES::peqView();
@@ -244,7 +245,7 @@ TEST_F(PeqLinkMatrix, OfflineDeviceTakesTheBandWithoutAFrameAndWrongAddressesDoN
 TEST_F(PeqLinkMatrix, OpenLinkedWindowsSendOneFramePerStep) {
     window.install();
     Devices::record(2).EditWindowOpen = -1;
-    MES::state().EditPage[2] = 1;
+    EditState::state().EditPage[2] = 1;
     putBand(1, 20, 0, {0, 1, 144, 40, 44});
     MES::LinkPeqBand_SAT(1, 20, 0);
     settle();
@@ -264,7 +265,7 @@ TEST_F(PeqLinkMatrix, OpenLinkedWindowsSendOneFramePerStep) {
     EXPECT_EQ(window.controls.count({2, 53}), 0u);
 
     clearAll();
-    MES::state().EditPage[2] = 2;
+    EditState::state().EditPage[2] = 2;
     MES::LinkPeqBand_SAT(1, 53, 2);
     settle();
     EXPECT_EQ(frames(2), (Frames{o2, o2}));
@@ -290,7 +291,7 @@ protected:
 
 TEST_F(PeqSync, AFrontPanelBandReachesImageAndControlsWithoutAnEcho) {
     Devices::record(1).EditWindowOpen = -1;
-    MES::state().EditPage[1] = 0;
+    EditState::state().EditPage[1] = 0;
     panelBand(7, 0, {0, 7, 208, 19, 54});   // 2000 Hz, +12 dB
     panelBand(55, 2, {3, 0, 80, 4, 50});    // HIGH while the INPUT page shows
     const auto* r = graphs::deviceResponses(1);
@@ -313,7 +314,7 @@ TEST_F(PeqSync, AFrontPanelBandReachesImageAndControlsWithoutAnEcho) {
 
 TEST_F(PeqSync, EqualBandsDoNothingAndABypassBitAloneCopiesTheBand) {
     Devices::record(1).EditWindowOpen = -1;
-    MES::state().EditPage[1] = 1;
+    EditState::state().EditPage[1] = 1;
     // As in the automatic update: the Sends show and TxCommand refuses.
     platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
     readback(1) = params(1);

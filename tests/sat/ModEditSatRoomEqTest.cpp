@@ -1,5 +1,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/ModEditSat.h"
 #include "tests/sat/LinkedSats.h"
@@ -35,7 +36,7 @@ TEST_F(RoomEq, RoomCorrectionSendsAndLinksTheSourcesValueToOpenAndClosedWindows)
     // is, whether the linked window is open or closed.
     params(1)[500] = 42;
     Devices::record(3).EditWindowOpen = -1;
-    MES::state().EditPage[3] = 1;
+    EditState::state().EditPage[3] = 1;
     clearAll();
     MES::LinkRoomCorrection_SAT(1);
     settle();
@@ -123,7 +124,7 @@ TEST_F(RoomEq, EqBypassCarriesTheSectionAndKeepsTheOtherBits) {
 
 TEST_F(RoomEq, EqBypassLinkedToAWindowOnAnotherOutputGoesDirectAndRedraws) {
     Devices::record(2).EditWindowOpen = -1;
-    MES::state().EditPage[2] = 1;
+    EditState::state().EditPage[2] = 1;
     params(1)[356] = 0x02;
     MES::LinkEqBypass_SAT(1, 3, 2);
     settle();

@@ -1,5 +1,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/ModEditSat.h"
 #include "tests/sat/LinkedSats.h"
@@ -31,7 +32,7 @@ protected:
 
 TEST_F(SyncFromDevice, FrontPanelChangesReachTheImageThroughThePollWithoutAnEcho) {
     Devices::record(1).EditWindowOpen = -1;
-    MES::state().EditPage[1] = 0;
+    EditState::state().EditPage[1] = 0;
     panel(1, 26, {3, 10, 0x84});                 // gate threshold, release, OFF + attack
     panel(1, 328, {120, 33, 0x85, 4, 60, 50});   // input compressor
     panel(1, 327, {0x03});
@@ -68,7 +69,7 @@ TEST_F(SyncFromDevice, SyncTakesTheReadBackIntoTheImageWhateverTheWindow) {
     EXPECT_EQ(info(1)[224], 40);
 
     Devices::record(1).EditWindowOpen = -1;
-    MES::state().EditPage[1] = 1;  // LOW shows; the HIGH values only reach the image
+    EditState::state().EditPage[1] = 1;  // LOW shows; the HIGH values only reach the image
     readback(1)[481] = 9;
     readback(1)[489] = 4;
     MES::SyncSatParams(1);

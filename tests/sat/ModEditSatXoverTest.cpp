@@ -1,6 +1,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/FrmInfoModal.h"
 #include "editor/sat/ModEditSat.h"
@@ -118,7 +119,7 @@ TEST_F(Xover, IirModeMakesBothFirsFlatEverywhereAndRefreshesAnOpenLinkedWindowQu
     params(6)[520] = 1;
     firName(2, 1) = "OLD";
     Devices::record(2).EditWindowOpen = -1;
-    MES::state().EditPage[2] = 2;
+    EditState::state().EditPage[2] = 2;
     MES::SendXoverOutMode_SAT(1, 2, 0);
     MES::LinkXoverOutMode_SAT(1, 2, 0);
 
@@ -182,7 +183,7 @@ TEST_F(Xover, FirAndMirLoadsRepeatOnLinkedUnitsOfTheSameModeOnBothOutputs) {
     params(1)[525] = 0b10;
     params(2)[525] = 0b01;
     Devices::record(2).EditWindowOpen = -1;
-    MES::state().EditPage[2] = 2;
+    EditState::state().EditPage[2] = 2;
     clearAll();
     redraws.clear();
     MES::LoadMirToDevice_SAT(1, 2);
@@ -233,7 +234,7 @@ TEST_F(Xover, IirFilterFrequencyIsHeldToTheRangeAndLinkedByTheMatrix) {
 
 TEST_F(Xover, IirFilterLinkedToAnOpenWindowOnItsPageGoesThroughTheWindowAndRedraws) {
     Devices::record(2).EditWindowOpen = -1;
-    MES::state().EditPage[2] = 2;
+    EditState::state().EditPage[2] = 2;
     params(1)[345] = 9;
     MES::LinkXoverHpLp_SAT(1, 0, 2);
     const auto f = cmd(10, {1, 1, 0, 7, 208, 9});
@@ -244,7 +245,7 @@ TEST_F(Xover, IirFilterLinkedToAnOpenWindowOnItsPageGoesThroughTheWindowAndRedra
 
 TEST_F(Xover, IirFilterSyncTakesTheUnitsBytesAndSendsNothing) {
     Devices::record(1).EditWindowOpen = -1;
-    MES::state().EditPage[1] = 1;
+    EditState::state().EditPage[1] = 1;
     readback(1) = params(1);
     readback(1)[345] = 12;
     readback(1)[347] = 3000 >> 8;

@@ -19,7 +19,6 @@ void ProgramFileFixture::SetUp() {
     FirTaps::reset();
     TapPacking::reset();
     ViewStates::reset();
-    SatProgramFile::resetHooks();
     ASSERT_TRUE(dir.isValid());
 }
 

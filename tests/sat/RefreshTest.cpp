@@ -3,12 +3,13 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
-#include "editor/sat/ModEditSatView.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "tests/sat/SatWindowFixture.h"
@@ -26,7 +27,7 @@ void refreshWholeWindow(int16_t device) {
     platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
     EditSatRefresh::ShowDeviceParams(device);
     EditSatRefresh::ShowOutputParams(device);
-    graphs::RefreshGraph(device, EditSatTables::editChannel(device));
+    graphs::RefreshGraph(device, EditState::editChannel(device));
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
+#include "editor/editwindow/EditState.h"
 #include "editor/sat/EditSatRefresh.h"
+#include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/SatParamRanges.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/ByteStream.h"
 #include "platform/base/FlagScope.h"
-#include "editor/sat/FrmEditSat.h"
 #include "tests/sat/ProgramFileFixture.h"
 #include "tests/sat/SatWindowFixture.h"
 
@@ -72,8 +73,8 @@ protected:
     // The window shown on each of its pages in turn, as the user would page through it.
     void showEveryPage(int16_t slot) {
         for (int16_t page = 0; page < 5; ++page) {
-            ModEditSat::state().EditPage[size_t(slot)] = page;
-            ModEditSat::state().EditChannel[size_t(slot)] = page == 1 || page == 2 ? page : 0;
+            EditState::state().EditPage[size_t(slot)] = page;
+            EditState::state().EditChannel[size_t(slot)] = page == 1 || page == 2 ? page : 0;
             platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
             EditSatRefresh::ShowDeviceParams(slot);
             EditSatRefresh::ShowOutputParams(slot);

@@ -1,7 +1,7 @@
 #pragma once
 #include "tests/sat/LinkedSats.h"
+#include "tests/support/EditWindowFixture.h"
 #include "tests/support/Gestures.h"
-#include "tests/support/SimFixture.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -15,19 +15,13 @@ class FrmEditSat;
 }
 
 // Simulated SAT devices on 127.0.0.(slot + 1), their images read as a connect reads them, the
-// editor's window hooks installed as the main window installs them.
-class SatWindows : public testsupport::SimFixture {
+// editor's hooks installed as the main window installs them.
+class SatWindows : public testsupport::EditWindowFixture {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
-    devicesim::SimDevice& addSat(int16_t slot, uint8_t kind);
-    devicesim::SimDevice& sim(int16_t slot);
+    devicesim::SimDevice& addSat(int16_t slot, uint8_t kind) { return addUnit(slot, kind); }
+    devicesim::SimDevice& sim(int16_t slot) { return unit(slot); }
     // Opens the device's window as its tile's edit button does; nullptr when none opened.
     editor::FrmEditSat* open(int16_t slot);
-
-private:
-    std::array<devicesim::SimDevice*, 25> m_sims{};
 };
 
 // Units 1 and 2, SATs of one model sharing link bit 0; the test's set-up puts its bytes in, then

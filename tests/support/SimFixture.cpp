@@ -1,12 +1,8 @@
 #include "tests/support/SimFixture.h"
 
-#include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/devicemodel/EditorGlobals.h"
-#include "editor/devicemodel/FirTaps.h"
-#include "editor/devicemodel/ParamBytes.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/transport/ModBlockTransfer.h"
-#include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/serial/UsbSerial.h"
 #include "platform/transport/TcpTransport.h"
@@ -19,15 +15,7 @@ SimFixture::SimFixture() = default;
 SimFixture::~SimFixture() = default;
 
 void SimFixture::SetUp() {
-    Devices::reset();
-    resetGlobals();
-    DeviceImages::reset();
-    DeviceImages::resetHooks();
-    ParamBytes::reset();
-    FirTaps::reset();
-    ModTxRx::reset();
-    ModBlockTransfer::reset();
-    ModFirTransfer::reset();
+    resetAll();
     ModBlockTransfer::installDeviceModelHooks();
     ModTxRx::settings().reconnectPauseMs = timings.reconnectPauseMs;
     ModTxRx::installTransport(nullptr);
@@ -41,7 +29,7 @@ void SimFixture::TearDown() {
     m_usb.reset();
     for (auto& d : m_devices) d->stop();
     m_devices.clear();
-    ModTxRx::reset();
+    resetAll();
 }
 
 devicesim::SimDevice& SimFixture::addNetworkDevice(int16_t slot, uint8_t kind, const std::string& address,

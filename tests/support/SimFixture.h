@@ -22,8 +22,9 @@ struct SimTimings {
     int reconnectPauseMs = 5;
 };
 
-// Modules reset, message boxes and the Alt key scripted, and the editor's links pointed at
-// simulated devices on loopback addresses. Each test adds the devices it needs.
+// The editor as at start (resetAll, the device model's block writes through the link), message
+// boxes and the Alt key scripted, and the editor's links pointed at simulated devices on loopback
+// addresses. Each test adds the devices it needs.
 class SimFixture : public ::testing::Test {
 protected:
     SimFixture();

@@ -9,6 +9,7 @@
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/serial/UsbSerial.h"
+#include "tests/support/PortStandIn.h"
 #include "tests/support/SimFixture.h"
 
 #include <QTest>
@@ -280,10 +281,17 @@ TEST(SatProgramName, OnlyBlanksAreRemovedAtBothEnds) {
 
 TEST_F(SimFixture, RefreshDispatchersPickTheWindowByKindAndSkipKindTwo) {
     std::vector<std::string> calls;
-    BT::hooks().RefreshInputSide_SAT = [&](int16_t d) { calls.push_back("in" + std::to_string(d)); };
-    BT::hooks().RefreshOutputSide_SAT = [&](int16_t d) { calls.push_back("out" + std::to_string(d)); };
-    BT::hooks().RefreshEditWindow_SUB = [&](int16_t d) { calls.push_back("sub" + std::to_string(d)); };
-    BT::hooks().RefreshGroupInfo_SUB = [&](int16_t d) { calls.push_back("group" + std::to_string(d)); };
+    // Each kind's window port, writing down what reached it.
+    struct Window : testsupport::PortStandIn {
+        Window(std::vector<std::string>& calls, std::string input, std::string output)
+            : calls(calls), input(std::move(input)), output(std::move(output)) {}
+        std::vector<std::string>& calls;
+        std::string input, output;
+        void ShowDeviceParams(int16_t d) override { calls.push_back(input + std::to_string(d)); }
+        void ShowOutputParams(int16_t d) override { calls.push_back(output + std::to_string(d)); }
+    } sat(calls, "in", "out"), sub(calls, "sub", "group");
+    editor::registerEditWindowPort(editor::EditKind::Sat, &sat);
+    editor::registerEditWindowPort(editor::EditKind::Sub, &sub);
     const struct {
         uint8_t kind;
         std::vector<std::string> expected;

@@ -1,0 +1,83 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <span>
+
+// The edit window of a device, as the modules below it and the main window's relays reach it:
+// one port per device kind, registered once at start-up, found by the device's kind. A device of
+// a kind with no edit window gets a port that shows nothing. Each operation works on the
+// device's loaded window and does nothing when there is none, so callers need not ask first.
+namespace editor {
+
+// What the meter poll shows of a device's status row on its edit window and tile.
+struct EditStatus {
+    bool protect = false;      // LabelTemp red, else dark grey
+    bool autoSleep = false;    // LabelAutoSleep visible
+    bool autoStandby = false;  // LabelAutoStandby visible
+    QString temperature;       // LabelTempC: degrees, or "--" in standby
+    bool hatched = false;      // the tile's ShapeDevPresence hatched
+    bool online = false;
+    QString statusText;        // LabelStatusEdit: "On-line" / "Off-line" (or Chinese)
+    bool operator==(const EditStatus&) const = default;
+};
+
+class EditWindowPort {
+public:
+    virtual ~EditWindowPort() = default;
+
+    // ---- Refresh after a read. The callers hold SuspendSend: what is shown is not sent.
+    // Every section of the window from the device's images.
+    virtual void ShowDeviceParams(int16_t device) = 0;
+    // What the page shown adds to it (the output page's sections, the group values).
+    virtual void ShowOutputParams(int16_t device) = 0;
+    // Recomputes and redraws the graph for the channel (the page's channel of the window).
+    virtual void RefreshGraph(int16_t device, int16_t channel) = 0;
+    // The whole window again, as after its load: after a connect of its device.
+    virtual void InitGUI(int16_t device) = 0;
+
+    // ---- A change the device made itself, read back (the automatic update). The kind's Sync
+    // procedures compare the read-back image with the live one, take what differs and show it.
+    virtual void SyncNoiseGenerator(int16_t device) = 0;  // the generator and its level
+    virtual void SyncParams(int16_t device) = 0;          // every parameter section
+    virtual void ShowInputSource(int16_t device) = 0;
+    // The group EQ's response: one band of it again, then the sum the graph draws.
+    virtual void ComputeGroupEqBandResponse(int16_t device, int16_t band) = 0;
+    virtual void SumGroupEqResponse(int16_t device) = 0;
+
+    // ---- Title and the info block's locks and group values, as the window shows them.
+    virtual void ShowTitle(int16_t device, const QString& title) = 0;
+    // True while an administrator is logged in on the device's window (its view record).
+    virtual bool AdministratorLoggedIn(int16_t device) = 0;
+    // The GUI-lock button and the user level it leaves; the panel-lock button.
+    virtual void ShowGuiLock(int16_t device) = 0;
+    virtual void ShowPanelLock(int16_t device) = 0;
+    virtual void ShowGroupGainOffset(int16_t device) = 0;
+    virtual void ShowGroupDelayOffset(int16_t device) = 0;
+
+    // ---- The meter poll, with the device's row of status bytes.
+    virtual void ShowEditStatus(int16_t device, const EditStatus& status) = 0;
+    virtual void DrawMeters2(int16_t device, std::span<const uint8_t> row) = 0;
+    virtual void DrawInputGainReduction(int16_t device, std::span<const uint8_t> row) = 0;
+    virtual void DrawOutputGainReduction(int16_t device, int16_t page, std::span<const uint8_t> row) = 0;
+
+    // ---- Picks in the main window's shared popup menus, for the window that popped them up.
+    virtual void DelayItemSelected(int16_t device, int16_t item) = 0;
+    virtual void PeqTypeSelectedItem(int16_t device, int16_t item) = 0;
+    virtual void FirMenuItemSelected(int16_t device, int16_t item) = 0;
+    virtual void XoverOutModeMenuItemSelected(int16_t device, int16_t item) = 0;
+    virtual void XoverHpLpMenuItemSelected(int16_t device, int16_t item) = 0;
+    virtual void FIRParMenuItemSelected(int16_t device, int16_t item) = 0;
+};
+
+// The device kinds with an edit window of their own.
+enum class EditKind { Sat, Sub };
+
+// The port serves every device of its kind; it is not owned and must outlive its registration.
+// nullptr takes the kind's registration back.
+void registerEditWindowPort(EditKind kind, EditWindowPort* port);
+// The port of the device's kind; the port that shows nothing for a device of a kind without a
+// window, an index out of range or a kind not registered.
+EditWindowPort& editWindowPort(int16_t device);
+void resetEditWindowPorts();
+
+}  // namespace editor

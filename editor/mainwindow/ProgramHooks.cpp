@@ -1,0 +1,312 @@
+#include "editor/mainwindow/ProgramHooks.h"
+
+#include "editor/aeqlink/ZazCommands.h"
+#include "editor/aeqlink/ZazLinkServer.h"
+#include "editor/aeqlink/ZazResults.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FactorySecrets.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/GeqTextFile.h"
+#include "editor/devicemodel/GroupTable.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/devicemodel/SmallHelpers.h"
+#include "editor/devicemodel/TapPacking.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/editwindow/EditWindowPort.h"
+#include "editor/graphs/FirMirDesign.h"
+#include "editor/graphs/FrequencyGrid.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/PhaseFolding.h"
+#include "editor/graphs/SatGraph.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/mainwindow/ConnectSequence.h"
+#include "editor/mainwindow/DeviceGrid.h"
+#include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/FrmDevice.h"
+#include "editor/mainwindow/FrmPicture.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/ModVuMeter.h"
+#include "editor/mainwindow/OutsideObjects.h"
+#include "editor/mainwindow/TileProcedures.h"
+#include "editor/mainwindow/WindowLock.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatServices.h"
+#include "editor/sat/EditSatTables.h"
+#include "editor/sat/EditViewState.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sat/FrmOutXoverMode.h"
+#include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatPeq.h"
+#include "editor/sat/ModEditSatXover.h"
+#include "editor/sat/SatWindowPort.h"
+#include "editor/sat/XoverModeCurves.h"
+#include "editor/sat/ZazStart.h"
+#include "editor/transport/DeviceListHooks.h"
+#include "editor/transport/FrmSearch.h"
+#include "editor/transport/ModAnnounce.h"
+#include "editor/transport/ModAutoUpdate.h"
+#include "editor/transport/ModBlockTransfer.h"
+#include "editor/transport/ModFirTransfer.h"
+#include "editor/transport/ModLinkCopy.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+#include "platform/bridge/BridgeServer.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/Locale.h"
+#include "platform/ui/Shape.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+
+namespace editor {
+namespace {
+
+MDIFrmMain* mainWindow() { return MainWindowState::state().MainWindow; }
+
+FrmDevice* tileOf(int16_t device) {
+    return device >= 1 && device <= kMaxDevices ? MainWindowState::state().DeviceTiles[size_t(device)].data() : nullptr;
+}
+
+// The device model and the device link reach the response code and the windows above them.
+void installLowerLayerHooks() {
+    ModBlockTransfer::installDeviceModelHooks();
+    ModFirTransfer::hooks().ComputeFirResponse = [](int16_t device, int16_t output, int16_t kind) {
+        auto& taps = FirTaps::state();
+        if (device < 1 || size_t(device) >= taps.InputFirTaps.size()) return;
+        if (output == 0 && (kind == 0 || kind == 1))
+            graphs::ComputeFirResponse(device, 0, kind, taps.InputFirTaps[size_t(device)][size_t(kind)]);
+        else if (output == 1 || output == 2)
+            graphs::ComputeFirResponse(device, output, kind, taps.OutputFirTaps[size_t(device)][size_t(output - 1)]);
+    };
+    auto& model = DeviceImages::hooks();
+    model.resetFirTaps = [](int16_t device) {
+        graphs::SetFirFlat(device, 0, 0);
+        graphs::SetFirFlat(device, 0, 1);
+        graphs::SetFirFlat(device, 1, 2);
+        graphs::SetFirFlat(device, 2, 2);
+    };
+    model.resetExternalIrSlots = [](int16_t device) { graphs::ResetExternalIrSlots(device); };
+    Devices::hooks().setTileName = [](int16_t device, const QString& name) { Tiles::ShowTileName(device, name); };
+    ModTxRx::hooks().PrintDeviceStatus = [](int16_t device) { Tiles::PrintDeviceStatus(device); };
+
+    auto& list = DeviceListHooks::hooks();
+    list.AssignGridPosition = [](int16_t slot) { DeviceGrid::AssignGridPosition(slot); };
+    list.ShowDeviceWindow = [](int16_t slot) { Tiles::ShowDeviceWindow(slot); };
+    list.PrintDeviceInfo = [](int16_t slot) { Tiles::PrintDeviceInfo(slot); };
+    list.RefreshTileIdentity = [](int16_t slot) {
+        Tiles::PrintDeviceIdentity(slot);
+        Tiles::PrintDeviceInfo(slot);
+    };
+    list.ConnectDeviceDialog = [](int16_t slot) {
+        if (MDIFrmMain* main = mainWindow()) main->ConnectDeviceDialog(slot);
+    };
+
+    auto& update = ModAutoUpdate::hooks();
+    update.ShowGuiUpdating = [](bool visible) {
+        MDIFrmMain* main = mainWindow();
+        if (!main) return;
+        main->LabelGuiUpdating->setVisible(visible);
+        main->LabelGuiUpdating->repaint();  // the update blocks the window thread until it ends
+    };
+    update.DesignFirXover = [](int16_t device, int16_t output) { graphs::DesignFirXover(device, output); };
+    update.LayoutEditSatByMode = [](int16_t device) { EditSatDisplay::LayoutEditSatByMode(device); };
+    update.ShowXoverOutMode_SAT = [](int16_t device, int16_t output) { ModEditSat::ShowXoverOutMode_SAT(device, output); };
+    update.IsXoverModeWindowOpen = [](int16_t device) { return XoverModeWindow::isOpenFor(device); };
+    update.initFrmOutXoverMode = [](int16_t device) { XoverModeWindow::RefreshForDevice(device); };
+    update.NotifyZazProgram = [](int16_t device, int16_t zazKind, uint8_t value) {
+        return ZazCommands::NotifyZazProgram(device, zazKind, value);
+    };
+    ModLinkCopy::hooks().RaiseHardLimiterFloor = [](int16_t device) { ModEditSat::raiseHardLimiterFloor(device); };
+
+    auto& meters = ModVuMeter::hooks();
+    meters.LockAllWindows = [](int16_t lock) { LockAllWindows(lock); };
+    meters.ShowTilePresence = [](int16_t device, bool hatched) {
+        if (FrmDevice* tile = tileOf(device))
+            tile->ShapeDevPresence->setFillStyle(hatched ? platform::Shape::Fill::DownwardDiagonal
+                                                         : platform::Shape::Fill::Transparent);
+    };
+
+    // The room EQ text files of the ROOM EQ page's import and export buttons.
+    auto& geq = GeqTextFile::hooks();
+    const auto chooseGeqFile = [](bool save) {
+        platform::FileRequest request;
+        request.save = save;
+        request.filter = QStringLiteral("file GEQ (*.Txt)|*.txt");
+        request.folder = QDir(EditSatServices::programFolder()).filePath("IIR");
+        const auto choice = platform::fileDialogs().show(request);
+        return choice ? choice->path : QString();
+    };
+    geq.chooseSaveFile = [chooseGeqFile] { return chooseGeqFile(true); };
+    geq.chooseOpenFile = [chooseGeqFile] { return chooseGeqFile(false); };
+    geq.applyImportedBand = [](int16_t device, int16_t band) {
+        if (const auto& view = ModEditSat::peqView(); view.setControls) {
+            platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+            view.setControls(device, band,
+                             ModEditSat::peqControlsFromBytes(ModEditSat::peqBandBytes(device, band, 0)));
+        }
+        ModEditSat::ShowPeqBandBypass_SAT(device, band, 0);
+        ModEditSat::SendPeqBand_SAT(device, band, 0);
+        graphs::ComputeSatPeqBandResponse(device, band, 0);
+        ModEditSat::LinkPeqBand_SAT(device, band, 0);
+    };
+    geq.afterImport = [](int16_t device) {
+        if (FrmEditSat* w = EditSatTables::windowOf(device)) w->SetFaderMarkPeq(10);
+        graphs::RefreshGraph(device, 0);
+    };
+
+    // The FIR captions: 0 ROOM EQ, 1 PRE X-OVER, 2 the output page shown.
+    SmallHelpers::hooks().setFirNameToolTip = [](int16_t device, int16_t label, const QString& text) {
+        FrmEditSat* w = EditSatTables::windowOf(device);
+        if (w && label >= 0 && label <= 2 && w->Label1NameFir[size_t(label)])
+            w->Label1NameFir[size_t(label)]->setToolTip(text);
+    };
+    SmallHelpers::hooks().satEditPage = [](int16_t device) -> int16_t {
+        if (!EditState::windowOpen(device)) return -1;
+        return EditSatTables::windowOf(device) ? EditState::editPage(device) : int16_t(-1);
+    };
+    ModEditSat::hooks().firmwareVersion = [](int16_t device) {
+        const auto& versions = MainWindowState::state().FirmwareVersionNumber;
+        return device >= 0 && size_t(device) < versions.size() ? versions[size_t(device)] : 0;
+    };
+}
+
+// The edit windows reach the main window's menus, tiles and services.
+void installEditWindowHooks() {
+    auto& edit = EditState::hooks();
+    edit.showTileEditPicture = [](int16_t device, bool open) {
+        if (FrmDevice* tile = tileOf(device)) tile->ImageEditDev->setPicture(FrmPicture::ImageEdit(open ? 1 : 0));
+    };
+    edit.GroupRoleCaption = [](int16_t device) { return DeviceGrid::GroupRoleCaption(device); };
+    edit.popupDelayUnitMenu = [](int16_t, int16_t unit, QPoint globalPos) {
+        MDIFrmMain* main = mainWindow();
+        if (!main || main->DelayUnitItem.size() < 2) return;
+        main->DelayUnitItem[0]->setChecked(unit == 0);
+        main->DelayUnitItem[1]->setChecked(unit == 1);
+        main->DelayUnitMenu->popup(globalPos);
+    };
+    edit.shapeMenu = []() -> QMenu* {
+        MDIFrmMain* main = mainWindow();
+        return main ? main->ShapeEQ : nullptr;
+    };
+    edit.popupXoverMenu = [](EditState::XoverMenu menu, const std::vector<EditState::PopupItem>& items,
+                             QPoint globalPos) {
+        MDIFrmMain* main = mainWindow();
+        if (!main) return;
+        QMenu* popup = main->XoverOutModeMenu;
+        std::vector<QAction*>* actions = &main->XoverOutModeMenuItem;
+        if (menu == EditState::XoverMenu::HpLp) {
+            popup = main->XoverHpLpMenu;
+            actions = &main->XoverHpLpMenuItem;
+        } else if (menu == EditState::XoverMenu::FirPar) {
+            popup = main->FIRParMenu;
+            actions = &main->FIRParMenuItem;
+        }
+        for (size_t i = 0; i < actions->size(); ++i) {
+            QAction* item = (*actions)[i];
+            const bool listed = i < items.size();
+            if (listed && !items[i].caption.isEmpty()) item->setText(items[i].caption);
+            item->setCheckable(true);
+            item->setChecked(listed && items[i].checked);
+            item->setVisible(listed && items[i].visible);
+        }
+        popup->popup(globalPos);
+    };
+
+    ModEditSat::installWindowPeqView();
+    graphs::satGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {
+        FrmEditSat* w = EditSatTables::windowOf(device);
+        return w ? w->Graph : nullptr;
+    };
+
+    // The SAT window's button bar, FIR menu and ZAZ button.
+    auto& services = EditSatServices::hooks();
+    services.PrintDeviceIdentity = [](int16_t device) { Tiles::PrintDeviceIdentity(device); };
+    services.showTileIdentify = [](int16_t device, bool on) {
+        if (FrmDevice* tile = tileOf(device)) tile->ShapeDevPresence->setBorderWidth(on ? 5 : 1);
+    };
+    services.popupFirMenu = [](QPoint globalPos, bool wizardItem) {
+        MDIFrmMain* main = mainWindow();
+        if (!main || !main->FIRMenu) return;
+        main->MenuFIRItem[0]->setVisible(wizardItem);
+        main->FIRMenu->popup(globalPos);
+    };
+    services.programFolder = [] {
+        const QString folder = MainWindowState::state().ProgramFolder;
+        return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
+    };
+    services.bridgePort = [] { return MainWindowState::state().ZazPort; };
+    services.bridgeToken = [] {
+        const auto& server = OutsideObjects::state().BridgeServer;
+        return server ? server->token() : QByteArray();
+    };
+}
+
+}  // namespace
+
+void installHooks() {
+    registerEditWindowPort(EditKind::Sat, &satWindowPort());
+    registerEditWindowPort(EditKind::Sub, &EditWindows::pendingSubWindowPort());
+    installLowerLayerHooks();
+    installEditWindowHooks();
+}
+
+void resetAll() {
+    // The windows first: closing them may still read the modules' tables.
+    XoverModeWindow::reset();
+    EditState::reset();
+    OutsideObjects::reset();
+    MainWindowState::reset();
+    resetEditWindowPorts();
+
+    Devices::reset();
+    Devices::resetHooks();
+    resetGlobals();
+    DeviceImages::reset();
+    DeviceImages::resetHooks();
+    ParamBytes::reset();
+    FirTaps::reset();
+    TapPacking::reset();
+    Groups::reset();
+    GeqTextFile::resetHooks();
+    SmallHelpers::resetHooks();
+    FactorySecrets::reset();
+
+    ModTxRx::reset();
+    ModBlockTransfer::reset();
+    ModFirTransfer::reset();
+    ModAutoUpdate::reset();
+    ModLinkCopy::resetHooks();
+    ModAnnounce::reset();
+    FrmSearchModule::reset();
+    DeviceListHooks::resetHooks();
+
+    graphs::resetSatResponses();
+    graphs::resetPhaseFolding();
+    graphs::resetSatGraphHooks();
+    graphs::resetGraphRefreshHooks();
+
+    ModEditSat::reset();
+    ModEditSat::resetPeqView();
+    EditSatTables::reset();
+    XoverModeCurves::reset();
+    ViewStates::reset();
+    EditSatServices::reset();
+    EditSatServices::resetHooks();
+    ZazStart::reset();
+    ZazLinkServer::reset();
+    ZazResults::resetHooks();
+
+    ConnectSequence::reset();
+    ModVuMeter::reset();
+    DeviceGrid::reset();
+    platform::Locale::reset();
+}
+
+}  // namespace editor

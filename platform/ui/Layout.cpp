@@ -1,0 +1,97 @@
+#include "platform/ui/Layout.h"
+
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/SwitchLook.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace platform {
+
+QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
+
+QFrame* makeFrame(QWidget* parent, const QString& name, int l, int t, int w, int h, bool framed) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(name);
+    frame->setGeometry(twipsRect(l, t, w, h));
+    if (framed) frame->setProperty("framed", true);
+    return frame;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
+                  Qt::Alignment align) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(twipsRect(l, t, w, h));
+    label->setAlignment(align);
+    return label;
+}
+
+QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
+    QLabel* label = makeLabel(parent, name, text, l, t, w, h, Qt::AlignCenter);
+    label->setWordWrap(true);
+    return label;
+}
+
+ClickableLabel* makeClickLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
+    auto* label = new ClickableLabel(parent);
+    label->setObjectName(name);
+    label->setText(text);
+    label->setGeometry(twipsRect(l, t, w, h));
+    label->setAlignment(Qt::AlignCenter);
+    label->setTransparent(true);
+    label->setHandCursor(true);
+    return label;
+}
+
+Shape* makeShape(QWidget* parent, const QString& name, int l, int t, int w, int h, bool on) {
+    auto* shape = new Shape(parent);
+    shape->setObjectName(name);
+    shape->setGeometry(twipsRect(l, t, w, h));
+    showSwitchLook(shape, on);
+    return shape;
+}
+
+ClickableImage* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, int l, int t, int w, int h) {
+    auto* image = new ClickableImage(parent);
+    image->setObjectName(name);
+    image->setGeometry(twipsRect(l, t, w, h));
+    image->setPicture(picture);
+    image->setHandCursor(true);
+    return image;
+}
+
+QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setObjectName(name);
+    edit->setGeometry(twipsRect(l, t, w, h));
+    edit->setAlignment(Qt::AlignCenter);
+    return edit;
+}
+
+void setTextIfChanged(QLabel* label, const QString& text) {
+    if (label && label->text() != text) label->setText(text);
+}
+
+void setTextIfChanged(QLineEdit* box, const QString& text) {
+    if (box && box->text() != text) box->setText(text);
+}
+
+void setEnabledIfChanged(QWidget* widget, bool enabled) {
+    if (widget && widget->isEnabled() != enabled) widget->setEnabled(enabled);
+}
+
+void setVisibleIfChanged(QWidget* widget, bool visible) {
+    if (widget && widget->isVisibleTo(widget->parentWidget()) != visible) widget->setVisible(visible);
+}
+
+void moveIfChanged(QWidget* widget, int leftTwips, int topTwips) {
+    if (!widget) return;
+    const QPoint at(twips(leftTwips), twips(topTwips));
+    if (widget->pos() != at) widget->move(at);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <Qt>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPixmap;
+class QWidget;
+
+// Builders of the windows' controls, placed in twips inside their parent and named as the
+// windows name them ("Label5(3)" for element 3 of a control array), and the setters that write a
+// property only when it changes, so a refresh with nothing new repaints nothing.
+namespace platform {
+
+class ClickableImage;
+class ClickableLabel;
+class Shape;
+
+QString indexed(const char* name, int index);  // "name(index)"
+
+// A frame; a framed one gets the thin rounded border of the edit windows.
+QFrame* makeFrame(QWidget* parent, const QString& name, int l, int t, int w, int h, bool framed = true);
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
+                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
+// A caption centred and wrapped inside its place.
+QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
+// A transparent click area with its caption centred, the hand pointer over it.
+ClickableLabel* makeClickLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
+// A lamp shape, lit or not.
+Shape* makeShape(QWidget* parent, const QString& name, int l, int t, int w, int h, bool on = false);
+ClickableImage* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, int l, int t, int w, int h);
+// A one-line entry, its text centred.
+QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h, const QString& text = {});
+
+// Each writes only when the value differs; a null widget is left alone.
+void setTextIfChanged(QLabel* label, const QString& text);
+void setTextIfChanged(QLineEdit* box, const QString& text);
+void setEnabledIfChanged(QWidget* widget, bool enabled);
+void setVisibleIfChanged(QWidget* widget, bool visible);  // visible within its parent
+void moveIfChanged(QWidget* widget, int leftTwips, int topTwips);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+#include "tests/support/SimFixture.h"
+
+#include <array>
+#include <cstdint>
+
+class QWidget;
+
+namespace testsupport {
+
+// Simulated units on 127.0.0.(slot + 1), their images read as a connect reads them, the
+// editor's modules as at start with every hook the main window installs, and the units' edit
+// windows opened as their tiles' edit buttons open them. For a unit of any kind with a window.
+class EditWindowFixture : public SimFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A unit as delivered (two outputs, no GUI or panel lock), identified, its info block and
+    // parameters read into the live images and its name into the device table.
+    devicesim::SimDevice& addUnit(int16_t slot, uint8_t kind);
+    devicesim::SimDevice& unit(int16_t slot);
+    // Opens the unit's edit window; nullptr when none opened.
+    QWidget* openWindow(int16_t slot);
+
+private:
+    std::array<devicesim::SimDevice*, 25> m_units{};
+};
+
+}  // namespace testsupport
