@@ -1,5 +1,6 @@
 #include "editor/graphs/SatGraph.h"
 
+#include "platform/ui/Layout.h"
 #include "platform/ui/Units.h"
 
 #include <QLabel>
@@ -8,6 +9,10 @@
 
 namespace editor::graphs {
 namespace {
+
+using platform::setVisibleIfChanged;
+
+using platform::setTextIfChanged;
 
 SatGraphHooks g_hooks;
 
@@ -18,9 +23,6 @@ constexpr int kRightColumnLeft = kPlotLeft + kPlotWidth + 30;
 QColor rgb(uint32_t v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
 
 // Label properties are written only when they change, so a redraw with nothing new touches none.
-void setText(QLabel* label, const QString& text) {
-    if (label->text() != text) label->setText(text);
-}
 void setTopTwips(QLabel* label, int top) {
     const int y = platform::twips(top);
     if (label->y() != y) label->move(label->x(), y);
@@ -29,10 +31,6 @@ void setLeftTwips(QLabel* label, double left) {
     const int x = platform::twips(int(left));
     if (label->x() != x) label->move(x, label->y());
 }
-void showIf(QLabel* label, bool visible) {
-    if (label->isVisibleTo(label->parentWidget()) != visible) label->setVisible(visible);
-}
-
 }  // namespace
 
 SatGraphHooks& satGraphHooks() { return g_hooks; }
@@ -88,13 +86,13 @@ void SatGraph::setPlot(SatGraphPlot plot) {
 }
 
 void SatGraph::applyFrame(const SatGraphFrame& frame) {
-    showIf(LabelMsgDly, frame.delayNoteVisible);
-    showIf(LabelMsgFIR, frame.firNoteVisible);
+    setVisibleIfChanged(LabelMsgDly, frame.delayNoteVisible);
+    setVisibleIfChanged(LabelMsgFIR, frame.firNoteVisible);
     for (int i = 0; i < 5; ++i) setLeftTwips(LblFreqGraph[size_t(i)], frame.freqLabelLeft[size_t(i)]);
     for (int k = 0; k < 7; ++k) {
         const QString caption = QString::fromStdString(frame.levelCaptions[size_t(k)]);
         for (int column : {k, 10 + k}) {
-            setText(LblAmpGraph[size_t(column)], caption);
+            setTextIfChanged(LblAmpGraph[size_t(column)], caption);
             setTopTwips(LblAmpGraph[size_t(column)], frame.levelLabelTop[size_t(k)]);
         }
     }

@@ -15,6 +15,7 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/Units.h"
@@ -28,15 +29,15 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 
+using platform::setVisibleIfChanged;
+
+using platform::setTextIfChanged;
+
 
 constexpr uint32_t kLockedColor = 0x277FFF;
 constexpr uint32_t kUnlockedColor = 0xC0C0C0;
 
 FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
-
-void setVisible(QWidget* w, bool visible) {
-    if (w && w->isVisibleTo(w->parentWidget()) != visible) w->setVisible(visible);
-}
 
 void setLeftTwips(QWidget* w, int left) {
     if (!w) return;
@@ -50,10 +51,6 @@ void placeTwips(QWidget* w, int left, int top) {
     if (w->pos() != p) w->move(p);
 }
 
-void setText(QLabel* label, const QString& text) {
-    if (label && label->text() != text) label->setText(text);
-}
-
 void setTextColor(QLabel* label, uint32_t bgr) {
     if (!label) return;
     const QString sheet = QStringLiteral("color: %1;").arg(platform::bgrColor(bgr).name());
@@ -61,9 +58,9 @@ void setTextColor(QLabel* label, uint32_t bgr) {
 }
 
 void setTab(FrmEditSat* w, int page, bool visible) {
-    setVisible(w->Label_nPage[size_t(page)], visible);
-    setVisible(w->Label_nPagefix[size_t(page)], visible);
-    setVisible(w->Shape_nPage[size_t(page)], visible);
+    setVisibleIfChanged(w->Label_nPage[size_t(page)], visible);
+    setVisibleIfChanged(w->Label_nPagefix[size_t(page)], visible);
+    setVisibleIfChanged(w->Shape_nPage[size_t(page)], visible);
 }
 
 void placeTab(FrmEditSat* w, int page, int left) {
@@ -93,8 +90,8 @@ void placeTabs(FrmEditSat* w, bool admin, bool bridgedOutputs) {
 }
 
 void setCurveButton(FrmEditSat* w, int index, bool visible) {
-    setVisible(w->LabelView[size_t(index)], visible);
-    setVisible(w->ShapeView[size_t(index)], visible);
+    setVisibleIfChanged(w->LabelView[size_t(index)], visible);
+    setVisibleIfChanged(w->ShapeView[size_t(index)], visible);
 }
 
 void showCurveFlag(FrmEditSat* w, int index, bool on, const char* hideTip, const char* showTip, bool blackText) {
@@ -143,7 +140,7 @@ void UpdateCursorView_SAT(int16_t device, int16_t channel, int16_t page) {
         h->setVisible(true);
         h->raise();
     };
-    const auto hide = [](QWidget* h) { setVisible(h, false); };
+    const auto hide = [](QWidget* h) { setVisibleIfChanged(h, false); };
     if (channel == 0) {
         int first, last, bypassBit;
         if (page == 0) { first = 0; last = 9; bypassBit = 0; }
@@ -219,7 +216,7 @@ void ApplyUserLevel_SAT(int16_t device) {
         setCurveButton(w, 6, true);
         const bool bridgedOutputs = info[Info::OutputMode] != 0;
         setTab(w, 2, !bridgedOutputs);
-        setText(w->Label_nPagefix[1], bridgedOutputs ? QStringLiteral("OUTPUT")
+        setTextIfChanged(w->Label_nPagefix[1], bridgedOutputs ? QStringLiteral("OUTPUT")
                                                      : EditSatTables::state().SatOutputNames[size_t(device)][0]);
         placeTabs(w, true, bridgedOutputs);
     } else {
@@ -238,7 +235,7 @@ void ApplyUserLevel_SAT(int16_t device) {
                                                       w->FrameInp, w->FrameInpGeq})
         f->setEnabled(!locked);
     for (int i : {0, 1, 2, 3, 12, 13, 14, 15, 17, 18}) w->ImageBtn[size_t(i)]->setEnabled(!locked);
-    setText(w->LblBtn[4], QString::fromUtf8(tr2("GUI", "界面")));
+    setTextIfChanged(w->LblBtn[4], QString::fromUtf8(tr2("GUI", "界面")));
     setTextColor(w->LblBtn[4], locked ? kLockedColor : kUnlockedColor);
 }
 
@@ -314,11 +311,11 @@ void ShowExtIrSwitch(int16_t device, int16_t slot) {
     graphs::SatDeviceResponses* r = graphs::deviceResponses(device);
     if (!w || !r || slot < 0 || slot >= graphs::kExtIrSlots) return;
     const graphs::ExternalIrSlot& s = r->ExternalIrSlots[size_t(slot)];
-    setText(w->LabelExtIr[0], s.On == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    setTextIfChanged(w->LabelExtIr[0], s.On == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     platform::showSwitchLook(w->ShapeExtIR[0], s.On == 1);
     const QString name = QString::fromStdString(s.Name);
     if (w->LabelExtIrFix->toolTip() != name) w->LabelExtIrFix->setToolTip(name);
-    setText(w->LabelExtIr[1], name);
+    setTextIfChanged(w->LabelExtIr[1], name);
 }
 
 void ShowPanelLock_SAT(int16_t device) {
@@ -334,7 +331,7 @@ void ShowLogin_SAT(int16_t device) {
     if (!w) return;
     const bool admin = ViewStates::UserLevel(device) == 1;
     setTextColor(w->LblBtn[5], admin ? kLockedColor : kUnlockedColor);
-    setText(w->LblBtn[5], QString::fromUtf8(admin ? tr2("Logout", "退出") : tr2("Login", "登陆")));
+    setTextIfChanged(w->LblBtn[5], QString::fromUtf8(admin ? tr2("Logout", "退出") : tr2("Login", "登陆")));
     w->ImageBtn[5]->setToolTip(admin ? QStringLiteral("Admin Logout") : QStringLiteral("Login as Admin"));
 }
 
@@ -342,7 +339,7 @@ void ShowGuiLock_SAT(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w) return;
     const bool locked = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] == 1;
-    setText(w->LblBtn[4], QString::fromUtf8(tr2("GUI", "界面")));
+    setTextIfChanged(w->LblBtn[4], QString::fromUtf8(tr2("GUI", "界面")));
     setTextColor(w->LblBtn[4], locked ? kLockedColor : kUnlockedColor);
     w->ImageBtn[4]->setToolTip(locked ? QStringLiteral("Unlock GUI") : QStringLiteral("Lock GUI"));
 }

@@ -21,17 +21,6 @@ namespace editor::EditSatFamilyControls {
 
 using platform::twipsRect;
 
-QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
-
-QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(twipsRect(l, t, w, h));
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    return label;
-}
-
 void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeName, const QString& caption, int l,
                 int t, int w, int h, platform::ClickableLabel*& label, platform::Shape*& shape) {
     shape = new platform::Shape(parent);
@@ -46,28 +35,6 @@ void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeN
     label->setTransparent(true);
     label->setHandCursor(true);
     label->setStyleSheet(QStringLiteral("color: black;"));
-}
-
-platform::KnobFader* makeFader(QWidget* parent, const QString& sliderName, const QString& knobName, int left,
-                               int maximum) {
-    auto* fader = new platform::KnobFader(parent);
-    fader->setObjectName(sliderName + QStringLiteral(" fader"));
-    fader->setGeometry(twipsRect(left, 0, 540, 2600));
-    fader->Slider->setObjectName(sliderName);
-    // Position 1 is the top: the Down key moves the knob down, to the next position.
-    fader->Slider->setInvertedControls(true);
-    fader->Knob->setObjectName(knobName);
-    fader->setTravel(400, 1960, maximum);
-    fader->lower();
-    return fader;
-}
-
-QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setGeometry(twipsRect(l, t, w, h));
-    edit->setAlignment(Qt::AlignCenter);
-    return edit;
 }
 
 NumericEntryFilter::NumericEntryFilter(QLineEdit* field, int16_t allowDecimal, std::function<void()> onEnter)

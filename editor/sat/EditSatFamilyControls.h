@@ -18,15 +18,9 @@ class Shape;
 // Small builders the parameter families of the SAT edit window share for their own controls.
 namespace editor::EditSatFamilyControls {
 
-QString indexed(const char* name, int index);
-QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h);
 // A lamp switch: the shape under a transparent click label of the same place, both named.
 void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeName, const QString& caption, int l,
                 int t, int w, int h, platform::ClickableLabel*& label, platform::Shape*& shape);
-// A fader whose knob travels 400..2360 twips from the top of its frame.
-platform::KnobFader* makeFader(QWidget* parent, const QString& sliderName, const QString& knobName, int left,
-                               int maximum);
-QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h);
 // The up or down arrow button of 450 x 330 twips, lit while pressed.
 QPixmap arrowPicture(bool up, bool pressed);
 

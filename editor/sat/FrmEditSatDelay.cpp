@@ -10,6 +10,7 @@
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatView.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/UCTextUpDown.h"
 #include "platform/ui/Units.h"
 
@@ -20,6 +21,9 @@
 namespace editor {
 
 using namespace EditSatFamilyControls;
+using platform::indexed;
+using platform::makeCaption;
+using platform::makeEntry;
 namespace MES = ModEditSat;
 
 namespace {

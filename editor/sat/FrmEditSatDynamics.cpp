@@ -8,11 +8,13 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/editwindow/SectionControls.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Units.h"
 
 #include <QFrame>
@@ -24,6 +26,9 @@
 namespace editor {
 
 using namespace EditSatFamilyControls;
+using platform::indexed;
+using platform::makeCaption;
+using platform::makeEntry;
 namespace MES = ModEditSat;
 
 namespace {
@@ -47,17 +52,16 @@ void FrmEditSat::createDynamicsControls() {
     static const std::array<const char*, 3> autoCaptions{"AUTO CMP", "AUTO KNEE", "AUTO MAKEUP"};
     for (int s = 0; s < 2; ++s) {
         QFrame* frame = FrameCmp[size_t(s)];
+        const std::vector<FaderColumn> columns =
+            makeFaderRow(frame, {"SliderCmp", "CmpSl", "CmpText", "LabelCmpField"}, s * 6, captions[size_t(s)],
+                         MES::kCompSliderMax, {60, 615, 585, -15, 2925, 615, 390});
         for (int f = 0; f < 6; ++f) {
             const int i = s * 6 + f;
-            const int left = 60 + f * 615;
-            FaderCmp[size_t(i)] = makeFader(frame, indexed("SliderCmp", i), indexed("CmpSl", i), left,
-                                            MES::kCompSliderMax[size_t(f)]);
+            FaderCmp[size_t(i)] = columns[size_t(f)].fader;
             SliderCmp[size_t(i)] = FaderCmp[size_t(i)]->Slider;
             CmpSl[size_t(i)] = FaderCmp[size_t(i)]->Knob;
-            CmpText[size_t(i)] = makeEntry(frame, indexed("CmpText", i), left, 2640, 585, 270);
-            QLabel* caption = makeCaption(frame, indexed("LabelCmpField", i), QString::fromLatin1(captions[size_t(s)][size_t(f)]),
-                                          left - 15, 2925, 615, 390);
-            if (f == 5) LabelCmpPar[size_t(s == 0 ? 0 : 10)] = caption;
+            CmpText[size_t(i)] = columns[size_t(f)].entry;
+            if (f == 5) LabelCmpPar[size_t(s == 0 ? 0 : 10)] = columns[size_t(f)].caption;
             new NumericEntryFilter(CmpText[size_t(i)], 1, [this, i] { CmpText_Enter(int16_t(i)); });
             wireKnob(FaderCmp[size_t(i)], [this, fader = FaderCmp[size_t(i)]] { applyKnob(fader); });
             connect(SliderCmp[size_t(i)], &QSlider::actionTriggered, this, [this, i](int) { SliderCmp_Change(int16_t(i)); });
@@ -79,14 +83,14 @@ void FrmEditSat::createDynamicsControls() {
     }
 
     static const std::array<const char*, 3> limCaptions{"Thr [dBfs]", "Release [ms]", " Attack [ms]"};
+    const std::vector<FaderColumn> limiter =
+        makeFaderRow(FrameLim, {"SliderLim", "LimSl", "LimText", "LabelLimField"}, 0, limCaptions, MES::kLimSliderMax,
+                     {60, 540, 525, -15, 2925, 555, 390});
     for (int f = 0; f < 3; ++f) {
-        const int left = 60 + f * 540;
-        FaderLim[size_t(f)] = makeFader(FrameLim, indexed("SliderLim", f), indexed("LimSl", f), left,
-                                        MES::kLimSliderMax[size_t(f)]);
+        FaderLim[size_t(f)] = limiter[size_t(f)].fader;
         SliderLim[size_t(f)] = FaderLim[size_t(f)]->Slider;
         LimSl[size_t(f)] = FaderLim[size_t(f)]->Knob;
-        LimText[size_t(f)] = makeEntry(FrameLim, indexed("LimText", f), left, 2640, 525, 270);
-        makeCaption(FrameLim, indexed("LabelLimField", f), QString::fromLatin1(limCaptions[size_t(f)]), left - 15, 2925, 555, 390);
+        LimText[size_t(f)] = limiter[size_t(f)].entry;
         new NumericEntryFilter(LimText[size_t(f)], 1, [this, f] { LimText_Enter(int16_t(f)); });
         wireKnob(FaderLim[size_t(f)], [this, fader = FaderLim[size_t(f)]] { applyKnob(fader); });
         connect(SliderLim[size_t(f)], &QSlider::actionTriggered, this, [this, f](int) { SliderLim_Change(int16_t(f)); });

@@ -9,6 +9,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/editwindow/SectionControls.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatFamilyControls.h"
@@ -17,6 +18,7 @@
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/UCTextUpDown.h"
 #include "platform/ui/Units.h"
 
@@ -30,6 +32,9 @@
 namespace editor {
 
 using namespace EditSatFamilyControls;
+using platform::indexed;
+using platform::makeCaption;
+using platform::makeEntry;
 namespace MES = ModEditSat;
 
 namespace {

@@ -7,12 +7,14 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/editwindow/SectionControls.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Units.h"
 
@@ -26,6 +28,9 @@
 namespace editor {
 
 using namespace EditSatFamilyControls;
+using platform::indexed;
+using platform::makeCaption;
+using platform::makeEntry;
 namespace MES = ModEditSat;
 
 namespace {

@@ -8,12 +8,14 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/editwindow/SectionControls.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/UCTextUpDown.h"
 #include "platform/ui/Units.h"
 
@@ -25,6 +27,9 @@
 namespace editor {
 
 using namespace EditSatFamilyControls;
+using platform::indexed;
+using platform::makeCaption;
+using platform::makeEntry;
 namespace MES = ModEditSat;
 
 namespace {
@@ -79,15 +84,14 @@ void FrmEditSat::createInputSourceControls() {
     // The arrows raise changed() only for the user's clicks; code sets them with setValue().
     connect(UpDownNoiseLev, &platform::UpDownArrows::changed, this, [this] { UpDownNoiseLev_Change(); });
 
-    const std::array<const char*, 3> captions{"Thr [dBfs]", " Attack [ms]", "Release [ms]"};
+    static const std::array<const char*, 3> captions{"Thr [dBfs]", " Attack [ms]", "Release [ms]"};
+    const std::vector<FaderColumn> gate =
+        makeFaderRow(FrameNG, {"SliderNG", "NGSl", "NGText", "LabelNGPar"}, 0, captions, MES::kGateSliderMax, {});
     for (int k = 0; k < 3; ++k) {
-        const int left = 60 + k * 660;
-        FaderNG[size_t(k)] = makeFader(FrameNG, indexed("SliderNG", k), indexed("NGSl", k), left,
-                                       MES::kGateSliderMax[size_t(k)]);
+        FaderNG[size_t(k)] = gate[size_t(k)].fader;
         SliderNG[size_t(k)] = FaderNG[size_t(k)]->Slider;
         NGSl[size_t(k)] = FaderNG[size_t(k)]->Knob;
-        NGText[size_t(k)] = makeEntry(FrameNG, indexed("NGText", k), left, 2640, 600, 270);
-        makeCaption(FrameNG, indexed("LabelNGPar", k), QString::fromLatin1(captions[size_t(k)]), left, 2940, 600, 480);
+        NGText[size_t(k)] = gate[size_t(k)].entry;
         new NumericEntryFilter(NGText[size_t(k)], 0, [this, k] { NGText_Enter(int16_t(k)); });
         wireKnob(FaderNG[size_t(k)], [this, fader = FaderNG[size_t(k)]] { applyKnob(fader); });
         // actionTriggered comes from the user's keys and clicks only, never from setValue().

@@ -8,6 +8,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/LampSwitch.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCButton.h"
@@ -27,64 +28,14 @@
 namespace editor {
 namespace {
 
+using platform::indexed;
+using platform::makeClickLabel;
+using platform::makeEntry;
+using platform::makeFrame;
+using platform::makeImage;
+using platform::makeLabel;
+using platform::makeShape;
 using platform::twipsRect;
-
-QString indexed(const char* name, int index) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index); }
-
-QFrame* makeFrame(QWidget* parent, const QString& name, int l, int t, int w, int h, bool framed = true) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setGeometry(twipsRect(l, t, w, h));
-    if (framed) f->setProperty("framed", true);
-    return f;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(twipsRect(l, t, w, h));
-    label->setAlignment(align);
-    return label;
-}
-
-platform::ClickableLabel* makeClickLabel(QWidget* parent, const QString& name, const QString& text, int l, int t,
-                                         int w, int h) {
-    auto* label = new platform::ClickableLabel(parent);
-    label->setObjectName(name);
-    label->setText(text);
-    label->setGeometry(twipsRect(l, t, w, h));
-    label->setAlignment(Qt::AlignCenter);
-    label->setTransparent(true);
-    label->setHandCursor(true);
-    return label;
-}
-
-platform::Shape* makeShape(QWidget* parent, const QString& name, int l, int t, int w, int h, bool on = false) {
-    auto* s = new platform::Shape(parent);
-    s->setObjectName(name);
-    s->setGeometry(twipsRect(l, t, w, h));
-    platform::showSwitchLook(s, on);
-    return s;
-}
-
-platform::ClickableImage* makeImage(QWidget* parent, const QString& name, const QPixmap& picture, int l, int t,
-                                    int w, int h) {
-    auto* image = new platform::ClickableImage(parent);
-    image->setObjectName(name);
-    image->setGeometry(twipsRect(l, t, w, h));
-    image->setPicture(picture);
-    image->setHandCursor(true);
-    return image;
-}
-
-QLineEdit* makeText(QWidget* parent, const QString& name, const QString& text, int l, int t, int w, int h) {
-    auto* edit = new QLineEdit(text, parent);
-    edit->setObjectName(name);
-    edit->setGeometry(twipsRect(l, t, w, h));
-    edit->setAlignment(Qt::AlignCenter);
-    return edit;
-}
 
 // Pictures of the window's buttons: a rounded face with a symbol or the first letters.
 QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face = QColor(60, 60, 60)) {
@@ -190,7 +141,7 @@ void FrmEditSat::createInputFrames() {
     ImgMuteG = makeImage(FrameParam[4], "ImgMuteG", buttonPicture(QStringLiteral("M"), 450, 450), 165, 330, 450, 450);
     FrameHpLp[4] = makeFrame(this, indexed("FrameHpLp", 4), 15120, 480, 1920, 900);
     makeLabel(FrameHpLp[4], "LabelMirTitle", QStringLiteral("MIR LOW PASS"), 60, 45, 1080, 270);
-    TextMirFreq = makeText(FrameHpLp[4], "TextMirFreq", QStringLiteral("20000"), 1140, 45, 720, 270);
+    TextMirFreq = makeEntry(FrameHpLp[4], "TextMirFreq", 1140, 45, 720, 270, QStringLiteral("20000"));
     for (int i = 0; i < 2; ++i) {
         UCTextHardman[size_t(i)] = new platform::UCTextUpDown(FrameHpLp[4]);
         UCTextHardman[size_t(i)]->setObjectName(indexed("UCTextHardman", i));
@@ -350,12 +301,12 @@ void FrmEditSat::createTabs() {
 void FrmEditSat::createHiddenHolder() {
     FrameParam[24] = makeFrame(this, indexed("FrameParam", 24), 0, 0, 1200, 600, false);
     FrameParam[24]->hide();
-    TextFocus[0] = makeText(FrameParam[24], indexed("TextFocus", 0), QString(), 0, 0, 120, 120);
+    TextFocus[0] = makeEntry(FrameParam[24], indexed("TextFocus", 0), 0, 0, 120, 120, QString());
     FrameAutoCompRelAtk = makeFrame(FrameParam[24], "FrameAutoCompRelAtk", 0, 150, 600, 300);
     // The phase threshold is shown in the phase view where the zoom frame stands.
     FrameThrPhase = makeFrame(FrameParam[7], "FrameThrPhase", 60, 480, 1860, 1500);
     makeLabel(FrameThrPhase, "LabelThrPhase", QStringLiteral("Thr [dBfs]"), 60, 300, 1740, 240, Qt::AlignCenter);
-    TextThrPhase = makeText(FrameThrPhase, "TextThrPhase", QStringLiteral("-60"), 480, 660, 900, 285);
+    TextThrPhase = makeEntry(FrameThrPhase, "TextThrPhase", 480, 660, 900, 285, QStringLiteral("-60"));
     FrameThrPhase->hide();
 }
 
@@ -377,9 +328,9 @@ void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
     FaderEq[size_t(b)] = fader;
     Slider2[size_t(b)] = fader->Slider;
     ImgEQGain[size_t(b)] = fader->Knob;
-    TxtEqGain[size_t(b)] = makeText(strip, indexed("TxtEqGain", b), QStringLiteral("0"), 0, 2190, width, 270);
-    TxtEqFreq[size_t(b)] = makeText(strip, indexed("TxtEqFreq", b), QStringLiteral("20000"), 0, 2520, width, 270);
-    TxtEqQ[size_t(b)] = makeText(strip, indexed("TxtEqQ", b), QStringLiteral("1.05"), 0, 2850, width - 150, 270);
+    TxtEqGain[size_t(b)] = makeEntry(strip, indexed("TxtEqGain", b), 0, 2190, width, 270, QStringLiteral("0"));
+    TxtEqFreq[size_t(b)] = makeEntry(strip, indexed("TxtEqFreq", b), 0, 2520, width, 270, QStringLiteral("20000"));
+    TxtEqQ[size_t(b)] = makeEntry(strip, indexed("TxtEqQ", b), 0, 2850, width - 150, 270, QStringLiteral("1.05"));
     QFont small = TxtEqGain[size_t(b)]->font();
     small.setPointSize(7);
     for (QLineEdit* field : {TxtEqGain[size_t(b)], TxtEqFreq[size_t(b)], TxtEqQ[size_t(b)]}) {

@@ -26,6 +26,7 @@
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
@@ -49,6 +50,10 @@ using EditSatFamilyControls::NumericEntryFilter;
 namespace {
 namespace SatParam = common::SatParam;
 
+using platform::setTextIfChanged;
+
+using platform::setEnabledIfChanged;
+
 constexpr int16_t kSliderZeroDb = 31;
 constexpr std::array<int16_t, 4> kFirstBand{0, 10, 41, 51};
 constexpr std::array<int16_t, 4> kLastBand{9, 40, 50, 58};
@@ -70,17 +75,6 @@ std::optional<int16_t> channelOfBand(int16_t device, int16_t b) {
 
 bool shapeHasGain(int shape) { return shape <= 6 || shape == 13; }
 bool shapeWithoutGain(int shape) { return (shape >= 7 && shape <= 12) || (shape >= 14 && shape <= 16); }
-
-void setText(QLineEdit* box, const QString& text) {
-    if (box && box->text() != text) box->setText(text);
-}
-void setText(QLabel* label, const QString& text) {
-    if (label && label->text() != text) label->setText(text);
-}
-template <typename W>
-void enable(W* widget, bool enabled) {
-    if (widget && widget->isEnabled() != enabled) widget->setEnabled(enabled);
-}
 
 void setSlider(QSlider* slider, int position) {
     const QSignalBlocker block(slider);
@@ -183,7 +177,7 @@ std::optional<MES::PeqControls> FrmEditSat::peqControls(int16_t b) const {
 
 void FrmEditSat::setPeqControls(int16_t b, const MES::PeqControls& controls) {
     if (!validBand(b)) return;
-    setText(TxtEqFreq[size_t(b)], controls.frequencyText);
+    setTextIfChanged(TxtEqFreq[size_t(b)], controls.frequencyText);
     UDEqQ[size_t(b)]->setValue(controls.qCode);
     setSlider(Slider2[size_t(b)], controls.gainPosition);
     FaderEq[size_t(b)]->placeKnob();
@@ -203,33 +197,33 @@ const graphs::GraphScale& FrmEditSat::handleScale() {
 void FrmEditSat::paintPeqBand(int16_t b, const MES::PeqLook& look) {
     if (!validBand(b)) return;
     const size_t i = size_t(b);
-    setText(LblEQType[i], look.shapeName);
-    setText(TxtEqQ[i], look.qText);
-    setText(TxtEqGain[i], look.gainText);
-    setText(TxtEqFreq[i], look.frequencyText);
+    setTextIfChanged(LblEQType[i], look.shapeName);
+    setTextIfChanged(TxtEqQ[i], look.qText);
+    setTextIfChanged(TxtEqGain[i], look.gainText);
+    setTextIfChanged(TxtEqFreq[i], look.frequencyText);
     FaderEq[i]->placeKnob();
 
     // The handle's point sits on the band's frequency and gain on this window's own scale.
     const QPoint at(int(std::lround(look.handleLeft)), int(std::lround(look.handleTop)));
     if (Label5[i]->pos() != at) Label5[i]->move(at);
 
-    enable(LblEQType[i], true);
-    enable(TxtEqFreq[i], true);
+    setEnabledIfChanged(LblEQType[i], true);
+    setEnabledIfChanged(TxtEqFreq[i], true);
     paintPeqBandBypass(b, look.bypassed);
     if (look.qEnabled) {
-        enable(TxtEqQ[i], *look.qEnabled);
-        enable(UDEqQ[i], *look.qEnabled);
+        setEnabledIfChanged(TxtEqQ[i], *look.qEnabled);
+        setEnabledIfChanged(UDEqQ[i], *look.qEnabled);
     }
     if (look.gainEnabled) {
-        enable(TxtEqGain[i], *look.gainEnabled);
-        enable(Slider2[i], *look.gainEnabled);
-        enable(ImgEQGain[i], *look.gainEnabled);
+        setEnabledIfChanged(TxtEqGain[i], *look.gainEnabled);
+        setEnabledIfChanged(Slider2[i], *look.gainEnabled);
+        setEnabledIfChanged(ImgEQGain[i], *look.gainEnabled);
     }
 }
 
 void FrmEditSat::paintPeqBandBypass(int16_t b, bool bypassed) {
     if (!validBand(b)) return;
-    setText(LblEQsByp[size_t(b)], QStringLiteral("Byp"));
+    setTextIfChanged(LblEQsByp[size_t(b)], QStringLiteral("Byp"));
     platform::showSwitchLook(ShapeEQSByps[size_t(b)], bypassed);
 }
 
@@ -240,7 +234,7 @@ void FrmEditSat::paintEqSection(int16_t s, int16_t channel, int16_t page, bool b
     // shows the other one's state when it comes.
     const int16_t shownChannel = EditState::editChannel(m_device);
     if (s < 3 || channel == shownChannel) {
-        setText(LabelEqByp[size_t(s)], bypassed ? QStringLiteral("OFF") : QStringLiteral("ON"));
+        setTextIfChanged(LabelEqByp[size_t(s)], bypassed ? QStringLiteral("OFF") : QStringLiteral("ON"));
         platform::showSwitchLook(ShapeEqByp[size_t(s)], !bypassed);
     }
     // The handles follow the section's bit; those of the page on screen stay the ones shown.
@@ -285,7 +279,7 @@ void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
     if (!MES::parseEntryNumber(TxtEqFreq[i]->text()))
         TxtEqFreq[i]->setText(QString::number(storedFrequency(device, b, *channel)));
     params(device)[size_t(MES::peqByte(b, *channel, 0))] = uint8_t(shape);
-    setText(LblEQType[i], MES::peqShapeName(shape));
+    setTextIfChanged(LblEQType[i], MES::peqShapeName(shape));
     // A new shape starts at 0 dB.
     setSlider(Slider2[i], kSliderZeroDb);
     if (const auto f = MES::PeqFrequencyEntry(TxtEqFreq[i]->text()); f && f->clampedText) TxtEqFreq[i]->setText(*f->clampedText);

@@ -25,6 +25,7 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/UCButton.h"
@@ -40,6 +41,9 @@
 namespace editor {
 
 using namespace EditSatFamilyControls;
+using platform::indexed;
+using platform::makeCaption;
+using platform::makeEntry;
 namespace MES = ModEditSat;
 using EditState::PopupItem;
 using EditState::XoverMenu;

@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/ValueTables.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
@@ -20,10 +21,10 @@
 namespace editor {
 
 namespace {
+
+using platform::indexed;
 using platform::twips;
 using platform::twipsRect;
-
-QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
 QFrame* frame(QWidget* parent, const QString& name, int left, int top, int width, int height) {
     auto* f = new QFrame(parent);

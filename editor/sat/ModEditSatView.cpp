@@ -12,6 +12,7 @@
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCTextUpDown.h"
@@ -27,27 +28,18 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 
+using platform::setTextIfChanged;
+
+using platform::setEnabledIfChanged;
+
 FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
 const auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
 
 bool bit(uint8_t byte, int n) { return ((byte >> n) & 1) != 0; }
 
-template <typename W>
-void setEnabled(W* widget, bool enabled) {
-    if (widget && widget->isEnabled() != enabled) widget->setEnabled(enabled);
-}
-
-void setText(QLabel* label, const QString& text) {
-    if (label && label->text() != text) label->setText(text);
-}
-
-void setText(QLineEdit* box, const QString& text) {
-    if (box && box->text() != text) box->setText(text);
-}
-
 void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on) {
-    setText(label, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    setTextIfChanged(label, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
     if (shape) platform::showSwitchLook(shape, on);
 }
 
@@ -85,12 +77,12 @@ void paintInputSource(int16_t device) {
     lamp(w->ShapeInpSource[1], second);
     lamp(w->ShapeDanteLR[0], second && bit(source, 4));
     lamp(w->ShapeDanteLR[1], second && bit(source, 5));
-    setEnabled(w->LabelDanteLR[0], second);
-    setEnabled(w->LabelDanteLR[1], second);
+    setEnabledIfChanged(w->LabelDanteLR[0], second);
+    setEnabledIfChanged(w->LabelDanteLR[1], second);
     for (size_t k = 0; k < 2; ++k) {
         const bool selected = bit(source, k == 0 ? 0 : 3);
-        setEnabled(w->TextGainSrc[k], selected);
-        setEnabled(w->UpDownGainSrc[k], selected);
+        setEnabledIfChanged(w->TextGainSrc[k], selected);
+        setEnabledIfChanged(w->UpDownGainSrc[k], selected);
     }
 }
 
@@ -99,7 +91,7 @@ void showSecondSource(int16_t device, int16_t modelVariant) {
     if (!w) return;
     const bool dante = modelVariant == 1 || modelVariant == 6;
     const bool shown = dante || modelVariant == 2;
-    if (shown) setText(w->LabelInpSourceFix[1], dante ? QStringLiteral("DANTE") : QStringLiteral("BLUETOOTH"));
+    if (shown) setTextIfChanged(w->LabelInpSourceFix[1], dante ? QStringLiteral("DANTE") : QStringLiteral("BLUETOOTH"));
     for (QWidget* c : std::initializer_list<QWidget*>{w->LabelInpSource[1], w->ShapeInpSource[1], w->LabelInpSourceFix[1],
                                                       w->LabelDanteLR[0], w->LabelDanteLR[1], w->ShapeDanteLR[0],
                                                       w->ShapeDanteLR[1], w->TextGainSrc[1], w->UpDownGainSrc[1]})
@@ -112,20 +104,20 @@ void paintNoiseGenerator(int16_t device) {
     const bool on = noiseGeneratorOn(device);
     showOnOff(w->LabelNoiseGenEnable, w->ShapeNoiseGenEnable, on);
     for (int i = 0; i < 2; ++i) {
-        setEnabled(w->LabelInpSource[size_t(i)], !on);
-        setEnabled(w->LabelInpSourceFix[size_t(i)], !on);
-        setEnabled(w->LabelOptionNoiseGenType[size_t(i)], on);
+        setEnabledIfChanged(w->LabelInpSource[size_t(i)], !on);
+        setEnabledIfChanged(w->LabelInpSourceFix[size_t(i)], !on);
+        setEnabledIfChanged(w->LabelOptionNoiseGenType[size_t(i)], on);
     }
     if (on) {
         lamp(w->ShapeInpSource[0], false);
         lamp(w->ShapeInpSource[1], false);
         lamp(w->ShapeDanteLR[0], false);
         lamp(w->ShapeDanteLR[1], false);
-        setEnabled(w->LabelDanteLR[0], false);
-        setEnabled(w->LabelDanteLR[1], false);
+        setEnabledIfChanged(w->LabelDanteLR[0], false);
+        setEnabledIfChanged(w->LabelDanteLR[1], false);
         for (size_t k = 0; k < 2; ++k) {
-            setEnabled(w->TextGainSrc[k], false);
-            setEnabled(w->UpDownGainSrc[k], false);
+            setEnabledIfChanged(w->TextGainSrc[k], false);
+            setEnabledIfChanged(w->UpDownGainSrc[k], false);
         }
         const bool pink = info(device)[Info::NoiseType] != 0;
         lamp(w->ShapeOptionNoiseGenType[0], !pink);
@@ -151,7 +143,7 @@ void setNoiseLevelUpDown(int16_t device, int16_t code) {
 }
 
 void paintNoiseLevelText(int16_t device, int16_t code) {
-    if (FrmEditSat* w = windowOf(device)) setText(w->TextNoiseLev, QString::number(code - 50));
+    if (FrmEditSat* w = windowOf(device)) setTextIfChanged(w->TextNoiseLev, QString::number(code - 50));
 }
 
 std::optional<std::array<int16_t, 3>> gateSliders(int16_t device) {
@@ -172,7 +164,7 @@ void paintGate(int16_t device) {
     const std::array<int, 3> index{p[SatParam::GateThreshold], p[SatParam::GateAttack] & 0x7F,
                                    p[SatParam::GateRelease]};
     for (size_t k = 0; k < 3; ++k) {
-        setText(w->NGText[k], gateText(int16_t(k), index[k]));
+        setTextIfChanged(w->NGText[k], gateText(int16_t(k), index[k]));
         if (w->FaderNG[k]) w->FaderNG[k]->placeKnob();
     }
 }
@@ -204,7 +196,7 @@ void paintCompressor(int16_t device, int16_t channel) {
     for (int f = 0; f < 6; ++f) {
         int index = p[size_t(compByte(channel, f))];
         if (f == 3) index &= 0x7F;
-        setText(w->CmpText[section * 6 + size_t(f)], compText(f, index));
+        setTextIfChanged(w->CmpText[section * 6 + size_t(f)], compText(f, index));
         if (w->FaderCmp[section * 6 + size_t(f)]) w->FaderCmp[section * 6 + size_t(f)]->placeKnob();
     }
 }
@@ -230,12 +222,12 @@ void setKneeEnabled(int16_t device, int16_t section, bool enabled) {
     FrmEditSat* w = windowOf(device);
     if (!w) return;
     const size_t knee = section == 0 ? 2 : 8;
-    setEnabled(w->CmpText[knee], enabled);
-    setEnabled(w->FaderCmp[knee], enabled);
+    setEnabledIfChanged(w->CmpText[knee], enabled);
+    setEnabledIfChanged(w->FaderCmp[knee], enabled);
 }
 
 void setMakeupCaption(int16_t device, int16_t section, const QString& caption) {
-    if (FrmEditSat* w = windowOf(device)) setText(w->LabelCmpPar[section == 0 ? 0 : 10], caption);
+    if (FrmEditSat* w = windowOf(device)) setTextIfChanged(w->LabelCmpPar[section == 0 ? 0 : 10], caption);
 }
 
 std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device) {
@@ -256,7 +248,7 @@ void paintLimiter(int16_t device, int16_t channel) {
     for (int f = 0; f < 3; ++f) {
         int index = p[size_t(limByte(channel, f))];
         if (f == 1) index &= 0x7F;
-        setText(w->LimText[size_t(f)], limText(f, index));
+        setTextIfChanged(w->LimText[size_t(f)], limText(f, index));
         if (w->FaderLim[size_t(f)]) w->FaderLim[size_t(f)]->placeKnob();
     }
 }

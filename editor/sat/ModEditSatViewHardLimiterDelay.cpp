@@ -7,6 +7,7 @@
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/UCTextUpDown.h"
 
 #include <QCheckBox>
@@ -19,14 +20,11 @@ namespace editor::ModEditSat::View {
 
 namespace {
 
+using platform::setTextIfChanged;
+
 FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
 bool validControl(int16_t control) { return control == 0 || control == 1; }
 bool validFrame(int16_t index) { return index == 0 || index == 1; }
-
-template <typename W>
-void setText(W* widget, const QString& text) {
-    if (widget && widget->text() != text) widget->setText(text);
-}
 
 }  // namespace
 
@@ -48,7 +46,7 @@ void setHardLimiterFader(int16_t device, int16_t control, int16_t position) {
 void paintHardLimiter(int16_t device, int16_t control, int16_t position, const QString& text) {
     FrmEditSat* w = windowOf(device);
     if (!w || !validControl(control) || !w->FaderHLim[size_t(control)]) return;
-    setText(w->HLimText[size_t(control)], text);
+    setTextIfChanged(w->HLimText[size_t(control)], text);
     platform::KnobFader* fader = w->FaderHLim[size_t(control)];
     if (fader->Slider->value() != position) {
         const QSignalBlocker block(fader->Slider);
@@ -80,7 +78,7 @@ void copyMakeupControls(int16_t from, int16_t to, bool withFader) {
     }
     if (!withFader || !source->FaderHLim[1] || !target->FaderHLim[1]) return;
     setHardLimiterFader(to, 1, int16_t(source->SliderHLim[1]->value()));
-    setText(target->HLimText[1], source->HLimText[1]->text());
+    setTextIfChanged(target->HLimText[1], source->HLimText[1]->text());
 }
 
 std::optional<std::array<int16_t, 2>> delayUpDowns(int16_t device, int16_t index) {
@@ -99,16 +97,16 @@ void setDelayUpDowns(int16_t device, int16_t index, int16_t whole, int16_t fine)
 
 void paintDelayText(int16_t device, int16_t index, const QString& text) {
     FrmEditSat* w = windowOf(device);
-    if (w && validFrame(index)) setText(w->TextDly[size_t(index)], text);
+    if (w && validFrame(index)) setTextIfChanged(w->TextDly[size_t(index)], text);
 }
 
 void paintDelayGroupOffset(int16_t device, const QString& text) {
-    if (FrmEditSat* w = windowOf(device)) setText(w->LabelDelayGroup, text);
+    if (FrmEditSat* w = windowOf(device)) setTextIfChanged(w->LabelDelayGroup, text);
 }
 
 void paintDelayUnitCaptions(int16_t device, const QString& caption) {
     if (FrmEditSat* w = windowOf(device))
-        for (platform::ClickableLabel* label : w->LabelUnitDelay) setText(label, caption);
+        for (platform::ClickableLabel* label : w->LabelUnitDelay) setTextIfChanged(label, caption);
 }
 
 }  // namespace editor::ModEditSat::View

@@ -3,6 +3,7 @@
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCTextUpDown.h"
@@ -17,19 +18,13 @@ namespace editor::ModEditSat::View {
 
 namespace {
 
+using platform::setTextIfChanged;
+
 FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
 
 template <typename T, size_t N>
 T* at(const std::array<T*, N>& controls, int index) {
     return index >= 0 && size_t(index) < N ? controls[size_t(index)] : nullptr;
-}
-
-void setText(QLabel* label, const QString& text) {
-    if (label && label->text() != text) label->setText(text);
-}
-
-void setText(QLineEdit* box, const QString& text) {
-    if (box && box->text() != text) box->setText(text);
 }
 
 void setShown(QWidget* w, bool visible) {
@@ -70,7 +65,7 @@ std::optional<QString> xoverFrequencyText(int16_t device, int16_t k) {
 }
 
 void setXoverFrequencyText(int16_t device, int16_t k, const QString& text) {
-    if (FrmEditSat* w = windowOf(device)) setText(at(w->TextHpLpF, k), text);
+    if (FrmEditSat* w = windowOf(device)) setTextIfChanged(at(w->TextHpLpF, k), text);
 }
 
 void paintXoverSlope(int16_t device, int16_t k, const QString& text) {
@@ -93,11 +88,11 @@ void showXoverFrame(int16_t device, XoverFrame frame, bool visible) {
 }
 
 void paintXoverModeCaption(int16_t device, const QString& text) {
-    if (FrmEditSat* w = windowOf(device)) setText(w->LabelXoverModeFix, text);
+    if (FrmEditSat* w = windowOf(device)) setTextIfChanged(w->LabelXoverModeFix, text);
 }
 
 void paintXoverTitle(int16_t device, int16_t label, const QString& text) {
-    if (FrmEditSat* w = windowOf(device)) setText(at(w->Label13, label), text);
+    if (FrmEditSat* w = windowOf(device)) setTextIfChanged(at(w->Label13, label), text);
 }
 
 void paintFirEnable(int16_t device, int16_t button, bool on) {
@@ -113,7 +108,7 @@ void paintFirWindow(int16_t device, const QString& text) {
 }
 
 void setFirFrequencyText(int16_t device, const QString& text) {
-    if (FrmEditSat* w = windowOf(device)) setText(w->TextFirFreq, text);
+    if (FrmEditSat* w = windowOf(device)) setTextIfChanged(w->TextFirFreq, text);
 }
 
 std::optional<bool> winAttEnabled(int16_t device) {
@@ -136,8 +131,8 @@ void paintMirMinLatency(int16_t device, bool on) {
 
 void paintXoverLatencies(int16_t device, const QString& mir, const QString& fir) {
     if (FrmEditSat* w = windowOf(device)) {
-        setText(at(w->Label1, 19), mir);
-        setText(at(w->Label1, 17), fir);
+        setTextIfChanged(at(w->Label1, 19), mir);
+        setTextIfChanged(at(w->Label1, 17), fir);
     }
 }
 
