@@ -21,52 +21,53 @@ struct EditStatus {
     bool operator==(const EditStatus&) const = default;
 };
 
+// Every operation does nothing by default: a kind's port overrides what its window shows.
 class EditWindowPort {
 public:
     virtual ~EditWindowPort() = default;
 
     // ---- Refresh after a read. The callers hold SuspendSend: what is shown is not sent.
     // Every section of the window from the device's images.
-    virtual void ShowDeviceParams(int16_t device) = 0;
+    virtual void ShowDeviceParams(int16_t /*device*/) {}
     // What the page shown adds to it (the output page's sections, the group values).
-    virtual void ShowOutputParams(int16_t device) = 0;
+    virtual void ShowOutputParams(int16_t /*device*/) {}
     // Recomputes and redraws the graph for the channel (the page's channel of the window).
-    virtual void RefreshGraph(int16_t device, int16_t channel) = 0;
+    virtual void RefreshGraph(int16_t /*device*/, int16_t /*channel*/) {}
     // The whole window again, as after its load: after a connect of its device.
-    virtual void InitGUI(int16_t device) = 0;
+    virtual void InitGUI(int16_t /*device*/) {}
 
     // ---- A change the device made itself, read back (the automatic update). The kind's Sync
     // procedures compare the read-back image with the live one, take what differs and show it.
-    virtual void SyncNoiseGenerator(int16_t device) = 0;  // the generator and its level
-    virtual void SyncParams(int16_t device) = 0;          // every parameter section
-    virtual void ShowInputSource(int16_t device) = 0;
+    virtual void SyncNoiseGenerator(int16_t /*device*/) {}  // the generator and its level
+    virtual void SyncParams(int16_t /*device*/) {}          // every parameter section
+    virtual void ShowInputSource(int16_t /*device*/) {}
     // The group EQ's response: one band of it again, then the sum the graph draws.
-    virtual void ComputeGroupEqBandResponse(int16_t device, int16_t band) = 0;
-    virtual void SumGroupEqResponse(int16_t device) = 0;
+    virtual void ComputeGroupEqBandResponse(int16_t /*device*/, int16_t /*band*/) {}
+    virtual void SumGroupEqResponse(int16_t /*device*/) {}
 
     // ---- Title and the info block's locks and group values, as the window shows them.
-    virtual void ShowTitle(int16_t device, const QString& title) = 0;
+    virtual void ShowTitle(int16_t /*device*/, const QString& /*title*/) {}
     // True while an administrator is logged in on the device's window (its view record).
-    virtual bool AdministratorLoggedIn(int16_t device) = 0;
+    virtual bool AdministratorLoggedIn(int16_t /*device*/) { return false; }
     // The GUI-lock button and the user level it leaves; the panel-lock button.
-    virtual void ShowGuiLock(int16_t device) = 0;
-    virtual void ShowPanelLock(int16_t device) = 0;
-    virtual void ShowGroupGainOffset(int16_t device) = 0;
-    virtual void ShowGroupDelayOffset(int16_t device) = 0;
+    virtual void ShowGuiLock(int16_t /*device*/) {}
+    virtual void ShowPanelLock(int16_t /*device*/) {}
+    virtual void ShowGroupGainOffset(int16_t /*device*/) {}
+    virtual void ShowGroupDelayOffset(int16_t /*device*/) {}
 
     // ---- The meter poll, with the device's row of status bytes.
-    virtual void ShowEditStatus(int16_t device, const EditStatus& status) = 0;
-    virtual void DrawMeters2(int16_t device, std::span<const uint8_t> row) = 0;
-    virtual void DrawInputGainReduction(int16_t device, std::span<const uint8_t> row) = 0;
-    virtual void DrawOutputGainReduction(int16_t device, int16_t page, std::span<const uint8_t> row) = 0;
+    virtual void ShowEditStatus(int16_t /*device*/, const EditStatus& /*status*/) {}
+    virtual void DrawMeters2(int16_t /*device*/, std::span<const uint8_t> /*row*/) {}
+    virtual void DrawInputGainReduction(int16_t /*device*/, std::span<const uint8_t> /*row*/) {}
+    virtual void DrawOutputGainReduction(int16_t /*device*/, int16_t /*page*/, std::span<const uint8_t> /*row*/) {}
 
     // ---- Picks in the main window's shared popup menus, for the window that popped them up.
-    virtual void DelayItemSelected(int16_t device, int16_t item) = 0;
-    virtual void PeqTypeSelectedItem(int16_t device, int16_t item) = 0;
-    virtual void FirMenuItemSelected(int16_t device, int16_t item) = 0;
-    virtual void XoverOutModeMenuItemSelected(int16_t device, int16_t item) = 0;
-    virtual void XoverHpLpMenuItemSelected(int16_t device, int16_t item) = 0;
-    virtual void FIRParMenuItemSelected(int16_t device, int16_t item) = 0;
+    virtual void DelayItemSelected(int16_t /*device*/, int16_t /*item*/) {}
+    virtual void PeqTypeSelectedItem(int16_t /*device*/, int16_t /*item*/) {}
+    virtual void FirMenuItemSelected(int16_t /*device*/, int16_t /*item*/) {}
+    virtual void XoverOutModeMenuItemSelected(int16_t /*device*/, int16_t /*item*/) {}
+    virtual void XoverHpLpMenuItemSelected(int16_t /*device*/, int16_t /*item*/) {}
+    virtual void FIRParMenuItemSelected(int16_t /*device*/, int16_t /*item*/) {}
 };
 
 // The device kinds with an edit window of their own.

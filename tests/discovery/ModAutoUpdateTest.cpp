@@ -10,7 +10,7 @@
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
-#include "tests/support/PortStandIn.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ using discoverytest::ConnectedFarm;
 class AutoUpdateSat : public ConnectedFarm {
 protected:
     // The SAT window as far as the update reaches it.
-    class RecordingWindow : public testsupport::PortStandIn {
+    class RecordingWindow : public editor::EditWindowPort {
     public:
         explicit RecordingWindow(AutoUpdateSat& test) : m_test(test) {}
         void ShowDeviceParams(int16_t d) override { m_test.note("input", d, 0); }
@@ -391,7 +391,7 @@ protected:
 
 TEST_F(AutoUpdateSub, ReadsAndTakesOverTheSubImagesWithoutSending) {
     // The SUB window as far as the update reaches it.
-    struct Window : testsupport::PortStandIn {
+    struct Window : editor::EditWindowPort {
         int refreshed = 0;
         int16_t suspendSeen = 0;
         QString title;

@@ -9,7 +9,7 @@
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
-#include "tests/support/PortStandIn.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +220,7 @@ TEST_F(LinkCopy, OpenPartnerWindowIsRefreshedWithoutSendingAndRetitled) {
     Devices::record(2).Name = "STAGE R   ";
     EditState::state().EditChannel[2] = 2;
     // The partner's SAT window as far as the copy reaches it.
-    struct Window : testsupport::PortStandIn {
+    struct Window : editor::EditWindowPort {
         std::vector<std::pair<std::string, int16_t>> refreshes;
         int16_t graphChannel = -1;
         QString title;

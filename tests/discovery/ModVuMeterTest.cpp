@@ -11,7 +11,7 @@
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
-#include "tests/support/PortStandIn.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ TEST_F(MeterPoll, ChangeBitsNameWhatTheAutomaticUpdateReads) {
 
 TEST_F(MeterPoll, FrontPanelChangeIsShownWithoutSendingAnything) {
     Devices::record(2).EditWindowOpen = -1;
-    struct Window : testsupport::PortStandIn {
+    struct Window : editor::EditWindowPort {
         std::vector<int16_t> suspendDuringRefresh;
         void SyncParams(int16_t) override { suspendDuringRefresh.push_back(ModTxRx::state().SuspendSend[0]); }
     } window;
@@ -230,7 +230,7 @@ TEST_F(MeterPoll, EditWindowStatusFollowsTheRow) {
 
 TEST_F(MeterPoll, MetersAreDrawnByPageGroupAndKind) {
     // The SAT window's meters and status as the poll reaches them.
-    struct Window : testsupport::PortStandIn {
+    struct Window : editor::EditWindowPort {
         std::vector<std::string> drawn;
         int statusShown = 0;
         void DrawMeters2(int16_t d, std::span<const uint8_t>) override { drawn.push_back("m2:" + std::to_string(d)); }

@@ -7,7 +7,7 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "tests/mainwindow/MainWindowHarness.h"
-#include "tests/support/PortStandIn.h"
+#include "editor/editwindow/EditWindowPort.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,7 +21,7 @@ namespace {
 using namespace editor;
 
 // A window port that writes down what reached it.
-struct Recorder : testsupport::PortStandIn {
+struct Recorder : editor::EditWindowPort {
     explicit Recorder(std::string kind) : kind(std::move(kind)) {}
     std::string kind;
     std::vector<std::string> calls;

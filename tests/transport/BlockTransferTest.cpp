@@ -9,7 +9,7 @@
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/serial/UsbSerial.h"
-#include "tests/support/PortStandIn.h"
+#include "editor/editwindow/EditWindowPort.h"
 #include "tests/support/SimFixture.h"
 
 #include <QTest>
@@ -282,7 +282,7 @@ TEST(SatProgramName, OnlyBlanksAreRemovedAtBothEnds) {
 TEST_F(SimFixture, RefreshDispatchersPickTheWindowByKindAndSkipKindTwo) {
     std::vector<std::string> calls;
     // Each kind's window port, writing down what reached it.
-    struct Window : testsupport::PortStandIn {
+    struct Window : editor::EditWindowPort {
         Window(std::vector<std::string>& calls, std::string input, std::string output)
             : calls(calls), input(std::move(input)), output(std::move(output)) {}
         std::vector<std::string>& calls;
