@@ -75,43 +75,43 @@ protected:
     const std::vector<Edit> inputEdits() {
         return {
             {"input source", [this] { window->LabelInpSource_Click(1); }},
-            {"source gain", [this] { type(window->TextGainSrc[0], "-6"); }},
+            {"source gain", [this] { testsupport::typeInto(window->TextGainSrc[0], "-6"); }},
             {"gate", [this] {
                  click(window->LabelGateEn);
-                 type(window->NGText[0], "-70");
+                 testsupport::typeInto(window->NGText[0], "-70");
              }},
             {"input compressor", [this] {
                  click(window->LabelCmpEn[0]);
-                 type(window->CmpText[0], "-12");
+                 testsupport::typeInto(window->CmpText[0], "-12");
              }},
             {"input auto compressor", [this] { click(window->LabelAutoCmp[0]); }},
             {"loudness", [this] {
                  click(window->LabelDLFEn);
-                 type(window->TextDLF[0], "50");
+                 testsupport::typeInto(window->TextDLF[0], "50");
              }},
-            {"input gain", [this] { type(window->TextInGain[0], "-3"); }},
+            {"input gain", [this] { testsupport::typeInto(window->TextInGain[0], "-3"); }},
             {"input mute", [this] { click(window->ImgMuteG); }},
             {"input polarity", [this] { click(window->LabelCheckPhase[0]); }},
-            {"input delay", [this] { type(window->TextDly[0], "12.5"); }},
-            {"input filter", [this] { type(window->TextHpLpF[2], "80"); }},
+            {"input delay", [this] { testsupport::typeInto(window->TextDly[0], "12.5"); }},
+            {"input filter", [this] { testsupport::typeInto(window->TextHpLpF[2], "80"); }},
             {"input band", [this] {
-                 type(window->TxtEqFreq[3], "1200");
-                 type(window->TxtEqGain[3], "4.5");
+                 testsupport::typeInto(window->TxtEqFreq[3], "1200");
+                 testsupport::typeInto(window->TxtEqGain[3], "4.5");
              }},
             {"input EQ switch", [this] { click(window->LabelEqByp[0]); }},
             {"input FIR switch", [this] { window->UCBtnFirEn_Click(0); }},
             {"noise generator", [this] {
                  click(window->LabelNoiseGenEnable);
-                 type(window->TextNoiseLev, "-20");
+                 testsupport::typeInto(window->TextNoiseLev, "-20");
              }},
             {"room EQ band", [this] {
                  window->SetPageTab(1, 3);
-                 type(window->TxtEqGain[20], "-3");
+                 testsupport::typeInto(window->TxtEqGain[20], "-3");
              }},
-            {"room correction", [this] { type(window->TextRoomCorrection, "60"); }},
+            {"room correction", [this] { testsupport::typeInto(window->TextRoomCorrection, "60"); }},
             {"pre-crossover band", [this] {
                  window->SetPageTab(1, 4);
-                 type(window->TxtEqGain[45], "2");
+                 testsupport::typeInto(window->TxtEqGain[45], "2");
              }},
         };
     }
@@ -121,30 +121,30 @@ protected:
         return {
             {"output page", [this, page] {
                  window->SetPageTab(1, page);
-                 type(window->TextInGain[0], "-2");
+                 testsupport::typeInto(window->TextInGain[0], "-2");
              }},
             {"output mute", [this] { click(window->ImgMuteG); }},
             {"output polarity", [this] { click(window->LabelCheckPhase[1]); }},
-            {"output delay", [this] { type(window->TextDly[1], "3.5"); }},
+            {"output delay", [this] { testsupport::typeInto(window->TextDly[1], "3.5"); }},
             {"output band", [this] {
-                 type(window->TxtEqFreq[52], "900");
-                 type(window->TxtEqGain[52], "2");
+                 testsupport::typeInto(window->TxtEqFreq[52], "900");
+                 testsupport::typeInto(window->TxtEqGain[52], "2");
              }},
             {"output EQ switch", [this] { click(window->LabelEqByp[3]); }},
             {"output compressor", [this] {
                  click(window->LabelCmpEn[1]);
-                 type(window->CmpText[6], "-20");
+                 testsupport::typeInto(window->CmpText[6], "-20");
              }},
             {"output auto compressor", [this] { click(window->LabelAutoCmpOut[0]); }},
             {"peak limiter", [this] {
                  click(window->LabelLimEn);
-                 type(window->LimText[0], "-6");
+                 testsupport::typeInto(window->LimText[0], "-6");
              }},
-            {"hard limiter", [this] { type(window->HLimText[0], "-3"); }},
-            {"makeup", [this] { type(window->HLimText[1], "2.35"); }},
+            {"hard limiter", [this] { testsupport::typeInto(window->HLimText[0], "-3"); }},
+            {"makeup", [this] { testsupport::typeInto(window->HLimText[1], "2.35"); }},
             {"crossover filters", [this] {
-                 type(window->TextHpLpF[0], "80");
-                 type(window->TextHpLpF[1], "1800");
+                 testsupport::typeInto(window->TextHpLpF[0], "80");
+                 testsupport::typeInto(window->TextHpLpF[1], "1800");
              }},
             {"output FIR switch", [this] { window->UCBtnFirEn_Click(2); }},
         };
@@ -170,12 +170,12 @@ TEST_F(SatUnitHoldsEdits, OutputFamiliesOfBothWays) {
 // The automatic update after an edit reads the unit, finds the images equal and so sends
 // nothing and changes nothing: neither the editor's images nor the unit.
 TEST_F(SatUnitHoldsEdits, AutomaticUpdateAfterEditsSendsAndChangesNothing) {
-    type(window->TextInGain[0], "-4");
-    type(window->TxtEqGain[3], "3");
+    testsupport::typeInto(window->TextInGain[0], "-4");
+    testsupport::typeInto(window->TxtEqGain[3], "3");
     click(window->LabelGateEn);
     window->SetPageTab(1, 2);
-    type(window->TextDly[1], "2");
-    type(window->TextHpLpF[0], "2000");
+    testsupport::typeInto(window->TextDly[1], "2");
+    testsupport::typeInto(window->TextHpLpF[0], "2000");
     clear();
     const DI::SatParamImage params = sattest::params(1);
     const DI::DeviceInfoBlock info = sattest::info(1);
