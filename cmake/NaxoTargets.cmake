@@ -24,13 +24,18 @@ function(naxo_test name)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
 
+# A Google Benchmark program, run by hand. QT: it opens windows; its main makes the application.
 function(naxo_benchmark name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} naxo_bench_qt_main)
+  else()
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  endif()
 endfunction()
 
 # Adds each folder that holds a CMakeLists.txt, so the tree builds while folders are still empty.

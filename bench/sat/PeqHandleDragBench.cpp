@@ -22,15 +22,6 @@ namespace {
 
 using namespace editor;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "sat_bench";
-    static char* argv[] = {name, nullptr};
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // Counts the paints of the graph's plot area.
 class PaintCounter : public QObject {
 public:
@@ -93,7 +84,6 @@ void moveTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, QEvent::Ty
 }
 
 void BM_PeqHandleDragStep(benchmark::State& state) {
-    application();
     WindowOnUnits units;
     if (!units.start(int(state.range(0)) + 1)) {
         state.SkipWithError("simulated units or the window did not start");
