@@ -491,7 +491,6 @@ private:
     // step runs `applyStep` (the gate, compressor, limiter, loudness, gain and hard-limiter
     // faders' Load or Send and Link).
     void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);
-    void applyKnob(platform::KnobFader* fader);
     void initCustomControls();
     void wireFrameAndView();
     void placeHardLimiterPanel(uint8_t kind);

@@ -63,7 +63,10 @@ void FrmEditSat::createDynamicsControls() {
             CmpText[size_t(i)] = columns[size_t(f)].entry;
             if (f == 5) LabelCmpPar[size_t(s == 0 ? 0 : 10)] = columns[size_t(f)].caption;
             new NumericEntryFilter(CmpText[size_t(i)], 1, [this, i] { CmpText_Enter(int16_t(i)); });
-            wireKnob(FaderCmp[size_t(i)], [this, fader = FaderCmp[size_t(i)]] { applyKnob(fader); });
+            wireKnob(FaderCmp[size_t(i)], [this] {
+                const int16_t device = EditState::state().CurrentDevice;
+                LoadCMP_SAT(device, EditState::editChannel(device));
+            });
             connect(SliderCmp[size_t(i)], &QSlider::actionTriggered, this, [this, i](int) { SliderCmp_Change(int16_t(i)); });
         }
         if (s == 0) LabelCmpPar[0]->setObjectName(indexed("LabelCmpPar", 0));
@@ -92,7 +95,10 @@ void FrmEditSat::createDynamicsControls() {
         LimSl[size_t(f)] = FaderLim[size_t(f)]->Knob;
         LimText[size_t(f)] = limiter[size_t(f)].entry;
         new NumericEntryFilter(LimText[size_t(f)], 1, [this, f] { LimText_Enter(int16_t(f)); });
-        wireKnob(FaderLim[size_t(f)], [this, fader = FaderLim[size_t(f)]] { applyKnob(fader); });
+        wireKnob(FaderLim[size_t(f)], [this] {
+            const int16_t device = EditState::state().CurrentDevice;
+            LoadLIM_SAT(device, EditState::editChannel(device));
+        });
         connect(SliderLim[size_t(f)], &QSlider::actionTriggered, this, [this, f](int) { SliderLim_Change(int16_t(f)); });
     }
     makeSwitch(FrameLim, "LabelLimEn", "ShapeLimEn", QStringLiteral("OFF"), 60, 3360, 660, 270, LabelLimEn, ShapeLimEn);
@@ -214,21 +220,6 @@ void FrmEditSat::wireKnob(platform::KnobFader* fader, std::function<void()> appl
     fader->shareDrag(EditState::state().DragActive, EditState::state().DragStartY);
     connect(fader, &platform::KnobFader::knobPressed, this, [this] { SetCurrentDeviceFromWindow(); });
     connect(fader, &platform::KnobFader::knobDragged, this, [applyStep = std::move(applyStep)](int) { applyStep(); });
-}
-
-void FrmEditSat::applyKnob(platform::KnobFader* fader) {
-    const int16_t device = EditState::state().CurrentDevice;
-    const int16_t channel = EditState::editChannel(device);
-    for (platform::KnobFader* f : FaderNG)
-        if (f == fader) {
-            MES::SendNoiseGate_SAT(device, channel);
-            MES::LinkNoiseGate_SAT(device);
-            return;
-        }
-    for (platform::KnobFader* f : FaderCmp)
-        if (f == fader) return LoadCMP_SAT(device, channel);
-    for (platform::KnobFader* f : FaderLim)
-        if (f == fader) return LoadLIM_SAT(device, channel);
 }
 
 }  // namespace editor

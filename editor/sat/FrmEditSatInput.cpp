@@ -93,7 +93,11 @@ void FrmEditSat::createInputSourceControls() {
         NGSl[size_t(k)] = FaderNG[size_t(k)]->Knob;
         NGText[size_t(k)] = gate[size_t(k)].entry;
         new NumericEntryFilter(NGText[size_t(k)], 0, [this, k] { NGText_Enter(int16_t(k)); });
-        wireKnob(FaderNG[size_t(k)], [this, fader = FaderNG[size_t(k)]] { applyKnob(fader); });
+        wireKnob(FaderNG[size_t(k)], [] {
+            const int16_t device = EditState::state().CurrentDevice;
+            MES::SendNoiseGate_SAT(device, EditState::editChannel(device));
+            MES::LinkNoiseGate_SAT(device);
+        });
         // actionTriggered comes from the user's keys and clicks only, never from setValue().
         connect(SliderNG[size_t(k)], &QSlider::actionTriggered, this, [this, k](int) { SliderNG_Change(int16_t(k)); });
     }

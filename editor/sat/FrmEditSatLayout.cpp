@@ -5,6 +5,7 @@
 
 #include "editor/graphs/SatGraph.h"
 #include "editor/sat/EditMeters.h"
+#include "editor/sat/ModEditSatPeq.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/LampSwitch.h"
@@ -321,7 +322,7 @@ void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
     fader->setGeometry(twipsRect(0, 0, width, 2100));
     fader->Slider->setObjectName(indexed("Slider2", b));
     fader->Knob->setObjectName(indexed("ImgEQGain", b));
-    fader->setTravel(660, 1200, 61);
+    fader->setTravel(ModEditSat::kPeqKnobTopTwips, ModEditSat::kPeqKnobSpanTwips, ModEditSat::kPeqSliderMax);
     fader->Slider->setValue(31);
     fader->placeKnob();
     type->raise();

@@ -13,6 +13,7 @@
 #include "editor/sat/ModEditSatSection.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/DeviceFilters.h"
+#include "platform/ui/KnobFader.h"
 #include "platform/ui/Locale.h"
 
 #include <algorithm>
@@ -177,7 +178,7 @@ std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const st
     look.qText = peqQText(shape, qCode);
     look.gainText = peqGainText(position);
     look.frequencyText = QString::number(hz);
-    look.knobTopTwips = (position - 1) / 60.0 * 1200.0 + 660.0;
+    look.knobTopTwips = platform::KnobFader::knobTop(position, kPeqSliderMax, kPeqKnobTopTwips, kPeqKnobSpanTwips);
     look.handleTop = scale.handleTop(dsp::PeqGainDbFromCode(gainCode));
     look.handleLeft = scale.handleLeft(hz);
     look.bypassed = bypassed;

@@ -17,6 +17,9 @@ namespace editor::ModEditSat {
 constexpr int16_t kFirstOutputPeqBand = 51;
 constexpr int16_t kLastPeqBand = 58;
 constexpr int16_t kPeqSliderMax = 61;  // gain slider: 1 is +15 dB, 31 is 0 dB, 61 is -15 dB
+// The gain knob's travel in its strip, twips: its top at position 1 and the span to the last.
+constexpr int kPeqKnobTopTwips = 660;
+constexpr int kPeqKnobSpanTwips = 1200;
 constexpr int16_t kPeqQCodeLast = 100; // the Q up-down's last position
 constexpr int16_t kPeqLastShape = 17;  // "Ext"
 

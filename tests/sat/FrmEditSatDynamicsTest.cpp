@@ -120,6 +120,37 @@ TEST_F(DynamicsControls, KeyboardOnAHiddenSliderAppliesOnce) {
     EXPECT_EQ(window->CmpText[4]->text(), "24");
 }
 
+// Whichever knob the user takes shows the focused picture until another control takes the focus.
+TEST_F(DynamicsControls, TheKnobTakenShowsTheFocusedPictureInEveryFamily) {
+    using Look = platform::KnobFader::Look;
+    struct Case { const char* family; int16_t page; platform::KnobFader* fader; };
+    const Case cases[] = {
+        {"gate threshold", 0, window->FaderNG[0]},       {"gate release", 0, window->FaderNG[2]},
+        {"input compressor", 0, window->FaderCmp[0]},    {"input compressor makeup", 0, window->FaderCmp[5]},
+        {"loudness low boost", 0, window->FaderDLF[0]},  {"loudness high boost", 0, window->FaderDLF[1]},
+        {"input gain", 0, window->FaderInGain[0]},       {"output compressor", 1, window->FaderCmp[6]},
+        {"limiter threshold", 1, window->FaderLim[0]},   {"limiter attack", 1, window->FaderLim[2]},
+        {"hard limiter", 1, window->FaderHLim[0]},       {"hard limiter makeup", 1, window->FaderHLim[1]},
+        {"output gain", 1, window->FaderInGain[0]},
+    };
+    // The window the user clicks in is the active one: only there does a control take the focus.
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    platform::KnobFader* before = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        if (EditState::editPage(1) != c.page) window->SetPageTab(1, c.page);
+        ASSERT_EQ(c.fader->look(), Look::Normal);
+        testsupport::dragVertically(c.fader->Knob, {});
+        EXPECT_EQ(c.fader->look(), Look::Selected);
+        if (before && before != c.fader) EXPECT_EQ(before->look(), Look::Normal);
+        before = c.fader;
+    }
+    window->LimText[0]->setFocus();
+    EXPECT_EQ(before->look(), Look::Normal);
+    EXPECT_TRUE(frames(1).empty());  // taking a knob without moving it sends nothing
+}
+
 TEST_F(DynamicsControls, TypedEntriesConvertClampAndRefuse) {
     struct Case { QLineEdit* box; const char* typed; const char* shown; int byte; int value; };
     const Case cases[] = {
