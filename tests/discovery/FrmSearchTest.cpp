@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/transport/TcpTransport.h"
@@ -41,12 +42,7 @@ class FrmSearchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        resetGlobals();
-        Devices::reset();
-        DeviceImages::reset();
-        ModTxRx::reset();
-        FrmSearchModule::reset();
-        DeviceListHooks::resetHooks();
+        resetAll();
         auto& s = FrmSearchModule::settings();
         s.programFolder = folder.path();
         s.hostAddresses = {"127.0.0.1", "192.0.2.9"};  // as this system lists them, loopback first
@@ -57,9 +53,8 @@ protected:
         DeviceListHooks::hooks().AssignGridPosition = [this](int16_t slot) { gridAssigned.push_back(slot); };
     }
     void TearDown() override {
-        FrmSearchModule::reset();
-        DeviceListHooks::resetHooks();
         ModTxRx::installTransport(nullptr);
+        resetAll();
     }
     // The main link as NaxoEdit's --device-port leaves it; the search follows its port.
     void mainLinkPort(uint16_t port) {
@@ -404,14 +399,11 @@ class FrmSearchWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        resetGlobals();
-        Devices::reset();
-        ModTxRx::reset();
-        FrmSearchModule::reset();
+        resetAll();
         FrmSearchModule::settings().programFolder = folder.path();
         FrmSearchModule::settings().hostAddresses = {"127.0.0.1", "192.0.2.9"};
     }
-    void TearDown() override { FrmSearchModule::reset(); resetGlobals(); }
+    void TearDown() override { resetAll(); }
     QTemporaryDir folder;
 };
 

@@ -3,6 +3,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/mainwindow/ProgramHooks.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/transport/AnnounceListener.h"
@@ -28,12 +29,7 @@ int probesReceived(devicesim::SimDevice& device) {
 class ModAnnounceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        resetGlobals();
-        Devices::reset();
-        DeviceImages::reset();
-        ModTxRx::reset();
-        ModAnnounce::reset();
-        DeviceListHooks::resetHooks();
+        resetAll();
         ASSERT_TRUE(farm.start(3));
         transport = std::make_unique<platform::TcpTransport>(
             platform::TcpTransport::Settings{.devicePort = farm.port(), .openTimeoutMs = 300, .readTimeoutMs = 300});
@@ -48,8 +44,7 @@ protected:
     }
     void TearDown() override {
         ModTxRx::installTransport(nullptr);
-        DeviceListHooks::resetHooks();
-        ModAnnounce::reset();
+        resetAll();
     }
     void announce(int i, bool reachable = true) {
         ModAnnounce::UDP_DeviceAnnounce(QString::fromStdString(farm.address(i)), farm.device(i).announceMessage(), reachable);

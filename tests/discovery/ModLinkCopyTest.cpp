@@ -24,7 +24,6 @@ class LinkCopy : public ConnectedFarm {
 protected:
     void SetUp() override {
         connect(3);
-        ModLinkCopy::resetHooks();
         for (int d = 1; d <= 3; ++d) {
             DI::state().SatInfoBlocks[size_t(d)][260] = 0;
             DI::state().SatInfoBlocks[size_t(d)][261] = 0;
@@ -50,10 +49,6 @@ protected:
             source[b] = uint8_t(~own[2][b]);
             ASSERT_NE(source[b], own[3][b]) << b;
         }
-    }
-    void TearDown() override {
-        ModLinkCopy::resetHooks();
-        ConnectedFarm::TearDown();
     }
     void link(int d, uint8_t bits) { DI::state().SatInfoBlocks[size_t(d)][260] = bits; }
     void listOther(int d, uint8_t kind, uint8_t bits) {

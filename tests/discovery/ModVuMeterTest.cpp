@@ -32,14 +32,8 @@ class MeterPoll : public ConnectedFarm {
 protected:
     void SetUp() override {
         connect(3);
-        ModVuMeter::reset();
-        Groups::reset();
         ModVuMeter::hooks().AnyLinkClientConnected = [this] { return linkClient; };
         ModVuMeter::hooks().LockAllWindows = [this](int16_t lock) { locks.push_back(lock); };
-    }
-    void TearDown() override {
-        ModVuMeter::reset();
-        ConnectedFarm::TearDown();
     }
     const std::array<uint8_t, ModVuMeter::kMeterBytes>& row(int d) { return ModVuMeter::state().MeterBytes[size_t(d)]; }
     bool rowHolds(int d, const std::array<uint8_t, 17>& levels) {
@@ -320,8 +314,6 @@ class SubMeterPoll : public ConnectedFarm {
 protected:
     void SetUp() override {
         connect(1, 1);
-        ModVuMeter::reset();
-        Groups::reset();
     }
 };
 

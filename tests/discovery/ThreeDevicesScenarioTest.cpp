@@ -30,12 +30,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
         startFarm(3);
-        ModAnnounce::reset();
-        ModVuMeter::reset();
-        Groups::reset();
-        FrmSearchModule::reset();
-        GeqTextFile::resetHooks();
-        ModLinkCopy::resetHooks();
         auto& search = FrmSearchModule::settings();
         search.programFolder = folder.path();
         search.hostAddresses = {"127.0.0.1", "192.0.2.9"};
@@ -43,13 +37,6 @@ protected:
         // The connect dialog's work, as far as the tests need it.
         DeviceListHooks::hooks().ConnectDeviceDialog = [this](int16_t slot) { bringOnline(slot); };
         ModTxRx::state().SuspendSend[2] = -1;  // the exit's failure message is not under test
-    }
-    void TearDown() override {
-        FrmSearchModule::reset();
-        ModVuMeter::reset();
-        ModAnnounce::reset();
-        GeqTextFile::resetHooks();
-        ConnectedFarm::TearDown();
     }
     void announceAll(platform::AnnounceListener& listener, testsupport::ScriptedMessageBoxes& boxes, size_t expectBoxes) {
         QElapsedTimer clock;

@@ -32,8 +32,6 @@ class StartUp : public ::testing::Test {
 protected:
     void SetUp() override {
         resetEditorModules();
-        ModTxRx::reset();
-        OutsideObjects::reset();
         auto& s = OutsideObjects::settings();
         s = OutsideObjects::Settings{};
         s.announce.port = 0;

@@ -219,14 +219,8 @@ protected:
     void SetUp() override {
         SatWindows::SetUp();
         graphs::InitDspCalculators();
-        XC::reset();
-        XoverModeWindow::reset();
         addSat(1, 0);
         addSat(2, 0);
-    }
-    void TearDown() override {
-        XoverModeWindow::reset();
-        SatWindows::TearDown();
     }
 
     // The edit window of device d on output page `page`, then the crossover window loaded for it

@@ -16,9 +16,6 @@ void ProgramFileFixture::SetUp() {
     // Units holding the byte pattern, as these files were written against: it also has the units'
     // read-back link bits share group 1.
     deviceImage = devicesim::Image::Distinct;
-    FirTaps::reset();
-    TapPacking::reset();
-    ViewStates::reset();
     ASSERT_TRUE(dir.isValid());
 }
 
