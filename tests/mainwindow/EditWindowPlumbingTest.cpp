@@ -26,9 +26,11 @@ struct Recorder : editor::EditWindowPort {
     std::string kind;
     std::vector<std::string> calls;
     void note(const char* what, int16_t device, int16_t item = -1) {
-        calls.push_back(kind + " " + what + " " + std::to_string(device) + (item >= 0 ? ":" + std::to_string(item) : ""));
+        std::string call = kind + " " + what + " " + std::to_string(device);
+        if (item >= 0) call.append(":").append(std::to_string(item));
+        calls.push_back(call);
     }
-    void ShowTitle(int16_t d, const QString& title) override { note(("title " + title.toStdString()).c_str(), d); }
+    void ShowTitle(int16_t d, const QString& title) override { note((std::string("title ") + title.toStdString()).c_str(), d); }
     void DelayItemSelected(int16_t d, int16_t item) override { note("delay", d, item); }
     void PeqTypeSelectedItem(int16_t d, int16_t item) override { note("shape", d, item); }
     void FirMenuItemSelected(int16_t d, int16_t item) override { note("fir", d, item); }
