@@ -143,7 +143,7 @@ TEST_F(DynamicsControls, TheKnobTakenShowsTheFocusedPictureInEveryFamily) {
         ASSERT_EQ(c.fader->look(), Look::Normal);
         testsupport::dragVertically(c.fader->Knob, {});
         EXPECT_EQ(c.fader->look(), Look::Selected);
-        if (before && before != c.fader) EXPECT_EQ(before->look(), Look::Normal);
+        if (before && before != c.fader) { EXPECT_EQ(before->look(), Look::Normal); }
         before = c.fader;
     }
     window->LimText[0]->setFocus();
