@@ -72,19 +72,19 @@ FrmEditSat::FrmEditSat(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 FrmEditSat::~FrmEditSat() = default;
 
 void FrmEditSat::initCustomControls() {
-    UCBtnZAZ->Initialize("ZAZ", "Edit ZAZ", kButtonBack, 0, 915, 345);
-    for (int i = 0; i < 2; ++i) UCComboHpLp[size_t(i)]->Initialize("HpLp", 0x000000, 0xFFFFFF, 1815, 285);
-    UCComboHpLp[2]->Initialize("HpLp", 0x000000, 0xFFFFFF, 2055, 285);
+    UCBtnZAZ->Initialize("ZAZ", 8, "Edit ZAZ", 0, kButtonBack, 0, true, 345, 915);
+    for (int i = 0; i < 2; ++i) UCComboHpLp[size_t(i)]->Initialize("HpLp", 8, QString(), 0x000000, 0xFFFFFF, true, 285, 1815);
+    UCComboHpLp[2]->Initialize("HpLp", 8, QString(), 0x000000, 0xFFFFFF, true, 285, 2055);
     for (auto* hardman : UCTextHardman) hardman->Initialize("-70", 0x000000, 0xFFFFFF, 0, -1, 0, 7, 4, 285, 885);
-    UCBtnEditMode->Initialize("EDIT", "Edit/View Xover Mode", kButtonBack, 0, 495, 255);
-    UCBtnMirMinLatency->Initialize("OFF", "", kButtonBack, 0, 615, 255);
-    UCComboWinType->Initialize("win", 0x000000, 0xFFFFFF, 1815, 285);
-    UCComboNtaps->Initialize("tap", 0x000000, 0xFFFFFF, 975, 285);
+    UCBtnEditMode->Initialize("EDIT", 8, "Edit/View Xover Mode", 0, kButtonBack, 0, true, 255, 495);
+    UCBtnMirMinLatency->Initialize("OFF", 8, "", 0, kButtonBack, 0, true, 255, 615);
+    UCComboWinType->Initialize("win", 8, QString(), 0x000000, 0xFFFFFF, true, 285, 1815);
+    UCComboNtaps->Initialize("tap", 8, QString(), 0x000000, 0xFFFFFF, true, 285, 975);
     UCWinAtt->Initialize("21", 0x000000, 0xFFFFFF, 0, -1, 0, 99, 59, 285, 975);
-    UCBtnFirMenu[0]->Initialize("FIR", "Wizard/Import/Save", kButtonBack, 0, 645, 255);
-    UCBtnFirMenu[1]->Initialize("FIR", "Wizard/Import/Save", kButtonBack, 0, 645, 255);
-    UCBtnFirMenu[2]->Initialize("FIR", "Import/Save", kButtonBack, 0, 645, 255);
-    for (auto* fir : UCBtnFirEn) fir->Initialize("OFF", "FIR Enable", kButtonBack, 0, 555, 255);
+    UCBtnFirMenu[0]->Initialize("FIR", 8, "Wizard/Import/Save", 0, kButtonBack, 0, true, 255, 645);
+    UCBtnFirMenu[1]->Initialize("FIR", 8, "Wizard/Import/Save", 0, kButtonBack, 0, true, 255, 645);
+    UCBtnFirMenu[2]->Initialize("FIR", 8, "Import/Save", 0, kButtonBack, 0, true, 255, 645);
+    for (auto* fir : UCBtnFirEn) fir->Initialize("OFF", 8, "FIR Enable", 0, kButtonBack, 0, true, 255, 555);
 }
 
 void FrmEditSat::Form_Load() {

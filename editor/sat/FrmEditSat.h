@@ -27,7 +27,7 @@ class Shape;
 class UCButton;
 class UCCombo;
 class UCTextUpDown;
-class UpDownArrows;
+class UCUpDown;
 }  // namespace platform
 
 namespace editor::graphs {
@@ -160,7 +160,7 @@ public:
     std::array<QLineEdit*, 59> TxtEqGain{};
     std::array<QLineEdit*, 59> TxtEqFreq{};
     std::array<QLineEdit*, 59> TxtEqQ{};
-    std::array<platform::UpDownArrows*, 59> UDEqQ{};      // Q code 0..100
+    std::array<platform::UCUpDown*, 59> UDEqQ{};      // Q code 0..100
     std::array<platform::ClickableLabel*, 59> LblEQType{};
     std::array<platform::ClickableLabel*, 59> LblEQsByp{};
     std::array<platform::Shape*, 59> ShapeEQSByps{};
@@ -281,7 +281,7 @@ public:
     std::array<platform::ClickableLabel*, 2> LabelOptionNoiseGenType{};  // "WHITE", "PINK"
     std::array<platform::Shape*, 2> ShapeOptionNoiseGenType{};
     QLineEdit* TextNoiseLev = nullptr;
-    platform::UpDownArrows* UpDownNoiseLev = nullptr;            // level code 0..40
+    platform::UCUpDown* UpDownNoiseLev = nullptr;            // level code 0..40
     platform::ClickableLabel* LabelGateEn = nullptr;
     platform::Shape* ShapeGateEn = nullptr;
     std::array<platform::KnobFader*, 3> FaderNG{};               // holds SliderNG(i) and NGSl(i)
@@ -343,8 +343,8 @@ public:
     void HLimSl_MouseMove(int16_t index);
 
     // ---- delays: frame 0 the input, 1 the output shown (FrmEditSatDelay.cpp) ----
-    std::array<platform::UpDownArrows*, 2> UpDownDlyA{};         // whole ms: 0..300 input, 0..40 outputs
-    std::array<platform::UpDownArrows*, 2> UpDownDlyF{};         // steps of 1/48 ms, 0..47
+    std::array<platform::UCUpDown*, 2> UpDownDlyA{};         // whole ms: 0..300 input, 0..40 outputs
+    std::array<platform::UCUpDown*, 2> UpDownDlyF{};         // steps of 1/48 ms, 0..47
     std::array<QLineEdit*, 2> TextDly{};
     std::array<platform::ClickableLabel*, 2> LabelUnitDelay{};   // a click opens the unit menu
     QLabel* LabelDelayGroup = nullptr;                           // group delay offset (input frame)
@@ -361,7 +361,7 @@ public:
     std::array<QSlider*, 2> SliderDLF{};                         // 0 Lo-Boost, 1 Hi-Boost: 101 - position %
     std::array<platform::ClickableImage*, 2> DLFSl{};
     std::array<QLineEdit*, 2> TextDLF{};
-    std::array<platform::UpDownArrows*, 2> UpDownGainSrc{};      // source gain codes 0..131
+    std::array<platform::UCUpDown*, 2> UpDownGainSrc{};      // source gain codes 0..131
     std::array<QLineEdit*, 2> TextGainSrc{};
     std::array<platform::KnobFader*, 1> FaderInGain{};           // holds Slider1(0) and ImgSlInGain(0)
     std::array<QSlider*, 1> Slider1{};                           // the page's gain: code 192 - position
@@ -370,7 +370,7 @@ public:
     std::array<QLabel*, 1> LabelGainGroup{};                     // group gain offset
     std::array<platform::ClickableLabel*, 2> LabelCheckPhase{};  // "INV": 0 input page, 1 output pages
     std::array<platform::Shape*, 2> ShapeCheckPhase{};
-    platform::UpDownArrows* UpDownRoomCorrection = nullptr;      // 0..20, fifths of the percentage
+    platform::UCUpDown* UpDownRoomCorrection = nullptr;      // 0..20, fifths of the percentage
     QLineEdit* TextRoomCorrection = nullptr;
     // The pictures of ImgMuteG: muted and sounding.
     static QPixmap ImgMuteON();

@@ -11,7 +11,7 @@
 #include "editor/sat/ModEditSatView.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QFrame>
@@ -51,16 +51,14 @@ void FrmEditSat::createDelayControls() {
         TextDly[size_t(i)]->setText(QStringLiteral("0.000"));
         new NumericEntryFilter(TextDly[size_t(i)], 1, [this, i] { TextDly_Enter(int16_t(i)); });
 
-        auto* whole = new platform::UpDownArrows(frame);
+        auto* whole = new platform::UCUpDown(frame, platform::UCUpDown::Look::Vertical);
         whole->setObjectName(indexed("UpDownDlyA", i));
         whole->setGeometry(twipsRect(at.adjLeft + (i == 0 ? 630 : 0), at.arrowsTop, 270, 330));
-        whole->Min = 0;
-        whole->Max = MES::delayWholeLimit(i == 0 ? 0 : 1);
-        auto* fine = new platform::UpDownArrows(frame);
+        whole->SetRange(0, MES::delayWholeLimit(i == 0 ? 0 : 1), 0);
+        auto* fine = new platform::UCUpDown(frame, platform::UCUpDown::Look::Vertical);
         fine->setObjectName(indexed("UpDownDlyF", i));
         fine->setGeometry(twipsRect(at.fineLeft + (i == 0 ? 630 : 0), at.arrowsTop, 270, 330));
-        fine->Min = 0;
-        fine->Max = 47;
+        fine->SetRange(0, 47, 0);
         UpDownDlyA[size_t(i)] = whole;
         UpDownDlyF[size_t(i)] = fine;
         // Input: each caption left of its arrows; output: above them.
@@ -68,9 +66,9 @@ void FrmEditSat::createDelayControls() {
         const int captionWidth = i == 0 ? 600 : 420;
         makeCaption(frame, indexed("LabelDlyAdj", i), QStringLiteral("Adj"), at.adjLeft, captionTop, captionWidth, 240);
         makeCaption(frame, indexed("LabelDlyFine", i), QStringLiteral("Fine"), at.fineLeft, captionTop, captionWidth, 240);
-        // The arrows raise changed() only for the user's clicks; code sets them with setValue().
-        connect(whole, &platform::UpDownArrows::changed, this, [this] { UpDownDly_Change(); });
-        connect(fine, &platform::UpDownArrows::changed, this, [this] { UpDownDly_Change(); });
+        // The arrows report only the user's steps; code sets them with SetValueClamped().
+        connect(whole, &platform::UCUpDown::UpDownClick, this, [this] { UpDownDly_Change(); });
+        connect(fine, &platform::UCUpDown::UpDownClick, this, [this] { UpDownDly_Change(); });
     }
     LabelDelayGroup = makeCaption(FrameDly[0], "LabelDelayGroup", QString(), 60, 1380, 1880, 240);
     LabelDelayGroup->setToolTip(QStringLiteral("Group delay"));

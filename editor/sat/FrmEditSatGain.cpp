@@ -19,7 +19,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QFrame>
@@ -74,12 +74,11 @@ QPixmap mutePicture(bool muted) {
     return p;
 }
 
-platform::UpDownArrows* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max) {
-    auto* arrows = new platform::UpDownArrows(parent);
+platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max) {
+    auto* arrows = new platform::UCUpDown(parent, platform::UCUpDown::Look::Vertical);
     arrows->setObjectName(name);
     arrows->setGeometry(platform::twipsRect(l, t, w, h));
-    arrows->Min = 0;
-    arrows->Max = max;
+    arrows->SetRange(0, max, 0);
     return arrows;
 }
 
@@ -122,7 +121,7 @@ void FrmEditSat::createGainControls() {
         new NumericEntryFilter(TextGainSrc[size_t(k)], 1, [this, k] { TextGainSrc_Enter(int16_t(k)); });
         UpDownGainSrc[size_t(k)] =
             makeUpDown(FrameParam[9], indexed("UpDownGainSrc", k), left + 840, 600, 240, 255, MES::kSourceGainMax);
-        connect(UpDownGainSrc[size_t(k)], &platform::UpDownArrows::changed, this, [this, k] { UpDownGainSrc_Change(int16_t(k)); });
+        connect(UpDownGainSrc[size_t(k)], &platform::UCUpDown::UpDownClick, this, [this, k] { UpDownGainSrc_Change(int16_t(k)); });
     }
 
     // The gain fader of the page shown, its dB field and the group offset above it.
@@ -165,7 +164,7 @@ void FrmEditSat::createGainControls() {
     TextRoomCorrection = makeEntry(Frame1, "TextRoomCorrection", 2160, 60, 660, 270);
     new NumericEntryFilter(TextRoomCorrection, 0, [this] { TextRoomCorrection_Enter(); });
     UpDownRoomCorrection = makeUpDown(Frame1, "UpDownRoomCorrection", 2850, 60, 270, 270, 20);
-    connect(UpDownRoomCorrection, &platform::UpDownArrows::changed, this, [this] { UpDownRoomCorrection_Change(); });
+    connect(UpDownRoomCorrection, &platform::UCUpDown::UpDownClick, this, [this] { UpDownRoomCorrection_Change(); });
 }
 
 void FrmEditSat::LoadDLF_SAT(int16_t device) {
@@ -228,12 +227,12 @@ void FrmEditSat::TextGainSrc_Enter(int16_t source) {
     const std::optional<MES::Entry> entry = MES::SourceGainEntry(box->text());
     if (!entry) {
         MES::ShowWrongValue();
-        box->setText(MES::gainText(UpDownGainSrc[size_t(source)]->value()));
+        box->setText(MES::gainText(UpDownGainSrc[size_t(source)]->UpDownVal));
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
     // The arrows report only clicks, so setting them here applies the gain once, below.
-    UpDownGainSrc[size_t(source)]->setValue(entry->index);
+    UpDownGainSrc[size_t(source)]->SetValueClamped(entry->index);
     MES::SendSourceGain_SAT(device, source);
     MES::LinkSourceGain_SAT(device, source);
 }
@@ -310,13 +309,13 @@ void FrmEditSat::TextRoomCorrection_Enter() {
     const std::optional<MES::Entry> entry = MES::RoomCorrectionEntry(TextRoomCorrection->text());
     if (!entry) {
         MES::ShowWrongValue();
-        TextRoomCorrection->setText(QString::number(5 * UpDownRoomCorrection->value()));
+        TextRoomCorrection->setText(QString::number(5 * UpDownRoomCorrection->UpDownVal));
         return;
     }
     if (entry->clampedText) TextRoomCorrection->setText(*entry->clampedText);
     {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-        UpDownRoomCorrection->setValue(entry->index);
+        UpDownRoomCorrection->SetValueClamped(entry->index);
     }
     MES::SendRoomCorrection_SAT(device);
     graphs::RefreshGraph(device, 0);

@@ -16,7 +16,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QFrame>
@@ -76,13 +76,12 @@ void FrmEditSat::createInputSourceControls() {
     makeCaption(noise, "LabelNoiseLevelTitle", QStringLiteral("Level [dBfs]"), 1380, 300, 960, 240);
     TextNoiseLev = makeEntry(noise, "TextNoiseLev", 1380, 570, 660, 270);
     new NumericEntryFilter(TextNoiseLev, 0, [this] { TextNoiseLev_Enter(); });
-    UpDownNoiseLev = new platform::UpDownArrows(noise);
+    UpDownNoiseLev = new platform::UCUpDown(noise, platform::UCUpDown::Look::Vertical);
     UpDownNoiseLev->setObjectName("UpDownNoiseLev");
     UpDownNoiseLev->setGeometry(platform::twipsRect(2070, 570, 270, 270));
-    UpDownNoiseLev->Min = 0;
-    UpDownNoiseLev->Max = 40;
-    // The arrows raise changed() only for the user's clicks; code sets them with setValue().
-    connect(UpDownNoiseLev, &platform::UpDownArrows::changed, this, [this] { UpDownNoiseLev_Change(); });
+    UpDownNoiseLev->SetRange(0, 40, 0);
+    // The arrows report only the user's steps; code sets them with SetValueClamped().
+    connect(UpDownNoiseLev, &platform::UCUpDown::UpDownClick, this, [this] { UpDownNoiseLev_Change(); });
 
     static const std::array<const char*, 3> captions{"Thr [dBfs]", " Attack [ms]", "Release [ms]"};
     const std::vector<FaderColumn> gate =
@@ -165,7 +164,7 @@ void FrmEditSat::TextNoiseLev_Enter() {
     if (entry->clampedText) TextNoiseLev->setText(*entry->clampedText);
     {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-        UpDownNoiseLev->setValue(entry->index);
+        UpDownNoiseLev->SetValueClamped(entry->index);
     }
     MES::SendNoiseLevel_SAT(device);
     MES::LinkNoiseGenerator_SAT(device);

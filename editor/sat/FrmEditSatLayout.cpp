@@ -15,6 +15,7 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QCheckBox>
@@ -338,11 +339,10 @@ void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
         field->setFont(small);
         field->setTextMargins(0, 0, 0, 0);
     }
-    auto* q = new platform::UpDownArrows(strip);
+    auto* q = new platform::UCUpDown(strip, platform::UCUpDown::Look::Vertical);
     q->setObjectName(indexed("UDEqQ", b));
     q->setGeometry(twipsRect(width - 150, 2850, 150, 270));
-    q->Min = 0;
-    q->Max = 100;
+    q->SetRange(0, 100, 0);
     UDEqQ[size_t(b)] = q;
     ShapeEQSByps[size_t(b)] = makeShape(parent, indexed("ShapeEQSByps", b), left + 60, 3810, width - 120, 300, true);
     LblEQsByp[size_t(b)] = makeClickLabel(parent, indexed("LblEQsByp", b), QStringLiteral("ON"), left + 60, 3840,

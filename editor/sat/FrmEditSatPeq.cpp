@@ -30,7 +30,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QLabel>
@@ -139,7 +139,7 @@ void FrmEditSat::createPeqControls() {
         new NumericEntryFilter(TxtEqGain[i], 1, [this, b] { TxtEqGain_Enter(b); });
         new NumericEntryFilter(TxtEqFreq[i], 1, [this, b] { TxtEqFreq_Enter(b); });
         new NumericEntryFilter(TxtEqQ[i], 1, [this, b] { TxtEqQ_Enter(b); });
-        connect(UDEqQ[i], &platform::UpDownArrows::changed, this, [this, b] { UDEqQ_Change(b); });
+        connect(UDEqQ[i], &platform::UCUpDown::UpDownClick, this, [this, b] { UDEqQ_Change(b); });
         connect(LblEQsByp[i], &platform::ClickableLabel::clicked, this, [this, b] { LblEQsByp_Click(b); });
 
         // Position 1 is the top (+15 dB): the Up key goes there.
@@ -170,7 +170,7 @@ std::optional<MES::PeqControls> FrmEditSat::peqControls(int16_t b) const {
     if (!validBand(b)) return std::nullopt;
     MES::PeqControls c;
     c.frequencyText = TxtEqFreq[size_t(b)]->text();
-    c.qCode = UDEqQ[size_t(b)]->value();
+    c.qCode = UDEqQ[size_t(b)]->UpDownVal;
     c.gainPosition = int16_t(Slider2[size_t(b)]->value());
     return c;
 }
@@ -178,7 +178,7 @@ std::optional<MES::PeqControls> FrmEditSat::peqControls(int16_t b) const {
 void FrmEditSat::setPeqControls(int16_t b, const MES::PeqControls& controls) {
     if (!validBand(b)) return;
     setTextIfChanged(TxtEqFreq[size_t(b)], controls.frequencyText);
-    UDEqQ[size_t(b)]->setValue(controls.qCode);
+    UDEqQ[size_t(b)]->SetValueClamped(controls.qCode);
     setSlider(Slider2[size_t(b)], controls.gainPosition);
     FaderEq[size_t(b)]->placeKnob();
 }
@@ -314,19 +314,19 @@ void FrmEditSat::TxtEqQ_Enter(int16_t b) {
     if (!edited) return;
     const auto [device, channel] = *edited;
     const int shape = MES::peqShape(device, b, channel);
-    platform::UpDownArrows* arrows = UDEqQ[size_t(b)];
+    platform::UCUpDown* arrows = UDEqQ[size_t(b)];
     const std::optional<int16_t> code = MES::PeqQEntry(shape, TxtEqQ[size_t(b)]->text());
     if (!code) {
         MES::ShowWrongValue(QStringLiteral("  不正确的 Q 值"));
-        TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, arrows->value()));
+        TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, arrows->UpDownVal));
         return;
     }
-    if (*code == arrows->value()) {
+    if (*code == arrows->UpDownVal) {
         // The band already has that Q: nothing to send, the box shows the Q it has.
         TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, *code));
         return;
     }
-    arrows->setValue(*code);
+    arrows->SetValueClamped(*code);
     LoadPEQ_SAT(device, b, channel);
 }
 

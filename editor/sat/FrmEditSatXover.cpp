@@ -36,7 +36,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 namespace editor {
 
@@ -91,27 +90,6 @@ void showLatencies(int16_t device, int16_t channel) {
                                    MES::latencyCaption(MES::firLatencyMs(device, channel)));
 }
 
-// The combo faces only report a click: the window pops the main window's menu up itself.
-class ComboClick : public QObject {
-public:
-    ComboClick(QWidget* combo, std::function<void()> onClick) : QObject(combo), m_onClick(std::move(onClick)) {
-        combo->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::MouseButtonPress) return false;
-        auto* press = static_cast<QMouseEvent*>(event);
-        auto* widget = static_cast<QWidget*>(watched);
-        if (press->button() != Qt::LeftButton || !widget->isEnabled()) return false;
-        m_onClick();
-        return true;
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
 }  // namespace
 
 void FrmEditSat::createXoverColumn() {
@@ -157,7 +135,7 @@ void FrmEditSat::createXoverColumn() {
         Label13[size_t(titles[size_t(i)])] = label(f, indexed("Label13", titles[size_t(i)]),
                                                    i == 0 ? QStringLiteral("IIR - HIGH PASS") : QStringLiteral("IIR - LOW PASS"),
                                                    60, 30, 3900, 255);
-        UCComboHpLp[size_t(i)] = new platform::UCCombo(f);
+        UCComboHpLp[size_t(i)] = new platform::UCCombo(f, platform::UCCombo::Variant::Editor);
         UCComboHpLp[size_t(i)]->setObjectName(indexed("UCComboHpLp", i));
         UCComboHpLp[size_t(i)]->move(platform::twips(60), platform::twips(360));
         label(f, indexed("LabelHpLpHz", i), QStringLiteral("Freq [Hz]"), 2000, 360, 900, 285);
@@ -172,10 +150,10 @@ void FrmEditSat::createXoverColumn() {
     Label13[12] = label(FrameHpLp[3], indexed("Label13", 12), QStringLiteral("FIR - LOW PASS"), 60, 30, 3900, 255);
     label(FrameHpLp[3], QStringLiteral("LabelWinType"), QStringLiteral("Window Type"), 60, 330, 1815, 240);
     label(FrameHpLp[3], QStringLiteral("LabelNtaps"), QStringLiteral("Num. Taps"), 1980, 330, 975, 240);
-    UCComboWinType = new platform::UCCombo(FrameHpLp[3]);
+    UCComboWinType = new platform::UCCombo(FrameHpLp[3], platform::UCCombo::Variant::Editor);
     UCComboWinType->setObjectName(QStringLiteral("UCComboWinType"));
     UCComboWinType->move(platform::twips(60), platform::twips(585));
-    UCComboNtaps = new platform::UCCombo(FrameHpLp[3]);
+    UCComboNtaps = new platform::UCCombo(FrameHpLp[3], platform::UCCombo::Variant::Editor);
     UCComboNtaps->setObjectName(QStringLiteral("UCComboNtaps"));
     UCComboNtaps->move(platform::twips(1980), platform::twips(585));
     label(FrameHpLp[3], QStringLiteral("LabelWinAtt"), QStringLiteral("Att. [dB]"), 60, 900, 975, 240);
@@ -192,14 +170,14 @@ void FrmEditSat::createXoverColumn() {
     FrameParam[10]->hide();
 
     // The input high pass keeps its frame on the INPUT page.
-    UCComboHpLp[2] = new platform::UCCombo(FrameHpLp[2]);
+    UCComboHpLp[2] = new platform::UCCombo(FrameHpLp[2], platform::UCCombo::Variant::Editor);
     UCComboHpLp[2]->setObjectName(indexed("UCComboHpLp", 2));
     UCComboHpLp[2]->move(platform::twips(60), platform::twips(360));
     label(FrameHpLp[2], QStringLiteral("LabelHpLpHz2"), QStringLiteral("Freq [Hz]"), 60, 720, 900, 285);
     TextHpLpF[2] = makeEntry(FrameHpLp[2], indexed("TextHpLpF", 2), 960, 720, 840, 285);
 
     for (int i = 0; i < 3; ++i) {
-        new ComboClick(UCComboHpLp[size_t(i)], [this, i] { UCComboHpLp_Click(int16_t(i)); });
+        connect(UCComboHpLp[size_t(i)], &platform::UCCombo::Click, this, [this, i] { UCComboHpLp_Click(int16_t(i)); });
         new NumericEntryFilter(TextHpLpF[size_t(i)], 0, [this, i] { TextHpLpF_Enter(int16_t(i)); });
     }
     new NumericEntryFilter(TextFirFreq, 0, [this] { TextFirFreq_Enter(); });
@@ -208,8 +186,9 @@ void FrmEditSat::createXoverColumn() {
     connect(UCWinAtt, &platform::UCTextUpDown::KeyPress, this, &FrmEditSat::UCWinAtt_KeyPress);
     connect(UCWinAtt, &platform::UCTextUpDown::KeyUpDown, this, &FrmEditSat::UCWinAtt_KeyUpDown);
     connect(UCWinAtt, &platform::UCTextUpDown::KeyPressError, this, &FrmEditSat::UCWinAtt_KeyPressError);
-    new ComboClick(UCComboWinType, [this] { UCComboWinType_Click(); });
-    new ComboClick(UCComboNtaps, [this] { UCComboNtaps_Click(); });
+    // The faces only report a click: the window pops the main window's menu up itself.
+    connect(UCComboWinType, &platform::UCCombo::Click, this, &FrmEditSat::UCComboWinType_Click);
+    connect(UCComboNtaps, &platform::UCCombo::Click, this, &FrmEditSat::UCComboNtaps_Click);
 }
 
 // ---- IIR and MIR filters ----------------------------------------------------------------------

@@ -36,8 +36,7 @@ void FrmEditSat::UCBtnZAZ_Click() {
     }
     if (globals().LinkBusy == -1 || ZazStart::ProgramStarting()) return;
     UCBtnZAZ->setCursor(Qt::WaitCursor);
-    UCBtnZAZ->setCaption(QStringLiteral("ZAZ"));
-    UCBtnZAZ->setStatus(1);
+    UCBtnZAZ->eStatus(1, QStringLiteral("ZAZ"));
     setCursor(Qt::WaitCursor);
     if (StartZunfeld(device)) {
         // The link takes the program's device and section again when it connects.
@@ -50,22 +49,20 @@ void FrmEditSat::UCBtnZAZ_Click() {
 }
 
 void FrmEditSat::ShowZazNotStarted() {
-    UCBtnZAZ->setStatus(0);
+    UCBtnZAZ->eStatus(0, UCBtnZAZ->MyCaption);
     UCBtnZAZ->setCursor(Qt::PointingHandCursor);
     unsetCursor();
 }
 
 void FrmEditSat::ShowZazConnected() {
-    UCBtnZAZ->setCaption(QStringLiteral("ZAZ"));
-    UCBtnZAZ->setStatus(1);
+    UCBtnZAZ->eStatus(1, QStringLiteral("ZAZ"));
     UCBtnZAZ->setCursor(Qt::PointingHandCursor);
     unsetCursor();
 }
 
 void FrmEditSat::ShowZazDisconnected() {
     // Only the look changes: the pointers are the running state's already.
-    UCBtnZAZ->setCaption(QStringLiteral("ZAZ"));
-    UCBtnZAZ->setStatus(0);
+    UCBtnZAZ->eStatus(0, QStringLiteral("ZAZ"));
 }
 
 bool FrmEditSat::StartZunfeld(int16_t device) {

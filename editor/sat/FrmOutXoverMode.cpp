@@ -70,12 +70,6 @@ void place(QWidget* frame, bool visible, int height, int top) {
 }
 }  // namespace
 
-// The combos show one caption; their lists are the window's popup menus.
-void setComboCaption(platform::UCCombo* combo, const QString& caption) {
-    combo->setItems({caption});
-    combo->setListIndex(0);
-}
-
 namespace XoverModeWindow {
 State& state() { return g_state; }
 
@@ -163,9 +157,9 @@ void FrmOutXoverMode::Form_Load() {
         ShowPhaseViewCombo(false);
         ShowLatencyCheck(false);
         ShowScaleYCombo(false);
-        setComboCaption(UCComboScaleX, XoverGraph::ScaleXNames[1]);
-        setComboCaption(UCComboZoomY, XoverGraph::PhaseRangeNames[2]);
-        setComboCaption(UCComboModePhase, XoverGraph::PhaseViewNames[0]);
+        UCComboScaleX->cCaption(XoverGraph::ScaleXNames[1]);
+        UCComboZoomY->cCaption(XoverGraph::PhaseRangeNames[2]);
+        UCComboModePhase->cCaption(XoverGraph::PhaseViewNames[0]);
         ShowScaleYCombo(view.PhaseUnwrapped != 0);
     }
     LblFreqGain->hide();
@@ -190,30 +184,26 @@ void FrmOutXoverMode::Form_Load() {
         OptionGraph[0]->setChecked(true);
     }
     for (int i = 0; i < 2; ++i) {
-        UCBtnView[size_t(i)]->setCaption(QStringLiteral("VIEW ") + outputCaption(int16_t(i + 1)));
-        UCBtnView[size_t(i)]->setStatus(1);
+        UCBtnView[size_t(i)]->eStatus(1, QStringLiteral("VIEW ") + outputCaption(int16_t(i + 1)));
     }
     initFrmOutXoverMode();
 }
 
 void FrmOutXoverMode::initCustomControls() {
     constexpr uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kButtonBack = 0x141414;
-    UCComboXoverMode->Initialize("mode", kBlack, kWhite, 1845, 285);
-    for (auto* c : UCComboHpLp) c->Initialize("HpLp", kBlack, kWhite, 1815, 285);
-    UCBtnMirMinLatency->Initialize("OFF", QString(), kButtonBack, 0, 615, 255);
-    UCBtnMirMinLatency->setStatus(0);
-    UCComboWinType->Initialize("win", kBlack, kWhite, 1815, 285);
-    UCComboNtaps->Initialize("tap", kBlack, kWhite, 975, 285);
+    UCComboXoverMode->Initialize("mode", 8, QString(), kBlack, kWhite, true, 285, 1845);
+    for (auto* c : UCComboHpLp) c->Initialize("HpLp", 8, QString(), kBlack, kWhite, true, 285, 1815);
+    UCBtnMirMinLatency->Initialize("OFF", 8, QString(), 0, kButtonBack, 0, true, 255, 615);
+    UCComboWinType->Initialize("win", 8, QString(), kBlack, kWhite, true, 285, 1815);
+    UCComboNtaps->Initialize("tap", 8, QString(), kBlack, kWhite, true, 285, 975);
     UCWinAtt->Initialize("21", kBlack, kWhite, 0, -1, 0, 99, 59, 285, 975);
-    for (auto* c : {UCComboZoomY, UCComboScaleX, UCComboModePhase}) c->Initialize("mode", kBlack, kWhite, 1635, 285);
-    UCBtnFirEn[2]->Initialize("OFF", "FIR Enable", kButtonBack, 0, 555, 255);
-    UCBtnFirEn[2]->setStatus(0);
+    for (auto* c : {UCComboZoomY, UCComboScaleX, UCComboModePhase})
+        c->Initialize("mode", 8, QString(), kBlack, kWhite, true, 285, 1635);
+    UCBtnFirEn[2]->Initialize("OFF", 8, "FIR Enable", 0, kButtonBack, 0, true, 255, 555);
     for (int i = 0; i < 2; ++i) {
-        UCBtnWay[size_t(i)]->Initialize(outputCaption(int16_t(i + 1)), QString(), kButtonBack, 0, 1455, 375);
-        UCBtnWay[size_t(i)]->setStatus(0);
-        UCBtnView[size_t(i)]->Initialize(QStringLiteral("VIEW ") + outputCaption(int16_t(i + 1)), QString(),
-                                         kButtonBack, 0, 1455, 375);
-        UCBtnView[size_t(i)]->setStatus(0);
+        UCBtnWay[size_t(i)]->Initialize(outputCaption(int16_t(i + 1)), 8, QString(), 0, kButtonBack, 0, true, 375, 1455);
+        UCBtnView[size_t(i)]->Initialize(QStringLiteral("VIEW ") + outputCaption(int16_t(i + 1)), 8, QString(), 0,
+                                         kButtonBack, 0, true, 375, 1455);
     }
 }
 
@@ -233,18 +223,15 @@ void FrmOutXoverMode::initFrmOutXoverMode() {
     if (!m_outputChosen) CurrentOut = EditState::editChannel(d) == 2 ? 2 : 1;
     m_outputChosen = true;
     const bool b = bridged(d);
-    UCBtnWay[0]->setCaption(b ? QStringLiteral("OUTPUT") : outputCaption(1));
-    UCBtnWay[0]->setStatus(CurrentOut == 1 ? 1 : 0);
-    UCBtnWay[1]->setCaption(outputCaption(2));
-    UCBtnWay[1]->setStatus(CurrentOut == 2 ? 1 : 0);
+    UCBtnWay[0]->eStatus(CurrentOut == 1 ? 1 : 0, b ? QStringLiteral("OUTPUT") : outputCaption(1));
+    UCBtnWay[1]->eStatus(CurrentOut == 2 ? 1 : 0, outputCaption(2));
     if (b) {
         CurrentOut = 1;
-        UCBtnWay[0]->setCaption(QStringLiteral("OUTPUT"));
-        UCBtnWay[0]->setStatus(1);
-        UCBtnWay[1]->setStatus(0);
+        UCBtnWay[0]->eStatus(1, QStringLiteral("OUTPUT"));
+        UCBtnWay[1]->eStatus(0, UCBtnWay[1]->MyCaption);
         UCBtnWay[1]->hide();
-        UCBtnView[1]->setStatus(0);
-        UCBtnView[0]->setStatus(1);
+        UCBtnView[1]->eStatus(0, UCBtnView[1]->MyCaption);
+        UCBtnView[0]->eStatus(1, UCBtnView[0]->MyCaption);
         UCBtnView[1]->hide();
         UCBtnView[0]->hide();
     } else {
@@ -262,10 +249,8 @@ void FrmOutXoverMode::initFrmOutXoverMode() {
 void FrmOutXoverMode::UCBtnWay_ButtonClick(int16_t index) {
     if (index < 0 || index > 1 || CurrentOut == index + 1) return;
     CurrentOut = int16_t(index + 1);
-    UCBtnWay[0]->setCaption(bridged(m_device) ? QStringLiteral("OUTPUT") : outputCaption(1));
-    UCBtnWay[0]->setStatus(index == 0 ? 1 : 0);
-    UCBtnWay[1]->setCaption(outputCaption(2));
-    UCBtnWay[1]->setStatus(CurrentOut == 2 ? 1 : 0);
+    UCBtnWay[0]->eStatus(index == 0 ? 1 : 0, bridged(m_device) ? QStringLiteral("OUTPUT") : outputCaption(1));
+    UCBtnWay[1]->eStatus(CurrentOut == 2 ? 1 : 0, outputCaption(2));
     {
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
         SetXovermodePageFrm(m_device, CurrentOut);
@@ -278,8 +263,7 @@ void FrmOutXoverMode::UCBtnWay_ButtonClick(int16_t index) {
 void FrmOutXoverMode::UCBtnView_ButtonClick(int16_t index) {
     if (index < 0 || index > 1) return;
     platform::UCButton* b = UCBtnView[size_t(index)];
-    b->setCaption(QStringLiteral("VIEW ") + outputCaption(int16_t(index + 1)));
-    b->setStatus(b->status() == 1 ? 0 : 1);
+    b->eStatus(b->myStatus == 1 ? 0 : 1, QStringLiteral("VIEW ") + outputCaption(int16_t(index + 1)));
     RedrawXoverGraph();
 }
 
@@ -298,7 +282,7 @@ void FrmOutXoverMode::showFirNameToolTip(int16_t output) {
 
 void FrmOutXoverMode::SetXovermodePageFrm(int16_t device, int16_t output) {
     if (!ModEditSat::validDevice(device) || (output != 1 && output != 2)) return;
-    setComboCaption(UCComboXoverMode, modeCaption(params(device)[SatParam::XoverMode], output));
+    UCComboXoverMode->cCaption(modeCaption(params(device)[SatParam::XoverMode], output));
     SetInterfaceXoverModeFrm(device, output);
     showLatencyTexts(output);
     showFirNameToolTip(output);
@@ -311,12 +295,12 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
     const int16_t other = int16_t(3 - output);
     const uint8_t mode = p[SatParam::XoverMode];
     const auto showHp = [&](uint8_t type) {
-        setComboCaption(UCComboHpLp[0], slopeName(type));
+        UCComboHpLp[0]->cCaption(slopeName(type));
         TextHpLpF[0]->setText(
             QString::number(frequencyAt(p, SatParam::OutputHighPassFreqHigh + o, SatParam::OutputHighPassFreqLow + o)));
     };
     const auto showLp = [&](uint8_t type) {
-        setComboCaption(UCComboHpLp[1], slopeName(type));
+        UCComboHpLp[1]->cCaption(slopeName(type));
         TextHpLpF[1]->setText(
             QString::number(frequencyAt(p, SatParam::OutputLowPassFreqHigh + o, SatParam::OutputLowPassFreqLow + o)));
     };
@@ -355,20 +339,19 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
         SmallHelpers::SetFirNameToolTip(device, 2, output);
         showFirNameToolTip(output);
         const int16_t off = ParamBytes::TestBit(int16_t(o), 0, 0, 0, p[SatParam::OutputFirEnable]);
-        UCBtnFirEn[2]->setCaption(off == 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
-        UCBtnFirEn[2]->setStatus(off == 0 ? 1 : 0);
+        UCBtnFirEn[2]->eStatus(off == 0 ? 1 : 0, off == 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
         CheckModeLatency->setText(QStringLiteral("Remove FIR latency"));
         break;
     }
     case 1:
         if (output == 1) {
             Label13[7]->setText(QStringLiteral("IIR - HIGH PASS"));
-            setComboCaption(UCComboHpLp[0], slopeName(p[SatParam::OutputHighPassType]));
+            UCComboHpLp[0]->cCaption(slopeName(p[SatParam::OutputHighPassType]));
             TextHpLpF[0]->setText(
                 QString::number(frequencyAt(p, SatParam::OutputHighPassFreqHigh, SatParam::OutputHighPassFreqLow)));
         } else {
             Label13[8]->setText(QStringLiteral("IIR - LOW PASS"));
-            setComboCaption(UCComboHpLp[1], slopeName(p[SatParam::OutputLowPassType + 1]));
+            UCComboHpLp[1]->cCaption(slopeName(p[SatParam::OutputLowPassType + 1]));
             TextHpLpF[1]->setText(QString::number(
                 frequencyAt(p, SatParam::OutputLowPassFreqHigh + 1, SatParam::OutputLowPassFreqLow + 1)));
         }
@@ -440,7 +423,7 @@ void FrmOutXoverMode::XoverOutModeMenuItemSelected(int16_t index) {
 void FrmOutXoverMode::UpdateXoverOutModeFrm(int16_t device, int16_t output, int16_t mode) {
     if (!ModEditSat::validDevice(device) || (output != 1 && output != 2) || mode < 0 || mode > 2) return;
     if (params(device)[SatParam::XoverMode] == mode) return;
-    setComboCaption(UCComboXoverMode, modeCaption(uint8_t(mode), output));
+    UCComboXoverMode->cCaption(modeCaption(uint8_t(mode), output));
     // The module stores the mode, resets or designs both outputs' taps, writes them with their
     // names and sends command 31; the page then shows the result without sending it again.
     ModEditSat::SendXoverOutMode_SAT(device, output, mode);

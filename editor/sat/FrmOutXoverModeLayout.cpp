@@ -25,6 +25,7 @@ namespace {
 using platform::indexed;
 using platform::twips;
 using platform::twipsRect;
+constexpr auto kEditorFace = platform::UCCombo::Variant::Editor;
 
 QFrame* frame(QWidget* parent, const QString& name, int left, int top, int width, int height) {
     auto* f = new QFrame(parent);
@@ -76,7 +77,7 @@ void FrmOutXoverMode::createControls() {
     Label1NameFir[0] = label(FrameParam[8], indexed("Label1NameFir", 0), "MODE:", 60, 90, 600, 195);
     Label1NameFir[3] = label(FrameParam[8], indexed("Label1NameFir", 3), "FIR / MIR / IIR", 660, 90, 1200, 195);
     ImageArrow0 = label(FrameParam[8], "ImageArrow(0)", QStringLiteral("\u25B6"), 1860, 75, 210, 255);
-    UCComboXoverMode = place(new platform::UCCombo(FrameParam[8]), "UCComboXoverMode", 2100, 60);
+    UCComboXoverMode = place(new platform::UCCombo(FrameParam[8], kEditorFace), "UCComboXoverMode", 2100, 60);
 
     FrameParam[0] = frame(FrameOut, indexed("FrameParam", 0), 0, 450, 4035, 405);
     Label1NameFir[2] = label(FrameParam[0], indexed("Label1NameFir", 2), "FIR", 60, 90, 600, 195);
@@ -99,17 +100,17 @@ void FrmOutXoverMode::createControls() {
                                        60, 45, 3000, 225);
         label(parent, QString(), "Slope/Type", 60, 360, 1500, 195);
         label(parent, QString(), "Freq [Hz]", 2100, 360, 1200, 195);
-        UCComboHpLp[size_t(f)] = place(new platform::UCCombo(parent), indexed("UCComboHpLp", f), 60, 600);
+        UCComboHpLp[size_t(f)] = place(new platform::UCCombo(parent, kEditorFace), indexed("UCComboHpLp", f), 60, 600);
         TextHpLpF[size_t(f)] = textBox(parent, indexed("TextHpLpF", f), 2100, 600, 1005);
     }
     FrameHpLp[3] = frame(FrameOut, indexed("FrameHpLp", 3), 0, 1530, 4035, 1455);
     Label13[12] = label(FrameHpLp[3], indexed("Label13", 12), "FIR - LOW PASS", 60, 45, 3000, 225);
     label(FrameHpLp[3], QString(), "Window Type", 60, 330, 1500, 195);
-    UCComboWinType = place(new platform::UCCombo(FrameHpLp[3]), "UCComboWinType", 60, 555);
+    UCComboWinType = place(new platform::UCCombo(FrameHpLp[3], kEditorFace), "UCComboWinType", 60, 555);
     label(FrameHpLp[3], QString(), "Freq [Hz]", 2100, 330, 1200, 195);
     TextFirFreq = textBox(FrameHpLp[3], "TextFirFreq", 2100, 555, 1005);
     label(FrameHpLp[3], QString(), "Num. Taps", 60, 900, 975, 195);
-    UCComboNtaps = place(new platform::UCCombo(FrameHpLp[3]), "UCComboNtaps", 60, 1110);
+    UCComboNtaps = place(new platform::UCCombo(FrameHpLp[3], kEditorFace), "UCComboNtaps", 60, 1110);
     label(FrameHpLp[3], QString(), "Att. [dB]", 1110, 900, 975, 195);
     UCWinAtt = place(new platform::UCTextUpDown(FrameHpLp[3]), "UCWinAtt", 1110, 1110);
     Label1[17] = label(FrameHpLp[3], indexed("Label1", 17), "Latency = 0 ms", 2190, 1155, 1800, 195);
@@ -149,11 +150,11 @@ void FrmOutXoverMode::createControls() {
     FrameModePhase = frame(this, "FrameModePhase", 90, 5580, 1995, 645);
     FrameThrPhase = frame(this, "FrameThrPhase", 2130, 5580, 1995, 645);
     Label2[0] = label(FrameZoomY, indexed("Label2", 0), "Scale Y", 90, 30, 1500, 195);
-    UCComboZoomY = place(new platform::UCCombo(FrameZoomY), "UCComboZoomY", 90, 270);
+    UCComboZoomY = place(new platform::UCCombo(FrameZoomY, kEditorFace), "UCComboZoomY", 90, 270);
     Label2[1] = label(FrameScaleX, indexed("Label2", 1), "Scale X", 90, 30, 1500, 195);
-    UCComboScaleX = place(new platform::UCCombo(FrameScaleX), "UCComboScaleX", 90, 270);
+    UCComboScaleX = place(new platform::UCCombo(FrameScaleX, kEditorFace), "UCComboScaleX", 90, 270);
     Label2[2] = label(FrameModePhase, indexed("Label2", 2), "Phase", 90, 30, 1500, 195);
-    UCComboModePhase = place(new platform::UCCombo(FrameModePhase), "UCComboModePhase", 90, 270);
+    UCComboModePhase = place(new platform::UCCombo(FrameModePhase, kEditorFace), "UCComboModePhase", 90, 270);
     Label1[0] = label(FrameThrPhase, indexed("Label1", 0), "Thr [dBfs]", 90, 30, 1500, 195);
     ShapeThrPhase = new platform::Shape(FrameThrPhase);
     ShapeThrPhase->setObjectName("ShapeThrPhase");

@@ -35,7 +35,6 @@
 
 namespace editor {
 
-void setComboCaption(platform::UCCombo* combo, const QString& caption);  // FrmOutXoverMode.cpp
 
 namespace {
 namespace SatParam = common::SatParam;
@@ -94,9 +93,11 @@ void FrmOutXoverMode::menuItemPicked(int menu, int16_t index) {
 }
 
 void FrmOutXoverMode::wireParameterControls() {
-    for (QWidget* w : std::initializer_list<QWidget*>{UCComboHpLp[0], UCComboHpLp[1], UCComboWinType, UCComboNtaps,
-                                                      TextHpLpF[0], TextHpLpF[1], TextFirFreq})
-        w->installEventFilter(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{TextHpLpF[0], TextHpLpF[1], TextFirFreq}) w->installEventFilter(this);
+    connect(UCComboHpLp[0], &platform::UCCombo::Click, this, [this] { UCComboHpLp_Click(0); });
+    connect(UCComboHpLp[1], &platform::UCCombo::Click, this, [this] { UCComboHpLp_Click(1); });
+    connect(UCComboWinType, &platform::UCCombo::Click, this, &FrmOutXoverMode::UCComboWinType_Click);
+    connect(UCComboNtaps, &platform::UCCombo::Click, this, &FrmOutXoverMode::UCComboNtaps_Click);
     connect(UCBtnMirMinLatency, &platform::UCButton::Click, this, [this] { UCBtnMirMinLatency_ButtonClick(); });
     connect(UCBtnFirEn[2], &platform::UCButton::Click, this, [this] { UCBtnFirEn_ButtonClick(2); });
     connect(ImageBtn[0], &platform::ClickableLabel::clicked, this, [this] { ImageBtn_Click(0); });
@@ -106,21 +107,6 @@ void FrmOutXoverMode::wireParameterControls() {
 }
 
 bool FrmOutXoverMode::parameterEvent(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
-        if (watched == UCComboHpLp[0] || watched == UCComboHpLp[1]) {
-            if (static_cast<QWidget*>(watched)->isEnabled()) UCComboHpLp_Click(watched == UCComboHpLp[0] ? 0 : 1);
-            return true;
-        }
-        if (watched == UCComboWinType || watched == UCComboNtaps) {
-            if (static_cast<QWidget*>(watched)->isEnabled()) {
-                if (watched == UCComboWinType) UCComboWinType_Click();
-                else UCComboNtaps_Click();
-            }
-            return true;
-        }
-        return false;
-    }
     if (event->type() != QEvent::KeyPress) return false;
     QLineEdit* box = watched == TextHpLpF[0] ? TextHpLpF[0]
                      : watched == TextHpLpF[1] ? TextHpLpF[1]
@@ -178,7 +164,7 @@ void FrmOutXoverMode::XoverHpLpMenuItemSelected(int16_t index) {
         uint8_t& type = p[(filter == 0 ? SatParam::OutputHighPassType : SatParam::OutputLowPassType) + o];
         if (type == index) return;
         type = uint8_t(index);
-        setComboCaption(UCComboHpLp[size_t(filter)], slopeName(type));
+        UCComboHpLp[size_t(filter)]->cCaption(slopeName(type));
         LoadHPLPFrm(m_device, filter, CurrentOut);
     } else if (mode == 2) {
         uint8_t& type = p[(filter == 0 ? SatParam::MirHighPassType : SatParam::MirLowPassType) + o];
@@ -189,8 +175,8 @@ void FrmOutXoverMode::XoverHpLpMenuItemSelected(int16_t index) {
         // the partner along; Bypass on either side stands alone.
         const bool iir = index >= 1 && index <= 12, nxf = index >= 15 && index <= 22;
         if ((iir && partner > 12) || (nxf && partner >= 1 && partner <= 12)) partner = uint8_t(index);
-        setComboCaption(UCComboHpLp[0], slopeName(p[SatParam::MirHighPassType + o]));
-        setComboCaption(UCComboHpLp[1], slopeName(p[SatParam::MirLowPassType + o]));
+        UCComboHpLp[0]->cCaption(slopeName(p[SatParam::MirHighPassType + o]));
+        UCComboHpLp[1]->cCaption(slopeName(p[SatParam::MirLowPassType + o]));
         LoadHPLPFrm(m_device, filter, CurrentOut);
     }
 }
@@ -231,7 +217,7 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
     }
     const double hz = std::floor(std::clamp(*typed, 20.0, 20000.0));
     box->setText(QString::number(int(hz)));
-    setComboCaption(UCComboHpLp[size_t(filter)], slopeName(type));
+    UCComboHpLp[size_t(filter)]->cCaption(slopeName(type));
     // The crossing-side filter of the output with an NXF type carries the other one: the cover
     // frame takes that one's place.
     if ((filter == 1 && output == 1) || (filter == 0 && output == 2)) {
@@ -251,8 +237,7 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
 void FrmOutXoverMode::UpdateMIRFrm(int16_t device, int16_t output) {
     if (!MES::validDevice(device) || !validOutput(output)) return;
     const bool on = PB::TestBit(int16_t(output - 1), 0, 0, 0, params(device)[SatParam::MirMinLatency]) == 1;
-    UCBtnMirMinLatency->setCaption(on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    UCBtnMirMinLatency->setStatus(on ? 1 : 0);
+    UCBtnMirMinLatency->eStatus(on ? 1 : 0, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
 }
 
 void FrmOutXoverMode::UCBtnMirMinLatency_ButtonClick() {
@@ -291,8 +276,7 @@ void FrmOutXoverMode::UCBtnFirEn_ButtonClick(int16_t index) {
 void FrmOutXoverMode::LoadFIREnableFrm(int16_t device, int16_t output, int16_t) {
     if (!MES::validDevice(device) || !validOutput(output)) return;
     const int16_t off = PB::TestBit(int16_t(output - 1), 0, 0, 0, params(device)[SatParam::OutputFirEnable]);
-    UCBtnFirEn[2]->setCaption(off == 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    UCBtnFirEn[2]->setStatus(off == 0 ? 1 : 0);
+    UCBtnFirEn[2]->eStatus(off == 0 ? 1 : 0, off == 0 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     ModTxRx::TxCommand(device, Protocol::kCmdFirEnable, 1, uint8_t(output - 1), uint8_t(off), 0, 0, 0, 0, 0);
 }
 
@@ -403,9 +387,9 @@ void FrmOutXoverMode::UpdateFIRFrm(int16_t device, int16_t output) {
     if (!MES::validDevice(device) || !validOutput(output)) return;
     const uint8_t* p = params(device);
     const int o = output - 1;
-    setComboCaption(UCComboNtaps, QString::fromLatin1(ValueTables::FirTapsList[size_t(MES::GetFirTapsIndex_SAT(device, output))]));
+    UCComboNtaps->cCaption(QString::fromLatin1(ValueTables::FirTapsList[size_t(MES::GetFirTapsIndex_SAT(device, output))]));
     const uint8_t type = p[SatParam::FirWindowType + o];
-    setComboCaption(UCComboWinType, type < ValueTables::FirWindowNames.size()
+    UCComboWinType->cCaption(type < ValueTables::FirWindowNames.size()
                                         ? QString::fromLatin1(ValueTables::FirWindowNames[type])
                                         : QStringLiteral("---"));
     TextFirFreq->setText(QString::number(

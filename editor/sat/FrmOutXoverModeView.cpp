@@ -28,7 +28,6 @@
 
 namespace editor {
 
-void setComboCaption(platform::UCCombo* combo, const QString& caption);  // FrmOutXoverMode.cpp
 
 namespace {
 namespace SatParam = common::SatParam;
@@ -61,25 +60,17 @@ void FrmOutXoverMode::wireControls() {
     connect(Picture1, &XoverGraph::XoverGraphPicture::mouseDown, this, &FrmOutXoverMode::Picture1_MouseDown);
     connect(Picture1, &XoverGraph::XoverGraphPicture::mouseMove, this, &FrmOutXoverMode::Picture1_MouseMove);
     connect(Picture1, &XoverGraph::XoverGraphPicture::mouseUp, this, &FrmOutXoverMode::Picture1_MouseUp);
-    for (QWidget* w : std::initializer_list<QWidget*>{UCComboXoverMode, UCComboZoomY, UCComboModePhase, UCComboScaleX,
-                                                      TextThrPhase})
-        w->installEventFilter(this);
+    TextThrPhase->installEventFilter(this);
+    connect(UCComboXoverMode, &platform::UCCombo::Click, this, &FrmOutXoverMode::UCComboXoverMode_Click);
+    connect(UCComboZoomY, &platform::UCCombo::Click, this, &FrmOutXoverMode::UCComboZoomY_Click);
+    connect(UCComboModePhase, &platform::UCCombo::Click, this, &FrmOutXoverMode::UCComboModePhase_Click);
+    connect(UCComboScaleX, &platform::UCCombo::Click, this, &FrmOutXoverMode::UCComboScaleX_Click);
     wireParameterControls();
 }
 
 bool FrmOutXoverMode::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (parameterEvent(watched, event)) return true;
-    if (type == QEvent::MouseButtonPress && watched->inherits("platform::UCCombo")) {
-        // The combos' lists are this window's popups.
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !static_cast<QWidget*>(watched)->isEnabled())
-            return true;
-        if (watched == UCComboXoverMode) UCComboXoverMode_Click();
-        else if (watched == UCComboZoomY) UCComboZoomY_Click();
-        else if (watched == UCComboModePhase) UCComboModePhase_Click();
-        else if (watched == UCComboScaleX) UCComboScaleX_Click();
-        return true;
-    }
     if (watched == TextThrPhase) {
         if (type == QEvent::MouseButtonPress) TextThrPhase_MouseDown(float(static_cast<QMouseEvent*>(event)->position().y()));
         else if (type == QEvent::MouseMove) TextThrPhase_MouseMove(float(static_cast<QMouseEvent*>(event)->position().y()));
@@ -148,7 +139,7 @@ void FrmOutXoverMode::RedrawXoverGraph() {
         const XoverGraph::Mapping& m = grid.mapping;
         const int32_t offset = view.PhaseUnwrapped == 1 ? m.PhaseOffset : 0;
         for (int16_t n = 1; n <= 2; ++n) {
-            if (UCBtnView[size_t(n - 1)]->status() != 1) continue;
+            if (UCBtnView[size_t(n - 1)]->myStatus != 1) continue;
             const uint8_t mode = DeviceImages::state().SatParams[size_t(m_device)][SatParam::XoverMode];
             const XoverModeCurves::OutputCurves& c = curves.outputs[size_t(n - 1)];
             XoverGraph::XoverGraphPicture::Trace t;
@@ -298,20 +289,20 @@ void FrmOutXoverMode::FIRParMenuItemSelected(int16_t index) {
     case 31:
         if (index < 0 || index > 2 || index == view.PhaseRangeIndex) return;
         view.PhaseRangeIndex = index;
-        setComboCaption(UCComboZoomY, XoverGraph::PhaseRangeNames[size_t(index)]);
+        UCComboZoomY->cCaption(XoverGraph::PhaseRangeNames[size_t(index)]);
         RedrawXoverGraph();
         break;
     case 32:
         if (index < 0 || index > 1 || index == view.PhaseUnwrapped) return;
         view.PhaseUnwrapped = index;
-        setComboCaption(UCComboModePhase, XoverGraph::PhaseViewNames[size_t(index)]);
+        UCComboModePhase->cCaption(XoverGraph::PhaseViewNames[size_t(index)]);
         ShowScaleYCombo(index != 0);
         RedrawXoverGraph();
         break;
     case 33:
         if (index < 0 || index > 1 || index == view.ScaleXLog) return;
         view.ScaleXLog = index;
-        setComboCaption(UCComboScaleX, XoverGraph::ScaleXNames[size_t(index)]);
+        UCComboScaleX->cCaption(XoverGraph::ScaleXNames[size_t(index)]);
         RedrawXoverGraph();
         break;
     default:

@@ -15,7 +15,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -132,14 +132,14 @@ void paintNoiseGenerator(int16_t device) {
 std::optional<int16_t> noiseLevelUpDown(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w || !w->UpDownNoiseLev) return std::nullopt;
-    return w->UpDownNoiseLev->value();
+    return w->UpDownNoiseLev->UpDownVal;
 }
 
 void setNoiseLevelUpDown(int16_t device, int16_t code) {
     FrmEditSat* w = windowOf(device);
     if (!w || !w->UpDownNoiseLev) return;
     platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    w->UpDownNoiseLev->setValue(code);
+    w->UpDownNoiseLev->SetValueClamped(code);
 }
 
 void paintNoiseLevelText(int16_t device, int16_t code) {

@@ -12,7 +12,7 @@
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -116,14 +116,14 @@ void paintLoudness(int16_t device, bool off) {
 std::optional<int16_t> sourceGainUpDown(int16_t device, int16_t source) {
     FrmEditSat* w = windowOf(device);
     if (!w || !validSource(source) || !w->UpDownGainSrc[size_t(source)]) return std::nullopt;
-    return w->UpDownGainSrc[size_t(source)]->value();
+    return w->UpDownGainSrc[size_t(source)]->UpDownVal;
 }
 
 void setSourceGainUpDown(int16_t device, int16_t source, int16_t code) {
     FrmEditSat* w = windowOf(device);
     if (!w || !validSource(source) || !w->UpDownGainSrc[size_t(source)]) return;
     platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    w->UpDownGainSrc[size_t(source)]->setValue(code);
+    w->UpDownGainSrc[size_t(source)]->SetValueClamped(code);
 }
 
 void paintSourceGainText(int16_t device, int16_t source, const QString& text) {
@@ -134,14 +134,14 @@ void paintSourceGainText(int16_t device, int16_t source, const QString& text) {
 std::optional<int16_t> roomCorrectionUpDown(int16_t device) {
     FrmEditSat* w = windowOf(device);
     if (!w || !w->UpDownRoomCorrection) return std::nullopt;
-    return w->UpDownRoomCorrection->value();
+    return w->UpDownRoomCorrection->UpDownVal;
 }
 
 void setRoomCorrectionUpDown(int16_t device, int16_t value) {
     FrmEditSat* w = windowOf(device);
     if (!w || !w->UpDownRoomCorrection) return;
     platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    w->UpDownRoomCorrection->setValue(value);
+    w->UpDownRoomCorrection->SetValueClamped(value);
 }
 
 void paintRoomCorrectionText(int16_t device, const QString& text) {

@@ -8,7 +8,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -84,15 +84,15 @@ void copyMakeupControls(int16_t from, int16_t to, bool withFader) {
 std::optional<std::array<int16_t, 2>> delayUpDowns(int16_t device, int16_t index) {
     FrmEditSat* w = windowOf(device);
     if (!w || !validFrame(index) || !w->UpDownDlyA[size_t(index)]) return std::nullopt;
-    return std::array<int16_t, 2>{w->UpDownDlyA[size_t(index)]->value(), w->UpDownDlyF[size_t(index)]->value()};
+    return std::array<int16_t, 2>{w->UpDownDlyA[size_t(index)]->UpDownVal, w->UpDownDlyF[size_t(index)]->UpDownVal};
 }
 
 void setDelayUpDowns(int16_t device, int16_t index, int16_t whole, int16_t fine) {
     FrmEditSat* w = windowOf(device);
     if (!w || !validFrame(index) || !w->UpDownDlyA[size_t(index)]) return;
     platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    w->UpDownDlyA[size_t(index)]->setValue(whole);
-    w->UpDownDlyF[size_t(index)]->setValue(fine);
+    w->UpDownDlyA[size_t(index)]->SetValueClamped(whole);
+    w->UpDownDlyF[size_t(index)]->SetValueClamped(fine);
 }
 
 void paintDelayText(int16_t device, int16_t index, const QString& text) {

@@ -38,8 +38,7 @@ void caption(platform::UCCombo* combo, const QString& text) {
 void onOff(platform::UCButton* button, bool on) {
     if (!button) return;
     const QString text = on ? QStringLiteral("ON") : QStringLiteral("OFF");
-    if (button->caption() != text) button->setCaption(text);
-    if ((button->status() != 0) != on) button->setStatus(on ? 1 : 0);
+    if (button->MyCaption != text || (button->myStatus == 1) != on) button->eStatus(on ? 1 : 0, text);
 }
 
 QFrame* frameOf(FrmEditSat* w, XoverFrame frame) {

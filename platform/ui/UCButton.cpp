@@ -1,72 +1,56 @@
 #include "platform/ui/UCButton.h"
 
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
-#include "platform/ui/Units.h"
+#include "platform/ui/TwipsGeometry.h"
 
-#include <QMouseEvent>
-#include <QPainter>
+#include <QLabel>
+#include <QResizeEvent>
 
 namespace platform {
 
-UCButton::UCButton(QWidget* parent) : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
+UCButton::UCButton(QWidget* parent) : CaptionFace(parent, QStringLiteral("Label1Fix"), true) {
+    Shape1 = new Shape(this, Shape::Kind::RoundedRectangle);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Label1Fix = captionLabel();
+    Label1Fix->raise();
+    // The design look, until the owner initialises the button.
+    Initialize(QStringLiteral("EDIT"), 8, QString(), 0, 0x141414, 0x000000, true, 360, 1005);
 }
 
-void UCButton::Initialize(const QString& caption, const QString& toolTip, uint32_t backColor,
-                          uint32_t foreColor, int widthTwips, int heightTwips, int fontSize) {
-    m_caption = caption;
-    m_back = backColor;
-    m_fore = foreColor;
-    m_status = 0;
-    setToolTip(toolTip);
-    QFont f = font();
-    f.setPointSize(fontSize);
-    setFont(f);
-    resize(twips(widthTwips), twips(heightTwips));
-    setEnabled(true);
-    update();
+void UCButton::Initialize(const QString& tCaption, int16_t tFontSize, const QString& ttoolTip, int16_t tStatus,
+                          uint32_t tBackColor, uint32_t tForeColor, bool tEnable, float tHeight, float tWidth) {
+    setTwipsGeometry(Shape1, QRectF(0, 0, tWidth, tHeight));
+    setUp(ttoolTip, tEnable, tBackColor, tForeColor, tFontSize);
+    eStatus(tStatus, tCaption);
+    setTwipsGeometry(this, QRectF(twipsGeometry(this).topLeft(), QSizeF(tWidth, tHeight)));
 }
 
-void UCButton::setCaption(const QString& caption) {
-    if (caption == m_caption) return;
-    m_caption = caption;
-    update();
+void UCButton::eStatus(int16_t tStatus, const QString& tCaption) {
+    myStatus = tStatus;
+    showSwitchLook(Shape1, tStatus == 1);
+    cCaption(tCaption);
+    centreCaption();
 }
 
-void UCButton::setStatus(int16_t status) {
-    if (status == m_status) return;
-    m_status = status;
-    update();
+void UCButton::MousePointer(int16_t mpointer) { setPointerCode(this, mpointer); }
+
+void UCButton::myWait(int16_t tMousePointer) { setPointerCode(this, tMousePointer); }
+
+void UCButton::centreCaption() {
+    const QRectF face = twipsGeometry(Shape1);
+    const QRectF caption = twipsGeometry(Label1Fix);
+    setTwipsGeometry(Label1Fix, QRectF(face.width() / 2 - caption.width() / 2, face.height() / 2 - caption.height() / 2,
+                                       caption.width(), caption.height()));
 }
 
-void UCButton::eEnabled(int16_t enable) { setEnabled(enable != 0); }
-
-void UCButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), bgrColor(m_back));
-    const bool on = m_status != 0;
-    const QRectF face = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(bgrColor(on ? kSwitchOnColor : kSwitchOffBorder));
-    QColor fill = bgrColor(on ? kSwitchOnColor : kSwitchOffFill);
-    if (m_pressed) fill = fill.darker(130);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(face, 4, 4);
-    painter.setPen(isEnabled() ? bgrColor(m_fore) : QColor(128, 128, 128));
-    painter.drawText(rect(), Qt::AlignCenter, m_caption);
-}
-
-void UCButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    m_pressed = true;
-    update();
-}
-
-void UCButton::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !m_pressed) return;
-    m_pressed = false;
-    update();
-    if (rect().contains(event->position().toPoint())) emit Click();
+void UCButton::resizeEvent(QResizeEvent* event) {
+    // Showing the button delivers a resize to the size it already has: that is no resize.
+    if (event->size() == Shape1->size()) return;
+    const QRectF own = twipsGeometry(this);
+    setTwipsGeometry(Shape1, QRectF(0, 0, own.width(), own.height()));
+    centreCaption();
 }
 
 }  // namespace platform

@@ -1,40 +1,37 @@
 #pragma once
-#include <QString>
-#include <QWidget>
-#include <cstdint>
+#include "platform/ui/CaptionFace.h"
 
 namespace platform {
 
-// A push button drawn as a rounded face with a caption: the off look (status 0) is a grey face,
-// the on look (status 1) an orange one. Click() comes from the user's click only.
-class UCButton : public QWidget {
+class Shape;
+
+// The programs' flat push button: a rounded face with a centred bold caption, grey when off and
+// orange when on (status 1; any other status is off). It has no pressed look: a click only
+// raises Click, and the owner answers with eStatus where the look should change.
+class UCButton : public CaptionFace {
     Q_OBJECT
 public:
     explicit UCButton(QWidget* parent = nullptr);
 
-    // Colours are &H00BBGGRR values; sizes in twips; the button starts enabled, status 0.
-    void Initialize(const QString& caption, const QString& toolTip, uint32_t backColor, uint32_t foreColor,
-                    int widthTwips, int heightTwips, int fontSize = 8);
-    void setCaption(const QString& caption);
-    QString caption() const { return m_caption; }
-    void setStatus(int16_t status);  // 0 off look, any other value the on look
-    int16_t status() const { return m_status; }
-    void eEnabled(int16_t enable);   // -1 / 1 enabled, 0 disabled
+    Shape* Shape1 = nullptr;      // the face
+    QLabel* Label1Fix = nullptr;  // the caption
 
-signals:
-    void Click();
+    int16_t myStatus = 0;
+
+    // Colours are &H00BBGGRR values, sizes twips, the font size points.
+    void Initialize(const QString& tCaption, int16_t tFontSize, const QString& ttoolTip, int16_t tStatus,
+                    uint32_t tBackColor, uint32_t tForeColor, bool tEnable, float tHeight, float tWidth);
+    // The look of the status and the caption, centred again.
+    void eStatus(int16_t tStatus, const QString& tCaption);
+    // Pointer codes: 0 the default arrow, 11 the hourglass, 99 the pointing hand.
+    void MousePointer(int16_t mpointer);
+    void myWait(int16_t tMousePointer);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QString m_caption;
-    int16_t m_status = 0;
-    uint32_t m_back = 0x141414;
-    uint32_t m_fore = 0x000000;
-    bool m_pressed = false;
+    void centreCaption();
 };
 
 }  // namespace platform

@@ -1,100 +1,91 @@
 #include "platform/ui/UCCombo.h"
 
-#include "platform/ui/Units.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/TwipsGeometry.h"
 
-#include <QMenu>
-#include <QMouseEvent>
+#include <QImage>
+#include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
+#include <QResizeEvent>
 
 namespace platform {
 
 namespace {
-constexpr uint32_t kFrameColor = 0x848182;
+
+constexpr double kCaptionLeft = 60;
+constexpr double kArrowWidth = 255, kArrowHeight = 135;  // 17 x 9 pixels
+
+QPixmap arrowPicture() {
+    QImage image(17, 9, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(128, 128, 128));
+    painter.drawPolygon(QPolygon{{0, 0}, {17, 0}, {8, 9}});
+    painter.end();
+    return QPixmap::fromImage(image);
 }
 
-UCCombo::UCCombo(QWidget* parent) : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
+}  // namespace
+
+ComboFace::ComboFace(QWidget* parent, uint32_t borderColor)
+    : CaptionFace(parent, QStringLiteral("LabelComboFix"), false) {
+    ShapeCombo = new Shape(this, Shape::Kind::RoundedRectangle);
+    ShapeCombo->setObjectName(QStringLiteral("ShapeCombo"));
+    ShapeCombo->setFillColor(0x000000);
+    ShapeCombo->setBorderColor(borderColor);
+    LabelComboFix = captionLabel();
+    LabelComboFix->raise();
 }
 
-void UCCombo::Initialize(const QString& caption, uint32_t backColor, uint32_t foreColor, int widthTwips,
-                         int heightTwips, int fontSize) {
-    m_caption = caption;
-    m_back = backColor;
-    m_fore = foreColor;
-    m_index = -1;
-    QFont f = font();
-    f.setPointSize(fontSize);
-    setFont(f);
-    resize(twips(widthTwips), twips(heightTwips));
-    setEnabled(true);
-    update();
+void ComboFace::Initialize(const QString& tCaption, int16_t tFontSize, const QString& ttoolTip, uint32_t tBackColor,
+                           uint32_t tForeColor, bool tEnable, float tHeight, float tWidth) {
+    setTwipsGeometry(ShapeCombo, QRectF(0, 0, tWidth, tHeight));
+    setUp(ttoolTip, tEnable, tBackColor, tForeColor, tFontSize);
+    resetRaise();
+    cCaption(tCaption);
+    setTwipsGeometry(this, QRectF(twipsGeometry(this).topLeft(), QSizeF(tWidth, tHeight)));
+    layoutFace();
 }
 
-void UCCombo::setItems(const QStringList& items) {
-    m_items = items;
-    if (m_index >= m_items.size()) m_index = -1;
-    update();
+void ComboFace::layoutFace() {
+    const QRectF own = twipsGeometry(this);
+    setTwipsGeometry(ShapeCombo, QRectF(0, 0, own.width(), own.height()));
+    const QRectF caption = twipsGeometry(LabelComboFix);
+    setTwipsGeometry(LabelComboFix, QRectF(kCaptionLeft, own.height() / 2 - caption.height() / 2 - captionRaise(),
+                                           caption.width(), caption.height()));
 }
 
-void UCCombo::cCaption(const QString& text) {
-    if (m_caption == text && m_index == -1) return;
-    m_caption = text;
-    m_index = -1;
-    update();
+void ComboFace::resizeEvent(QResizeEvent* event) {
+    // Showing the face delivers a resize to the size it already has: that is no resize.
+    if (event->size() == ShapeCombo->size()) return;
+    layoutFace();
 }
 
-void UCCombo::setListIndex(int index) {
-    const int wanted = index >= 0 && index < m_items.size() ? index : -1;
-    if (wanted == m_index) return;
-    m_index = wanted;
-    update();
+UCCombo::UCCombo(QWidget* parent, Variant variant)
+    : ComboFace(parent, variant == Variant::Editor ? kEditorBorderColor : kBorderColor), m_variant(variant) {
+    ImageArrow = new QLabel(this);
+    ImageArrow->setObjectName(QStringLiteral("ImageArrow"));
+    ImageArrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ImageArrow->setPixmap(arrowPicture());
+    setTwipsGeometry(ImageArrow, QRectF(0, 0, kArrowWidth, kArrowHeight));
+    Initialize(QStringLiteral("Bypass"), 8, QString(), 0x000000, 0xC0C0C0, true, 255, 2265);
 }
 
-QString UCCombo::text() const { return m_index >= 0 ? m_items[m_index] : m_caption; }
-
-void UCCombo::eEnabled(int16_t enable) { setEnabled(enable != 0); }
-
-void UCCombo::choose(int index) {
-    if (index < 0 || index >= m_items.size()) return;
-    setListIndex(index);
-    emit ItemSelected(index);
+void UCCombo::Center(int16_t tCenter) {
+    if (m_variant == Variant::Editor) return;
+    m_raise = tCenter;
+    layoutFace();
 }
 
-void UCCombo::showList() {
-    if (m_items.isEmpty()) return;
-    if (!m_menu) m_menu = new QMenu(this);
-    m_menu->clear();
-    for (int i = 0; i < m_items.size(); ++i) {
-        QAction* action = m_menu->addAction(m_items[i]);
-        action->setCheckable(true);
-        action->setChecked(i == m_index);
-        connect(action, &QAction::triggered, this, [this, i] { choose(i); });
-    }
-    m_menu->popup(mapToGlobal(QPoint(0, height())));
-}
+void UCCombo::MousePointer(int16_t mpointer) { setPointerCode(this, mpointer); }
 
-void UCCombo::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && isEnabled()) showList();
-}
-
-void UCCombo::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(bgrColor(kFrameColor));
-    painter.setBrush(bgrColor(m_back));
-    painter.drawRoundedRect(r, 3, 3);
-    const qreal arrow = height() * 0.8;
-    painter.setPen(isEnabled() ? bgrColor(m_fore) : QColor(128, 128, 128));
-    painter.drawText(QRectF(4, 0, width() - arrow - 6, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-    QPainterPath path;
-    const qreal cx = width() - arrow / 2 - 2, cy = height() / 2.0;
-    path.moveTo(cx - 4, cy - 2);
-    path.lineTo(cx + 4, cy - 2);
-    path.lineTo(cx, cy + 3);
-    path.closeSubpath();
-    painter.fillPath(path, isEnabled() ? bgrColor(m_fore) : QColor(128, 128, 128));
+void UCCombo::layoutFace() {
+    ComboFace::layoutFace();
+    const QRectF face = twipsGeometry(ShapeCombo);
+    setTwipsGeometry(ImageArrow, QRectF(face.width() - kArrowWidth - 60, face.height() / 2 - kArrowHeight / 2,
+                                        kArrowWidth, kArrowHeight));
 }
 
 }  // namespace platform

@@ -1,52 +1,57 @@
 #pragma once
-#include <QString>
-#include <QStringList>
-#include <QWidget>
-#include <cstdint>
-
-class QMenu;
+#include "platform/ui/CaptionFace.h"
 
 namespace platform {
 
-// A drop-down choice drawn as a rounded field with an arrow: a click pops the list up, a chosen
-// entry becomes the caption and is reported by ItemSelected(). Code that sets the index raises
-// nothing.
-class UCCombo : public QWidget {
+class Shape;
+
+// A flat combo face: a rounded black box with a caption at the left. It holds no list: a click
+// anywhere on it raises Click, and the owner pops its own menu up and writes the chosen text
+// back with cCaption. UCCombo adds the arrow at the right; UCComboLabel is the face alone.
+class ComboFace : public CaptionFace {
     Q_OBJECT
 public:
-    explicit UCCombo(QWidget* parent = nullptr);
+    Shape* ShapeCombo = nullptr;
+    QLabel* LabelComboFix = nullptr;  // the caption
 
-    // Colours are &H00BBGGRR values; sizes in twips; the field starts enabled and empty.
-    void Initialize(const QString& caption, uint32_t backColor, uint32_t foreColor, int widthTwips,
-                    int heightTwips, int fontSize = 8);
-    void setItems(const QStringList& items);
-    const QStringList& items() const { return m_items; }
-    // Shows the text as the caption (no list entry chosen) and keeps it.
-    void cCaption(const QString& text);
-    void setListIndex(int index);  // -1 shows the caption; an index out of range does the same
-    int listIndex() const { return m_index; }
-    QString text() const;          // what the field shows
-    void eEnabled(int16_t enable);
-
-    // Pops the list up under the field (a click does this); returns at once.
-    void showList();
-    // As if the user chose entry `index` of the list.
-    void choose(int index);
-
-signals:
-    void ItemSelected(int index);
+    // Colours are &H00BBGGRR values, sizes twips, the font size points.
+    void Initialize(const QString& tCaption, int16_t tFontSize, const QString& ttoolTip, uint32_t tBackColor,
+                    uint32_t tForeColor, bool tEnable, float tHeight, float tWidth);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    ComboFace(QWidget* parent, uint32_t borderColor);
+    virtual double captionRaise() const = 0;  // twips above the vertically centred place
+    virtual void resetRaise() {}
+    // Shape, caption (and arrow) to the control's size, as after every resize.
+    virtual void layoutFace();
+
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+class UCCombo : public ComboFace {
+    Q_OBJECT
+public:
+    // The editor's faces have a grey border and always centre their caption.
+    enum class Variant { RoomEq, Editor };
+    explicit UCCombo(QWidget* parent = nullptr, Variant variant = Variant::RoomEq);
+
+    QLabel* ImageArrow = nullptr;
+
+    // Raises the caption tCenter pixels (15 twips each) above the centre; negative lowers it.
+    void Center(int16_t tCenter);
+    void MousePointer(int16_t mpointer);  // 0 the default arrow, 99 the pointing hand
+
+    static constexpr uint32_t kBorderColor = 0x848182;
+    static constexpr uint32_t kEditorBorderColor = 0x808080;
+
+protected:
+    double captionRaise() const override { return 15.0 * m_raise; }
+    void resetRaise() override { m_raise = 0; }
+    void layoutFace() override;
 
 private:
-    QString m_caption;
-    QStringList m_items;
-    int m_index = -1;
-    uint32_t m_back = 0x000000;
-    uint32_t m_fore = 0xFFFFFF;
-    QMenu* m_menu = nullptr;
+    Variant m_variant;
+    int16_t m_raise = 0;
 };
 
 }  // namespace platform

@@ -2,66 +2,16 @@
 
 #include "platform/ui/Locale.h"
 #include "platform/ui/Shape.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QKeyEvent>
 #include <QLocale>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace platform {
 
 namespace {
 constexpr int kArrowsWidthTwips = 255;
-}
-
-UpDownArrows::UpDownArrows(QWidget* parent) : QWidget(parent) {
-    setCursor(Qt::PointingHandCursor);
-}
-
-void UpDownArrows::setValue(int16_t value) {
-    m_value = std::clamp(value, Min, Max);
-    update();
-}
-
-void UpDownArrows::stepUp() {
-    if (m_value >= Max) return;
-    ++m_value;
-    update();
-    emit changed();
-}
-
-void UpDownArrows::stepDown() {
-    if (m_value <= Min) return;
-    --m_value;
-    update();
-    emit changed();
-}
-
-void UpDownArrows::mousePressEvent(QMouseEvent* event) {
-    if (!isEnabled()) return;
-    if (event->position().y() < height() / 2.0) stepUp(); else stepDown();
-}
-
-void UpDownArrows::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(48, 48, 48));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(isEnabled() ? QColor(224, 224, 224) : QColor(128, 128, 128));
-    const qreal w = width(), h = height() / 2.0, m = 3;
-    QPainterPath up;
-    up.moveTo(w / 2, m);
-    up.lineTo(w - m, h - m);
-    up.lineTo(m, h - m);
-    up.closeSubpath();
-    QPainterPath down;
-    down.moveTo(m, h + m);
-    down.lineTo(w - m, h + m);
-    down.lineTo(w / 2, 2 * h - m);
-    down.closeSubpath();
-    painter.drawPath(up);
-    painter.drawPath(down);
 }
 
 UCTextBox::UCTextBox(UCTextUpDown* owner) : QLineEdit(owner), m_owner(owner) {}
@@ -87,18 +37,16 @@ UCTextUpDown::UCTextUpDown(QWidget* parent) : QWidget(parent) {
     Text1->setObjectName("Text1");
     Text1->setFrame(false);
     Text1->setAlignment(Qt::AlignCenter);
-    UpDown1 = new UpDownArrows(this);
+    UpDown1 = new UCUpDown(this, UCUpDown::Look::Vertical);
     UpDown1->setObjectName("UpDown1");
-    connect(UpDown1, &UpDownArrows::changed, this, &UCTextUpDown::UpDown1_Change);
+    connect(UpDown1, &UCUpDown::UpDownClick, this, &UCTextUpDown::UpDown1_UpDownClick);
 }
 
 void UCTextUpDown::Initialize(const QString& tcaption, uint32_t tBackColor, uint32_t tForeColor,
                               int16_t tfDecimal, int16_t tEnable, int16_t tUpDownMin, int16_t tUpDownMax,
                               int16_t tUpDownVal, int tHeight, int tWidth) {
     m_decimal = tfDecimal;
-    m_setting = 0;
-    UpDown1->Min = tUpDownMin;
-    UpDown1->Max = tUpDownMax;
+    UpDown1->SetRange(tUpDownMin, tUpDownMax, UpDown1->UpDownVal);
     m_foreColor = tForeColor;
     resize(twips(tWidth), twips(tHeight));
     layoutChildren();
@@ -114,11 +62,9 @@ void UCTextUpDown::Initialize(const QString& tcaption, uint32_t tBackColor, uint
 }
 
 void UCTextUpDown::SetValues(const QString& tcaption, int16_t value) {
-    const int16_t clamped = std::clamp(value, UpDown1->Min, UpDown1->Max);
-    m_setting = -1;
-    UpDown1->setValue(clamped);
-    m_setting = 0;
-    MyVal = UpDown1->value();
+    // The arrows raise nothing for a value set here: only the user's steps are reported.
+    UpDown1->SetValueClamped(value);
+    MyVal = UpDown1->UpDownVal;
     Text1->setText(tcaption);
     MyText = tcaption;
 }
@@ -129,10 +75,9 @@ void UCTextUpDown::eEnabled(int16_t tEnable) {
     setTextColor(tEnable != 0 ? m_foreColor : kDisabledTextColor);
 }
 
-void UCTextUpDown::UpDown1_Change() {
-    if (m_setting == -1) return;
-    emit KeyUpDown(UpDown1->value());
-    MyVal = UpDown1->value();
+void UCTextUpDown::UpDown1_UpDownClick() {
+    emit KeyUpDown(UpDown1->UpDownVal);
+    MyVal = UpDown1->UpDownVal;
 }
 
 void UCTextUpDown::Text1_KeyPress(int16_t& keyAscii) {

@@ -7,30 +7,7 @@
 namespace platform {
 
 class Shape;
-
-// The up/down arrows of a numeric box: a value in Min..Max, the upper half steps up, the
-// lower half steps down. changed() comes only from a click, never from setValue().
-class UpDownArrows : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpDownArrows(QWidget* parent = nullptr);
-    int16_t Min = 0;
-    int16_t Max = 100;
-    int16_t value() const { return m_value; }
-    void setValue(int16_t value);  // clamped, raises nothing
-    void stepUp();                 // as a click on the upper arrow
-    void stepDown();
-
-signals:
-    void changed();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    int16_t m_value = 0;
-};
+class UCUpDown;
 
 class UCTextUpDown;
 
@@ -56,7 +33,7 @@ public:
     explicit UCTextUpDown(QWidget* parent = nullptr);
 
     UCTextBox* Text1 = nullptr;
-    UpDownArrows* UpDown1 = nullptr;
+    UCUpDown* UpDown1 = nullptr;  // the arrows, in the stepper's vertical look
     Shape* Shape1 = nullptr;
 
     QString MyText;     // the text last set by SetValues
@@ -72,7 +49,7 @@ public:
 
     // Key press of Text1 with its character code; the code comes back 0 when the key is dropped.
     void Text1_KeyPress(int16_t& keyAscii);
-    void UpDown1_Change();
+    void UpDown1_UpDownClick();
 
     static constexpr uint32_t kDisabledTextColor = 0x808080;
     static constexpr uint32_t kFrameColor = 0x848182;
@@ -89,7 +66,6 @@ private:
     void layoutChildren();
     void setTextColor(uint32_t bgr);
     int16_t m_decimal = 0;
-    int16_t m_setting = 0;
     uint32_t m_foreColor = 0xFFFFFF;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QSignalSpy>
@@ -22,7 +23,7 @@ protected:
 TEST_F(TextUpDown, SetValuesClampsTheValueAndShowsTheTextUnchanged) {
     QSignalSpy arrows(&box, &UCTextUpDown::KeyUpDown);
     box.SetValues("-30", 150);
-    EXPECT_EQ(box.UpDown1->value(), 99);
+    EXPECT_EQ(box.UpDown1->UpDownVal, 99);
     EXPECT_EQ(box.MyVal, 99);
     EXPECT_EQ(box.Text1->text(), "-30");
     EXPECT_EQ(box.MyText, "-30");

@@ -44,13 +44,13 @@ TEST_F(SatWindows, FirEnableButtonsToggleTheirOwnBitOnTheUnitAndItsLinkedUnits) 
 
     QTest::mouseClick(window->UCBtnFirEn[2], Qt::LeftButton);
     EXPECT_EQ(images.SatParams[1][437], 0x03);  // HIGH off, LOW as it was
-    EXPECT_EQ(window->UCBtnFirEn[2]->caption(), "OFF");
-    EXPECT_EQ(window->UCBtnFirEn[2]->status(), 0);
+    EXPECT_EQ(window->UCBtnFirEn[2]->MyCaption, "OFF");
+    EXPECT_EQ(window->UCBtnFirEn[2]->myStatus, 0);
     EXPECT_EQ(images.SatParams[2][437], 0x03);
     EXPECT_EQ(images.SatParams[3][437], 0x01);
     QTest::mouseClick(window->UCBtnFirEn[2], Qt::LeftButton);
     EXPECT_EQ(images.SatParams[1][437], 0x01);
-    EXPECT_EQ(window->UCBtnFirEn[2]->caption(), "ON");
+    EXPECT_EQ(window->UCBtnFirEn[2]->MyCaption, "ON");
     using Frames = std::vector<std::array<uint8_t, 3>>;
     EXPECT_EQ(firFrames(sim(1)), (Frames{{1, 1, 1}, {1, 1, 0}}));
     EXPECT_EQ(firFrames(sim(2)), (Frames{{1, 1, 1}, {1, 1, 0}}));
@@ -61,7 +61,7 @@ TEST_F(SatWindows, FirEnableButtonsToggleTheirOwnBitOnTheUnitAndItsLinkedUnits) 
     for (int16_t d : {1, 2, 3}) sim(d).clearReceived();
     QTest::mouseClick(window->UCBtnFirEn[1], Qt::LeftButton);
     EXPECT_EQ(images.SatParams[1][290], 0x02);
-    EXPECT_EQ(window->UCBtnFirEn[1]->caption(), "OFF");
+    EXPECT_EQ(window->UCBtnFirEn[1]->MyCaption, "OFF");
     EXPECT_EQ(firFrames(sim(1)), (Frames{{0, 1, 1}}));
     EXPECT_EQ(firFrames(sim(2)), (Frames{{0, 1, 1}}));
     EXPECT_EQ(firFrames(sim(3)), (Frames{{0, 1, 1}}));

@@ -13,7 +13,7 @@
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QApplication>
@@ -210,8 +210,9 @@ TEST_F(DynamicsControls, NoiseGeneratorSwitchesTypesAndLevels) {
     QTest::mouseClick(window->LabelOptionNoiseGenType[1], Qt::LeftButton);
     testsupport::typeInto(window->TextNoiseLev, "-5");
     EXPECT_EQ(window->TextNoiseLev->text(), "-10");
-    EXPECT_EQ(window->UpDownNoiseLev->value(), 40);
-    window->UpDownNoiseLev->stepDown();
+    EXPECT_EQ(window->UpDownNoiseLev->UpDownVal, 40);
+    window->UpDownNoiseLev->Label1_MouseDown(0);
+    window->UpDownNoiseLev->Label1_MouseUp(0);
     EXPECT_EQ(window->TextNoiseLev->text(), "-11");
     EXPECT_EQ(frames(1), (Frames{frame(1, 12, {0, 0, 20}), frame(1, 12, {1, 0, 20}), frame(1, 12, {1, 1, 20}),
                                  frame(1, 12, {1, 1, 40}), frame(1, 12, {1, 1, 39})}));
@@ -276,7 +277,7 @@ TEST_F(DynamicsControls, LinkedOpenWindowsShowTheChangeAndSendOnce) {
     clear();
     testsupport::typeInto(window->TextNoiseLev, "-20");
     EXPECT_EQ(other->TextNoiseLev->text(), "-20");
-    EXPECT_EQ(other->UpDownNoiseLev->value(), 30);
+    EXPECT_EQ(other->UpDownNoiseLev->UpDownVal, 30);
     EXPECT_EQ(frames(2).size(), 1u);
 }
 

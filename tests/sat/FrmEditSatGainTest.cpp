@@ -13,7 +13,7 @@
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QApplication>
@@ -74,7 +74,7 @@ TEST_F(GainControls, TheWindowShowsTheImagesWithoutSending) {
     EXPECT_TRUE(window->TextGainSrc[0]->isEnabled());
     EXPECT_FALSE(window->UpDownGainSrc[1]->isEnabled());  // the second source is not selected
     EXPECT_EQ(window->TextRoomCorrection->text(), "50");
-    EXPECT_EQ(window->UpDownRoomCorrection->value(), 10);
+    EXPECT_EQ(window->UpDownRoomCorrection->UpDownVal, 10);
     EXPECT_FALSE(mutedPicture(window));
     EXPECT_FALSE(lit(window->ShapeCheckPhase[0]));
     EXPECT_TRUE(frames(1).empty());
@@ -227,7 +227,8 @@ TEST_F(GainControls, LoudnessSwitchSlidersAndFields) {
 
 TEST_F(GainControls, SourceGainFieldsAndArrows) {
     testsupport::typeInto(window->TextGainSrc[0], "-10");
-    window->UpDownGainSrc[0]->stepUp();
+    window->UpDownGainSrc[0]->Label1_MouseDown(1);
+    window->UpDownGainSrc[0]->Label1_MouseUp(1);
     EXPECT_EQ(window->TextGainSrc[0]->text(), "-9.8");
     testsupport::typeInto(window->TextGainSrc[0], "3");
     EXPECT_EQ(window->TextGainSrc[0]->text(), "0");
@@ -254,13 +255,14 @@ TEST_F(GainControls, RoomCorrectionStepsOfFive) {
         SCOPED_TRACE(c.typed);
         clear();
         testsupport::typeInto(window->TextRoomCorrection, QString::fromLatin1(c.typed));
-        EXPECT_EQ(window->UpDownRoomCorrection->value(), c.upDown);
+        EXPECT_EQ(window->UpDownRoomCorrection->UpDownVal, c.upDown);
         EXPECT_EQ(window->TextRoomCorrection->text(), QString::number(c.sent));
         EXPECT_EQ(frames(1), (Frames{frame(1, 29, {c.sent})}));
         EXPECT_EQ(frames(2), (Frames{frame(2, 29, {c.sent})}));
     }
     clear();
-    window->UpDownRoomCorrection->stepDown();
+    window->UpDownRoomCorrection->Label1_MouseDown(0);
+    window->UpDownRoomCorrection->Label1_MouseUp(0);
     EXPECT_EQ(frames(1), (Frames{frame(1, 29, {95})}));
     EXPECT_EQ(window->TextRoomCorrection->text(), "95");
     clear();
@@ -286,7 +288,7 @@ TEST_F(GainControls, RoomCorrectionLinksTheSourcesByteToOpenWindows) {
     MES::LinkRoomCorrection_SAT(1);
     EXPECT_EQ(frames(2), (Frames{frame(2, 29, {37})}));
     EXPECT_EQ(params(2)[500], 37);
-    EXPECT_EQ(other->UpDownRoomCorrection->value(), 7);
+    EXPECT_EQ(other->UpDownRoomCorrection->UpDownVal, 7);
     EXPECT_EQ(other->TextRoomCorrection->text(), "35");
     other->InitGUI(2);
     EXPECT_EQ(params(2)[500], 37);

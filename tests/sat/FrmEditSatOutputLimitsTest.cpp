@@ -15,7 +15,7 @@
 #include "editor/transport/ModLinkCopy.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QAction>
@@ -82,7 +82,7 @@ TEST_F(OutputLimits, PagesShowTheImagesWithoutSending) {
     EXPECT_EQ(window->SliderHLim[1]->value(), 1201 - 237);
     EXPECT_FALSE(window->CheckLHLink->isChecked());
     EXPECT_EQ(window->TextDly[1]->text(), "5");
-    EXPECT_EQ(window->UpDownDlyA[1]->value(), 5);
+    EXPECT_EQ(window->UpDownDlyA[1]->UpDownVal, 5);
     params(1)[496] = 1;
     window->SetPageTab(1, 2);
     EXPECT_EQ(window->HLimText[0]->text(), "-3.5");
@@ -338,8 +338,8 @@ TEST_F(OutputLimits, TypedDelaysAreLimitedQuantisedAndRefused) {
         const size_t index = c.page == 0 ? 0 : 1;
         testsupport::typeInto(window->TextDly[index], QString::fromLatin1(c.typed));
         EXPECT_EQ(window->TextDly[index]->text(), c.shown);
-        EXPECT_EQ(window->UpDownDlyA[index]->value(), c.b * 256 + c.c);
-        EXPECT_EQ(window->UpDownDlyF[index]->value(), c.d);
+        EXPECT_EQ(window->UpDownDlyA[index]->UpDownVal, c.b * 256 + c.c);
+        EXPECT_EQ(window->UpDownDlyF[index]->UpDownVal, c.d);
         const uint8_t p1 = c.page == 0 ? 0 : 1, o = c.page == 2 ? 1 : 0;
         EXPECT_EQ(frames(1), Frames{frame(1, 2, {p1, o, c.b, c.c, c.d})});
         EXPECT_EQ(frames(2), Frames{frame(2, 2, {p1, o, c.b, c.c, c.d})});
@@ -360,15 +360,18 @@ TEST_F(OutputLimits, TypedDelaysAreLimitedQuantisedAndRefused) {
 
 TEST_F(OutputLimits, UpDownClicksSendTheWholeDelayOnce) {
     start(0);
-    window->UpDownDlyF[0]->stepUp();
+    window->UpDownDlyF[0]->Label1_MouseDown(1);
+    window->UpDownDlyF[0]->Label1_MouseUp(1);
     EXPECT_EQ(window->TextDly[0]->text(), "10.02");
-    window->UpDownDlyA[0]->stepDown();
+    window->UpDownDlyA[0]->Label1_MouseDown(0);
+    window->UpDownDlyA[0]->Label1_MouseUp(0);
     EXPECT_EQ(window->TextDly[0]->text(), "9.02");
     EXPECT_EQ(frames(1), (Frames{frame(1, 2, {0, 0, 0, 10, 1}), frame(1, 2, {0, 0, 0, 9, 1})}));
     EXPECT_EQ(frames(2), (Frames{frame(2, 2, {0, 0, 0, 10, 1}), frame(2, 2, {0, 0, 0, 9, 1})}));
     window->SetPageTab(1, 2);
     clear();
-    window->UpDownDlyA[1]->stepUp();
+    window->UpDownDlyA[1]->Label1_MouseDown(1);
+    window->UpDownDlyA[1]->Label1_MouseUp(1);
     EXPECT_EQ(frames(1), Frames{frame(1, 2, {1, 1, 0, 8, 0})});
     EXPECT_EQ(params(2)[341], 8);
 }

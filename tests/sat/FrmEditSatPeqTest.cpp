@@ -21,7 +21,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Shape.h"
-#include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <QApplication>
@@ -174,7 +174,8 @@ TEST_F(PeqControls, EveryKindOfEditSendsOneFramePerStepOnEveryPage) {
         EXPECT_EQ(window->TxtEqQ[b]->text(), "1.25");
         expectSent(c.band, c.channel, {{3, 3, 244, 23, 55}});
 
-        window->UDEqQ[b]->stepDown();
+        window->UDEqQ[b]->Label1_MouseDown(0);
+        window->UDEqQ[b]->Label1_MouseUp(0);
         EXPECT_EQ(window->TxtEqQ[b]->text(), "1.2");
         expectSent(c.band, c.channel, {{3, 3, 244, 22, 55}});
 
@@ -328,7 +329,7 @@ TEST_F(PeqControls, ShapesFromTheDeviceOutsideTheMenuAreHeldWhereTheyAreUsed) {
     clear();
     EXPECT_EQ(window->LblEQType[7]->text(), "Ext");
     EXPECT_EQ(window->LblEQType[8]->text(), "Ext");
-    EXPECT_EQ(window->UDEqQ[7]->value(), 100);
+    EXPECT_EQ(window->UDEqQ[7]->UpDownVal, 100);
     QTest::mouseClick(window->LblEQType[7], Qt::LeftButton);
     for (QAction* item : shapeItems()) EXPECT_FALSE(item->isChecked());
     main->ShapeEQ->hide();

@@ -15,6 +15,7 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCTextUpDown.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QFrame>
@@ -147,7 +148,7 @@ TEST_F(XoverControls, TheColumnFollowsTheOutputModeAndShowingItSendsNothing) {
     params(1)[350] = 15;
     show(1, 0);
     EXPECT_FALSE(window->Label1[16]->isHidden());
-    EXPECT_EQ(window->UCComboHpLp[1]->text(), "-40dB NXF");
+    EXPECT_EQ(window->UCComboHpLp[1]->MyCaption, "-40dB NXF");
     EXPECT_EQ(window->Label13[7]->text(), "IIR - HIGH PASS");
     params(1)[350] = 16;
     show(1, 0);
@@ -158,8 +159,8 @@ TEST_F(XoverControls, TheColumnFollowsTheOutputModeAndShowingItSendsNothing) {
     EXPECT_EQ(window->Label13[12]->text(), "FIR - HIGH PASS");
     EXPECT_EQ(window->Label13[8]->text(), "IIR - LOW PASS");
     EXPECT_EQ(window->TextFirFreq->text(), "2000");
-    EXPECT_EQ(window->UCComboWinType->text(), "Hamming");
-    EXPECT_EQ(window->UCComboNtaps->text(), "512");
+    EXPECT_EQ(window->UCComboWinType->MyCaption, "Hamming");
+    EXPECT_EQ(window->UCComboNtaps->MyCaption, "512");
     EXPECT_EQ(window->UCWinAtt->Text1->text(), "-53");
     EXPECT_EQ(window->UCWinAtt->eEnable, 0);
     EXPECT_TRUE(window->Label1[17]->text().startsWith("Latency = "));
@@ -169,10 +170,10 @@ TEST_F(XoverControls, TheColumnFollowsTheOutputModeAndShowingItSendsNothing) {
     setFrequency(1, 347, 349, 25000);
     show(2, 2);
     EXPECT_EQ(window->Label13[7]->text(), "MIR - HIGH PASS");
-    EXPECT_EQ(window->UCComboHpLp[0]->text(), "-60dB NXF");
+    EXPECT_EQ(window->UCComboHpLp[0]->MyCaption, "-60dB NXF");
     EXPECT_EQ(window->TextHpLpF[0]->text(), "25000");
     EXPECT_EQ(freqOf(1, 347, 349), 25000);
-    EXPECT_EQ(window->UCBtnMirMinLatency->caption(), "OFF");
+    EXPECT_EQ(window->UCBtnMirMinLatency->MyCaption, "OFF");
     EXPECT_TRUE(journal(1).empty());
 }
 
@@ -248,7 +249,7 @@ TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {
     EXPECT_EQ(journal(2), load);
     EXPECT_EQ(params(1)[515], 3);
     EXPECT_EQ(params(2)[515], 3);
-    EXPECT_EQ(window->UCComboWinType->text(), "Hanning");
+    EXPECT_EQ(window->UCComboWinType->MyCaption, "Hanning");
     EXPECT_EQ(window->UCWinAtt->Text1->text(), "-43");
     EXPECT_EQ(window->UCWinAtt->eEnable, 0);
 
@@ -263,7 +264,7 @@ TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {
     window->FIRParMenuItemSelected(1);
     EXPECT_EQ(params(1)[470], 1);
     EXPECT_EQ(params(1)[472], 32);
-    EXPECT_EQ(window->UCComboNtaps->text(), "288");
+    EXPECT_EQ(window->UCComboNtaps->MyCaption, "288");
     EXPECT_EQ(journal(1), load);
     EXPECT_EQ(journal(2), load);
     EXPECT_EQ(params(2)[472], 32);
@@ -300,7 +301,7 @@ TEST_F(XoverControls, SlopeMenusByModeAndTheMirPairStaysInOneFamily) {
     EXPECT_TRUE(journal(1).empty());
     window->XoverHpLpMenuItemSelected(3);
     EXPECT_EQ(params(1)[344], 3);
-    EXPECT_EQ(window->UCComboHpLp[0]->text(), "-12dB/oct LR");
+    EXPECT_EQ(window->UCComboHpLp[0]->MyCaption, "-12dB/oct LR");
     EXPECT_EQ(journal(1), Journal{cmd(10, {1, 0, 0, 0, 100, 3})});
     EXPECT_EQ(journal(2), Journal{cmd(10, {1, 0, 0, 0, 100, 3})});
     EXPECT_EQ(params(2)[344], 3);
@@ -325,8 +326,8 @@ TEST_F(XoverControls, SlopeMenusByModeAndTheMirPairStaysInOneFamily) {
         EXPECT_EQ(params(1)[size_t(partner)], c.partnerAfter) << c.code << " " << c.pick;
         EXPECT_EQ(journal(1), mirLoad) << c.code << " " << c.pick;
     }
-    EXPECT_EQ(window->UCComboHpLp[0]->text(), "<-75dB NXF");
-    EXPECT_EQ(window->UCComboHpLp[1]->text(), "<-75dB NXF");
+    EXPECT_EQ(window->UCComboHpLp[0]->MyCaption, "<-75dB NXF");
+    EXPECT_EQ(window->UCComboHpLp[1]->MyCaption, "<-75dB NXF");
 
     // The input page still offers the IIR slopes for the input high pass.
     params(1)[31] = 4;
@@ -369,7 +370,7 @@ TEST_F(XoverControls, OutputModeMenuAndMinimumLatency) {
     clear();
     window->UCBtnMirMinLatency_Click();
     EXPECT_EQ(params(1)[525], 0b11);
-    EXPECT_EQ(window->UCBtnMirMinLatency->caption(), "ON");
+    EXPECT_EQ(window->UCBtnMirMinLatency->MyCaption, "ON");
     const Journal load = Journal{block(730, 10), block(905, 5)} + taps(2, 256) + cmd(17, {1, 1});
     EXPECT_EQ(journal(1), load);
     EXPECT_EQ(journal(2), load);
@@ -494,14 +495,15 @@ TEST_F(XoverControls, EveryModeAndCrossoverParameterReachesTheUnitAndItsLinkedUn
     click(window->UCComboWinType);
     pick(main.FIRParMenu, main.FIRParMenuItem, 1);
     expectFrames(firLoadLow, firLoadLow, "window Kaiser");
-    EXPECT_EQ(window->UCComboWinType->text(), "Kaiser");
+    EXPECT_EQ(window->UCComboWinType->MyCaption, "Kaiser");
     clearAll();
     click(window->UCComboNtaps);
     pick(main.FIRParMenu, main.FIRParMenuItem, 0);
     expectFrames(firLoadLow, firLoadLow, "256 taps");
-    EXPECT_EQ(window->UCComboNtaps->text(), "256");
+    EXPECT_EQ(window->UCComboNtaps->MyCaption, "256");
     clearAll();
-    window->UCWinAtt->UpDown1->stepUp();
+    window->UCWinAtt->UpDown1->Label1_MouseDown(1);
+    window->UCWinAtt->UpDown1->Label1_MouseUp(1);
     expectFrames(firLoadLow, firLoadLow, "attenuation arrow");
     EXPECT_EQ(window->UCWinAtt->Text1->text(), "-79");
     clearAll();

@@ -345,9 +345,9 @@ TEST_F(XoverModeWindowTest, AMirOfTwoBypassesIsFlatWithoutLatency) {
     params(1)[521] = params(1)[523] = 0;
     FrmOutXoverMode& w = load(1, 1);
     EXPECT_EQ(w.Label1[19]->text(), QStringLiteral("Latency = 0 ms"));
-    EXPECT_EQ(w.UCComboXoverMode->text(), QStringLiteral("XOVER MIR"));
+    EXPECT_EQ(w.UCComboXoverMode->MyCaption, QStringLiteral("XOVER MIR"));
     EXPECT_EQ(w.Label13[7]->text(), QStringLiteral("MIR - HIGH PASS"));
-    EXPECT_EQ(w.UCComboHpLp[0]->text(), QStringLiteral("Bypass"));
+    EXPECT_EQ(w.UCComboHpLp[0]->MyCaption, QStringLiteral("Bypass"));
     EXPECT_EQ(w.CheckModeLatency->text(), QStringLiteral("Remove MIR latency"));
     w.OptionGraph_Click(2);
     for (float v : XC::state().outputs[0].GroupDelayCurves) ASSERT_NEAR(v, 0.0, 1e-3);
@@ -367,7 +367,7 @@ TEST_F(XoverModeWindowTest, PagesOfTheModesAndOutputs) {
     configure(1, 1);
     FrmOutXoverMode& w = load(1, 2);
     EXPECT_EQ(w.CurrentOut, 2);
-    EXPECT_EQ(w.UCComboXoverMode->text(), QStringLiteral("XOVER FIR + LP"));
+    EXPECT_EQ(w.UCComboXoverMode->MyCaption, QStringLiteral("XOVER FIR + LP"));
     EXPECT_FALSE(w.FrameHpLp[1]->isHidden());
     EXPECT_EQ(topTwips(w.FrameHpLp[1]), 1965);
     EXPECT_FALSE(w.FrameHpLp[3]->isHidden());
@@ -376,14 +376,14 @@ TEST_F(XoverModeWindowTest, PagesOfTheModesAndOutputs) {
     EXPECT_TRUE(w.FrameHpLp[0]->isHidden());
     EXPECT_TRUE(w.FrameParam[0]->isHidden());
     EXPECT_TRUE(w.FrameParam[10]->isHidden());
-    EXPECT_EQ(w.UCComboNtaps->text(), QStringLiteral("256"));
-    EXPECT_EQ(w.UCComboWinType->text(), QStringLiteral("Kaiser"));
+    EXPECT_EQ(w.UCComboNtaps->MyCaption, QStringLiteral("256"));
+    EXPECT_EQ(w.UCComboWinType->MyCaption, QStringLiteral("Kaiser"));
     EXPECT_EQ(w.TextFirFreq->text(), QStringLiteral("1000"));
     EXPECT_EQ(w.UCWinAtt->MyText, QStringLiteral("-61"));
     // Switching to LOW: the FIR frame goes below the IIR high pass.
     w.UCBtnWay_ButtonClick(0);
     EXPECT_EQ(w.CurrentOut, 1);
-    EXPECT_EQ(w.UCComboXoverMode->text(), QStringLiteral("XOVER FIR + HP"));
+    EXPECT_EQ(w.UCComboXoverMode->MyCaption, QStringLiteral("XOVER FIR + HP"));
     EXPECT_EQ(topTwips(w.FrameHpLp[0]), 450);
     EXPECT_EQ(topTwips(w.FrameHpLp[3]), 1530);
     EXPECT_EQ(w.Label13[12]->text(), QStringLiteral("FIR - LOW PASS"));
@@ -397,30 +397,30 @@ TEST_F(XoverModeWindowTest, PagesOfTheModesAndOutputs) {
     EXPECT_TRUE(w0.FrameHpLp[0]->isHidden());
     EXPECT_FALSE(w0.FrameHpLp[5]->isHidden());
     EXPECT_EQ(topTwips(w0.FrameHpLp[5]), 900);
-    EXPECT_EQ(w0.UCComboHpLp[1]->text(), QStringLiteral("-40dB NXF"));
+    EXPECT_EQ(w0.UCComboHpLp[1]->MyCaption, QStringLiteral("-40dB NXF"));
     EXPECT_EQ(w0.TextHpLpF[1]->text(), QStringLiteral("1000"));
     EXPECT_FALSE(w0.FrameParam[0]->isHidden());
-    EXPECT_EQ(w0.UCBtnFirEn[2]->caption(), QStringLiteral("ON"));
-    EXPECT_EQ(w0.UCComboXoverMode->text(), QStringLiteral("FIR + XOVER IIR"));
+    EXPECT_EQ(w0.UCBtnFirEn[2]->MyCaption, QStringLiteral("ON"));
+    EXPECT_EQ(w0.UCComboXoverMode->MyCaption, QStringLiteral("FIR + XOVER IIR"));
     expectNothingSent();
 }
 
 TEST_F(XoverModeWindowTest, OutputSelectorBridgedOutputsAndKindSevenCaptions) {
     configure(1, 0);
     FrmOutXoverMode& w = load(1, 1);
-    EXPECT_EQ(w.UCBtnWay[0]->caption(), QStringLiteral("LOW"));
-    EXPECT_EQ(w.UCBtnWay[0]->status(), 1);
+    EXPECT_EQ(w.UCBtnWay[0]->MyCaption, QStringLiteral("LOW"));
+    EXPECT_EQ(w.UCBtnWay[0]->myStatus, 1);
     w.UCBtnWay_ButtonClick(1);
     EXPECT_EQ(w.CurrentOut, 2);
-    EXPECT_EQ(w.UCBtnWay[1]->status(), 1);
-    EXPECT_EQ(w.UCBtnWay[0]->status(), 0);
+    EXPECT_EQ(w.UCBtnWay[1]->myStatus, 1);
+    EXPECT_EQ(w.UCBtnWay[0]->myStatus, 0);
     delete m_window;
 
     // Bridged: output 1 only, even from the HIGH page; no switches.
     info(1)[261] = 1;
     FrmOutXoverMode& b = load(1, 2);
     EXPECT_EQ(b.CurrentOut, 1);
-    EXPECT_EQ(b.UCBtnWay[0]->caption(), QStringLiteral("OUTPUT"));
+    EXPECT_EQ(b.UCBtnWay[0]->MyCaption, QStringLiteral("OUTPUT"));
     EXPECT_TRUE(b.UCBtnWay[1]->isHidden());
     EXPECT_TRUE(b.UCBtnView[0]->isHidden());
     EXPECT_TRUE(b.UCBtnView[1]->isHidden());
@@ -432,9 +432,9 @@ TEST_F(XoverModeWindowTest, OutputSelectorBridgedOutputsAndKindSevenCaptions) {
     Devices::record(2).Kind = 7;
     configure(2, 0);
     FrmOutXoverMode& k7 = load(2, 1);
-    EXPECT_EQ(k7.UCBtnWay[0]->caption(), QStringLiteral("OUT-1"));
-    EXPECT_EQ(k7.UCBtnWay[1]->caption(), QStringLiteral("OUT-2"));
-    EXPECT_EQ(k7.UCBtnView[1]->caption(), QStringLiteral("VIEW OUT-2"));
+    EXPECT_EQ(k7.UCBtnWay[0]->MyCaption, QStringLiteral("OUT-1"));
+    EXPECT_EQ(k7.UCBtnWay[1]->MyCaption, QStringLiteral("OUT-2"));
+    EXPECT_EQ(k7.UCBtnView[1]->MyCaption, QStringLiteral("VIEW OUT-2"));
     expectNothingSent();
 }
 
@@ -473,7 +473,7 @@ TEST_F(XoverModeWindowTest, ViewPopupsCheckTheCurrentEntryAndIgnoreItsRepetition
     w.FIRParMenuItem[1]->trigger();
     EXPECT_EQ(w.view.PhaseUnwrapped, 1);
     EXPECT_FALSE(w.UCComboZoomY->isHidden());
-    EXPECT_EQ(w.UCComboModePhase->text(), QStringLiteral("Unwrapped"));
+    EXPECT_EQ(w.UCComboModePhase->MyCaption, QStringLiteral("Unwrapped"));
 
     w.UCComboZoomY_Click();
     EXPECT_EQ(w.PopupOwnerCode, 31);
@@ -655,7 +655,7 @@ TEST_F(XoverModeEditing, AModePickSwitchesTheUnitAndItsLinkedUnitThenShowsTheNew
     EXPECT_EQ(journal(2), (Journal{block(728, 12), block(854, 4), block(887, 14), block(854, 4), block(887, 14)} +
                               taps(1, 512) + Journal{block(822, 16)} + taps(2, 512) +
                               Journal{block(838, 16), cmd(31, {0, 1})}));
-    EXPECT_EQ(w.UCComboXoverMode->text(), QStringLiteral("XOVER FIR + HP"));
+    EXPECT_EQ(w.UCComboXoverMode->MyCaption, QStringLiteral("XOVER FIR + HP"));
     EXPECT_FALSE(w.FrameHpLp[3]->isHidden());
     EXPECT_EQ(w.Label1[17]->text(), ModEditSat::latencyCaption(ModEditSat::firLatencyMs(1, 1)));
     EXPECT_NE(w.Label1[17]->text(), QStringLiteral("Latency = 0 ms"));
@@ -665,7 +665,7 @@ TEST_F(XoverModeEditing, AModePickSwitchesTheUnitAndItsLinkedUnitThenShowsTheNew
     w.XoverOutModeMenuItemSelected(0);
     EXPECT_EQ(journal(1), (taps(1, 512) + Journal{block(822, 16)} + taps(2, 512) + Journal{block(838, 16), cmd(31, {0, 0})}));
     EXPECT_EQ(FT::state().FirNames[1][2], QStringLiteral("FLAT"));
-    EXPECT_EQ(w.UCBtnFirEn[2]->caption(), QStringLiteral("ON"));
+    EXPECT_EQ(w.UCBtnFirEn[2]->MyCaption, QStringLiteral("ON"));
 }
 
 TEST_F(XoverModeEditing, FrequencyEntriesAreHeldToTheirRangeAndSentWithTheirLinks) {
@@ -711,7 +711,7 @@ TEST_F(XoverModeEditing, FrequencyEntriesAreHeldToTheirRangeAndSentWithTheirLink
     sim(2).clearReceived();
     w.UCBtnFirEn_ButtonClick(2);
     EXPECT_EQ(params(1)[437], 0x02);
-    EXPECT_EQ(w.UCBtnFirEn[2]->caption(), QStringLiteral("OFF"));
+    EXPECT_EQ(w.UCBtnFirEn[2]->MyCaption, QStringLiteral("OFF"));
     EXPECT_EQ(journal(1), (Journal{cmd(13, {1, 1, 1})}));
     EXPECT_EQ(params(2)[437], 0x02);
 }
@@ -744,7 +744,7 @@ TEST_F(XoverModeEditing, FirCrossoverParametersDesignSendAndLoadOnBothUnits) {
     w.FIRParMenuItem[8]->trigger();
     EXPECT_EQ(params(1)[470], 2);
     EXPECT_EQ(params(1)[472], 0);
-    EXPECT_EQ(w.UCComboNtaps->text(), QStringLiteral("512"));
+    EXPECT_EQ(w.UCComboNtaps->MyCaption, QStringLiteral("512"));
     EXPECT_EQ(journal(1), fir);
 
     sim(1).clearReceived();
@@ -778,7 +778,7 @@ TEST_F(XoverModeEditing, MirSlopesKeepOneFamilyAndMinimumLatencyReloads) {
     w.XoverHpLpMenuItem[15]->trigger();  // "-40dB NXF" beside an LR-24 low pass
     EXPECT_EQ(params(1)[521], 15);
     EXPECT_EQ(params(1)[523], 15);
-    EXPECT_EQ(w.UCComboHpLp[1]->text(), QStringLiteral("-40dB NXF"));
+    EXPECT_EQ(w.UCComboHpLp[1]->MyCaption, QStringLiteral("-40dB NXF"));
     EXPECT_EQ(journal(1), mir);
     EXPECT_EQ(journal(2), mir);
     EXPECT_EQ(params(2)[523], 15);
@@ -795,7 +795,7 @@ TEST_F(XoverModeEditing, MirSlopesKeepOneFamilyAndMinimumLatencyReloads) {
     sim(1).clearReceived();
     w.UCBtnMirMinLatency_ButtonClick();
     EXPECT_EQ(params(1)[525], 0x01);
-    EXPECT_EQ(w.UCBtnMirMinLatency->caption(), QStringLiteral("ON"));
+    EXPECT_EQ(w.UCBtnMirMinLatency->MyCaption, QStringLiteral("ON"));
     EXPECT_EQ(journal(1), mir);
     EXPECT_EQ(w.Label1[19]->text(), ModEditSat::latencyCaption(ModEditSat::mirLatencyMs(1, 1)));
 }

@@ -102,7 +102,7 @@ TEST_F(ZazButton, WritesTheStartFileAndStartsTheProgramWithTwoArguments) {
     EXPECT_EQ(folder.arguments(), (QStringList{"2", "3", QString::number(kPort)}));
     EXPECT_EQ(globals().LinkDeviceIndex, 3);
     EXPECT_EQ(globals().ZazKind, 3);
-    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
+    EXPECT_EQ(window->UCBtnZAZ->myStatus, 1);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(sim(3).received().empty());
 
@@ -197,7 +197,7 @@ TEST_F(ZazButton, OldFirmwareAndARunningProgramAreRefused) {
                       "Detect an old version, please update the firmware with release >= v0.2.9 to use the ZUNFELD");
             EXPECT_EQ(boxes.shown()[0].title, "Can't open");
             EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
-            EXPECT_EQ(window->UCBtnZAZ->status(), 0);
+            EXPECT_EQ(window->UCBtnZAZ->myStatus, 0);
         }
     }
 
@@ -230,7 +230,7 @@ TEST_F(ZazButton, AMissingProgramIsReportedAndLeavesNoStartFile) {
     window->UCBtnZAZ_Click();
     EXPECT_EQ(boxes.shown().size(), 1u);
     EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
-    EXPECT_EQ(window->UCBtnZAZ->status(), 0);
+    EXPECT_EQ(window->UCBtnZAZ->myStatus, 0);
     EXPECT_EQ(globals().LinkDeviceIndex, 0);
 }
 
@@ -247,7 +247,7 @@ TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
     // Starting: the hourglass on the button and the window until the program connects.
     window->UCBtnZAZ_Click();
     ASSERT_EQ(folder.arguments().value(1), "3");
-    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
+    EXPECT_EQ(window->UCBtnZAZ->myStatus, 1);
     EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(window->cursor().shape(), Qt::WaitCursor);
 
@@ -266,8 +266,8 @@ TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
     EXPECT_EQ(globals().ZazKind, 3);
     EXPECT_EQ(outside.LinkClientState[3], 1);
     // Running: the button's own pointer, the window's default one.
-    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
-    EXPECT_EQ(window->UCBtnZAZ->caption(), "ZAZ");
+    EXPECT_EQ(window->UCBtnZAZ->myStatus, 1);
+    EXPECT_EQ(window->UCBtnZAZ->MyCaption, "ZAZ");
     EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 
@@ -276,7 +276,7 @@ TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
     QFile::remove(folder.bin("bin.ini"));  // the stand-in does not take it as the program does
     for (FrmEditSat* w : {window, other}) w->UCBtnZAZ_Click();
     EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
-    EXPECT_EQ(other->UCBtnZAZ->status(), 0);
+    EXPECT_EQ(other->UCBtnZAZ->myStatus, 0);
     EXPECT_TRUE(boxes.shown().empty());
 
     // The program goes: idle look, the pointers as they were, and the button starts again.
@@ -285,12 +285,12 @@ TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
     EXPECT_EQ(globals().LinkDeviceIndex, 0);
     EXPECT_EQ(globals().ZazKind, 3);
     EXPECT_EQ(outside.LinkClientState[3], 0);
-    EXPECT_EQ(window->UCBtnZAZ->status(), 0);
-    EXPECT_EQ(window->UCBtnZAZ->caption(), "ZAZ");
+    EXPECT_EQ(window->UCBtnZAZ->myStatus, 0);
+    EXPECT_EQ(window->UCBtnZAZ->MyCaption, "ZAZ");
     EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
     window->UCBtnZAZ_Click();
     EXPECT_EQ(folder.arguments().value(1), "3");
-    EXPECT_EQ(window->UCBtnZAZ->status(), 1);
+    EXPECT_EQ(window->UCBtnZAZ->myStatus, 1);
     OutsideObjects::reset();
 }
 
@@ -318,7 +318,7 @@ TEST_F(ZazButton, AStartedProgramHoldsTheButtonUntilItEndsUnconnected) {
     QTRY_VERIFY_WITH_TIMEOUT(!ZazStart::ProgramStarting(), 5000);
     EXPECT_EQ(globals().LinkDeviceIndex, 0);
     EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
-    EXPECT_EQ(window->UCBtnZAZ->status(), 0);
+    EXPECT_EQ(window->UCBtnZAZ->myStatus, 0);
     EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(boxes.shown().empty());

@@ -3,12 +3,17 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCComboLabel.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 #include "zaz/widgets/ModZAZWheelMouse.h"
 #include "zaz/widgets/UCVerticalPic.h"
 #include "zaz/widgets/UCvScroll.h"
 
 #include <QCloseEvent>
+#include <QStringList>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -57,10 +62,11 @@ WidgetHost::WidgetHost() {
     palette.setColor(QPalette::Window, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
-    setTwipsGeometry(this, QRectF(0, 0, 13200, kPageHeight));
+    setTwipsGeometry(this, QRectF(0, 0, 18750, kPageHeight));
     buildColumn(Measure, 0, 3);
     buildColumn(Calculate, 4400, 6);
     buildColumn(Listen, 8800, 2);
+    buildControls(13350);
     m_tables = std::make_unique<zaz::ParamColumns>(column(Calculate).frames, column(Measure).frames,
                                                    column(Listen).frames);
 }
@@ -136,6 +142,98 @@ void WidgetHost::buildColumn(Column c, int pageLeftTwips, int panelCount) {
         hc.selectedTab = index;
         for (size_t t = 0; t < hc.tabs.size(); ++t) hc.tabs[t]->SelectPic(int(t) == index);
     };
+}
+
+void WidgetHost::buildControls(int leftTwips) {
+    auto* area = colouredFrame(this, 0x181818);
+    setTwipsGeometry(area, QRectF(leftTwips, 0, 18750 - leftTwips, kPageHeight));
+    double top = 60;
+    const auto place = [&top](QWidget* w, double left) {
+        platform::setTwipsLeft(w, left);
+        platform::setTwipsTop(w, top);
+        top += platform::twipsGeometry(w).height() + 45;
+    };
+    struct ButtonSetUp {
+        QString name, caption;
+        int16_t fontSize;
+        uint32_t back;
+        float width, height;
+        int16_t status;
+        bool enabled;
+    };
+    std::vector<ButtonSetUp> buttonSetUps;
+    const QStringList pages{"INTRO", "MEASURE", "ZAZ", "LISTEN"};
+    for (int i = 0; i < 4; ++i)
+        buttonSetUps.push_back({QStringLiteral("UCBtnSelPage(%1)").arg(i), pages[i], 10, 0x181818, 1185, 465, int16_t(i == 0), true});
+    for (int i = 0; i < 4; ++i)
+        buttonSetUps.push_back({QStringLiteral("UCBtnAsio(%1)").arg(i), QStringLiteral("ASIO %1").arg(i), 10, 0x181818,
+                                i < 2 ? 1455.f : 1065.f, 315, 0, i != 3});
+    for (int i = 0; i < 2; ++i)
+        buttonSetUps.push_back({QStringLiteral("UCBtnCtrlPnl(%1)").arg(i), QStringLiteral("PANEL"), 10, 0x181818, 945, 285, 0, true});
+    for (int i = 0; i < 6; ++i)
+        buttonSetUps.push_back({QStringLiteral("UCBtnSession(%1)").arg(i), QStringLiteral("SESSION %1").arg(i), 10, 0x181818,
+                                1065, 315, 0, true});
+    buttonSetUps.push_back({QStringLiteral("UCBtnByp(0)"), QStringLiteral("IIR"), 10, 0x181818, 1065, 315, 0, true});
+    buttonSetUps.push_back({QStringLiteral("UCBtnByp(1)"), QStringLiteral("FIR"), 10, 0x181818, 1065, 315, 0, true});
+    buttonSetUps.push_back({QStringLiteral("UCLabelAutotIrCutWin"), QStringLiteral("AUTO"), 8, 0x181818, 1095, 285, 0, true});
+    for (const char* name : {"UCLabelSaveTarget", "UCLabelSavePost", "UCLabelShow(0)", "UCLabelShow(1)", "UCLabelAutoFreq(0)",
+                             "UCLabelAutoFreq(1)"})
+        buttonSetUps.push_back({QString::fromLatin1(name), QStringLiteral("OFF"), 8, 0x202020, 1095, 285, 0, true});
+    for (const ButtonSetUp& b : buttonSetUps) {
+        auto* button = new platform::UCButton(area);
+        button->setObjectName(b.name);
+        button->Initialize(b.caption, b.fontSize, QString(), b.status, b.back, 0x000000, b.enabled, b.height, b.width);
+        buttons[b.name] = button;
+    }
+    for (int i = 0; i < 4; ++i) {
+        platform::UCButton* page = buttons[QStringLiteral("UCBtnSelPage(%1)").arg(i)];
+        QObject::connect(page, &platform::UCButton::Click, this, [this, i] {
+            for (int p = 0; p < 4; ++p) {
+                platform::UCButton* b = buttons[QStringLiteral("UCBtnSelPage(%1)").arg(p)];
+                b->eStatus(p == i ? 1 : 0, b->MyCaption);
+            }
+        });
+    }
+
+    struct ComboSetUp { QString name; bool label; int16_t fontSize; uint32_t back; float width, height; int16_t center; bool enabled; QString caption; };
+    std::vector<ComboSetUp> comboSetUps{{QStringLiteral("UCComboZAZMode"), false, 11, 0x000000, 3735, 435, 0, true, QStringLiteral("FIR + IIR")}};
+    for (int i = 0; i < 6; ++i)
+        comboSetUps.push_back({QStringLiteral("UCComboAsio(%1)").arg(i), false, 10, 0x181818, 3285, 345, 1, i == 0 || i == 3, QStringLiteral("ASIO %1").arg(i)});
+    comboSetUps.push_back({QStringLiteral("UCComboSession"), false, 10, 0x181818, 2265, 345, 1, true, QStringLiteral("Session")});
+    comboSetUps.push_back({QStringLiteral("UCLabelFileList"), false, 10, 0x202020, 3210, 315, -1, true, QString()});
+    comboSetUps.push_back({QStringLiteral("UCLabelFileListPPeq"), false, 10, 0x202020, 3210, 315, -1, true, QString()});
+    comboSetUps.push_back({QStringLiteral("UCComboLabelSession"), true, 10, 0x181818, 2220, 315, -1, true, QStringLiteral("Living room")});
+    comboSetUps.push_back({QStringLiteral("UCComboLabelChannel"), true, 10, 0x202020, 1920, 315, -1, false, QStringLiteral("IN.A")});
+    comboSetUps.push_back({QStringLiteral("UCComboLabelIIRMax"), true, 10, 0x202020, 1920, 315, -1, false, QStringLiteral("30 PEQ")});
+    comboSetUps.push_back({QStringLiteral("UCComboLabelFIRMax"), true, 10, 0x202020, 1920, 315, -1, false, QStringLiteral("512 Taps")});
+    for (const ComboSetUp& c : comboSetUps) {
+        platform::ComboFace* face = nullptr;
+        if (c.label) {
+            face = new platform::UCComboLabel(area);
+        } else {
+            face = new platform::UCCombo(area);
+        }
+        face->setObjectName(c.name);
+        face->Initialize(c.caption, c.fontSize, QString(), c.back, 0xC0C0C0, c.enabled, c.height, c.width);
+        if (!c.label && c.center >= 0) static_cast<platform::UCCombo*>(face)->Center(c.center);
+        QObject::connect(face, &platform::ComboFace::Click, this, [this, name = c.name] { comboClicked = name; });
+        combos[c.name] = face;
+    }
+
+    struct StepperSetUp { const char* name; int16_t min, max, value; };
+    for (const StepperSetUp& s : {StepperSetUp{"UCUpDownBoost", 0, 30, 0}, StepperSetUp{"UCUpDownnFilterIIR", 1, 50, 1},
+                                  StepperSetUp{"UCUpDownTargetLevel", 0, 200, 0}, StepperSetUp{"UCUpDownTaper", 0, 20, 0}}) {
+        auto* stepper = new platform::UCUpDown(area);
+        stepper->setObjectName(QString::fromLatin1(s.name));
+        stepper->Inizialize(s.min, s.max, s.value, true, 285, 255);
+        steppers[QString::fromLatin1(s.name)] = stepper;
+    }
+
+    // Two columns of controls: buttons, then the combos and steppers.
+    for (const ButtonSetUp& b : buttonSetUps) place(buttons[b.name], 60);
+    top = 60;
+    for (const ComboSetUp& c : comboSetUps) place(combos[c.name], 1600);
+    for (auto& [name, stepper] : steppers) place(stepper, 1600);
 }
 
 void WidgetHost::registerPanels() {

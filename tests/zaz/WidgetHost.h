@@ -2,13 +2,18 @@
 #include "zaz/widgets/ParamColumns.h"
 
 #include <QWidget>
+#include <QString>
 #include <array>
+#include <map>
 #include <memory>
 #include <vector>
 
 namespace platform {
 class ClickableLabel;
-}
+class ComboFace;
+class UCButton;
+class UCUpDown;
+}  // namespace platform
 
 namespace zaz {
 class UCVerticalPic;
@@ -46,6 +51,13 @@ public:
     void refresh(Column c);
     void togglePanel(Column c, int16_t n);  // a click on the panel's open picture
 
+    // The main window's buttons, combos, caption boxes and steppers, set up as it sets them up;
+    // a page button selects its page's look.
+    std::map<QString, platform::UCButton*> buttons;
+    std::map<QString, platform::ComboFace*> combos;
+    std::map<QString, platform::UCUpDown*> steppers;
+    QString comboClicked;
+
     // Scrolls the column under the pointer by two positions, as the main window's hook does.
     void MouseWheel(int32_t keys, int32_t delta, int32_t x, int32_t y);
     struct WheelCall { int32_t keys, delta, x, y; };
@@ -57,6 +69,7 @@ protected:
 
 private:
     void buildColumn(Column c, int pageLeftTwips, int panelCount);
+    void buildControls(int leftTwips);
     std::array<HostColumn, 3> m_columns;
     std::unique_ptr<zaz::ParamColumns> m_tables;
 };

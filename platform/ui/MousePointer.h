@@ -1,0 +1,17 @@
+#pragma once
+#include <QWidget>
+#include <cstdint>
+
+namespace platform {
+
+// The pointer that a code of the windows' MousePointer property shows over a control: 0 the
+// default arrow, 11 the hourglass, 99 the programs' pointing hand; other codes the arrow.
+inline void setPointerCode(QWidget* widget, int16_t code) {
+    switch (code) {
+    case 99: widget->setCursor(Qt::PointingHandCursor); break;
+    case 11: widget->setCursor(Qt::WaitCursor); break;
+    default: widget->setCursor(Qt::ArrowCursor); break;
+    }
+}
+
+}  // namespace platform
