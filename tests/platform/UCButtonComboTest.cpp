@@ -43,8 +43,8 @@ TEST(Button, AClickRaisesClickOnlyWhileEnabledAndNeverChangesTheLook) {
     EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(button.toolTip(), "tip");
 
-    button.eEnabled(false);
     const QImage enabledLook = button.grab().toImage();
+    button.eEnabled(false);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_FALSE(button.myEnable);
