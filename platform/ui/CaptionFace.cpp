@@ -1,5 +1,6 @@
 #include "platform/ui/CaptionFace.h"
 
+#include "platform/ui/BackColor.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/Units.h"
@@ -24,9 +25,7 @@ CaptionFace::CaptionFace(QWidget* parent, const QString& captionName, bool boldC
 void CaptionFace::setUp(const QString& toolTip, bool enable, uint32_t backColor, uint32_t foreColor, int16_t fontSize) {
     setToolTip(toolTip);
     eEnabled(enable);
-    QPalette back = palette();
-    back.setColor(QPalette::Window, bgrColor(backColor));
-    setPalette(back);
+    setBackColor(this, backColor);
     QPalette text = m_caption->palette();
     text.setColor(QPalette::WindowText, bgrColor(foreColor));
     m_caption->setPalette(text);

@@ -1,5 +1,6 @@
 #include "platform/ui/UCUpDown.h"
 
+#include "platform/ui/BackColor.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
@@ -40,10 +41,7 @@ QPixmap arrowPicture(int index, UCUpDown::Look look) {
 }  // namespace
 
 UCUpDown::UCUpDown(QWidget* parent, Look look) : QWidget(parent), m_look(look) {
-    QPalette back = palette();
-    back.setColor(QPalette::Window, bgrColor(kBackColor));
-    setPalette(back);
-    setAutoFillBackground(true);
+    setBackColor(this, kBackColor);
     for (int i = 0; i < 2; ++i) {
         auto* box = new Shape(this, Shape::Kind::Rectangle);
         box->setObjectName(QStringLiteral("Shape2(%1)").arg(i));
