@@ -2,6 +2,7 @@
 // rule, every command's reply, the tunnel frame by frame at the unit, command 35 and the link's
 // state when either side goes.
 #include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "common/ZazStartFile.h"
 #include "editor/aeqlink/ZazCommands.h"
 #include "editor/aeqlink/ZazLinkServer.h"
@@ -11,6 +12,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/mainwindow/OutsideObjects.h"
+#include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/aeqlink/LinkFixture.h"
 
@@ -209,6 +211,39 @@ TEST_F(LinkServer, TunnelledCommandsReachTheUnitFrameForFrame) {
     EXPECT_EQ(frames[3].params, (std::array<uint8_t, 8>{1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(frames[4].command, 17);
     EXPECT_EQ(frames[4].params, (std::array<uint8_t, 8>{1, 2, 3, 4, 5, 0, 0, 0}));
+}
+
+TEST_F(LinkServer, TunnelledDynamicsAreWhatTheUnitThenHolds) {
+    namespace SP = common::SatParam;
+    struct Field {
+        const char* name;
+        int at;
+        uint8_t value;
+    };
+    // Output 2's limiter (p2 attack, p3 release, p4 threshold); output 1's compressor (data:
+    // section, output, attack, release, threshold, ratio, knee, makeup, automatic bits);
+    // loudness (p2 low, p3 high).
+    const Field fields[] = {
+        {"limiter attack", SP::LimiterAttack + 1, 5},      {"limiter release", SP::LimiterRelease + 1, 6},
+        {"limiter threshold", SP::LimiterThreshold + 1, 7}, {"comp attack", SP::OutputCompAttack, 11},
+        {"comp release", SP::OutputCompRelease, 12},       {"comp threshold", SP::OutputCompThreshold, 13},
+        {"comp ratio", SP::OutputCompRatio, 14},           {"comp knee", SP::OutputCompKnee, 15},
+        {"comp makeup", SP::OutputCompMakeup, 16},         {"comp automatic", SP::OutputAutoCompressor, 3},
+        {"loudness low", SP::LoudnessLow, 40},             {"loudness high", SP::LoudnessHigh, 50},
+    };
+    ASSERT_EQ(ModBlockTransfer::ReadSatParams(D, 0), -1);
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        ASSERT_NE(DeviceImages::state().SatParams[D][size_t(f.at)], f.value) << "the unit already holds it";
+    }
+    ASSERT_TRUE(ask(tunnel(13, deviceFrame(8, {1, 5, 6, 7, 0, 0, 0, 0}))).has_value());
+    ASSERT_TRUE(ask(tunnel(13, deviceFrame(7, {1, 0, 11, 12, 13, 14, 15, 16, 3}))).has_value());
+    ASSERT_TRUE(ask(tunnel(13, deviceFrame(16, {0, 40, 50, 0, 0, 0, 0, 0}))).has_value());
+    ASSERT_EQ(ModBlockTransfer::ReadSatParams(D, 0), -1);
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(DeviceImages::state().SatParams[D][size_t(f.at)], f.value);
+    }
 }
 
 TEST_F(LinkServer, ATunnelToAUnitOffLineSendsNothingAndAnswersZeros) {
