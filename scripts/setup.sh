@@ -9,7 +9,7 @@ packages=(
   librtaudio-dev libjack-jackd2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
-  clang libclang-rt-14-dev
+  clang libclang-rt-dev
 )
 missing=()
 for p in "${packages[@]}"; do
