@@ -14,6 +14,7 @@
 #include "editor/sat/FrmEditSat.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FailureText.h"
 #include "platform/ui/FrmMaxWinOpen.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Units.h"
@@ -22,9 +23,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
-
-#include <exception>
-#include <new>
 
 namespace editor {
 namespace {
@@ -117,12 +115,8 @@ Window* loadWindow(int16_t device, Window* (*create)()) {
         window->Form_Load();
         window->show();
         return window;
-    } catch (const std::bad_alloc&) {
-        failure = QStringLiteral("not enough memory");
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
     } catch (...) {
-        failure = QStringLiteral("an unknown error");
+        failure = platform::currentFailureText();
     }
     if (slot) {
         slot->hide();

@@ -5,6 +5,9 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/groups/FrmSelGroup.h"
+#include "editor/groups/GroupWindows.h"
+#include "editor/groups/ModSelGroup.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
@@ -147,7 +150,7 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
     FIRMenu = makeMenu("Menu FIR", {"Wizard", "Import/View", "Save"}, MenuFIRItem, &MDIFrmMain::MenuFIRItem_Click);
     ShapeEq1 = makeMenu("PEQ FIR", {"Bell", "Hi-Shelving", "Lo-Shelving"}, ShapeEqFilter1, &MDIFrmMain::noRelay);
     LanguageMenu = makeMenu("Language", {"English", "Chinese"}, LanguageMode, &MDIFrmMain::LanguageMode_Click);
-    DeviceListMenu = makeMenu("DeviceListMenu", {"--"}, DeviceListMenuItem, &MDIFrmMain::noRelay);
+    DeviceListMenu = makeMenu("DeviceListMenu", {"--"}, DeviceListMenuItem, &MDIFrmMain::DeviceListMenuItem_Click);
     PresetGroupPEQMenu = makeMenu("PresetGroupPEQMenu", {"--"}, PresetGroupPEQMenuItem, &MDIFrmMain::noRelay);
     SaveGrpEQMenu = makeMenu("SaveGrpEQMenu", {"USER 1", "USER 2", "USER 3"}, SaveGrpEQMenuItem, &MDIFrmMain::noRelay);
     SmoothingMenu = makeMenu("SmoothingMenu", {"OFF", "1", "1/2", "1/3", "1/6", "1/12"}, SmoothingMenuItem,
@@ -273,7 +276,8 @@ QMenu* MDIFrmMain::createPopupMenu() { return nullptr; }
 
 void MDIFrmMain::InitDeviceListMenuItem(int16_t n) {
     if (n == 0) return;
-    while (int(DeviceListMenuItem.size()) <= n) addItem(DeviceListMenu, DeviceListMenuItem, QString(), &MDIFrmMain::noRelay);
+    while (int(DeviceListMenuItem.size()) <= n)
+        addItem(DeviceListMenu, DeviceListMenuItem, QString(), &MDIFrmMain::DeviceListMenuItem_Click);
 }
 
 void MDIFrmMain::InitPresetGroupPEQMenuItem(int16_t n) {
@@ -352,16 +356,20 @@ void MDIFrmMain::ImageAdd_Click() {
 void MDIFrmMain::ImgSearchDev_Click() { FrmSearchModule::RunDeviceSearch(this); }
 
 void MDIFrmMain::ImageButton_Click(int index) {
-    if (index == 2) {
-        bool freeGroup = false;
-        for (const GroupRecord& g : Groups::state().ZelvoGroups) freeGroup = freeGroup || g.InUse == 0;
-        if (!freeGroup) {
-            platform::showMessage("Can't add new group, max Group number reached", "Add Group", platform::Buttons::Ok,
-                                  platform::Icon::Warning);
-        }
+    // Saving and loading projects come with their own windows, not part of this version.
+    if (index != 2) return;
+    if (ModSelGroup::freeGroupSlot() < 0) {
+        platform::showMessage("Can't add new group, max Group number reached", "Add Group", platform::Buttons::Ok,
+                              platform::Icon::Warning);
+        return;
     }
-    // Saving and loading projects and forming groups come with their own windows, not part of this
-    // version.
+    ModSelGroup::state().SelGroupIsNew = -1;
+    platform::FlagScope busy(DeviceLinkOps::commBusy(), -1);
+    GroupWindows::showModalSafely([this] { FrmSelGroup::showModal(this); });
+}
+
+void MDIFrmMain::DeviceListMenuItem_Click(int index) {
+    if (FrmSelGroup* dialog = FrmSelGroup::openInstance()) dialog->SelectedDeviceListMenuItem(int16_t(index));
 }
 
 void MDIFrmMain::ConnectDeviceDialog(int16_t device) {

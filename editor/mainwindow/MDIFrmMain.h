@@ -83,6 +83,8 @@ public:
     void ImageAdd_Click();
     void ImgSearchDev_Click();
     void ImageButton_Click(int index);
+    // A device picked for the open group window's field.
+    void DeviceListMenuItem_Click(int index);
     void ConnectDeviceDialog(int16_t device);
     void TimerUpdGuiGenerale_Timer();
     void TimerVuMeter_Timer();

@@ -21,6 +21,8 @@
 #include "editor/graphs/PhaseFolding.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/groups/ModGroups.h"
+#include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/ConnectSequence.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/EditWindows.h"
@@ -219,6 +221,24 @@ void installEditWindowHooks() {
         popup->popup(globalPos);
     };
 
+    // The group code reaches the main window's device list and the edit windows.
+    auto& groups = ModGroups::hooks();
+    groups.popupDeviceList = [](const std::vector<EditState::PopupItem>& items, QPoint globalPos) {
+        MDIFrmMain* main = mainWindow();
+        if (!main) return;
+        for (size_t i = 0; i < main->DeviceListMenuItem.size(); ++i) {
+            QAction* item = main->DeviceListMenuItem[i];
+            const bool listed = i < items.size() && items[i].visible;
+            if (listed) item->setText(items[i].caption);
+            item->setCheckable(true);
+            item->setChecked(false);
+            item->setVisible(listed);
+        }
+        main->DeviceListMenu->popup(globalPos);
+    };
+    groups.UpdateGroupCaptions = [] { EditWindows::UpdateGroupCaptions(); };
+    groups.OpenEditWindow = [](int16_t device) { EditWindows::OpenEditWindow(device); };
+
     ModEditSat::installWindowPeqView();
     graphs::satGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {
         FrmEditSat* w = EditSatTables::windowOf(device);
@@ -303,6 +323,8 @@ void resetAll() {
     ZazLinkServer::reset();
     ZazResults::resetHooks();
 
+    ModGroups::reset();
+    ModSelGroup::reset();
     ConnectSequence::reset();
     ModVuMeter::reset();
     DeviceGrid::reset();
