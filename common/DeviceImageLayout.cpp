@@ -71,6 +71,11 @@ DeviceImage makeDeviceImage(const InfoBlockBytes& info, const SatParamBytes& rec
     return image;
 }
 
+void ClampGroupDelay(InfoBlockBytes& block) {
+    block[Info::GroupDelay] = 0;
+    if (block[Info::GroupDelay + 1] > 70) block[Info::GroupDelay + 1] = 70;
+}
+
 InfoBlockBytes deviceImageInfo(const DeviceImage& image) {
     InfoBlockBytes info{};
     std::copy_n(image.Bytes.begin() + kInfoBlockAddress, kInfoBlockSize, info.begin());

@@ -99,6 +99,10 @@ int satParamDevicePosition(int recordPosition);
 SatParamBytes satParamsDeviceToRecord(const SatParamBytes& device);
 SatParamBytes satParamsRecordToDevice(const SatParamBytes& record);
 
+// The device keeps at most 70 ms of group delay: byte 230 (whole 256 ms steps) becomes 0 and
+// byte 231 is capped at 70, as every unpack and pack of a SAT info block does.
+void ClampGroupDelay(InfoBlockBytes& block);
+
 // Device memory 0..959 of a SAT device in device layout.
 struct DeviceImage {
     std::array<uint8_t, kDeviceImageSize> Bytes{};

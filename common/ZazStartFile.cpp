@@ -63,7 +63,8 @@ std::optional<Contents> decode(std::span<const uint8_t> file) {
     Contents c;
     c.Device = r.i16();
     c.ZazKind = r.i16();
-    if (r.failed() || c.Device < 1 || c.ZazKind > 4) return std::nullopt;
+    if (r.failed() || c.Device < kFirstDevice || c.Device > kLastDevice || c.ZazKind < 0 || c.ZazKind > kLastZazKind)
+        return std::nullopt;
     c.Marker = r.u8();
     c.Port = r.i32();
     c.WindowHandle = r.i32();

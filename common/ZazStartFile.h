@@ -20,6 +20,15 @@ namespace common::ZazStartFile {
 
 constexpr uint8_t kLinkMarker = 120;
 constexpr int kImageBytes = 4096;
+constexpr int16_t kFirstDevice = 1;
+constexpr int16_t kLastDevice = 24;
+constexpr int16_t kLastZazKind = 4;
+
+// The start file's name in the program's Bin folder, one spelling for both programs.
+constexpr const char* kFileName = "bin.ini";
+// The room-EQ data folder under the program folder, and the folders either program makes in it.
+constexpr const char* kZazFolder = "ZAZ";
+constexpr std::array<const char*, 6> kZazSubfolders{"Sessions", "Tmp", "Target", "Post Target", "IR", "Project"};
 
 struct DeviceRecordFields {
     int16_t IsOnline = 0;
@@ -51,8 +60,9 @@ struct Contents {
 };
 
 std::vector<uint8_t> encode(const Contents& contents);
-// Nothing for a file that ends early, holds a device below 1 or a section above 4, or whose image
-// does not unpack to exactly 4096 bytes.
+// Nothing for a file that ends early, names no device slot (1..24) or no section (0..4), or whose
+// image does not unpack to exactly 4096 bytes: an index or section out of range would address
+// tables outside their bounds on either side of the link.
 std::optional<Contents> decode(std::span<const uint8_t> file);
 
 }  // namespace common::ZazStartFile

@@ -215,12 +215,6 @@ void InitParamOffsets(int16_t kind) {
 void InitSatParamOffsets() { g_state.SatParamOffsets = kSatParamOffsets; }
 void InitSubParamOffsets() {}
 
-void ClampGroupDelay(DeviceInfoBlock& block) {
-    // The device keeps at most 70 ms of group delay: the 256 ms byte is always 0.
-    if (block[Info::GroupDelay] != 0) block[Info::GroupDelay] = 0;
-    if (block[Info::GroupDelay + 1] > 70) block[Info::GroupDelay + 1] = 70;
-}
-
 void UnpackInfoBlock(int16_t device, int16_t selector) {
     if (!validDevice(device)) return;
     if (kindOf(device) == 1) UnpackSubInfoBlock(device, selector);
@@ -242,7 +236,7 @@ void UnpackSatInfoBlock(int16_t device, int16_t selector) {
     // The name is the device's own, whatever the model: a write-back must not replace the
     // user's name with a model text.
     std::copy_n(g_state.TransferBuffer.begin(), common::kInfoBlockSize, block.begin());
-    ClampGroupDelay(block);
+    common::ClampGroupDelay(block);
     *target = block;
 }
 
@@ -250,7 +244,7 @@ void PackSatInfoBlock(int16_t device, int16_t selector) {
     const DeviceInfoBlock* source = satInfoCopy(device, selector);
     if (!source) return;
     DeviceInfoBlock block = *source;
-    ClampGroupDelay(block);
+    common::ClampGroupDelay(block);
     std::copy(block.begin(), block.end(), g_state.TransferBuffer.begin());
 }
 
@@ -333,7 +327,7 @@ common::DeviceImage MakeDeviceImage(int16_t device, int16_t selector) {
     const SatParamImage* params = satParamsCopy(device, selector);
     if (!info || !params) return {};
     DeviceInfoBlock block = *info;
-    ClampGroupDelay(block);
+    common::ClampGroupDelay(block);
     return common::makeDeviceImage(block, *params);
 }
 

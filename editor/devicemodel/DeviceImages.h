@@ -129,9 +129,6 @@ void PackSatParams(int16_t device, int16_t selector);    // 576 bytes, record ->
 void UnpackSubParams(int16_t device, int16_t selector);  // 192 bytes, byte for byte
 void PackSubParams(int16_t device, int16_t selector);
 
-// The SAT info corrections of pack and unpack on one block.
-void ClampGroupDelay(DeviceInfoBlock& block);
-
 // Fills an empty FIR design block of either output of SatParams[device] (a low- or high-pass
 // frequency of 0) with the factory design and, when one was filled, writes bytes 503-516 to the
 // device at address 887 through hooks().writeDeviceBlock. True when a block was filled.

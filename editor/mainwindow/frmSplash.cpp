@@ -1,5 +1,6 @@
 #include "editor/mainwindow/frmSplash.h"
 
+#include "common/ZazStartFile.h"
 #include "editor/sat/EditViewState.h"
 
 #include "editor/devicemodel/DeviceTable.h"
@@ -67,12 +68,12 @@ void frmSplash::Form_Load() {
     main.SoftwareVersionText = "0.3.7";
     main.ProgramFolder = m_settings.programFolder.isEmpty() ? QDir::currentPath() : m_settings.programFolder;
     const QDir folder(main.ProgramFolder);
-    main.ZazStartFilePath = folder.filePath("Bin/bin.ini");
+    main.ZazStartFilePath = folder.filePath(QStringLiteral("Bin/") + common::ZazStartFile::kFileName);
     main.ZazProgramPath = folder.filePath("Bin/Vordal");
     // A folder that cannot be made only hurts the room-EQ program later; the start goes on.
-    SmallHelpers::CreateFolderIfMissing(folder.filePath("ZAZ"));
-    for (const char* sub : {"Sessions", "Tmp", "Target", "Post Target", "IR", "Project"})
-        SmallHelpers::CreateFolderIfMissing(folder.filePath(QString("ZAZ/") + sub));
+    const QDir zaz(folder.filePath(common::ZazStartFile::kZazFolder));
+    SmallHelpers::CreateFolderIfMissing(zaz.path());
+    for (const char* sub : common::ZazStartFile::kZazSubfolders) SmallHelpers::CreateFolderIfMissing(zaz.filePath(sub));
     Timer1->start(m_settings.timerMs);
     if (screen) move(screen->geometry().center() - rect().center());
 }

@@ -27,7 +27,9 @@ std::string eightBit(const QString& text) { return text.toLatin1().toStdString()
 }  // namespace
 
 QString ZazProgramPath() { return QDir(EditSatServices::programFolder()).filePath("Bin/Vordal"); }
-QString ZazStartFilePath() { return QDir(EditSatServices::programFolder()).filePath("Bin/bin.ini"); }
+QString ZazStartFilePath() {
+    return QDir(EditSatServices::programFolder()).filePath(QStringLiteral("Bin/") + common::ZazStartFile::kFileName);
+}
 
 bool WriteZazStartFile(int16_t device, int16_t kind) {
     if (device < 1 || device > kMaxDevices) return false;
