@@ -4,6 +4,7 @@
 #include "common/ProtocolConstants.h"
 #include "platform/bridge/BridgeClient.h"
 #include "platform/ui/MessageBoxes.h"
+#include "zaz/app/ZazMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,27 +27,9 @@ constexpr size_t kReleaseAnswerBytes = 13;
 Settings g_settings;
 State g_state;
 
-QString startFilePath() {
-    return g_settings.startFilePath.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath("bin.ini")
-                                              : g_settings.startFilePath;
-}
-
-bool readStartFile() {
-    QFile file(startFilePath());
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const auto contents = common::ZazStartFile::decode(
-        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
-    if (!contents) return false;
-    QFile::remove(startFilePath());
-    takeStartFile(*contents);
-    return true;
-}
-
 Hooks defaultHooks() {
     Hooks h;
-    h.ReadZazStartFile = readStartFile;
+    h.ReadZazStartFile = ZazMain::ReadZazStartFile;
     return h;
 }
 
@@ -57,6 +40,12 @@ int16_t flag(bool on) { return on ? -1 : 0; }
 }  // namespace
 
 Settings& settings() { return g_settings; }
+
+QString startFilePath() {
+    return g_settings.startFilePath.isEmpty()
+               ? QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(common::ZazStartFile::kFileName))
+               : g_settings.startFilePath;
+}
 State& state() { return g_state; }
 Hooks& hooks() { return g_hooks; }
 
@@ -80,6 +69,14 @@ void createClient() {
                      [](double counter, const QByteArray& frame) { Client_ServerCommandReceived(counter, frame); });
     QObject::connect(g_state.Client.get(), &platform::BridgeClient::ServerDisconnected, g_state.Client.get(),
                      [] { Client_ServerDisconnected(); });
+}
+
+void releaseClient() {
+    if (!g_state.Client) return;
+    platform::BridgeClient* client = g_state.Client.release();
+    QObject::disconnect(client, nullptr, nullptr, nullptr);
+    client->disconnectFromServer();
+    client->deleteLater();
 }
 
 void ClientDisconnect() {

@@ -29,6 +29,7 @@ struct Settings {
     QString startFilePath;  // empty: bin.ini beside this program
 };
 Settings& settings();
+QString startFilePath();  // the setting, or bin.ini beside this program
 
 struct State {
     // The link values of the last good read of the start file.
@@ -52,8 +53,7 @@ void reset();  // state (the client released) and settings and hooks
 
 struct Hooks {
     // Reads the start file anew and takes its values; false when it could not be read. The
-    // default decodes settings().startFilePath, deletes it after a good read and takes the link
-    // values into State.
+    // default is the program's own reader (ZazMain::ReadZazStartFile).
     std::function<bool()> ReadZazStartFile;
     // The editor went away: the program closes its window, which ends it.
     std::function<void()> UnloadMainWindow = [] {};
@@ -67,6 +67,8 @@ void takeStartFile(const common::ZazStartFile::Contents& contents);
 void createClient();
 // Closes the connection (the window's close), without the loss handler.
 void ClientDisconnect();
+// Lets the client go; safe from within one of its own events.
+void releaseClient();
 
 // True when connected, at once if already so.
 bool ConnectToServer(int32_t port);

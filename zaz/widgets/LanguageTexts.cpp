@@ -1,6 +1,9 @@
 #include "zaz/widgets/LanguageTexts.h"
 
+#include <algorithm>
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <utility>
 
 namespace zaz {
@@ -31,6 +34,86 @@ LangLookup g_lookup;
 std::string g_addButtonText = "ADD";
 
 }  // namespace
+
+namespace {
+
+std::string_view trimmed(std::string_view line) {
+    const auto blank = [](char c) { return c == ' ' || c == '\r'; };
+    while (!line.empty() && blank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && blank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(trimmed(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The key lines of the first section whose header holds `marker`, as (key, text) pairs; nothing
+// when there is no such section.
+std::optional<std::vector<std::pair<std::string, std::string>>> section(const std::vector<std::string_view>& lines,
+                                                                         std::string_view marker) {
+    size_t i = 0;
+    while (i < lines.size() && !(lines[i].starts_with('[') && lines[i].find(marker) != std::string_view::npos)) ++i;
+    if (i == lines.size()) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (++i; i < lines.size() && !lines[i].starts_with('['); ++i) {
+        const std::string_view line = lines[i];
+        const size_t first = line.find('=');
+        if (first == std::string_view::npos) continue;
+        const size_t second = line.find('=', first + 1);
+        const std::string_view text =
+            second == std::string_view::npos ? line.substr(first + 1) : line.substr(first + 1, second - first - 1);
+        entries.emplace_back(std::string(trimmed(line.substr(0, first))), std::string(trimmed(text)));
+    }
+    return entries;
+}
+
+}  // namespace
+
+std::optional<std::string> LanguageTable::text(std::string_view key, int16_t languageFlag) const {
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != key) continue;
+        if (i >= english.size() || i >= chinese.size()) return std::string();
+        return languageFlag == 1 ? chinese[i] : english[i];
+    }
+    return std::nullopt;
+}
+
+LanguageTable parseLanguageFile(std::string_view text) {
+    const std::vector<std::string_view> lines = linesOf(text);
+    const auto keyed = section(lines, "StringCN");
+    const auto english = section(lines, "StringEN");
+    // Such a file holds no usable text: it reads as a missing one rather than ending the program.
+    if (!keyed || !english || keyed->empty() || english->empty()) return {};
+    LanguageTable table;
+    for (const auto& [key, chinese] : *keyed) {
+        table.keys.push_back(key);
+        table.chinese.push_back(chinese);
+    }
+    for (const auto& entry : *english) table.english.push_back(entry.second);
+    return table;
+}
+
+LanguageTable LoadLanguageFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) return {};
+    return parseLanguageFile(text);
+}
+
+void installLanguageTable(LanguageTable table, int16_t languageFlag) {
+    installLangLookup([table = std::move(table), languageFlag](std::string_view key) {
+        return table.text(key, languageFlag);
+    });
+}
 
 std::string GetLangString(std::string_view key) {
     const std::optional<std::string> text = g_lookup ? g_lookup(key) : englishText(key);

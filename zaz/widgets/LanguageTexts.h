@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The room-EQ program's texts by language key. Until the language file is loaded, a built-in
 // lookup answers the keys the program's controls use with their English texts.
@@ -15,6 +17,27 @@ std::string GetLangString(std::string_view key);
 // built-in English lookup back.
 using LangLookup = std::function<std::optional<std::string>(std::string_view key)>;
 void installLangLookup(LangLookup lookup);
+
+// The language file's three lists, aligned by position: the n-th English text belongs to the
+// n-th key of the key section, whatever key the English section writes beside it.
+struct LanguageTable {
+    std::vector<std::string> keys;
+    std::vector<std::string> english;
+    std::vector<std::string> chinese;
+    // Chinese only for language 1; nothing for a key the table does not hold; "" for a key
+    // past the end of a shorter English section.
+    std::optional<std::string> text(std::string_view key, int16_t languageFlag) const;
+};
+
+// Reads the language file's text (UTF-8, lines ended by CR LF or LF): keys and Chinese texts
+// from the first section whose header holds "StringCN", English texts from the first whose
+// header holds "StringEN". A file without either section, or whose sections hold no key lines,
+// gives an empty table, as a missing file does: every text is then empty.
+LanguageTable parseLanguageFile(std::string_view text);
+// Reads the file at path; a missing or unreadable file gives an empty table.
+LanguageTable LoadLanguageFile(const std::string& path);
+// Makes GetLangString answer from `table` in `languageFlag` (1 Chinese, any other English).
+void installLanguageTable(LanguageTable table, int16_t languageFlag);
 
 // The caption of every edit grid's ADD button, which has no language key: the window sets it
 // with the language at start; "ADD" until then.

@@ -1,0 +1,429 @@
+// The room-EQ program's main window offscreen in this process: its start-up in order with the
+// neighbours' steps recorded, its texts, controls and title, its timers on a stepped clock, and
+// its close, with the editor there or gone.
+#include "platform/audio/ZazEngine.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCComboLabel.h"
+#include "platform/ui/UCUpDown.h"
+#include "tests/support/RawLinkPeer.h"
+#include "tests/support/SteppedTicks.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ZazAudio.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zaz::FrmWizZunfeld;
+namespace L = zaz::ZazLink;
+namespace M = zaz::ZazMain;
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L::reset();
+        M::reset();
+        zaz::resetWindowHooks();
+        zaz::ModZAZPlotCalcolate::reset();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE), QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
+        auto& s = M::state();
+        s.ProgramFolder = dir.path();
+        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
+        s.ZazKind = 3;
+        s.ZazDeviceIndex = 7;
+        auto& record = L::state().ZazDeviceRecord;
+        record.Name = "KITCHEN         ";
+        record.Address = "192.168.1.20";
+        record.Interface = 2;
+        record.Kind = 5;
+        L::state().ClientId = 7;
+        auto& h = zaz::windowHooks();
+        const auto step = [this](const char* name) { return [this, name](FrmWizZunfeld&) { calls.emplace_back(name); }; };
+        h.CreatePolylineBuilder = step("CreatePolylineBuilder");
+        h.CreateAsioDriverHost = step("CreateAsioDriverHost");
+        h.CreateAudioMeasurer = step("CreateAudioMeasurer");
+        h.CalvexaInit = step("CalvexaInit");
+        h.LoadAsioTmp = [this](FrmWizZunfeld&) { calls.emplace_back("LoadAsioTmp"); return false; };
+        h.InitZazParameters = step("InitZazParameters");
+        h.FillSessionMenu = [this](FrmWizZunfeld&) { calls.emplace_back("FillSessionMenu"); return sessions; };
+        h.LoadExtraTmp = [this](FrmWizZunfeld&) { calls.emplace_back("LoadExtraTmp"); return savedSession; };
+        h.FillAsioDriverList = step("FillAsioDriverList");
+        const auto showButtons = h.ShowPageButtons;
+        h.ShowPageButtons = [this, showButtons](FrmWizZunfeld& w) {
+            calls.emplace_back("ShowPageButtons");
+            showButtons(w);
+        };
+        const auto selectPage = h.SelectPage;
+        h.SelectPage = [this, selectPage](FrmWizZunfeld& w, int16_t page) {
+            calls.push_back("SelectPage " + std::to_string(page));
+            selectPage(w, page);
+        };
+        h.SelectGeometry = [this](FrmWizZunfeld&, int16_t g) { calls.push_back("SelectGeometry " + std::to_string(g)); };
+        h.LoadLastIr = [this](FrmWizZunfeld&) { calls.emplace_back("LoadLastIr"); return false; };
+        h.LoadColorSettings = [this](const QString& path, std::array<uint32_t, 11>& palette) {
+            calls.push_back("LoadColorSettings " + QDir(dir.path()).relativeFilePath(path).toStdString());
+            if (!colourFile) return false;
+            palette = *colourFile;
+            return true;
+        };
+        h.SaveAllTmp = [this](FrmWizZunfeld& w) {
+            calls.emplace_back("SaveAllTmp");
+            linkAtSave = L::state().LinkConnected;
+            engineAtSave = w.gAudio().gZaz() != nullptr;
+        };
+        h.UpdateMouseOverDisplay = [this](FrmWizZunfeld&) { ++mouseTicks; };
+        h.CheckZazDeviceMatch = [this](FrmWizZunfeld&) { matchChecks.push_back(mouseTicks); };
+        h.RefreshDeviceInfo = [this](FrmWizZunfeld&) { refreshes.push_back(mouseTicks); };
+        h.EndProgram = [this] { ++ends; };
+    }
+    void TearDown() override {
+        window.reset();
+        L::reset();
+        M::reset();
+        zaz::resetWindowHooks();
+        zaz::installLangLookup({});
+    }
+    FrmWizZunfeld& open() {
+        window = std::make_unique<FrmWizZunfeld>();
+        window->show();
+        return *window;
+    }
+    // The window's link made with `editor`; the steps recorded so far forgotten.
+    void connectTo(testsupport::RawLinkServer& editor) {
+        L::state().LinkToken = kToken;
+        ASSERT_TRUE(L::ConnectToServer(editor.port()));
+        ASSERT_TRUE(editor.waitForClient(2000));
+        calls.clear();
+    }
+    static inline const std::vector<uint8_t> kToken = std::vector<uint8_t>(16, 0x5A);
+    QString text(const char* key) const { return QString::fromStdString(zaz::GetLangString(key)); }
+    std::vector<std::string> startCalls() const {
+        std::vector<std::string> c;
+        for (const auto& name : calls)
+            if (name != "SaveAllTmp") c.push_back(name);
+        return c;
+    }
+
+    QTemporaryDir dir;
+    testsupport::SteppedTicks ticks;
+    std::unique_ptr<FrmWizZunfeld> window;
+    std::vector<std::string> calls;
+    std::vector<QString> sessions;
+    std::optional<QString> savedSession;
+    std::optional<std::array<uint32_t, 11>> colourFile;
+    int mouseTicks = 0;
+    std::vector<int> matchChecks, refreshes;
+    int ends = 0;
+    int16_t linkAtSave = -2;
+    bool engineAtSave = false;
+};
+
+TEST_F(MainWindow, LoadAndStartRunTheirStepsInOrder) {
+    FrmWizZunfeld& w = open();
+    const std::vector<std::string> expected{
+        "CreatePolylineBuilder", "CreateAsioDriverHost", "LoadAsioTmp",      "CreateAudioMeasurer",
+        "CalvexaInit",           "LoadColorSettings ZAZ/Tmp/TraceColor.tmp", "InitZazParameters",
+        "FillSessionMenu",       "LoadExtraTmp",         "FillAsioDriverList", "ShowPageButtons",
+        "SelectPage 0",          "SelectGeometry 0",     "LoadLastIr"};
+    EXPECT_EQ(startCalls(), expected);
+    EXPECT_NE(w.gAudio().gZaz(), nullptr);
+    EXPECT_EQ(w.DspSampleRate, 48000);
+    EXPECT_EQ(L::state().LinkConnected, 0);
+    ASSERT_NE(L::state().Client, nullptr);
+    EXPECT_EQ(w.CurrentPage, 0);
+    EXPECT_TRUE(w.FramePages[0]->isVisible());
+    for (int p = 1; p < 4; ++p) EXPECT_FALSE(w.FramePages[size_t(p)]->isVisible()) << p;
+    EXPECT_EQ(w.UCBtnSelPage[0]->myStatus, 1);
+    EXPECT_EQ(w.UCBtnSelPage[3]->myStatus, 0);
+    EXPECT_TRUE(w.mouseDisplayActive());
+    EXPECT_EQ(w.mouseDisplayInterval(), 1500);
+    EXPECT_EQ(w.windowTitle(), "ZAZ: KITCHEN - IP:192.168.1.20 - ROOM EQ");
+    EXPECT_TRUE(w.Image3->isHidden());
+    EXPECT_FALSE(w.windowIcon().isNull());
+    EXPECT_FALSE(w.processingActive());
+    EXPECT_EQ(w.plotTypeNames(), w.captions().PlotTypeTexts);
+    EXPECT_EQ(zaz::AddButtonText(), "ADD");
+    ASSERT_EQ(w.GenericMenu->actions().size(), 33);
+    ASSERT_EQ(w.MenuPopUp->actions().size(), 6);
+    EXPECT_EQ(w.MenuPopUp->actions()[1]->text(), text("StrMAGNITUDE"));
+    ASSERT_EQ(w.SmothingOctMenu->actions().size(), 8);
+    EXPECT_EQ(w.SmothingOctMenu->actions()[7]->text(), "1/48");
+    ASSERT_EQ(w.BWCorrMenu->actions().size(), 4);
+    EXPECT_EQ(w.BWCorrMenu->actions()[1]->text(), "1/2 Oct");
+    // Pages sit under the toolbar.
+    EXPECT_DOUBLE_EQ(platform::twipsGeometry(w.FramePages[2]).top(), platform::twipsGeometry(w.FrameToolBar).bottom() + 4);
+}
+
+TEST_F(MainWindow, TraceColoursComeFromTheFileOrTheDefaults) {
+    const std::array<uint32_t, 11> defaults{0xFF8080, 0xFF00FF, 0x0080FF, 0x0000FF, 0xFFFF00, 0xE0C1E0,
+                                            0x00FFFF, 0x80FFFF, 0x00FF00, 0xFF0000, 0x4080FF};
+    zaz::ModZAZPlotCalcolate::state().CurvePalette.fill(0x123456);
+    open();
+    EXPECT_EQ(zaz::ModZAZPlotCalcolate::state().CurvePalette, defaults);
+    window.reset();
+    std::array<uint32_t, 11> saved{};
+    for (size_t i = 0; i < saved.size(); ++i) saved[i] = uint32_t(0x010101 * (i + 1));
+    colourFile = saved;
+    open();
+    EXPECT_EQ(zaz::ModZAZPlotCalcolate::state().CurvePalette, saved);
+}
+
+TEST_F(MainWindow, TheSavedSessionIsTakenOnlyByItsExactName) {
+    struct Case { std::vector<QString> list; std::optional<QString> saved; int16_t current; };
+    const Case cases[] = {
+        {{"Living", "Stage", "Stage"}, QString("Stage"), 1},
+        {{"Living", "Stage"}, QString("stage"), 0},
+        {{"Living", "Stage"}, std::nullopt, 0},
+        {{}, QString("Stage"), 0},
+        {{"Living", "Stage "}, QString("Stage"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.value_or("(none)").toStdString());
+        sessions = c.list;
+        savedSession = c.saved;
+        EXPECT_EQ(open().currentSession(), c.current);
+        window.reset();
+    }
+}
+
+TEST_F(MainWindow, OwnControlsTakeTheirSizeStateTextAndFont) {
+    FrmWizZunfeld& w = open();
+    struct ButtonCase { platform::UCButton* b; double width, height; bool enabled; int16_t status; QString caption, tip; };
+    const ButtonCase buttons[] = {
+        {w.UCBtnSelPage[0], 1185, 465, true, 1, text("StrMainBtn_0"), ""},
+        {w.UCBtnSelPage[1], 1185, 465, true, 0, "IR", ""},
+        {w.UCBtnSelPage[2], 1185, 465, true, 0, text("StrZAZ"), ""},
+        {w.UCBtnSelPage[3], 1185, 465, true, 0, text("StrMainBtn_1"), ""},
+        {w.UCBtnAsio[0], 1455, 315, true, 0, text("StrIRTitleFrame_1"), text("StrIRToolTip_5")},
+        {w.UCBtnAsio[1], 1455, 315, true, 0, text("StrIRBtn_1"), text("StrIRToolTip_4")},
+        {w.UCBtnAsio[2], 1065, 315, true, 0, text("StrMainBtn_1"), text("StrMainBtn_1")},
+        {w.UCBtnAsio[3], 1065, 315, false, 0, text("StrMainBtn_5"), text("StrMainBtn_6")},
+        {w.UCBtnCtrlPnl[1], 945, 285, true, 0, text("StrIRBtn_0"), text("StrIRToolTip_0")},
+        {w.UCLabelAutotIrCutWin, 1095, 285, true, 0, text("StrENABLE"), ""},
+        {w.UCLabelSavePost, 1095, 285, true, 0, text("StrSAVE"), ""},
+        {w.UCLabelShow[1], 1095, 285, true, 0, text("StrMainBtn_5"), ""},
+        {w.UCBtnSession[2], 1065, 315, true, 0, text("StrMainBtn_7"), ""},
+        {w.UCBtnSession[3], 1065, 315, true, 0, text("StrMainBtn_8"), ""},
+        {w.UCBtnSession[4], 1065, 315, true, 0, text("StrSTORE"), ""},
+        {w.UCBtnSession[5], 1065, 315, true, 0, text("StrEDIT"), ""},
+        {w.UCBtnByp[0], 1065, 315, true, 0, "IIR", text("StrEnableDisable") + " IIR"},
+        {w.UCBtnByp[1], 1065, 315, true, 0, "FIR", text("StrEnableDisable") + " FIR"},
+    };
+    for (const ButtonCase& c : buttons) {
+        SCOPED_TRACE(c.b->objectName().toStdString());
+        EXPECT_EQ(platform::twipsGeometry(c.b).size(), QSizeF(c.width, c.height));
+        EXPECT_EQ(c.b->myEnable, c.enabled);
+        EXPECT_EQ(c.b->myStatus, c.status);
+        EXPECT_EQ(c.b->MyCaption, c.caption);
+        EXPECT_FALSE(c.caption.isEmpty());
+        EXPECT_EQ(c.b->toolTip(), c.tip);
+    }
+    struct FaceCase { platform::ComboFace* f; double width, height; bool enabled; QString caption, tip; int points; };
+    const FaceCase faces[] = {
+        {w.UCComboLabelSession, 2220, 315, true, text("StrMainBtn_3"), "", 10},
+        {w.UCComboZAZMode, 3735, 435, true, text("strCorrectionMode_0"), "", 11},
+        {w.UCComboAsio[0], 3285, 345, true, text("StrMainBtn_4") + " ...", text("StrIRToolTip_1"), 10},
+        {w.UCComboAsio[4], 3285, 345, false, "", text("StrIRToolTip_2"), 10},
+        {w.UCComboAsio[5], 3285, 345, false, "", text("StrIRToolTip_3"), 10},
+        {w.UCLabelFileList, 3210, 315, true, "", "", 10},
+        {w.UCComboLabelChannel, 1920, 315, false, "IN.A", "", 10},
+        {w.UCComboLabelIIRMax, 1920, 315, false, "30 PEQ", "", 10},
+        {w.UCComboLabelFIRMax, 1920, 315, false, "512 Taps", "", 10},
+        {w.UCComboSession, 2265, 345, true, text("StrMainBtn_3"), "", 10},
+    };
+    for (const FaceCase& c : faces) {
+        SCOPED_TRACE(c.f->objectName().toStdString());
+        EXPECT_EQ(platform::twipsGeometry(c.f).size(), QSizeF(c.width, c.height));
+        EXPECT_EQ(c.f->myEnable, c.enabled);
+        EXPECT_EQ(c.f->MyCaption, c.caption);
+        EXPECT_EQ(c.f->toolTip(), c.tip);
+        EXPECT_EQ(c.f->LabelComboFix->font().pointSize(), c.points);
+    }
+    struct StepperCase { platform::UCUpDown* s; int16_t min, max, value; };
+    for (const StepperCase& c : {StepperCase{w.UCUpDownBoost, 0, 30, 0}, StepperCase{w.UCUpDownTargetLevel, 0, 200, 0},
+                                 StepperCase{w.UCUpDownnFilterIIR, 1, 50, 1}, StepperCase{w.UCUpDownTaper, 0, 20, 0}}) {
+        SCOPED_TRACE(c.s->objectName().toStdString());
+        EXPECT_EQ(c.s->lowerBound(), c.min);
+        EXPECT_EQ(c.s->upperBound(), c.max);
+        EXPECT_EQ(c.s->UpDownVal, c.value);
+        EXPECT_EQ(platform::twipsGeometry(c.s).size(), QSizeF(285, 255));
+    }
+}
+
+TEST_F(MainWindow, LabelsAndToolTipsFollowTheLanguage) {
+    struct Case { int16_t flag; const char* saveProject; const char* view2; const char* importIr; const char* settings; const char* title; };
+    const Case cases[] = {
+        {0, "Save ZAZ Project", "View 2 Plot", "Import IR", "Settings", "Welcome to ZUNFELD Wizard"},
+        {1, "保存 ZAZ 工程", "看法 2 绘图", "导入 IR", "设置", "欢迎使用 ZUNFELD 向导"},
+        {2, "Save ZAZ Project", "View 2 Plot", "Import IR", "Settings", "Welcome to ZUNFELD Wizard"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        M::state().LanguageFlag = c.flag;
+        FrmWizZunfeld& w = open();
+        EXPECT_EQ(w.ImageBtn[6]->toolTip(), QString::fromUtf8(c.saveProject));
+        EXPECT_EQ(w.ImagePlotView[1]->toolTip(), QString::fromUtf8(c.view2));
+        EXPECT_EQ(w.ImageBtnIr[0]->toolTip(), QString::fromUtf8(c.importIr));
+        EXPECT_EQ(w.ImageBtn[4]->toolTip(), QString::fromUtf8(c.settings));
+        EXPECT_EQ(w.ImageBtn[3]->toolTip(), text("StrCaptionSave_9"));
+        EXPECT_EQ(w.ImageBtn[7]->toolTip(), text("StrMsgBox_7"));
+        EXPECT_EQ(w.LabelTitle->text(), QString::fromUtf8(c.title));
+        EXPECT_EQ(w.Label9[6]->text(), text("StrInfoPageLbl_6"));
+        EXPECT_EQ(w.Label9[11]->text(), "- \"ZAZ\":");  // the headings keep their design captions
+        EXPECT_EQ(w.Label5[18]->text(), text("StrAsioFrame_1"));
+        EXPECT_EQ(w.Label6[14]->text(), text("StrLabelTarget_0"));
+        EXPECT_EQ(w.Label6[12]->text(), text("StrPRESET"));
+        EXPECT_EQ(w.Label6[6]->text(), text("StrMaxBoostlc") + " [dB]");
+        EXPECT_EQ(w.LabelInfosFix[3]->text(), text("StrLabelInfosFix_6"));
+        EXPECT_EQ(w.LabelErr->text(), text("StrMsgBox_1"));
+        window.reset();
+    }
+}
+
+TEST_F(MainWindow, WithoutALanguageFileTextsAreEmptyAndTheWindowStillStarts) {
+    QFile::remove(QDir(dir.path()).filePath("SarnixLanguagesZaz.ini"));
+    FrmWizZunfeld& w = open();
+    EXPECT_EQ(w.LabelTitle->text(), "");
+    EXPECT_EQ(w.UCBtnSelPage[0]->MyCaption, "");
+    EXPECT_EQ(w.UCBtnSelPage[1]->MyCaption, "IR");
+    EXPECT_EQ(w.Label6[6]->text(), " [dB]");
+    EXPECT_EQ(w.windowTitle(), "ZAZ: KITCHEN - IP:192.168.1.20 - ROOM EQ");
+}
+
+TEST_F(MainWindow, TitleNamesTheUnitItsLinkAndTheSection) {
+    struct Case { uint8_t kind; uint8_t outputMode; int16_t iface; const char* address; const char* name; int16_t section; const char* title; };
+    const Case cases[] = {
+        {5, 0, 2, "192.168.1.20", "KITCHEN  ", 3, "ZAZ: KITCHEN - IP:192.168.1.20 - ROOM EQ"},
+        {7, 0, 2, "10.0.0.9", "STAGE L", 1, "ZAZ: STAGE L - IP:10.0.0.9 - OUT-1"},
+        {7, 1, 2, "10.0.0.9", "STAGE L", 2, "ZAZ: STAGE L - IP:10.0.0.9 - OUT-2"},
+        {7, 1, 2, "10.0.0.9", "STAGE L", 1, "ZAZ: STAGE L - IP:10.0.0.9 - OUT-1"},
+        {0, 1, 2, "10.0.0.9", "BRIDGED", 1, "ZAZ: BRIDGED - IP:10.0.0.9 - OUTPUT"},
+        {0, 1, 2, "10.0.0.9", "BRIDGED", 2, "ZAZ: BRIDGED - IP:10.0.0.9 - HIGH WAY"},
+        {0, 0, 2, "10.0.0.9", "TWO WAY", 1, "ZAZ: TWO WAY - IP:10.0.0.9 - LOW WAY"},
+        {3, 0, 0, "USB", "DESK", 0, "ZAZ: DESK - USB - INPUT"},
+        {3, 0, 1, "192.168.4.1", "GARDEN", 4, "ZAZ: GARDEN - 192.168.4.1 - PRE X-OVER"},
+        {3, 0, 5, "192.168.4.1", "ODD", 4, "ZAZ: ODD -  - PRE X-OVER"},
+        {3, 0, 2, "192.168.4.1", " LEAD ", 3, "ZAZ:  LEAD - IP:192.168.4.1 - ROOM EQ"},
+    };
+    FrmWizZunfeld& w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto& record = L::state().ZazDeviceRecord;
+        record.Kind = c.kind;
+        record.Interface = c.iface;
+        record.Address = c.address;
+        record.Name = c.name;
+        M::state().ZazDeviceInfoBlock[261] = c.outputMode;
+        M::state().ZazKind = c.section;
+        w.setTitleCaption();
+        EXPECT_EQ(w.windowTitle(), QString::fromLatin1(c.title));
+    }
+}
+
+TEST_F(MainWindow, MouseDisplayTicksAfter1500ThenEvery150AndRefreshesOnceAfterAChange) {
+    FrmWizZunfeld& w = open();
+    ticks.advance(1499);
+    EXPECT_EQ(mouseTicks, 0);
+    ticks.advance(1);
+    EXPECT_EQ(mouseTicks, 1);
+    EXPECT_EQ(w.mouseDisplayInterval(), 150);
+    ticks.advance(149);
+    EXPECT_EQ(mouseTicks, 1);
+    ticks.advance(1);
+    EXPECT_EQ(mouseTicks, 2);
+    EXPECT_TRUE(refreshes.empty());
+
+    // The editor's command 35 with both change bits; the file reads well.
+    L::hooks().ReadZazStartFile = [] { return true; };
+    L::RequestReplay(std::vector<uint8_t>{7, 120, 35, 0, 0, 3});
+    EXPECT_EQ(L::state().EditorRefreshFlags, (std::array<int16_t, 2>{-1, -1}));
+    EXPECT_TRUE(refreshes.empty()) << "shown at the next tick, not at once";
+    ticks.advance(150);
+    EXPECT_EQ(refreshes, std::vector<int>{3});
+    ticks.advance(600);
+    EXPECT_EQ(refreshes, std::vector<int>{3}) << "once";
+    EXPECT_EQ(L::state().DeviceRefreshPending, 0);
+    EXPECT_EQ(L::state().EditorRefreshFlags, (std::array<int16_t, 2>{0, 0}));
+}
+
+TEST_F(MainWindow, ACommandBeforeTheFirstTickIsShownAtIt) {
+    open();
+    L::hooks().ReadZazStartFile = [] { return true; };
+    L::RequestReplay(std::vector<uint8_t>{7, 120, 35, 0, 0, 1});
+    ticks.advance(1499);
+    EXPECT_TRUE(refreshes.empty());
+    ticks.advance(1);
+    EXPECT_EQ(refreshes, std::vector<int>{1});
+}
+
+TEST_F(MainWindow, TheListenPageChecksTheDeviceEveryFifthTickSpentThere) {
+    FrmWizZunfeld& w = open();
+    ticks.advance(1500);  // tick 1, intro page
+    w.CurrentPage = 3;
+    ticks.advance(150 * 3);  // ticks 2..4: three on LISTEN
+    w.CurrentPage = 2;
+    ticks.advance(150 * 2);  // ticks 5, 6 elsewhere: the count stays
+    EXPECT_TRUE(matchChecks.empty());
+    w.CurrentPage = 3;
+    ticks.advance(150 * 12);  // ticks 7..18 on LISTEN: its 4th..15th
+    EXPECT_EQ(matchChecks, (std::vector<int>{8, 13, 18}));
+}
+
+TEST_F(MainWindow, TheProcessingMarkTurnsWhileTheEngineWorks) {
+    FrmWizZunfeld& w = open();
+    emit w.gAudio().StartProcessing();
+    EXPECT_TRUE(w.processingActive());
+    const QImage idle = w.ImageProcessing->pixmap().toImage();
+    ticks.advance(150);
+    const QImage first = w.ImageProcessing->pixmap().toImage();
+    EXPECT_NE(first, idle);
+    ticks.advance(150 * 8);  // frames 2..8, then 1 again
+    EXPECT_EQ(w.ImageProcessing->pixmap().toImage(), first);
+    emit w.gAudio().EndProcessing();
+    EXPECT_FALSE(w.processingActive());
+    EXPECT_EQ(w.ImageProcessing->pixmap().toImage(), idle);
+}
+
+TEST_F(MainWindow, ClosingSavesDisconnectsReleasesAndEndsInOrder) {
+    testsupport::RawLinkServer editor(kToken.size() + 1);
+    FrmWizZunfeld& w = open();
+    ASSERT_NO_FATAL_FAILURE(connectTo(editor));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(calls, std::vector<std::string>{"SaveAllTmp"});
+    EXPECT_EQ(linkAtSave, 1) << "saved before the link closes";
+    EXPECT_TRUE(engineAtSave) << "saved before the engine closes";
+    EXPECT_EQ(L::state().LinkConnected, 0);
+    EXPECT_EQ(L::state().Client, nullptr);
+    EXPECT_EQ(w.gAudio().gZaz(), nullptr);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(editor.waitClosed(2000));
+}
+
+TEST_F(MainWindow, WhenTheEditorGoesTheWindowSavesAndEndsWithoutTheLink) {
+    testsupport::RawLinkServer editor(kToken.size() + 1);
+    FrmWizZunfeld& w = open();
+    ASSERT_NO_FATAL_FAILURE(connectTo(editor));
+    editor.close();
+    for (int i = 0; i < 100 && ends == 0; ++i) QTest::qWait(20);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(calls, std::vector<std::string>{"SaveAllTmp"});
+    EXPECT_EQ(linkAtSave, 0) << "the link was already gone";
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.gAudio().gZaz(), nullptr);
+}
+
+}  // namespace

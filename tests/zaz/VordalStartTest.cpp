@@ -1,0 +1,521 @@
+// The room-EQ program's start: its command line and folder checks, the start file it takes over,
+// and its language texts; the program itself started as a child in a program folder of our own.
+#include "common/DeviceImageLayout.h"
+#include "common/ZazStartFile.h"
+#include "tests/support/RawLinkPeer.h"
+#include "zaz/app/LanguageCaptions.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/widgets/LanguageTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+namespace SF = common::ZazStartFile;
+namespace M = zaz::ZazMain;
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kToken{0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0xD0, 0xE0, 0xF0, 0x01};
+
+// A start file as the editor writes it for device 7, section 3 (ROOM EQ), in Chinese, with
+// recognisable info and parameter bytes.
+SF::Contents startContents(int32_t port) {
+    SF::Contents c;
+    c.Device = 7;
+    c.ZazKind = 3;
+    c.Port = port;
+    c.WindowHandle = 0x1234;
+    c.LanguageFlag = 1;
+    c.Record.IsOnline = -1;
+    c.Record.Address = "192.168.1.20";
+    c.Record.Interface = 2;
+    c.Record.Kind = 5;
+    c.Record.Name = "KITCHEN         ";
+    common::InfoBlockBytes info{};
+    for (size_t i = 0; i < info.size(); ++i) info[i] = uint8_t(i * 7 + 3);
+    common::SatParamBytes record{};
+    for (size_t i = 0; i < record.size(); ++i) record[i] = uint8_t(i * 13 + 1);
+    c.Image = common::makeDeviceImage(info, record);
+    c.Token = kToken;
+    return c;
+}
+
+void writeFile(const QString& path, const Bytes& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
+}
+
+// ---- Pure checks ----------------------------------------------------------------------------------
+
+TEST(VordalStart, CommandLineTakesExactlyTwoWholeNumbers) {
+    struct Case { QStringList items; bool ok; int16_t id; int32_t port; };
+    const Case cases[] = {
+        {{"3", "5000"}, true, 3, 5000},
+        {{"24", "65535"}, true, 24, 65535},
+        {{}, false, 0, 0},
+        {{"3"}, false, 0, 0},
+        {{"3", "5000", "1"}, false, 0, 0},
+        {{"3", ""}, false, 0, 0},
+        {{"", "5000"}, false, 0, 0},
+        {{"x", "5000"}, false, 0, 0},
+        {{"3", "50a0"}, false, 0, 0},
+        {{"40000", "5000"}, false, 0, 0},  // not a 16-bit number
+        {{"3", "5000000000"}, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.items.join('|').toStdString());
+        const auto line = M::parseCommandLine(c.items);
+        ASSERT_EQ(line.has_value(), c.ok);
+        if (!line) continue;
+        EXPECT_EQ(line->ClientId, c.id);
+        EXPECT_EQ(line->ZazPort, c.port);
+    }
+}
+
+TEST(VordalStart, ProgramFolderIsTheParentOfAFolderNamedExactlyBin) {
+    struct Case { const char* folder; const char* program; };
+    const Case cases[] = {
+        {"/opt/Suite/Bin", "/opt/Suite"},
+        {"/opt/Suite/Bin/", "/opt/Suite"},
+        {"/opt/Bin/Suite/Bin", "/opt/Bin/Suite"},  // a Bin higher up does not matter
+        {"/Bin", "/"},
+        {"/opt/Suite/bin", nullptr},
+        {"/opt/Suite/BIN", nullptr},
+        {"/opt/Suite/Binary", nullptr},
+        {"/opt/Bin/Suite", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const auto program = M::programFolderOf(QString::fromLatin1(c.folder));
+        ASSERT_EQ(program.has_value(), c.program != nullptr);
+        if (program) {
+            EXPECT_EQ(*program, QString::fromLatin1(c.program));
+        }
+    }
+}
+
+TEST(VordalStart, InfoBlockUnpackKeepsEveryByteButTheGroupDelay) {
+    struct Case { uint8_t b230, b231, want230, want231; };
+    const Case cases[] = {{5, 200, 0, 70}, {0, 70, 0, 70}, {255, 69, 0, 69}, {1, 71, 0, 70}, {0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.b231));
+        common::DeviceImage image;
+        for (size_t i = 0; i < image.Bytes.size(); ++i) image.Bytes[i] = uint8_t(i * 31 + 5);
+        image.Bytes[230] = c.b230;
+        image.Bytes[231] = c.b231;
+        const common::InfoBlockBytes block = M::UnpackInfoBlock(image);
+        EXPECT_EQ(block[230], c.want230);
+        EXPECT_EQ(block[231], c.want231);
+        for (size_t i = 0; i < block.size(); ++i) {
+            if (i != 230 && i != 231) {
+                ASSERT_EQ(block[i], uint8_t(i * 31 + 5)) << "byte " << i;
+            }
+        }
+    }
+}
+
+// ---- The start file in this process ---------------------------------------------------------------
+
+class StartFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zaz::ZazLink::reset();
+        M::reset();
+        ASSERT_TRUE(dir.isValid());
+        zaz::ZazLink::settings().startFilePath = path();
+    }
+    void TearDown() override {
+        zaz::ZazLink::reset();
+        M::reset();
+    }
+    QString path() const { return QDir(dir.path()).filePath("bin.ini"); }
+    QTemporaryDir dir;
+};
+
+TEST_F(StartFile, AGoodFileIsTakenOverWholeAndDeleted) {
+    const SF::Contents c = startContents(4321);
+    writeFile(path(), SF::encode(c));
+    ASSERT_TRUE(M::ReadZazStartFile());
+    EXPECT_FALSE(QFile::exists(path()));
+    const auto& link = zaz::ZazLink::state();
+    EXPECT_EQ(link.ClientId, 7);
+    EXPECT_EQ(link.ZazPort, 4321);
+    EXPECT_EQ(link.LinkMarker, 120);
+    EXPECT_EQ(link.LinkToken, kToken);
+    EXPECT_EQ(link.ZazDeviceRecord, c.Record);
+    const auto& s = M::state();
+    EXPECT_EQ(s.ZazDeviceIndex, 7);
+    EXPECT_EQ(s.ZazKind, 3);
+    EXPECT_EQ(s.LanguageFlag, 1);
+    // The parameter record comes back as the editor packed it; the info block with its corrections.
+    common::SatParamBytes record{};
+    for (size_t i = 0; i < record.size(); ++i) record[i] = uint8_t(i * 13 + 1);
+    EXPECT_EQ(s.ZazSatParams, record);
+    EXPECT_EQ(s.ZazDeviceInfoBlock[5], uint8_t(5 * 7 + 3));
+    EXPECT_EQ(s.ZazDeviceInfoBlock[230], 0);
+    EXPECT_EQ(s.ZazDeviceInfoBlock[231], 70);  // 231 * 7 + 3 = 1620 -> 84 in a byte, capped
+}
+
+TEST_F(StartFile, ABadFileIsRefusedAndLeftWithEveryValueAsItWas) {
+    struct Case { const char* what; std::function<Bytes()> bytes; };
+    const auto with = [](auto change) {
+        SF::Contents c = startContents(4321);
+        change(c);
+        return SF::encode(c);
+    };
+    const Case cases[] = {
+        {"device 0", [&] { return with([](SF::Contents& c) { c.Device = 0; }); }},
+        {"device 25", [&] { return with([](SF::Contents& c) { c.Device = 25; }); }},
+        {"section -1", [&] { return with([](SF::Contents& c) { c.ZazKind = -1; }); }},
+        {"section 5", [&] { return with([](SF::Contents& c) { c.ZazKind = 5; }); }},
+        {"short", [&] {
+             Bytes b = SF::encode(startContents(4321));
+             b.resize(b.size() / 2);
+             return b;
+         }},
+        {"damaged packed image", [&] {
+             Bytes b = SF::encode(startContents(4321));
+             b[b.size() - 2 - kToken.size() - 1] ^= 0xFF;  // the packed block's last byte, its check sum
+             return b;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        M::state().LanguageFlag = 0;
+        zaz::ZazLink::state().ClientId = 3;
+        const Bytes bytes = c.bytes();
+        writeFile(path(), bytes);
+        EXPECT_FALSE(M::ReadZazStartFile());
+        EXPECT_TRUE(QFile::exists(path()));
+        EXPECT_EQ(M::state().LanguageFlag, 0);
+        EXPECT_EQ(M::state().ZazKind, 0);
+        EXPECT_EQ(zaz::ZazLink::state().ClientId, 3);
+    }
+    QFile::remove(path());
+    EXPECT_FALSE(M::ReadZazStartFile());
+}
+
+// ---- Language texts -------------------------------------------------------------------------------
+
+class Language : public ::testing::Test {
+protected:
+    void TearDown() override { zaz::installLangLookup({}); }
+};
+
+TEST_F(Language, LookUpFollowsTheFilesRules) {
+    const std::string file =
+        "; texts\r\n"
+        "[StringCN]\r\n"
+        "StrSAVE=保存=more\r\n"
+        "   StrOFF = 关   \r\n"
+        "no key here\r\n"
+        "StrSAVE=second\r\n"
+        "StrLast=最后\r\n"
+        "[StringEN]\r\n"
+        "Other1=Save\r\n"
+        "Other2=OFF\r\n"
+        "Other3=Second\r\n"
+        "[More]\r\n"
+        "StrLast=ignored\r\n";
+    const zaz::LanguageTable table = zaz::parseLanguageFile(file);
+    struct Case { const char* key; int16_t flag; std::optional<std::string> text; };
+    const Case cases[] = {
+        {"StrSAVE", 0, "Save"},  // the text ends at the second "="; the first of two equal keys wins
+        {"StrSAVE", 1, "保存"},
+        {"StrSAVE", 2, "Save"},  // only 1 selects Chinese
+        {"StrOFF", 0, "OFF"},    // found through its blanks; English by position, whatever its key
+        {"StrOFF", 1, "关"},
+        {"StroFF", 0, std::nullopt},
+        {"StrLast", 0, ""},      // past the end of the shorter English section: empty in both
+        {"StrLast", 1, ""},
+        {"Other1", 0, std::nullopt},  // the English section's keys are not keys
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.flag));
+        EXPECT_EQ(table.text(c.key, c.flag), c.text);
+    }
+    zaz::installLanguageTable(table, 1);
+    EXPECT_EQ(zaz::GetLangString("StrOFF"), "关");
+    EXPECT_EQ(zaz::GetLangString("Missing"), "");
+}
+
+TEST_F(Language, AFileWithoutBothSectionsOrKeyLinesReadsAsMissing) {
+    struct Case { const char* what; const char* text; };
+    const Case cases[] = {
+        {"no key section", "[StringEN]\r\nStrOFF=OFF\r\n"},
+        {"no English section", "[StringCN]\r\nStrOFF=OFF\r\n"},
+        {"key section without key lines", "[StringCN]\r\nnothing\r\n[StringEN]\r\nStrOFF=OFF\r\n"},
+        {"English section without key lines", "[StringCN]\r\nStrOFF=OFF\r\n[StringEN]\r\n"},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zaz::LanguageTable table = zaz::parseLanguageFile(c.text);
+        EXPECT_TRUE(table.keys.empty());
+        zaz::installLanguageTable(table, 0);
+        EXPECT_EQ(zaz::GetLangString("StrOFF"), "");
+    }
+    QTemporaryDir dir;
+    const zaz::LanguageTable missing = zaz::LoadLanguageFile(QDir(dir.path()).filePath("none.ini").toStdString());
+    EXPECT_TRUE(missing.keys.empty());
+}
+
+// The keys the program asks for, as a list of single keys and numbered runs.
+std::vector<std::string> programKeys() {
+    std::vector<std::string> keys;
+    for (const char* key :
+         {"StrZAZ", "StrAPPLY", "StrAddSession", "StrAreyuoSure", "StrBandwidthlc", "StrCANCEL", "StrCLOSE",
+          "StrCantloadFile", "StrCantstorefLC", "StrCorrectionlc", "StrDEVICE", "StrDeletelc", "StrEDIT", "StrENABLE",
+          "StrERROR", "StrEditlc", "StrEnableDisable", "StrFREQuc", "StrFilterlc", "StrFrequencylc", "StrGAIN",
+          "StrGainlc", "StrIMPORTIRuc", "StrIRBtn_0", "StrIRBtn_1", "StrIRCutWin", "StrIRWINuc", "StrLabelDevInfo_0",
+          "StrLabelTarget_0", "StrLatencylc", "StrLevellc", "StrMAGNITUDE", "StrMAGNuc", "StrMagnlc", "StrMaxBoostlc",
+          "StrNamelc", "StrNotAvailable", "StrNumberFilters", "StrOFF", "StrON", "StrPHASE", "StrPLOT", "StrPRESET",
+          "StrPhaselc", "StrRESET", "StrRemoveuc", "StrSAVE", "StrSMOOTHING", "StrSMOOTHuc", "StrSTART", "StrSTARTlc",
+          "StrSTOPlc", "StrSTOPuc", "StrSTORE", "StrSlopelc", "StrSmoothinglc", "StrTARGET", "StrTapslc",
+          "StrTargetLevel", "StrThefollowingLC", "StrUcMenu_0", "StrWrongFile", "StrWrongFileFormat", "StrWrongValue",
+          "Strdoyouwanttocontinue", "strCorrectionMode_0", "strCorrectionMode_1"})
+        keys.emplace_back(key);
+    struct Run { const char* prefix; int first, last; };
+    for (const Run& r : {Run{"StrZazSet", 0, 7}, Run{"StrAsioFrame", 0, 2}, Run{"StrCaptionSave", 0, 12},
+                         Run{"StrIRTitleFrame", 0, 6}, Run{"StrIRToolTip", 0, 5}, Run{"StrInfoPageLbl", 0, 9},
+                         Run{"StrInfoPage", 0, 8}, Run{"StrLabelFIRAEQ", 0, 6}, Run{"StrLabelIRWin", 0, 4},
+                         Run{"StrLabelInfosFix", 0, 6}, Run{"StrLabelMagnZAZ", 0, 2}, Run{"StrMainBtn", 0, 9},
+                         Run{"StrMsgBox", 0, 28}, Run{"StrMsgIRASIO", 0, 2}, Run{"StrUcMenu", 3, 5},
+                         Run{"strMicWin", 0, 6}, Run{"strMisWin", 0, 9}})
+        for (int i = r.first; i <= r.last; ++i) keys.push_back(std::string(r.prefix) + "_" + std::to_string(i));
+    return keys;
+}
+
+std::string shippedFile() {
+    QFile file(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().toStdString();
+}
+
+// The keys of the key lines of the section whose header holds `marker`, read line by line here.
+std::vector<std::string> sectionKeys(const std::string& text, const std::string& marker) {
+    std::vector<std::string> keys;
+    bool in = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 2;
+        if (!line.empty() && line[0] == '[') {
+            in = line.find(marker) != std::string::npos;
+            continue;
+        }
+        const size_t eq = line.find('=');
+        if (in && eq != std::string::npos) keys.push_back(line.substr(0, eq));
+    }
+    return keys;
+}
+
+TEST_F(Language, TheShippedFileHoldsEveryKeyInBothSectionsInOneOrder) {
+    const std::string text = shippedFile();
+    ASSERT_FALSE(text.empty()) << NAXO_ZAZ_LANGUAGE_FILE;
+    const std::vector<std::string> keys = programKeys();
+    ASSERT_EQ(keys.size(), 207u);
+    const auto cn = sectionKeys(text, "StringCN");
+    EXPECT_EQ(cn, sectionKeys(text, "StringEN"));
+    const zaz::LanguageTable table = zaz::parseLanguageFile(text);
+    for (const std::string& key : keys) {
+        SCOPED_TRACE(key);
+        const auto english = table.text(key, 0);
+        const auto chinese = table.text(key, 1);
+        ASSERT_TRUE(english.has_value());
+        EXPECT_FALSE(english->empty());
+        EXPECT_FALSE(chinese->empty());
+    }
+    EXPECT_EQ(std::set<std::string>(cn.begin(), cn.end()).size(), cn.size()) << "a key twice";
+}
+
+TEST_F(Language, EveryTextTheTablesAskForIsInTheShippedFile) {
+    const zaz::LanguageTable table = zaz::parseLanguageFile(shippedFile());
+    ASSERT_FALSE(table.keys.empty());
+    std::set<std::string> missing;
+    zaz::installLangLookup([&](std::string_view key) {
+        auto text = table.text(key, 0);
+        if (!text || text->empty()) missing.insert(std::string(key));
+        return text;
+    });
+    zaz::LanguageCaptions captions = zaz::PrintLanguageCaptions(0);
+    zaz::InitLanguageStrings(captions);
+    EXPECT_TRUE(missing.empty()) << *missing.begin();
+}
+
+TEST_F(Language, TablesCopyAndBuildTheirTextsInTheLanguageOfTheRun) {
+    zaz::installLanguageTable(zaz::parseLanguageFile(shippedFile()), 1);
+    zaz::LanguageCaptions c = zaz::PrintLanguageCaptions(1);
+    zaz::InitLanguageStrings(c);
+    const auto text = [](const char* key) { return QString::fromStdString(zaz::GetLangString(key)); };
+    EXPECT_EQ(c.MeasureButtonTexts[2], c.PanelTitles[1]);
+    EXPECT_EQ(c.PageButtonCaptions[2], c.PanelTitles[8]);
+    EXPECT_EQ(c.PostEqLabels[0], c.TargetLabels[2]);
+    EXPECT_EQ(c.InfoBlockLabels[3], text("StrLabelInfosFix_6"));
+    for (int i = 4; i <= 6; ++i) EXPECT_EQ(c.InfoBlockLabels[i], text(("StrLabelInfosFix_" + std::to_string(i - 1)).c_str()));
+    EXPECT_EQ(c.TargetLabels[1], text("StrLabelTarget_0"));
+    EXPECT_EQ(c.TargetLabels[2], text("StrPRESET"));
+    EXPECT_EQ(c.MessageTexts.size(), 31);
+    EXPECT_EQ(c.MessageTexts[20], text("StrWrongFileFormat"));
+    EXPECT_EQ(c.MessageTexts[2], text("StrMsgBox_1"));
+    EXPECT_EQ(c.MessageTexts[30], text("StrMsgBox_28"));
+    EXPECT_EQ(c.SaveDialogTexts[7], c.MessageTexts[30]);
+    EXPECT_EQ(c.SaveDialogTexts[14], text("StrCaptionSave_9"));
+    EXPECT_EQ(c.MicTestTexts[4], c.MeasureWindowTexts[7]);
+    EXPECT_EQ(c.MicTestTexts[10], text("strMicWin_6"));
+    EXPECT_EQ(c.ZazSettingsTexts[12], text("StrZazSet_7"));
+    EXPECT_EQ(c.PlotTypeTexts[5], text("StrUcMenu_5"));
+    EXPECT_EQ(c.StrMainBtn_4, text("StrMainBtn_4") + " ...");
+    EXPECT_EQ(c.FilterGainCaption, text("StrFilterlc") + " " + text("StrGainlc") + " [dB]");
+    EXPECT_EQ(c.StartFreqCaption, text("StrSTARTlc") + text("StrFrequencylc") + " [Hz]");
+    EXPECT_EQ(c.EqFreqCaption, "EQ " + text("StrFrequencylc") + " [Hz]");
+    EXPECT_EQ(c.AddText, QString::fromUtf8("添加"));
+    EXPECT_EQ(c.SettingsText, QString::fromUtf8("设置"));
+    EXPECT_EQ(c.AsioButtonCaptions, (QStringList{c.PanelTitles[1], text("StrIRBtn_1"), text("StrMainBtn_1"), text("StrMainBtn_5")}));
+    EXPECT_EQ(c.OffOnTexts, (QStringList{QString::fromUtf8("关"), QString::fromUtf8("开")}));
+
+    // With no language file only the fixed parts are left.
+    zaz::installLanguageTable({}, 0);
+    const zaz::LanguageCaptions empty = zaz::PrintLanguageCaptions(0);
+    EXPECT_EQ(empty.FreqCaption, " [Hz]");
+    EXPECT_EQ(empty.PageButtonCaptions[1], "IR");
+    EXPECT_EQ(empty.AddText, "ADD");
+    EXPECT_EQ(empty.PanelTitles[0], "");
+}
+
+// ---- The program as a child ----------------------------------------------------------------------
+
+// A program folder of its own with the program in `binPath` under it.
+class ChildProgram : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    QString install(const QString& binPath) {
+        const QString bin = QDir(dir.path()).filePath(binPath);
+        EXPECT_TRUE(QDir().mkpath(bin));
+        const QString program = QDir(bin).filePath("Vordal");
+        QFile::remove(program);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(NAXO_VORDAL_PROGRAM), program));
+        return program;
+    }
+    struct Run { int status = -1; QString err; bool finished = false; };
+    static Run run(const QString& program, const QStringList& arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        Run r;
+        r.finished = process.waitForFinished(10000);
+        if (!r.finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        r.status = process.exitCode();
+        r.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return r;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(ChildProgram, AFailedCheckEndsAtOnceWithAStatusAndOneLine) {
+    struct Case { const char* what; const char* bin; QStringList args; std::optional<int16_t> device, kind; int status; bool fileKept; };
+    const Case cases[] = {
+        {"no argument", "Suite/Bin", {}, 7, 3, 2, true},
+        {"one argument", "Suite/Bin", {"3"}, 7, 3, 2, true},
+        {"three arguments", "Suite/Bin", {"3", "5000", "1"}, 7, 3, 2, true},
+        {"not a number", "Suite/Bin", {"3", "port"}, 7, 3, 2, true},
+        {"empty argument", "Suite/Bin", {"", "5000"}, 7, 3, 2, true},
+        {"folder bin", "Suite/bin", {"3", "5000"}, 7, 3, 3, true},
+        {"folder Bin2", "Suite/Bin2", {"3", "5000"}, 7, 3, 3, true},
+        {"no start file", "Suite/Bin", {"3", "5000"}, std::nullopt, std::nullopt, 4, false},
+        {"device 0", "Suite/Bin", {"3", "5000"}, 0, 3, 4, true},
+        {"device 25", "Suite/Bin", {"3", "5000"}, 25, 3, 4, true},
+        {"section -1", "Suite/Bin", {"3", "5000"}, 7, -1, 4, true},
+        {"section 5", "Suite/Bin", {"3", "5000"}, 7, 5, 4, true},
+        {"no editor", "Suite/Bin", {"3", "5000"}, 7, 3, 5, false},  // read and deleted, then no link
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString program = install(QString::fromLatin1(c.bin));
+        const QString file = QDir(QFileInfo(program).path()).filePath("bin.ini");
+        QFile::remove(file);
+        if (c.device) {
+            SF::Contents contents = startContents(1);  // nobody listens on port 1
+            contents.Device = *c.device;
+            contents.ZazKind = *c.kind;
+            writeFile(file, SF::encode(contents));
+        }
+        const Run r = run(program, c.args);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.status, c.status);
+        // Qt may add its own notes about the environment; ours is one line.
+        EXPECT_EQ(r.err.split('\n').filter(QRegularExpression("^Vordal: .+")).size(), 1) << r.err.toStdString();
+        EXPECT_EQ(QFile::exists(file), c.fileKept);
+    }
+}
+
+TEST_F(ChildProgram, AGoodStartTakesTheFilesIndexAndPortAndEndsWithTheEditor) {
+    testsupport::RawLinkServer editor(kToken.size() + 1);
+    // A Bin higher up in the path does not stop the program.
+    const QString program = install("Bin/Suite/Bin");
+    const QString folder = QDir(dir.path()).filePath("Bin/Suite");
+    const QString file = QDir(folder).filePath("Bin/bin.ini");
+    writeFile(file, SF::encode(startContents(editor.port())));
+
+    QProcess process;
+    process.start(program, {"3", "5000"});
+    ASSERT_TRUE(editor.waitForClient(10000)) << process.readAllStandardError().toStdString();
+    Bytes hello = kToken;
+    hello.push_back(7);
+    EXPECT_EQ(editor.hello(), hello);
+    EXPECT_FALSE(QFile::exists(file));
+    for (const char* sub : {"ZAZ", "ZAZ/Sessions", "ZAZ/Tmp", "ZAZ/Target", "ZAZ/Post Target", "ZAZ/IR", "ZAZ/Project"})
+        EXPECT_TRUE(QDir(QDir(folder).filePath(sub)).exists()) << sub;
+
+    editor.close();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+// The program where the build puts it, beside the editor, with the language file built for it.
+TEST_F(ChildProgram, TheBuiltProgramStartsInItsOwnFolder) {
+    testsupport::RawLinkServer editor(kToken.size() + 1);
+    const QString program = QStringLiteral(NAXO_VORDAL_PROGRAM);
+    const QString file = QDir(QFileInfo(program).path()).filePath("bin.ini");
+    ASSERT_FALSE(QFile::exists(file)) << "a start file is left in the build";
+    writeFile(file, SF::encode(startContents(editor.port())));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("VORDAL_DIAGNOSTICS", dir.path());
+    process.setProcessEnvironment(environment);
+    process.start(program, {"7", "1"});
+    const bool connected = editor.waitForClient(10000);
+    if (!connected) QFile::remove(file);
+    ASSERT_TRUE(connected) << process.readAllStandardError().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    QFile state(QDir(dir.path()).filePath("state.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.exists(); }, 10000));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(state.readAll());
+    EXPECT_TRUE(text.contains("title=ZAZ: KITCHEN - IP:192.168.1.20 - ROOM EQ\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("link=1\n")) << text.toStdString();
+    const QImage picture(QDir(dir.path()).filePath("window.png"));
+    EXPECT_FALSE(picture.isNull());
+    editor.close();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+}  // namespace

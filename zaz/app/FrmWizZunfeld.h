@@ -1,0 +1,219 @@
+#pragma once
+#include "zaz/app/LanguageCaptions.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QAction;
+
+namespace platform::dsp {
+class ResponseCalculator;
+}
+namespace platform {
+class ClickableLabel;
+class RepeatTimer;
+class UCButton;
+class UCCombo;
+class UCComboLabel;
+class UCUpDown;
+}  // namespace platform
+
+namespace zaz {
+
+class GridTabFile;
+class ZazAudio;
+class frmImages;
+
+class FrmWizZunfeld;
+
+// What the neighbours of the main window do when it loads, starts, ticks and closes, each given
+// the window. The defaults do nothing harmful: no state file read (false), no sessions, nothing
+// saved; the page defaults show page 0 and its button pressed.
+struct ZazWindowHooks {
+    using Step = std::function<void(FrmWizZunfeld&)>;
+    // Outside objects that later work provides: the curve-to-points builder, the sound-card
+    // host, the play-and-record object and the numeric library.
+    Step CreatePolylineBuilder = [](FrmWizZunfeld&) {};
+    Step CreateAsioDriverHost = [](FrmWizZunfeld&) {};
+    Step CreateAudioMeasurer = [](FrmWizZunfeld&) {};
+    Step CalvexaInit = [](FrmWizZunfeld&) {};
+    // The saved sound card choice: false when there is none.
+    std::function<bool(FrmWizZunfeld&)> LoadAsioTmp = [](FrmWizZunfeld&) { return false; };
+    Step InitZazParameters = [](FrmWizZunfeld&) {};
+    // The session names in list order.
+    std::function<std::vector<QString>(FrmWizZunfeld&)> FillSessionMenu = [](FrmWizZunfeld&) {
+        return std::vector<QString>{};
+    };
+    // The session name the last run saved, when its extra state could be read.
+    std::function<std::optional<QString>(FrmWizZunfeld&)> LoadExtraTmp = [](FrmWizZunfeld&) {
+        return std::optional<QString>{};
+    };
+    Step FillAsioDriverList = [](FrmWizZunfeld&) {};
+    Step ShowPageButtons;                            // default: the current page's button pressed
+    std::function<void(FrmWizZunfeld&, int16_t)> SelectPage;  // default: shows that page alone
+    std::function<void(FrmWizZunfeld&, int16_t)> SelectGeometry = [](FrmWizZunfeld&, int16_t) {};
+    std::function<bool(FrmWizZunfeld&)> LoadLastIr = [](FrmWizZunfeld&) { return false; };
+    // Fills the palette from the trace colour file; false when it is missing or not valid.
+    std::function<bool(const QString& path, std::array<uint32_t, 11>& palette)> LoadColorSettings =
+        [](const QString&, std::array<uint32_t, 11>&) { return false; };
+    Step SaveAllTmp = [](FrmWizZunfeld&) {};
+    Step UpdateMouseOverDisplay = [](FrmWizZunfeld&) {};
+    Step CheckZazDeviceMatch = [](FrmWizZunfeld&) {};
+    Step RefreshDeviceInfo = [](FrmWizZunfeld&) {};
+    // True once a verification measurement succeeded.
+    std::function<bool(FrmWizZunfeld&)> VerifyMeasured = [](FrmWizZunfeld&) { return false; };
+    Step DataAvailable = [](FrmWizZunfeld&) {};
+    std::function<void(FrmWizZunfeld&, int32_t keys, int32_t delta, int32_t x, int32_t y)> MouseWheel =
+        [](FrmWizZunfeld&, int32_t, int32_t, int32_t, int32_t) {};
+    // Ends the program once the window has closed.
+    std::function<void()> EndProgram;
+};
+ZazWindowHooks& windowHooks();
+void resetWindowHooks();
+
+// The intervals of the window's timers; tests shorten them.
+struct ZazWindowSettings {
+    int mouseDisplayFirstMs = 1500;
+    int mouseDisplayMs = 150;
+    int checkScrollMs = 1000;
+    int processingMs = 150;
+};
+ZazWindowSettings& windowSettings();
+
+// The room-EQ program's one main window: while it is loaded the program runs, and closing it,
+// whatever the reason, saves the state and ends the program. Its constructor is the load: it
+// builds the window, looks up the texts, creates the engine and starts the page.
+class FrmWizZunfeld : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FrmWizZunfeld(QWidget* parent = nullptr);
+    ~FrmWizZunfeld() override;
+
+    // Start-up, in its order; the constructor runs Form_Load, which ends with StartZAZ.
+    void Form_Load();
+    void StartZAZ();
+    void setTitleCaption();
+    void InitWizZazOcx();
+    void PrintLanguageToolTips();
+    void Form_Activate();
+    void Form_Deactivate();
+    // The close: unhook, save, disconnect when connected, release the client, close the audio
+    // object, end. Never cancelled.
+    void Form_QueryUnload();
+    // The start could not reach the editor: the window goes without saving anything.
+    void abandon();
+
+    // Page state, written by the page switch.
+    int16_t CurrentPage = 0;
+    // Set by the wheel routing while a wheel scroll goes on; TimerCheckScroll clears it.
+    int16_t WheelScrollHold = 0;
+    void startTimerCheckScroll();
+
+    void TimerMouseDisplay_Timer();
+    void TimerCheckScroll_Timer();
+    void TimerProcessing_Timer();
+    int16_t matchCheckTicks() const { return m_matchCheckTicks; }
+    bool processingActive() const;
+
+    const LanguageCaptions& captions() const { return m_captions; }
+    ZazAudio& gAudio() { return *m_audio; }
+    // The response calculator of the IR import, at DspSampleRate.
+    platform::dsp::ResponseCalculator& DspCalculator() { return *m_dspCalculator; }
+    double DspSampleRate = 0;
+    int16_t currentSession() const { return m_currentSession; }
+    const QStringList& plotTypeNames() const { return m_plotTypeNames; }
+    bool mouseDisplayActive() const;
+    int mouseDisplayInterval() const;
+
+    // Controls, named as the window names them; "UCBtnAsio(2)" is element 2 of UCBtnAsio.
+    QWidget* FrameToolBar = nullptr;
+    std::array<QWidget*, 4> FramePages{};
+    QLabel* Image3 = nullptr;
+    QLabel* ImageProcessing = nullptr;
+    std::array<platform::UCButton*, 4> UCBtnSelPage{};
+    platform::UCComboLabel* UCComboLabelSession = nullptr;
+    platform::UCCombo* UCComboZAZMode = nullptr;
+    std::array<platform::UCCombo*, 6> UCComboAsio{};
+    std::array<platform::UCButton*, 4> UCBtnAsio{};
+    std::array<platform::UCButton*, 2> UCBtnCtrlPnl{};
+    platform::UCButton* UCLabelAutotIrCutWin = nullptr;
+    platform::UCButton* UCLabelSaveTarget = nullptr;
+    platform::UCButton* UCLabelSavePost = nullptr;
+    std::array<platform::UCButton*, 2> UCLabelShow{};
+    std::array<platform::UCButton*, 2> UCLabelAutoFreq{};
+    platform::UCCombo* UCLabelFileListPPeq = nullptr;
+    platform::UCCombo* UCLabelFileList = nullptr;
+    platform::UCComboLabel* UCComboLabelChannel = nullptr;
+    platform::UCComboLabel* UCComboLabelIIRMax = nullptr;
+    platform::UCComboLabel* UCComboLabelFIRMax = nullptr;
+    platform::UCCombo* UCComboSession = nullptr;
+    std::array<platform::UCButton*, 6> UCBtnSession{};
+    std::array<platform::UCButton*, 2> UCBtnByp{};
+    platform::UCUpDown* UCUpDownBoost = nullptr;
+    platform::UCUpDown* UCUpDownTargetLevel = nullptr;
+    platform::UCUpDown* UCUpDownnFilterIIR = nullptr;
+    platform::UCUpDown* UCUpDownTaper = nullptr;
+    QLabel* LabelImportExportIR = nullptr;
+    GridTabFile* GridTabSession = nullptr;
+    QLabel* LabelSessionListen = nullptr;
+
+    QLabel* LabelTitle = nullptr;
+    std::array<QLabel*, 2> LabelPage0{};
+    std::array<QLabel*, 3> LabelGeo{};
+    std::array<QLabel*, 4> Label2{};
+    std::array<QLabel*, 13> Label9{};
+    QLabel* Label4 = nullptr;
+    std::array<QLabel*, 19> Label5{};
+    std::array<QLabel*, 4> Label8{};
+    QLabel* LabelErr = nullptr;
+    std::array<QLabel*, 7> LabelInfosFix{};
+    QLabel* Label1 = nullptr;
+    QLabel* Label3 = nullptr;
+    std::array<QLabel*, 2> LabelOptionCorr{};
+    std::array<QLabel*, 19> Label6{};
+    QLabel* LabelCheckMinPhase = nullptr;
+    QLabel* LabelCheckLinearPhase = nullptr;
+    QLabel* LabelCheckMinLatency = nullptr;
+    QLabel* LabelCheckMinError = nullptr;
+    QLabel* LabelOptionIIR = nullptr;
+    std::array<platform::ClickableLabel*, 8> ImageBtn{};
+    std::array<platform::ClickableLabel*, 3> ImagePlotView{};
+    std::array<platform::ClickableLabel*, 2> ImageBtnIr{};
+
+    // Pop-up menus.
+    QMenu* GenericMenu = nullptr;
+    QMenu* MenuPopUp = nullptr;
+    QMenu* SmothingOctMenu = nullptr;
+    QMenu* BWCorrMenu = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+
+    LanguageCaptions m_captions;
+    std::unique_ptr<frmImages> m_images;
+    std::unique_ptr<ZazAudio> m_audio;
+    std::unique_ptr<platform::dsp::ResponseCalculator> m_dspCalculator;
+    std::unique_ptr<platform::RepeatTimer> m_timerMouseDisplay;
+    std::unique_ptr<platform::RepeatTimer> m_timerCheckScroll;
+    std::unique_ptr<platform::RepeatTimer> m_timerProcessing;
+    QStringList m_plotTypeNames;
+    int16_t m_currentSession = 0;
+    int16_t m_matchCheckTicks = 0;
+    int16_t m_processingFrame = 0;
+    bool m_closed = false;
+};
+
+}  // namespace zaz
