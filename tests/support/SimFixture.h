@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,9 @@ protected:
     // What the devices added from now on hold at start: their factory image, or a pattern in
     // which nearby bytes differ for tests that check a transfer byte for byte.
     devicesim::Image deviceImage = devicesim::Image::Factory;
+    // Called with the configuration of each device added from now on, after the fixture's own
+    // settings: its firmware, variant, interface (1 lists it as a WLAN device), passwords, keys.
+    std::function<void(devicesim::Config&)> configure;
 
 private:
     std::vector<std::unique_ptr<devicesim::SimDevice>> m_devices;

@@ -159,7 +159,20 @@ SimDevice::SimDevice(Config config) : m_config(std::move(config)), m_memory(kMem
     m_modelByte = uint8_t((m_config.kind << 4) | (m_config.variant & 0x0F));
     if (m_config.image == Image::Distinct) fillDistinct();
     else fillFactory();
+    applySecrets();
+    m_liveAddress = m_config.address;
     for (size_t i = 0; i < m_levels.size(); ++i) m_levels[i] = uint8_t(10 + i);
+}
+
+void SimDevice::applySecrets() {
+    if (m_config.adminPassword) putText(m_memory, I::AdminPassword, *m_config.adminPassword, I::PasswordLength);
+    if (m_config.userPassword) putText(m_memory, I::UserPassword, *m_config.userPassword, I::PasswordLength);
+    auto putKey = [this](int lengthAt, int at, const std::string& key) {
+        m_memory[size_t(lengthAt)] = uint8_t(std::min<size_t>(key.size(), I::TextCapacity));
+        putText(m_memory, at, key, I::TextCapacity);
+    };
+    if (m_config.wlanKey) putKey(I::WlanKeyLength, I::WlanKey, *m_config.wlanKey);
+    if (m_config.apKey) putKey(I::ApKeyLength, I::ApKey, *m_config.apKey);
 }
 
 uint32_t SimDevice::programSize() const { return m_config.kind == kSubKind ? kSubParamsSize : kSatParamsSize; }
@@ -253,13 +266,14 @@ bool SimDevice::openListener(std::string* error) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(m_port ? m_port : m_config.port);
-    if (inet_pton(AF_INET, m_config.address.c_str(), &addr.sin_addr) != 1) {
-        if (error) *error = "not an IPv4 address: " + m_config.address;
+    const std::string address = this->address();
+    if (inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1) {
+        if (error) *error = "not an IPv4 address: " + address;
         ::close(fd);
         return false;
     }
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 128) != 0) {
-        if (error) *error = std::string("cannot listen on ") + m_config.address + ": " + std::strerror(errno);
+        if (error) *error = std::string("cannot listen on ") + address + ": " + std::strerror(errno);
         ::close(fd);
         return false;
     }
@@ -277,7 +291,7 @@ bool SimDevice::start(std::string* error) {
         if (error) *error = std::strerror(errno);
         return false;
     }
-    if (m_config.tcp && !openListener(error)) return false;
+    if (m_config.tcp && reachable() && !openListener(error)) return false;
     if (m_config.serial) {
         m_ptyMaster = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (m_ptyMaster < 0 || ::grantpt(m_ptyMaster) != 0 || ::unlockpt(m_ptyMaster) != 0) {
@@ -336,23 +350,87 @@ void SimDevice::wake() {
     }
 }
 
-void SimDevice::applyRefuse(bool refuse) {
-    if (refuse) {
-        if (m_listenFd >= 0) ::close(m_listenFd);
-        m_listenFd = -1;
-        for (auto it = m_connections.begin(); it != m_connections.end();) {
-            if ((*it)->serial) {
-                ++it;
-                continue;
-            }
-            ::close((*it)->fd);
-            it = m_connections.erase(it);
-            std::lock_guard lock(m_mutex);
-            journal({EventKind::Disconnected, {}});
+void SimDevice::closeNetworkConnections() {
+    if (m_listenFd >= 0) ::close(m_listenFd);
+    m_listenFd = -1;
+    for (auto it = m_connections.begin(); it != m_connections.end();) {
+        if ((*it)->serial) {
+            ++it;
+            continue;
         }
-    } else if (m_config.tcp && m_listenFd < 0) {
-        openListener(nullptr);
+        ::close((*it)->fd);
+        it = m_connections.erase(it);
+        std::lock_guard lock(m_mutex);
+        journal({EventKind::Disconnected, {}});
     }
+}
+
+void SimDevice::applyRefuse(bool refuse) {
+    if (refuse) closeNetworkConnections();
+    else if (m_config.tcp && m_listenFd < 0 && reachable()) openListener(nullptr);
+}
+
+namespace {
+
+// Where a unit listens after a boot, from the settings of its interface: nullopt when the
+// address recorded there is one a test on this machine cannot reach.
+std::optional<std::string> bootAddress(const std::vector<uint8_t>& memory, uint8_t networkInterface,
+                                       const std::string& given) {
+    int modeAt = -1;
+    int addressAt = -1;
+    if (networkInterface == 2) {
+        modeAt = I::LanMode;
+        addressAt = I::LanAddress;
+    } else if (networkInterface == 1) {
+        modeAt = I::WlanMode;
+        addressAt = I::WlanAddress;
+    }
+    if (modeAt < 0 || memory[size_t(modeAt)] != 0) return given;  // DHCP hands out the same lease
+    const uint8_t* a = memory.data() + addressAt;
+    if (a[0] != 127) return std::nullopt;
+    return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);
+}
+
+}  // namespace
+
+void SimDevice::applyRestart() {
+    closeNetworkConnections();
+    bool refuse;
+    {
+        std::lock_guard lock(m_mutex);
+        const std::optional<std::string> next = bootAddress(m_memory, m_config.networkInterface, m_config.address);
+        m_unreachable = !next;
+        if (next) m_liveAddress = *next;
+        refuse = m_refuseApplied;
+    }
+    if (m_config.tcp && !refuse && reachable()) openListener(nullptr);
+}
+
+void SimDevice::restart() {
+    std::unique_lock lock(m_mutex);
+    const uint64_t ticket = ++m_restartsAsked;
+    if (!m_thread.joinable()) {
+        // Not serving: the settings are taken now and used when it starts.
+        const std::optional<std::string> next = bootAddress(m_memory, m_config.networkInterface, m_config.address);
+        m_unreachable = !next;
+        if (next) m_liveAddress = *next;
+        m_restartsDone = ticket;
+        return;
+    }
+    lock.unlock();
+    wake();
+    lock.lock();
+    m_changed.wait_for(lock, std::chrono::seconds(5), [&] { return m_restartsDone >= ticket || m_stop; });
+}
+
+std::string SimDevice::address() const {
+    std::lock_guard lock(m_mutex);
+    return m_liveAddress;
+}
+
+bool SimDevice::reachable() const {
+    std::lock_guard lock(m_mutex);
+    return !m_unreachable;
 }
 
 void SimDevice::run() {
@@ -370,7 +448,18 @@ void SimDevice::run() {
             m_refuseApplied = refuse;
             m_changed.notify_all();
         }
-        if (!m_config.announceHost.empty()) {
+        uint64_t restartsAsked;
+        {
+            std::lock_guard lock(m_mutex);
+            restartsAsked = m_restartsAsked;
+        }
+        if (restartsAsked != m_restartsDone) {
+            applyRestart();
+            std::lock_guard lock(m_mutex);
+            m_restartsDone = restartsAsked;
+            m_changed.notify_all();
+        }
+        if (!m_config.announceHost.empty() && reachable()) {
             const auto now = std::chrono::steady_clock::now();
             if (now - lastAnnounce >= std::chrono::milliseconds(m_config.announceIntervalMs)) {
                 std::lock_guard lock(m_mutex);  // the identity may be changed from a test meanwhile
@@ -866,9 +955,10 @@ bool SimDevice::sendAnnounce(const std::string& host, uint16_t port) const {
 void SimDevice::sendAnnounceLocked(const std::string& host, uint16_t port) const {
     const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return;
+    if (m_unreachable) return;
     sockaddr_in self{};
     self.sin_family = AF_INET;
-    inet_pton(AF_INET, m_config.address.c_str(), &self.sin_addr);
+    inet_pton(AF_INET, m_liveAddress.c_str(), &self.sin_addr);
     ::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self);  // sender = the device's address
     sockaddr_in to{};
     to.sin_family = AF_INET;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -60,6 +61,12 @@ struct Config {
     std::array<uint8_t, 3> firmware{0, 3, 7};
     std::string name = "SIM DEVICE";    // the unit's name at info bytes 5-20 to begin with
     Image image = Image::Factory;
+    // Passwords (up to 6 characters) and keys (up to 32) that replace what the image holds, for
+    // a test that needs the unit to know particular ones; unset ones keep the image's.
+    std::optional<std::string> adminPassword;
+    std::optional<std::string> userPassword;
+    std::optional<std::string> wlanKey;
+    std::optional<std::string> apKey;
     uint8_t addressByte = 0x21;          // the address byte the device reports when identified
     uint8_t networkInterface = 2;        // reported over TCP: 1 WLAN, 2 LAN (0 over the pty)
     bool tcp = true;
@@ -139,6 +146,16 @@ public:
     // until it is allowed again. Takes effect before the call returns.
     void setRefuseConnections(bool refuse);
 
+    // Boots the unit again: the network settings its info block records for its interface take
+    // effect, as on a unit, which reads them only at start. A static address in 127.0.0.0/8
+    // becomes the address it listens and announces on (same port); DHCP gives it back the
+    // address of its Config; any other static address leaves it unreachable (connections refused,
+    // no announces) until a later restart finds a usable one. Open connections are closed. The
+    // machine's own addresses are never touched. Takes effect before the call returns.
+    void restart();
+    std::string address() const;  // where it listens now
+    bool reachable() const;
+
     // What the device received, in order.
     std::vector<Frame> received() const;
     std::vector<Event> events() const;
@@ -155,6 +172,9 @@ private:
     struct Connection;
     void run();
     void applyRefuse(bool refuse);
+    void applyRestart();
+    void closeNetworkConnections();
+    void applySecrets();
     bool openListener(std::string* error);
     void handleInput(Connection& c);
     std::vector<uint8_t> answer(const Frame& frame, bool serial);
@@ -188,6 +208,10 @@ private:
     bool m_stop = false;
     bool m_refuse = false;
     bool m_refuseApplied = false;
+    std::string m_liveAddress;     // guarded; written by the serving thread or before it runs
+    bool m_unreachable = false;    // guarded
+    uint64_t m_restartsAsked = 0;  // guarded
+    uint64_t m_restartsDone = 0;   // guarded
     std::vector<uint8_t> m_memory;
     std::vector<uint8_t> m_factoryParams;
     std::array<uint8_t, 17> m_levels{};

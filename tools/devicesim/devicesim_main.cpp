@@ -24,6 +24,9 @@ const char* kUsage =
     "the device as a USB unit on a pty and links PATH to it. Prints 'ready' once it listens and\n"
     "serves until SIGINT or SIGTERM. The unit starts as it leaves the factory and keeps what it\n"
     "is sent: parameter and settings commands, block writes, stored and recalled programs.\n"
+    "Network settings written to it take effect at a restart, as on a unit: SIGHUP restarts it.\n"
+    "A static address in 127.0.0.0/8 becomes its address, DHCP keeps A, any other address\n"
+    "leaves it unreachable until a restart with a usable one.\n"
     "\n"
     "Faults, for checks driven from the shell:\n"
     "  --fault KIND[:K]   from the K-th frame received on (default 1) every reply is affected:\n"
@@ -186,6 +189,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     sigaddset(&stopSignals, SIGUSR1);
     sigaddset(&stopSignals, SIGUSR2);
+    sigaddset(&stopSignals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     devicesim::SimDevice device(config);
@@ -219,6 +223,12 @@ int main(int argc, char** argv) {
         if (sigwait(&stopSignals, &signal) != 0) continue;
         if (signal == SIGUSR1) {
             if (haveFrontPanel) device.frontPanelWrite(frontPanel.address, frontPanel.bytes, frontPanel.bits);
+            continue;
+        }
+        if (signal == SIGHUP) {
+            device.restart();
+            std::printf("restarted: %s\n", device.reachable() ? device.address().c_str() : "unreachable");
+            std::fflush(stdout);
             continue;
         }
         if (signal == SIGUSR2) {
