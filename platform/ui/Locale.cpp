@@ -25,28 +25,34 @@ QString GetLocaleString(int32_t locale, int32_t item) {
 
 QChar decimalSeparator() { return g_state.DecimalCommaFlag != 0 ? QChar(',') : QChar('.'); }
 
-std::optional<double> numberOf(const QString& text) {
+std::optional<double> numberOf(const QString& text, bool exponent) {
     const QString trimmed = text.trimmed();
     const QChar separator = decimalSeparator();
     QString plain;
     plain.reserve(trimmed.size());
     int digits = 0;
     bool seenSeparator = false;
+    qsizetype exponentAt = -1;  // where the exponent's mark stands
+    int exponentDigits = 0;
     for (qsizetype i = 0; i < trimmed.size(); ++i) {
         const QChar c = trimmed[i];
-        if (i == 0 && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+        const bool signPlace = i == 0 || i == exponentAt + 1;
+        if (signPlace && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
             plain.append(c);
         } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
             plain.append(c);
-            ++digits;
-        } else if (c == separator && !seenSeparator) {
+            ++(exponentAt < 0 ? digits : exponentDigits);
+        } else if (c == separator && !seenSeparator && exponentAt < 0) {
             seenSeparator = true;
             plain.append(QLatin1Char('.'));
+        } else if (exponent && exponentAt < 0 && digits > 0 && (c == QLatin1Char('e') || c == QLatin1Char('E'))) {
+            exponentAt = i;
+            plain.append(QLatin1Char('e'));
         } else {
             return std::nullopt;
         }
     }
-    if (digits == 0) return std::nullopt;
+    if (digits == 0 || (exponentAt >= 0 && exponentDigits == 0)) return std::nullopt;
     bool ok = false;
     const double value = QLocale::c().toDouble(plain, &ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;

@@ -26,8 +26,10 @@ QString GetLocaleString(int32_t locale, int32_t item);
 QChar decimalSeparator();
 
 // The value of a number as a user types it: an optional sign, digits with at most one decimal
-// separator (the user's), blanks around. Nothing for any other text, an empty one included.
-std::optional<double> numberOf(const QString& text);
+// separator (the user's), blanks around; with `exponent`, also an exponent after the digits
+// ("1e2", "1.5E-1"). Nothing for any other text, an empty one included, nor for a value too
+// large for a double.
+std::optional<double> numberOf(const QString& text, bool exponent = false);
 // The shortest text that reads back as `value`, never with an exponent, with the user's separator.
 QString numberText(double value);
 

@@ -36,6 +36,20 @@ TEST_F(LocaleNumbers, ATextIsANumberOnlyInTheUsersOwnFormat) {
     EXPECT_EQ(platform::Locale::numberOf(QString(400, QLatin1Char('9'))), std::nullopt);
 }
 
+// Octet fields also take an exponent after the digits.
+TEST_F(LocaleNumbers, AnExponentOnlyWhereTheFieldTakesOne) {
+    struct Case { const char* text; bool comma; std::optional<double> value; };
+    const std::vector<Case> cases{
+        {"1e2", false, 100.0},  {"9e9", false, 9e9},        {"1.5E-1", false, 0.15}, {"-2e+1", false, -20.0},
+        {"1,5e1", true, 15.0},  {"1e", false, std::nullopt}, {"e2", false, std::nullopt}, {"1e2.5", false, std::nullopt},
+        {"1e2e3", false, std::nullopt}, {"1e-", false, std::nullopt}, {"1e999", false, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.text << "\" comma " << c.comma);
+        useComma(c.comma);
+        EXPECT_EQ(platform::Locale::numberOf(QString::fromUtf8(c.text), true), c.value);
+    }
+}
+
 TEST_F(LocaleNumbers, ANumberIsWrittenShortWithTheUsersSeparator) {
     struct Case { double value; bool comma; const char* text; };
     const std::vector<Case> cases{
