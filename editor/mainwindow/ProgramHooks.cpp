@@ -46,6 +46,7 @@
 #include "editor/sat/SatWindowPort.h"
 #include "editor/sat/XoverModeCurves.h"
 #include "editor/sat/ZazStart.h"
+#include "editor/settings/SettingsWindows.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/FrmSearch.h"
 #include "editor/transport/ModAnnounce.h"
@@ -275,10 +276,12 @@ void installHooks() {
     registerEditWindowPort(EditKind::Sub, &EditWindows::pendingSubWindowPort());
     installLowerLayerHooks();
     installEditWindowHooks();
+    SettingsWindows::installHooks();
 }
 
 void resetAll() {
     // The windows first: closing them may still read the modules' tables.
+    SettingsWindows::reset();
     XoverModeWindow::reset();
     EditState::reset();
     OutsideObjects::reset();

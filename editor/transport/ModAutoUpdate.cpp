@@ -338,6 +338,7 @@ void AutoUpdateSub() {
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
         ModBlockTransfer::ShowDeviceParams(d);
     }
+    if (infoRead && g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SUB(d);
     rebuildTitle(d);
 }
 

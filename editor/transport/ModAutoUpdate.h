@@ -38,6 +38,7 @@ struct Hooks {
     // The settings window, while it is shown for the device.
     std::function<bool(int16_t device)> IsSettingsWindowOpen = [](int16_t) { return false; };
     std::function<void(int16_t device)> InitSettings_SAT = [](int16_t) {};
+    std::function<void(int16_t device)> InitSettings_SUB = [](int16_t) {};
     // The SAT output FIR crossover designed anew; the output page's mode bar; the crossover-mode
     // window while it is open for the device.
     std::function<void(int16_t device, int16_t output)> DesignFirXover = [](int16_t, int16_t) {};
