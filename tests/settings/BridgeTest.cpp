@@ -39,7 +39,7 @@ protected:
     // A unit of the case's kind and firmware, its bytes 261..264 set, opened by an administrator
     // on the bridge page.
     FrmSettings& openBridge(int16_t slot, const BridgeCase& c, uint8_t low = 0, uint8_t high = 0) {
-        configure = [&c](devicesim::Config& config) { config.firmware = c.firmware; };
+        configureUnits = [&c](devicesim::Config& config) { config.firmware = c.firmware; };
         addUnit(slot, c.kind);
         unit(slot).write(261, c.unitBytes);
         std::copy(c.unitBytes.begin(), c.unitBytes.end(), DeviceImages::state().SatInfoBlocks[size_t(slot)].begin() + 261);

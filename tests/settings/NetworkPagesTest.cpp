@@ -244,7 +244,7 @@ TEST_F(SettingsUnits, LanApplyKeepsTheAddressInDhcpOrOverAnotherInterface) {
     int16_t slot = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        configure = [&c](devicesim::Config& config) { config.networkInterface = c.networkInterface; };
+        configureUnits = [&c](devicesim::Config& config) { config.networkInterface = c.networkInterface; };
         addUnit(slot, 0);
         Devices::record(slot).ModelVariant = 3;
         const QString before = Devices::record(slot).Address;
@@ -263,7 +263,7 @@ TEST_F(SettingsUnits, LanApplyKeepsTheAddressInDhcpOrOverAnotherInterface) {
 }
 
 TEST_F(SettingsUnits, WlanApplyOnAWlanUnitSplitsTheSsidAndTakesTheStaticAddress) {
-    configure = [](devicesim::Config& config) { config.networkInterface = 1; };
+    configureUnits = [](devicesim::Config& config) { config.networkInterface = 1; };
     addUnit(1, 0);
     ASSERT_EQ(Devices::record(1).Interface, InterfaceWlan);
     FrmSettings& w = openSettings(1);

@@ -152,7 +152,7 @@ struct PasswordCase {
 };
 
 TEST_F(SettingsUnits, PasswordsChangeOnlyAfterTheCurrentOne) {
-    configure = [](devicesim::Config& config) {
+    configureUnits = [](devicesim::Config& config) {
         config.userPassword = "Ab";
         config.adminPassword = "9x";
     };

@@ -41,7 +41,7 @@ devicesim::SimDevice& SimFixture::addNetworkDevice(int16_t slot, uint8_t kind, c
     config.port = m_port;
     config.uniqueId = {0x00, 0x1A, 0x2B, 0x3C, 0x4D, uint8_t(0x50 + slot)};
     config.addressByte = uint8_t(0x20 + slot);
-    if (configure) configure(config);
+    if (configureUnits) configureUnits(config);
     auto device = std::make_unique<devicesim::SimDevice>(config);
     std::string error;
     if (!device->start(&error)) {
@@ -77,7 +77,7 @@ devicesim::SimDevice& SimFixture::addUsbDevice(int16_t slot, uint8_t kind, bool 
     config.serial = true;
     config.uniqueId = {0x0A, 0x00, 0xFF, 0x10, 0x01, uint8_t(slot)};
     config.addressByte = uint8_t(0x40 + slot);
-    if (configure) configure(config);
+    if (configureUnits) configureUnits(config);
     auto device = std::make_unique<devicesim::SimDevice>(config);
     std::string error;
     if (!device->start(&error)) {

@@ -54,7 +54,7 @@ protected:
     devicesim::Image deviceImage = devicesim::Image::Factory;
     // Called with the configuration of each device added from now on, after the fixture's own
     // settings: its firmware, variant, interface (1 lists it as a WLAN device), passwords, keys.
-    std::function<void(devicesim::Config&)> configure;
+    std::function<void(devicesim::Config&)> configureUnits;
 
 private:
     std::vector<std::unique_ptr<devicesim::SimDevice>> m_devices;
