@@ -239,8 +239,7 @@ void FrmSelGroup::LabelButton_Click(int index) {
     Groups::state().OpeningGroup = group;
     close();
     Groups::state().GroupSyncDeclined[size_t(group)] = 0;
-    ModGroups::hooks().ShowGroupWindow(group);
-    ModGroups::hooks().UpdateGroupCaptions();
+    ModGroups::ShowGroupWindow(group);
 }
 
 }  // namespace editor

@@ -26,6 +26,7 @@ using InfoBlock = DeviceImages::DeviceInfoBlock;
 
 State g_state;
 Hooks g_hooks;
+WindowState g_windowState;
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
@@ -85,6 +86,7 @@ int16_t g_checkBusy = 0;
 
 State& state() { return g_state; }
 Hooks& hooks() { return g_hooks; }
+WindowState& windowState() { return g_windowState; }
 
 void reset() {
     for (QPointer<QWidget>& window : g_state.EditGroupWindows) {
@@ -94,6 +96,7 @@ void reset() {
     }
     g_state = State{};
     g_hooks = Hooks{};
+    g_windowState = WindowState{};
     g_checkBusy = 0;
 }
 
@@ -155,6 +158,18 @@ void PushEqBand(int16_t group, int16_t member, int16_t band, bool withCurve) {
     port.ComputeGroupEqBandResponse(member, band);
     port.SumGroupEqResponse(member);
     if (showsInputPage(member)) graphs::RefreshGraph(member, 0);
+}
+
+void forEachLinkedGroup(int16_t group, const std::function<void(int16_t linked)>& visit) {
+    if (!validGroup(group)) return;
+    const GroupRecord& source = record(group);
+    for (size_t link = 0; link < source.Link.size(); ++link) {
+        if (source.Link[link] == 0) continue;
+        for (int16_t j = 0; j < Groups::kGroupCount; ++j) {
+            const GroupRecord& target = record(j);
+            if (j != group && target.InUse != 0 && target.Link[link] != 0) visit(j);
+        }
+    }
 }
 
 bool limitSatDelay(uint8_t& high, uint8_t& low) {
@@ -233,6 +248,7 @@ void CloseZelvoGroup(int16_t group) {
             platform::FlagScope closing(groups.GroupClosing, -1);
             groups.ClosingGroup = group;
             if (QWidget* window = g_state.EditGroupWindows[size_t(group)]) window->close();
+            g_state.EditGroupWindows[size_t(group)].clear();  // deleted once closed
             g.InUse = 0;  // what the window's close does; also when the group had no window
         }
         g.EqOnSub = 0;

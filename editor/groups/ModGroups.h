@@ -24,14 +24,26 @@ struct State {
 State& state();
 void reset();  // closes every group window; hooks as at start
 
+// Command 1 with the SUB's input gain from its image, while the SUB's own window is not there.
+void sendSubInputGain(int16_t device);
+
 // What the group code needs of the windows above it; the defaults stand alone.
 struct Hooks {
     // The SUB member's edit window: its mute picture (and then the group mute pictures), and the
     // input gain taken from its fader, shown, sent, and moved on the group windows' faders.
     std::function<void(int16_t device, int16_t channel, int16_t muted)> ShowMute_SUB =
         [](int16_t, int16_t, int16_t) {};
-    std::function<void(int16_t device, int16_t channel, int16_t fader)> SendGain_SUB =
+    // The SUB's input gain as byte 20 of its SubParams now holds it: its fader and text, the
+    // send (command 1), and the group windows' faders of the device.
+    std::function<void(int16_t device, int16_t channel, int16_t fader)> SendGain_SUB = [](int16_t device, int16_t, int16_t) {
+        sendSubInputGain(device);
+    };
+    // The SUB window's mute picture alone (the group mute is not recomputed).
+    std::function<void(int16_t device, int16_t channel, int16_t muted)> ShowGroupMute_SUB =
         [](int16_t, int16_t, int16_t) {};
+    // Pops the main window's delay-unit menu up at a global position, the unit checked, and
+    // returns when it has closed; its pick reaches the window of CurrentGroup meanwhile.
+    std::function<void(int16_t group, int16_t unit, QPoint globalPos)> popupDelayUnitMenu = [](int16_t, int16_t, QPoint) {};
     // Pops the main window's device list up at a global position, item i as entry i; the pick
     // comes back through FrmSelGroup's SelectedDeviceListMenuItem.
     std::function<void(const std::vector<EditState::PopupItem>& items, QPoint globalPos)> popupDeviceList =
@@ -40,8 +52,6 @@ struct Hooks {
     std::function<void()> UpdateGroupCaptions = [] {};
     // Raises the device's open edit window, refuses one more than allowed, or opens it.
     std::function<void(int16_t device)> OpenEditWindow = [](int16_t) {};
-    // Shows group g's window, creating it first (the window's load binds it to OpeningGroup).
-    std::function<void(int16_t group)> ShowGroupWindow = [](int16_t) {};
 };
 Hooks& hooks();
 
@@ -59,6 +69,10 @@ void PushEqBypass(int16_t group, int16_t member);
 // With `withCurve` the member's response of the band is recomputed and its graph redrawn.
 void PushEqBand(int16_t group, int16_t member, int16_t band, bool withCurve);
 
+// Every group in use linked with `group`, once for each LINK flag they share; the links of a
+// linked group are not followed.
+void forEachLinkedGroup(int16_t group, const std::function<void(int16_t linked)>& visit);
+
 // The LEFT and RIGHT units take a group delay of at most 0, 70, x; true when it changed.
 bool limitSatDelay(uint8_t& high, uint8_t& low);
 
@@ -72,5 +86,59 @@ void CheckGroupSync(int16_t group);
 // Dissolves the group: members lose their title prefix, the window closes, the slot is free.
 // Nothing is sent: the former members keep their group values.
 void CloseZelvoGroup(int16_t group);
+
+// ---- The group window
+// Shows group g's window: the existing one refilled and raised, else a new one loaded for g.
+void ShowGroupWindow(int16_t group);
+// The window's group controls from the record: LINK buttons, mute, faders, delays. Sends the
+// mute to members that differ, each member's input gain, the offsets and delays that differ.
+void InitGroupWindow(int16_t group);
+// The member row of the device in group g: connection, interface and address, each written
+// only when it changed.
+void ShowGroupMemberState(int16_t group, int16_t device);
+void paintConnection(int16_t group, int16_t row, bool online);
+QString interfaceName(int16_t device);  // "USB", "WLAN", "LAN"
+bool memberBridged(int16_t device);     // its outputs run bridged (info byte 261)
+// Raises the member's open edit window, refuses one more than allowed, or opens it.
+void OpenMemberEditWindow(int16_t device);
+
+// ---- The group window's view of the group (window state kept for the run, not saved)
+struct WindowState {
+    std::array<int16_t, 8> GroupWindowCompact{1, 1, 1, 1, 1, 1, 1, 1};  // 1 compact, 0 full
+    std::array<int16_t, 8> GroupDelayUnit{};  // 0 ms, 1 m
+    std::array<int16_t, 8> GroupDelayTab{};   // 0 L/R, 1 SUB
+    int16_t GroupPopupActive = 0;              // -1 while a group window's popup menu is up
+};
+WindowState& windowState();
+
+// ---- Mute: the members' own input mutes, one group value, pictures 0 off, 1 on, 2 differing
+void ShowGroupLinkButton(int16_t group, int16_t link);
+void ShowGroupMutePicture(int16_t group);
+// The pictures, then every member whose input mute differs from the group's takes it.
+void ApplyGroupMute(int16_t group);
+void SendGroupMuteToMembers(int16_t group);
+// The group mute from its members when they agree, else picture 2; sends nothing.
+void RefreshGroupMute(int16_t group);
+void RefreshGroupMuteState();  // every group in use
+// The mute on every group linked with this one, once per shared LINK flag.
+void LinkGroupMute(int16_t group);
+
+// ---- Gain: faders 0 LEFT, 1 RIGHT, 2 SUB (the member's input gain), 3 MASTER (the offset)
+constexpr int16_t kGroupFaderMax = 192;      // position 1 is code 191 (+12 dB), 192 off
+constexpr int16_t kGroupFaderZeroDb = 61;    // code 131
+void SetGroupInputGain(int16_t group, int16_t fader);
+void SetMemberInputGain(int16_t device, uint8_t code, int16_t fader);
+void SendGroupGainToMember(int16_t group, int16_t device);
+void LinkGroupInputGain(int16_t group, int16_t fader);
+
+// ---- Delay: tab 0 L/R (the SAT members), tab 1 SUB
+constexpr int16_t kGroupDelayCoarseMax[2]{70, 249};
+void SetGroupDelay(int16_t group, int16_t tab);
+void SendGroupDelayToMember(int16_t group, int16_t device, int16_t tab);
+void LinkGroupDelay(int16_t group, int16_t tab);
+void ShowGroupDelayTexts(int16_t group);
+void ShowGroupDelayTab(int16_t group, int16_t tab);
+// 0 ms, 1 m: the caption and the texts change, nothing is sent.
+void SetGroupDelayUnit(int16_t group, int16_t unit);
 
 }  // namespace editor::ModGroups

@@ -5,7 +5,10 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/FrmSelGroup.h"
+#include "editor/groups/GroupView.h"
+#include "editor/groups/ModGroups.h"
 #include "editor/groups/GroupWindows.h"
 #include "editor/groups/ModSelGroup.h"
 #include "editor/devicemodel/ValueTables.h"
@@ -296,6 +299,11 @@ void MDIFrmMain::SmoothingMenuItem_Click(int) {
 }
 
 void MDIFrmMain::DelayUnitItem_Click(int index) {
+    if (ModGroups::windowState().GroupPopupActive == -1) {
+        if (FrmEditZelvoGroup* window = ModGroups::View::windowOf(ModGroups::state().CurrentGroup))
+            window->DelayItemSelected(int16_t(index));
+        return;
+    }
     currentWindow().DelayItemSelected(EditState::state().CurrentDevice, int16_t(index));
 }
 
@@ -397,7 +405,13 @@ void MDIFrmMain::TimerVuMeter_Timer() {
     m_timerRunning = false;
 }
 
-void MDIFrmMain::TimerCheckEQGrp_Timer() { TimerCheckEQGrp->setInterval(500); }
+void MDIFrmMain::TimerCheckEQGrp_Timer() {
+    // The preset names of the group windows come with the group EQ's own code.
+    if (globals().GroupCheckPaused != -1)
+        for (int16_t g = 0; g < Groups::kGroupCount; ++g)
+            if (Groups::state().ZelvoGroups[size_t(g)].InUse != 0) ModGroups::CheckGroupSync(g);
+    TimerCheckEQGrp->setInterval(500);
+}
 
 void MDIFrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);

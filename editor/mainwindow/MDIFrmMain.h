@@ -72,7 +72,8 @@ public:
     void InitPresetGroupPEQMenuItem(int16_t n);
     void GenericMenuItem_Click(int index);
     void SmoothingMenuItem_Click(int index);
-    // The delay unit chosen for the current device: its SAT edit window takes it.
+    // The delay unit chosen: the window of CurrentGroup while a group window's menu is up, else
+    // the current device's edit window.
     void DelayUnitItem_Click(int index);
     // Hands the FIR menu's choice to the SAT edit window of CurrentDevice.
     void MenuFIRItem_Click(int index);

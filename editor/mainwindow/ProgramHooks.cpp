@@ -21,6 +21,9 @@
 #include "editor/graphs/PhaseFolding.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/groups/FrmEditZelvoGroup.h"
+#include "editor/groups/GroupMeters.h"
+#include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/ConnectSequence.h"
@@ -130,6 +133,14 @@ void installLowerLayerHooks() {
 
     auto& meters = ModVuMeter::hooks();
     meters.LockAllWindows = [](int16_t lock) { LockAllWindows(lock); };
+    meters.ShowGroupMemberState = [](int16_t group, int16_t device) { ModGroups::ShowGroupMemberState(group, device); };
+    meters.DrawMeters = [](int16_t group, int16_t device) {
+        if (device >= 1 && device <= kMaxDevices)
+            GroupMeters::DrawMeters(group, device, ModVuMeter::state().MeterBytes[size_t(device)]);
+    };
+    meters.InitGUIBridge = [](int16_t group) {
+        if (FrmEditZelvoGroup* window = ModGroups::View::windowOf(group)) window->InitGUIBridge(group);
+    };
     meters.ShowTilePresence = [](int16_t device, bool hatched) {
         if (FrmDevice* tile = tileOf(device))
             tile->ShapeDevPresence->setFillStyle(hatched ? platform::Shape::Fill::DownwardDiagonal
@@ -239,6 +250,19 @@ void installEditWindowHooks() {
     };
     groups.UpdateGroupCaptions = [] { EditWindows::UpdateGroupCaptions(); };
     groups.OpenEditWindow = [](int16_t device) { EditWindows::OpenEditWindow(device); };
+    groups.popupDelayUnitMenu = [](int16_t, int16_t unit, QPoint globalPos) {
+        MDIFrmMain* main = mainWindow();
+        if (!main || main->DelayUnitItem.size() < 2) return;
+        main->DelayUnitItem[0]->setChecked(unit == 0);
+        main->DelayUnitItem[1]->setChecked(unit == 1);
+        platform::FlagScope active(ModGroups::windowState().GroupPopupActive, -1);
+        main->DelayUnitMenu->exec(globalPos);
+    };
+    // The SAT window's input gain and mute reach the group windows that hold the device.
+    ModEditSat::hooks().paintGroupGain = [](int16_t group, int16_t role, int16_t position, const QString& text) {
+        ModGroups::View::setFader(group, role, position, text);
+    };
+    ModEditSat::hooks().refreshGroupMuteState = [] { ModGroups::RefreshGroupMuteState(); };
 
     ModEditSat::installWindowPeqView();
     graphs::satGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 namespace platform {
 
@@ -92,6 +93,10 @@ void moveIfChanged(QWidget* widget, int leftTwips, int topTwips) {
     if (!widget) return;
     const QPoint at(twips(leftTwips), twips(topTwips));
     if (widget->pos() != at) widget->move(at);
+}
+
+void setPixmapIfChanged(QLabel* label, const QPixmap& picture) {
+    if (label && label->pixmap().cacheKey() != picture.cacheKey()) label->setPixmap(picture);
 }
 
 }  // namespace platform

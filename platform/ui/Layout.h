@@ -39,5 +39,7 @@ void setTextIfChanged(QLineEdit* box, const QString& text);
 void setEnabledIfChanged(QWidget* widget, bool enabled);
 void setVisibleIfChanged(QWidget* widget, bool visible);  // visible within its parent
 void moveIfChanged(QWidget* widget, int leftTwips, int topTwips);
+// Pictures are compared by their cache key, never by content.
+void setPixmapIfChanged(QLabel* label, const QPixmap& picture);
 
 }  // namespace platform

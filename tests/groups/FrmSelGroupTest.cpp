@@ -6,7 +6,9 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/FrmSelGroup.h"
+#include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/MDIFrmMain.h"
@@ -172,6 +174,11 @@ protected:
         boxes.answerNext(answer);
         QTest::mouseClick(dialog->LabelButton[0], Qt::LeftButton);
     }
+    // The member's input gain as its group window sends it on opening.
+    static std::string inputGain(int16_t d) {
+        const auto& images = DeviceImages::state();
+        return cmd(1, {0, 0, d == kSub ? images.SubParams[size_t(d)][20] : images.SatParams[size_t(d)][20]});
+    }
     std::unique_ptr<FrmSelGroup> dialog;
 };
 
@@ -209,10 +216,14 @@ TEST_F(FormGroup, YesFormsTheGroupFromTheLeftUnitAndSendsItsValues) {
     Journal bands;
     for (int b = 0; b < 5; ++b) bands.push_back(cmd(5, {2, 0, b, b, b, 10 + b, 20 + b, 40 + b}));
     // LEFT only takes its delay brought into the group range; its other values are the group's.
-    EXPECT_EQ(journal(kLeft), (Journal{cmd(2, {2, 0, 0, 70, 5})}));
-    EXPECT_EQ(journal(kRight),
-              (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}), cmd(2, {2, 0, 0, 70, 5}), cmd(6, {2, 0, 1})} + bands));
-    EXPECT_EQ(journal(kSub), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140})}));
+    // Then the group's window opens and sends each member its own input gain.
+    EXPECT_EQ(journal(kLeft), (Journal{cmd(2, {2, 0, 0, 70, 5}), inputGain(kLeft)}));
+    EXPECT_EQ(journal(kRight), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}), cmd(2, {2, 0, 0, 70, 5}),
+                                        cmd(6, {2, 0, 1})} +
+                                bands + inputGain(kRight)));
+    EXPECT_EQ(journal(kSub), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}), inputGain(kSub)}));
+    ASSERT_TRUE(ModGroups::View::windowOf(0));
+    EXPECT_EQ(ModGroups::View::windowOf(0)->LabelTitleBar->text(), QStringLiteral("HALL"));
 
     // The units hold what they were sent.
     for (int16_t d : {kLeft, kRight}) {
@@ -286,13 +297,14 @@ TEST_F(FormGroup, AChangeOffersTheGroupsOwnMembersAndPushesToAllOfThem) {
     Journal eq{cmd(6, {2, 0, 1})};
     for (int b = 0; b < 5; ++b) eq.push_back(cmd(5, {2, 0, b, b, b, 10 + b, 20 + b, 40 + b}));
     const Journal head{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}), cmd(2, {2, 0, 0, 70, 5})};
-    EXPECT_EQ(journal(kLeft), head + eq);
-    EXPECT_EQ(journal(kRight), head + eq);
+    EXPECT_EQ(journal(kLeft), head + eq + inputGain(kLeft));
+    EXPECT_EQ(journal(kRight), head + eq + inputGain(kRight));
     // The SUB takes its own delay and, with the group's EQ applied on it, the EQ.
     const auto& subInfo = DeviceImages::state().SubInfoBlocks[kSub];
     EXPECT_EQ(journal(kSub), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}),
                                       cmd(2, {2, 0, subInfo[Info::GroupDelay], subInfo[Info::GroupDelay + 1],
-                                              subInfo[Info::GroupDelay + 2]})} + eq));
+                                              subInfo[Info::GroupDelay + 2]})} +
+                              eq + inputGain(kSub)));
     EXPECT_EQ(g.EqOnSub, -1);
     EXPECT_EQ(g.Link, (std::array<int16_t, 3>{-1, 0, -1}));
 }

@@ -1,0 +1,233 @@
+#include "editor/groups/ModGroups.h"
+
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/GroupTable.h"
+#include "editor/devicemodel/ValueTables.h"
+#include "editor/groups/FrmEditZelvoGroup.h"
+#include "editor/groups/GroupPictures.h"
+#include "editor/groups/ModGroupEq.h"
+#include "editor/groups/GroupView.h"
+#include "editor/groups/GroupWindows.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/UCUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+
+// The group window's procedures that read the group and the devices: opening it, filling it,
+// the member rows, and what the view seam shows on it.
+namespace editor::ModGroups {
+namespace {
+
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
+constexpr uint32_t kOrange = 0x1CA0FA;
+constexpr uint32_t kSilver = 0xC0C0C0;
+
+void paintLabel(QLabel* label, const QString& text, uint32_t bgr) {
+    platform::setTextIfChanged(label, text);
+    const QString sheet = QStringLiteral("color: %1; background: transparent;").arg(platform::bgrColor(bgr).name());
+    if (label && label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
+// The L/R delay a group takes: a stored value beyond 0, 70, x is brought into that range.
+void limitStoredSatDelay(GroupRecord& g) { limitSatDelay(g.SatDelayOffset[0], g.SatDelayOffset[1]); }
+
+}  // namespace
+
+QString interfaceName(int16_t device) {
+    if (!validDevice(device)) return {};
+    const int16_t code = Devices::record(device).Interface;
+    const auto& names = ValueTables::InterfaceNames;
+    return code >= 0 && size_t(code) < names.size() ? QString::fromLatin1(names[size_t(code)]) : QString();
+}
+
+void paintConnection(int16_t group, int16_t row, bool online) {
+    FrmEditZelvoGroup* w = View::windowOf(group);
+    if (!w || row < 0 || row > 2) return;
+    for (QLabel* label : {w->LabelConnect1[size_t(row)], w->LabelConnect1[size_t(row + 3)]})
+        paintLabel(label, online ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"), online ? kOrange : kSilver);
+}
+
+bool memberBridged(int16_t device) {
+    return validDevice(device) && DeviceImages::state().SatInfoBlocks[size_t(device)][common::Info::OutputMode] != 0;
+}
+
+void ShowGroupMemberState(int16_t group, int16_t device) {
+    FrmEditZelvoGroup* w = View::windowOf(group);
+    if (!w || !validDevice(device)) return;
+    const GroupRecord& g = record(group);
+    int16_t row = -1;
+    for (int16_t r = 0; r < 3 && row < 0; ++r)
+        if (g.Role[size_t(r)] == device) row = r;
+    if (row < 0) return;
+    const DeviceRecord& r = Devices::record(device);
+    const QString shown = w->LabelConnect1[size_t(row)]->text();
+    if (r.IsOnline == -1 && shown == QStringLiteral("OFF-LINE")) paintConnection(group, row, true);
+    else if (r.IsOnline != -1 && shown == QStringLiteral("ON-LINE")) paintConnection(group, row, false);
+    platform::setTextIfChanged(w->LabelInterfaceGrp[size_t(row)], interfaceName(device));
+    platform::setTextIfChanged(w->LabelIPGrp[size_t(row)], r.Address);
+}
+
+void InitGroupWindow(int16_t group) {
+    if (!validGroup(group)) return;
+    GroupRecord& g = record(group);
+    for (int16_t link = 0; link < 3; ++link) ShowGroupLinkButton(group, link);
+    ModGroupEq::RefreshGroupEqBypass(group);
+    ModGroupEq::ShowGroupEqBands(group);
+    ModGroupEq::RedrawGroupGraph(group);
+    ModGroupEq::LoadGCursorGrp(group);
+    ApplyGroupMute(group);
+    const auto& images = DeviceImages::state();
+    const auto memberGain = [&](int16_t role) -> std::optional<uint8_t> {
+        const int16_t d = g.Role[size_t(role)];
+        if (!validDevice(d)) return std::nullopt;
+        return role == RoleSub ? images.SubParams[size_t(d)][common::SubParam::InputGain]
+                               : images.SatParams[size_t(d)][common::SatParam::InputGain];
+    };
+    for (int16_t fader = 0; fader < 3; ++fader) {
+        if (fader == RoleSub && g.Layout != 1) continue;
+        if (const auto code = memberGain(fader)) {
+            View::setFader(group, fader, int16_t(kGroupFaderMax - std::min<int>(*code, kGroupFaderMax - 1)), QString());
+            SetGroupInputGain(group, fader);
+        }
+    }
+    View::setFader(group, 3, int16_t(kGroupFaderMax - std::min<int>(g.GainOffset, kGroupFaderMax - 1)), QString());
+    SetGroupInputGain(group, 3);
+    limitStoredSatDelay(g);
+    const int16_t tabs = g.Layout == 1 ? 2 : 1;
+    for (int16_t tab = 0; tab < tabs; ++tab) {
+        const auto& bytes = tab == 0 ? g.SatDelayOffset : g.SubDelayOffset;
+        View::setDelay(group, tab, {int16_t(bytes[0] * 256 + bytes[1]), bytes[2]});
+        SetGroupDelay(group, tab);
+    }
+    FrmEditZelvoGroup* w = View::windowOf(group);
+    const bool withSub = g.Layout == 1;
+    if (!withSub) windowState().GroupDelayTab[size_t(group)] = 0;
+    if (w) {
+        for (int t = 0; t < 2; ++t) {
+            platform::setVisibleIfChanged(w->LabelSelDelay[size_t(t)], withSub);
+            platform::setVisibleIfChanged(w->ShapeSelDelay[size_t(t)], withSub);
+        }
+        platform::setVisibleIfChanged(w->FrameCoverDelay, !withSub);
+        if (!withSub) w->FrameCoverDelay->raise();
+    }
+    ShowGroupDelayTab(group, windowState().GroupDelayTab[size_t(group)]);
+}
+
+void ShowGroupWindow(int16_t group) {
+    if (!validGroup(group)) return;
+    Groups::state().OpeningGroup = group;
+    QPointer<QWidget>& slot = state().EditGroupWindows[size_t(group)];
+    if (auto* open = qobject_cast<FrmEditZelvoGroup*>(slot.data())) {
+        open->InitFrom(group);
+        open->show();
+        open->raise();
+        return;
+    }
+    const bool shown = GroupWindows::showModalSafely([&slot] {
+        auto* window = new FrmEditZelvoGroup();
+        slot = window;
+        window->Form_Load();
+        window->show();
+    });
+    if (!shown && slot) {
+        slot->hide();
+        delete slot.data();
+    }
+}
+
+void OpenMemberEditWindow(int16_t device) {
+    if (!validDevice(device)) return;
+    platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
+    hooks().OpenEditWindow(device);
+}
+
+// ---- The view seam -------------------------------------------------------------------------
+
+namespace View {
+
+FrmEditZelvoGroup* windowOf(int16_t group) {
+    if (!validGroup(group)) return nullptr;
+    return qobject_cast<FrmEditZelvoGroup*>(state().EditGroupWindows[size_t(group)].data());
+}
+
+void paintLinkButton(int16_t group, int16_t link, bool on) {
+    if (FrmEditZelvoGroup* w = windowOf(group))
+        w->ImageGroupLink[size_t(link)]->setPicture(on ? GroupPictures::ImageMuteGroupOn(link)
+                                                      : GroupPictures::ImageMuteGroupOff(link));
+}
+
+void paintMute(int16_t group, int16_t muteState) {
+    FrmEditZelvoGroup* w = windowOf(group);
+    if (!w) return;
+    w->ImgMute->setPicture(GroupPictures::ImgMuteGrp(muteState));
+    w->ImgWinMute->setPicture(GroupPictures::ImgMuteGrp(muteState));
+}
+
+std::optional<int16_t> faderPosition(int16_t group, int16_t fader) {
+    FrmEditZelvoGroup* w = windowOf(group);
+    if (!w || fader < 0 || fader > 3) return std::nullopt;
+    return int16_t(w->Slider1[size_t(fader)]->value());
+}
+
+void setFader(int16_t group, int16_t fader, int16_t position, const QString& text) {
+    FrmEditZelvoGroup* w = windowOf(group);
+    if (!w || fader < 0 || fader > 3) return;
+    QSlider* slider = w->Slider1[size_t(fader)];
+    if (slider->value() != position) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(position);
+    }
+    w->Fader[size_t(fader)]->placeKnob();
+    if (!text.isNull()) platform::setTextIfChanged(w->TextInGain[size_t(fader)], text);
+}
+
+std::optional<Delay> delay(int16_t group, int16_t tab) {
+    FrmEditZelvoGroup* w = windowOf(group);
+    if (!w || tab < 0 || tab > 1) return std::nullopt;
+    return Delay{w->UpDownDlyA[size_t(tab)]->UpDownVal, w->UpDownDlyF[size_t(tab)]->UpDownVal};
+}
+
+void setDelay(int16_t group, int16_t tab, Delay value) {
+    FrmEditZelvoGroup* w = windowOf(group);
+    if (!w || tab < 0 || tab > 1) return;
+    platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+    w->UpDownDlyA[size_t(tab)]->SetValueClamped(value.coarse);
+    w->UpDownDlyF[size_t(tab)]->SetValueClamped(value.fine);
+}
+
+void paintDelayText(int16_t group, int16_t tab, const QString& text) {
+    FrmEditZelvoGroup* w = windowOf(group);
+    if (!w || tab < 0 || tab > 1) return;
+    platform::setTextIfChanged(w->TextDly[size_t(tab)], text);
+}
+
+void paintDelayTab(int16_t group, int16_t tab) {
+    FrmEditZelvoGroup* w = windowOf(group);
+    if (!w || tab < 0 || tab > 1) return;
+    w->ShapeSelDelay[size_t(tab)]->setBorderColor(kOrange);
+    w->ShapeSelDelay[size_t(tab)]->setFillColor(kOrange);
+    w->ShapeSelDelay[size_t(1 - tab)]->setBorderColor(0x836352);
+    w->ShapeSelDelay[size_t(1 - tab)]->setFillColor(0x646464);
+    w->FrameDly[size_t(tab)]->raise();
+}
+
+void paintDelayUnit(int16_t group, const QString& caption) {
+    if (FrmEditZelvoGroup* w = windowOf(group)) platform::setTextIfChanged(w->LabelUnitDelay, caption);
+}
+
+}  // namespace View
+}  // namespace editor::ModGroups
