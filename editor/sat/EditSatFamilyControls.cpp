@@ -1,5 +1,7 @@
 #include "editor/sat/EditSatFamilyControls.h"
 
+#include "platform/ui/UCUpDown.h"
+
 #include <QPainter>
 
 #include "editor/devicemodel/ParamBytes.h"
@@ -15,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QSlider>
 
 namespace editor::EditSatFamilyControls {
@@ -52,6 +55,73 @@ bool NumericEntryFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return handled;
+}
+
+void applyEditWindowLook(QWidget* window, QColor background) {
+    window->setAutoFillBackground(true);
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, background);
+    p.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    p.setColor(QPalette::Base, Qt::black);
+    p.setColor(QPalette::Text, Qt::white);
+    window->setPalette(p);
+    QFont f = window->font();
+    f.setPointSize(8);
+    window->setFont(f);
+    window->setStyleSheet(QStringLiteral(
+        "QFrame[framed=\"true\"] { border: 1px solid rgb(82,99,131); border-radius: 4px; }"
+        "QLineEdit { background: black; color: white; border: 1px solid rgb(130,129,132); padding: 0px; }"
+        "QRadioButton, QCheckBox { color: rgb(192,192,192); }"));
+}
+
+void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder) {
+    for (int i = 1; i < 5; ++i) {
+        if (sinks[size_t(i)]) continue;
+        auto* sink = new QLineEdit(holder);
+        sink->setObjectName(QStringLiteral("TextFocus(%1)").arg(i));
+        sink->setGeometry(sinks[0]->geometry());
+        sink->show();
+        sink->raise();
+        sinks[size_t(i)] = sink;
+    }
+}
+
+void setSliderQuietly(QSlider* slider, int position) {
+    const QSignalBlocker block(slider);
+    slider->setValue(position);
+}
+
+bool takeFaderEntry(QLineEdit* box, QSlider* slider, const std::optional<ModEditSat::Entry>& entry, int maximum,
+                    const QString& restoreText) {
+    if (!entry) {
+        ModEditSat::ShowWrongValue();
+        box->setText(restoreText);
+        return false;
+    }
+    if (entry->clampedText) box->setText(*entry->clampedText);
+    setSliderQuietly(slider, maximum - entry->index);
+    return true;
+}
+
+platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max) {
+    auto* arrows = new platform::UCUpDown(parent, platform::UCUpDown::Look::Vertical);
+    arrows->setObjectName(name);
+    arrows->setGeometry(platform::twipsRect(l, t, w, h));
+    arrows->SetRange(0, max, 0);
+    return arrows;
+}
+
+QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face) {
+    QPixmap p(platform::twips(wTwips), platform::twips(hTwips));
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(131, 99, 82));
+    painter.setBrush(face);
+    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setPen(QColor(230, 230, 230));
+    painter.drawText(p.rect(), Qt::AlignCenter, symbol);
+    return p;
 }
 
 QPixmap arrowPicture(bool up, bool pressed) {

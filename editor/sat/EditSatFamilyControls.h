@@ -1,18 +1,25 @@
 #pragma once
 #include <QObject>
+#include <QColor>
 #include <QPixmap>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "editor/sat/ModEditSat.h"
 
 class QLabel;
 class QLineEdit;
+class QSlider;
 class QWidget;
 
 namespace platform {
 class ClickableLabel;
 class KnobFader;
 class Shape;
+class UCUpDown;
 }  // namespace platform
 
 // Small builders the parameter families of the SAT edit window share for their own controls.
@@ -21,6 +28,21 @@ namespace editor::EditSatFamilyControls {
 // A lamp switch: the shape under a transparent click label of the same place, both named.
 void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeName, const QString& caption, int l,
                 int t, int w, int h, platform::ClickableLabel*& label, platform::Shape*& shape);
+// The look every edit window shares: its background, dark entries, small font, framed frames.
+void applyEditWindowLook(QWidget* window, QColor background);
+// Focus sinks 1..4 of a window's pages, beside sink 0 in the hidden holder; made once.
+void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder);
+// Sets a slider without raising its signals.
+void setSliderQuietly(QSlider* slider, int position);
+// A typed value of a fader's field, as an entry function read it: a refused text shows the
+// wrong-value message and puts `restoreText` back; a clamped one shows its bound. The fader
+// then stands at maximum - index. True when the fader took the value.
+bool takeFaderEntry(QLineEdit* box, QSlider* slider, const std::optional<ModEditSat::Entry>& entry, int maximum,
+                    const QString& restoreText);
+// Up/down arrows of a numeric box, values 0..max.
+platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max);
+// A button picture of the edit windows: a rounded face with a symbol or the first letters.
+QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face = QColor(60, 60, 60));
 // The up or down arrow button of 450 x 330 twips, lit while pressed.
 QPixmap arrowPicture(bool up, bool pressed);
 

@@ -11,6 +11,7 @@
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/EditViewState.h"
@@ -51,20 +52,7 @@ FrmEditSat::FrmEditSat(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     setObjectName("FrmEditSat");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(20, 20, 20));
-    p.setColor(QPalette::WindowText, QColor(192, 192, 192));
-    p.setColor(QPalette::Base, Qt::black);
-    p.setColor(QPalette::Text, Qt::white);
-    setPalette(p);
-    QFont f = font();
-    f.setPointSize(8);
-    setFont(f);
-    setStyleSheet(QStringLiteral(
-        "QFrame[framed=\"true\"] { border: 1px solid rgb(82,99,131); border-radius: 4px; }"
-        "QLineEdit { background: black; color: white; border: 1px solid rgb(130,129,132); padding: 0px; }"
-        "QRadioButton, QCheckBox { color: rgb(192,192,192); }"));
+    EditSatFamilyControls::applyEditWindowLook(this, QColor(20, 20, 20));
     createControls();
     wireFrameAndView();
 }
@@ -88,15 +76,7 @@ void FrmEditSat::initCustomControls() {
 }
 
 void FrmEditSat::Form_Load() {
-    for (int i = 1; i < 5; ++i) {
-        if (TextFocus[size_t(i)]) continue;
-        auto* sink = new QLineEdit(FrameParam[24]);
-        sink->setObjectName(QStringLiteral("TextFocus(%1)").arg(i));
-        sink->setGeometry(TextFocus[0]->geometry());
-        sink->show();
-        sink->raise();
-        TextFocus[size_t(i)] = sink;
-    }
+    EditSatFamilyControls::loadTextFocus(TextFocus, FrameParam[24]);
     const int16_t device = EditState::state().OpeningDevice;
     EditState::state().CurrentDevice = device;
     m_device = device;

@@ -74,14 +74,6 @@ QPixmap mutePicture(bool muted) {
     return p;
 }
 
-platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max) {
-    auto* arrows = new platform::UCUpDown(parent, platform::UCUpDown::Look::Vertical);
-    arrows->setObjectName(name);
-    arrows->setGeometry(platform::twipsRect(l, t, w, h));
-    arrows->SetRange(0, max, 0);
-    return arrows;
-}
-
 }  // namespace
 
 QPixmap FrmEditSat::ImgMuteON() {
@@ -257,15 +249,9 @@ void FrmEditSat::TextInGain_Enter() {
     SetCurrentDeviceFromWindow();
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
-    QLineEdit* box = TextInGain[0];
-    const std::optional<MES::Entry> entry = MES::InputGainEntry(box->text());
-    if (!entry) {
-        MES::ShowWrongValue();
-        box->setText(MES::gainText(MES::kGainFaderMax - Slider1[0]->value()));
+    if (!takeFaderEntry(TextInGain[0], Slider1[0], MES::InputGainEntry(TextInGain[0]->text()), MES::kGainFaderMax,
+                        MES::gainText(MES::kGainFaderMax - Slider1[0]->value())))
         return;
-    }
-    if (entry->clampedText) box->setText(*entry->clampedText);
-    setPosition(Slider1[0], MES::kGainFaderMax - entry->index);
     LoadGain_SAT(device, EditState::editChannel(device), 0);
 }
 

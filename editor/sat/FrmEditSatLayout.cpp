@@ -30,6 +30,7 @@
 namespace editor {
 namespace {
 
+using EditSatFamilyControls::buttonPicture;
 using platform::indexed;
 using platform::makeClickLabel;
 using platform::makeEntry;
@@ -38,21 +39,6 @@ using platform::makeImage;
 using platform::makeLabel;
 using platform::makeShape;
 using platform::twipsRect;
-
-// Pictures of the window's buttons: a rounded face with a symbol or the first letters.
-QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face = QColor(60, 60, 60)) {
-    QPixmap p(platform::twips(wTwips), platform::twips(hTwips));
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(131, 99, 82));
-    painter.setBrush(face);
-    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.setPen(QColor(230, 230, 230));
-    painter.drawText(p.rect(), Qt::AlignCenter, symbol);
-    return p;
-}
-
 
 constexpr std::array<int, 12> kBarButtons{0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 17, 18};
 const std::array<const char*, 19> kBarCaptions{"Load", "Save", "Store", "Recall", "GUI", " Login", "", "", "", "", "",

@@ -46,13 +46,15 @@ bool windowShowsOutput(int16_t device, int16_t channel) {
 
 void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t)>& visit) {
     if (!validDevice(device)) return;
-    const auto& info = DeviceImages::state().SatInfoBlocks;
+    const auto& images = DeviceImages::state();
+    const auto& info = rule.subUnits ? images.SubInfoBlocks : images.SatInfoBlocks;
     const DeviceRecord& source = Devices::record(device);
     for (int16_t bit = 0; bit <= 2; ++bit) {
         if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(device)][Info::LinkGroups]) != 1) continue;
         for (int16_t target = 1; target <= kMaxDevices; ++target) {
             const DeviceRecord& t = Devices::record(target);
-            if (t.Kind == 1 || t.InUse == 0 || t.Kind != source.Kind || target == device) continue;
+            if (t.InUse == 0 || target == device) continue;
+            if (rule.subUnits ? !isSubKind(t.Kind) : (t.Kind == 1 || t.Kind != source.Kind)) continue;
             if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(target)][Info::LinkGroups]) != 1) continue;
             if (rule.sameOutputMode && info[size_t(target)][Info::OutputMode] != info[size_t(device)][Info::OutputMode])
                 continue;

@@ -34,11 +34,13 @@ bool windowOpen(int16_t device);             // EditWindowOpen is -1
 bool windowShowsInput(int16_t device);       // page 0, 3 or 4
 bool windowShowsOutput(int16_t device, int16_t channel);  // page equals channel 1 or 2
 
-// Which devices a Link reaches besides the common rules (same kind, not a SUB, in use, not the
-// source, sharing the link bit).
+// Which devices a Link reaches besides the common rules (in use, not the source, sharing the link
+// bit, and of the source's model: a SAT links to SATs of its own kind only).
 struct LinkRule {
     bool sameOutputMode = false;   // output values: info byte 261 equal to the source's
     bool secondSourceOnly = false; // the input source: ModelVariant 1 or 6
+    // SUB units link to every other SUB through the link bits of their own info blocks.
+    bool subUnits = false;
 };
 // Calls visit(target) for every device linked to `device`, once per shared link bit 0..2 (outer
 // loop bits, inner loop devices 1..24). Off-line devices are visited: TxCommand refuses them.
@@ -106,6 +108,21 @@ void SendCompressor_SAT(int16_t device, int16_t channel);
 void SyncCompressor_SAT(int16_t device, int16_t channel);
 void LinkCompressor_SAT(int16_t device, int16_t channel);
 
+// How a window shows the AUTO switches of a compressor: lamp k (0 AUTO CMP, 1 AUTO KNEE, 2 AUTO
+// MAKEUP), the two switches that AUTO CMP brings, the knee field, the makeup caption.
+struct AutoSwitchDisplay {
+    std::function<void(int16_t k, bool lit)> paintSwitch;
+    std::function<void(bool visible)> showSubSwitches;
+    std::function<void(bool enabled)> enableKnee;
+    std::function<void(const QString& caption)> setMakeupCaption;
+};
+// Lamp k from the switch byte.
+void showAutoSwitchLamp(const AutoSwitchDisplay& display, uint8_t switches, int16_t k);
+// What switch k does to the knee field and the makeup caption.
+void showAutoSwitchEffect(const AutoSwitchDisplay& display, uint8_t switches, int16_t k);
+// Switch k with its effects; AUTO CMP shows or hides the other two and shows all three.
+void showAutoSwitches(const AutoSwitchDisplay& display, uint8_t switches, int16_t k);
+
 void ShowAutoCompressorSwitch_SAT(int16_t device, int16_t k);
 void ShowAutoCompressorOptions_SAT(int16_t device, int16_t k);
 void SendAutoCompressor_SAT(int16_t device, int16_t k);
@@ -133,8 +150,12 @@ void LinkPeakLimiter_SAT(int16_t device, int16_t channel);
 constexpr int16_t kGainFaderMax = 192;  // position 1 is +12 dB (code 191), the bottom is off
 int gainByte(int16_t channel);           // 20 input, 334 + o
 QString gainText(int code);              // the level code as the fader's text
+// A group gain offset code as its label shows it; no value for code 131, no offset.
+std::optional<QString> groupGainOffsetText(uint8_t code);
 // The group gain offset label of the INPUT page: no value while it is hidden.
 std::optional<QString> groupGainOffsetCaption(int16_t device);
+// An input gain code on the device's member fader of every group window in use that holds it.
+void paintGroupMemberGain(int16_t device, uint8_t code);
 
 void SendGain_SAT(int16_t device, int16_t channel, int16_t k = 0);
 void SyncGain_SAT(int16_t device, int16_t channel, int16_t k = 0);
@@ -244,10 +265,23 @@ constexpr int16_t kDelayFineMax = 47;       // the fine up-down's top: 47/48 ms
 std::array<int, 3> delayBytes(int16_t channel);
 // The delay as the window shows it, cut (not rounded) to 1 us, or to 1 mm with `unit` 1 (metres).
 QString delayText(DelaySteps delay, int16_t unit);
+// A group delay offset (info bytes b, c, d from `offset`) as its label shows it: empty for no
+// offset, else "+" and the offset in the unit.
+QString groupDelayOffsetText(const uint8_t* offset, int16_t unit);
 // The group delay offset label: empty for an output or no offset, else "+" and the offset.
 QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel);
-// A typed delay in the unit, limited to the channel's range and quantised to whole steps; no
-// value when the text is not a number.
+// What a typed delay may reach: in milliseconds, in metres, whole milliseconds; whether fine
+// steps that round up to 48 carry into the next millisecond or stay at 47.
+struct DelayLimits {
+    double milliseconds = 0;
+    double metres = 0;
+    int16_t whole = 0;
+    bool carryFine = true;
+};
+// A typed delay in the unit (text after its first space ignored), limited and quantised to whole
+// steps; no value when the text is not a number.
+std::optional<DelaySteps> DelayEntry(const QString& text, const DelayLimits& limits, int16_t unit);
+// The SAT channel's limits; no value for a channel outside 0..2.
 std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit);
 int16_t delayUnit(int16_t device);  // 0 milliseconds, 1 metres
 // The caption of both unit labels for the device's unit, in the user's language.

@@ -52,53 +52,18 @@ std::array<uint8_t, 8> compressorFrame(int16_t device, int16_t channel, int16_t)
     return {};
 }
 
-bool switchBit(int16_t device, int16_t channel, int16_t bit) {
-    return ParamBytes::TestBit(bit, 0, 0, 0, params(device)[size_t(autoSwitchByte(channel))]) == 1;
-}
-
-void showSwitch(int16_t device, int16_t channel, int16_t k) {
-    if (k < 0 || k > 2) return;
-    View::paintAutoSwitch(device, sectionOf(channel), k, switchBit(device, channel, k));
-}
-
-void showOptions(int16_t device, int16_t channel, int16_t k) {
+AutoSwitchDisplay displayOf(int16_t device, int16_t channel) {
     const int16_t section = sectionOf(channel);
-    const bool automatic = switchBit(device, channel, 0);
-    switch (k) {
-    case 0:
-        if (!automatic) View::setKneeEnabled(device, section, true);
-        break;
-    case 1:
-        if (automatic) View::setKneeEnabled(device, section, !switchBit(device, channel, 1));
-        break;
-    case 2:
-        if (automatic)
-            View::setMakeupCaption(device, section,
-                                   switchBit(device, channel, 2) ? QStringLiteral("Max Makeup [dB]")
-                                                                 : QStringLiteral("  Makeup [dB]"));
-        break;
-    default: break;
-    }
+    return {.paintSwitch = [=](int16_t k, bool lit) { View::paintAutoSwitch(device, section, k, lit); },
+            .showSubSwitches = [=](bool visible) { View::setAutoSubSwitchesVisible(device, section, visible); },
+            .enableKnee = [=](bool enabled) { View::setKneeEnabled(device, section, enabled); },
+            .setMakeupCaption = [=](const QString& caption) { View::setMakeupCaption(device, section, caption); }};
 }
 
-// Shows switch k (0 AUTO CMP, which shows all three, 1 AUTO KNEE, 2 AUTO MAKEUP) with its effects.
+uint8_t switchesOf(int16_t device, int16_t channel) { return params(device)[size_t(autoSwitchByte(channel))]; }
+
 void takeSwitch(int16_t device, int16_t channel, int16_t k) {
-    const int16_t section = sectionOf(channel);
-    if (k == 0) {
-        const bool automatic = switchBit(device, channel, 0);
-        View::setAutoSubSwitchesVisible(device, section, automatic);
-        showSwitch(device, channel, 0);
-        if (automatic) {
-            showSwitch(device, channel, 1);
-            showSwitch(device, channel, 2);
-        }
-        showOptions(device, channel, 1);
-        showOptions(device, channel, 2);
-        showOptions(device, channel, 0);
-    } else if (k == 1 || k == 2) {
-        showSwitch(device, channel, k);
-        showOptions(device, channel, k);
-    }
+    showAutoSwitches(displayOf(device, channel), switchesOf(device, channel), k);
 }
 
 SectionBytes switchBytes(int16_t channel, int16_t) {
@@ -157,6 +122,45 @@ int autoSwitchByte(int16_t channel) {
     return channel == 0 ? common::SatParam::InputAutoCompressor : common::SatParam::OutputAutoCompressor + channel - 1;
 }
 
+void showAutoSwitchLamp(const AutoSwitchDisplay& display, uint8_t switches, int16_t k) {
+    if (k >= 0 && k <= 2) display.paintSwitch(k, ParamBytes::TestBit(k, 0, 0, 0, switches) == 1);
+}
+
+void showAutoSwitchEffect(const AutoSwitchDisplay& display, uint8_t switches, int16_t k) {
+    const auto on = [switches](int16_t bit) { return ParamBytes::TestBit(bit, 0, 0, 0, switches) == 1; };
+    const bool automatic = on(0);
+    switch (k) {
+    case 0:
+        if (!automatic) display.enableKnee(true);
+        break;
+    case 1:
+        if (automatic) display.enableKnee(!on(1));
+        break;
+    case 2:
+        if (automatic) display.setMakeupCaption(on(2) ? QStringLiteral("Max Makeup [dB]") : QStringLiteral("  Makeup [dB]"));
+        break;
+    default: break;
+    }
+}
+
+void showAutoSwitches(const AutoSwitchDisplay& display, uint8_t switches, int16_t k) {
+    if (k == 0) {
+        const bool automatic = ParamBytes::TestBit(0, 0, 0, 0, switches) == 1;
+        display.showSubSwitches(automatic);
+        showAutoSwitchLamp(display, switches, 0);
+        if (automatic) {
+            showAutoSwitchLamp(display, switches, 1);
+            showAutoSwitchLamp(display, switches, 2);
+        }
+        showAutoSwitchEffect(display, switches, 1);
+        showAutoSwitchEffect(display, switches, 2);
+        showAutoSwitchEffect(display, switches, 0);
+    } else if (k == 1 || k == 2) {
+        showAutoSwitchLamp(display, switches, k);
+        showAutoSwitchEffect(display, switches, k);
+    }
+}
+
 QString compText(int field, int index) {
     using namespace ValueTables;
     switch (field) {
@@ -175,10 +179,10 @@ void SyncCompressor_SAT(int16_t device, int16_t channel) { SyncSection(kCompress
 void LinkCompressor_SAT(int16_t device, int16_t channel) { LinkSection(kCompressor, device, channel); }
 
 void ShowAutoCompressorSwitch_SAT(int16_t device, int16_t k) {
-    if (validDevice(device)) showSwitch(device, 0, k);
+    if (validDevice(device)) showAutoSwitchLamp(displayOf(device, 0), switchesOf(device, 0), k);
 }
 void ShowAutoCompressorOptions_SAT(int16_t device, int16_t k) {
-    if (validDevice(device)) showOptions(device, 0, k);
+    if (validDevice(device)) showAutoSwitchEffect(displayOf(device, 0), switchesOf(device, 0), k);
 }
 void SendAutoCompressor_SAT(int16_t device, int16_t k) { SendSection(kAutoSwitches, device, 0, k); }
 void SyncAutoCompressor_SAT(int16_t device) { SyncSection(kAutoSwitches, device, 0); }
@@ -187,10 +191,12 @@ void LinkAutoCompressor_SAT(int16_t device, int16_t channel) {
 }
 
 void ShowAutoCompressorOutSwitch_SAT(int16_t device, int16_t k, int16_t channel) {
-    if (validDevice(device) && (channel == 1 || channel == 2)) showSwitch(device, channel, k);
+    if (validDevice(device) && (channel == 1 || channel == 2))
+        showAutoSwitchLamp(displayOf(device, channel), switchesOf(device, channel), k);
 }
 void ShowAutoCompressorOutOptions_SAT(int16_t device, int16_t k, int16_t channel) {
-    if (validDevice(device) && (channel == 1 || channel == 2)) showOptions(device, channel, k);
+    if (validDevice(device) && (channel == 1 || channel == 2))
+        showAutoSwitchEffect(displayOf(device, channel), switchesOf(device, channel), k);
 }
 void SendAutoCompressorOut_SAT(int16_t device, int16_t k, int16_t channel) {
     if (channel == 1 || channel == 2) SendSection(kAutoSwitches, device, channel, k);

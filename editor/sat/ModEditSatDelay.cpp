@@ -113,41 +113,48 @@ QString delayText(DelaySteps delay, int16_t unit) {
     return decimalText(0.001 * std::floor(double(k * t)));
 }
 
+QString groupDelayOffsetText(const uint8_t* offset, int16_t unit) {
+    const double ms = (offset[0] * 12288.0 + offset[1] * 48.0 + offset[2]) * kStepMs;
+    if (ms == 0) return {};
+    return QStringLiteral("+") + cutText(ms, unit);
+}
+
 QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel) {
     if (channel != 0 || !validDevice(device)) return {};
     const auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
-    namespace Info = common::Info;
-    const double ms =
-        (info[Info::GroupDelay] * 12288.0 + info[Info::GroupDelay + 1] * 48.0 + info[Info::GroupDelay + 2]) * kStepMs;
-    if (ms == 0) return {};
-    return QStringLiteral("+") + cutText(ms, delayUnit(device));
+    return groupDelayOffsetText(&info[common::Info::GroupDelay], delayUnit(device));
 }
 
-std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit) {
-    if (!validChannel(channel)) return std::nullopt;
+std::optional<DelaySteps> DelayEntry(const QString& text, const DelayLimits& limits, int16_t unit) {
     const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);
     const std::optional<double> typed = parseEntryNumber(first);
     if (!typed) return std::nullopt;
-    const double msLimit = channel == 0 ? 300.979 : 40.979;
-    const double mLimit = channel == 0 ? 102.332 : 13.932;
     double v = *typed;
-    if (unit == 1) v = std::min(v, mLimit) / 0.34;
-    v = std::min(v, msLimit);
+    if (unit == 1) v = std::min(v, limits.metres) / 0.34;
+    v = std::min(v, limits.milliseconds);
     // A negative delay cannot be set: it is taken as none rather than as its fraction.
     if (v <= 0) return DelaySteps{};
     int whole = int(std::floor(v));
     int fine = int(platform::roundHalfEven((v - whole) / kStepMs));
-    // Steps that round to a whole millisecond carry into it.
-    if (fine >= 48) {
+    // Steps that round to a whole millisecond carry into it where the unit takes them so.
+    if (fine >= 48 && limits.carryFine) {
         whole += 1;
         fine = 0;
     }
-    const int16_t wholeLimit = delayWholeLimit(channel);
-    if (whole > wholeLimit) {
-        whole = wholeLimit;
+    if (whole > limits.whole) {
+        whole = limits.whole;
         fine = kFineMax;
     }
     return DelaySteps{int16_t(whole), int16_t(std::clamp(fine, 0, int(kFineMax)))};
+}
+
+std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit) {
+    if (!validChannel(channel)) return std::nullopt;
+    const DelayLimits limits{.milliseconds = channel == 0 ? 300.979 : 40.979,
+                             .metres = channel == 0 ? 102.332 : 13.932,
+                             .whole = delayWholeLimit(channel),
+                             .carryFine = true};
+    return DelayEntry(text, limits, unit);
 }
 
 void ShowDelay_SAT(int16_t device, int16_t channel) {

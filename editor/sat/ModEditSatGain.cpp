@@ -125,11 +125,14 @@ int gainByte(int16_t channel) {
 
 QString gainText(int code) { return ParamBytes::LevelCodeToText(uint8_t(std::clamp(code, 0, 255))); }
 
-std::optional<QString> groupGainOffsetCaption(int16_t device) {
-    if (!validDevice(device) || !windowShowsInput(device)) return std::nullopt;
-    const uint8_t code = DeviceImages::state().SatInfoBlocks[size_t(device)][common::Info::GroupGain];
+std::optional<QString> groupGainOffsetText(uint8_t code) {
     if (code == kNoGroupOffset) return std::nullopt;
     return (code > kNoGroupOffset ? QStringLiteral("+") : QString()) + gainText(code) + QStringLiteral("dB");
+}
+
+std::optional<QString> groupGainOffsetCaption(int16_t device) {
+    if (!validDevice(device) || !windowShowsInput(device)) return std::nullopt;
+    return groupGainOffsetText(DeviceImages::state().SatInfoBlocks[size_t(device)][common::Info::GroupGain]);
 }
 
 void ShowGroupGainOffset_SAT(int16_t device) {
@@ -137,9 +140,9 @@ void ShowGroupGainOffset_SAT(int16_t device) {
     View::paintGroupGainOffset(device, groupGainOffsetCaption(device));
 }
 
-void ShowGain_SAT(int16_t device) {
+void paintGroupMemberGain(int16_t device, uint8_t code) {
     if (!validDevice(device)) return;
-    const int16_t position = positionOfIndex(params(device)[SatParam::InputGain], kGainFaderMax);
+    const int16_t position = positionOfIndex(code, kGainFaderMax);
     const QString text = gainText(kGainFaderMax - position);
     const auto& groups = Groups::state().ZelvoGroups;
     for (int16_t g = 0; g < Groups::kGroupCount; ++g) {
@@ -151,6 +154,11 @@ void ShowGain_SAT(int16_t device) {
         else if (group.Role[RoleSub] == device) role = RoleSub;
         View::paintGroupGain(g, role, position, text);
     }
+}
+
+void ShowGain_SAT(int16_t device) {
+    if (!validDevice(device)) return;
+    paintGroupMemberGain(device, params(device)[SatParam::InputGain]);
 }
 
 // One fader serves every page: k, the control, names nothing here.

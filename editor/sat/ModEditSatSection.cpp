@@ -14,6 +14,10 @@ uint8_t* satParams(int16_t device) { return DeviceImages::state().SatParams[size
 const uint8_t* satReadback(int16_t device) { return DeviceImages::state().SatReadback[size_t(device)].data(); }
 uint8_t* satInfo(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)].data(); }
 const uint8_t* satInfoReadback(int16_t) { return DeviceImages::state().SatInfoReadback.data(); }
+uint8_t* subParams(int16_t device) { return DeviceImages::state().SubParams[size_t(device)].data(); }
+const uint8_t* subReadback(int16_t device) { return DeviceImages::state().SubReadback[size_t(device)].data(); }
+uint8_t* subInfo(int16_t device) { return DeviceImages::state().SubInfoBlocks[size_t(device)].data(); }
+const uint8_t* subInfoReadback(int16_t) { return DeviceImages::state().SubInfoReadback.data(); }
 
 int16_t bitOf(uint8_t byte, int16_t bit) { return ParamBytes::TestBit(bit, 0, 0, 0, byte); }
 void setBit(uint8_t& byte, int16_t bit, int16_t value) {
@@ -54,6 +58,8 @@ void present(const Section& s, SectionStep own, int16_t device, int16_t channel,
 
 const SectionImage kSatParamImage{satParams, satReadback};
 const SectionImage kSatInfoImage{satInfo, satInfoReadback};
+const SectionImage kSubParamImage{subParams, subReadback};
+const SectionImage kSubInfoImage{subInfo, subInfoReadback};
 
 bool windowOnOutputPage(int16_t device) {
     const int16_t page = EditState::editPage(device);
@@ -114,7 +120,7 @@ void LinkSection(const Section& s, int16_t device, int16_t channel, int16_t elem
     const SectionBytes b = s.bytes(channel, element);
     if (b.count == 0) return;
     LinkRule rule = s.link;
-    if (channel != 0) rule.sameOutputMode = true;
+    if (channel != 0 && !rule.subUnits) rule.sameOutputMode = true;
     ForEachLinkedDevice(device, rule, [&](int16_t t) {
         copyBytes(b, s.image->live(device), s.image->live(t));
         if (s.hold) s.hold(t, channel, element);
@@ -122,7 +128,7 @@ void LinkSection(const Section& s, int16_t device, int16_t channel, int16_t elem
         if (shown) present(s, s.linkShow, t, channel, element);
         else if (s.linkTransmit) s.linkTransmit(t, channel, element);
         else TransmitSection(s, t, channel, element);
-        if (s.redrawsGraph && channel != 0 && windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
+        if (s.redrawsGraph && channel != 0 && !rule.subUnits && windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
         if (s.afterLink) s.afterLink(device, t, channel, element, shown);
     });
 }

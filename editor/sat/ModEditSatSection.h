@@ -29,6 +29,8 @@ struct SectionImage {
 };
 extern const SectionImage kSatParamImage;  // SatParams and SatReadback
 extern const SectionImage kSatInfoImage;   // SatInfoBlocks and the one shared SatInfoReadback
+extern const SectionImage kSubParamImage;  // SubParams and SubReadback
+extern const SectionImage kSubInfoImage;   // SubInfoBlocks and the one shared SubInfoReadback
 
 // Where a device's edit window shows the section of a channel.
 enum class ShownOn : uint8_t {
@@ -46,7 +48,7 @@ struct Section {
     bool syncWhileOpen = false;  // the read-back bytes are taken only while the window is open
     ShownOn shownOn = ShownOn::ChannelPage;
     bool syncOnAnyPage = false;  // Sync shows a taken value on any page: its Show finds what is on screen
-    LinkRule link{};             // an output channel further needs the source's output mode
+    LinkRule link{};             // a SAT output channel further needs the source's output mode
     uint8_t command = 0;
     SectionFrame frame = nullptr;  // the eight parameter bytes, from the image
     // The family's own window steps. take: Send's step, the controls' values into the image and
