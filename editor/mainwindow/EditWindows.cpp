@@ -12,6 +12,7 @@
 #include "editor/mainwindow/FrmPicture.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sub/FrmEditSub.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/FailureText.h"
@@ -34,70 +35,8 @@ void showTileEditPicture(int16_t device, bool open) {
 
 }  // namespace
 
-EditWindowFrame::EditWindowFrame(bool sub, QWidget* parent) : QWidget(parent, Qt::Window), m_sub(sub) {
-    setObjectName(sub ? "FrmEditSub" : "FrmEditSat");
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(platform::twips(9000), platform::twips(2400));
-    auto* layout = new QVBoxLayout(this);
-    LabelTitleBar = new QLabel(this);
-    LabelTitleBar->setObjectName("LabelTitleBar");
-    LabelPending = new QLabel(this);
-    LabelPending->setObjectName("LabelPending");
-    layout->addWidget(LabelTitleBar);
-    layout->addWidget(LabelPending);
-    layout->addStretch();
-}
-
-void EditWindowFrame::Form_Load() {
-    m_device = EditState::state().OpeningDevice;
-    m_handle = EditState::newWindowHandle();
-    Devices::record(m_device).EditWindow = m_handle;
-    InitGUI(m_device);
-}
-
-void EditWindowFrame::InitGUI(int16_t device) {
-    auto& devices = Devices::state();
-    devices.EditCaptionLink[size_t(device)] = ComposeEditCaptionLink(device);
-    devices.EditCaptionPrefix[size_t(device)] = DeviceGrid::GroupRoleCaption(device);
-    showTitle(ComposeEditTitle(device));
-    LabelPending->setText(tr2(m_sub ? "SUB editing is not available in this version."
-                                    : "SAT editing is not available in this version.",
-                              m_sub ? "此版本尚不能编辑 SUB。" : "此版本尚不能编辑 SAT。"));
-}
-
-void EditWindowFrame::showTitle(const QString& title) {
-    LabelTitleBar->setText(title);
-    setWindowTitle(title);
-}
-
-void EditWindowFrame::closeEvent(QCloseEvent* event) {
-    if (m_device >= 1 && m_device <= kMaxDevices) {
-        DeviceRecord& r = Devices::record(m_device);
-        r.EditWindowOpen = 0;
-        r.EditWindow = kNoWindow;
-        showTileEditPicture(m_device, false);
-    }
-    event->accept();
-}
-
 namespace EditWindows {
 namespace {
-
-// The frame shows a title and rebuilds it; it has no sections, meters or menus to serve.
-class PendingSubWindow final : public EditWindowPort {
-public:
-    void InitGUI(int16_t device) override {
-        if (EditWindowFrame* frame = frameOf(device)) frame->InitGUI(device);
-    }
-    void ShowTitle(int16_t device, const QString& title) override {
-        if (EditWindowFrame* frame = frameOf(device)) frame->showTitle(title);
-    }
-
-private:
-    static EditWindowFrame* frameOf(int16_t device) {
-        return qobject_cast<EditWindowFrame*>(EditState::windowOf(device));
-    }
-};
 
 // Creates (once) and loads the device's window; on failure says what failed and leaves it
 // closed. A window left from a device of another kind in the slot goes first.
@@ -133,11 +72,6 @@ Window* loadWindow(int16_t device, Window* (*create)()) {
 
 }  // namespace
 
-EditWindowPort& pendingSubWindowPort() {
-    static PendingSubWindow port;
-    return port;
-}
-
 void OpenEditWindow(int16_t device) {
     if (device < 1 || device > kMaxDevices) return;
     DeviceRecord& r = Devices::record(device);
@@ -155,7 +89,7 @@ void OpenEditWindow(int16_t device) {
     EditState::state().OpeningDevice = device;
     QWidget* shown = isSatKind(r.Kind)
                          ? static_cast<QWidget*>(loadWindow<FrmEditSat>(device, [] { return new FrmEditSat(); }))
-                         : loadWindow<EditWindowFrame>(device, [] { return new EditWindowFrame(true); });
+                         : loadWindow<FrmEditSub>(device, [] { return new FrmEditSub(); });
     if (!shown) return;
     platform::FlagScope quiet(DeviceLinkOps::suspendSend(), -1);
     r.EditWindowOpen = -1;

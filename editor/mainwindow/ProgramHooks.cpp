@@ -50,6 +50,8 @@
 #include "editor/sat/XoverModeCurves.h"
 #include "editor/sat/ZazStart.h"
 #include "editor/settings/SettingsWindows.h"
+#include "editor/sub/EditSubRefresh.h"
+#include "editor/sub/SubWindowPort.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/FrmSearch.h"
 #include "editor/transport/ModAnnounce.h"
@@ -297,7 +299,7 @@ void installEditWindowHooks() {
 
 void installHooks() {
     registerEditWindowPort(EditKind::Sat, &satWindowPort());
-    registerEditWindowPort(EditKind::Sub, &EditWindows::pendingSubWindowPort());
+    registerEditWindowPort(EditKind::Sub, &subWindowPort());
     installLowerLayerHooks();
     installEditWindowHooks();
     SettingsWindows::installHooks();
@@ -346,6 +348,7 @@ void resetAll() {
     ViewStates::reset();
     EditSatServices::reset();
     EditSatServices::resetHooks();
+    EditSubRefresh::reset();
     ZazStart::reset();
     ZazLinkServer::reset();
     ZazResults::resetHooks();

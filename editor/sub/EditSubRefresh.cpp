@@ -1,0 +1,82 @@
+#include "editor/sub/EditSubRefresh.h"
+
+#include "common/DeviceImageLayout.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/sat/EditViewState.h"
+#include "editor/sub/FrmEditSub.h"
+#include "editor/sub/ModEditSub.h"
+#include "editor/sub/ModEditSubView.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Shape.h"
+
+#include <QFrame>
+#include <QLabel>
+
+namespace editor::EditSubRefresh {
+namespace {
+
+State g_state;
+Hooks g_hooks;
+
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+
+}  // namespace
+
+State& state() { return g_state; }
+Hooks& hooks() { return g_hooks; }
+
+void reset() {
+    g_state = State{};
+    g_hooks = Hooks{};
+}
+
+void ResetSubView(int16_t device) {
+    if (!validDevice(device)) return;
+    const size_t d = size_t(device);
+    g_state.SubGraphView[d] = 0;
+    g_state.SubGroupCurveFlags[d] = 0;
+    g_state.SubShiftSteps[d] = 0;
+    g_state.SubZoomIndex[d] = 1;
+}
+
+void RefreshEditWindow_SUB(int16_t device) {
+    if (!validDevice(device) || !ModEditSub::View::windowOf(device)) return;
+    using namespace ModEditSub;
+    RefreshDelay_SUB(device, 0);
+    SendPolarity_SUB(device, 0);
+    SendMute_SUB(device, 0);
+    RefreshDelay_SUB(device, 1);
+    g_hooks.refreshFilterSections(device);
+}
+
+void RefreshGroupInfo_SUB(int16_t device) {
+    if (!validDevice(device) || !ModEditSub::View::windowOf(device)) return;
+    const int16_t page = EditState::editPage(device);
+    if (page == 0 || page == 1) {
+        const uint8_t code = DeviceImages::state().SubParams[size_t(device)][size_t(ModEditSub::gainByte(page))];
+        ModEditSub::View::setGainFader(device, ModEditSat::positionOfIndex(code, ModEditSub::kGainFaderMax));
+        ModEditSub::SendGain_SUB(device, page, 0);
+        ModEditSub::ShowGroupGainOffset_SUB(device);
+    }
+    g_hooks.refreshGraphView(device, page);
+}
+
+void ApplyUserLevel_SUB(int16_t device) {
+    FrmEditSub* w = ModEditSub::View::windowOf(device);
+    if (!w) return;
+    // Only an administrator's login shows the tabs and lifts the lock; any other word is a user.
+    const bool admin = ViewStates::UserLevel(device) == 1;
+    for (size_t i = 0; i < 2; ++i) {
+        platform::setVisibleIfChanged(w->Label_nPage[i], admin);
+        platform::setVisibleIfChanged(w->Label_nPagefix[i], admin);
+        platform::setVisibleIfChanged(w->Shape_nPage[i], admin);
+    }
+    if (!admin && EditState::editPage(device) == 1) w->SetPageTab(device, 0);
+    const bool locked = DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GuiLock] == 1 && !admin;
+    for (QWidget* section : w->lockedSections()) platform::setEnabledIfChanged(section, !locked);
+}
+
+}  // namespace editor::EditSubRefresh

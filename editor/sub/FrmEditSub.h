@@ -1,0 +1,142 @@
+#pragma once
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QSlider;
+
+namespace platform {
+class ClickableImage;
+class ClickableLabel;
+class KnobFader;
+class Shape;
+class UCUpDown;
+}  // namespace platform
+
+namespace editor {
+
+// The edit window of one SUB device (kind 1): a title bar of its own, the button bar, the INPUT
+// and OUTPUT pages of level and dynamics controls, meters and lamps. One instance per device
+// lives in EditState::state().EditWindows; at most five edit windows (SAT and SUB) are open at a
+// time.
+//
+// Controls keep the names the rest of the editor uses for them, as object names too: a single
+// control is "ImgMuteG", an element of a control array "TextDly(1)". They are public so that the
+// SUB procedures (through ModEditSubView) and the tests reach them.
+//
+// The class is split by control family, each file a part of this one class: FrmEditSub.cpp
+// (frame, load, title, pages, close), FrmEditSubLayout.cpp (frames and placement in twips),
+// FrmEditSubLevels.cpp (gain, mute, polarity, delays). Every handler makes the window's device
+// the current one first and then works on CurrentDevice.
+class FrmEditSub : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmEditSub(QWidget* parent = nullptr);
+    ~FrmEditSub() override;
+
+    // ---- title bar ----
+    QLabel* LabelTitleBar = nullptr;
+    platform::ClickableLabel* LabelMoveFrm = nullptr;  // drag area over the title bar
+    platform::ClickableImage* ImgWinClose = nullptr;
+
+    // ---- frames named by number (FrameParam(n)) ----
+    std::array<QFrame*, 25> FrameParam{};  // 3, 4, 5, 7, 9, 12, 14, 21, 24
+    std::array<QFrame*, 1> Frame10{};      // the response graph
+
+    // ---- page tabs ----
+    std::array<platform::ClickableLabel*, 2> Label_nPage{};
+    std::array<QLabel*, 2> Label_nPagefix{};  // "INPUT", "OUTPUT"
+    std::array<platform::Shape*, 2> Shape_nPage{};
+    QFrame* FrameInp = nullptr;               // page 0
+    QFrame* FrameOut = nullptr;               // page 1
+
+    // ---- status ----
+    QLabel* LabelAutoSleep = nullptr;
+    QLabel* LabelAutoStandby = nullptr;
+
+    // ---- hidden holder (FrameParam(24)) ----
+    std::array<QLineEdit*, 5> TextFocus{};    // focus sinks of the pages
+
+    // ---- gain (FrameInput(0), both pages), mute (FrameParam(4)), polarity (INPUT page) ----
+    std::array<QFrame*, 1> FrameInput{};
+    std::array<platform::KnobFader*, 1> FaderInGain{};           // holds Slider1(0) and ImgSlInGain(0)
+    std::array<QSlider*, 1> Slider1{};                           // code = 192 - position
+    std::array<platform::ClickableImage*, 1> ImgSlInGain{};
+    std::array<QLineEdit*, 1> TextInGain{};
+    std::array<QLabel*, 1> LabelGainGroup{};                     // group gain offset
+    platform::ClickableImage* ImgMuteG = nullptr;
+    std::array<platform::ClickableLabel*, 1> LabelCheckPhase{};  // "INV"
+    std::array<platform::Shape*, 1> ShapeCheckPhase{};
+    void Slider1_Change();                                       // the user moved the fader
+    void ImgSlInGain_DblClick();                                 // 0 dB
+    void TextInGain_Enter();                                     // Enter after the key filter
+    void ImgMuteG_Click();
+    void LabelCheckPhase_Click(int16_t index);
+    void LoadGAIN_SUB(int16_t device, int16_t channel, int16_t fader);
+
+    // ---- delays: 0 the input (INPUT page), 1 the output (OUTPUT page) ----
+    std::array<QFrame*, 2> FrameDly{};
+    std::array<platform::UCUpDown*, 2> UpDownDlyA{};         // whole ms: 0..200 input, 0..40 output
+    std::array<platform::UCUpDown*, 2> UpDownDlyF{};         // steps of 1/48 ms, 0..47
+    std::array<QLineEdit*, 2> TextDly{};
+    std::array<platform::ClickableLabel*, 2> LabelUnitDelay{};   // a click opens the unit menu
+    QLabel* LabelDelayGroup = nullptr;                           // group delay offset (input frame)
+    void UpDownDly_Change();                                     // either up-down of either frame
+    void TextDly_Enter(int16_t index);                           // Enter after the key filter
+    void LabelUnitDelay_Click(int16_t index);
+    // The unit menu's choice for CurrentDevice: 0 milliseconds, 1 metres.
+    void DelayItemSelected(int16_t item);
+    void LoadDELAY_SUB(int16_t device, int16_t channel);
+
+    // ---- the window as a whole ----
+    int16_t device() const { return m_device; }
+    int32_t handle() const { return m_handle; }
+    // Loads the window for OpeningDevice: the view state of a fresh load, then InitGUI.
+    void Form_Load();
+    void Form_Activate();
+    // Rebuilds the window for the device: every control from the images, page INPUT, locks,
+    // title, user level. Sends nothing.
+    void InitGUI(int16_t device);
+    void SetPageTab(int16_t device, int16_t page);
+    void Label_nPage_Click(int16_t index);
+    void ImgWinClose_Click();
+    void LabelMoveFrm_MouseDown(QPoint globalPos);
+    void LabelMoveFrm_MouseMove(QPoint globalPos);
+    void LabelMoveFrm_MouseUp();
+    void ShowTitle(int16_t device);
+    void showTitleText(const QString& title);
+    // What the GUI lock disables: the sections and the service buttons of the bar.
+    std::vector<QWidget*> lockedSections() const;
+    // Makes the device of this window CurrentDevice; keeps it when none matches.
+    void SetCurrentDeviceFromWindow_SUB();
+    int16_t TitleDragActive = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void createControls();
+    void createTitleBar();
+    void createTabs();
+    void createPages();
+    void createHiddenHolder();
+    void createLevelControls();  // FrmEditSubLevels.cpp
+    // A knob of the window: its press makes the window's device the current one, each drag step
+    // runs `applyStep`.
+    void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);
+
+    int16_t m_device = 0;
+    int32_t m_handle = 0;
+    QPoint m_dragStart;
+    QPoint m_windowAtDragStart;
+};
+
+}  // namespace editor

@@ -1,0 +1,110 @@
+// Creation and placement of the SUB edit window's frames, in twips.
+#include "editor/sub/FrmEditSub.h"
+
+#include "editor/sat/EditSatFamilyControls.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/SwitchLook.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace editor {
+namespace {
+
+using EditSatFamilyControls::buttonPicture;
+using platform::indexed;
+using platform::makeClickLabel;
+using platform::makeEntry;
+using platform::makeFrame;
+using platform::makeImage;
+using platform::makeLabel;
+using platform::makeShape;
+
+const std::array<const char*, 2> kTabCaptions{"INPUT", "OUTPUT"};
+constexpr std::array<int, 2> kTabLeft{60, 1380};
+
+}  // namespace
+
+void FrmEditSub::createControls() {
+    createTitleBar();
+    createPages();
+    createTabs();
+    createHiddenHolder();
+    createLevelControls();
+}
+
+void FrmEditSub::createTitleBar() {
+    auto* bar = makeLabel(this, "ImageTitlebar", QString(), 0, 0, 19680, 420);
+    bar->setStyleSheet(QStringLiteral(
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(70,70,70), stop:1 rgb(30,30,30));"));
+    LabelMoveFrm = makeClickLabel(this, "LabelMoveFrm", QString(), 0, 0, 17280, 420);
+    LabelMoveFrm->setHandCursor(false);
+    LabelTitleBar = makeLabel(this, "LabelTitleBar", QString(), 480, 45, 11400, 330);
+    LabelTitleBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LabelTitleBar->setStyleSheet(QStringLiteral("color: rgb(230,230,230); font-weight: bold;"));
+    ImgWinClose = makeImage(this, "ImgWinClose", buttonPicture(QStringLiteral("X"), 330, 330, QColor(150, 40, 40)),
+                            19230, 45, 330, 330);
+    ImgWinClose->setToolTip(QStringLiteral("Close"));
+    connect(ImgWinClose, &platform::ClickableLabel::clicked, this, [this] { ImgWinClose_Click(); });
+    connect(LabelMoveFrm, &platform::ClickableLabel::pressed, this,
+            [this](Qt::MouseButton, QPoint p) { LabelMoveFrm_MouseDown(LabelMoveFrm->mapToGlobal(p)); });
+    connect(LabelMoveFrm, &platform::ClickableLabel::moved, this,
+            [this](Qt::MouseButtons, QPoint p) { LabelMoveFrm_MouseMove(LabelMoveFrm->mapToGlobal(p)); });
+    connect(LabelMoveFrm, &platform::ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) { LabelMoveFrm_MouseUp(); });
+
+    // Status lamps beside the meters.
+    FrameParam[5] = makeFrame(this, indexed("FrameParam", 5), 17400, 1500, 2160, 900);
+    LabelAutoStandby = makeLabel(FrameParam[5], "LabelAutoStandby", QStringLiteral("AUTOSTANDBY"), 60, 90, 2040, 300);
+    LabelAutoSleep = makeLabel(FrameParam[5], "LabelAutoSleep", QStringLiteral("AUTOSLEEP "), 60, 480, 2040, 300);
+}
+
+void FrmEditSub::createPages() {
+    // Outside the pages: mute, input source, noise generator, the gain fader, the graph.
+    FrameParam[4] = makeFrame(this, indexed("FrameParam", 4), 60, 1500, 1200, 1020);
+    makeLabel(FrameParam[4], "LabelMute", QStringLiteral("MUTE"), 60, 60, 1080, 240, Qt::AlignCenter);
+    FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 60, 2580, 3180, 1320);
+    makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 3060, 240);
+    FrameParam[14] = makeFrame(this, indexed("FrameParam", 14), 60, 3960, 3180, 1080);
+    makeLabel(FrameParam[14], "LabelNoiseGenTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 3060, 240);
+    FrameInput[0] = makeFrame(this, indexed("FrameInput", 0), 3300, 1020, 1080, 4020);
+    makeLabel(FrameInput[0], "LabelGainTitle", QStringLiteral("GAIN"), 60, 30, 960, 240, Qt::AlignCenter);
+    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1020, 10200, 4020);
+    FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 14700, 1020, 2640, 4020);
+
+    FrameInp = makeFrame(this, "FrameInp", 0, 5460, 19635, 4215, false);
+    FrameOut = makeFrame(this, "FrameOut", 0, 5460, 19635, 4215, false);
+    FrameOut->hide();
+    FrameDly[0] = makeFrame(FrameInp, indexed("FrameDly", 0), 60, 60, 2280, 1800);
+    FrameParam[21] = makeFrame(FrameInp, indexed("FrameParam", 21), 60, 1920, 2280, 900);
+    makeLabel(FrameParam[21], "LabelPolarity", QStringLiteral("POLARITY"), 60, 60, 2160, 240);
+    FrameDly[1] = makeFrame(FrameOut, indexed("FrameDly", 1), 60, 60, 2280, 1800);
+}
+
+void FrmEditSub::createTabs() {
+    for (int i = 0; i < 2; ++i) {
+        const int left = kTabLeft[size_t(i)];
+        Shape_nPage[size_t(i)] = makeShape(this, indexed("Shape_nPage", i), left, 5100, 1260, 360);
+        Label_nPagefix[size_t(i)] = makeLabel(this, indexed("Label_nPagefix", i),
+                                              QString::fromLatin1(kTabCaptions[size_t(i)]), left + 60, 5100, 1140, 360,
+                                              Qt::AlignCenter);
+        Label_nPagefix[size_t(i)]->setStyleSheet(QStringLiteral("color: black;"));
+        Label_nPage[size_t(i)] = makeClickLabel(this, indexed("Label_nPage", i), QString(), left, 5100, 1260, 360);
+        connect(Label_nPage[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { Label_nPage_Click(int16_t(i)); });
+    }
+}
+
+void FrmEditSub::createHiddenHolder() {
+    // Beyond the right edge: nothing in it is ever seen.
+    FrameParam[24] = makeFrame(this, indexed("FrameParam", 24), 20820, 1560, 1200, 600, false);
+    TextFocus[0] = makeEntry(FrameParam[24], indexed("TextFocus", 0), 0, 0, 120, 120, QString());
+}
+
+std::vector<QWidget*> FrmEditSub::lockedSections() const {
+    return {Frame10[0], FrameInput[0], FrameParam[9], FrameParam[14], FrameParam[7], FrameParam[4], FrameOut, FrameInp};
+}
+
+}  // namespace editor

@@ -1,0 +1,209 @@
+// Gain fader, mute, polarity and delay controls of the SUB edit window. The gain fader and the
+// delay entries act on the channel of the page shown.
+#include "editor/sub/FrmEditSub.h"
+
+#include "common/SubParamMap.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/sat/EditViewState.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sub/ModEditSub.h"
+#include "editor/sub/ModEditSubView.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/UCUpDown.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace editor {
+
+using namespace EditSatFamilyControls;
+using platform::indexed;
+using platform::makeCaption;
+using platform::makeEntry;
+namespace MES = ModEditSub;
+
+namespace {
+namespace SubParam = common::SubParam;
+
+constexpr int16_t kZeroDbPosition = MES::kGainFaderMax - 131;  // position 61
+
+auto& params(int16_t device) { return DeviceImages::state().SubParams[size_t(device)]; }
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+
+// A flag byte holds 0 or 1; anything else the unit reported counts as set.
+void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
+
+}  // namespace
+
+void FrmEditSub::createLevelControls() {
+    FaderInGain[0] = new platform::KnobFader(FrameInput[0]);
+    FaderInGain[0]->setObjectName(indexed("Slider1", 0) + QStringLiteral(" fader"));
+    FaderInGain[0]->setGeometry(platform::twipsRect(270, 0, 540, 3810));
+    Slider1[0] = FaderInGain[0]->Slider;
+    Slider1[0]->setObjectName(indexed("Slider1", 0));
+    Slider1[0]->setInvertedControls(true);
+    ImgSlInGain[0] = FaderInGain[0]->Knob;
+    ImgSlInGain[0]->setObjectName(indexed("ImgSlInGain", 0));
+    FaderInGain[0]->setTravel(1060, 2460, MES::kGainFaderMax);
+    FaderInGain[0]->lower();
+    TextInGain[0] = makeEntry(FrameInput[0], indexed("TextInGain", 0), 180, 330, 720, 270);
+    new NumericEntryFilter(TextInGain[0], 1, [this] { TextInGain_Enter(); });
+    LabelGainGroup[0] = makeCaption(FrameInput[0], indexed("LabelGainGroup", 0), QString(), 90, 660, 900, 240);
+    LabelGainGroup[0]->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
+    LabelGainGroup[0]->setToolTip(QStringLiteral("Group gain"));
+    LabelGainGroup[0]->hide();
+    wireKnob(FaderInGain[0], [this] {
+        const int16_t device = EditState::state().CurrentDevice;
+        LoadGAIN_SUB(device, EditState::editChannel(device), 0);
+    });
+    connect(ImgSlInGain[0], &platform::ClickableLabel::doubleClicked, this, [this] { ImgSlInGain_DblClick(); });
+    connect(Slider1[0], &QSlider::actionTriggered, this, [this](int) { Slider1_Change(); });
+
+    ImgMuteG = platform::makeImage(FrameParam[4], "ImgMuteG", FrmEditSat::ImgMuteOFF(), 375, 390, 450, 450);
+    connect(ImgMuteG, &platform::ClickableLabel::clicked, this, [this] { ImgMuteG_Click(); });
+
+    makeSwitch(FrameParam[21], indexed("LabelCheckPhase", 0), indexed("ShapeCheckPhase", 0), QStringLiteral("INV"), 780,
+               420, 660, 285, LabelCheckPhase[0], ShapeCheckPhase[0]);
+    connect(LabelCheckPhase[0], &platform::ClickableLabel::clicked, this, [this] { LabelCheckPhase_Click(0); });
+
+    for (int i = 0; i < 2; ++i) {
+        QFrame* frame = FrameDly[size_t(i)];
+        auto* unit = new platform::ClickableLabel(frame);
+        unit->setObjectName(indexed("LabelUnitDelay", i));
+        unit->setText(QStringLiteral("DELAY [ms]"));
+        unit->setGeometry(platform::twipsRect(60, 30, 1300, 240));
+        unit->setHandCursor(true);
+        LabelUnitDelay[size_t(i)] = unit;
+        connect(unit, &platform::ClickableLabel::clicked, this, [this, i] { LabelUnitDelay_Click(int16_t(i)); });
+        TextDly[size_t(i)] = makeEntry(frame, indexed("TextDly", i), 60, 330, 900, 270);
+        TextDly[size_t(i)]->setText(QStringLiteral("0"));
+        new NumericEntryFilter(TextDly[size_t(i)], 1, [this, i] { TextDly_Enter(int16_t(i)); });
+        UpDownDlyA[size_t(i)] = makeUpDown(frame, indexed("UpDownDlyA", i), 690, 930, 270, 330, MES::delayWholeLimit(int16_t(i)));
+        UpDownDlyF[size_t(i)] = makeUpDown(frame, indexed("UpDownDlyF", i), 1650, 930, 270, 330, ModEditSat::kDelayFineMax);
+        makeCaption(frame, indexed("LabelDlyAdj", i), QStringLiteral("Adj"), 60, 975, 600, 240);
+        makeCaption(frame, indexed("LabelDlyFine", i), QStringLiteral("Fine"), 1020, 975, 600, 240);
+        // The steppers report only the user's steps; code sets them quietly.
+        connect(UpDownDlyA[size_t(i)], &platform::UCUpDown::UpDownClick, this, [this] { UpDownDly_Change(); });
+        connect(UpDownDlyF[size_t(i)], &platform::UCUpDown::UpDownClick, this, [this] { UpDownDly_Change(); });
+    }
+    LabelDelayGroup = makeCaption(FrameDly[0], "LabelDelayGroup", QString(), 60, 1380, 2100, 240);
+    LabelDelayGroup->setToolTip(QStringLiteral("Group delay"));
+}
+
+void FrmEditSub::wireKnob(platform::KnobFader* fader, std::function<void()> applyStep) {
+    fader->shareDrag(EditState::state().DragActive, EditState::state().DragStartY);
+    connect(fader, &platform::KnobFader::knobPressed, this, [this] { SetCurrentDeviceFromWindow_SUB(); });
+    connect(fader, &platform::KnobFader::knobDragged, this, [applyStep = std::move(applyStep)](int) { applyStep(); });
+}
+
+void FrmEditSub::LoadGAIN_SUB(int16_t device, int16_t channel, int16_t fader) {
+    MES::SendGain_SUB(device, channel, fader);
+    MES::LinkGain_SUB(device, channel);
+}
+
+void FrmEditSub::Slider1_Change() {
+    setSliderQuietly(Slider1[0], Slider1[0]->sliderPosition());
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    if (validDevice(device)) LoadGAIN_SUB(device, EditState::editChannel(device), 0);
+}
+
+void FrmEditSub::ImgSlInGain_DblClick() {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    setSliderQuietly(Slider1[0], kZeroDbPosition);
+    LoadGAIN_SUB(device, EditState::editChannel(device), 0);
+}
+
+void FrmEditSub::TextInGain_Enter() {
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    if (!takeFaderEntry(TextInGain[0], Slider1[0], ModEditSat::InputGainEntry(TextInGain[0]->text()),
+                        MES::kGainFaderMax, ModEditSat::gainText(MES::kGainFaderMax - Slider1[0]->value())))
+        return;
+    LoadGAIN_SUB(device, EditState::editChannel(device), 0);
+}
+
+void FrmEditSub::ImgMuteG_Click() {
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    if (!validDevice(device)) return;
+    toggleFlag(params(device)[SubParam::InputMute]);
+    MES::SendMute_SUB(device, 0);
+    MES::LinkMute_SUB(device, 0);
+}
+
+void FrmEditSub::LabelCheckPhase_Click(int16_t) {
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    if (!validDevice(device) || EditState::editPage(device) != 0) return;
+    toggleFlag(params(device)[SubParam::InputPolarity]);
+    MES::SendPolarity_SUB(device, 0);
+    graphs::RefreshGraph(device, 0);
+    MES::LinkPolarity_SUB(device, 0);
+}
+
+void FrmEditSub::LoadDELAY_SUB(int16_t device, int16_t channel) {
+    MES::SendDelay_SUB(device, channel);
+    MES::LinkDelay_SUB(device, channel);
+}
+
+void FrmEditSub::UpDownDly_Change() {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    if (validDevice(device)) LoadDELAY_SUB(device, EditState::editPage(device));
+}
+
+void FrmEditSub::TextDly_Enter(int16_t index) {
+    if (globals().SuppressControlEvents == -1) return;
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    const int16_t channel = EditState::editPage(device);
+    if (!validDevice(device) || index < 0 || index > 1 || (channel != 0 && channel != 1)) return;
+    const std::optional<MES::DelaySteps> delay =
+        MES::DelayEntry_SUB(TextDly[size_t(index)]->text(), channel, ModEditSat::delayUnit(device));
+    if (!delay) {
+        ModEditSat::ShowWrongValue();
+        MES::ShowDelay_SUB(device, channel);
+        return;
+    }
+    MES::View::setDelayUpDowns(device, channel, delay->whole, delay->fine);
+    LoadDELAY_SUB(device, channel);
+}
+
+void FrmEditSub::LabelUnitDelay_Click(int16_t index) {
+    SetCurrentDeviceFromWindow_SUB();
+    const int16_t device = EditState::state().CurrentDevice;
+    if (!validDevice(device) || index < 0 || index > 1) return;
+    const QWidget* page = index == 0 ? FrameInp : FrameOut;
+    const QPoint at = mapToGlobal(QPoint(FrameDly[size_t(index)]->x() + platform::twips(60),
+                                         page->y() + FrameDly[size_t(index)]->y() + platform::twips(300)));
+    EditState::hooks().popupDelayUnitMenu(device, ModEditSat::delayUnit(device), at);
+}
+
+void FrmEditSub::DelayItemSelected(int16_t item) {
+    const int16_t device = EditState::state().CurrentDevice;
+    ViewStates::EditViewState* view = ViewStates::record(device);
+    if (!view || item < 0 || item > 1) return;
+    view->ViewWords[ViewStates::kDelayUnitWord] = item;
+    MES::View::paintDelayUnitCaptions(device, ModEditSat::delayUnitCaption(device));
+    MES::ShowDelay_SUB(device, EditState::editPage(device));
+}
+
+}  // namespace editor

@@ -1,0 +1,281 @@
+#include "editor/sub/ModEditSub.h"
+
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SubParamMap.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/sat/ModEditSatSection.h"
+#include "editor/sat/ModEditSatView.h"
+#include "editor/sub/ModEditSubView.h"
+
+#include <algorithm>
+
+// Gain (command 1), mute (command 3), polarity (command 4) and delays (command 2) of a SUB. One
+// gain fader serves both pages; mute and polarity are whole bytes of the input.
+namespace editor::ModEditSub {
+
+namespace {
+
+namespace SubParam = common::SubParam;
+namespace Protocol = common::Protocol;
+using ModEditSat::Section;
+using ModEditSat::SectionBytes;
+using ModEditSat::ShownOn;
+
+constexpr ModEditSat::LinkRule kSubLink{.subUnits = true};
+constexpr int16_t kFineMax = ModEditSat::kDelayFineMax;
+
+auto& params(int16_t device) { return DeviceImages::state().SubParams[size_t(device)]; }
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+bool validChannel(int16_t channel) { return channel == 0 || channel == 1; }
+int16_t page(int16_t device) { return EditState::editPage(device); }
+
+std::array<uint8_t, 8> frameOf(uint8_t p1, uint8_t p2, uint8_t p3) { return {p1, p2, p3, 0, 0, 0, 0, 0}; }
+
+// ---- Gain ----------------------------------------------------------------------------------------
+
+SectionBytes gainBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    return {{int16_t(gainByte(channel))}, 1};
+}
+
+// The fader holds the gain; an input gain also moves the group windows' faders.
+void takeGain(int16_t device, int16_t channel, int16_t) {
+    auto& p = params(device);
+    const int byte = gainByte(channel);
+    const int16_t position =
+        View::gainFader(device).value_or(ModEditSat::positionOfIndex(p[size_t(byte)], kGainFaderMax));
+    const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
+    p[size_t(byte)] = uint8_t(code);
+    View::paintGain(device, position, ModEditSat::gainText(code));
+    if (channel == 0) ShowGain_SUB(device);
+}
+
+void placeGain(int16_t device, int16_t channel, int16_t) {
+    View::setGainFader(device, ModEditSat::positionOfIndex(params(device)[size_t(gainByte(channel))], kGainFaderMax));
+}
+
+void afterGainLink(int16_t, int16_t t, int16_t channel, int16_t, bool shown) {
+    if (channel == 0) ShowGain_SUB(t);
+    else if (shown) graphs::RefreshGraph(t, channel);
+}
+
+const Section kGain{.image = &ModEditSat::kSubParamImage,
+                    .bytes = gainBytes,
+                    .syncWhileOpen = true,
+                    .link = kSubLink,
+                    .command = Protocol::kCmdGain,
+                    .frame = [](int16_t d, int16_t c,
+                                int16_t) { return frameOf(uint8_t(c), 0, params(d)[size_t(gainByte(c))]); },
+                    .take = takeGain,
+                    .place = placeGain,
+                    .afterLink = afterGainLink};
+
+// ---- Mute and polarity ---------------------------------------------------------------------------
+
+int16_t muteOf(int16_t device) { return params(device)[SubParam::InputMute]; }
+int16_t polarityOf(int16_t device) { return params(device)[SubParam::InputPolarity]; }
+
+// One mute byte answers for both pages.
+const Section kMute{.image = &ModEditSat::kSubParamImage,
+                    .bytes = [](int16_t c, int16_t) -> SectionBytes {
+                        if (!validChannel(c)) return {};
+                        return {{SubParam::InputMute}, 1};
+                    },
+                    .syncWhileOpen = true,
+                    .shownOn = ShownOn::AnyPage,
+                    .link = kSubLink,
+                    .command = Protocol::kCmdMute,
+                    .frame = [](int16_t d, int16_t, int16_t) { return frameOf(0, 0, uint8_t(muteOf(d))); },
+                    .take = [](int16_t d, int16_t c, int16_t) { ShowMute_SUB(d, c, muteOf(d)); },
+                    // A mute taken from the unit is shown; sending it back would be pointless.
+                    .syncShow = [](int16_t d, int16_t c, int16_t) { ShowMute_SUB(d, c, muteOf(d)); }};
+
+// The input alone has a polarity; a taken or linked one goes through any open window, and the
+// graph follows while the INPUT page shows it.
+const Section kPolarity{.image = &ModEditSat::kSubParamImage,
+                        .bytes = [](int16_t c, int16_t) -> SectionBytes {
+                            if (c != 0) return {};
+                            return {{SubParam::InputPolarity}, 1};
+                        },
+                        .syncWhileOpen = true,
+                        .shownOn = ShownOn::AnyPage,
+                        .link = kSubLink,
+                        .command = Protocol::kCmdPolarity,
+                        .frame = [](int16_t d, int16_t c,
+                                    int16_t) { return frameOf(0, uint8_t(c), uint8_t(polarityOf(d))); },
+                        .take = [](int16_t d, int16_t c, int16_t) { ShowPolarity_SUB(d, c, polarityOf(d), 0); },
+                        .redrawsGraph = true};
+
+// ---- Delay ---------------------------------------------------------------------------------------
+
+int delayFirstByte(int16_t channel) { return channel == 0 ? SubParam::InputDelay : SubParam::OutputDelay; }
+
+SectionBytes delayBytes(int16_t channel, int16_t) {
+    if (!validChannel(channel)) return {};
+    const auto b = int16_t(delayFirstByte(channel));
+    return {{b, int16_t(b + 1), int16_t(b + 2)}, 3};
+}
+
+DelaySteps storedDelay(int16_t device, int16_t channel) {
+    const auto& p = params(device);
+    const int b = delayFirstByte(channel);
+    return {int16_t(p[size_t(b)] * 256 + p[size_t(b + 1)]), int16_t(p[size_t(b + 2)])};
+}
+
+// The up-downs' view of stored bytes: held within what the channel's controls can take.
+DelaySteps placedDelay(int16_t device, int16_t channel) {
+    const auto& p = params(device);
+    const int b = delayFirstByte(channel);
+    return {int16_t(std::min<int>(p[size_t(b)] * 256 + p[size_t(b + 1)], delayWholeLimit(channel))),
+            int16_t(std::min<int>(p[size_t(b + 2)], kFineMax))};
+}
+
+bool delayFits(DelaySteps delay, int16_t channel) {
+    return delay.whole >= 0 && delay.whole <= delayWholeLimit(channel) && delay.fine >= 0 && delay.fine <= kFineMax;
+}
+
+DelaySteps controlDelay(int16_t device, int16_t channel) {
+    if (const auto controls = View::delayUpDowns(device, channel)) return {(*controls)[0], (*controls)[1]};
+    return placedDelay(device, channel);
+}
+
+void takeDelay(int16_t device, int16_t channel, int16_t) {
+    const DelaySteps delay = controlDelay(device, channel);
+    View::paintDelayText(device, channel, ModEditSat::delayText(delay, ModEditSat::delayUnit(device)));
+    if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
+    auto& p = params(device);
+    const int b = delayFirstByte(channel);
+    p[size_t(b)] = uint8_t((delay.whole >> 8) & 0xFF);
+    p[size_t(b + 1)] = uint8_t(delay.whole & 0xFF);
+    p[size_t(b + 2)] = uint8_t(delay.fine);
+}
+
+void placeDelay(int16_t device, int16_t channel, int16_t) {
+    const DelaySteps shown = placedDelay(device, channel);
+    View::setDelayUpDowns(device, channel, shown.whole, shown.fine);
+}
+
+// A taken output delay waits for its page; the input's frame is shown whichever page is.
+void syncShowDelay(int16_t device, int16_t channel, int16_t) {
+    if (channel == 1 && page(device) != 1) return;
+    RefreshDelay_SUB(device, channel);
+}
+
+const Section kDelay{.image = &ModEditSat::kSubParamImage,
+                     .bytes = delayBytes,
+                     .syncWhileOpen = true,
+                     .shownOn = ShownOn::AnyPage,
+                     .link = kSubLink,
+                     .command = Protocol::kCmdDelay,
+                     .frame =
+                         [](int16_t d, int16_t c, int16_t) {
+                             const auto& p = params(d);
+                             const int b = delayFirstByte(c);
+                             return std::array<uint8_t, 8>{uint8_t(c), 0, p[size_t(b)], p[size_t(b + 1)],
+                                                           p[size_t(b + 2)], 0, 0, 0};
+                         },
+                     .take = takeDelay,
+                     .place = placeDelay,
+                     .syncShow = syncShowDelay};
+
+}  // namespace
+
+bool IsSubLinked(int16_t device) {
+    bool linked = false;
+    ModEditSat::ForEachLinkedDevice(device, kSubLink, [&](int16_t) { linked = true; });
+    return linked;
+}
+
+int gainByte(int16_t channel) {
+    if (channel == 0) return SubParam::InputGain;
+    return channel == 1 ? SubParam::OutputGain : -1;
+}
+
+void ShowGroupGainOffset_SUB(int16_t device) {
+    if (!validDevice(device)) return;
+    if (page(device) != 0) {
+        View::paintGroupGainOffset(device, std::nullopt);
+        return;
+    }
+    View::paintGroupGainOffset(
+        device, ModEditSat::groupGainOffsetText(DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GroupGain]));
+}
+
+void ShowGain_SUB(int16_t device) {
+    if (validDevice(device)) ModEditSat::paintGroupMemberGain(device, params(device)[SubParam::InputGain]);
+}
+
+void SendGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SendSection(kGain, device, channel); }
+void SyncGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SyncSection(kGain, device, channel); }
+void LinkGain_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kGain, device, channel); }
+
+void ShowGroupMute_SUB(int16_t device, int16_t, int16_t muted) {
+    if (validDevice(device)) View::paintMute(device, muted == 1);
+}
+
+void ShowMute_SUB(int16_t device, int16_t channel, int16_t muted) {
+    if (!validDevice(device)) return;
+    ShowGroupMute_SUB(device, channel, muted);
+    ModEditSat::View::refreshGroupMuteState();
+}
+
+void SendMute_SUB(int16_t device, int16_t channel) { ModEditSat::SendSection(kMute, device, channel); }
+void SyncMute_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kMute, device, channel); }
+void LinkMute_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kMute, device, channel); }
+
+void ShowPolarity_SUB(int16_t device, int16_t, int16_t inverted, int16_t) {
+    if (validDevice(device)) View::paintPolarity(device, inverted == 1);
+}
+
+void SendPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::SendSection(kPolarity, device, channel); }
+void SyncPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kPolarity, device, channel); }
+void LinkPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kPolarity, device, channel); }
+
+int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 200 : 40; }
+
+std::optional<DelaySteps> DelayEntry_SUB(const QString& text, int16_t channel, int16_t unit) {
+    if (!validChannel(channel)) return std::nullopt;
+    // Fine steps that round to 48 stay at 47: the entry never moves the whole milliseconds.
+    const ModEditSat::DelayLimits limits{.milliseconds = channel == 0 ? 200.979 : 40.979,
+                                         .metres = channel == 0 ? 68.332 : 13.932,
+                                         .whole = delayWholeLimit(channel),
+                                         .carryFine = false};
+    return ModEditSat::DelayEntry(text, limits, unit);
+}
+
+QString FormatGroupDelayOffset_SUB(int16_t device, int16_t channel) {
+    if (channel != 0 || !validDevice(device)) return {};
+    const auto& info = DeviceImages::state().SubInfoBlocks[size_t(device)];
+    return ModEditSat::groupDelayOffsetText(&info[common::Info::GroupDelay], ModEditSat::delayUnit(device));
+}
+
+void ShowDelay_SUB(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    View::paintDelayText(device, channel,
+                         ModEditSat::delayText(storedDelay(device, channel), ModEditSat::delayUnit(device)));
+    if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
+}
+
+void SendDelay_SUB(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    // What the controls hold is checked before anything is shown, stored or sent.
+    if (!delayFits(controlDelay(device, channel), channel)) return;
+    ModEditSat::SendSection(kDelay, device, channel);
+}
+
+void SyncDelay_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kDelay, device, channel); }
+void LinkDelay_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kDelay, device, channel); }
+
+void RefreshDelay_SUB(int16_t device, int16_t channel) {
+    if (!validDevice(device) || !validChannel(channel)) return;
+    placeDelay(device, channel, 0);
+    SendDelay_SUB(device, channel);
+    View::paintDelayUnitCaptions(device, ModEditSat::delayUnitCaption(device));
+}
+
+}  // namespace editor::ModEditSub
