@@ -51,6 +51,7 @@
 #include "editor/sat/ZazStart.h"
 #include "editor/settings/SettingsWindows.h"
 #include "editor/sub/EditSubRefresh.h"
+#include "editor/sub/ModEditSub.h"
 #include "editor/sub/SubWindowPort.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/FrmSearch.h"
@@ -265,6 +266,8 @@ void installEditWindowHooks() {
         ModGroups::View::setFader(group, role, position, text);
     };
     ModEditSat::hooks().refreshGroupMuteState = [] { ModGroups::RefreshGroupMuteState(); };
+    groups.ShowMute_SUB = ModEditSub::ShowMute_SUB;
+    groups.SendGain_SUB = ModEditSub::SendGain_SUB;
 
     ModEditSat::installWindowPeqView();
     graphs::satGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {

@@ -1,5 +1,7 @@
 #include "editor/sat/EditMeters.h"
 
+#include "platform/ui/Layout.h"
+
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/sat/EditSatTables.h"
@@ -220,15 +222,21 @@ void DrawOutputGainReduction_SAT(int16_t device, int16_t page, std::span<const u
 
 namespace editor::EditMeters {
 
-void ShowEditStatus(FrmEditSat& w, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
+void ShowEditStatus(const StatusLabels& l, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
                     const QString& statusText) {
     const QString sheet = protect ? QStringLiteral("color: rgb(255,0,0); font-weight: bold;")
                                   : QStringLiteral("color: rgb(64,64,64); font-weight: bold;");
-    if (w.LabelTemp->styleSheet() != sheet) w.LabelTemp->setStyleSheet(sheet);
-    if (w.LabelTempC->text() != temperature) w.LabelTempC->setText(temperature);
-    if (w.LabelAutoSleep->isVisibleTo(&w) != autoSleep) w.LabelAutoSleep->setVisible(autoSleep);
-    if (w.LabelAutoStandby->isVisibleTo(&w) != autoStandby) w.LabelAutoStandby->setVisible(autoStandby);
-    if (w.LabelStatusEdit->text() != statusText) w.LabelStatusEdit->setText(statusText);
+    if (l.LabelTemp->styleSheet() != sheet) l.LabelTemp->setStyleSheet(sheet);
+    platform::setTextIfChanged(l.LabelTempC, temperature);
+    platform::setVisibleIfChanged(l.LabelAutoSleep, autoSleep);
+    platform::setVisibleIfChanged(l.LabelAutoStandby, autoStandby);
+    platform::setTextIfChanged(l.LabelStatusEdit, statusText);
+}
+
+void ShowEditStatus(FrmEditSat& w, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
+                    const QString& statusText) {
+    ShowEditStatus({w.LabelTemp, w.LabelTempC, w.LabelAutoSleep, w.LabelAutoStandby, w.LabelStatusEdit}, protect,
+                   autoSleep, autoStandby, temperature, statusText);
 }
 
 }  // namespace editor::EditMeters

@@ -61,6 +61,16 @@ class FrmEditSat;
 namespace EditMeters {
 // The window's PROTECT, temperature, sleep, standby and on-line labels; each written only when
 // it changes.
+// The same labels of any kind's window.
+struct StatusLabels {
+    QLabel* LabelTemp;
+    QLabel* LabelTempC;
+    QLabel* LabelAutoSleep;
+    QLabel* LabelAutoStandby;
+    QLabel* LabelStatusEdit;
+};
+void ShowEditStatus(const StatusLabels& labels, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
+                    const QString& statusText);
 void ShowEditStatus(FrmEditSat& window, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
                     const QString& statusText);
 }  // namespace EditMeters

@@ -318,30 +318,38 @@ void ShowExtIrSwitch(int16_t device, int16_t slot) {
     setTextIfChanged(w->LabelExtIr[1], name);
 }
 
+void showPanelLockCaption(QLabel* caption, QWidget* button, bool locked) {
+    setTextColor(caption, locked ? kLockedColor : kUnlockedColor);
+    button->setToolTip(locked ? QStringLiteral("Unlock Panel") : QStringLiteral("Lock Panel"));
+}
+
+void showLoginCaption(QLabel* caption, QWidget* button, bool admin) {
+    setTextColor(caption, admin ? kLockedColor : kUnlockedColor);
+    setTextIfChanged(caption, QString::fromUtf8(admin ? tr2("Logout", "退出") : tr2("Login", "登陆")));
+    button->setToolTip(admin ? QStringLiteral("Admin Logout") : QStringLiteral("Login as Admin"));
+}
+
+void showGuiLockCaption(QLabel* caption, QWidget* button, bool locked) {
+    setTextIfChanged(caption, QString::fromUtf8(tr2("GUI", "界面")));
+    setTextColor(caption, locked ? kLockedColor : kUnlockedColor);
+    button->setToolTip(locked ? QStringLiteral("Unlock GUI") : QStringLiteral("Lock GUI"));
+}
+
 void ShowPanelLock_SAT(int16_t device) {
-    FrmEditSat* w = windowOf(device);
-    if (!w) return;
-    const bool locked = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::PanelLock] == 1;
-    setTextColor(w->LblBtn[15], locked ? kLockedColor : kUnlockedColor);
-    w->ImageBtn[15]->setToolTip(locked ? QStringLiteral("Unlock Panel") : QStringLiteral("Lock Panel"));
+    if (FrmEditSat* w = windowOf(device))
+        showPanelLockCaption(w->LblBtn[15], w->ImageBtn[15],
+                             DeviceImages::state().SatInfoBlocks[size_t(device)][Info::PanelLock] == 1);
 }
 
 void ShowLogin_SAT(int16_t device) {
-    FrmEditSat* w = windowOf(device);
-    if (!w) return;
-    const bool admin = ViewStates::UserLevel(device) == 1;
-    setTextColor(w->LblBtn[5], admin ? kLockedColor : kUnlockedColor);
-    setTextIfChanged(w->LblBtn[5], QString::fromUtf8(admin ? tr2("Logout", "退出") : tr2("Login", "登陆")));
-    w->ImageBtn[5]->setToolTip(admin ? QStringLiteral("Admin Logout") : QStringLiteral("Login as Admin"));
+    if (FrmEditSat* w = windowOf(device)) showLoginCaption(w->LblBtn[5], w->ImageBtn[5], ViewStates::UserLevel(device) == 1);
 }
 
 void ShowGuiLock_SAT(int16_t device) {
-    FrmEditSat* w = windowOf(device);
-    if (!w) return;
-    const bool locked = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] == 1;
-    setTextIfChanged(w->LblBtn[4], QString::fromUtf8(tr2("GUI", "界面")));
-    setTextColor(w->LblBtn[4], locked ? kLockedColor : kUnlockedColor);
-    w->ImageBtn[4]->setToolTip(locked ? QStringLiteral("Unlock GUI") : QStringLiteral("Lock GUI"));
+    if (FrmEditSat* w = windowOf(device))
+        showGuiLockCaption(w->LblBtn[4], w->ImageBtn[4], DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] == 1);
 }
+
+void showGuiLockColour(QLabel* caption, bool locked) { setTextColor(caption, locked ? kLockedColor : kUnlockedColor); }
 
 }  // namespace editor::EditSatDisplay

@@ -5,6 +5,9 @@
 // curve buttons, the pages and locks by user level, the output layout by bridge mode and the
 // external-IR switch. Each works on the device's open window and does nothing when it has none.
 // Visibility and places are written only when they change, so refreshes do not repaint.
+class QLabel;
+class QWidget;
+
 namespace editor::EditSatDisplay {
 
 // Flips the CURSOR word of the page shown (word `channel` on an output page, word `page` on an
@@ -34,5 +37,13 @@ void ShowPanelLock_SAT(int16_t device);
 void ShowGuiLock_SAT(int16_t device);
 void ShowLogin_SAT(int16_t device);
 
+
+// The bar's lock and login captions of either kind's window, with their buttons' tool tips, for
+// the states they stand for.
+void showPanelLockCaption(QLabel* caption, QWidget* button, bool locked);
+void showLoginCaption(QLabel* caption, QWidget* button, bool admin);
+void showGuiLockCaption(QLabel* caption, QWidget* button, bool locked);
+// The GUI caption's colour alone: the user level greys it while an administrator is logged in.
+void showGuiLockColour(QLabel* caption, bool locked);
 
 }  // namespace editor::EditSatDisplay

@@ -9,6 +9,7 @@
 
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
@@ -86,6 +87,19 @@ void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder) {
     }
 }
 
+void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on) {
+    platform::setTextIfChanged(label, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
+    if (shape) platform::showSwitchLook(shape, on);
+}
+
+void setFaderQuietly(platform::KnobFader* fader, int16_t position) {
+    if (!fader) return;
+    setSliderQuietly(fader->Slider, position);
+    fader->placeKnob();
+}
+
+int16_t faderPosition(const platform::KnobFader* fader) { return int16_t(fader->Slider->value()); }
+
 void setSliderQuietly(QSlider* slider, int position) {
     const QSignalBlocker block(slider);
     slider->setValue(position);
@@ -109,6 +123,49 @@ platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int 
     arrows->setGeometry(platform::twipsRect(l, t, w, h));
     arrows->SetRange(0, max, 0);
     return arrows;
+}
+
+QFrame* makeButtonBar(QWidget* window, std::array<platform::ClickableImage*, 19>& ImageBtn,
+                      std::array<platform::ClickableLabel*, 19>& LblBtn) {
+    static constexpr std::array<int, 12> kBarButtons{0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 17, 18};
+    static const std::array<const char*, 19> kBarCaptions{"Load", "Save", "Store", "Recall", "GUI", " Login", "", "", "",
+                                                          "", "", "", "FW Update", "Settings", "Factory", "Panel", "",
+                                                          "Restore", "Backup"};
+    QFrame* bar = platform::makeFrame(window, "FrameBtnIcon", 60, 480, 9480, 900);
+    for (size_t k = 0; k < kBarButtons.size(); ++k) {
+        const int i = kBarButtons[k];
+        const int left = 90 + int(k) * 780;
+        const QString caption = QString::fromLatin1(kBarCaptions[size_t(i)]);
+        ImageBtn[size_t(i)] = platform::makeImage(bar, platform::indexed("ImageBtn", i),
+                                                  buttonPicture(caption.trimmed().left(2), 540, 450), left + 60, 60, 540, 450);
+        LblBtn[size_t(i)] = platform::makeClickLabel(bar, platform::indexed("LblBtn", i), caption, left - 30, 540, 780, 285);
+        LblBtn[size_t(i)]->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
+        QFont small = LblBtn[size_t(i)]->font();
+        small.setPointSize(7);
+        LblBtn[size_t(i)]->setFont(small);
+    }
+    return bar;
+}
+
+GainFader makeGainFader(QWidget* frame, int left, int top, int16_t maximum, std::function<void()> onEnter) {
+    GainFader g{};
+    g.fader = new platform::KnobFader(frame);
+    g.fader->setObjectName(platform::indexed("Slider1", 0) + QStringLiteral(" fader"));
+    g.fader->setGeometry(platform::twipsRect(left, top, 540, 3810));
+    g.slider = g.fader->Slider;
+    g.slider->setObjectName(platform::indexed("Slider1", 0));
+    g.slider->setInvertedControls(true);
+    g.knob = g.fader->Knob;
+    g.knob->setObjectName(platform::indexed("ImgSlInGain", 0));
+    g.fader->setTravel(1060, 2460, maximum);
+    g.fader->lower();
+    g.text = platform::makeEntry(frame, platform::indexed("TextInGain", 0), left - 90, 330, 720, 270);
+    new NumericEntryFilter(g.text, 1, std::move(onEnter));
+    g.groupOffset = platform::makeCaption(frame, platform::indexed("LabelGainGroup", 0), QString(), left - 180, 660, 900, 240);
+    g.groupOffset->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
+    g.groupOffset->setToolTip(QStringLiteral("Group gain"));
+    g.groupOffset->hide();
+    return g;
 }
 
 QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face) {

@@ -10,12 +10,14 @@
 
 #include "editor/sat/ModEditSat.h"
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QSlider;
 class QWidget;
 
 namespace platform {
+class ClickableImage;
 class ClickableLabel;
 class KnobFader;
 class Shape;
@@ -32,6 +34,22 @@ void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeN
 void applyEditWindowLook(QWidget* window, QColor background);
 // Focus sinks 1..4 of a window's pages, beside sink 0 in the hidden holder; made once.
 void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder);
+// A section switch: "ON" or "OFF" and its lamp.
+void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on);
+// A fader at a position without raising its slider's signals, the knob in place.
+void setFaderQuietly(platform::KnobFader* fader, int16_t position);
+int16_t faderPosition(const platform::KnobFader* fader);
+// The positions of a row of faders from element `first`; none while any of them is missing.
+template <size_t N>
+std::optional<std::array<int16_t, N>> faderPositionsOf(const std::array<platform::KnobFader*, N>& faders,
+                                                        size_t first = 0) {
+    std::array<int16_t, N> out{};
+    for (size_t i = 0; i < N; ++i) {
+        if (!faders[first + i]) return std::nullopt;
+        out[i] = faderPosition(faders[first + i]);
+    }
+    return out;
+}
 // Sets a slider without raising its signals.
 void setSliderQuietly(QSlider* slider, int position);
 // A typed value of a fader's field, as an entry function read it: a refused text shows the
@@ -41,6 +59,21 @@ bool takeFaderEntry(QLineEdit* box, QSlider* slider, const std::optional<ModEdit
                     const QString& restoreText);
 // Up/down arrows of a numeric box, values 0..max.
 platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max);
+// The service bar of an edit window (FrameBtnIcon) with its buttons ImageBtn(n) and captions
+// LblBtn(n), n = 0-5, 12-15, 17, 18.
+QFrame* makeButtonBar(QWidget* window, std::array<platform::ClickableImage*, 19>& ImageBtn,
+                      std::array<platform::ClickableLabel*, 19>& LblBtn);
+// The gain fader of an edit window in its frame FrameInput(0): Slider1(0) with its knob
+// ImgSlInGain(0) travelling 1060..3520 twips below `top`, the dB field TextInGain(0) taking
+// `onEnter` after Enter, and the hidden group offset LabelGainGroup(0) above the knob.
+struct GainFader {
+    platform::KnobFader* fader;
+    QSlider* slider;
+    platform::ClickableImage* knob;
+    QLineEdit* text;
+    QLabel* groupOffset;
+};
+GainFader makeGainFader(QWidget* frame, int left, int top, int16_t maximum, std::function<void()> onEnter);
 // A button picture of the edit windows: a rounded face with a symbol or the first letters.
 QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face = QColor(60, 60, 60));
 // The up or down arrow button of 450 x 330 twips, lit while pressed.

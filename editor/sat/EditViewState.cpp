@@ -137,6 +137,51 @@ void apply(int16_t device, const StoredViewState& stored, bool withTaps) {
     }
 }
 
+StoredSubViewState captureSub(int16_t device) {
+    StoredSubViewState s;
+    const EditViewState* r = record(device);
+    if (!r) return s;
+    s.ViewWords = r->ViewWords;
+    const auto& programs = ModBlockTransfer::state();
+    for (int p = 0; p < kPrograms; ++p) {
+        s.ProgramNames[size_t(p)] = programs.ProgramNames[size_t(device)][size_t(p)];
+        s.ProgramLocks[size_t(p)] = programs.ProgramLocks[size_t(device)][size_t(p)];
+    }
+    return s;
+}
+
+void applySub(int16_t device, const StoredSubViewState& stored) {
+    EditViewState* r = record(device);
+    if (!r) return;
+    const int16_t login = r->ViewWords[kUserLevelWord];
+    r->ViewWords = stored.ViewWords;
+    r->ViewWords[kUserLevelWord] = login;
+    auto& programs = ModBlockTransfer::state();
+    for (int p = 0; p < kPrograms; ++p) {
+        programs.ProgramNames[size_t(device)][size_t(p)] = stored.ProgramNames[size_t(p)];
+        programs.ProgramLocks[size_t(device)][size_t(p)] = stored.ProgramLocks[size_t(p)];
+    }
+}
+
+QByteArray encodeSub(const StoredSubViewState& s) {
+    QByteArray out;
+    for (int16_t w : s.ViewWords) putInt(out, w);
+    for (const QString& name : s.ProgramNames) putText(out, name);
+    for (int16_t l : s.ProgramLocks) putInt(out, l);
+    return out;
+}
+
+std::optional<StoredSubViewState> decodeSub(const QByteArray& bytes, qsizetype& offset) {
+    Reader in(bytes, offset);
+    StoredSubViewState s;
+    for (int16_t& w : s.ViewWords) w = in.get<int16_t>();
+    for (QString& name : s.ProgramNames) name = in.text();
+    for (int16_t& l : s.ProgramLocks) l = in.get<int16_t>();
+    if (!in.ok()) return std::nullopt;
+    offset = in.at();
+    return s;
+}
+
 QByteArray encode(const StoredViewState& s) {
     QByteArray out;
     out.reserve(12422 + 12 * 16);

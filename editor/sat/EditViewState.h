@@ -73,4 +73,19 @@ QByteArray encode(const StoredViewState& stored);
 // `offset` unchanged) when the bytes end early or a length is impossible.
 std::optional<StoredViewState> decode(const QByteArray& bytes, qsizetype& offset);
 
+// The SUB form: the view words, the names of the device's 8 stored programs and their lock
+// words, program 1 first.
+struct StoredSubViewState {
+    std::array<int16_t, kViewWords> ViewWords{};
+    std::array<QString, kPrograms> ProgramNames;
+    std::array<int16_t, kPrograms> ProgramLocks{};
+};
+StoredSubViewState captureSub(int16_t device);
+// Puts a SUB record read from a file in place; the device's login stays as it is, whatever the
+// file holds.
+void applySub(int16_t device, const StoredSubViewState& stored);
+QByteArray encodeSub(const StoredSubViewState& stored);
+// As decode, for the SUB form.
+std::optional<StoredSubViewState> decodeSub(const QByteArray& bytes, qsizetype& offset);
+
 }  // namespace editor::ViewStates

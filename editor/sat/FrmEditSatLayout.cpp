@@ -40,10 +40,6 @@ using platform::makeLabel;
 using platform::makeShape;
 using platform::twipsRect;
 
-constexpr std::array<int, 12> kBarButtons{0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 17, 18};
-const std::array<const char*, 19> kBarCaptions{"Load", "Save", "Store", "Recall", "GUI", " Login", "", "", "", "", "",
-                                               "", "FW Update", "Settings", "Factory", "Panel", "", "Restore",
-                                               "Backup"};
 const std::array<const char*, 5> kTabCaptions{"INPUT", "LOW", "HIGH", "ROOM EQ", "PRE X-OVER"};
 // Tab places of a two-output device with an administrator logged in; the user level moves them.
 constexpr std::array<int, 5> kTabLeft{60, 4020, 5340, 1380, 2700};
@@ -103,21 +99,7 @@ void FrmEditSat::createTitleBar() {
     ImgWinClose->setToolTip(QStringLiteral("Close"));
 }
 
-void FrmEditSat::createButtonBar() {
-    FrameBtnIcon = makeFrame(this, "FrameBtnIcon", 60, 480, 9480, 900);
-    for (size_t k = 0; k < kBarButtons.size(); ++k) {
-        const int i = kBarButtons[k];
-        const int left = 90 + int(k) * 780;
-        const QString caption = QString::fromLatin1(kBarCaptions[size_t(i)]);
-        ImageBtn[size_t(i)] = makeImage(FrameBtnIcon, indexed("ImageBtn", i), buttonPicture(caption.trimmed().left(2), 540, 450),
-                                        left + 60, 60, 540, 450);
-        LblBtn[size_t(i)] = makeClickLabel(FrameBtnIcon, indexed("LblBtn", i), caption, left - 30, 540, 780, 285);
-        LblBtn[size_t(i)]->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
-        QFont small = LblBtn[size_t(i)]->font();
-        small.setPointSize(7);
-        LblBtn[size_t(i)]->setFont(small);
-    }
-}
+void FrmEditSat::createButtonBar() { FrameBtnIcon = EditSatFamilyControls::makeButtonBar(this, ImageBtn, LblBtn); }
 
 void FrmEditSat::createInputFrames() {
     FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 9600, 480, 2460, 900);

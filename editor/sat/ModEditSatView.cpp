@@ -6,6 +6,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
@@ -28,6 +29,7 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 
+using EditSatFamilyControls::showOnOff;
 using platform::setTextIfChanged;
 
 using platform::setEnabledIfChanged;
@@ -38,31 +40,12 @@ const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[si
 
 bool bit(uint8_t byte, int n) { return ((byte >> n) & 1) != 0; }
 
-void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on) {
-    setTextIfChanged(label, on ? QStringLiteral("ON") : QStringLiteral("OFF"));
-    if (shape) platform::showSwitchLook(shape, on);
-}
 
 void lamp(platform::Shape* shape, bool on) {
     if (shape) platform::showSwitchLook(shape, on);
 }
 
-template <size_t N>
-std::optional<std::array<int16_t, N>> positionsOf(const std::array<platform::KnobFader*, N>& faders, size_t first = 0) {
-    std::array<int16_t, N> out{};
-    for (size_t i = 0; i < N; ++i) {
-        if (!faders[first + i]) return std::nullopt;
-        out[i] = int16_t(faders[first + i]->Slider->value());
-    }
-    return out;
-}
 
-void setPosition(platform::KnobFader* fader, int16_t position) {
-    if (!fader) return;
-    const QSignalBlocker block(fader->Slider);
-    fader->Slider->setValue(position);
-    fader->placeKnob();
-}
 
 }  // namespace
 
@@ -148,12 +131,12 @@ void paintNoiseLevelText(int16_t device, int16_t code) {
 
 std::optional<std::array<int16_t, 3>> gateSliders(int16_t device) {
     FrmEditSat* w = windowOf(device);
-    return w ? positionsOf(w->FaderNG) : std::nullopt;
+    return w ? EditSatFamilyControls::faderPositionsOf(w->FaderNG) : std::nullopt;
 }
 
 void setGateSliders(int16_t device, const std::array<int16_t, 3>& positions) {
     if (FrmEditSat* w = windowOf(device))
-        for (size_t k = 0; k < 3; ++k) setPosition(w->FaderNG[k], positions[k]);
+        for (size_t k = 0; k < 3; ++k) EditSatFamilyControls::setFaderQuietly(w->FaderNG[k], positions[k]);
 }
 
 void paintGate(int16_t device) {
@@ -184,7 +167,7 @@ std::optional<std::array<int16_t, 6>> compressorSliders(int16_t device, int16_t 
 void setCompressorSliders(int16_t device, int16_t section, const std::array<int16_t, 6>& positions) {
     FrmEditSat* w = windowOf(device);
     if (!w || section < 0 || section > 1) return;
-    for (size_t f = 0; f < 6; ++f) setPosition(w->FaderCmp[size_t(section) * 6 + f], positions[f]);
+    for (size_t f = 0; f < 6; ++f) EditSatFamilyControls::setFaderQuietly(w->FaderCmp[size_t(section) * 6 + f], positions[f]);
 }
 
 void paintCompressor(int16_t device, int16_t channel) {
@@ -232,12 +215,12 @@ void setMakeupCaption(int16_t device, int16_t section, const QString& caption) {
 
 std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device) {
     FrmEditSat* w = windowOf(device);
-    return w ? positionsOf(w->FaderLim) : std::nullopt;
+    return w ? EditSatFamilyControls::faderPositionsOf(w->FaderLim) : std::nullopt;
 }
 
 void setLimiterSliders(int16_t device, const std::array<int16_t, 3>& positions) {
     if (FrmEditSat* w = windowOf(device))
-        for (size_t f = 0; f < 3; ++f) setPosition(w->FaderLim[f], positions[f]);
+        for (size_t f = 0; f < 3; ++f) EditSatFamilyControls::setFaderQuietly(w->FaderLim[f], positions[f]);
 }
 
 void paintLimiter(int16_t device, int16_t channel) {
