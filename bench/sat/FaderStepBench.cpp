@@ -5,6 +5,7 @@
 #include "bench/sat/SimulatedUnits.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sub/ModEditSub.h"
 #include "editor/transport/ModTxRx.h"
 
 #include <benchmark/benchmark.h>
@@ -47,5 +48,43 @@ void BM_GateFaderStepTwoLinked(benchmark::State& state) {
     state.counters["step_over_bare"] = stepUs / bareUs;
 }
 BENCHMARK(BM_GateFaderStepTwoLinked)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same gate step on a SUB linked to two SUBs, against the SAT's step with two linked SATs in
+// the same run: both walk the one link walk and the one section skeleton, so the ratio stays
+// near 1.
+void BM_SubGateStepOverSatStep(benchmark::State& state) {
+    satbench::SimulatedUnits units;
+    units.resetModules();
+    if (!units.connect(3, 0, 1) || !units.connect(3, 1, 4)) {
+        state.SkipWithError("simulated devices did not start");
+        return;
+    }
+    units.clear();
+    auto& sat = DeviceImages::state().SatParams[1];
+    auto& sub = DeviceImages::state().SubParams[4];
+    int step = 0;
+    double satUs = 0;
+    double subUs = 0;
+    for (auto _ : state) {
+        const auto satStart = std::chrono::steady_clock::now();
+        sat[26] = uint8_t(step % 7);
+        ModEditSat::SendNoiseGate_SAT(1, 0);
+        ModEditSat::LinkNoiseGate_SAT(1);
+        const auto subStart = std::chrono::steady_clock::now();
+        sub[26] = uint8_t(step++ % 7);
+        ModEditSub::SendNoiseGate_SUB(4, 0);
+        ModEditSub::LinkNoiseGate_SUB(4);
+        const auto end = std::chrono::steady_clock::now();
+        satUs += std::chrono::duration<double, std::micro>(subStart - satStart).count();
+        subUs += std::chrono::duration<double, std::micro>(end - subStart).count();
+    }
+    const double steps = double(state.iterations());
+    if (steps == 0) return;
+    state.counters["frames_per_pair"] = double(units.framesReceived()) / steps;
+    state.counters["sat_step_us"] = satUs / steps;
+    state.counters["sub_step_us"] = subUs / steps;
+    state.counters["sub_over_sat"] = subUs / satUs;
+}
+BENCHMARK(BM_SubGateStepOverSatStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -29,9 +29,10 @@ bool SimulatedUnits::start(int units) {
 
 void SimulatedUnits::resetModules() { resetAll(); }
 
-bool SimulatedUnits::connect(int units) {
-    for (int16_t d = 1; d <= units; ++d) {
+bool SimulatedUnits::connect(int units, uint8_t kind, int16_t first) {
+    for (int16_t d = first; d < first + units; ++d) {
         devicesim::Config config;
+        config.kind = kind;
         config.address = "127.0.0." + std::to_string(d + 1);
         config.port = m_port;
         config.addressByte = uint8_t(0x20 + d);
@@ -45,11 +46,12 @@ bool SimulatedUnits::connect(int units) {
         DeviceRecord& rec = Devices::record(d);
         rec.InUse = -1;
         rec.IsOnline = -1;
-        rec.Kind = 0;
+        rec.Kind = kind;
         rec.Interface = InterfaceLan;
         rec.Address = QString::fromStdString(config.address);
         if (m_tcp->open(d, config.address, m_port, 2000) != 0 || ModTxRx::TxCommand(d, 0) != 0) return false;
-        DeviceImages::state().SatInfoBlocks[size_t(d)][260] = 0x01;
+        auto& info = isSubKind(kind) ? DeviceImages::state().SubInfoBlocks : DeviceImages::state().SatInfoBlocks;
+        info[size_t(d)][260] = 0x01;
         m_sims.push_back(std::move(sim));
     }
     return true;

@@ -13,8 +13,8 @@ class TcpTransport;
 
 namespace satbench {
 
-// Simulated SAT units on 127.0.0.2.. as devices 1.., connected over loopback, identified and all
-// in link group 0, with the editor reset first. Stopping them and
+// Simulated units on 127.0.0.(device + 1), connected over loopback, identified and all in link
+// group 0, with the editor reset first: SATs, or SUBs, or both in one run. Stopping them and
 // taking the transport back happen on destruction.
 class SimulatedUnits {
 public:
@@ -24,9 +24,9 @@ public:
     bool start(int units);
     // The editor as at start-up (resetAll).
     static void resetModules();
-    // Starts and connects the units. False when one did not start or did not answer; what started
-    // is still stopped on destruction.
-    bool connect(int units);
+    // Starts and connects `units` units of `kind` as devices first.. . False when one did not
+    // start or did not answer; what started is still stopped on destruction.
+    bool connect(int units, uint8_t kind = 0, int16_t first = 1);
     // Frames all units received since the last clear.
     size_t framesReceived() const;
     void clear();

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSub.h"
@@ -45,10 +46,25 @@ void ResetSubView(int16_t device) {
 void RefreshEditWindow_SUB(int16_t device) {
     if (!validDevice(device) || !ModEditSub::View::windowOf(device)) return;
     using namespace ModEditSub;
+    ShowInputSourceOptions_SUB(device);
+    SendInputSource_SUB(device);
+    // The generator is shown after the sources: while it plays it greys them.
+    RefreshNoiseLevel_SUB(device);
+    SendNoiseGenerator_SUB(device);
+    RefreshSourceGain_SUB(device, 0);
+    RefreshSourceGain_SUB(device, 1);
+    RefreshNoiseGate_SUB(device);
     RefreshDelay_SUB(device, 0);
     SendPolarity_SUB(device, 0);
+    RefreshLoudnessFilter_SUB(device);
+    RefreshCompressor_SUB(device, 0);
+    for (int16_t k : {1, 2, 0}) SendAutoCompressor_SUB(device, k);
     SendMute_SUB(device, 0);
     RefreshDelay_SUB(device, 1);
+    RefreshCompressor_SUB(device, 1);
+    RefreshPeakLimiter_SUB(device);
+    RefreshHardLimiter_SUB(device, 0);
+    RefreshHardLimiter_SUB(device, 1);
     g_hooks.refreshFilterSections(device);
 }
 
@@ -77,6 +93,7 @@ void ApplyUserLevel_SUB(int16_t device) {
     if (!admin && EditState::editPage(device) == 1) w->SetPageTab(device, 0);
     const bool locked = DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GuiLock] == 1 && !admin;
     for (QWidget* section : w->lockedSections()) platform::setEnabledIfChanged(section, !locked);
+    EditSatDisplay::showGuiLockColour(w->LblBtn[4], locked);
 }
 
 }  // namespace editor::EditSubRefresh

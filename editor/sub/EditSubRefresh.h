@@ -33,6 +33,9 @@ struct Hooks {
     std::function<void(int16_t device)> adaptCursor = [](int16_t) {};
     // Taking what the unit changed itself in its filter sections: 0 input side, 1 output side.
     std::function<void(int16_t device, int16_t side)> syncFilterSections = [](int16_t, int16_t) {};
+    // The program files of the bar's Load and Save buttons.
+    std::function<void(int16_t device)> loadProgramFromPC = [](int16_t) {};
+    std::function<void(int16_t device)> saveProgramToPC = [](int16_t) {};
 };
 Hooks& hooks();
 

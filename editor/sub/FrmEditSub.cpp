@@ -68,6 +68,7 @@ void FrmEditSub::InitGUI(int16_t device) {
         EditSubRefresh::RefreshEditWindow_SUB(device);
     }
     SetPageTab(device, 0);
+    ShowLocks_SUB(device);
     ShowTitle(device);
     EditSubRefresh::ApplyUserLevel_SUB(device);
 }

@@ -33,7 +33,8 @@ namespace editor {
 //
 // The class is split by control family, each file a part of this one class: FrmEditSub.cpp
 // (frame, load, title, pages, close), FrmEditSubLayout.cpp (frames and placement in twips),
-// FrmEditSubLevels.cpp (gain, mute, polarity, delays). Every handler makes the window's device
+// FrmEditSubLevels.cpp (gain, mute, polarity, delays), FrmEditSubInput.cpp (input source, noise
+// generator), FrmEditSubDynamics.cpp (gate, loudness, compressors, limiters). Every handler makes the window's device
 // the current one first and then works on CurrentDevice.
 class FrmEditSub : public QWidget {
     Q_OBJECT
@@ -95,6 +96,119 @@ public:
     void DelayItemSelected(int16_t item);
     void LoadDELAY_SUB(int16_t device, int16_t channel);
 
+    // ---- input source (FrameParam(9)) and noise generator (FrameParam(14)), both pages ----
+    std::array<platform::ClickableLabel*, 2> LabelInpSource{};   // 0 ANALOG, 1 the second source
+    std::array<QLabel*, 2> LabelInpSourceFix{};
+    std::array<platform::Shape*, 2> ShapeInpSource{};
+    std::array<platform::ClickableLabel*, 2> LabelAnalogLR{};    // "LEFT", "RIGHT"
+    std::array<platform::Shape*, 2> ShapeAnalogLR{};
+    std::array<platform::ClickableLabel*, 2> LabelDanteLR{};     // "LEFT", "RIGHT"
+    std::array<platform::Shape*, 2> ShapeDanteLR{};
+    std::array<QLineEdit*, 2> TextGainSrc{};
+    std::array<platform::UCUpDown*, 2> UpDownGainSrc{};          // source gain codes 0..131
+    std::array<QLabel*, 14> Label1{};                            // 13: the second source's "Gain [dB]"
+    platform::ClickableLabel* LabelNoiseGenEnable = nullptr;
+    platform::Shape* ShapeNoiseGenEnable = nullptr;
+    std::array<platform::ClickableLabel*, 2> LabelOptionNoiseGenType{};  // "WHITE", "PINK"
+    std::array<platform::Shape*, 2> ShapeOptionNoiseGenType{};
+    QLineEdit* TextNoiseLev = nullptr;
+    platform::UCUpDown* UpDownNoiseLev = nullptr;                // level code 0..40
+    void LabelInpSource_Click(int16_t index);
+    void LabelAnalogLR_Click(int16_t index);
+    void LabelDanteLR_Click(int16_t index);
+    void UpDownGainSrc_Change(int16_t source);
+    void TextGainSrc_Enter(int16_t source);
+    void LabelNoiseGenEnable_Click();
+    void LabelOptionNoiseGenType_Click(int16_t index);
+    void UpDownNoiseLev_Change();
+    void TextNoiseLev_Enter();
+
+    // ---- gate, loudness and input compressor (INPUT page); output compressor, peak limiter,
+    //      hard limiter and makeup (OUTPUT page) ----
+    QFrame* FrameNG = nullptr;
+    platform::ClickableLabel* LabelGateEn = nullptr;
+    platform::Shape* ShapeGateEn = nullptr;
+    std::array<platform::KnobFader*, 3> FaderNG{};               // holds SliderNG(i) and NGSl(i)
+    std::array<QSlider*, 3> SliderNG{};                          // threshold, attack, release
+    std::array<platform::ClickableImage*, 3> NGSl{};
+    std::array<QLineEdit*, 3> NGText{};
+    std::array<QFrame*, 2> FrameCmp{};                           // 0 input, 1 output
+    std::array<platform::KnobFader*, 12> FaderCmp{};             // 0-5 input, 6-11 output
+    std::array<QSlider*, 12> SliderCmp{};
+    std::array<platform::ClickableImage*, 12> CmpSl{};
+    std::array<QLineEdit*, 12> CmpText{};
+    std::array<platform::ClickableLabel*, 2> LabelCmpEn{};
+    std::array<platform::Shape*, 2> ShapeCmpEn{};
+    std::array<platform::ClickableLabel*, 3> LabelAutoCmp{};     // AUTO CMP, AUTO KNEE, AUTO MAKEUP
+    std::array<platform::Shape*, 3> ShapeAutoCmp{};
+    std::array<QLabel*, 1> LabelCmpPar{};                        // the input makeup's caption
+    QFrame* FrameLim = nullptr;
+    std::array<platform::KnobFader*, 3> FaderLim{};              // threshold, release, attack
+    std::array<QSlider*, 3> SliderLim{};
+    std::array<platform::ClickableImage*, 3> LimSl{};
+    std::array<QLineEdit*, 3> LimText{};
+    platform::ClickableLabel* LabelLimEn = nullptr;
+    platform::Shape* ShapeLimEn = nullptr;
+    QFrame* FrameHLim = nullptr;
+    std::array<platform::KnobFader*, 2> FaderHLim{};             // 0 hard limiter, 1 makeup
+    std::array<QSlider*, 2> SliderHLim{};
+    std::array<platform::ClickableImage*, 2> HLimSl{};
+    std::array<QLineEdit*, 2> HLimText{};
+    QFrame* Frame4 = nullptr;                                    // loudness
+    std::array<platform::KnobFader*, 1> FaderDLF{};
+    std::array<QSlider*, 1> SliderDLF{};                         // Lo-Boost: 101 - position %
+    std::array<platform::ClickableImage*, 1> DLFSl{};
+    std::array<QLineEdit*, 1> TextDLF{};
+    platform::ClickableLabel* LabelDLFEn = nullptr;
+    platform::Shape* ShapeDLFEn = nullptr;
+    void LabelGateEn_Click();
+    void LabelCmpEn_Click(int16_t index);
+    void LabelAutoCmp_Click(int16_t index);
+    void LabelLimEn_Click();
+    void LabelDLFEn_Click();
+    // The user moved a slider by the keyboard; knob drags apply through the same Loads.
+    void SliderNG_Change(int16_t index);
+    void SliderCmp_Change(int16_t index);
+    void SliderLim_Change(int16_t index);
+    void SliderHLim_Change(int16_t index);
+    void SliderDLF_Change(int16_t index);
+    // Enter after the key filter.
+    void NGText_Enter(int16_t index);
+    void CmpText_Enter(int16_t index);
+    void LimText_Enter(int16_t index);
+    void HLimText_Enter(int16_t index);
+    void TextDLF_Enter(int16_t index);
+    void LoadNG_SUB(int16_t device, int16_t channel);
+    void LoadCMP_SUB(int16_t device, int16_t channel);
+    void LoadLIM_SUB(int16_t device, int16_t channel);
+    void LoadHLIM_SUB(int16_t device, int16_t channel, int16_t field);
+    void LoadDLF_SUB(int16_t device);
+
+    // ---- button bar, identify, meters and status (FrmEditSubButtons.cpp) ----
+    QFrame* FrameBtnIcon = nullptr;
+    std::array<platform::ClickableImage*, 19> ImageBtn{};  // 0-6, 12-15, 17-18; 6 About in the title bar
+    std::array<platform::ClickableLabel*, 19> LblBtn{};    // 0-5, 12-15, 17-18
+    platform::ClickableImage* ImageButtonIdentify = nullptr;
+    QFrame* Frame2 = nullptr;                              // the meters
+    std::array<QLabel*, 5> LabelMeter{};
+    std::array<QLabel*, 5> ImageLedUp{};
+    std::array<QLabel*, 3> LabelCmpMeter{};                // 0 input compressor, 1 output, 2 peak limiter
+    std::array<QLabel*, 3> LabelActivity{};
+    std::array<QLabel*, 4> ImageLedLim{};                  // 3 the hard limiter
+    QLabel* LabelTemp = nullptr;                           // "PROTECT"
+    QLabel* LabelTempC = nullptr;
+    QLabel* LabelStatusEdit = nullptr;
+    // The bar's services for the device of the window; an index without a service does nothing.
+    void ImageBtn_Click(int16_t index);
+    // Asks, then puts the factory program into the unit (or, off-line, into its image) and shows
+    // it; offers the same to the linked SUBs.
+    void RecallFactory_SUB(int16_t device);
+    void LinkRecallFactory_SUB(int16_t device);
+    void ImageButtonIdentify_MouseDown();  // command 44 once
+    void ImageButtonIdentify_MouseUp();
+    // The panel-lock, login and GUI-lock captions of the bar.
+    void ShowLocks_SUB(int16_t device);
+
     // ---- the window as a whole ----
     int16_t device() const { return m_device; }
     int32_t handle() const { return m_handle; }
@@ -128,7 +242,12 @@ private:
     void createTabs();
     void createPages();
     void createHiddenHolder();
-    void createLevelControls();  // FrmEditSubLevels.cpp
+    void createLevelControls();     // FrmEditSubLevels.cpp
+    void createInputControls();     // FrmEditSubInput.cpp
+    void createDynamicsControls();  // FrmEditSubDynamics.cpp
+    void createButtonBar();         // FrmEditSubButtons.cpp
+    void createStatus();
+    void createGainReductionDisplays();
     // A knob of the window: its press makes the window's device the current one, each drag step
     // runs `applyStep`.
     void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);

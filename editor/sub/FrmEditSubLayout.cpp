@@ -31,10 +31,15 @@ constexpr std::array<int, 2> kTabLeft{60, 1380};
 
 void FrmEditSub::createControls() {
     createTitleBar();
+    createButtonBar();
+    createStatus();
     createPages();
     createTabs();
     createHiddenHolder();
     createLevelControls();
+    createInputControls();
+    createDynamicsControls();
+    createGainReductionDisplays();
 }
 
 void FrmEditSub::createTitleBar() {
@@ -57,9 +62,11 @@ void FrmEditSub::createTitleBar() {
     connect(LabelMoveFrm, &platform::ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) { LabelMoveFrm_MouseUp(); });
 
     // Status lamps beside the meters.
-    FrameParam[5] = makeFrame(this, indexed("FrameParam", 5), 17400, 1500, 2160, 900);
-    LabelAutoStandby = makeLabel(FrameParam[5], "LabelAutoStandby", QStringLiteral("AUTOSTANDBY"), 60, 90, 2040, 300);
-    LabelAutoSleep = makeLabel(FrameParam[5], "LabelAutoSleep", QStringLiteral("AUTOSLEEP "), 60, 480, 2040, 300);
+    FrameParam[5] = makeFrame(this, indexed("FrameParam", 5), 17160, 1440, 960, 660);
+    LabelAutoStandby = makeLabel(FrameParam[5], "LabelAutoStandby", QStringLiteral("AUTOSTANDBY"), 0, 60, 960, 240,
+                                 Qt::AlignCenter);
+    LabelAutoSleep = makeLabel(FrameParam[5], "LabelAutoSleep", QStringLiteral("AUTOSLEEP "), 0, 360, 960, 240,
+                               Qt::AlignCenter);
 }
 
 void FrmEditSub::createPages() {
@@ -70,10 +77,10 @@ void FrmEditSub::createPages() {
     makeLabel(FrameParam[9], "LabelInputSourceTitle", QStringLiteral("INPUT SOURCE"), 60, 30, 3060, 240);
     FrameParam[14] = makeFrame(this, indexed("FrameParam", 14), 60, 3960, 3180, 1080);
     makeLabel(FrameParam[14], "LabelNoiseGenTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 3060, 240);
-    FrameInput[0] = makeFrame(this, indexed("FrameInput", 0), 3300, 1020, 1080, 4020);
+    FrameInput[0] = makeFrame(this, indexed("FrameInput", 0), 3300, 1440, 1080, 3600);
     makeLabel(FrameInput[0], "LabelGainTitle", QStringLiteral("GAIN"), 60, 30, 960, 240, Qt::AlignCenter);
-    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1020, 10200, 4020);
-    FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 14700, 1020, 2640, 4020);
+    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1440, 8400, 3600);
+    FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 12900, 1440, 2640, 3600);
 
     FrameInp = makeFrame(this, "FrameInp", 0, 5460, 19635, 4215, false);
     FrameOut = makeFrame(this, "FrameOut", 0, 5460, 19635, 4215, false);
@@ -81,7 +88,20 @@ void FrmEditSub::createPages() {
     FrameDly[0] = makeFrame(FrameInp, indexed("FrameDly", 0), 60, 60, 2280, 1800);
     FrameParam[21] = makeFrame(FrameInp, indexed("FrameParam", 21), 60, 1920, 2280, 900);
     makeLabel(FrameParam[21], "LabelPolarity", QStringLiteral("POLARITY"), 60, 60, 2160, 240);
+    FrameNG = makeFrame(FrameInp, "FrameNG", 2400, 60, 2100, 3840);
+    makeLabel(FrameNG, "LabelGateTitle", QStringLiteral("GATE"), 780, 30, 1200, 240);
+    Frame4 = makeFrame(FrameInp, "Frame4", 4560, 60, 1200, 3840);
+    makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS FILTER"), 60, 30, 1080, 240);
+    FrameCmp[0] = makeFrame(FrameInp, indexed("FrameCmp", 0), 5820, 60, 3840, 3840);
+    makeLabel(FrameCmp[0], "LabelCmpTitle(0)", QStringLiteral("RMS COMPRESSOR"), 60, 30, 2400, 240);
     FrameDly[1] = makeFrame(FrameOut, indexed("FrameDly", 1), 60, 60, 2280, 1800);
+    FrameCmp[1] = makeFrame(FrameOut, indexed("FrameCmp", 1), 2400, 60, 3840, 3840);
+    makeLabel(FrameCmp[1], "LabelCmpTitle(1)", QStringLiteral("RMS COMPRESSOR"), 60, 30, 2400, 240);
+    FrameLim = makeFrame(FrameOut, "FrameLim", 6300, 60, 2100, 3840);
+    makeLabel(FrameLim, "LabelLimTitle", QStringLiteral("PEAK LIMITER"), 780, 30, 1320, 240);
+    FrameHLim = makeFrame(FrameOut, "FrameHLim", 8460, 60, 1500, 3840);
+    makeLabel(FrameHLim, "LabelHLimTitle", QStringLiteral(" HARD LIMITER"), 60, 30, 780, 240);
+    makeLabel(FrameHLim, "LabelMakeupTitle", QStringLiteral("MAKEUP"), 780, 30, 660, 240);
 }
 
 void FrmEditSub::createTabs() {
@@ -104,7 +124,10 @@ void FrmEditSub::createHiddenHolder() {
 }
 
 std::vector<QWidget*> FrmEditSub::lockedSections() const {
-    return {Frame10[0], FrameInput[0], FrameParam[9], FrameParam[14], FrameParam[7], FrameParam[4], FrameOut, FrameInp};
+    std::vector<QWidget*> locked{Frame10[0], FrameInput[0], FrameParam[9], FrameParam[14],
+                                 FrameParam[7], FrameParam[4], FrameOut,      FrameInp};
+    for (int n : {0, 1, 2, 3, 12, 13, 14, 15, 17, 18}) locked.push_back(ImageBtn[size_t(n)]);
+    return locked;
 }
 
 }  // namespace editor

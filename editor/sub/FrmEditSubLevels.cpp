@@ -48,22 +48,12 @@ void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
 }  // namespace
 
 void FrmEditSub::createLevelControls() {
-    FaderInGain[0] = new platform::KnobFader(FrameInput[0]);
-    FaderInGain[0]->setObjectName(indexed("Slider1", 0) + QStringLiteral(" fader"));
-    FaderInGain[0]->setGeometry(platform::twipsRect(270, 0, 540, 3810));
-    Slider1[0] = FaderInGain[0]->Slider;
-    Slider1[0]->setObjectName(indexed("Slider1", 0));
-    Slider1[0]->setInvertedControls(true);
-    ImgSlInGain[0] = FaderInGain[0]->Knob;
-    ImgSlInGain[0]->setObjectName(indexed("ImgSlInGain", 0));
-    FaderInGain[0]->setTravel(1060, 2460, MES::kGainFaderMax);
-    FaderInGain[0]->lower();
-    TextInGain[0] = makeEntry(FrameInput[0], indexed("TextInGain", 0), 180, 330, 720, 270);
-    new NumericEntryFilter(TextInGain[0], 1, [this] { TextInGain_Enter(); });
-    LabelGainGroup[0] = makeCaption(FrameInput[0], indexed("LabelGainGroup", 0), QString(), 90, 660, 900, 240);
-    LabelGainGroup[0]->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
-    LabelGainGroup[0]->setToolTip(QStringLiteral("Group gain"));
-    LabelGainGroup[0]->hide();
+    const GainFader gain = makeGainFader(FrameInput[0], 270, -210, MES::kGainFaderMax, [this] { TextInGain_Enter(); });
+    FaderInGain[0] = gain.fader;
+    Slider1[0] = gain.slider;
+    ImgSlInGain[0] = gain.knob;
+    TextInGain[0] = gain.text;
+    LabelGainGroup[0] = gain.groupOffset;
     wireKnob(FaderInGain[0], [this] {
         const int16_t device = EditState::state().CurrentDevice;
         LoadGAIN_SUB(device, EditState::editChannel(device), 0);

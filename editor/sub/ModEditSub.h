@@ -61,4 +61,95 @@ void LinkDelay_SUB(int16_t device, int16_t channel);
 // SuspendSend), then the unit captions.
 void RefreshDelay_SUB(int16_t device, int16_t channel);
 
+// ---- Input source (17) and source gains (18, 19; command 11 with all three) -------------------
+
+constexpr int16_t kSourceGainMax = 131;  // the up-downs' top code, 0 dB
+
+void ShowInputSource_SUB(int16_t device);
+// The second source's caption by model variant: "DANTE" (1, 6), "BLUETOOTH" (2), else hidden.
+void ShowInputSourceOptions_SUB(int16_t device);
+void SendInputSource_SUB(int16_t device);
+void LinkInputSource_SUB(int16_t device);
+// The click on switch `item` of a pair of source bits (own, other): the own bit flips while the
+// other is set; a pair with neither bit set takes the clicked one. True when byte 17 changed.
+bool ClickSourceBit(int16_t device, int16_t ownBit, int16_t otherBit);
+// Source 0 ANALOG, 1 the second source; any other source does nothing.
+void SendSourceGain_SUB(int16_t device, int16_t source);
+void SyncSourceGain_SUB(int16_t device, int16_t source);
+void LinkSourceGain_SUB(int16_t device, int16_t source);
+
+// ---- Noise generator (info bytes 222..224; command 12) -----------------------------------------
+
+bool noiseGeneratorOn(int16_t device);  // byte 222 is 1
+void ShowNoiseGenerator_SUB(int16_t device);
+void SendNoiseGenerator_SUB(int16_t device);
+void SendNoiseLevel_SUB(int16_t device);
+void SyncNoiseGenerator_SUB(int16_t device);
+void SyncNoiseLevel_SUB(int16_t device);
+void LinkNoiseGenerator_SUB(int16_t device);
+
+// ---- Gate (26 threshold, 28 attack with the OFF bit, 27 release; command 9) ---------------------
+
+void SendNoiseGate_SUB(int16_t device, int16_t channel = 0);
+void SyncNoiseGate_SUB(int16_t device, int16_t channel = 0);
+void LinkNoiseGate_SUB(int16_t device);
+
+// ---- Compressors (input 60..65 with the AUTO byte 59, output 117..122; command 7) ---------------
+
+// SubParams offset of field f (threshold, ratio, knee, release, attack, makeup) of the channel.
+int compByte(int16_t channel, int field);
+void SendCompressor_SUB(int16_t device, int16_t channel);
+void SyncCompressor_SUB(int16_t device, int16_t channel);
+void LinkCompressor_SUB(int16_t device, int16_t channel);
+void ShowAutoCompressorSwitch_SUB(int16_t device, int16_t k);
+void ShowCompressorMakeupCaption_SUB(int16_t device, int16_t k);
+void SendAutoCompressor_SUB(int16_t device, int16_t k);
+void SyncAutoCompressor_SUB(int16_t device);
+void LinkAutoCompressor_SUB(int16_t device, int16_t channel = 0);
+
+// ---- Peak limiter (123..125; command 8), hard limiter (126; command 19), makeup (127; command 1
+//      with p1 3), loudness (29 with the OFF bit; command 16) ------------------------------------
+
+constexpr std::array<int16_t, 2> kHardLimiterSliderMax{19, 121};  // hard limiter, makeup
+constexpr int16_t kLoudnessSliderMax = 101;
+void SendPeakLimiter_SUB(int16_t device, int16_t channel = 1);
+void SyncPeakLimiter_SUB(int16_t device, int16_t channel);
+void LinkPeakLimiter_SUB(int16_t device, int16_t channel);
+// Field 0 the hard limiter (position - 1 half-dB steps), any other the output makeup.
+void SendHardLimiter_SUB(int16_t device, int16_t channel, int16_t field);
+void SyncHardLimiter_SUB(int16_t device, int16_t channel, int16_t field);
+void LinkHardLimiter_SUB(int16_t device, int16_t channel, int16_t field);
+QString hardLimiterText(int code);  // -code / 2 dBfs
+void SendLoudnessFilter_SUB(int16_t device);
+void SyncLoudnessFilter_SUB(int16_t device);
+void LinkLoudnessFilter_SUB(int16_t device);
+
+// ---- Typed entries -----------------------------------------------------------------------------
+
+// The hard limiter: the nearest half-dB step from -9 dB (ties to the lower), held in -9..0; the
+// index is the fader's, 18 - the step. The makeup, Lo-Boost and the compressor fields take the
+// compressor's entries (ModEditSat::CompressorEntry).
+std::optional<Entry> HardLimiterEntry_SUB(const QString& text);
+// A ratio as "4:1" or "4": the text up to the first ":".
+std::optional<Entry> RatioEntry_SUB(const QString& text);
+
+// ---- The whole window ---------------------------------------------------------------------------
+
+// The window refresh's steps: a section's controls from the image, then its Send (the caller
+// holds SuspendSend, so nothing is sent).
+void RefreshSourceGain_SUB(int16_t device, int16_t source);
+void RefreshNoiseLevel_SUB(int16_t device);
+void RefreshNoiseGate_SUB(int16_t device);
+void RefreshLoudnessFilter_SUB(int16_t device);
+void RefreshCompressor_SUB(int16_t device, int16_t channel);
+void RefreshPeakLimiter_SUB(int16_t device);
+void RefreshHardLimiter_SUB(int16_t device, int16_t field);
+// The info block's side of what the unit changed itself: noise generator and level, and the
+// group offsets shown.
+void SyncSubInfo(int16_t device);
+
+// Every section from the read-back image, as the automatic update takes a change the unit made
+// itself: what differs is copied and shown, nothing is sent (the caller holds SuspendSend).
+void SyncSubParams(int16_t device);
+
 }  // namespace editor::ModEditSub

@@ -8,7 +8,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/ModEditSatSection.h"
+#include "editor/sub/ModEditSubSection.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/sub/ModEditSubView.h"
 
@@ -22,16 +22,9 @@ namespace {
 
 namespace SubParam = common::SubParam;
 namespace Protocol = common::Protocol;
-using ModEditSat::Section;
-using ModEditSat::SectionBytes;
-using ModEditSat::ShownOn;
 
-constexpr ModEditSat::LinkRule kSubLink{.subUnits = true};
 constexpr int16_t kFineMax = ModEditSat::kDelayFineMax;
 
-auto& params(int16_t device) { return DeviceImages::state().SubParams[size_t(device)]; }
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
-bool validChannel(int16_t channel) { return channel == 0 || channel == 1; }
 int16_t page(int16_t device) { return EditState::editPage(device); }
 
 std::array<uint8_t, 8> frameOf(uint8_t p1, uint8_t p2, uint8_t p3) { return {p1, p2, p3, 0, 0, 0, 0, 0}; }
@@ -39,13 +32,13 @@ std::array<uint8_t, 8> frameOf(uint8_t p1, uint8_t p2, uint8_t p3) { return {p1,
 // ---- Gain ----------------------------------------------------------------------------------------
 
 SectionBytes gainBytes(int16_t channel, int16_t) {
-    if (!validChannel(channel)) return {};
+    if (!validSubChannel(channel)) return {};
     return {{int16_t(gainByte(channel))}, 1};
 }
 
 // The fader holds the gain; an input gain also moves the group windows' faders.
 void takeGain(int16_t device, int16_t channel, int16_t) {
-    auto& p = params(device);
+    auto& p = subParams(device);
     const int byte = gainByte(channel);
     const int16_t position =
         View::gainFader(device).value_or(ModEditSat::positionOfIndex(p[size_t(byte)], kGainFaderMax));
@@ -56,7 +49,7 @@ void takeGain(int16_t device, int16_t channel, int16_t) {
 }
 
 void placeGain(int16_t device, int16_t channel, int16_t) {
-    View::setGainFader(device, ModEditSat::positionOfIndex(params(device)[size_t(gainByte(channel))], kGainFaderMax));
+    View::setGainFader(device, ModEditSat::positionOfIndex(subParams(device)[size_t(gainByte(channel))], kGainFaderMax));
 }
 
 void afterGainLink(int16_t, int16_t t, int16_t channel, int16_t, bool shown) {
@@ -70,20 +63,20 @@ const Section kGain{.image = &ModEditSat::kSubParamImage,
                     .link = kSubLink,
                     .command = Protocol::kCmdGain,
                     .frame = [](int16_t d, int16_t c,
-                                int16_t) { return frameOf(uint8_t(c), 0, params(d)[size_t(gainByte(c))]); },
+                                int16_t) { return frameOf(uint8_t(c), 0, subParams(d)[size_t(gainByte(c))]); },
                     .take = takeGain,
                     .place = placeGain,
                     .afterLink = afterGainLink};
 
 // ---- Mute and polarity ---------------------------------------------------------------------------
 
-int16_t muteOf(int16_t device) { return params(device)[SubParam::InputMute]; }
-int16_t polarityOf(int16_t device) { return params(device)[SubParam::InputPolarity]; }
+int16_t muteOf(int16_t device) { return subParams(device)[SubParam::InputMute]; }
+int16_t polarityOf(int16_t device) { return subParams(device)[SubParam::InputPolarity]; }
 
 // One mute byte answers for both pages.
 const Section kMute{.image = &ModEditSat::kSubParamImage,
                     .bytes = [](int16_t c, int16_t) -> SectionBytes {
-                        if (!validChannel(c)) return {};
+                        if (!validSubChannel(c)) return {};
                         return {{SubParam::InputMute}, 1};
                     },
                     .syncWhileOpen = true,
@@ -116,20 +109,20 @@ const Section kPolarity{.image = &ModEditSat::kSubParamImage,
 int delayFirstByte(int16_t channel) { return channel == 0 ? SubParam::InputDelay : SubParam::OutputDelay; }
 
 SectionBytes delayBytes(int16_t channel, int16_t) {
-    if (!validChannel(channel)) return {};
+    if (!validSubChannel(channel)) return {};
     const auto b = int16_t(delayFirstByte(channel));
     return {{b, int16_t(b + 1), int16_t(b + 2)}, 3};
 }
 
 DelaySteps storedDelay(int16_t device, int16_t channel) {
-    const auto& p = params(device);
+    const auto& p = subParams(device);
     const int b = delayFirstByte(channel);
     return {int16_t(p[size_t(b)] * 256 + p[size_t(b + 1)]), int16_t(p[size_t(b + 2)])};
 }
 
 // The up-downs' view of stored bytes: held within what the channel's controls can take.
 DelaySteps placedDelay(int16_t device, int16_t channel) {
-    const auto& p = params(device);
+    const auto& p = subParams(device);
     const int b = delayFirstByte(channel);
     return {int16_t(std::min<int>(p[size_t(b)] * 256 + p[size_t(b + 1)], delayWholeLimit(channel))),
             int16_t(std::min<int>(p[size_t(b + 2)], kFineMax))};
@@ -148,7 +141,7 @@ void takeDelay(int16_t device, int16_t channel, int16_t) {
     const DelaySteps delay = controlDelay(device, channel);
     View::paintDelayText(device, channel, ModEditSat::delayText(delay, ModEditSat::delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
-    auto& p = params(device);
+    auto& p = subParams(device);
     const int b = delayFirstByte(channel);
     p[size_t(b)] = uint8_t((delay.whole >> 8) & 0xFF);
     p[size_t(b + 1)] = uint8_t(delay.whole & 0xFF);
@@ -174,7 +167,7 @@ const Section kDelay{.image = &ModEditSat::kSubParamImage,
                      .command = Protocol::kCmdDelay,
                      .frame =
                          [](int16_t d, int16_t c, int16_t) {
-                             const auto& p = params(d);
+                             const auto& p = subParams(d);
                              const int b = delayFirstByte(c);
                              return std::array<uint8_t, 8>{uint8_t(c), 0, p[size_t(b)], p[size_t(b + 1)],
                                                            p[size_t(b + 2)], 0, 0, 0};
@@ -197,7 +190,7 @@ int gainByte(int16_t channel) {
 }
 
 void ShowGroupGainOffset_SUB(int16_t device) {
-    if (!validDevice(device)) return;
+    if (!validSubDevice(device)) return;
     if (page(device) != 0) {
         View::paintGroupGainOffset(device, std::nullopt);
         return;
@@ -207,7 +200,7 @@ void ShowGroupGainOffset_SUB(int16_t device) {
 }
 
 void ShowGain_SUB(int16_t device) {
-    if (validDevice(device)) ModEditSat::paintGroupMemberGain(device, params(device)[SubParam::InputGain]);
+    if (validSubDevice(device)) ModEditSat::paintGroupMemberGain(device, subParams(device)[SubParam::InputGain]);
 }
 
 void SendGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SendSection(kGain, device, channel); }
@@ -215,11 +208,11 @@ void SyncGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SyncSe
 void LinkGain_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kGain, device, channel); }
 
 void ShowGroupMute_SUB(int16_t device, int16_t, int16_t muted) {
-    if (validDevice(device)) View::paintMute(device, muted == 1);
+    if (validSubDevice(device)) View::paintMute(device, muted == 1);
 }
 
 void ShowMute_SUB(int16_t device, int16_t channel, int16_t muted) {
-    if (!validDevice(device)) return;
+    if (!validSubDevice(device)) return;
     ShowGroupMute_SUB(device, channel, muted);
     ModEditSat::View::refreshGroupMuteState();
 }
@@ -229,7 +222,7 @@ void SyncMute_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kMu
 void LinkMute_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kMute, device, channel); }
 
 void ShowPolarity_SUB(int16_t device, int16_t, int16_t inverted, int16_t) {
-    if (validDevice(device)) View::paintPolarity(device, inverted == 1);
+    if (validSubDevice(device)) View::paintPolarity(device, inverted == 1);
 }
 
 void SendPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::SendSection(kPolarity, device, channel); }
@@ -239,7 +232,7 @@ void LinkPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection
 int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 200 : 40; }
 
 std::optional<DelaySteps> DelayEntry_SUB(const QString& text, int16_t channel, int16_t unit) {
-    if (!validChannel(channel)) return std::nullopt;
+    if (!validSubChannel(channel)) return std::nullopt;
     // Fine steps that round to 48 stay at 47: the entry never moves the whole milliseconds.
     const ModEditSat::DelayLimits limits{.milliseconds = channel == 0 ? 200.979 : 40.979,
                                          .metres = channel == 0 ? 68.332 : 13.932,
@@ -249,20 +242,20 @@ std::optional<DelaySteps> DelayEntry_SUB(const QString& text, int16_t channel, i
 }
 
 QString FormatGroupDelayOffset_SUB(int16_t device, int16_t channel) {
-    if (channel != 0 || !validDevice(device)) return {};
+    if (channel != 0 || !validSubDevice(device)) return {};
     const auto& info = DeviceImages::state().SubInfoBlocks[size_t(device)];
     return ModEditSat::groupDelayOffsetText(&info[common::Info::GroupDelay], ModEditSat::delayUnit(device));
 }
 
 void ShowDelay_SUB(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
+    if (!validSubDevice(device) || !validSubChannel(channel)) return;
     View::paintDelayText(device, channel,
                          ModEditSat::delayText(storedDelay(device, channel), ModEditSat::delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
 }
 
 void SendDelay_SUB(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
+    if (!validSubDevice(device) || !validSubChannel(channel)) return;
     // What the controls hold is checked before anything is shown, stored or sent.
     if (!delayFits(controlDelay(device, channel), channel)) return;
     ModEditSat::SendSection(kDelay, device, channel);
@@ -272,7 +265,7 @@ void SyncDelay_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kD
 void LinkDelay_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kDelay, device, channel); }
 
 void RefreshDelay_SUB(int16_t device, int16_t channel) {
-    if (!validDevice(device) || !validChannel(channel)) return;
+    if (!validSubDevice(device) || !validSubChannel(channel)) return;
     placeDelay(device, channel, 0);
     SendDelay_SUB(device, channel);
     View::paintDelayUnitCaptions(device, ModEditSat::delayUnitCaption(device));

@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/sat/ModEditSat.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -29,5 +31,42 @@ void setDelayUpDowns(int16_t device, int16_t channel, int16_t whole, int16_t fin
 void paintDelayText(int16_t device, int16_t channel, const QString& text);
 void paintDelayGroupOffset(int16_t device, const QString& text);
 void paintDelayUnitCaptions(int16_t device, const QString& caption);
+
+
+// Input source and noise generator (outside the pages).
+void paintInputSource(int16_t device);     // lamps and enables from byte 17
+// The second source's caption by model variant: "DANTE" (1, 6), "BLUETOOTH" (2), else hidden.
+void showSecondSource(int16_t device, int16_t modelVariant);
+void paintNoiseGenerator(int16_t device);  // ON/OFF, WHITE/PINK and the source controls
+std::optional<int16_t> noiseLevelUpDown(int16_t device);
+void setNoiseLevelUpDown(int16_t device, int16_t code);
+void paintNoiseLevelText(int16_t device, int16_t code);
+std::optional<int16_t> sourceGainUpDown(int16_t device, int16_t source);
+void setSourceGainUpDown(int16_t device, int16_t source, int16_t code);
+void paintSourceGainText(int16_t device, int16_t source, const QString& text);
+
+// Gate (INPUT page).
+std::optional<std::array<int16_t, 3>> gateSliders(int16_t device);
+void setGateSliders(int16_t device, const std::array<int16_t, 3>& positions);
+void paintGate(int16_t device);  // texts, knobs and ON/OFF from the sliders and byte 28
+
+// Compressor of channel 0 (input, elements 0..5) or 1 (output, 6..11) and the input's AUTO switches.
+std::optional<std::array<int16_t, 6>> compressorSliders(int16_t device, int16_t channel);
+void setCompressorSliders(int16_t device, int16_t channel, const std::array<int16_t, 6>& positions);
+void paintCompressor(int16_t device, int16_t channel);
+ModEditSat::AutoSwitchDisplay autoSwitchDisplay(int16_t device);
+
+// Peak limiter, hard limiter (field 0) and makeup (field 1) of the OUTPUT page.
+std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device);
+void setLimiterSliders(int16_t device, const std::array<int16_t, 3>& positions);
+void paintLimiter(int16_t device);
+std::optional<int16_t> hardLimiterFader(int16_t device, int16_t field);
+void setHardLimiterFader(int16_t device, int16_t field, int16_t position);
+void paintHardLimiter(int16_t device, int16_t field, int16_t position, const QString& text);
+
+// Loudness Lo-Boost (INPUT page), positions 1..101.
+std::optional<int16_t> loudnessSlider(int16_t device);
+void setLoudnessSlider(int16_t device, int16_t position);
+void paintLoudness(int16_t device);  // text, knob and ON/OFF from the slider and byte 29
 
 }  // namespace editor::ModEditSub::View

@@ -2,6 +2,7 @@
 
 #include "editor/editwindow/EditWindowPort.h"
 #include "editor/graphs/GraphRefresh.h"
+#include "editor/sat/EditMeters.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/FrmEditSub.h"
@@ -20,6 +21,10 @@ public:
         if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->InitGUI(device);
     }
 
+    void SyncNoiseGenerator(int16_t device) override { ModEditSub::SyncSubInfo(device); }
+    void SyncParams(int16_t device) override { ModEditSub::SyncSubParams(device); }
+    void ShowInputSource(int16_t device) override { ModEditSub::ShowInputSource_SUB(device); }
+
     void ShowTitle(int16_t device, const QString& title) override {
         if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->showTitleText(title);
     }
@@ -27,6 +32,36 @@ public:
     void ShowGroupGainOffset(int16_t device) override { ModEditSub::ShowGroupGainOffset_SUB(device); }
     void ShowGroupDelayOffset(int16_t device) override {
         ModEditSub::View::paintDelayGroupOffset(device, ModEditSub::FormatGroupDelayOffset_SUB(device, 0));
+    }
+
+    void ShowGuiLock(int16_t device) override {
+        if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->ShowLocks_SUB(device);
+        EditSubRefresh::ApplyUserLevel_SUB(device);
+    }
+    void ShowPanelLock(int16_t device) override {
+        if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->ShowLocks_SUB(device);
+    }
+
+    void ShowEditStatus(int16_t device, const EditStatus& status) override {
+        if (FrmEditSub* w = ModEditSub::View::windowOf(device))
+            EditMeters::ShowEditStatus({w->LabelTemp, w->LabelTempC, w->LabelAutoSleep, w->LabelAutoStandby, w->LabelStatusEdit},
+                                       status.protect, status.autoSleep, status.autoStandby, status.temperature,
+                                       status.statusText);
+    }
+    void DrawMeters2(int16_t device, std::span<const uint8_t> row) override {
+        if (FrmEditSub* w = ModEditSub::View::windowOf(device)) EditMeters::DrawSubStrip({w->LabelMeter, w->ImageLedUp}, row);
+    }
+    void DrawInputGainReduction(int16_t device, std::span<const uint8_t> row) override {
+        FrmEditSub* w = ModEditSub::View::windowOf(device);
+        if (w && row.size() >= 14) EditMeters::DrawGainReduction(w->LabelCmpMeter[0], w->LabelActivity[0], w->ImageLedLim[0], row[2]);
+    }
+    // The SUB's one output is drawn as a SAT's LOW output.
+    void DrawOutputGainReduction(int16_t device, int16_t page, std::span<const uint8_t> row) override {
+        FrmEditSub* w = ModEditSub::View::windowOf(device);
+        if (!w || page != 1 || row.size() < 14) return;
+        EditMeters::DrawGainReduction(w->LabelCmpMeter[1], w->LabelActivity[1], w->ImageLedLim[1], row[3]);
+        EditMeters::DrawGainReduction(w->LabelCmpMeter[2], w->LabelActivity[2], w->ImageLedLim[2], row[5]);
+        EditMeters::DrawLed(w->ImageLedLim[3], (row[0] >> 3) & 1 ? 4 : 0);
     }
 
     void DelayItemSelected(int16_t device, int16_t item) override {
