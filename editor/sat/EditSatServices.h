@@ -17,7 +17,6 @@ struct State {
     int16_t StoreMode = 0;        // task of the stored-programs window: 1 store, 0 recall
     int16_t FwUpdateDevice = 0;   // the device the firmware-update window works on
     int16_t SettingsSatOpen = 0;  // -1 while the settings window is open
-    int16_t SettingsSubOpen = 0;  // -1 while the SUB settings window is open
     // Which FIR the FIR windows work on, set by the FIR menu buttons.
     int16_t FirMenuSelector = 0;   // 0, 1 input sets, 2 the output shown
     int16_t FirInputSet = 0;       // input set 0 or 1 of the wizard, the input import and Save
@@ -34,8 +33,8 @@ struct Hooks {
     std::function<bool()> showPwd = [] { return true; };        // FrmPwd, by PwdMode
     std::function<bool()> showVersion = [] { return true; };    // FrmVersion
     std::function<bool()> showFwUpdate = [] { return true; };   // FwUpdateDemo, for FwUpdateDevice
-    std::function<bool()> showSettings = [] { return true; };   // FrmSettingsSAT
-    std::function<bool()> showSettingsSub = [] { return true; };  // FrmSettingsSUB
+    // The settings window of CurrentDevice's kind; it keeps its own open flag.
+    std::function<bool()> showSettings = [] { return true; };
     std::function<bool()> showRestore = [] { return true; };    // FrmRestore
     std::function<bool()> showBackup = [] { return true; };     // FrmBackup
     std::function<bool()> showFirWizard = [] { return true; };        // FrmWizardFIR, on FirInputSet

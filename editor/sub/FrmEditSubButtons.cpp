@@ -209,16 +209,10 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
         if (!shown) tellNotOpened("firmware update", "固件升级");
         break;
     }
-    case 13: {
+    case 13:
         comm[0] = -1;
-        bool shown;
-        {
-            platform::FlagScope open(services.SettingsSubOpen, -1);
-            shown = windows.showSettingsSub();
-        }
-        if (!shown) tellNotOpened("settings", "设置");
+        if (!windows.showSettings()) tellNotOpened("settings", "设置");
         break;
-    }
     case 14:
         RecallFactory_SUB(device);
         break;

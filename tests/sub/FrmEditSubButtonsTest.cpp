@@ -17,10 +17,12 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Units.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -122,15 +124,33 @@ TEST_F(SubWindowA, LocksAndLoginFollowThePasswordBox) {
     EXPECT_EQ(ModTxRx::state().CommBusy[1], 0);
 }
 
+TEST_F(SubWindowA, TheSettingsButtonShowsTheSubSettingsWindowForTheWindowsDevice) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->objectName();
+            modal->close();
+        }
+    });
+    EditState::state().CurrentDevice = B;
+    window->ImageBtn_Click(13);
+    EXPECT_EQ(shown, "FrmSettingsSUB");
+    EXPECT_EQ(EditState::state().CurrentDevice, A);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
+}
+
 TEST_F(SubWindowA, AServiceWindowThatCannotOpenSaysWhich) {
-    EditSatServices::hooks().showSettingsSub = [] {
-        EXPECT_EQ(EditSatServices::state().SettingsSubOpen, -1);
+    int16_t asked = 0;
+    EditSatServices::hooks().showSettings = [&] {
+        asked = EditState::state().CurrentDevice;
+        EXPECT_EQ(ModTxRx::state().CommBusy[1], -1);
         return false;
     };
     window->ImageBtn_Click(13);
+    EXPECT_EQ(asked, A);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "The settings window could not be opened.");
-    EXPECT_EQ(EditSatServices::state().SettingsSubOpen, 0);
     EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
 }
 
