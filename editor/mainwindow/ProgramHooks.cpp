@@ -267,7 +267,8 @@ void installEditWindowHooks() {
     };
     ModEditSat::hooks().refreshGroupMuteState = [] { ModGroups::RefreshGroupMuteState(); };
     groups.ShowMute_SUB = ModEditSub::ShowMute_SUB;
-    groups.SendGain_SUB = ModEditSub::SendGain_SUB;
+    groups.SendGain_SUB = [](int16_t device, int16_t channel, int16_t) { ModEditSub::SendStoredGain_SUB(device, channel); };
+    groups.ShowGroupMute_SUB = ModEditSub::ShowGroupMute_SUB;
 
     ModEditSat::installWindowPeqView();
     graphs::satGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {

@@ -30,6 +30,9 @@ void ShowGroupGainOffset_SUB(int16_t device);
 void ShowGain_SUB(int16_t device);  // the device's faders on the group windows that hold it
 void SendGain_SUB(int16_t device, int16_t channel, int16_t fader = 0);
 void SyncGain_SUB(int16_t device, int16_t channel, int16_t fader = 0);
+// A gain another part stored in the image (the group code): on the fader where the window shows
+// the channel, sent, and for the input on the group windows' faders.
+void SendStoredGain_SUB(int16_t device, int16_t channel);
 void LinkGain_SUB(int16_t device, int16_t channel);
 
 void ShowGroupMute_SUB(int16_t device, int16_t channel, int16_t muted);

@@ -205,6 +205,17 @@ void ShowGain_SUB(int16_t device) {
 
 void SendGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SendSection(kGain, device, channel); }
 void SyncGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SyncSection(kGain, device, channel); }
+void SendStoredGain_SUB(int16_t device, int16_t channel) {
+    if (!validSubDevice(device) || !validSubChannel(channel)) return;
+    if (View::windowOf(device) && page(device) == channel) {
+        placeGain(device, channel, 0);
+        SendGain_SUB(device, channel, 0);
+        return;
+    }
+    ModEditSat::TransmitSection(kGain, device, channel);
+    if (channel == 0) ShowGain_SUB(device);
+}
+
 void LinkGain_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kGain, device, channel); }
 
 void ShowGroupMute_SUB(int16_t device, int16_t, int16_t muted) {

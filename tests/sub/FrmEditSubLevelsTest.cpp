@@ -112,6 +112,20 @@ TEST_F(LevelControls, TheOutputPageEditsTheOutputGainAndAnOpenPartnerOnInputGets
     EXPECT_EQ(params(B)[66], 80);
 }
 
+TEST_F(LevelControls, AGainStoredByTheGroupCodeIsShownAndSent) {
+    params(A)[20] = 100;
+    ModEditSub::SendStoredGain_SUB(A, 0);
+    EXPECT_EQ(window->Slider1[0]->value(), 92);
+    EXPECT_EQ(frames(A), (Frames{frame(A, 1, {0, 0, 100})}));
+    EXPECT_EQ(unitParam(A, SubParam::InputGain), 100);
+    EXPECT_TRUE(frames(B).empty());
+    // The output's gain while the INPUT page shows: sent, the fader keeps the input's.
+    params(A)[66] = 90;
+    ModEditSub::SendStoredGain_SUB(A, 1);
+    EXPECT_EQ(window->Slider1[0]->value(), 92);
+    EXPECT_EQ(unitParam(A, SubParam::OutputGain), 90);
+}
+
 TEST_F(LevelControls, AUnitSharingTwoBitsGetsTheChangeOncePerBit) {
     setLinkBits(C, 0x05);
     clearAll();
