@@ -14,6 +14,7 @@ echo "tests took $(( $(date +%s) - start )) s"
 # leaves targets out).
 if command -v clang++ >/dev/null; then
   start=$(date +%s)
-  "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
+  # Each target runs for a fixed time, so running them side by side shortens the wait and not the fuzzing.
+  FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}" "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
   echo "fuzzing took $(( $(date +%s) - start )) s"
 fi

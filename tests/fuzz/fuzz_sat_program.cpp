@@ -232,7 +232,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ModEditSat::reset();
         ViewStates::reset();
         TapPacking::reset();
-        PF::resetHooks();
         runInput(in);
     });
     return 0;
