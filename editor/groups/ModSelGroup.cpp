@@ -173,7 +173,7 @@ void ApplyGroupChange(int16_t group, const Choice& choice) {
     if (withSub) takeSubDelay(g, sub);
     std::vector<int16_t> members{left, right};
     if (withSub) members.push_back(sub);
-    const auto takesEq = [&](int16_t m) { return !(withSub && m == sub && g.EqOnSub != -1); };
+    const auto takesEq = [&, sub = sub](int16_t m) { return !(withSub && m == sub && g.EqOnSub != -1); };
     for (int16_t m : members) ModGroups::PushMute(group, m);
     for (int16_t m : members) ModGroups::PushGainOffset(group, m);
     for (int16_t m : members) ModGroups::PushDelayOffset(group, m);
