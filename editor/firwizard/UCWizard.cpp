@@ -1,5 +1,6 @@
 #include "editor/firwizard/UCWizard.h"
 
+#include "editor/firwizard/WizardPictures.h"
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
@@ -22,60 +23,15 @@ constexpr uint32_t kBack = 0x202020;        // RGB(32,32,32)
 constexpr uint32_t kCaption = 0xC0C0C0;     // RGB(192,192,192)
 constexpr uint32_t kOrange = 0x0080FF;      // RGB(255,128,0)
 
-QPixmap optionPicture(bool on) {
-    QPixmap p(12, 12);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QColor(192, 192, 192));
-    g.setBrush(on ? QColor(255, 127, 39) : QColor(64, 64, 64));
-    g.drawEllipse(1, 1, 10, 10);
-    return p;
-}
-
-QPixmap checkPicture(bool on) {
-    QPixmap p(16, 16);
-    p.fill(QColor(32, 32, 32));
-    QPainter g(&p);
-    g.setPen(QColor(192, 192, 192));
-    g.drawRect(1, 1, 13, 13);
-    if (on) {
-        g.setPen(QPen(QColor(255, 127, 39), 2));
-        g.drawLine(4, 8, 7, 11);
-        g.drawLine(7, 11, 12, 4);
-    }
-    return p;
-}
-
 QColor qcolour(Rgb c) { return QColor(c.r, c.g, c.b); }
 
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QRect twips, uint32_t colour = kCaption) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(twips);
-    label->setStyleSheet(QStringLiteral("color: #%1; background: transparent;")
-                             .arg(platform::bgrColor(colour).name().mid(1)));
-    return label;
+    return makeCaption(parent, QString::fromLatin1(name), text, twips, colour);
 }
 
 platform::ClickableLabel* clickable(QWidget* parent, const QString& name, const QString& text, QRect twips,
                                     uint32_t colour = kCaption) {
-    auto* label = new platform::ClickableLabel(parent);
-    label->setObjectName(name);
-    label->setText(text);
-    label->setGeometry(twips);
-    label->setStyleSheet(QStringLiteral("color: #%1; background: transparent;")
-                             .arg(platform::bgrColor(colour).name().mid(1)));
-    label->setHandCursor(true);
-    return label;
-}
-
-platform::ClickableImage* image(QWidget* parent, const QString& name, QRect twips) {
-    auto* picture = new platform::ClickableImage(parent);
-    picture->setObjectName(name);
-    picture->setGeometry(twips);
-    picture->setHandCursor(true);
-    return picture;
+    return makeLink(parent, name, text, twips, colour);
 }
 
 QWidget* frame(QWidget* parent, const char* name, QRect twips) {
@@ -84,8 +40,6 @@ QWidget* frame(QWidget* parent, const char* name, QRect twips) {
     f->setGeometry(twips);
     return f;
 }
-
-QString indexed(const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); }
 
 void setVisibleIfChanged(QWidget* w, bool visible) {
     if (w->isVisibleTo(w->parentWidget()) != visible) w->setVisible(visible);
@@ -133,25 +87,25 @@ void UCWizard::build() {
     FrameModPhase = frame(FrameF, "FrameModPhase", twipsRect(3960, 60, 4935, 555));
     const char* phaseNames[2] = {"Wrapped", "Unwrapped"};
     for (int i = 0; i < 2; ++i) {
-        ImgOptionPhase[size_t(i)] = image(FrameModPhase, indexed("ImgOptionPhase", i), twipsRect(60, 90 + 240 * i, 180, 180));
-        LblOptionPhase[size_t(i)] = clickable(FrameModPhase, indexed("LblOptionPhase", i),
+        ImgOptionPhase[size_t(i)] = makeImage(FrameModPhase, indexedName("ImgOptionPhase", i), twipsRect(60, 90 + 240 * i, 180, 180));
+        LblOptionPhase[size_t(i)] = clickable(FrameModPhase, indexedName("LblOptionPhase", i),
                                               QString::fromLatin1(phaseNames[i]), twipsRect(300, 60 + 240 * i, 915, 255));
         connect(ImgOptionPhase[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickPhaseOption(int16_t(i)); sync(); });
         connect(LblOptionPhase[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickPhaseOption(int16_t(i)); sync(); });
     }
     caption(FrameModPhase, "Lbl1(1)", QStringLiteral("ScaleX Freq:"), twipsRect(1440, 60, 1035, 255));
-    ImgOptionScale[0] = image(FrameModPhase, indexed("ImgOptionScale", 0), twipsRect(1440, 300, 180, 180));
-    LblOptionScale[0] = clickable(FrameModPhase, indexed("LblOptionScale", 0), QStringLiteral("Lin"), twipsRect(1620, 270, 315, 255));
-    ImgOptionScale[1] = image(FrameModPhase, indexed("ImgOptionScale", 1), twipsRect(2040, 300, 180, 180));
-    LblOptionScale[1] = clickable(FrameModPhase, indexed("LblOptionScale", 1), QStringLiteral("Log"), twipsRect(2220, 270, 375, 255));
+    ImgOptionScale[0] = makeImage(FrameModPhase, indexedName("ImgOptionScale", 0), twipsRect(1440, 300, 180, 180));
+    LblOptionScale[0] = clickable(FrameModPhase, indexedName("LblOptionScale", 0), QStringLiteral("Lin"), twipsRect(1620, 270, 315, 255));
+    ImgOptionScale[1] = makeImage(FrameModPhase, indexedName("ImgOptionScale", 1), twipsRect(2040, 300, 180, 180));
+    LblOptionScale[1] = clickable(FrameModPhase, indexedName("LblOptionScale", 1), QStringLiteral("Log"), twipsRect(2220, 270, 375, 255));
     for (int i = 0; i < 2; ++i) {
         connect(ImgOptionScale[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickScaleOption(int16_t(i)); sync(); });
         connect(LblOptionScale[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickScaleOption(int16_t(i)); sync(); });
     }
     FrameThrPhase = frame(FrameModPhase, "FrameThrPhase", twipsRect(2760, 0, 1635, 675));
-    LblUpdownPrecision[1] = clickable(FrameThrPhase, indexed("LblUpdownPrecision", 1), QStringLiteral("\u25C0"), twipsRect(0, 0, 300, 375));
+    LblUpdownPrecision[1] = clickable(FrameThrPhase, indexedName("LblUpdownPrecision", 1), QStringLiteral("\u25C0"), twipsRect(0, 0, 300, 375));
     LblThrPhase = caption(FrameThrPhase, "LblThrPhase", QStringLiteral("10"), twipsRect(360, 60, 615, 255), 0xFFFFFF);
-    LblUpdownPrecision[0] = clickable(FrameThrPhase, indexed("LblUpdownPrecision", 0), QStringLiteral("\u25B6"), twipsRect(1080, 0, 300, 375));
+    LblUpdownPrecision[0] = clickable(FrameThrPhase, indexedName("LblUpdownPrecision", 0), QStringLiteral("\u25B6"), twipsRect(1080, 0, 300, 375));
     caption(FrameThrPhase, "Label1", QStringLiteral("Thr [dBfs]"), twipsRect(300, 360, 915, 255));
     for (int i = 0; i < 2; ++i) {
         connect(LblUpdownPrecision[size_t(i)], &platform::ClickableLabel::pressed, this,
@@ -161,41 +115,41 @@ void UCWizard::build() {
     }
 
     FrameLatency = frame(FrameF, "FrameLatency", twipsRect(2400, 540, 1575, 375));
-    ImgCheckLatancy = image(FrameLatency, QStringLiteral("ImgCheckLatancy"), twipsRect(0, 120, 240, 240));
+    ImgCheckLatancy = makeImage(FrameLatency, QStringLiteral("ImgCheckLatancy"), twipsRect(0, 120, 240, 240));
     LblCheckLatancy = clickable(FrameLatency, QStringLiteral("LblCheckLatancy"), QStringLiteral("Remove Latency "), twipsRect(300, 120, 1275, 255));
     connect(ImgCheckLatancy, &platform::ClickableLabel::clicked, this, [this] { m_model.ClickLatencyCheck(); sync(); });
     connect(LblCheckLatancy, &platform::ClickableLabel::clicked, this, [this] { m_model.ClickLatencyCheck(); sync(); });
 
     const char* viewNames[3] = {"Magnitude [dB]", "Group delay [ms]", "Phase [deg]"};
     for (int i = 0; i < 3; ++i) {
-        ImgView[size_t(i)] = image(FrameF, indexed("ImgView", i), twipsRect(600, 60 + 300 * i, 240, 240));
-        LblImgView[size_t(i)] = clickable(FrameF, indexed("LblImgView", i), QString::fromLatin1(viewNames[i]), twipsRect(960, 60 + 300 * i, 1600, 255));
+        ImgView[size_t(i)] = makeImage(FrameF, indexedName("ImgView", i), twipsRect(600, 60 + 300 * i, 240, 240));
+        LblImgView[size_t(i)] = clickable(FrameF, indexedName("LblImgView", i), QString::fromLatin1(viewNames[i]), twipsRect(960, 60 + 300 * i, 1600, 255));
         connect(ImgView[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.SetView(int16_t(i)); sync(); });
         connect(LblImgView[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.SetView(int16_t(i)); sync(); });
     }
     const int checkBox[4] = {5280, 6180, 7200, 4020};
     const uint32_t checkColour[4] = {0x0000FF, 0x00FF00, 0x00FFFF, 0xFF8080};
     for (int i = 0; i < 4; ++i) {
-        ImgFCheck[size_t(i)] = image(FrameF, indexed("ImgFCheck", i), twipsRect(checkBox[i], 660, 240, 240));
-        LblFCheck[size_t(i)] = clickable(FrameF, indexed("LblFCheck", i), QString(), twipsRect(checkBox[i] + 240, 660, 900, 255), checkColour[i]);
+        ImgFCheck[size_t(i)] = makeImage(FrameF, indexedName("ImgFCheck", i), twipsRect(checkBox[i], 660, 240, 240));
+        LblFCheck[size_t(i)] = clickable(FrameF, indexedName("LblFCheck", i), QString(), twipsRect(checkBox[i] + 240, 660, 900, 255), checkColour[i]);
         connect(ImgFCheck[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ToggleFreqTrace(int16_t(i)); sync(); });
         connect(LblFCheck[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ToggleFreqTrace(int16_t(i)); sync(); });
     }
-    for (int i = 0; i < 5; ++i) Lbl_XF[size_t(i)] = caption(FrameF, qPrintable(indexed("Lbl_XF", i)), QString(), twipsRect(345, 6150, 900, 255));
+    for (int i = 0; i < 5; ++i) Lbl_XF[size_t(i)] = caption(FrameF, qPrintable(indexedName("Lbl_XF", i)), QString(), twipsRect(345, 6150, 900, 255));
     const int yfTop[7] = {900, 1740, 2580, 3420, 4260, 5100, 5940};
     for (int i = 0; i < 7; ++i)
-        Lbl_YF[size_t(i)] = caption(FrameF, qPrintable(indexed("Lbl_YF", i)), QString(), twipsRect(0, yfTop[i], 580, 255));
+        Lbl_YF[size_t(i)] = caption(FrameF, qPrintable(indexedName("Lbl_YF", i)), QString(), twipsRect(0, yfTop[i], 580, 255));
 
     FrameFShift = frame(PictureF, "FrameFShift", twipsRect(60, 60, 255, 735));
-    ImgFShift[0] = clickable(FrameFShift, indexed("ImgFShift", 0), QStringLiteral("\u25B2"), twipsRect(0, 0, 255, 255));
+    ImgFShift[0] = clickable(FrameFShift, indexedName("ImgFShift", 0), QStringLiteral("\u25B2"), twipsRect(0, 0, 255, 255));
     ImgFShiftReset = clickable(FrameFShift, QStringLiteral("ImgFShiftReset"), QStringLiteral("\u25CF"), twipsRect(0, 240, 255, 255));
-    ImgFShift[1] = clickable(FrameFShift, indexed("ImgFShift", 1), QStringLiteral("\u25BC"), twipsRect(0, 480, 255, 255));
+    ImgFShift[1] = clickable(FrameFShift, indexedName("ImgFShift", 1), QStringLiteral("\u25BC"), twipsRect(0, 480, 255, 255));
     FrameFZoom = frame(PictureF, "FrameFZoom", twipsRect(6720, 45, 735, 735));
     const QRect cross[4] = {twipsRect(240, 0, 255, 255), twipsRect(240, 480, 255, 255), twipsRect(480, 240, 255, 255),
                             twipsRect(0, 240, 255, 255)};
     const char* arrows[4] = {"\u25B2", "\u25BC", "\u25B6", "\u25C0"};
     for (int i = 0; i < 4; ++i) {
-        ImgFZoom[size_t(i)] = clickable(FrameFZoom, indexed("ImgFZoom", i), QString::fromUtf8(arrows[i]), cross[i]);
+        ImgFZoom[size_t(i)] = clickable(FrameFZoom, indexedName("ImgFZoom", i), QString::fromUtf8(arrows[i]), cross[i]);
         connect(ImgFZoom[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ImgFZoom_Click(int16_t(i)); sync(); });
     }
     ImgFZoomReset = clickable(FrameFZoom, QStringLiteral("ImgFZoomReset"), QStringLiteral("\u25CF"), twipsRect(240, 240, 255, 255));
@@ -204,7 +158,7 @@ void UCWizard::build() {
     connect(ImgFShiftReset, &platform::ClickableLabel::clicked, this, [this] { m_model.ImgFShiftReset_Click(); sync(); });
     connect(ImgFZoomReset, &platform::ClickableLabel::clicked, this, [this] { m_model.ImgFZoomReset_Click(); sync(); });
 
-    ImageDrag = image(PictureF, QStringLiteral("ImageDrag"), twipsRect(375, 2400, 120, 240));
+    ImageDrag = makeImage(PictureF, QStringLiteral("ImageDrag"), twipsRect(375, 2400, 120, 240));
     {
         QPixmap handle(8, 16);
         handle.fill(platform::bgrColor(kOrange));
@@ -228,21 +182,21 @@ void UCWizard::build() {
     PictureT->setGeometry(twipsRect(600, 990, 7500, 5070));
     caption(FrameT, "Label6(3)", QStringLiteral("Impulse response (normalized pressure signal)"), twipsRect(405, 660, 4215, 255));
     for (int i = 0; i < 3; ++i) {
-        ImgCheck[size_t(i)] = image(FrameT, indexed("ImgCheck", i), twipsRect(checkBox[i], 660, 240, 240));
-        LblCheck[size_t(i)] = clickable(FrameT, indexed("LblCheck", i), QString(), twipsRect(checkBox[i] + 240, 660, 900, 255), checkColour[i]);
+        ImgCheck[size_t(i)] = makeImage(FrameT, indexedName("ImgCheck", i), twipsRect(checkBox[i], 660, 240, 240));
+        LblCheck[size_t(i)] = clickable(FrameT, indexedName("LblCheck", i), QString(), twipsRect(checkBox[i] + 240, 660, 900, 255), checkColour[i]);
         connect(ImgCheck[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ToggleTimeTrace(int16_t(i)); sync(); });
         connect(LblCheck[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ToggleTimeTrace(int16_t(i)); sync(); });
     }
     const int xLeft[6] = {240, 1665, 3180, 4725, 6225, 7725};
-    for (int i = 0; i < 6; ++i) Lbl_X[size_t(i)] = caption(FrameT, qPrintable(indexed("Lbl_X", i)), QString(), twipsRect(xLeft[i], 6150, 900, 255));
+    for (int i = 0; i < 6; ++i) Lbl_X[size_t(i)] = caption(FrameT, qPrintable(indexedName("Lbl_X", i)), QString(), twipsRect(xLeft[i], 6150, 900, 255));
     const int yTop[5] = {870, 2145, 3390, 4665, 5910};
-    for (int i = 0; i < 5; ++i) Lbl_Y[size_t(i)] = caption(FrameT, qPrintable(indexed("Lbl_Y", i)), QString(), twipsRect(0, yTop[i], 580, 255));
+    for (int i = 0; i < 5; ++i) Lbl_Y[size_t(i)] = caption(FrameT, qPrintable(indexedName("Lbl_Y", i)), QString(), twipsRect(0, yTop[i], 580, 255));
     FrameTZoom = frame(PictureT, "FrameTZoom", twipsRect(6720, 10, 735, 735));
     FrameTShift = frame(PictureT, "FrameTShift", twipsRect(40, 10, 735, 735));
     for (int i = 0; i < 4; ++i) {
-        ImgTZoom[size_t(i)] = clickable(FrameTZoom, indexed("ImgTZoom", i), QString::fromUtf8(arrows[i]), cross[i]);
+        ImgTZoom[size_t(i)] = clickable(FrameTZoom, indexedName("ImgTZoom", i), QString::fromUtf8(arrows[i]), cross[i]);
         connect(ImgTZoom[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ImgTZoom_Click(int16_t(i)); sync(); });
-        ImgTShift[size_t(i)] = clickable(FrameTShift, indexed("ImgTShift", i), QString::fromUtf8(arrows[i]), cross[i]);
+        ImgTShift[size_t(i)] = clickable(FrameTShift, indexedName("ImgTShift", i), QString::fromUtf8(arrows[i]), cross[i]);
         connect(ImgTShift[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ImgTShift_Click(int16_t(i)); sync(); });
     }
     ImgTZoomReset = clickable(FrameTZoom, QStringLiteral("ImgTZoomReset"), QStringLiteral("\u25CF"), twipsRect(240, 240, 255, 255));
@@ -488,6 +442,23 @@ void UCWizard::sync() {
 
 // ---------------------------------------------------------------- the drawing area
 
+void paintDrawing(QPainter& painter, const Drawing& drawing, double toWidget) {
+    painter.save();
+    painter.scale(toWidget, toWidget);
+    QPen pen;
+    pen.setCosmetic(true);
+    auto draw = [&](const Segment& s) {
+        pen.setColor(qcolour(s.colour));
+        pen.setWidth(s.width);
+        pen.setStyle(s.dotted ? Qt::DotLine : Qt::SolidLine);
+        painter.setPen(pen);
+        painter.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
+    };
+    for (const Segment& s : drawing.grid) draw(s);
+    for (const Segment& s : drawing.traces) draw(s);
+    painter.restore();
+}
+
 WizardPlot::WizardPlot(const UCWizardModel& model, bool frequency, QWidget* parent)
     : QWidget(parent), m_model(model), m_frequency(frequency) {
     setMouseTracking(false);
@@ -525,20 +496,8 @@ void WizardPlot::paintEvent(QPaintEvent*) {
             painter.drawLine(QPointF(x, 0), QPointF(x, h));
         }
     }
-    const Drawing& d = m_model.drawing;
-    painter.save();
-    const double toWidget = d.units == DrawUnits::Twips ? 1.0 / platform::kTwipsPerPixel : 1.0 / m_model.ScreenScale;
-    painter.scale(toWidget, toWidget);
-    auto draw = [&](const Segment& s) {
-        QPen pen(qcolour(s.colour), s.width);
-        pen.setCosmetic(true);
-        if (s.dotted) pen.setStyle(Qt::DotLine);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(s.x1, s.y1), QPointF(s.x2, s.y2));
-    };
-    for (const Segment& s : d.grid) draw(s);
-    for (const Segment& s : d.traces) draw(s);
-    painter.restore();
+    const double toWidget = m_model.drawing.units == DrawUnits::Twips ? 1.0 / platform::kTwipsPerPixel : 1.0 / m_model.ScreenScale;
+    paintDrawing(painter, m_model.drawing, toWidget);
     if (m_frequency && m_model.shown.DragHandle) {
         const double y = (m_model.shown.HandleTop + m_model.handleHeightPx() / 2) / m_model.ScreenScale;
         QPen pen(QColor(255, 128, 0));

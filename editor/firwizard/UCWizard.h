@@ -9,6 +9,7 @@ class QLineEdit;
 class QMenu;
 class QAction;
 class QLabel;
+class QPainter;
 
 namespace platform {
 class ClickableLabel;
@@ -153,5 +154,8 @@ private:
     const UCWizardModel& m_model;
     bool m_frequency;
 };
+
+// Paints a redraw's segments; toWidget turns the drawing's units into the painter's.
+void paintDrawing(QPainter& painter, const Drawing& drawing, double toWidget);
 
 }  // namespace editor::firwizard

@@ -14,6 +14,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
+#include "editor/firwizard/WizardState.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/DeviceLinkOps.h"
@@ -233,6 +234,7 @@ bool MDIFrmMain::Load() {
         return false;
     }
     OutsideObjects::createEnumerator();
+    firwizard::WizardModule::resetGlobals();
     main.ChosenKind = 0;
 
     for (int n = 1; n <= 32; ++n) addItem(GenericMenu, GenericMenuItem, QString(), &MDIFrmMain::GenericMenuItem_Click);

@@ -2,7 +2,7 @@
 
 #include "editor/aeqlink/ZazLinkServer.h"
 #include "editor/graphs/FirMirDesign.h"
-#include "editor/mainwindow/AsioEnumerator.h"
+#include "editor/firwizard/AsioEnumerator.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/bridge/BridgeServer.h"
 #include "platform/dsp/FirCalculator.h"
@@ -51,7 +51,7 @@ int32_t createLinks() {
     return 0;
 }
 
-void createEnumerator() { g_state.Enumerator = std::make_unique<AsioEnumerator>(); }
+void createEnumerator() { g_state.Enumerator = std::make_unique<firwizard::AsioEnumerator>(); }
 
 void createAnnounceListener() {
     g_state.AnnounceListener = std::make_unique<platform::AnnounceListener>(g_settings.announce);

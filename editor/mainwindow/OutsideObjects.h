@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace editor::firwizard {
 class AsioEnumerator;
+}
 
 namespace platform {
 class BridgeServer;
@@ -41,7 +43,7 @@ struct State {
     platform::dsp::FirCalculator* FirCalculator = nullptr;
     std::unique_ptr<platform::UsbSerial> UsbObject;
     std::unique_ptr<platform::TcpTransport> TransportObject;
-    std::unique_ptr<AsioEnumerator> Enumerator;
+    std::unique_ptr<firwizard::AsioEnumerator> Enumerator;
     std::unique_ptr<platform::AnnounceListener> AnnounceListener;
     // Link tables of the room-EQ program's clients, by client id 0..24.
     std::array<int16_t, 25> LinkClientState{};

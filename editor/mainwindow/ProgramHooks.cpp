@@ -15,6 +15,11 @@
 #include "editor/devicemodel/TapPacking.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
+#include "editor/firwizard/AsioEnumerator.h"
+#include "editor/firwizard/EqTargetRecord.h"
+#include "editor/firwizard/FrmWizardFIR.h"
+#include "editor/firwizard/WizardObjects.h"
+#include "editor/firwizard/WizardState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/GraphRefresh.h"
@@ -288,6 +293,10 @@ void installEditWindowHooks() {
         main->MenuFIRItem[0]->setVisible(wizardItem);
         main->FIRMenu->popup(globalPos);
     };
+    services.showFirWizard = [] { return firwizard::FrmWizardFIR::showModal(mainWindow()); };
+    auto& wizard = firwizard::WizardObjects::hooks();
+    wizard.cardLister = []() -> firwizard::CardLister* { return OutsideObjects::state().Enumerator.get(); };
+    wizard.screenScale = [] { return MainWindowState::state().DisplayScale; };
     services.programFolder = [] {
         const QString folder = MainWindowState::state().ProgramFolder;
         return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
@@ -356,6 +365,10 @@ void resetAll() {
     ZazStart::reset();
     ZazLinkServer::reset();
     ZazResults::resetHooks();
+    firwizard::WizardModule::reset();
+    firwizard::WizardObjects::resetHooks();
+    firwizard::WizardPages::resetHooks();
+    firwizard::EqTargets::reset();
 
     ModGroups::reset();
     ModSelGroup::reset();

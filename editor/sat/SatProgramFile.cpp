@@ -4,6 +4,7 @@
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/FirEqTargetCodec.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
@@ -105,18 +106,6 @@ std::optional<ViewStates::StoredViewState> readView(std::span<const uint8_t> fil
     return view;
 }
 
-std::optional<DeviceImages::FirEqTarget> readEqTarget(platform::ByteReader& r) {
-    DeviceImages::FirEqTarget t;
-    t.EqSmoothType = r.i16();
-    for (auto& v : t.BandType) v = r.i16();
-    for (auto& v : t.BandFreq) v = r.f64();
-    for (auto& v : t.BandQ) v = r.f64();
-    for (auto& v : t.BandGain) v = r.f64();
-    t.EqBypass = r.i16();
-    if (r.failed()) return std::nullopt;
-    return t;
-}
-
 // Sets the wait cursor for the length of a load, whatever way it ends.
 class WaitCursor {
 public:
@@ -162,17 +151,6 @@ int16_t CheckProgramFileName(const QString& name, int16_t mode) {
     return -1;
 }
 
-std::vector<uint8_t> EncodeFirEqTarget(const DeviceImages::FirEqTarget& t) {
-    platform::ByteWriter w;
-    w.i16(t.EqSmoothType);
-    for (int16_t v : t.BandType) w.i16(v);
-    for (double v : t.BandFreq) w.f64(v);
-    for (double v : t.BandQ) w.f64(v);
-    for (double v : t.BandGain) w.f64(v);
-    w.i16(t.EqBypass);
-    return std::move(w.data());
-}
-
 std::vector<uint8_t> EncodeProgram(const ProgramImage& program) {
     platform::ByteWriter w;
     w.i16(kVersion97);
@@ -186,7 +164,7 @@ std::vector<uint8_t> EncodeProgram(const ProgramImage& program) {
     std::vector<uint8_t> taps = program.packedTaps;
     taps.resize(TapPacking::kBufferBytes, 0);
     writePacked(w, taps);
-    const auto eq = EncodeFirEqTarget(program.eqTarget);
+    const auto eq = DeviceImages::EncodeFirEqTarget(program.eqTarget);
     w.bytes(eq.data(), eq.size());
     return std::move(w.data());
 }
@@ -219,7 +197,7 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
     } else {
         return std::nullopt;
     }
-    auto eq = readEqTarget(r);
+    auto eq = DeviceImages::readFirEqTarget(r);
     // A whole program and nothing after it: trailing bytes mean the file is not what it says.
     if (!eq || r.remaining() != 0) return std::nullopt;
     p.eqTarget = *eq;

@@ -35,7 +35,6 @@ struct ProgramImage {
     DeviceImages::FirEqTarget eqTarget;
 };
 
-std::vector<uint8_t> EncodeFirEqTarget(const DeviceImages::FirEqTarget& target);  // 264 bytes
 std::vector<uint8_t> EncodeProgram(const ProgramImage& program);                 // version 97
 // Nothing for a file that is not a whole program of version 97 or 17: short or long, blocks that
 // do not unpack to their exact sizes, texts that run past the end.

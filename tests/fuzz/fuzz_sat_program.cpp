@@ -7,6 +7,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/FirEqTargetCodec.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
@@ -63,7 +64,7 @@ void take(Copies& c) {
     c.params = s.SatParams[kSlot];
     c.readback = s.SatReadback[kSlot];
     c.info = s.SatInfoBlocks[kSlot];
-    c.eqTarget = PF::EncodeFirEqTarget(s.FirEqTargets[kSlot]);
+    c.eqTarget = DeviceImages::EncodeFirEqTarget(s.FirEqTargets[kSlot]);
     c.inputTaps = FirTaps::state().InputFirTaps[kSlot];
     c.outputTaps = FirTaps::state().OutputFirTaps[kSlot];
     c.caption = Devices::state().EditCaptionProgram[kSlot];
@@ -112,7 +113,7 @@ bool sameProgram(const PF::ProgramImage& a, const PF::ProgramImage& b) {
     tapsA.resize(TapPacking::kBufferBytes, 0);  // a version-17 file has none: they are written as zeros
     tapsB.resize(TapPacking::kBufferBytes, 0);
     return a.info == b.info && a.params == b.params && ViewStates::encode(a.view) == ViewStates::encode(b.view) &&
-           tapsA == tapsB && PF::EncodeFirEqTarget(a.eqTarget) == PF::EncodeFirEqTarget(b.eqTarget);
+           tapsA == tapsB && DeviceImages::EncodeFirEqTarget(a.eqTarget) == DeviceImages::EncodeFirEqTarget(b.eqTarget);
 }
 
 void runInput(fuzz::Input& in) {
@@ -194,7 +195,7 @@ void runInput(fuzz::Input& in) {
     }
     FUZZ_CHECK(images.SatParams[kSlot] == expected);
     FUZZ_CHECK(fuzz::link().written.size() == frames);
-    FUZZ_CHECK(after->eqTarget == PF::EncodeFirEqTarget(decoded->eqTarget));
+    FUZZ_CHECK(after->eqTarget == DeviceImages::EncodeFirEqTarget(decoded->eqTarget));
     if (decoded->version == 97) {
         FirTaps::InputTaps input{};
         FirTaps::OutputTaps output{};
@@ -210,7 +211,7 @@ void runInput(fuzz::Input& in) {
     const std::optional<PF::ProgramImage> saved = PF::DecodeProgram(readFile(g_dir->filePath("again" + extension)));
     FUZZ_CHECK(saved && saved->version == 97);
     FUZZ_CHECK(saved->params == named(images.SatParams[kSlot], "again"));
-    FUZZ_CHECK(PF::EncodeFirEqTarget(saved->eqTarget) == after->eqTarget);
+    FUZZ_CHECK(DeviceImages::EncodeFirEqTarget(saved->eqTarget) == after->eqTarget);
     FirTaps::InputTaps input{};
     FirTaps::OutputTaps output{};
     FUZZ_CHECK(TapPacking::UnpackTapSets(saved->packedTaps, input, output));

@@ -4,6 +4,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/FirEqTargetCodec.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GeqTextFile.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -396,7 +397,7 @@ void satProgramSeeds() {
     w.bytes(program.params.data(), program.params.size());
     const QByteArray view = ViewStates::encode(program.view);
     w.bytes(reinterpret_cast<const uint8_t*>(view.constData()), size_t(view.size()));
-    const Bytes eq = PF::EncodeFirEqTarget(program.eqTarget);
+    const Bytes eq = DeviceImages::EncodeFirEqTarget(program.eqTarget);
     w.bytes(eq.data(), eq.size());
     Bytes c{0x00};
     c.insert(c.end(), w.data().begin(), w.data().end());

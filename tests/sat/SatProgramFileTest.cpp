@@ -2,6 +2,7 @@
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/FirEqTargetCodec.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -138,7 +139,7 @@ TEST_F(SatProgramFileTest, AVersion17FileLoadsAndLeavesTheTapsAlone) {
     w.bytes(params.data(), params.size());
     const QByteArray v = ViewStates::encode(view);
     w.bytes(reinterpret_cast<const uint8_t*>(v.constData()), size_t(v.size()));
-    const auto eq = PF::EncodeFirEqTarget(DeviceImages::FirEqTarget{});
+    const auto eq = DeviceImages::EncodeFirEqTarget(DeviceImages::FirEqTarget{});
     w.bytes(eq.data(), eq.size());
     writeFile(path("old.sat"), w.data());
 

@@ -5,6 +5,7 @@
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/FirEqTargetCodec.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/editwindow/EditState.h"
@@ -255,7 +256,7 @@ TEST_F(SatProgramRangeTest, TheFileTheFuzzerFoundIsRefused) {
     w.bytes(reinterpret_cast<const uint8_t*>(params.constData()), size_t(params.size()));
     const QByteArray view = ViewStates::encode(ViewStates::StoredViewState{});
     w.bytes(reinterpret_cast<const uint8_t*>(view.constData()), size_t(view.size()));
-    const auto eq = PF::EncodeFirEqTarget(DeviceImages::FirEqTarget{});
+    const auto eq = DeviceImages::EncodeFirEqTarget(DeviceImages::FirEqTarget{});
     w.bytes(eq.data(), eq.size());
     writeFile(path("found.sat"), w.data());
     ASSERT_TRUE(PF::DecodeProgram(fileBytes(path("found.sat"))).has_value()) << "a whole file, well formed";
