@@ -135,8 +135,8 @@ void FrmWizardFIR::buildPages() {
          twipsRect(240, 1800, 16000, 300), 0xFFFFFF);
     const char* items[3] = {
         "An ASIO card, a measurement microphone and a (at least) 4m x 5m x 4m room are available",
-        "Hp/Lp filters, PEQ and delay are already set on the DSP output channels for a nearly flat  anechoic "
-        "frequency response on axis",
+        ("Hp/Lp filters, PEQ and delay are already set on the DSP output channels for a nearly flat  anechoic "
+         "frequency response on axis"),
         "All dynamic processors in the DSP will be turned off"};
     for (int n = 0; n < 3; ++n) {
         ImgCheckSetting[size_t(n)] = picture(p0, indexedName("ImgCheckSetting", n), twipsRect(480, 2400 + 600 * n, 240, 240), checkPicture(false));
