@@ -32,20 +32,6 @@ const Section kInputSource{
     .frame = inputSourceFrame,
     .take = [](int16_t d, int16_t, int16_t) { ShowInputSource_SAT(d); }};
 
-// The noise generator's elements: 0 on and type, 1 the level, 2 all three (a link copies them
-// together).
-enum NoiseElement : int16_t { kNoiseSwitch = 0, kNoiseLevel = 1, kNoiseAll = 2 };
-
-SectionBytes noiseBytes(int16_t channel, int16_t element) {
-    if (channel != 0) return {};
-    switch (element) {
-    case kNoiseSwitch: return {{Info::NoiseOn, Info::NoiseType}, 2};
-    case kNoiseLevel: return {{Info::NoiseLevel}, 1};
-    case kNoiseAll: return {{Info::NoiseOn, Info::NoiseType, Info::NoiseLevel}, 3};
-    default: return {};
-    }
-}
-
 int16_t shownLevel(int16_t device) { return int16_t(std::min<int>(info(device)[Info::NoiseLevel], 40)); }
 
 // The up-down holds the level; without a window the image's level is sent as it stands.

@@ -1,5 +1,6 @@
 #include "editor/sat/ModEditSatSection.h"
 
+#include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -131,6 +132,17 @@ void LinkSection(const Section& s, int16_t device, int16_t channel, int16_t elem
         if (s.redrawsGraph && channel != 0 && !rule.subUnits && windowOnOutputPage(t)) graphs::RefreshGraph(t, channel);
         if (s.afterLink) s.afterLink(device, t, channel, element, shown);
     });
+}
+
+SectionBytes noiseBytes(int16_t channel, int16_t element) {
+    namespace Info = common::Info;
+    if (channel != 0) return {};
+    switch (element) {
+    case kNoiseSwitch: return {{Info::NoiseOn, Info::NoiseType}, 2};
+    case kNoiseLevel: return {{Info::NoiseLevel}, 1};
+    case kNoiseAll: return {{Info::NoiseOn, Info::NoiseType, Info::NoiseLevel}, 3};
+    default: return {};
+    }
 }
 
 }  // namespace editor::ModEditSat

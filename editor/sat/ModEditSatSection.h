@@ -105,4 +105,9 @@ bool SyncSection(const Section& s, int16_t device, int16_t channel, int16_t elem
 // where that shows the section, else sent from its image.
 void LinkSection(const Section& s, int16_t device, int16_t channel, int16_t element = 0);
 
+// The noise generator's elements, alike on SAT and SUB units: 0 on and type, 1 the level, 2 all
+// three (a link copies them together).
+enum NoiseElement : int16_t { kNoiseSwitch = 0, kNoiseLevel = 1, kNoiseAll = 2 };
+SectionBytes noiseBytes(int16_t channel, int16_t element);
+
 }  // namespace editor::ModEditSat

@@ -19,6 +19,10 @@ namespace {
 namespace SubParam = common::SubParam;
 namespace Info = common::Info;
 namespace Protocol = common::Protocol;
+using ModEditSat::kNoiseAll;
+using ModEditSat::kNoiseLevel;
+using ModEditSat::kNoiseSwitch;
+using ModEditSat::noiseBytes;
 
 bool validSource(int16_t source) { return source == 0 || source == 1; }
 
@@ -64,20 +68,6 @@ const Section kSourceGain{.image = &ModEditSat::kSubParamImage,
                           .place = [](int16_t d, int16_t, int16_t source) {
                               View::setSourceGainUpDown(d, source, shownGain(d, source));
                           }};
-
-// The noise generator's elements: 0 on and type, 1 the level, 2 all three (a link copies them
-// together).
-enum NoiseElement : int16_t { kNoiseSwitch = 0, kNoiseLevel = 1, kNoiseAll = 2 };
-
-SectionBytes noiseBytes(int16_t channel, int16_t element) {
-    if (channel != 0) return {};
-    switch (element) {
-    case kNoiseSwitch: return {{Info::NoiseOn, Info::NoiseType}, 2};
-    case kNoiseLevel: return {{Info::NoiseLevel}, 1};
-    case kNoiseAll: return {{Info::NoiseOn, Info::NoiseType, Info::NoiseLevel}, 3};
-    default: return {};
-    }
-}
 
 int16_t shownLevel(int16_t device) { return int16_t(std::min<int>(subInfo(device)[Info::NoiseLevel], 40)); }
 
