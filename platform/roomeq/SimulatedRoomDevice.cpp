@@ -99,6 +99,77 @@ std::vector<double> SimulatedRoomDevice::playAndRecord(const std::vector<double>
     return capture;
 }
 
+std::vector<double> SimulatedRoomDevice::pathIr(int length) const {
+    // The impulse goes through playAndRecord's own convolution and band-limited delay, scaled
+    // below the converter's limit (the path is linear up to there) and scaled back.
+    SimulatedRoomSettings linear = m_settings;
+    linear.noiseDbfs = -400.0;
+    linear.h2 = linear.h3 = 0.0;
+    linear.inputGain = 1.0;
+    double largest = 0.0;
+    for (double v : linear.roomIr) largest = std::max(largest, std::abs(v));
+    if (largest == 0.0) return std::vector<double>(size_t(std::max(0, length)), 0.0);
+    const double scale = 0.25 / largest;
+    std::vector<double> ir = SimulatedRoomDevice(linear).playAndRecord({scale}, std::max(0, length - 1));
+    for (double& v : ir) v /= scale;
+    return ir;
+}
+
+SimulatedRoomStream::SimulatedRoomStream(const SimulatedRoomSettings& settings, int blockFrames)
+    : m_settings(settings),
+      m_block(std::max(1, blockFrames)),
+      m_rng(settings.seed * 0x2545F4914F6CDD1Dull + 0x0153ull),
+      m_noise(0.0, std::pow(10.0, settings.noiseDbfs / 20.0)) {
+    const SimulatedRoomDevice device(settings);
+    // A fractional delay's kernel rings on after its centre: 64 samples more keep that tail.
+    const int length = int(std::ceil(device.settings().latencySamples)) + int(device.settings().roomIr.size()) + 64;
+    const std::vector<double> path = device.pathIr(length);
+    const int size = 2 * m_block;
+    const size_t bins = size_t(m_block + 1);
+    m_partitions = (length + m_block - 1) / m_block;
+    m_pathSpectra.assign(size_t(m_partitions), AlignedVector<Complex>(bins));
+    AlignedVector<double> chunk(static_cast<size_t>(size));
+    for (int p = 0; p < m_partitions; ++p) {
+        std::fill(chunk.begin(), chunk.end(), 0.0);
+        for (int i = 0; i < m_block; ++i) {
+            const size_t j = size_t(p) * size_t(m_block) + size_t(i);
+            if (j < path.size()) chunk[size_t(i)] = path[j];
+        }
+        ForwardReal(size, chunk.data(), m_pathSpectra[size_t(p)].data());
+    }
+    m_inputSpectra.assign(size_t(m_partitions), AlignedVector<Complex>(bins, Complex{}));
+    m_window.assign(size_t(size), 0.0);
+    m_sum.assign(bins, Complex{});
+    m_wet.assign(size_t(size), 0.0);
+}
+
+void SimulatedRoomStream::process(const float* out, float* in) {
+    // Overlap-save: the transform holds the previous and the current block; the second half of
+    // its product with each partition is the linear part of what arrives now.
+    const SimulatedRoomSettings& s = m_settings;
+    const size_t block = size_t(m_block);
+    std::copy(m_window.begin() + long(block), m_window.end(), m_window.begin());
+    for (size_t n = 0; n < block; ++n) {
+        const double x = out[n];
+        m_window[block + n] = x + s.h2 * x * x + s.h3 * x * x * x;
+    }
+    m_newest = (m_newest + 1) % m_partitions;
+    ForwardReal(int(2 * block), m_window.data(), m_inputSpectra[size_t(m_newest)].data());
+    std::fill(m_sum.begin(), m_sum.end(), Complex{});
+    for (int p = 0; p < m_partitions; ++p) {
+        const auto& x = m_inputSpectra[size_t((m_newest - p + m_partitions) % m_partitions)];
+        const auto& h = m_pathSpectra[size_t(p)];
+        for (size_t k = 0; k < m_sum.size(); ++k) m_sum[k] += x[k] * h[k];
+    }
+    InverseReal(int(2 * block), m_sum.data(), m_wet.data());
+    const bool noisy = s.noiseDbfs > -300.0;
+    for (size_t n = 0; n < block; ++n) {
+        double v = m_wet[block + n];
+        if (noisy) v += m_noise(m_rng);
+        in[n] = float(std::clamp(v * s.inputGain, -1.0, 1.0));
+    }
+}
+
 SimulatedMeasurement measureThroughDevice(const SimulatedRoomSettings& settings, int lengthMs) {
     SimulatedMeasurement m;
     static const std::vector<double> sweepSignal = makeSweep();

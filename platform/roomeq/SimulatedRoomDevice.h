@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/roomeq/Fft.h"
 #include "platform/roomeq/RoomEqEngine.h"
 
+#include <complex>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,9 +31,36 @@ public:
     // same settings and seed.
     std::vector<double> playAndRecord(const std::vector<double>& output, int extraSamples) const;
     const SimulatedRoomSettings& settings() const { return m_settings; }
+    // The linear part of the path (room behind the latency, fraction included), `length` samples.
+    std::vector<double> pathIr(int length) const;
 
 private:
     SimulatedRoomSettings m_settings;
+};
+
+// The same path for a sound card that runs it block by block: what the input records while each
+// block of the output plays. The path's linear part is a uniformly partitioned convolution, so a
+// block costs the same however long the room; the noise follows the same seed on every run.
+// Every array is made by the constructor: process() allocates nothing.
+class SimulatedRoomStream {
+public:
+    SimulatedRoomStream(const SimulatedRoomSettings& settings, int blockFrames);
+    int blockFrames() const { return m_block; }
+    // out: the blockFrames() samples played; in receives the blockFrames() samples recorded.
+    void process(const float* out, float* in);
+
+private:
+    SimulatedRoomSettings m_settings;
+    int m_block;
+    int m_partitions = 0;
+    std::vector<AlignedVector<Complex>> m_pathSpectra;   // one per partition
+    std::vector<AlignedVector<Complex>> m_inputSpectra;  // ring of recent blocks
+    int m_newest = 0;
+    AlignedVector<double> m_window;                      // previous and current driven block
+    AlignedVector<Complex> m_sum;
+    AlignedVector<double> m_wet;
+    std::mt19937_64 m_rng;
+    std::normal_distribution<double> m_noise;
 };
 
 // One sweep measurement through a simulated device, as the measuring objects run it.

@@ -1,19 +1,29 @@
 // The sweep measurement on simulated rooms: the returned IR against the room it came from.
+#include "platform/audio/SimAudioIo.h"
+#include "platform/audio/SweepMeasurement.h"
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fftw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -475,5 +485,203 @@ TEST(SyntheticRooms, DipRoomsHoldTheirDipsOverTheMixedRoom) {
             EXPECT_NEAR(ratioDb(d.frequencyHz) - offset, bellsDb(d.frequencyHz), 0.01) << d.frequencyHz << " Hz";
             EXPECT_LE(ratioDb(d.frequencyHz) - offset, d.gainDb + 0.01);  // at least as deep as its own bell
         }
+    }
+}
+
+namespace {
+using platform::audio::SimAudioIo;
+using platform::audio::SimAudioSettings;
+using platform::audio::SweepMeasurement;
+
+// The shipped signals, as the build writes them into the program folder.
+std::string signalPath(const char* name) {
+    return QDir(QCoreApplication::applicationDirPath() + "/../../TS").absoluteFilePath(name).toStdString();
+}
+
+// Polls as the windows do until `done` holds; false after a minute (a hang, not a slow machine).
+template <class Done>
+bool pollUntil(Done done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+struct CardRun {
+    std::shared_ptr<SimAudioIo> card;
+    std::unique_ptr<SweepMeasurement> measurement;
+    std::string started;
+};
+
+CardRun startOnCard(const SimAudioSettings& settings) {
+    CardRun run;
+    run.card = std::make_shared<SimAudioIo>(settings);
+    run.measurement = std::make_unique<SweepMeasurement>(run.card);
+    int32_t rate = 0;
+    run.started = run.measurement->startMeasurement(0, 0, 0, rate, 1000, signalPath("SW.wav"), signalPath("ISW.wav"));
+    EXPECT_EQ(rate, 48000);
+    return run;
+}
+}  // namespace
+
+// Block by block through the partitioned path gives what the whole signal through the room gives,
+// noise and distortion included (the same seed draws the same noise).
+TEST(SimulatedRoomStream, RecordsWhatTheWholeSignalPathRecords) {
+    struct Row { RoomKind kind; double latency; double noise; double h2; };
+    const Row rows[] = {{RoomKind::Speaker, 1234.0, -400.0, 0.0},
+                        {RoomKind::RoomMixed, 1234.25, -400.0, 0.0},
+                        {RoomKind::RoomMinPhase, 0.0, -80.0, 0.05},
+                        {RoomKind::Speaker, 517.5, -60.0, 0.0}};
+    const std::vector<double> played = makeSweep();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "room " << int(r.kind) << " latency " << r.latency);
+        SimulatedRoomSettings s;
+        s.roomIr = makeRoom(r.kind, 3);
+        s.latencySamples = r.latency;
+        s.noiseDbfs = r.noise;
+        s.h2 = r.h2;
+        const std::vector<double> whole = SimulatedRoomDevice(s).playAndRecord(played, 4 * 256);
+        SimulatedRoomStream stream(s, 256);
+        std::vector<float> out(256), in(256);
+        double worst = 0.0, peak = 0.0;
+        for (size_t block = 0; block * 256 < whole.size(); ++block) {
+            for (size_t i = 0; i < 256; ++i) {
+                const size_t n = block * 256 + i;
+                out[i] = n < played.size() ? float(played[n]) : 0.0f;
+            }
+            stream.process(out.data(), in.data());
+            for (size_t i = 0; i < 256 && block * 256 + i < whole.size(); ++i) {
+                worst = std::max(worst, std::abs(double(in[i]) - whole[block * 256 + i]));
+                peak = std::max(peak, std::abs(whole[block * 256 + i]));
+            }
+        }
+        // The played sweep passes as single precision, as a card hands it over.
+        EXPECT_LE(worst, peak * 1e-5);
+    }
+}
+
+// The measurement both programs take, through the simulated card on its own thread: the room and
+// the delay come back as the whole-signal measurement finds them, the card adding one block.
+TEST(SweepMeasurement, ReturnsTheRoomWithItsDelayThroughTheSimulatedCard) {
+    const Case rows[] = {{1, 1234}, {3, 64}, {6, 4001}, {8, 23000}};
+    for (const Case& c : rows) {
+        const RoomKind kind = kKinds[c.seed % 2];
+        SCOPED_TRACE(testing::Message() << "room " << int(kind) << " seed " << c.seed << " latency " << c.latency);
+        SimAudioSettings settings;
+        settings.room.roomIr = makeRoom(kind, c.seed);
+        settings.room.latencySamples = c.latency;
+        settings.room.seed = c.seed + 300;
+        CardRun run = startOnCard(settings);
+        ASSERT_EQ(run.started, "");
+        ASSERT_TRUE(pollUntil([&] { return run.measurement->state() == SweepMeasurement::Finished; }));
+        const std::vector<double> ir = run.measurement->impulseResponse();
+        ASSERT_EQ(ir.size(), size_t(52800)) << run.measurement->error();
+        EXPECT_EQ(peakOf(ir), size_t(sweep::kPreSamples));
+        const int delay = int(c.latency) + SweepMeasurement::kBlockFrames;
+        EXPECT_EQ(run.measurement->delayFrames(), delay + int(peakOf(settings.room.roomIr)));
+        SimulatedMeasurement found;
+        found.ir = ir;
+        found.deconvolvedPeak = run.measurement->delayFrames() + sweep::kLength - 1;
+        const double error =
+            bandLimitedErrorDb(ir, bandLimited(alignedTruth(settings.room.roomIr, found, delay), ir.size()));
+        EXPECT_LE(error, -60.0);
+    }
+}
+
+TEST(SweepMeasurement, MetersTheLoopAndEndsEachRunByItself) {
+    SimAudioSettings loop;
+    loop.room.latencySamples = 0;
+    CardRun run = startOnCard(loop);
+    ASSERT_EQ(run.started, "");
+    int32_t lastProgress = 0;
+    float loudest = 0.0f;
+    bool monotone = true;
+    ASSERT_TRUE(pollUntil([&] {
+        const int32_t progress = run.measurement->progress();
+        monotone = monotone && progress >= lastProgress;
+        lastProgress = progress;
+        if (run.measurement->state() == SweepMeasurement::Measuring) loudest = std::max(loudest, run.measurement->peak());
+        return run.measurement->state() == SweepMeasurement::Finished;
+    }));
+    EXPECT_TRUE(monotone);
+    EXPECT_EQ(run.measurement->progress(), 100);
+    EXPECT_NEAR(loudest, 0.50f, 0.01f);  // the -6 dBFS sweep through a 0 dB loop
+    // One run per start: the card stopped with the run.
+    const long frames = run.card->framesProcessed();
+    EXPECT_FALSE(run.card->running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(run.card->framesProcessed(), frames);
+
+    // The microphone test plays the sweep once and stops; it takes no IR.
+    int32_t rate = 0;
+    ASSERT_EQ(run.measurement->startTest(0, 0, 0, rate, signalPath("SW.wav")), "");
+    EXPECT_EQ(run.measurement->state(), SweepMeasurement::Idle);
+    ASSERT_TRUE(pollUntil([&] { return !run.measurement->testRunning(); }));
+    EXPECT_NEAR(run.measurement->peak(), 0.0f, 0.01f);  // the tail has passed: the meter fell back
+    EXPECT_EQ(run.measurement->progress(), 100);
+    EXPECT_TRUE(run.measurement->impulseResponse().empty());
+    EXPECT_FALSE(run.card->running());
+}
+
+TEST(SweepMeasurement, FaultsOfTheCardEndCleanly) {
+    struct Row { const char* name; SimAudioSettings settings; bool starts; bool finishes; };
+    SimAudioSettings silent, clipping, refused, stopping;
+    silent.silentInput = true;
+    clipping.clipping = true;
+    refused.refuseOpen = true;
+    stopping.stopAfterFrames = 48000;
+    const Row rows[] = {{"silent", silent, true, true},
+                        {"clipping", clipping, true, true},
+                        {"refused", refused, false, false},
+                        {"stopping", stopping, true, false}};
+    std::vector<std::string> errors;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CardRun run = startOnCard(r.settings);
+        EXPECT_EQ(run.started.empty(), r.starts) << run.started;
+        if (r.finishes) {
+            ASSERT_TRUE(pollUntil([&] { return run.measurement->state() == SweepMeasurement::Finished; }));
+            EXPECT_TRUE(run.measurement->impulseResponse().empty());
+            EXPECT_FALSE(run.measurement->error().empty());
+            errors.push_back(run.measurement->error());
+        } else if (r.starts) {
+            // A card that stops calling back leaves the run measuring; the window's time-out
+            // stops it, and stop() does not wait for the card.
+            ASSERT_TRUE(pollUntil([&] { return !run.card->running(); }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_EQ(run.measurement->state(), SweepMeasurement::Measuring);
+            run.measurement->stop();
+            EXPECT_EQ(run.measurement->state(), SweepMeasurement::Idle);
+        } else {
+            EXPECT_EQ(run.measurement->state(), SweepMeasurement::Idle);
+        }
+        EXPECT_GE(run.measurement->peak(), 1e-9f);  // its logarithm always exists
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0], errors[1]);
+}
+
+TEST(SweepMeasurement, RefusesMissingAndDamagedSignals) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string damaged = folder.filePath("ISW.wav").toStdString();
+    QFile file(QString::fromStdString(damaged));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("RIFF\x10\x00\x00\x00WAVEfmt ", 16);
+    file.close();
+    const std::string missing = folder.filePath("none.wav").toStdString();
+    struct Row { std::string sweep, inverse; };
+    const Row rows[] = {{missing, signalPath("ISW.wav")}, {signalPath("SW.wav"), damaged}, {signalPath("SW.wav"), missing}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.sweep + " " + r.inverse);
+        auto card = std::make_shared<SimAudioIo>();
+        SweepMeasurement measurement(card);
+        int32_t rate = 0;
+        const std::string error = measurement.startMeasurement(0, 0, 0, rate, 1000, r.sweep, r.inverse);
+        EXPECT_NE(error.find(r.sweep == missing ? missing : r.inverse), std::string::npos) << error;
+        EXPECT_EQ(measurement.state(), SweepMeasurement::Idle);
+        EXPECT_EQ(card->framesProcessed(), 0);
     }
 }

@@ -1,0 +1,205 @@
+#include "platform/audio/RtAudioIo.h"
+
+#include <RtAudio.h>
+#include <jack/jack.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <utility>
+
+namespace platform::audio {
+
+namespace {
+
+// A short-lived client of a running server, for its port list and for connections; none when
+// no server runs (libjack is told never to start one).
+class JackClient {
+public:
+    explicit JackClient(const std::string& name) {
+        jack_status_t status{};
+        m_client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+    }
+    ~JackClient() {
+        if (m_client) jack_client_close(m_client);
+    }
+    JackClient(const JackClient&) = delete;
+    JackClient& operator=(const JackClient&) = delete;
+    jack_client_t* get() const { return m_client; }
+
+    std::vector<std::string> physicalPorts(unsigned long direction) const {
+        std::vector<std::string> names;
+        if (!m_client) return names;
+        const char** ports = jack_get_ports(m_client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | direction);
+        for (const char** p = ports; p && *p; ++p) names.emplace_back(*p);
+        if (ports) jack_free(ports);
+        return names;
+    }
+
+private:
+    jack_client_t* m_client = nullptr;
+};
+
+std::string uniqueName(const char* what) {
+    static std::atomic<int> counter{0};
+    return std::string("naxo-") + what + "-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+// The server's capture ports are its outputs, its playback ports its inputs.
+std::vector<std::string> jackInputs(const JackClient& client, const RtAudioSettings& s) {
+    return s.jackInputPorts.empty() ? client.physicalPorts(JackPortIsOutput) : s.jackInputPorts;
+}
+std::vector<std::string> jackOutputs(const JackClient& client, const RtAudioSettings& s) {
+    return s.jackOutputPorts.empty() ? client.physicalPorts(JackPortIsInput) : s.jackOutputPorts;
+}
+
+std::vector<std::string> numbered(const char* what, unsigned int count) {
+    std::vector<std::string> names;
+    for (unsigned int i = 1; i <= count; ++i) names.push_back(std::string(what) + " " + std::to_string(i));
+    return names;
+}
+
+struct AlsaDevice {
+    unsigned int id;
+    AudioCard card;
+};
+
+std::vector<AlsaDevice> alsaDevices(std::string* error) {
+    std::vector<AlsaDevice> devices;
+    try {
+        RtAudio alsa(RtAudio::LINUX_ALSA);
+        alsa.showWarnings(false);
+        const unsigned int count = alsa.getDeviceCount();
+        for (unsigned int id = 0; id < count; ++id) {
+            const RtAudio::DeviceInfo info = alsa.getDeviceInfo(id);
+            if (!info.probed || info.outputChannels == 0 || info.inputChannels == 0) continue;
+            devices.push_back({id, {info.name, numbered("Input", info.inputChannels), numbered("Output", info.outputChannels)}});
+        }
+    } catch (const RtAudioError& e) {
+        if (error && error->empty()) *error = e.getMessage();
+    }
+    return devices;
+}
+
+}  // namespace
+
+struct RtAudioIo::Jack {
+    std::string streamName;
+    std::string outputPort, inputPort;  // the chosen ports
+    std::unique_ptr<JackClient> connector;
+};
+
+RtAudioIo::RtAudioIo(RtAudioSettings settings) : m_settings(std::move(settings)) {}
+
+RtAudioIo::~RtAudioIo() { stop(); }
+
+std::vector<AudioCard> RtAudioIo::cards(std::string* error) {
+    if (error) error->clear();
+    std::vector<AudioCard> list;
+    const JackClient jack(uniqueName("list"));
+    if (jack.get()) list.push_back({kJackCardName, jackInputs(jack, m_settings), jackOutputs(jack, m_settings)});
+    if (m_settings.listAlsa) {
+        for (AlsaDevice& device : alsaDevices(error)) list.push_back(std::move(device.card));
+    }
+    return list;
+}
+
+int RtAudioIo::onBlock(void* output, void* input, unsigned int frames, double, unsigned int, void* self) {
+    auto* io = static_cast<RtAudioIo*>(self);
+    io->m_callback(static_cast<const float*>(input), static_cast<float*>(output), int(frames));
+    return 0;
+}
+
+std::string RtAudioIo::open(int card, int output, int input, int rate, int blockFrames, Callback callback) {
+    stop();
+    if (!callback) return "Nothing to play.";
+    auto jack = std::make_unique<Jack>();
+    int alsaIndex = card;
+    {
+        const JackClient client(uniqueName("list"));
+        if (client.get()) {
+            if (card == 0) {
+                const std::vector<std::string> outs = jackOutputs(client, m_settings);
+                const std::vector<std::string> ins = jackInputs(client, m_settings);
+                if (output < 0 || output >= int(outs.size()) || input < 0 || input >= int(ins.size()))
+                    return "The sound card or channel is not available.";
+                jack->outputPort = outs[size_t(output)];
+                jack->inputPort = ins[size_t(input)];
+            }
+            --alsaIndex;
+        }
+    }
+    const bool useJack = !jack->outputPort.empty();
+    RtAudio::StreamParameters out, in;
+    RtAudio::StreamOptions options;
+    out.nChannels = in.nChannels = 1;
+    if (useJack) {
+        jack->streamName = uniqueName("measure");
+        options.streamName = jack->streamName;
+        options.flags = RTAUDIO_JACK_DONT_CONNECT;
+    } else {
+        std::vector<AlsaDevice> devices = m_settings.listAlsa ? alsaDevices(nullptr) : std::vector<AlsaDevice>{};
+        if (alsaIndex < 0 || alsaIndex >= int(devices.size())) return "The sound card is not available.";
+        const AlsaDevice& device = devices[size_t(alsaIndex)];
+        if (output < 0 || output >= int(device.card.outputs.size()) || input < 0 ||
+            input >= int(device.card.inputs.size()))
+            return "The sound card or channel is not available.";
+        out.deviceId = in.deviceId = device.id;
+        out.firstChannel = unsigned(output);
+        in.firstChannel = unsigned(input);
+    }
+    try {
+        auto rt = std::make_unique<RtAudio>(useJack ? RtAudio::UNIX_JACK : RtAudio::LINUX_ALSA);
+        rt->showWarnings(false);
+        unsigned int frames = unsigned(blockFrames);
+        m_callback = std::move(callback);
+        rt->openStream(&out, &in, RTAUDIO_FLOAT32, unsigned(rate), &frames, &RtAudioIo::onBlock, this, &options);
+        m_rtAudio = std::move(rt);
+    } catch (const RtAudioError& e) {
+        m_callback = nullptr;
+        return e.getMessage();
+    }
+    if (useJack) m_jack = std::move(jack);
+    return {};
+}
+
+std::string RtAudioIo::start() {
+    if (!m_rtAudio) return "The sound card is not open.";
+    try {
+        m_rtAudio->startStream();
+    } catch (const RtAudioError& e) {
+        return e.getMessage();
+    }
+    if (!m_jack) return {};
+    // Ports can be joined only once their client runs.
+    m_jack->connector = std::make_unique<JackClient>(uniqueName("connect"));
+    jack_client_t* c = m_jack->connector->get();
+    const std::string ourOut = m_jack->streamName + ":outport 0";
+    const std::string ourIn = m_jack->streamName + ":inport 0";
+    if (!c || jack_connect(c, ourOut.c_str(), m_jack->outputPort.c_str()) != 0 ||
+        jack_connect(c, m_jack->inputPort.c_str(), ourIn.c_str()) != 0) {
+        const std::string error =
+            "The JACK ports " + m_jack->outputPort + " and " + m_jack->inputPort + " cannot be connected.";
+        stop();
+        return error;
+    }
+    return {};
+}
+
+void RtAudioIo::stop() {
+    if (m_rtAudio) {
+        // A card that went away (a server that ended) makes these fail: it is closed all the same.
+        try {
+            if (m_rtAudio->isStreamRunning()) m_rtAudio->stopStream();
+        } catch (const RtAudioError&) {
+        }
+        try {
+            if (m_rtAudio->isStreamOpen()) m_rtAudio->closeStream();
+        } catch (const RtAudioError&) {
+        }
+        m_rtAudio.reset();
+    }
+    m_jack.reset();
+    m_callback = nullptr;
+}
+
+}  // namespace platform::audio

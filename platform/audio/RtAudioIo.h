@@ -1,0 +1,46 @@
+#pragma once
+#include "platform/audio/AudioIo.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class RtAudio;
+
+namespace platform::audio {
+
+// Which ports the JACK card's channels reach. Empty lists mean the server's physical ports
+// (its system capture and playback ports); a test routes the channels through its own client.
+struct RtAudioSettings {
+    std::vector<std::string> jackOutputPorts;  // channel i of the card plays into port i
+    std::vector<std::string> jackInputPorts;   // channel i of the card records port i
+    bool listAlsa = true;                      // also offer the ALSA cards
+};
+
+// The computer's sound cards through RtAudio. A running JACK server is one card, "JACK", whose
+// channels are its ports: the stream is opened without automatic connections and joined to the
+// chosen ports only. ALSA cards follow, each by device, a channel by its first channel. Without
+// a server or a card the list is empty.
+class RtAudioIo final : public AudioIo {
+public:
+    static constexpr const char* kJackCardName = "JACK";
+
+    explicit RtAudioIo(RtAudioSettings settings = {});
+    ~RtAudioIo() override;
+
+    std::vector<AudioCard> cards(std::string* error = nullptr) override;
+    std::string open(int card, int output, int input, int rate, int blockFrames, Callback callback) override;
+    std::string start() override;
+    void stop() override;
+
+private:
+    struct Jack;
+    static int onBlock(void* output, void* input, unsigned int frames, double time, unsigned int status, void* self);
+
+    RtAudioSettings m_settings;
+    std::unique_ptr<RtAudio> m_rtAudio;
+    std::unique_ptr<Jack> m_jack;  // the connections of an open JACK stream
+    Callback m_callback;
+};
+
+}  // namespace platform::audio
