@@ -16,6 +16,7 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
@@ -46,38 +47,6 @@ QString textColour(uint32_t bgr) {
 }
 
 int16_t& currentGroup() { return MG::state().CurrentGroup; }
-
-// A key filter for a text field of the window: each key press goes to `filter` first, which
-// returns the key to type (0 drops it); Enter then calls `enter`.
-class KeyFilter : public QObject {
-public:
-    KeyFilter(QLineEdit* box, std::function<int16_t(int16_t)> filter, std::function<void()> enter)
-        : QObject(box), m_box(box), m_filter(std::move(filter)), m_enter(std::move(enter)) {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_box || event->type() != QEvent::KeyPress) return false;
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int16_t ascii = platform::Locale::keyAsciiOf(*key);
-        if (ascii < 0) return false;  // arrows, Delete: the field's own
-        const int16_t typed = m_filter(ascii);
-        if (typed == 13) {
-            m_enter();
-            return true;
-        }
-        if (typed == 0) return true;
-        if (typed == ascii && ascii < 32) return false;  // Backspace and the edit keys
-        m_box->insert(QString(QChar(typed)));
-        return true;
-    }
-
-private:
-    QLineEdit* m_box;
-    std::function<int16_t(int16_t)> m_filter;
-    std::function<void()> m_enter;
-};
 
 }  // namespace
 
@@ -250,7 +219,7 @@ void FrmEditZelvoGroup::wireFader(int index) {
         Slider1_Scroll(index);
     });
     QLineEdit* box = TextInGain[size_t(index)];
-    new KeyFilter(
+    new platform::KeyFilter(
         box,
         [](int16_t key) {
             bool warn = false;
@@ -290,11 +259,11 @@ void FrmEditZelvoGroup::createDelay() {
         // The arrows report only the user's steps; code sets them with SetValueClamped().
         connect(coarse, &platform::UCUpDown::UpDownClick, this, [this, t] { UpDownDly_Change(t); });
         connect(fine, &platform::UCUpDown::UpDownClick, this, [this, t] { UpDownDly_Change(t); });
-        new KeyFilter(
+        new platform::KeyFilter(
             TextDly[size_t(t)],
             [](int16_t key) {
                 if (globals().SuppressControlEvents == -1) return key;
-                return GroupEntries::delayKey(key, platform::Locale::decimalSeparator());
+                return platform::delayEntryKey(key, platform::Locale::decimalSeparator());
             },
             [this, t] { TextDly_Enter(t); });
     }

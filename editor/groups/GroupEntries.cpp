@@ -23,12 +23,6 @@ int16_t gainKey(int16_t key, QChar separator, bool& warn) {
     return '?';
 }
 
-int16_t delayKey(int16_t key, QChar separator) {
-    if (digit(key) || key == 8 || key == ' ' || key == 13) return key;
-    if (key == ',' || key == '.') return int16_t(separator.unicode());
-    return ' ';
-}
-
 std::optional<ModEditSat::DelaySteps> GroupDelayEntry(const QString& text, int16_t tab, int16_t unit) {
     if (tab != 0 && tab != 1) return std::nullopt;
     const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);

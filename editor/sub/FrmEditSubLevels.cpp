@@ -14,8 +14,10 @@
 #include "editor/sub/ModEditSub.h"
 #include "editor/sub/ModEditSubView.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/KeyFilter.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/Locale.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
@@ -79,7 +81,13 @@ void FrmEditSub::createLevelControls() {
         connect(unit, &platform::ClickableLabel::clicked, this, [this, i] { LabelUnitDelay_Click(int16_t(i)); });
         TextDly[size_t(i)] = makeEntry(frame, indexed("TextDly", i), 60, 330, 900, 270);
         TextDly[size_t(i)]->setText(QStringLiteral("0"));
-        new NumericEntryFilter(TextDly[size_t(i)], 1, [this, i] { TextDly_Enter(int16_t(i)); });
+        new platform::KeyFilter(
+            TextDly[size_t(i)],
+            [](int16_t key) {
+                if (globals().SuppressControlEvents == -1) return key;
+                return platform::delayEntryKey(key, platform::Locale::decimalSeparator());
+            },
+            [this, i] { TextDly_Enter(int16_t(i)); });
         UpDownDlyA[size_t(i)] = makeUpDown(frame, indexed("UpDownDlyA", i), 690, 930, 270, 330, MES::delayWholeLimit(int16_t(i)));
         UpDownDlyF[size_t(i)] = makeUpDown(frame, indexed("UpDownDlyF", i), 1650, 930, 270, 330, ModEditSat::kDelayFineMax);
         makeCaption(frame, indexed("LabelDlyAdj", i), QStringLiteral("Adj"), 60, 975, 600, 240);

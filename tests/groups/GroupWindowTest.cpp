@@ -10,6 +10,7 @@
 #include "editor/editwindow/EditState.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/GroupEntries.h"
+#include "platform/ui/KeyFilter.h"
 #include "editor/groups/GroupPictures.h"
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
@@ -412,8 +413,8 @@ TEST(GroupDelayEntries, TypedDelaysInMillisecondsAndMetres) {
         EXPECT_EQ(steps->fine, c.fine);
     }
     for (const char* bad : {"", "  ", "abc", "1a"}) EXPECT_FALSE(GroupEntries::GroupDelayEntry(QString::fromLatin1(bad), 0, 0)) << bad;
-    EXPECT_EQ(GroupEntries::delayKey('x', QChar('.')), ' ');
-    EXPECT_EQ(GroupEntries::delayKey(',', QChar('.')), '.');
+    EXPECT_EQ(platform::delayEntryKey('x', QChar('.')), ' ');
+    EXPECT_EQ(platform::delayEntryKey(',', QChar('.')), '.');
 }
 
 TEST_F(GroupWindow, TypedDelaysReachTheirMembersAndTheUnitChangesOnlyTheText) {

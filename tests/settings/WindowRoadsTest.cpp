@@ -6,6 +6,8 @@
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
 #include "editor/settings/SettingsWindows.h"
+#include "editor/sub/FrmEditSub.h"
+#include "editor/sub/ModEditSubView.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 
@@ -63,6 +65,25 @@ TEST_F(SettingsUnits, TheWindowsOwnTimerMarksAChangedPage) {
     EXPECT_TRUE(SettingsWindows::ShowSettings(1));
     EXPECT_TRUE(marked);
     EXPECT_TRUE(journal(1).empty());
+}
+
+// The reset reaches an open SUB window through its own port: the group delay it showed goes away,
+// and the unit and the window agree afterwards.
+TEST_F(SettingsUnits, GroupResetClearsTheOpenSubWindowsGroupDelay) {
+    addUnit(2, 1);
+    const uint8_t offsets[] = {0, 1, 5};  // 1 ms + 5/48
+    unit(2).write(230, offsets);
+    std::copy(std::begin(offsets), std::end(offsets), DeviceImages::state().SubInfoBlocks[2].begin() + 230);
+    ASSERT_NE(openWindow(2), nullptr);
+    FrmEditSub* sub = ModEditSub::View::windowOf(2);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_TRUE(sub->LabelDelayGroup->text().startsWith('+')) << sub->LabelDelayGroup->text().toStdString();
+    FrmSettings& w = openSettings(2);
+    w.LblSetup_Click(10);
+    boxes.answerNext(Answer::Yes);
+    w.LabelReset_Click(0);
+    EXPECT_EQ(memory(2, 230, 3), std::vector<uint8_t>(3, 0));
+    EXPECT_TRUE(sub->LabelDelayGroup->text().isEmpty()) << sub->LabelDelayGroup->text().toStdString();
 }
 
 // Counts the graph redraws a group reset asks of the edit window.

@@ -186,12 +186,17 @@ TEST_F(LevelControls, TypedDelaysReachTheUnitAndItsLinkedSubs) {
         {0, 0, "250", 0, 200, 47, "200.979"},
         {1, 0, "50", 0, 40, 47, "40.979"},
         {1, 1, "20", 0, 40, 47, "13.932"},
+        // A key the field does not take becomes a blank, and the number ends there.
+        {0, 0, "12x5", 0, 12, 0, "12"},
+        {0, 0, "7-5", 0, 7, 0, "7"},
+        {0, 0, "3,5", 0, 3, 24, "3.5"},
     };
     for (const DelayCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typed << " page " << c.page << " unit " << c.unit);
         window->SetPageTab(A, c.page);
         window->DelayItemSelected(c.unit);
         clearAll();
+        const size_t messagesBefore = boxes.shown().size();
         testsupport::typeInto(window->TextDly[size_t(c.page)], QString::fromLatin1(c.typed));
         expectReached(2, {uint8_t(c.page), 0, c.b, c.c, c.d});
         const int first = c.page == 0 ? SubParam::InputDelay : SubParam::OutputDelay;
@@ -203,6 +208,7 @@ TEST_F(LevelControls, TypedDelaysReachTheUnitAndItsLinkedSubs) {
         EXPECT_EQ(window->TextDly[size_t(c.page)]->text(), c.shown);
         EXPECT_EQ(window->UpDownDlyA[size_t(c.page)]->UpDownVal, c.c);
         EXPECT_EQ(window->UpDownDlyF[size_t(c.page)]->UpDownVal, c.d);
+        EXPECT_EQ(boxes.shown().size(), messagesBefore);
     }
 }
 
