@@ -14,7 +14,7 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
-#include "zaz/app/frmImages.h"
+#include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -83,7 +83,7 @@ FrmWizZunfeld::FrmWizZunfeld(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("ZAZ"));
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
     platform::setBackColor(this, 0x000000);
-    m_images = std::make_unique<frmImages>();
+    m_images = &pictureStore();
     buildWindow();
     m_timerMouseDisplay = platform::tickSource().makeTimer([this] { TimerMouseDisplay_Timer(); });
     m_timerCheckScroll = platform::tickSource().makeTimer([this] { TimerCheckScroll_Timer(); });

@@ -203,7 +203,7 @@ private:
     void buildMenus();
 
     LanguageCaptions m_captions;
-    std::unique_ptr<frmImages> m_images;
+    const frmImages* m_images = nullptr;  // the program's picture store
     std::unique_ptr<ZazAudio> m_audio;
     std::unique_ptr<platform::dsp::ResponseCalculator> m_dspCalculator;
     std::unique_ptr<platform::RepeatTimer> m_timerMouseDisplay;

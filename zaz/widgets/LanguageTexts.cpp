@@ -11,13 +11,14 @@ namespace zaz {
 namespace {
 
 std::optional<std::string> englishText(std::string_view key) {
-    static constexpr std::array<std::pair<std::string_view, std::string_view>, 12> kTexts{{
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kTexts{{
         {"StrUcMenu_0", "IR TIME"},
         {"StrMAGNITUDE", "MAGNITUDE"},
         {"StrPHASE", "PHASE"},
         {"StrUcMenu_3", "UNWRAPPED PHASE"},
         {"StrUcMenu_4", "GROUP DELAY"},
         {"StrWrongValue", "Wrong value"},
+        {"StrPLOT", "PLOT"},
         {"StrRemoveuc", "REMOVE"},
         {"StrOFF", "OFF"},
         {"StrSTART", "START"},
@@ -31,6 +32,7 @@ std::optional<std::string> englishText(std::string_view key) {
 }
 
 LangLookup g_lookup;
+int16_t g_languageFlag = 0;
 std::string g_addButtonText = "ADD";
 
 }  // namespace
@@ -113,14 +115,20 @@ void installLanguageTable(LanguageTable table, int16_t languageFlag) {
     installLangLookup([table = std::move(table), languageFlag](std::string_view key) {
         return table.text(key, languageFlag);
     });
+    g_languageFlag = languageFlag;
 }
+
+int16_t installedLanguageFlag() { return g_languageFlag; }
 
 std::string GetLangString(std::string_view key) {
     const std::optional<std::string> text = g_lookup ? g_lookup(key) : englishText(key);
     return text.value_or(std::string());
 }
 
-void installLangLookup(LangLookup replacement) { g_lookup = std::move(replacement); }
+void installLangLookup(LangLookup replacement) {
+    g_lookup = std::move(replacement);
+    g_languageFlag = 0;
+}
 
 const std::string& AddButtonText() { return g_addButtonText; }
 void setAddButtonText(std::string text) { g_addButtonText = std::move(text); }

@@ -38,6 +38,9 @@ LanguageTable parseLanguageFile(std::string_view text);
 LanguageTable LoadLanguageFile(const std::string& path);
 // Makes GetLangString answer from `table` in `languageFlag` (1 Chinese, any other English).
 void installLanguageTable(LanguageTable table, int16_t languageFlag);
+// The language the installed table answers in (1 Chinese), for the fixed texts that have no key;
+// 0 for the built-in lookup or one installed by installLangLookup.
+int16_t installedLanguageFlag();
 
 // The caption of every edit grid's ADD button, which has no language key: the window sets it
 // with the language at start; "ADD" until then.

@@ -1,0 +1,122 @@
+#include "zaz/widgets/frmImages.h"
+
+#include <QPainter>
+#include <QtCore/qglobal.h>
+
+#include <algorithm>
+
+// The pictures live in this library's resource, which a static library registers by hand.
+static void registerPictures() { Q_INIT_RESOURCE(images); }
+
+namespace zaz {
+
+namespace {
+
+enum class Look { Normal, Lit, Disabled };
+
+// A tool's face: its ground, a frame, and a mark drawn in the look's colour.
+template <typename Mark>
+QPixmap toolPicture(Look look, Mark&& mark, int width = 22, int height = 22) {
+    QPixmap picture(width, height);
+    const QColor ground = look == Look::Lit ? QColor(80, 80, 80) : look == Look::Disabled ? QColor(56, 56, 56)
+                                                                                          : QColor(64, 64, 64);
+    const QColor ink = look == Look::Lit ? QColor(250, 160, 28) : look == Look::Disabled ? QColor(96, 96, 96)
+                                                                                         : QColor(192, 192, 192);
+    picture.fill(ground);
+    QPainter painter(&picture);
+    painter.setPen(QColor(128, 128, 128));
+    painter.drawRect(0, 0, width - 1, height - 1);
+    painter.setPen(QPen(ink, 1.5));
+    painter.setRenderHint(QPainter::Antialiasing);
+    mark(painter, ink);
+    return picture;
+}
+
+auto caption(const char* text, int pixelSize = 8) {
+    return [text, pixelSize](QPainter& painter, const QColor& ink) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(pixelSize);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(ink);
+        painter.drawText(QRect(0, 0, 22, 22), Qt::AlignCenter, QString::fromLatin1(text));
+    };
+}
+
+// A double-headed arrow across the face, upright for the Y axis.
+auto arrow(bool upright) {
+    return [upright](QPainter& painter, const QColor&) {
+        const auto at = [upright](double along, double across) {
+            return upright ? QPointF(11 + across, along) : QPointF(along, 11 + across);
+        };
+        painter.drawLine(at(4, 0), at(18, 0));
+        for (double end : {4.0, 18.0}) {
+            const double back = end < 11 ? end + 4 : end - 4;
+            painter.drawLine(at(end, 0), at(back, -4));
+            painter.drawLine(at(end, 0), at(back, 4));
+        }
+    };
+}
+
+// The zoom box: two edges and the span between them.
+void boxMark(QPainter& painter, const QColor&) {
+    painter.drawLine(QPointF(5, 6), QPointF(17, 6));
+    painter.drawLine(QPointF(5, 16), QPointF(17, 16));
+    painter.drawLine(QPointF(11, 8), QPointF(11, 14));
+}
+
+template <typename Mark>
+std::vector<QPixmap> threeLooks(Mark mark) {
+    return {toolPicture(Look::Normal, mark), toolPicture(Look::Lit, mark), toolPicture(Look::Disabled, mark)};
+}
+
+std::vector<QPixmap> limitBoxGrounds() {
+    const auto ground = [](QColor colour) {
+        QPixmap picture(51, 22);
+        picture.fill(QColor(64, 64, 64));
+        QPainter painter(&picture);
+        painter.fillRect(QRect(4, 4, 43, 14), colour);
+        return picture;
+    };
+    const QPixmap normal = ground(QColor(46, 69, 101)), disabled = ground(QColor(56, 56, 56));
+    return {normal, normal, normal, disabled, disabled};
+}
+
+}  // namespace
+
+frmImages::frmImages() {
+    registerPictures();
+    m_icon = QPixmap(QStringLiteral(":/zaz/icon.xpm"));
+    for (int i = 0; i < kProcessingFrames; ++i)
+        m_processing[size_t(i)] = QPixmap(QStringLiteral(":/zaz/processing%1.xpm").arg(i));
+    const auto set = [this](Tool tool, std::vector<QPixmap> pictures) { m_tools[size_t(tool)] = std::move(pictures); };
+    set(Tool::ImageLog, threeLooks(caption("LOG")));
+    set(Tool::ImageLin, threeLooks(caption("LIN")));
+    set(Tool::ImageToOriginal, threeLooks(caption("1:1")));
+    set(Tool::ImageZoom, threeLooks(boxMark));
+    set(Tool::ImageShift, {toolPicture(Look::Normal, arrow(true)), toolPicture(Look::Lit, arrow(true)),
+                           toolPicture(Look::Normal, arrow(false)), toolPicture(Look::Lit, arrow(false)),
+                           toolPicture(Look::Disabled, arrow(true))});
+    set(Tool::ImageZoomMeno, threeLooks(caption("-", 14)));
+    set(Tool::ImageZoomPiu, threeLooks(caption("+", 14)));
+    set(Tool::ImageAdapt, threeLooks(caption("ALL")));
+    set(Tool::ImageUndo, threeLooks(caption("<", 12)));
+    set(Tool::ImageRedo, threeLooks(caption(">", 12)));
+    set(Tool::ImageText, limitBoxGrounds());
+}
+
+const QPixmap& frmImages::ImageProcessing(int index) const {
+    return m_processing[size_t(std::clamp(index, 0, kProcessingFrames - 1))];
+}
+
+const QPixmap& frmImages::Picture(Tool tool, int index) const {
+    const std::vector<QPixmap>& pictures = m_tools[size_t(tool)];
+    return pictures[index >= 0 && size_t(index) < pictures.size() ? size_t(index) : 0];
+}
+
+const frmImages& pictureStore() {
+    static const frmImages store;
+    return store;
+}
+
+}  // namespace zaz

@@ -1,0 +1,36 @@
+#pragma once
+#include <QPixmap>
+
+#include <array>
+#include <vector>
+
+// The room-EQ program's picture store: the pictures other windows and controls copy, by the
+// names and indexes they ask for. Never shown.
+namespace zaz {
+
+class frmImages {
+public:
+    frmImages();
+    const QPixmap& Icon() const { return m_icon; }
+    // Frame 0 idle, 1 to 8 the turning processing mark.
+    const QPixmap& ImageProcessing(int index) const;
+    static constexpr int kProcessingFrames = 9;
+
+    // The plots' tool pictures, 22 x 22 pixels (ImageText 51 x 22): element 0 normal, 1 lit or
+    // pressed, 2 disabled; ImageShift 0 and 1 along Y, 2 and 3 along X, 4 disabled; ImageText
+    // 3 and 4 the disabled minimum and maximum box.
+    enum class Tool { ImageLog, ImageLin, ImageToOriginal, ImageZoom, ImageShift, ImageZoomMeno, ImageZoomPiu,
+                      ImageAdapt, ImageUndo, ImageRedo, ImageText };
+    // An element outside the array gives its element 0.
+    const QPixmap& Picture(Tool tool, int index) const;
+
+private:
+    QPixmap m_icon;
+    std::array<QPixmap, kProcessingFrames> m_processing;
+    std::array<std::vector<QPixmap>, 11> m_tools;
+};
+
+// The program's one store, made at its first use (the application must exist by then).
+const frmImages& pictureStore();
+
+}  // namespace zaz
