@@ -78,6 +78,7 @@ PlotCalcolateModel::PlotCalcolateModel() {
     eachPlace([&](Place& line) { line.top = 1; },
               UCLabelSmooth, UCLabelSmoothPhase, UCLabelCorrMagn, UCLabelCorrPhase);
     setUpCommon();
+    SetPlotToolbar();
     ArrangePlot();
 }
 
@@ -207,10 +208,8 @@ void PlotCalcolateModel::arrangeSideScale(SideScale& scale) const {
 }
 
 void PlotCalcolateModel::ApplyPlotType() {
-    const int16_t flag = m_plotType >= 0 && m_plotType < 6 ? LinLogFlags[size_t(m_plotType)] : 0;
-    logButtonLit = flag == 0;
-    linButtonLit = flag != 0;
-    if (g_hooks.SetPlotToolbar) g_hooks.SetPlotToolbar(*this);
+    setLinLogPictures();
+    SetPlotToolbar();
     LoadTraceSelector();
     RedrawPlot();
 }

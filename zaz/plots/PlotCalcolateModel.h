@@ -1,11 +1,14 @@
 #pragma once
 #include "zaz/plots/CurvePointMapper.h"
 #include "zaz/plots/PlotScales.h"
+#include "zaz/plots/PlotTools.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Everything a calculate plot shows, computed as numbers: its properties and state, trace tables,
@@ -45,6 +48,9 @@ TraceSelectorList& traceSelectorList();
 struct CalcPlotShared {
     std::array<int16_t, 2> CorrCurveView{};  // -1 while the magnitude (0) / phase (1) correction curve shows
     double IrCutStart = 0, IrCutStop = 0;    // the IR window as last applied, s
+    // The correction's frequency limits as typed, Hz: magnitude minimum and maximum, then phase.
+    std::array<double, 4> TextFreqMinMax{};
+    int16_t SuppressControlEvents = 0;  // -1 while the program itself fills controls
 };
 CalcPlotShared& calcPlotShared();
 
@@ -103,15 +109,34 @@ struct PeqTableState {
 
 class PlotCalcolateModel;
 
+// The last mouse state a drag left for the drag timer: kind 2 is a plot drag, the others are
+// cursor drags, which also say which cursor.
+struct PendingDrag {
+    int16_t cursor = 0, button = 0, shift = 0;
+    float x = 0, y = 0;
+    int16_t kind = 0;
+};
+constexpr int16_t kPlotDragKind = 2;
+
 // What other parts of the program plug into a calculate plot. Unset members take the built-in
 // behaviour: cursors hidden (the side scales still kept as the shown type needs), empty PEQ
-// tables, no toolbar or selector to set, no position file, the plot-type names of the language.
+// tables, no selector to set, no position file, the plot-type names of the language. The range
+// sources of auto range and back to original leave the range as it is while unset; the
+// correction-range cursors and cursor drags then do nothing.
 struct CalcPlotHooks {
     std::function<void(PlotCalcolateModel&, bool show)> ShowCursor, ShowCursorPost;
     std::function<void(PlotCalcolateModel&, bool show, int16_t smoothKind)> ShowCursorSmooth;
     std::function<void(PlotCalcolateModel&, int i)> RefreshCursorZazCorrCur, RefreshCursorZazCorrCurPhase;
     std::function<PeqTableState(int mode)> peqTable;  // 0 the target PEQs, 1 the post-EQ PEQs
-    std::function<void(PlotCalcolateModel&)> SetPlotToolbar;
+    std::function<double()> IrTimeFirst, IrTimeLast;  // s, the current response's first and last sample
+    // (largest, smallest) of the magnitude curves' extremes, dB.
+    std::function<std::pair<double, double>()> GetPeqGainRange;
+    // Set the shown range of all three rows of their table from the curves.
+    std::function<void()> CheckMinMaxPlotUnWrap, CheckMinMaxPlotGroupDly;
+    // Places the correction-range cursors of kind 0 (magnitude) or 1 (phase) at fMin and fMax, Hz.
+    std::function<void(PlotCalcolateModel&, int16_t kind, double fMin, double fMax)> SetCursorCorr;
+    std::function<void(PlotCalcolateModel&)> ShowCursorZazCorrCur, ShowCursorZazCorrCurPhase;
+    std::function<void(PlotCalcolateModel&, const PendingDrag&)> ProcessCursorDrag;
     std::function<void(PlotCalcolateModel&)> InizializeTraceSelector;
     // Reads the plot's position file into SavedPositions; false when there is none.
     std::function<bool(PlotCalcolateModel&)> LoaPlotPosTraces;
@@ -120,6 +145,13 @@ struct CalcPlotHooks {
 CalcPlotHooks& calcPlotHooks();
 // Hooks, the selector list, the shared flags, the range tables and the result store as at start.
 void resetCalcPlots();
+
+// A picture tool of the tool row: the element of its picture array shown, and its tool tip.
+struct ToolButton {
+    bool enabled = true;
+    int16_t picture = 0;
+    std::string tip;
+};
 
 class PlotCalcolateModel {
 public:
@@ -166,6 +198,66 @@ public:
                            uint32_t colour);
     void UpdateSideScales();
 
+    // ---- Ranges: histories, undo and redo, lin/log. Each works on the shown type's axis.
+    void ReInitUndo();
+    void PushUndoTime() { pushUndo(RangeAxis::Time); }
+    void PushUndoMagn() { pushUndo(RangeAxis::Magnitude); }
+    void PushUndoPhaseUnWr() { pushUndo(RangeAxis::PhaseUnwrapped); }
+    void PushUndoGroupDly() { pushUndo(RangeAxis::GroupDelay); }
+    void UndoTime() { stepHistory(RangeAxis::Time, false); }
+    void UndoMagn() { stepHistory(RangeAxis::Magnitude, false); }
+    void UndoPhaseUnWr() { stepHistory(RangeAxis::PhaseUnwrapped, false); }
+    void UndoGroupDly() { stepHistory(RangeAxis::GroupDelay, false); }
+    void RedoTime() { stepHistory(RangeAxis::Time, true); }
+    void RedoMagn() { stepHistory(RangeAxis::Magnitude, true); }
+    void RedoPhaseUnWr() { stepHistory(RangeAxis::PhaseUnwrapped, true); }
+    void RedoGroupDly() { stepHistory(RangeAxis::GroupDelay, true); }
+    void ImageUndoRedo_MouseDown(int16_t index);
+    void ImageUndoRedo_MouseUp();
+    void ImageLinLog_Click(int16_t index);
+    RangeHistory& historyOf(RangeAxis axis);
+
+    // ---- Tool row.
+    void SetPlotToolbar();
+    void ImageZoom_Click();
+    void ImageShift_Click();
+
+    // ---- Limit boxes, auto range, back to original.
+    void RefreshRangeTexts();
+    // The key filter of both boxes; the key passes (perhaps replaced), applies the box, or is
+    // refused, which the window answers with the warning.
+    LimitKey Text1_KeyPress(int16_t index, int16_t& key) const;
+    // Enter in box `index` with the values of both boxes (nothing for a text that is no number).
+    // False when the warning is due: nothing was stored. The window then shows it and calls
+    // RefreshRangeTexts.
+    bool Text1_Apply(int16_t index, std::optional<double> typed, std::optional<double> other);
+    void Text1_LostFocus(int16_t /*index*/) { RefreshRangeTexts(); }
+    void ImageAdapt_MouseDown();
+    void ImageAdapt_MouseUp();
+    void ImageToOriginal_Click();
+
+    // ---- Mouse on Pic: read-out, zoom box, shift, and the zoom steps.
+    struct PointValue {
+        double x, y;  // ms or Hz; the unit of the type's Y axis
+    };
+    // The values under pixel (x, y) of Pic; nothing while the shown range gives none.
+    std::optional<PointValue> valueAtPixel(double x, double y) const;
+    std::optional<std::string> readOutText(double x, double y) const;
+    void Pic_MouseDown(int16_t button, int16_t shift, float x, float y);
+    // True when the move was left for the drag timer, which is to run.
+    bool Pic_MouseMove(int16_t button, int16_t shift, float x, float y);
+    void Pic_MouseUp(int16_t button, int16_t shift, float x, float y);
+    // One step of a plot drag with the stored mouse state; the drag timer calls it.
+    void ProcessPlotDrag(int16_t button, int16_t shift, float x, float y);
+    void hideLabelShowAxis();
+    void ApplyZoomBoxTime(double p0, double p1);
+    void ApplyZoomBoxMagnitude(double p0, double p1) { applyZoomBoxValues(RangeAxis::Magnitude, p0, p1); }
+    void ApplyZoomBoxPhase(double p0, double p1) { applyZoomBoxValues(RangeAxis::PhaseUnwrapped, p0, p1); }
+    void ApplyZoomBoxGroupDelay(double p0, double p1) { applyZoomBoxValues(RangeAxis::GroupDelay, p0, p1); }
+    void ImageZoomX_MouseDown(int16_t index);
+    void ImageZoomX_MouseUp(int16_t index);
+    void ZoomStep(int16_t zoomIn);
+
     // The built-in cursor procedures, which the hooks fall back to.
     void hideTargetCursors(bool post);
     void defaultShowCursor(bool post);
@@ -173,6 +265,16 @@ public:
 
     // ---- State members.
     std::array<int16_t, 6> LinLogFlags{};  // by plot type: 0 logarithmic, 1 linear
+    RangeHistory RangeHistoryTime, RangeHistoryMagn, RangeHistoryPhaseUnWr, RangeHistoryGroupDly;
+    PendingDrag Pending;
+    float ZoomStartX = 0, ZoomStartY = 0;  // pixels of the press that began the zoom box
+    double ZoomBoxA = 0, ZoomBoxB = 0;     // the values of box lines 0 and 1
+    double ZoomTimeScale = 0;              // pixels per ms, taken at the press
+    double ZoomYScale = 0, ZoomYOrigin = 0;  // pixels per Y unit and the row of 0, taken at the press
+    double ShiftReference = 0;             // pixel of the press, then of the last shift step
+    double LastShiftStep = 0;              // in the axis unit
+    float ReadOutY = 0;                    // the last Y value shown
+    std::array<PlotLine, 2> LineAreaSelectLine{};  // the zoom box's edges, pixels of Pic
     std::array<int16_t, 5> SmoothKindByType{255, 0, 1, 1, 1};
     bool Dragging = false, ZoomMode = false, ShiftMode = false;
     double TimeShift = 0, MagnitudeShift = 0, PhaseShift = 0, GroupDelayShift = 0;
@@ -200,8 +302,16 @@ public:
     std::array<Caption, kLabelYCount> LabelY;
     Caption LabelPlotTypeFix;
     Place LabelPlotType{470, 4, 172, 21, true}, ImagePlotType{468, 2, 174, 22, true};
-    Place LabelShowAxis{1004, 4, 0, 0, false};
+    Place LabelShowAxis{1004, 4, 0, 0, false};  // right-aligned on Pic by the widget, which knows its width
+    std::string LabelShowAxisText;
     bool logButtonLit = true, linButtonLit = false;  // the pictures of the lin/log buttons
+    // The tool row: pictures index ImageLog and ImageLin, ImageZoomMeno and ImageZoomPiu,
+    // ImageUndo and ImageRedo, ImageText for the limit boxes' backgrounds.
+    std::array<ToolButton, 2> ImageLinLogTool, ImageZoomXTool, ImageUndoRedoTool, Image1Tool;
+    ToolButton ImageToOriginalTool, ImageZoomTool, ImageShiftTool, ImageAdaptTool;
+    std::array<std::string, 2> Text1Text, Text1Tip;
+    bool Text1Visible = true;
+    uint64_t rangeTextsCount = 0;  // grows with every RefreshRangeTexts, so the boxes are rewritten
     Place UCSelTrace1{0, 2, 145, 211, true};         // in Pic, as are the controls below
     SideScale FrameScaleInternal, FrameScaleZAZ;
     std::array<Place, 2> UCLabelSmooth, UCLabelSmoothPhase, UCLabelCorrMagn, UCLabelCorrPhase, UCLabelDragWindow;
@@ -222,6 +332,22 @@ public:
 
 private:
     void setUpCommon();
+    PlotRangeRecord& rangeRow(RangeAxis axis) const;
+    double& axisShift(RangeAxis axis);
+    double axisShift(RangeAxis axis) const { return const_cast<PlotCalcolateModel*>(this)->axisShift(axis); }
+    RangeEntry currentEntry(RangeAxis axis) const;
+    void pushUndo(RangeAxis axis);
+    void stepHistory(RangeAxis axis, bool forward);
+    void resetAxisAfterRangeTool(RangeAxis axis);
+    void setLinLogPictures();
+    void setModePictures();
+    void showReadOut(double x, double y);
+    void showAxisLabel(std::string text);
+    void beginZoomBox(float x, float y);
+    void zoomBoxStep(float x, float y);
+    double zoomBoxValue(double position) const;
+    void applyZoomBoxValues(RangeAxis axis, double p0, double p1);
+    void shiftStep(float x, float y);
     std::string plotTypeName(int16_t type) const;
     void redrawCurves();
     void BuildTraceTables();

@@ -13,6 +13,12 @@ double SafeLog10(double x) {
     return std::log(x) * 0.434294481903252;
 }
 
+double SafeLog2(double x) {
+    if (x == 0.0) return -33.0;
+    if (!(x > 0.0)) return std::log(1e-10) * 1.44269504088896;
+    return std::log(x) * 1.44269504088896;
+}
+
 bool SetFrequencyAxisRange(FrequencyAxisScale& scale, double fmin, double fmax) {
     if (!std::isfinite(fmin) || !std::isfinite(fmax)) return false;
     const double logSpan = SafeLog10(fmax) - SafeLog10(fmin);

@@ -11,6 +11,8 @@ constexpr int kPlotCount = 3;  // the calculate page's plots, indexes 0..2
 
 // base-10 logarithm; 0 and below give -10 (log10 of 1e-10).
 double SafeLog10(double x);
+// base-2 logarithm; 0 gives -33 and below 0 log2(1e-10), about -33.219.
+double SafeLog2(double x);
 
 // A plot's frequency extent, as SetFrequencyAxisRange last stored it: log10 values for a
 // logarithmic axis, Hz for a linear one.

@@ -1,11 +1,18 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TickSource.h"
 #include "platform/ui/Units.h"
+#include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
+#include "zaz/widgets/frmImages.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -56,11 +63,30 @@ QLabel* axisLabel(QWidget* parent, Qt::Alignment alignment) {
     return label;
 }
 
-QLabel* toolImage(QWidget* parent, int left, int top, int width, int height, const char* tip) {
-    auto* image = new QLabel(parent);
+template <typename Label = platform::ClickableImage>
+Label* toolImage(QWidget* parent, int left, int top, int width, int height, const char* tip = nullptr) {
+    auto* image = new Label(parent);
     image->setGeometry(left, top, width, height);
     if (tip) image->setToolTip(QString::fromLatin1(tip));
     return image;
+}
+
+void apply(platform::ClickableImage* image, const ToolButton& button, frmImages::Tool pictures) {
+    const QPixmap& picture = pictureStore().Picture(pictures, button.picture);
+    if (image->picture().cacheKey() != picture.cacheKey()) image->setPicture(picture);
+    if (image->isEnabled() != button.enabled) image->setEnabled(button.enabled);
+    const QString tip = QString::fromStdString(button.tip);
+    if (image->toolTip() != tip) image->setToolTip(tip);
+}
+
+// The window system's button and key masks: left 1, right 2, middle 4; Shift 1, Ctrl 2, Alt 4.
+int16_t buttonMask(Qt::MouseButtons buttons) {
+    return int16_t((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+                   (buttons & Qt::MiddleButton ? 4 : 0));
+}
+int16_t shiftMask(Qt::KeyboardModifiers keys) {
+    return int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0) |
+                   (keys & Qt::AltModifier ? 4 : 0));
 }
 
 QWidget* plainChild(QWidget* parent, const char* name) {
@@ -70,7 +96,11 @@ QWidget* plainChild(QWidget* parent, const char* name) {
     return child;
 }
 
+CalcPlotSettings g_settings;
+
 }  // namespace
+
+CalcPlotSettings& calcPlotSettings() { return g_settings; }
 
 void renderPlotPicture(const PlotPicture& picture, QImage& image) {
     image.fill(platform::bgrColor(picture.backColour));
@@ -110,6 +140,16 @@ void PlotPictureArea::paintEvent(QPaintEvent*) {
     painter.drawImage(0, 0, m_image);
 }
 
+void PlotPictureArea::mousePressEvent(QMouseEvent* event) {
+    if (onMouse) onMouse(*event);
+}
+void PlotPictureArea::mouseMoveEvent(QMouseEvent* event) {
+    if (onMouse) onMouse(*event);
+}
+void PlotPictureArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (onMouse) onMouse(*event);
+}
+
 SideScaleFrame::SideScaleFrame(const SideScale& scale, const float& pixelsPerTwipY, QWidget* parent)
     : QWidget(parent), m_scale(scale), m_pixelsPerTwipY(pixelsPerTwipY) {}
 
@@ -142,6 +182,9 @@ UCPlotCalcolate::UCPlotCalcolate(QWidget* parent) : QWidget(parent) {
 
     Pic = new PlotPictureArea(m_image, this);
     Pic->setObjectName(QStringLiteral("Pic"));
+    Pic->setMouseTracking(true);  // the read-out follows the pointer with no button held
+    Pic->onMouse = [this](QMouseEvent& event) { picMouse(event); };
+    m_timer1 = platform::tickSource().makeTimer([this] { Timer1_Timer(); });
     for (QLabel*& label : LabelY) label = axisLabel(this, Qt::AlignRight);
     buildToolbar();
 
@@ -162,38 +205,56 @@ UCPlotCalcolate::~UCPlotCalcolate() {
 }
 
 void UCPlotCalcolate::buildToolbar() {
-    ImageLinLog[0] = toolImage(this, 42, 2, 22, 22, "X Log");
-    ImageLinLog[1] = toolImage(this, 66, 2, 22, 22, "X Lin");
-    ImageLinLog[0]->setText(QStringLiteral("LOG"));
-    ImageLinLog[1]->setText(QStringLiteral("LIN"));
-    for (QLabel* button : ImageLinLog) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPixelSize(8);
-        button->setFont(font);
-        button->setAlignment(Qt::AlignCenter);
-    }
-    ImageToOriginal = toolImage(this, 90, 2, 22, 22, "Y to Original");
-    ImageZoom = toolImage(this, 114, 2, 22, 22, "Y Zoom");
-    ImageZoomX[1] = toolImage(this, 138, 2, 22, 22, "X Zoom +");
-    ImageZoomX[0] = toolImage(this, 162, 2, 22, 22, "X Zoom -");
-    Image1[0] = toolImage(this, 186, 2, 51, 22, "Y Shift");
-    Image1[1] = toolImage(this, 239, 2, 51, 22, "Y Shift");
+    const auto named = [](platform::ClickableImage* image, const QString& name) {
+        image->setObjectName(name);
+        image->setHandCursor(true);
+        return image;
+    };
     for (int i = 0; i < 2; ++i) {
-        Text1[size_t(i)] = new QLineEdit(QStringLiteral("-100.6"), this);
-        Text1[size_t(i)]->setGeometry(i == 0 ? 190 : 243, 6, 43, 13);
-        Text1[size_t(i)]->setFrame(false);
-        Text1[size_t(i)]->setAlignment(Qt::AlignCenter);
-        QPalette palette = Text1[size_t(i)]->palette();
+        const int16_t index = int16_t(i);
+        ImageLinLog[size_t(i)] = named(toolImage(this, 42 + 24 * i, 2, 22, 22), QStringLiteral("ImageLinLog(%1)").arg(i));
+        connect(ImageLinLog[size_t(i)], &platform::ClickableLabel::clicked, this, [this, index] { ImageLinLog_Click(index); });
+    }
+    ImageToOriginal = named(toolImage(this, 90, 2, 22, 22), QStringLiteral("ImageToOriginal"));
+    connect(ImageToOriginal, &platform::ClickableLabel::clicked, this, [this] { ImageToOriginal_Click(); });
+    ImageZoom = named(toolImage(this, 114, 2, 22, 22), QStringLiteral("ImageZoom"));
+    connect(ImageZoom, &platform::ClickableLabel::clicked, this, [this] { ImageZoom_Click(); });
+    ImageZoomX[1] = named(toolImage(this, 138, 2, 22, 22), QStringLiteral("ImageZoomX(1)"));
+    ImageZoomX[0] = named(toolImage(this, 162, 2, 22, 22), QStringLiteral("ImageZoomX(0)"));
+    for (int i = 0; i < 2; ++i) {
+        const int16_t index = int16_t(i);
+        connect(ImageZoomX[size_t(i)], &platform::ClickableLabel::pressed, this, [this, index] { ImageZoomX_MouseDown(index); });
+        connect(ImageZoomX[size_t(i)], &platform::ClickableLabel::released, this, [this, index] { ImageZoomX_MouseUp(index); });
+    }
+    Image1[0] = named(toolImage(this, 186, 2, 51, 22), QStringLiteral("Image1(0)"));
+    Image1[1] = named(toolImage(this, 239, 2, 51, 22), QStringLiteral("Image1(1)"));
+    for (int i = 0; i < 2; ++i) {
+        QLineEdit* box = new QLineEdit(this);
+        Text1[size_t(i)] = box;
+        box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        box->setGeometry(i == 0 ? 190 : 243, 6, 43, 13);
+        box->setFrame(false);
+        box->setAlignment(Qt::AlignCenter);
+        QPalette palette = box->palette();
         palette.setColor(QPalette::Base, platform::bgrColor(0x0065452E));
         palette.setColor(QPalette::Text, platform::bgrColor(kLabelColour));
-        Text1[size_t(i)]->setPalette(palette);
+        box->setPalette(palette);
+        box->installEventFilter(this);
     }
-    ImageUndoRedo[0] = toolImage(this, 292, 2, 22, 22, "Undo");
-    ImageUndoRedo[1] = toolImage(this, 316, 2, 22, 22, "Redo");
-    ImageAdapt = toolImage(this, 340, 2, 22, 22, nullptr);
-    ImageShift = toolImage(this, 364, 2, 22, 22, "Y Shift");
-    ImagePlotType = toolImage(this, 468, 2, 174, 22, "Select Plot type");
-    LabelPlotType = toolImage(this, 470, 4, 172, 21, "Select Plot type");
+    ImageUndoRedo[0] = named(toolImage(this, 292, 2, 22, 22), QStringLiteral("ImageUndoRedo(0)"));
+    ImageUndoRedo[1] = named(toolImage(this, 316, 2, 22, 22), QStringLiteral("ImageUndoRedo(1)"));
+    for (int i = 0; i < 2; ++i) {
+        const int16_t index = int16_t(i);
+        connect(ImageUndoRedo[size_t(i)], &platform::ClickableLabel::pressed, this, [this, index] { ImageUndoRedo_MouseDown(index); });
+        connect(ImageUndoRedo[size_t(i)], &platform::ClickableLabel::released, this, [this] { ImageUndoRedo_MouseUp(); });
+    }
+    ImageAdapt = named(toolImage(this, 340, 2, 22, 22), QStringLiteral("ImageAdapt"));
+    connect(ImageAdapt, &platform::ClickableLabel::pressed, this, [this] { ImageAdapt_MouseDown(); });
+    connect(ImageAdapt, &platform::ClickableLabel::released, this, [this] { ImageAdapt_MouseUp(); });
+    ImageShift = named(toolImage(this, 364, 2, 22, 22), QStringLiteral("ImageShift"));
+    connect(ImageShift, &platform::ClickableLabel::clicked, this, [this] { ImageShift_Click(); });
+    ImagePlotType = toolImage<QLabel>(this, 468, 2, 174, 22, "Select Plot type");
+    LabelPlotType = toolImage<QLabel>(this, 470, 4, 172, 21, "Select Plot type");
 
     LabelPlotTypeFix = new QLabel(this);
     QFont captionFont(QStringLiteral("Arial"));
@@ -206,6 +267,8 @@ void UCPlotCalcolate::buildToolbar() {
     LabelPlotTypeFix->lower();
 
     LabelShowAxis = new QLabel(this);
+    LabelShowAxis->setObjectName(QStringLiteral("LabelShowAxis"));
+    LabelShowAxis->setAttribute(Qt::WA_TransparentForMouseEvents);
     LabelShowAxis->setFont(captionFont);
     setTextColour(LabelShowAxis, 0x0000C000);
     LabelShowAxis->move(1004, 4);
@@ -231,6 +294,13 @@ void UCPlotCalcolate::buildCursors() {
     make(ShapeSeg, "ShapeSeg");
     make(LabelSeg, "LabelSeg");
     make(LineAreaSelect, "LineAreaSelect");
+    for (QWidget* line : LineAreaSelect) {
+        line->setAttribute(Qt::WA_TransparentForMouseEvents);
+        line->setAutoFillBackground(true);
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::Window, platform::bgrColor(0x00FFC0FF));
+        line->setPalette(palette);
+    }
     LineSeg = plainChild(Pic, "LineSeg");
 }
 
@@ -269,6 +339,92 @@ void UCPlotCalcolate::UpdateTraceList(int16_t tplot, int16_t tsel) { m_model.Upd
 void UCPlotCalcolate::ApplyPlotType() { m_model.ApplyPlotType(), sync(); }
 void UCPlotCalcolate::RedrawPlot() { m_model.RedrawPlot(), sync(); }
 void UCPlotCalcolate::plotRefresh() { Pic->update(); }
+void UCPlotCalcolate::ReInitUndo() { m_model.ReInitUndo(), sync(); }
+void UCPlotCalcolate::hideLabelShowAxis() { m_model.hideLabelShowAxis(), sync(); }
+
+// ---- Tool row ------------------------------------------------------------------------------------
+
+void UCPlotCalcolate::ImageLinLog_Click(int16_t index) { m_model.ImageLinLog_Click(index), sync(); }
+void UCPlotCalcolate::ImageUndoRedo_MouseDown(int16_t index) { m_model.ImageUndoRedo_MouseDown(index), sync(); }
+void UCPlotCalcolate::ImageUndoRedo_MouseUp() { m_model.ImageUndoRedo_MouseUp(), sync(); }
+void UCPlotCalcolate::ImageZoom_Click() { m_model.ImageZoom_Click(), sync(); }
+void UCPlotCalcolate::ImageShift_Click() { m_model.ImageShift_Click(), sync(); }
+void UCPlotCalcolate::ImageZoomX_MouseDown(int16_t index) { m_model.ImageZoomX_MouseDown(index), sync(); }
+void UCPlotCalcolate::ImageZoomX_MouseUp(int16_t index) { m_model.ImageZoomX_MouseUp(index), sync(); }
+void UCPlotCalcolate::ImageAdapt_MouseDown() { m_model.ImageAdapt_MouseDown(), sync(); }
+void UCPlotCalcolate::ImageAdapt_MouseUp() { m_model.ImageAdapt_MouseUp(), sync(); }
+void UCPlotCalcolate::ImageToOriginal_Click() { m_model.ImageToOriginal_Click(), sync(); }
+void UCPlotCalcolate::Text1_LostFocus(int16_t index) { m_model.Text1_LostFocus(index), sync(); }
+
+bool UCPlotCalcolate::eventFilter(QObject* watched, QEvent* event) {
+    for (int16_t i = 0; i < 2; ++i) {
+        if (watched != Text1[size_t(i)]) continue;
+        if (event->type() == QEvent::KeyPress) return text1Key(i, static_cast<QKeyEvent&>(*event));
+        if (event->type() == QEvent::FocusOut) Text1_LostFocus(i);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool UCPlotCalcolate::text1Key(int16_t index, QKeyEvent& event) {
+    int16_t key = platform::Locale::keyAsciiOf(event);
+    if (key < 0) return false;  // moves of the caret: the box's own
+    const int16_t typed = key;
+    QLineEdit& box = *Text1[size_t(index)];
+    switch (m_model.Text1_KeyPress(index, key)) {
+    case LimitKey::Pass:
+        if (key == typed) return false;
+        box.insert(QString(QChar(char16_t(key))));
+        return true;
+    case LimitKey::Refuse: showWrongValue(); return true;
+    case LimitKey::Apply: break;
+    }
+    const std::optional<double> value = platform::Locale::numberOf(box.text());
+    const std::optional<double> other = platform::Locale::numberOf(Text1[size_t(1 - index)]->text());
+    if (m_model.Text1_Apply(index, value, other)) sync();
+    else showWrongValue();
+    return true;
+}
+
+void UCPlotCalcolate::showWrongValue() {
+    platform::showMessage(QString::fromStdString(GetLangString("StrWrongValue")),
+                          QString::fromStdString(GetLangString("StrPLOT")), platform::Buttons::Ok,
+                          platform::Icon::Warning);
+    m_model.RefreshRangeTexts();
+    sync();
+}
+
+// ---- Mouse on the picture and the drag timer -----------------------------------------------------
+
+void UCPlotCalcolate::picMouse(QMouseEvent& event) {
+    const int16_t shift = shiftMask(event.modifiers());
+    const float x = float(event.position().x()), y = float(event.position().y());
+    switch (event.type()) {
+    case QEvent::MouseButtonPress: m_model.Pic_MouseDown(buttonMask(event.button()), shift, x, y); break;
+    case QEvent::MouseMove:
+        if (m_model.Pic_MouseMove(buttonMask(event.buttons()), shift, x, y) && !m_timer1->isActive())
+            m_timer1->start(g_settings.dragTickMs);
+        break;
+    case QEvent::MouseButtonRelease: m_model.Pic_MouseUp(buttonMask(event.button()), shift, x, y); break;
+    default: return;
+    }
+    event.accept();
+    sync();
+}
+
+void UCPlotCalcolate::queueDrag(const PendingDrag& pending) {
+    m_model.Pending = pending;
+    if (!m_timer1->isActive()) m_timer1->start(g_settings.dragTickMs);
+}
+
+void UCPlotCalcolate::Timer1_Timer() {
+    m_timer1->stop();
+    const PendingDrag pending = m_model.Pending;
+    if (pending.kind == kPlotDragKind)
+        m_model.ProcessPlotDrag(pending.button, pending.shift, pending.x, pending.y);
+    else if (calcPlotHooks().ProcessCursorDrag)
+        calcPlotHooks().ProcessCursorDrag(m_model, pending);
+    sync();
+}
 
 void UCPlotCalcolate::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -287,6 +443,7 @@ void UCPlotCalcolate::sync() {
         renderPlotPicture(m_model.picture, m_image);
     }
     syncLabels();
+    syncTools();
     syncCursors();
     if (m_model.presentCount != m_shownPresent) {
         m_shownPresent = m_model.presentCount;
@@ -305,14 +462,41 @@ void UCPlotCalcolate::syncLabels() {
     apply(LabelPlotTypeFix, m_model.LabelPlotTypeFix);
     apply(LabelPlotType, m_model.LabelPlotType);
     apply(ImagePlotType, m_model.ImagePlotType);
+    if (m_model.LabelShowAxis.visible) {
+        const QString text = QString::fromStdString(m_model.LabelShowAxisText);
+        if (LabelShowAxis->text() != text) {
+            LabelShowAxis->setText(text);
+            LabelShowAxis->adjustSize();
+        }
+        // Right-aligned on the picture's right edge, whatever the text's width.
+        LabelShowAxis->move(Pic->x() + Pic->width() - LabelShowAxis->width(), LabelShowAxis->y());
+        LabelShowAxis->raise();
+    }
     if (LabelShowAxis->isVisibleTo(this) != m_model.LabelShowAxis.visible)
         LabelShowAxis->setVisible(m_model.LabelShowAxis.visible);
-    const std::array<bool, 2> lit{m_model.logButtonLit, m_model.linButtonLit};
+}
+
+void UCPlotCalcolate::syncTools() {
+    using Tool = frmImages::Tool;
+    apply(ImageLinLog[0], m_model.ImageLinLogTool[0], Tool::ImageLog);
+    apply(ImageLinLog[1], m_model.ImageLinLogTool[1], Tool::ImageLin);
+    apply(ImageToOriginal, m_model.ImageToOriginalTool, Tool::ImageToOriginal);
+    apply(ImageZoom, m_model.ImageZoomTool, Tool::ImageZoom);
+    apply(ImageShift, m_model.ImageShiftTool, Tool::ImageShift);
+    apply(ImageZoomX[0], m_model.ImageZoomXTool[0], Tool::ImageZoomMeno);
+    apply(ImageZoomX[1], m_model.ImageZoomXTool[1], Tool::ImageZoomPiu);
+    apply(ImageAdapt, m_model.ImageAdaptTool, Tool::ImageAdapt);
+    apply(ImageUndoRedo[0], m_model.ImageUndoRedoTool[0], Tool::ImageUndo);
+    apply(ImageUndoRedo[1], m_model.ImageUndoRedoTool[1], Tool::ImageRedo);
     for (size_t i = 0; i < 2; ++i) {
-        const uint32_t colour = lit[i] ? kAccentColour : 0x00808080;
-        if (ImageLinLog[i]->palette().color(QPalette::WindowText) != platform::bgrColor(colour))
-            setTextColour(ImageLinLog[i], colour);
+        apply(Image1[i], m_model.Image1Tool[i], Tool::ImageText);
+        QLineEdit* box = Text1[i];
+        if (box->isVisibleTo(this) != m_model.Text1Visible) box->setVisible(m_model.Text1Visible);
+        const QString tip = QString::fromStdString(m_model.Text1Tip[i]);
+        if (box->toolTip() != tip) box->setToolTip(tip);
+        if (m_shownRangeTexts != m_model.rangeTextsCount) box->setText(QString::fromStdString(m_model.Text1Text[i]));
     }
+    m_shownRangeTexts = m_model.rangeTextsCount;
 }
 
 void UCPlotCalcolate::syncCursors() {
@@ -338,9 +522,14 @@ void UCPlotCalcolate::syncCursors() {
     for (size_t i = 0; i < ShapeTarget.size(); ++i) apply(ShapeTarget[i], m_model.ShapeTarget[i].place);
     for (size_t i = 0; i < ShapeTargetPost.size(); ++i) apply(ShapeTargetPost[i], m_model.ShapeTargetPost[i].place);
     for (size_t i = 0; i < ShapeSeg.size(); ++i) apply(ShapeSeg[i], m_model.ShapeSeg[i].place);
-    for (size_t i = 0; i < 2; ++i)
+    for (size_t i = 0; i < 2; ++i) {
+        const PlotLine& line = m_model.LineAreaSelectLine[i];
+        const QRect edge = QRect(QPoint(px(std::min(line.x1, line.x2)), px(std::min(line.y1, line.y2))),
+                                 QPoint(px(std::max(line.x1, line.x2)), px(std::max(line.y1, line.y2))));
+        if (LineAreaSelect[i]->geometry() != edge) LineAreaSelect[i]->setGeometry(edge);
         if (LineAreaSelect[i]->isVisibleTo(Pic) != m_model.LineAreaSelectVisible[i])
             LineAreaSelect[i]->setVisible(m_model.LineAreaSelectVisible[i]);
+    }
     if (LineSeg->isVisibleTo(Pic) != m_model.LineSegVisible) LineSeg->setVisible(m_model.LineSegVisible);
 }
 

@@ -6,12 +6,28 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
+class QKeyEvent;
 class QLineEdit;
+class QMouseEvent;
+
+namespace platform {
+class ClickableImage;
+class RepeatTimer;
+}  // namespace platform
 
 namespace zaz::plots {
+
+// The interval of the plots' drag timer, which folds the moves of a drag into one step a tick;
+// tests shorten it.
+struct CalcPlotSettings {
+    int dragTickMs = 10;
+};
+CalcPlotSettings& calcPlotSettings();
 
 class PlotPictureArea;
 class SideScaleFrame;
@@ -57,6 +73,27 @@ public:
     void RedrawPlot();
     // Shows the retained image on the screen; draws nothing.
     void plotRefresh();
+    void ReInitUndo();
+    void hideLabelShowAxis();
+
+    // The tool row's handlers, as its pictures and boxes call them.
+    void ImageLinLog_Click(int16_t index);
+    void ImageUndoRedo_MouseDown(int16_t index);
+    void ImageUndoRedo_MouseUp();
+    void ImageZoom_Click();
+    void ImageShift_Click();
+    void ImageZoomX_MouseDown(int16_t index);
+    void ImageZoomX_MouseUp(int16_t index);
+    void ImageAdapt_MouseDown();
+    void ImageAdapt_MouseUp();
+    void ImageToOriginal_Click();
+    void Text1_LostFocus(int16_t index);
+
+    // Leaves a drag's latest mouse state for the drag timer and starts it unless it runs: the
+    // plot's own drags and the cursors' go through here.
+    void queueDrag(const PendingDrag& pending);
+    // The drag timer's tick: one step with the stored state.
+    void Timer1_Timer();
 
     // The retained picture of `Pic`, as the last redraw left it.
     const QImage& image() const { return m_image; }
@@ -69,11 +106,11 @@ public:
     QLabel* LabelPlotType = nullptr;
     QLabel* ImagePlotType = nullptr;
     QLabel* LabelShowAxis = nullptr;
-    std::array<QLabel*, 2> ImageLinLog{}, ImageZoomX{}, Image1{}, ImageUndoRedo{};
-    QLabel* ImageToOriginal = nullptr;
-    QLabel* ImageZoom = nullptr;
-    QLabel* ImageAdapt = nullptr;
-    QLabel* ImageShift = nullptr;
+    std::array<platform::ClickableImage*, 2> ImageLinLog{}, ImageZoomX{}, Image1{}, ImageUndoRedo{};
+    platform::ClickableImage* ImageToOriginal = nullptr;
+    platform::ClickableImage* ImageZoom = nullptr;
+    platform::ClickableImage* ImageAdapt = nullptr;
+    platform::ClickableImage* ImageShift = nullptr;
     std::array<QLineEdit*, 2> Text1{};
     QWidget* UCSelTrace1 = nullptr;
     SideScaleFrame* FrameScaleInternal = nullptr;
@@ -86,28 +123,39 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolbar();
     void buildCursors();
     void sync();
     void syncLabels();
+    void syncTools();
     void syncCursors();
+    void picMouse(QMouseEvent& event);
+    bool text1Key(int16_t index, QKeyEvent& event);
+    void showWrongValue();
 
     PlotCalcolateModel m_model;
     QImage m_image;
-    uint64_t m_renderedDraw = 0, m_shownPresent = 0;
+    uint64_t m_renderedDraw = 0, m_shownPresent = 0, m_shownRangeTexts = 0;
     int16_t m_colourHookIndex = -1;
+    std::unique_ptr<platform::RepeatTimer> m_timer1;
 };
 
-// The picture box: shows the retained image, clipped to its own size.
+// The picture box: shows the retained image, clipped to its own size, and hands its mouse
+// events to the plot.
 class PlotPictureArea : public QWidget {
     Q_OBJECT
 public:
     PlotPictureArea(const QImage& image, QWidget* parent);
+    std::function<void(QMouseEvent&)> onMouse;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     const QImage& m_image;
