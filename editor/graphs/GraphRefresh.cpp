@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/graphs/SatGraph.h"
+#include "editor/graphs/SubGraphModel.h"
 
 namespace editor::graphs {
 namespace {
@@ -15,7 +16,8 @@ void RefreshGraph(int16_t index, int16_t selector) {
     if (index < 0 || index > 24) return;
     const int kind = editor::Devices::record(index).Kind;
     if (kind == 1) {
-        g_hooks.redrawSub(index, selector);
+        if (g_hooks.redrawSub) g_hooks.redrawSub(index, selector);
+        else RedrawSubGraph(index, selector);
     } else if (kind == 0 || (kind >= 3 && kind <= 8)) {
         if (g_hooks.redrawSat) g_hooks.redrawSat(index, selector);
         else RedrawSatGraph(index, selector);

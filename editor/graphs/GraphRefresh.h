@@ -4,10 +4,9 @@
 
 namespace editor::graphs {
 
-// The redraws of the two device kinds that own a response graph. The SUB graph lives elsewhere:
-// its window installs its redraw here; the SAT redraw is ours by default.
+// The redraws of the two device kinds that own a response graph; a test may put its own in place.
 struct GraphRefreshHooks {
-    std::function<void(int16_t device, int16_t selector)> redrawSub = [](int16_t, int16_t) {};
+    std::function<void(int16_t device, int16_t selector)> redrawSub;  // RedrawSubGraph when empty
     std::function<void(int16_t device, int16_t selector)> redrawSat;  // RedrawSatGraph when empty
 };
 GraphRefreshHooks& graphRefreshHooks();

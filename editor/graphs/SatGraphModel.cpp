@@ -36,8 +36,8 @@ std::pair<int, int> zoomAndShift(int16_t device) {
 double roundEven(double v) { return std::nearbyint(v); }
 
 uint32_t channelRgb(int16_t channel) {
-    const uint32_t bgr = uint32_t(editor::ValueTables::SatCurveColours[size_t(channel)]);
-    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+    if (channel < 0 || channel > 2) return 0;
+    return RgbOfBgr(editor::ValueTables::SatCurveColours[size_t(channel)]);
 }
 
 // First point drawn by the drawers that start at 20 Hz: the last point below it.
@@ -49,6 +49,11 @@ int firstJoinedPoint() {
 }
 
 }  // namespace
+
+uint32_t RgbOfBgr(int32_t colour) {
+    const uint32_t bgr = uint32_t(colour);
+    return ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+}
 
 double GraphScale::x(double hz) const { return hz > 0 ? XPerDecade * std::log10(hz / 20.0) : -10.0; }
 
@@ -73,8 +78,9 @@ HandleStep dragBandHandle(const GraphScale& s, double left, double top, double d
     return step;
 }
 
-GraphScale SatGraphScale(int16_t view, int16_t device, double w, double h) {
-    const auto [zoom, shift] = zoomAndShift(device);
+GraphScale ResponseGraphScale(int16_t view, int zoom, int shift, double w, double h) {
+    zoom = std::clamp(zoom, 0, 3);
+    shift = std::clamp(shift, 0, 5);
     GraphScale s;
     const bool phase = view != 0;
     s.XPerDecade = w / (std::log10(20000.0) - std::log10(20.0));
@@ -93,13 +99,19 @@ GraphScale SatGraphScale(int16_t view, int16_t device, double w, double h) {
     return s;
 }
 
-SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h) {
+GraphScale SatGraphScale(int16_t view, int16_t device, double w, double h) {
+    const auto [zoom, shift] = zoomAndShift(device);
+    return ResponseGraphScale(view, zoom, shift, w, h);
+}
+
+SatGraphFrame DrawResponseGraphGrid(int16_t view, int zoom, int shift, double w, double h) {
+    zoom = std::clamp(zoom, 0, 3);
+    shift = std::clamp(shift, 0, 5);
     SatGraphFrame frame;
     const bool phase = view != 0;
     frame.delayNoteVisible = phase;
     frame.firNoteVisible = false;
-    const auto [zoom, shift] = zoomAndShift(device);
-    frame.scale = SatGraphScale(view, device, w, h);
+    frame.scale = ResponseGraphScale(view, zoom, shift, w, h);
     const GraphScale& s = frame.scale;
 
     for (int b = 0; b <= 12; ++b) {
@@ -125,23 +137,37 @@ SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h)
     return frame;
 }
 
-namespace {
-// One channel total as a 2-pixel curve; `phase` picks the phase view's values and mapping.
-PlotCurve satChannelCurve(const GraphScale& scale, int16_t channel, int16_t device, bool phase) {
+SatGraphFrame DrawSatGraphGrid(int16_t view, int16_t device, double w, double h) {
+    const auto [zoom, shift] = zoomAndShift(device);
+    return DrawResponseGraphGrid(view, zoom, shift, w, h);
+}
+
+PlotCurve DrawResponseCurve(const GraphScale& scale, std::span<const double> values, uint32_t rgb, bool phase) {
     PlotCurve c;
     c.width = 2;
-    c.rgb = channelRgb(channel);
-    const SatDeviceResponses* r = deviceResponses(device);
-    if (!r || channel < 0 || channel > 2) return c;
+    c.rgb = rgb;
     const auto& axis = frequencyGrid().axis;
-    const auto& total = r->SatChannel[size_t(channel)];
-    const auto& values = phase ? total.phase : total.magnitude;
-    for (int i = firstJoinedPoint(); i < kGridPoints; ++i) {
+    const int end = int(std::min<size_t>(values.size(), size_t(kGridPoints)));
+    for (int i = firstJoinedPoint(); i < end; ++i) {
         const double v = values[size_t(i)];
         c.points.push_back({roundEven(scale.XPerDecade * axis[size_t(i)]),
                             phase ? scale.yPhase(v) : roundEven(scale.yMagnitude(v))});
     }
     return c;
+}
+
+namespace {
+// One channel total as a 2-pixel curve; `phase` picks the phase view's values and mapping.
+PlotCurve satChannelCurve(const GraphScale& scale, int16_t channel, int16_t device, bool phase) {
+    const SatDeviceResponses* r = deviceResponses(device);
+    if (!r || channel < 0 || channel > 2) {
+        PlotCurve none;
+        none.width = 2;
+        none.rgb = channelRgb(channel);
+        return none;
+    }
+    const auto& total = r->SatChannel[size_t(channel)];
+    return DrawResponseCurve(scale, phase ? total.phase : total.magnitude, channelRgb(channel), phase);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,10 @@ struct HandleStep {
 };
 HandleStep dragBandHandle(const GraphScale& scale, double left, double top, double dx, double dy, bool withGain);
 
+// The scale every response graph of the editor sets for view 0 (magnitude) or phase, zoom 0..3
+// ("x4" .. "x1") and shift 0..5, for a plot area of width x height units.
+GraphScale ResponseGraphScale(int16_t view, int zoom, int shift, double width, double height);
+
 // The scale a frame of the SAT graph sets for view 0 (magnitude) or phase, for a plot area of
 // width x height units, with the device's zoom and shift.
 GraphScale SatGraphScale(int16_t view, int16_t device, double width, double height);
@@ -74,6 +79,16 @@ struct SatGraphPlot {
 inline constexpr uint32_t kFrameRgb = 0x505050;
 inline constexpr uint32_t kExtIrRgb = 0xA0A0A0;
 inline constexpr double kHandleOffsetPixels = 4;  // 60 twips
+
+// A colour of the value tables (blue * 65536 + green * 256 + red) as 0xRRGGBB.
+uint32_t RgbOfBgr(int32_t colour);
+
+// The frame every response graph shares (grid lines, label places and captions) with the scale it
+// sets; zoom and shift only move the captions and the scale.
+SatGraphFrame DrawResponseGraphGrid(int16_t view, int zoom, int shift, double width, double height);
+// A channel total as a 2-pixel curve on the scale: one point per grid point from the last one below
+// 20 Hz, x and a magnitude's y on whole units, the phase (degrees) as it is.
+PlotCurve DrawResponseCurve(const GraphScale& scale, std::span<const double> values, uint32_t rgb, bool phase);
 
 // The frame for view 0 (magnitude) or phase, for a plot area of width x height units, with the
 // device's zoom and shift, and the scale it sets.

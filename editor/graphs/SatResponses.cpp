@@ -39,7 +39,21 @@ int16_t testBit(int16_t n, uint8_t byte) { return editor::ParamBytes::TestBit(n,
 
 double freqOf(uint8_t hi, uint8_t lo) { return hi * 256.0 + lo; }
 
-PeqBand decodeBand(uint8_t type, uint8_t hi, uint8_t lo, uint8_t qCode, uint8_t gainCode) {
+void clear(Curve& out) {
+    std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
+    std::fill(out.phase.begin(), out.phase.end(), 0.0);
+}
+
+// The float phase of a grid evaluation into the curve in the unit its kind keeps.
+void storePhase(Curve& out, std::vector<float>& phase, PhaseForm form) {
+    if (form == PhaseForm::RadiansUnwrapped) platform::numeric::UnwrapPhaseSingle(phase);
+    const double scale = form == PhaseForm::Degrees ? kDegreesPerRadianBiquad : 1.0;
+    for (int i = 0; i < kGridPoints; ++i) out.phase[i] = phase[i] * scale;
+}
+
+}  // namespace
+
+PeqBand DecodePeqBand(uint8_t type, uint8_t hi, uint8_t lo, uint8_t qCode, uint8_t gainCode) {
     PeqBand b;
     b.type = type;
     b.frequency = freqOf(hi, lo);
@@ -49,14 +63,12 @@ PeqBand decodeBand(uint8_t type, uint8_t hi, uint8_t lo, uint8_t qCode, uint8_t 
     return b;
 }
 
-// Stores a band-like response: designed section at every point, 0 at 0 Hz and when bypassed.
-void evaluateBand(Curve& out, const PeqBand& band, bool designed, const BiquadCoefficients& section,
-                  bool unwrap) {
+void EvaluateBandResponse(Curve& out, const PeqBand& band, PhaseForm form) {
     const auto& grid = frequencyGrid();
-    if (band.bypass == 1 || !designed) {
+    BiquadCoefficients section;
+    if (band.bypass == 1 || !DesignPeqSection(band, section)) {
         // An unknown type contributes nothing rather than whatever the last section held.
-        std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
-        std::fill(out.phase.begin(), out.phase.end(), 0.0);
+        clear(out);
         return;
     }
     const bool allPass = band.type == 15 || band.type == 16;
@@ -68,14 +80,10 @@ void evaluateBand(Curve& out, const PeqBand& band, bool designed, const BiquadCo
     } else {
         grid.sections.response(section, out.magnitude, phase);
     }
-    if (unwrap) platform::numeric::UnwrapPhaseSingle(phase);
-    for (int i = 0; i < kGridPoints; ++i) out.phase[i] = phase[i];
+    storePhase(out, phase, form);
 }
 
-struct Stage { int16_t order; double q; };
-
-// The cascades of the slope codes 1..12, section 1 first.
-std::vector<Stage> cascadeOf(int16_t type) {
+std::vector<XoverStage> XoverCascade(int16_t type) {
     switch (type) {
     case 1: return {{1, 1.0}};
     case 2: return {{2, 0.707}};
@@ -93,7 +101,28 @@ std::vector<Stage> cascadeOf(int16_t type) {
     }
 }
 
-}  // namespace
+void EvaluateXoverCascade(Curve& out, const std::vector<XoverStage>& stages, int16_t pass, double frequency,
+                          PhaseForm form) {
+    if (stages.empty()) {
+        clear(out);
+        return;
+    }
+    const auto& grid = frequencyGrid();
+    std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
+    std::vector<double>& sum = sumScratch();
+    std::fill(sum.begin(), sum.end(), 0.0);
+    for (const XoverStage& stage : stages)
+        grid.sections.accumulate(DesignPassBiquad(stage.order, pass, frequency, stage.q), out.magnitude, sum);
+    std::vector<float>& phase = phaseScratch();
+    for (int i = 0; i < kGridPoints; ++i) phase[i] = float(sum[i]);
+    // The 0 Hz point shows 0 dB and 0 degrees whatever the slope.
+    for (int i = 0; i < kGridPoints; ++i)
+        if (grid.frequency[i] == 0) {
+            out.magnitude[i] = 0;
+            phase[i] = 0;
+        }
+    storePhase(out, phase, form);
+}
 
 SatResponsesState& satResponses() { return g_state; }
 
@@ -135,11 +164,11 @@ PeqBand ReadPeqBand(int16_t device, int16_t band, int16_t channel) {
     if (!validDevice(device) || bandSlot(band, channel) < 0) return none;
     const uint8_t* p = satParams(device);
     if (channel == 0)
-        return decodeBand(p[SatParam::InputPeqType + band], p[SatParam::InputPeqFreqHigh + band],
+        return DecodePeqBand(p[SatParam::InputPeqType + band], p[SatParam::InputPeqFreqHigh + band],
                           p[SatParam::InputPeqFreqLow + band], p[SatParam::InputPeqQ + band],
                           p[SatParam::InputPeqGain + band]);
     const int k = (band - 51) * 2 + (channel - 1);
-    return decodeBand(p[SatParam::OutputPeqType + k], p[SatParam::OutputPeqFreqHigh + k],
+    return DecodePeqBand(p[SatParam::OutputPeqType + k], p[SatParam::OutputPeqFreqHigh + k],
                       p[SatParam::OutputPeqFreqLow + k], p[SatParam::OutputPeqQ + k], p[SatParam::OutputPeqGain + k]);
 }
 
@@ -169,7 +198,7 @@ PeqBand ReadGroupEqBand(int16_t device, int16_t band) {
     none.bypass = 1;
     if (!validDevice(device) || band < 0 || band >= kGroupBands) return none;
     const uint8_t* i = satInfo(device);
-    return decodeBand(i[Info::GroupEqType + band], i[Info::GroupEqFreqHigh + band], i[Info::GroupEqFreqLow + band],
+    return DecodePeqBand(i[Info::GroupEqType + band], i[Info::GroupEqFreqHigh + band], i[Info::GroupEqFreqLow + band],
                       i[Info::GroupEqQ + band], i[Info::GroupEqGain + band]);
 }
 
@@ -195,10 +224,8 @@ void ComputeSatPeqBandResponse(int16_t device, int16_t band, int16_t channel) {
     const int slot = bandSlot(band, channel);
     SatDeviceResponses* r = deviceResponses(device);
     if (slot < 0 || !r) return;
-    const PeqBand b = ReadPeqBand(device, band, channel);
-    BiquadCoefficients& section = g_state.SatXoverSections[0];
-    const bool designed = b.bypass != 1 && DesignPeqSection(b, section);
-    evaluateBand(r->SatBandResponses[size_t(slot)], b, designed, section, true);
+    EvaluateBandResponse(r->SatBandResponses[size_t(slot)], ReadPeqBand(device, band, channel),
+                         PhaseForm::RadiansUnwrapped);
 }
 
 void ComputeSatXoverResponse(int16_t device, int16_t selector, int16_t channel) {
@@ -207,51 +234,31 @@ void ComputeSatXoverResponse(int16_t device, int16_t selector, int16_t channel) 
     if (slot < 0 || !r) return;
     const XoverParams x = ReadXoverParams(device, selector, channel);
     Curve& out = r->SatXoverResponses[size_t(slot)];
-    auto& sections = g_state.SatXoverSections;
     const int16_t pass = int16_t(selector % 2);  // 1 low-pass; 0 high-pass (selector 2 too)
-    const bool nxf = x.type >= 15 && x.type <= 22;
-    const std::vector<Stage> stages = cascadeOf(x.type);
-    if (!nxf && stages.empty()) {
+    if (x.type < 15 || x.type > 22) {
         // Bypass, and the hidden or unknown codes, contribute 0 dB and 0 rad.
-        std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
-        std::fill(out.phase.begin(), out.phase.end(), 0.0);
+        EvaluateXoverCascade(out, XoverCascade(x.type), pass, x.frequency, PhaseForm::RadiansUnwrapped);
         return;
     }
-    if (nxf) {
-        sections[1] = DesignAllPassBiquad(1, x.frequency, 1.0);
-        sections[2] = DesignAllPassBiquad(2, x.frequency, VT::FirStopbandFactors[size_t(x.type - 15)]);
-    } else {
-        for (size_t i = 0; i < stages.size(); ++i)
-            sections[1 + i] = DesignPassBiquad(stages[i].order, pass, x.frequency, stages[i].q);
-    }
+    auto& sections = g_state.SatXoverSections;
+    sections[1] = DesignAllPassBiquad(1, x.frequency, 1.0);
+    sections[2] = DesignAllPassBiquad(2, x.frequency, VT::FirStopbandFactors[size_t(x.type - 15)]);
     const auto& grid = frequencyGrid();
     std::vector<float>& phase = phaseScratch();
-    if (nxf) {
-        grid.sections.nxfPair(pass, sections[1], sections[2], out.magnitude, phase);
-    } else {
-        std::fill(out.magnitude.begin(), out.magnitude.end(), 0.0);
-        std::vector<double>& sum = sumScratch();
-        std::fill(sum.begin(), sum.end(), 0.0);
-        for (size_t s = 0; s < stages.size(); ++s) grid.sections.accumulate(sections[1 + s], out.magnitude, sum);
-        for (int i = 0; i < kGridPoints; ++i) phase[i] = float(sum[i]);
-    }
+    grid.sections.nxfPair(pass, sections[1], sections[2], out.magnitude, phase);
     // The 0 Hz point shows 0 dB and 0 rad whatever the slope.
     for (int i = 0; i < kGridPoints; ++i)
         if (grid.frequency[i] == 0) {
             out.magnitude[i] = 0;
             phase[i] = 0;
         }
-    platform::numeric::UnwrapPhaseSingle(phase);
-    for (int i = 0; i < kGridPoints; ++i) out.phase[i] = phase[i];
+    storePhase(out, phase, PhaseForm::RadiansUnwrapped);
 }
 
 void ComputeSatGroupEqBandResponse(int16_t device, int16_t band) {
     SatDeviceResponses* r = deviceResponses(device);
     if (!r || band < 0 || band >= kGroupBands) return;
-    const PeqBand b = ReadGroupEqBand(device, band);
-    BiquadCoefficients& section = g_state.SatXoverSections[0];
-    const bool designed = b.bypass != 1 && DesignPeqSection(b, section);
-    evaluateBand(r->SatGroupEqBandResponses[size_t(band)], b, designed, section, false);
+    EvaluateBandResponse(r->SatGroupEqBandResponses[size_t(band)], ReadGroupEqBand(device, band), PhaseForm::Radians);
 }
 
 void SumSatGroupEqResponse(int16_t device) {

@@ -111,4 +111,26 @@ void ComputeAllSatResponses(int16_t device);
 // Design of one PEQ type's section; false (and no section) for types that design none.
 bool DesignPeqSection(const PeqBand& band, BiquadCoefficients& section);
 
+// ---- What the SAT and SUB responses share ------------------------------------------------------
+
+// The five stored bytes of a PEQ or group-EQ band, decoded.
+PeqBand DecodePeqBand(uint8_t type, uint8_t hi, uint8_t lo, uint8_t qCode, uint8_t gainCode);
+
+// The unit each kind keeps its phase curves in: a SAT's band curves are unwrapped radians, its
+// group-EQ bands plain radians; every SUB curve is in degrees, each section within +/-180.
+enum class PhaseForm { RadiansUnwrapped, Radians, Degrees };
+
+// One band at every grid point: 0 dB and 0 at 0 Hz; a bypassed band or a type that designs no
+// section is flat; an all-pass band has a phase only.
+void EvaluateBandResponse(Curve& out, const PeqBand& band, PhaseForm form);
+
+// One pass filter's cascade of first- and second-order sections, section 1 first.
+struct XoverStage { int16_t order; double q; };
+// The cascades of the slope codes 1..12; none (flat) for bypass and every other code.
+std::vector<XoverStage> XoverCascade(int16_t type);
+// The cascade's summed dB and phase at every grid point (0 at 0 Hz); flat without stages.
+// pass: 1 low-pass, else high-pass.
+void EvaluateXoverCascade(Curve& out, const std::vector<XoverStage>& stages, int16_t pass, double frequency,
+                          PhaseForm form);
+
 }  // namespace editor::graphs

@@ -19,28 +19,28 @@
 namespace editor::EditSubRefresh {
 namespace {
 
-State g_state;
 Hooks g_hooks;
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
 }  // namespace
 
-State& state() { return g_state; }
+State& state() { return graphs::subGraphView(); }
 Hooks& hooks() { return g_hooks; }
 
 void reset() {
-    g_state = State{};
+    state() = State{};
     g_hooks = Hooks{};
 }
 
 void ResetSubView(int16_t device) {
     if (!validDevice(device)) return;
     const size_t d = size_t(device);
-    g_state.SubGraphView[d] = 0;
-    g_state.SubGroupCurveFlags[d] = 0;
-    g_state.SubShiftSteps[d] = 0;
-    g_state.SubZoomIndex[d] = 1;
+    State& view = state();
+    view.SubGraphView[d] = 0;
+    view.SubGroupCurveFlags[d] = 0;
+    view.SubShiftSteps[d] = 0;
+    view.SubZoomIndex[d] = 1;
 }
 
 void RefreshEditWindow_SUB(int16_t device) {

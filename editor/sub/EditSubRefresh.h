@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/graphs/SubResponses.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,14 +12,8 @@ namespace editor::EditSubRefresh {
 
 constexpr int kDeviceSlots = 25;
 
-// The graph view of each device's window, as every load puts it: "Magn", zoom "x3", no shift,
-// no group curve.
-struct State {
-    std::array<int16_t, kDeviceSlots> SubGraphView{};
-    std::array<int16_t, kDeviceSlots> SubZoomIndex{};
-    std::array<int16_t, kDeviceSlots> SubShiftSteps{};
-    std::array<int16_t, kDeviceSlots> SubGroupCurveFlags{};
-};
+// The graph view of each device's window; the graph code reads it.
+using State = graphs::SubGraphViewState;
 State& state();
 void reset();
 void ResetSubView(int16_t device);
