@@ -26,6 +26,8 @@
 #include "editor/graphs/PhaseFolding.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/graphs/SubGraphModel.h"
+#include "editor/graphs/SubResponses.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/GroupMeters.h"
 #include "editor/groups/GroupView.h"
@@ -56,7 +58,9 @@
 #include "editor/sat/ZazStart.h"
 #include "editor/settings/SettingsWindows.h"
 #include "editor/sub/EditSubRefresh.h"
+#include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSub.h"
+#include "editor/sub/ModEditSubView.h"
 #include "editor/sub/SubWindowPort.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/FrmSearch.h"
@@ -280,6 +284,10 @@ void installEditWindowHooks() {
         FrmEditSat* w = EditSatTables::windowOf(device);
         return w ? w->Graph : nullptr;
     };
+    graphs::subGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {
+        FrmEditSub* w = ModEditSub::View::windowOf(device);
+        return w ? w->Graph : nullptr;
+    };
 
     // The SAT window's button bar, FIR menu and ZAZ button.
     auto& services = EditSatServices::hooks();
@@ -350,6 +358,8 @@ void resetAll() {
     DeviceListHooks::resetHooks();
 
     graphs::resetSatResponses();
+    graphs::resetSubResponses();
+    graphs::resetSubGraphHooks();
     graphs::resetPhaseFolding();
     graphs::resetSatGraphHooks();
     graphs::resetGraphRefreshHooks();

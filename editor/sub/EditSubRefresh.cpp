@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/graphs/SubResponses.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sub/FrmEditSub.h"
@@ -66,6 +67,8 @@ void RefreshEditWindow_SUB(int16_t device) {
     RefreshHardLimiter_SUB(device, 0);
     RefreshHardLimiter_SUB(device, 1);
     g_hooks.refreshFilterSections(device);
+    // Every response from the images just shown; the callers redraw the graph.
+    graphs::ComputeAllSubResponses(device);
 }
 
 void RefreshGroupInfo_SUB(int16_t device) {

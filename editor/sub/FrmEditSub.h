@@ -22,6 +22,10 @@ class UCUpDown;
 
 namespace editor {
 
+namespace graphs {
+class SatGraph;
+}
+
 // The edit window of one SUB device (kind 1): a title bar of its own, the button bar, the INPUT
 // and OUTPUT pages of level and dynamics controls, meters and lamps. One instance per device
 // lives in EditState::state().EditWindows; at most five edit windows (SAT and SUB) are open at a
@@ -50,6 +54,7 @@ public:
     // ---- frames named by number (FrameParam(n)) ----
     std::array<QFrame*, 25> FrameParam{};  // 3, 4, 5, 7, 9, 12, 14, 21, 24
     std::array<QFrame*, 1> Frame10{};      // the response graph
+    graphs::SatGraph* Graph = nullptr;     // in Frame10(0): Picture1(0), its labels and notes
 
     // ---- page tabs ----
     std::array<platform::ClickableLabel*, 2> Label_nPage{};

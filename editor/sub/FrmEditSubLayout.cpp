@@ -1,6 +1,7 @@
 // Creation and placement of the SUB edit window's frames, in twips.
 #include "editor/sub/FrmEditSub.h"
 
+#include "editor/graphs/SatGraph.h"
 #include "editor/sat/EditSatFamilyControls.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
@@ -79,8 +80,11 @@ void FrmEditSub::createPages() {
     makeLabel(FrameParam[14], "LabelNoiseGenTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 3060, 240);
     FrameInput[0] = makeFrame(this, indexed("FrameInput", 0), 3300, 1440, 1080, 3600);
     makeLabel(FrameInput[0], "LabelGainTitle", QStringLiteral("GAIN"), 60, 30, 960, 240, Qt::AlignCenter);
-    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1440, 8400, 3600);
-    FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 12900, 1440, 2640, 3600);
+    // The graph takes the plot of every response graph; its view buttons stand right of it.
+    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1440, 13980, 3600);
+    Graph = new graphs::SatGraph(Frame10[0]);
+    Graph->move(0, 0);
+    FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 18480, 1440, 1140, 3600);
 
     FrameInp = makeFrame(this, "FrameInp", 0, 5460, 19635, 4215, false);
     FrameOut = makeFrame(this, "FrameOut", 0, 5460, 19635, 4215, false);

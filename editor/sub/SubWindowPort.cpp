@@ -2,6 +2,7 @@
 
 #include "editor/editwindow/EditWindowPort.h"
 #include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SubResponses.h"
 #include "editor/sat/EditMeters.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sub/EditSubRefresh.h"
@@ -17,6 +18,10 @@ public:
     void ShowDeviceParams(int16_t device) override { EditSubRefresh::RefreshEditWindow_SUB(device); }
     void ShowOutputParams(int16_t device) override { EditSubRefresh::RefreshGroupInfo_SUB(device); }
     void RefreshGraph(int16_t device, int16_t channel) override { graphs::RefreshGraph(device, channel); }
+    void ComputeGroupEqBandResponse(int16_t device, int16_t band) override {
+        graphs::ComputeSubGroupEqBandResponse(device, band);
+    }
+    void SumGroupEqResponse(int16_t device) override { graphs::SumSubGroupEqResponse(device); }
     void InitGUI(int16_t device) override {
         if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->InitGUI(device);
     }
