@@ -129,12 +129,16 @@ void SatPlotArea::paintEvent(QPaintEvent*) {
     paintSatPlot(painter, *m_plot);
 }
 
-void RedrawSatGraph(int16_t device, int16_t channel) {
-    SatGraph* graph = g_hooks.graphFor(device);
+void RedrawResponseGraph(SatGraph* graph, const std::function<SatGraphPlot(double width, double height)>& build) {
     const double w = graph ? graph->Picture1->width() : platform::twips(kPlotWidth);
     const double h = graph ? graph->Picture1->height() : platform::twips(kPlotHeight);
-    SatGraphPlot plot = BuildSatGraphPlot(device, channel, w, h);
+    SatGraphPlot plot = build(w, h);
     if (graph) graph->setPlot(std::move(plot));
+}
+
+void RedrawSatGraph(int16_t device, int16_t channel) {
+    RedrawResponseGraph(g_hooks.graphFor(device),
+                        [device, channel](double w, double h) { return BuildSatGraphPlot(device, channel, w, h); });
 }
 
 }  // namespace editor::graphs

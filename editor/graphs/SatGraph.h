@@ -56,13 +56,18 @@ private:
 // Paints a plot: the frame in RGB(80, 80, 80), then the curves in order, each with its pen.
 void paintSatPlot(QPainter& painter, const SatGraphPlot& plot);
 
-// How the graph code reaches the SAT edit window, which lives above it; the defaults find none.
+// How the graph code reaches the edit windows, which live above it; the defaults find none.
 struct SatGraphHooks {
     // The device's graph, created on demand by the edit window; nullptr when there is none.
     std::function<SatGraph*(int16_t device)> graphFor = [](int16_t) -> SatGraph* { return nullptr; };
+    // The graph of the device's SUB edit window.
+    std::function<SatGraph*(int16_t device)> subGraphFor = [](int16_t) -> SatGraph* { return nullptr; };
 };
 SatGraphHooks& satGraphHooks();
 void resetSatGraphHooks();
+
+// A plot built for the graph's plot area (the window's size when the graph is missing), then shown.
+void RedrawResponseGraph(SatGraph* graph, const std::function<SatGraphPlot(double width, double height)>& build);
 
 // Recomputes the shown channel totals and redraws the device's graph (frame alone for a channel
 // that is none of 0..2). Without a graph the totals are still computed.

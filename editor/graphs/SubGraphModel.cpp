@@ -3,23 +3,8 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/graphs/PhaseFolding.h"
 #include "editor/graphs/SubResponses.h"
-#include "platform/ui/Units.h"
-
-#include <utility>
 
 namespace editor::graphs {
-namespace {
-
-SubGraphHooks g_hooks;
-
-// The plot area a SUB graph without a window computes on, twips.
-constexpr int kPlotWidthTwips = 12345, kPlotHeightTwips = 3210;
-
-}  // namespace
-
-SubGraphHooks& subGraphHooks() { return g_hooks; }
-void resetSubGraphHooks() { g_hooks = SubGraphHooks{}; }
-
 SatGraphFrame DrawSubGraphGrid(int16_t view, int16_t device, double width, double height) {
     const SubGraphViewState& v = subGraphView();
     const bool known = device >= 0 && device < kDevices;
@@ -44,11 +29,8 @@ SatGraphPlot BuildSubGraphPlot(int16_t device, int16_t page, double width, doubl
 }
 
 void RedrawSubGraph(int16_t device, int16_t page) {
-    SatGraph* graph = g_hooks.graphFor(device);
-    const double w = graph ? graph->Picture1->width() : platform::twips(kPlotWidthTwips);
-    const double h = graph ? graph->Picture1->height() : platform::twips(kPlotHeightTwips);
-    SatGraphPlot plot = BuildSubGraphPlot(device, page, w, h);
-    if (graph) graph->setPlot(std::move(plot));
+    RedrawResponseGraph(satGraphHooks().subGraphFor(device),
+                        [device, page](double w, double h) { return BuildSubGraphPlot(device, page, w, h); });
 }
 
 }  // namespace editor::graphs

@@ -14,15 +14,8 @@ SatGraphFrame DrawSubGraphGrid(int16_t view, int16_t device, double width, doubl
 // point. Page 0 input, 1 output; any other page: the frame alone.
 SatGraphPlot BuildSubGraphPlot(int16_t device, int16_t page, double width, double height);
 
-// The SUB edit window's graph of a device; the defaults find none.
-struct SubGraphHooks {
-    std::function<SatGraph*(int16_t device)> graphFor = [](int16_t) -> SatGraph* { return nullptr; };
-};
-SubGraphHooks& subGraphHooks();
-void resetSubGraphHooks();
-
-// Recomputes the page's total and redraws the device's SUB graph; without a graph only the total
-// is computed.
+// Recomputes the page's total and redraws the device's SUB graph (satGraphHooks().subGraphFor);
+// without a graph only the total is computed.
 void RedrawSubGraph(int16_t device, int16_t page);
 
 }  // namespace editor::graphs

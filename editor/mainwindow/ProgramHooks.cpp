@@ -284,7 +284,7 @@ void installEditWindowHooks() {
         FrmEditSat* w = EditSatTables::windowOf(device);
         return w ? w->Graph : nullptr;
     };
-    graphs::subGraphHooks().graphFor = [](int16_t device) -> graphs::SatGraph* {
+    graphs::satGraphHooks().subGraphFor = [](int16_t device) -> graphs::SatGraph* {
         FrmEditSub* w = ModEditSub::View::windowOf(device);
         return w ? w->Graph : nullptr;
     };
@@ -359,7 +359,6 @@ void resetAll() {
 
     graphs::resetSatResponses();
     graphs::resetSubResponses();
-    graphs::resetSubGraphHooks();
     graphs::resetPhaseFolding();
     graphs::resetSatGraphHooks();
     graphs::resetGraphRefreshHooks();

@@ -31,12 +31,12 @@ protected:
         resetPhaseFolding();
         resetFrequencyGrid();
         resetGraphRefreshHooks();
-        resetSubGraphHooks();
-        subGraphHooks().graphFor = [this](int16_t device) { return device == kDevice ? &graph : nullptr; };
+        resetSatGraphHooks();
+        satGraphHooks().subGraphFor = [this](int16_t device) { return device == kDevice ? &graph : nullptr; };
         subGraphView().SubZoomIndex[kDevice] = 1;
         graph.show();
     }
-    void TearDown() override { resetSubGraphHooks(); }
+    void TearDown() override { resetSatGraphHooks(); }
     SubGraphViewState& view() { return subGraphView(); }
     double plotH() { return graph.Picture1->height(); }
     std::vector<std::string> captions() const {
@@ -132,7 +132,7 @@ TEST_F(SubGraphFixture, PhaseViewFoldsTheTotalIntoTheWindow) {
 TEST_F(SubGraphFixture, EachGraphKeepsItsOwnScale) {
     SatGraph other;
     other.resize(400, 200);
-    subGraphHooks().graphFor = [&](int16_t device) -> SatGraph* {
+    satGraphHooks().subGraphFor = [&](int16_t device) -> SatGraph* {
         return device == kDevice ? &graph : device == kDevice + 1 ? &other : nullptr;
     };
     editor::Devices::record(kDevice + 1).Kind = 1;
