@@ -68,7 +68,15 @@ QString numberText(double value) {
 
 int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict) {
     const int16_t k = keyAscii;
+    // A typed key replaces the selection, so the sign and separator tests judge the text as it
+    // will be: typing "-" over a selected "7" is a leading minus, not a second character.
     const QString text = textBox.text();
+    QString after = text;
+    qsizetype caret = textBox.cursorPosition();
+    if (textBox.hasSelectedText()) {
+        caret = textBox.selectionStart();
+        after.remove(caret, textBox.selectedText().size());
+    }
     if (k == 3 || k == 8 || k == 22 || k == 24 || k == 26) return 0;
     if (k >= '0' && k <= '9') return 0;
     if ((k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z')) {
@@ -77,15 +85,14 @@ int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowD
     }
     if (k == '-') {
         if (strict == 0) return 0;
-        const bool atStart = textBox.cursorPosition() == 0 && !textBox.hasSelectedText();
-        if (text.contains('-') || !atStart) keyAscii = 0;
+        if (after.contains('-') || caret != 0) keyAscii = 0;
         return 0;
     }
     if (k == '.' || k == ',') {
         if (allowDecimal == 0) { keyAscii = 0; return 0; }
         const QChar separator = decimalSeparator();
         keyAscii = int16_t(separator.unicode());
-        if (text.contains(separator)) keyAscii = 0;
+        if (after.contains(separator)) keyAscii = 0;
         return 0;
     }
     if (k == 13) {

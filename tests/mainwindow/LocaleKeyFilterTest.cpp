@@ -19,6 +19,8 @@ struct KeyCase {
     int16_t keyAfter;     // 0 dropped, else the character the field receives
     const char* textAfter;
     int16_t result;
+    int selectFrom = -1;  // with a selection the key replaces it: from here, selectLength long
+    int selectLength = 0;
 };
 
 class KeyFilter : public ::testing::TestWithParam<KeyCase> {
@@ -32,6 +34,7 @@ TEST_P(KeyFilter, KeepsDropsOrTidiesAsTheFieldExpects) {
     QLineEdit field;
     field.setText(QString::fromUtf8(c.text));
     field.setCursorPosition(c.caret);
+    if (c.selectFrom >= 0) field.setSelection(c.selectFrom, c.selectLength);
     int16_t key = c.key;
     EXPECT_EQ(ValidateNumericKey(field, key, c.allowDecimal, c.strict), c.result);
     EXPECT_EQ(key, c.keyAfter);
@@ -60,7 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EnterOneToOne", "1:1", 3, 13, 0, -1, 0, 13, "1", 1},
         KeyCase{"EnterMinusInfinity", "-00", 3, 13, 0, -1, 0, 13, "-90.5", 1},
         KeyCase{"EnterMinusInfinityLonger", "-005", 4, 13, 0, -1, 0, 13, "-90.5", 1},
-        KeyCase{"EnterZero", "0", 1, 13, 0, -1, 0, 13, "0", 1}),
+        KeyCase{"EnterZero", "0", 1, 13, 0, -1, 0, 13, "0", 1},
+        KeyCase{"MinusOverWholeSelection", "7", 1, '-', -1, -1, 0, '-', "7", 0, 0, 1},
+        KeyCase{"MinusOverSelectedSign", "-7", 2, '-', -1, -1, 0, '-', "-7", 0, 0, 2},
+        KeyCase{"MinusOverSelectionNotAtStart", "17", 2, '-', -1, -1, 0, 0, "17", 0, 1, 1},
+        KeyCase{"MinusOverSelectionLeavingSign", "-17", 3, '-', -1, -1, 0, 0, "-17", 0, 1, 2},
+        KeyCase{"PointOverSelectedPoint", "1.5", 3, '.', -1, -1, 0, '.', "1.5", 0, 1, 2},
+        KeyCase{"PointOverSelectionKeepingPoint", "1.25", 4, '.', -1, -1, 0, 0, "1.25", 0, 2, 2},
+        KeyCase{"EnterWithSelectionTidiesWholeText", "1:4", 3, 13, 0, -1, 0, 13, "4", 1, 0, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocaleString, DecimalSeparatorFollowsTheUsersLocale) {
