@@ -18,6 +18,13 @@ std::optional<int16_t> readPart(const QString& text) {
     return int16_t(std::clamp(rounded, -32768.0, 32767.0));
 }
 
+std::optional<int16_t> addressPart(const QString& text) {
+    const QString t = text.trimmed();
+    for (const QChar c : t)
+        if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('+')) return std::nullopt;
+    return readPart(t);
+}
+
 QString correctedPart(int part, const QString& text) {
     const std::optional<int16_t> v = readPart(text);
     if (!v) return QString();

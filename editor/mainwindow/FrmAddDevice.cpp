@@ -15,6 +15,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -125,6 +126,7 @@ FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
         field->setAlignment(Qt::AlignCenter);
         field->setStyleSheet("color: #C0C0C0; background: black;");
         TextSeveralIP[size_t(i)] = field;
+        field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this, i] { TextSeveralIP_Change(i); });
         if (i < 3) {
             Label4[size_t(i)] = new QLabel(".", Frame1[0]);
@@ -223,6 +225,21 @@ void FrmAddDevice::TextSeveralIP_Change(int index) {
     if (corrected != field->text()) field->setText(corrected);
 }
 
+bool FrmAddDevice::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->text() != QLatin1String(".") && key->text() != QLatin1String(",")) return false;
+    // A dot ends a part, as in every address entry: it never enters a box (where "127." would
+    // read as a number and the rest of the address pile up in one box).
+    for (int i = 0; i < 3; ++i) {
+        if (watched != TextSeveralIP[size_t(i)]) continue;
+        QLineEdit* next = TextSeveralIP[size_t(i + 1)];
+        next->setFocus(Qt::TabFocusReason);
+        next->selectAll();
+    }
+    return true;
+}
+
 void FrmAddDevice::LabelButton_Click(int index) {
     if (index == 1) { reject(); return; }
     if (index != 0) return;
@@ -231,7 +248,7 @@ void FrmAddDevice::LabelButton_Click(int index) {
     std::array<int16_t, 4> parts{};
     if (main.ConnectionMode == 1) {
         for (int i = 0; i < 4; ++i) {
-            const std::optional<int16_t> v = AddressParts::readPart(TextSeveralIP[size_t(i)]->text());
+            const std::optional<int16_t> v = AddressParts::addressPart(TextSeveralIP[size_t(i)]->text());
             if (!v) {
                 platform::showMessage(tr2("IP address not correct", "IP 地址不正确。"), tr2("Add", "添加"),
                                       platform::Buttons::Ok, platform::Icon::Warning);

@@ -48,6 +48,9 @@ public:
     // Shows the dialog modally for AddDeviceSlot; AddDeviceConfirmed tells the result.
     static void showModal(QWidget* parent);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void colourOptions(int selected);
 };

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolTip>
 #include <gtest/gtest.h>
@@ -142,6 +143,46 @@ TEST_F(AddDevice, TwoUsbDevicesMayBeAddedAndCancelKeepsTheLastChoices) {
         EXPECT_EQ(d.TextSeveralIP[3]->text(), "100");  // the address last added, not the one typed
     });
     main->ImageAdd_Click();
+}
+
+TEST_F(AddDevice, ADottedAddressTypedIntoTheFirstBoxFillsTheFourBoxes) {
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        d.Option2_Click(1);
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        d.TextSeveralIP[0]->setFocus();
+        d.TextSeveralIP[0]->selectAll();
+        // Each key goes where the focus is, as from a keyboard.
+        for (const QChar c : QStringLiteral("127.0.0.9")) {
+            QWidget* target = QApplication::focusWidget();
+            ASSERT_NE(target, nullptr);
+            QTest::keyClick(target, c.toLatin1());
+        }
+        EXPECT_EQ(d.TextSeveralIP[0]->text(), "127");
+        EXPECT_EQ(d.TextSeveralIP[1]->text(), "0");
+        EXPECT_EQ(d.TextSeveralIP[2]->text(), "0");
+        EXPECT_EQ(d.TextSeveralIP[3]->text(), "9");
+        d.LabelButton_Click(0);
+    });
+    main->ImageAdd_Click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(Devices::record(1).Address, "127.0.0.9");
+}
+
+TEST_F(AddDevice, APartThatIsNoWholeNumberIsRefused) {
+    for (const char* typed : {"1.9", "2,5", "1e2"}) {
+        SCOPED_TRACE(typed);
+        whenAddDialogOpens([typed](FrmAddDevice& d) {
+            d.Option2_Click(1);
+            typeAddress(d, {QString::fromLatin1(typed), "0", "0", "2"});
+            d.LabelButton_Click(0);
+            EXPECT_TRUE(d.isVisible());
+        });
+        main->ImageAdd_Click();
+        ASSERT_FALSE(boxes.shown().empty());
+        EXPECT_EQ(boxes.shown().back().text, "IP address not correct");
+        EXPECT_EQ(Devices::record(1).InUse, 0);
+    }
 }
 
 TEST_F(AddDevice, WithAllSlotsInUseNoDialogOpens) {
