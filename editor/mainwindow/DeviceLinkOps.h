@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-// The few device-link operations the main window's windows use, in the words of their Parts:
-// send a command, test and close a device's network channel, the USB link, the busy flag and
-// the announce lists. One place, so the windows stay thin.
+// The few device-link operations the main window's windows use: send a command, test and close
+// a device's network channel, the USB link, the busy flag and the announce lists. One place, so
+// the windows stay thin.
 namespace editor::DeviceLinkOps {
 
 using Params = std::array<uint8_t, 8>;
