@@ -21,6 +21,8 @@
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
+#include "platform/base/Rounding.h"
+#include "platform/ui/Locale.h"
 
 #include <algorithm>
 #include <cmath>
@@ -558,11 +560,9 @@ QString outputModeCaption(int16_t mode, int16_t output) {
 }
 
 QString latencyCaption(double ms) {
-    QString text = QString::number(std::round(ms * 100.0) / 100.0, 'f', 2);
-    while (text.endsWith('0')) text.chop(1);
-    if (text.endsWith('.')) text.chop(1);
-    if (text == QLatin1String("-0")) text = QStringLiteral("0");
-    return QStringLiteral("Latency = ") + text + QStringLiteral(" ms");
+    const char separator = platform::Locale::decimalSeparator().toLatin1();
+    return QStringLiteral("Latency = ") + QString::fromStdString(platform::decimalText(ms, 2, separator)) +
+           QStringLiteral(" ms");
 }
 
 double firLatencyMs(int16_t device, int16_t output) {

@@ -8,11 +8,13 @@
 #include "editor/sat/ModEditSatXover.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
+#include "platform/ui/Locale.h"
 #include "tests/sat/LinkedSats.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -387,6 +389,22 @@ TEST(XoverCaptions, ModeNamesAndLatencies) {
     EXPECT_EQ(MES::latencyCaption(0), "Latency = 0 ms");
     EXPECT_EQ(MES::latencyCaption(48 * 0.0208), "Latency = 1 ms");
     EXPECT_EQ(MES::latencyCaption(5.3), "Latency = 5.3 ms");
+}
+
+TEST(XoverCaptions, LatencyRoundsHalfToEvenInTheUsersNumberFormat) {
+    struct Case {
+        double ms;
+        int32_t decimalComma;
+        const char* caption;
+    };
+    // 5.125 and 5.375 are exact in binary, so they are true ties.
+    for (const Case& c : {Case{5.125, 0, "Latency = 5.12 ms"}, Case{5.375, 0, "Latency = 5.38 ms"},
+                          Case{5.125, -1, "Latency = 5,12 ms"}, Case{2.5, -1, "Latency = 2,5 ms"}}) {
+        SCOPED_TRACE(c.caption);
+        platform::Locale::state().DecimalCommaFlag = c.decimalComma;
+        EXPECT_EQ(MES::latencyCaption(c.ms), c.caption);
+    }
+    platform::Locale::reset();
 }
 
 }  // namespace
