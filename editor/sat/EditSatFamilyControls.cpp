@@ -47,7 +47,14 @@ NumericEntryFilter::NumericEntryFilter(QLineEdit* field, int16_t allowDecimal, s
 }
 
 bool NumericEntryFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_field || event->type() != QEvent::KeyPress) return false;
+    if (watched != m_field) return false;
+    if (event->type() == QEvent::MouseButtonPress && !m_field->isEnabled()) {
+        // A click on a field that takes no value must not leave the keys with the field the user
+        // left: typing would land, unseen, in that other value.
+        if (QWidget* focused = m_field->window()->focusWidget()) focused->clearFocus();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
     bool handled = false;
     const int16_t enter =
         platform::Locale::filterNumericKeyPress(*m_field, *static_cast<QKeyEvent*>(event), m_allowDecimal, 1, handled);
@@ -72,6 +79,7 @@ void applyEditWindowLook(QWidget* window, QColor background) {
     window->setStyleSheet(QStringLiteral(
         "QFrame[framed=\"true\"] { border: 1px solid rgb(82,99,131); border-radius: 4px; }"
         "QLineEdit { background: black; color: white; border: 1px solid rgb(130,129,132); padding: 0px; }"
+        "QLineEdit:disabled { color: rgb(100,100,100); border: 1px solid rgb(60,60,60); }"
         "QRadioButton, QCheckBox { color: rgb(192,192,192); }"));
 }
 

@@ -86,7 +86,8 @@ void storeFrequency(uint8_t& hi, uint8_t& lo, double hz);
 // True when the pair took the value.
 bool enterFrequency(QLineEdit* box, uint8_t& hi, uint8_t& lo, int minHz, int maxHz);
 
-// Runs each key of a numeric field through the key filter and calls onEnter after Enter.
+// Runs each key of a numeric field through the key filter and calls onEnter after Enter. A click
+// on the field while it is disabled takes the focus from the field that had it.
 class NumericEntryFilter : public QObject {
 public:
     NumericEntryFilter(QLineEdit* field, int16_t allowDecimal, std::function<void()> onEnter);

@@ -17,6 +17,7 @@
 #include "platform/ui/Units.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <functional>
+#include <string_view>
 #include <tuple>
 
 namespace {
@@ -169,6 +171,45 @@ TEST_F(GainControls, TypedGainsConvertAndHoldTheirLimits) {
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, "Wrong value");
     EXPECT_EQ(window->TextInGain[0]->text(), "-10");
+    EXPECT_TRUE(frames(1).empty());
+}
+
+TEST_F(GainControls, TypingOverASelectedGainReplacesItSignIncluded) {
+    // -7 dB is code 96 on the level scale: (96 - 81) / 5 - 10.
+    for (const char* typed : {"-7", "-100"}) {
+        SCOPED_TRACE(typed);
+        clear();
+        QLineEdit* box = window->TextInGain[0];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromLatin1(typed));
+        QTest::keyClick(box, Qt::Key_Return);
+        const uint8_t code = std::string_view(typed) == "-7" ? 96 : 0;
+        EXPECT_EQ(box->text(), code == 0 ? "-00" : typed);
+        EXPECT_EQ(frames(1), (Frames{frame(1, 1, {0, 0, code})}));
+        EXPECT_EQ(sim(1).read(384 + 20, 1), std::vector<uint8_t>{code});
+    }
+}
+
+TEST_F(GainControls, ASourceGainThatTakesNoValueLooksAndActsDisabled) {
+    QLineEdit* idle = window->TextGainSrc[1];  // unit 1 has only its first source on
+    ASSERT_FALSE(idle->isEnabled());
+    const QImage disabled = idle->grab().toImage();
+    idle->setEnabled(true);
+    const QImage enabled = idle->grab().toImage();
+    idle->setEnabled(false);
+    EXPECT_NE(disabled, enabled);
+
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->TextMirFreq->setFocus();
+    window->TextMirFreq->end(false);
+    const QString before = window->TextMirFreq->text();
+    QTest::mouseClick(idle, Qt::LeftButton);
+    QWidget* target = QApplication::focusWidget();
+    QTest::keyClicks(target ? target : window, "55");
+    EXPECT_EQ(window->TextMirFreq->text(), before);
+    EXPECT_EQ(idle->text(), "-4");
     EXPECT_TRUE(frames(1).empty());
 }
 
