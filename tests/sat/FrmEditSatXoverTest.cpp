@@ -231,6 +231,25 @@ TEST_F(XoverControls, TypedFrequenciesAreHeldToTheirRangesAndSentToTheLinkedUnit
     EXPECT_TRUE(journal(2).empty());
 }
 
+TEST_F(XoverControls, TheMirLowPassFieldIsHeldToTheFrequencyRangeAndSendsNothing) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+        int messages;
+    };
+    // Letters never pass the key filter, so "abc" leaves an empty text: refused, the last good
+    // value comes back.
+    const Case cases[] = {{"99999", "20000", 0}, {"5", "20", 0}, {"1500", "1500", 0}, {"abc", "1500", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        clear();
+        enter(window->TextMirFreq, QString::fromLatin1(c.typed));
+        EXPECT_EQ(window->TextMirFreq->text(), c.shown);
+        EXPECT_EQ(boxes.shown().size(), size_t(c.messages));
+        EXPECT_TRUE(journal(1).empty());
+    }
+}
+
 TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {
     show(1, 1);
     window->UCComboWinType_Click();
