@@ -207,6 +207,14 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
 Result SaveProgramToPC_SAT(int16_t device) {
     if (device < 1 || device > kMaxDevices) return Result::Cancelled;
     const int kind = Devices::record(device).Kind;
+    // Load refuses a file with a value beyond its control's range; such a file is never written,
+    // and the user learns which value to set before saving.
+    if (const auto fault = SatParamRanges::FirstOutOfRange(DeviceImages::state().SatParams[size_t(device)], kind)) {
+        warn(text("The %1 holds %2, outside its range: the program is not saved.", "%1 的值 %2 超出范围: 程序没有保存。")
+                 .arg(fault->parameter, QString::number(fault->value)),
+             text("Can't save File", "无法保存文件"));
+        return Result::Refused;
+    }
     platform::FileRequest request;
     request.save = true;
     request.filter = ModelFilter(kind);

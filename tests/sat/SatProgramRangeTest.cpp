@@ -243,6 +243,38 @@ TEST_P(DefinedFiles, LoadAsTheyAre) {
 
 INSTANTIATE_TEST_SUITE_P(ShownAsTheyAre, DefinedFiles, testing::ValuesIn(kKept));
 
+TEST_P(OutOfRangeFiles, AreNeverSavedWhileTheEdgeIs) {
+    const RangeCase& c = GetParam();
+    unitsOfKind(c.kind);
+    const QString ext = PF::ModelExtension(c.kind);
+    const auto edge = savedWith(c.last);
+    const auto beyond = savedWith(c.beyond);
+
+    live() = beyond;
+    boxes.clear();
+    const size_t asked = dialogs.shown().size();
+    EXPECT_EQ(PF::SaveProgramToPC_SAT(kSat), PF::Result::Refused);
+    EXPECT_EQ(dialogs.shown().size(), asked) << "refused before a name is asked";
+    const auto fault = SatParamRanges::FirstOutOfRange(beyond, c.kind);
+    ASSERT_TRUE(fault.has_value());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QString("Can't save File"));
+    EXPECT_EQ(boxes.shown()[0].text, QString("The %1 holds %2, outside its range: the program is not saved.")
+                                         .arg(fault->parameter)
+                                         .arg(fault->value));
+    EXPECT_TRUE(sim(kSat).received().empty());
+
+    // What the unit may hold is saved, and the file is one Load takes.
+    live() = edge;
+    boxes.clear();
+    dialogs.chooseNext(path("edge" + ext));
+    ASSERT_EQ(PF::SaveProgramToPC_SAT(kSat), PF::Result::Done);
+    const auto program = PF::DecodeProgram(fileBytes(path("edge" + ext)));
+    ASSERT_TRUE(program.has_value());
+    EXPECT_FALSE(SatParamRanges::FirstOutOfRange(program->params, c.kind).has_value());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
 TEST_F(SatProgramRangeTest, TheFileTheFuzzerFoundIsRefused) {
     unitsOfKind(0);
     const QByteArray hex(kFuzzFoundParams);
