@@ -111,7 +111,9 @@ QByteArray FormatGeqText(const DeviceImages::SatParamImage& params) {
         const int frequency = params[size_t(freqHiByte(b))] * 256 + params[size_t(freqLoByte(b))];
         const double gainDb = (gainCode & 127) * 0.5 - 15.0;
         const double q = bandQ(type, params[size_t(qCodeByte(b))]);
-        const int typeValue = type + ((gainCode & 128) ? 128 : 0);
+        // A type byte past 127 would write a type line above 255, which no reader takes: it is
+        // written as the highest type the line can hold, which the reader limits as any other.
+        const int typeValue = std::min<int>(type, 127) + ((gainCode & 128) ? 128 : 0);
         text += formatNumber(frequency) + QLatin1String("\r\n");
         text += formatNumber(gainDb) + QLatin1String("\r\n");
         text += formatNumber(q) + QLatin1String("\r\n");
@@ -221,8 +223,10 @@ void StoreGeqBands(int16_t device, const Bands& bands) {
 void ExportGeqTable(int16_t device) {
     const DeviceImages::SatParamImage* params = DeviceImages::satParamsCopy(device, DeviceImages::Live);
     if (!params || device < 1) return;
-    const QString path = g_hooks.chooseSaveFile();
+    QString path = g_hooks.chooseSaveFile();
     if (path.isEmpty()) return;
+    // A name typed without the extension gets it, so the open dialog's filter lists the file.
+    if (!path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) path += QLatin1String(".txt");
     if (!WriteGeqFile(path, *params)) {
         platform::showMessage(QString::fromUtf8(tr2("The file could not be written.", "无法写入文件.")),
                               QString::fromUtf8(tr2("Export GEQ", "导出 GEQ")), platform::Buttons::Ok,

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using namespace editor;
@@ -194,6 +196,31 @@ TEST_F(GeqTextFileTest, ExportThenImportGivesBackTheSameBytes) {
     EXPECT_EQ(GeqTextFile::ImportGeqTable(kDevice), -1);
     EXPECT_TRUE(boxes.shown().empty());
     for (int b = 10; b <= 40; ++b) EXPECT_EQ(band(b), expected[size_t(b)]) << "band " << b;
+}
+
+TEST_F(GeqTextFileTest, EveryExportedFileImportsAndReadsBackToItself) {
+    // Any bytes the record may hold, bypass bits and type bytes past the known types included.
+    // A name typed without ".txt" gets it.
+    std::mt19937 rng(27);
+    testsupport::ScriptedMessageBoxes boxes;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        for (int b = 10; b <= 40; ++b)
+            setBand(b, Band{uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng()), uint8_t(rng())});
+        GeqTextFile::hooks().chooseSaveFile = [&] { return dir.filePath("any"); };
+        GeqTextFile::ExportGeqTable(kDevice);
+        const QString path = dir.filePath("any.txt");
+        ASSERT_TRUE(QFile::exists(path));
+        GeqTextFile::hooks().chooseOpenFile = [&] { return path; };
+        ASSERT_EQ(GeqTextFile::ImportGeqTable(kDevice), -1);
+        // What was read is what the file format holds: written and read again, it stays.
+        std::array<Band, 41> taken{};
+        for (int b = 10; b <= 40; ++b) taken[size_t(b)] = band(b);
+        GeqTextFile::ExportGeqTable(kDevice);
+        ASSERT_EQ(GeqTextFile::ImportGeqTable(kDevice), -1);
+        for (int b = 10; b <= 40; ++b) EXPECT_EQ(band(b), taken[size_t(b)]) << "band " << b;
+    }
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 TEST_F(GeqTextFileTest, ImportWorksInTheUsersDecimalFormat) {
