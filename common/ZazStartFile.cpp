@@ -23,15 +23,7 @@ bool readText(platform::ByteReader& r, std::string& text) {
 
 }  // namespace
 
-std::vector<uint8_t> encode(const Contents& c) {
-    platform::ByteWriter w;
-    w.i16(c.Device);
-    w.i16(c.ZazKind);
-    w.u8(c.Marker);
-    w.i32(c.Port);
-    w.i32(c.WindowHandle);
-    w.i16(c.LanguageFlag);
-    const DeviceRecordFields& d = c.Record;
+void writeDeviceRecord(platform::ByteWriter& w, const DeviceRecordFields& d) {
     w.i16(d.IsOnline);
     w.i16(d.EditWindowOpen);
     w.i16(d.SlotIndex);
@@ -45,6 +37,33 @@ std::vector<uint8_t> encode(const Contents& c) {
     w.i16(d.GridPosition);
     w.i32(d.TileWindow);
     w.i32(d.EditWindow);
+}
+
+bool readDeviceRecord(platform::ByteReader& r, DeviceRecordFields& d) {
+    d.IsOnline = r.i16();
+    d.EditWindowOpen = r.i16();
+    d.SlotIndex = r.i16();
+    if (!readText(r, d.Address)) return false;
+    d.Interface = r.i16();
+    d.ModelVariant = r.i16();
+    d.InUse = r.i16();
+    d.Kind = r.u8();
+    if (!readText(r, d.Name) || !readText(r, d.UniqueId)) return false;
+    d.GridPosition = r.i16();
+    d.TileWindow = r.i32();
+    d.EditWindow = r.i32();
+    return !r.failed();
+}
+
+std::vector<uint8_t> encode(const Contents& c) {
+    platform::ByteWriter w;
+    w.i16(c.Device);
+    w.i16(c.ZazKind);
+    w.u8(c.Marker);
+    w.i32(c.Port);
+    w.i32(c.WindowHandle);
+    w.i16(c.LanguageFlag);
+    writeDeviceRecord(w, c.Record);
 
     std::vector<uint8_t> image(kImageBytes, 0);
     std::copy(c.Image.Bytes.begin(), c.Image.Bytes.end(), image.begin());
@@ -69,19 +88,7 @@ std::optional<Contents> decode(std::span<const uint8_t> file) {
     c.Port = r.i32();
     c.WindowHandle = r.i32();
     c.LanguageFlag = r.i16();
-    DeviceRecordFields& d = c.Record;
-    d.IsOnline = r.i16();
-    d.EditWindowOpen = r.i16();
-    d.SlotIndex = r.i16();
-    if (!readText(r, d.Address)) return std::nullopt;
-    d.Interface = r.i16();
-    d.ModelVariant = r.i16();
-    d.InUse = r.i16();
-    d.Kind = r.u8();
-    if (!readText(r, d.Name) || !readText(r, d.UniqueId)) return std::nullopt;
-    d.GridPosition = r.i16();
-    d.TileWindow = r.i32();
-    d.EditWindow = r.i32();
+    if (!readDeviceRecord(r, c.Record)) return std::nullopt;
     const int16_t packedLast = r.i16();
     const int16_t imageLast = r.i16();
     if (r.failed() || packedLast < 0 || imageLast != kImageBytes - 1 || size_t(packedLast) + 1 > r.remaining())

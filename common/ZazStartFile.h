@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ByteReader;
+class ByteWriter;
+}
+
 // The start file Bin/bin.ini that the editor writes just before it starts the room-EQ program
 // for one SAT device, and that the program reads and deletes. Little-endian, no padding: device
 // index (16), section (16), marker 120 (8), link port (32), the editor's window handle (32),
@@ -46,6 +51,11 @@ struct DeviceRecordFields {
     int32_t EditWindow = 0;
     bool operator==(const DeviceRecordFields&) const = default;
 };
+
+// A device record as the start file and the project files store it: its fields in order, each
+// text as a 16-bit byte count and its bytes. The reader is false when a text runs past the end.
+void writeDeviceRecord(platform::ByteWriter& w, const DeviceRecordFields& d);
+bool readDeviceRecord(platform::ByteReader& r, DeviceRecordFields& d);
 
 struct Contents {
     int16_t Device = 0;

@@ -5,10 +5,10 @@
 #include "editor/firwizard/WizardObjects.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace editor::firwizard::EqTargets {
 
@@ -19,14 +19,7 @@ State g_state;
 DeviceImages::FirEqTarget& recordOf(int16_t device) { return DeviceImages::state().FirEqTargets.at(size_t(device)); }
 
 bool writeWhole(const QString& path, const DeviceImages::FirEqTarget& target) {
-    const std::vector<uint8_t> bytes = DeviceImages::EncodeFirEqTarget(target);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return platform::writeFileWhole(path, DeviceImages::EncodeFirEqTarget(target));
 }
 
 platform::FileRequest targetRequest(bool save, const QString& programFolder) {

@@ -15,3 +15,19 @@ inline void setPointerCode(QWidget* widget, int16_t code) {
 }
 
 }  // namespace platform
+
+#include <QApplication>
+
+namespace platform {
+
+// The hourglass over the whole program for as long as the object lives, whatever way the scope
+// is left.
+class WaitPointer {
+public:
+    WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer&) = delete;
+    WaitPointer& operator=(const WaitPointer&) = delete;
+};
+
+}  // namespace platform
