@@ -315,10 +315,7 @@ void FrmDevice::RemoveDevice() {
         if (r.Interface != 0) DeviceLinkOps::addRemovedDevice(pairId, pairInterface);
         Devices::ClearDeviceRecord(d);
     }
-    MainWindowState::state().DeviceTiles[size_t(d)] = nullptr;
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    frame->close();
-    frame->deleteLater();
+    Tiles::RemoveTile(d);
 }
 
 void FrmDevice::LabelStatus_Click() {

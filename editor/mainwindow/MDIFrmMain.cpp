@@ -27,6 +27,7 @@
 #include "editor/mainwindow/Neighbours.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/mainwindow/TileProcedures.h"
+#include "editor/services/ModProject.h"
 #include "editor/transport/FrmSearch.h"
 #include "editor/transport/ModAnnounce.h"
 #include "platform/base/FlagScope.h"
@@ -366,7 +367,22 @@ void MDIFrmMain::ImageAdd_Click() {
 void MDIFrmMain::ImgSearchDev_Click() { FrmSearchModule::RunDeviceSearch(this); }
 
 void MDIFrmMain::ImageButton_Click(int index) {
-    // Saving and loading projects come with their own windows, not part of this version.
+    if (index == 0) {
+        ModProject::SaveProject();
+        return;
+    }
+    if (index == 1) {
+        if (ModProject::LoadProject([] { closeProjectState(); }) != -1) return;
+        for (int16_t d = 1; d <= kMaxDevices; ++d) {
+            DeviceRecord& r = Devices::record(d);
+            if (r.InUse != -1) continue;
+            r.IsOnline = 0;
+            r.EditWindowOpen = 0;
+            Tiles::ShowDeviceWindow(d);
+        }
+        ModProject::reopenGroupWindows();
+        return;
+    }
     if (index != 2) return;
     if (ModSelGroup::freeGroupSlot() < 0) {
         platform::showMessage("Can't add new group, max Group number reached", "Add Group", platform::Buttons::Ok,
@@ -473,13 +489,39 @@ bool MDIFrmMain::QueryUnload() {
         return false;
     }
     OutsideObjects::stopAnnounceListener();
+    releaseAllDevices();
+    // Reported once; the exit goes on with the earlier files left whole.
+    if (!ModProject::SaveTempProject())
+        platform::showMessage(QString::fromUtf8(tr2("The session could not be saved for the next start: %1",
+                                                    "无法为下次启动保存本次会话: %1"))
+                                  .arg(ModProject::tempProjectPath()),
+                              tr2("Exit", "退出"), platform::Buttons::Ok, platform::Icon::Warning);
+    return true;
+}
+
+void MDIFrmMain::releaseAllDevices() {
     for (int16_t d = 1; d <= kMaxDevices; ++d)
         if (Devices::record(d).IsOnline == -1) DeviceLinkOps::sendCommand(d, Protocol::kCmdRelease);
     for (int16_t d = 1; d <= kMaxDevices; ++d)
         if (DeviceLinkOps::channelOpen(d)) DeviceLinkOps::closeChannel(d);
     if (DeviceLinkOps::usbConnected()) DeviceLinkOps::usbDisconnect();
-    Neighbours::SaveTempProject();
-    return true;
+}
+
+void MDIFrmMain::closeProjectState() {
+    // The tables are about to hold other units: no window may stay bound to a slot. Windows go
+    // without their close questions, groups are not dissolved, units are released as at exit.
+    for (QPointer<QWidget>& window : EditState::state().EditWindows) {
+        if (!window) continue;
+        window->hide();
+        delete window.data();
+    }
+    for (QPointer<QWidget>& window : ModGroups::state().EditGroupWindows) {
+        if (!window) continue;
+        window->hide();
+        delete window.data();
+    }
+    releaseAllDevices();
+    for (int16_t d = 1; d <= kMaxDevices; ++d) Tiles::RemoveTile(d);
 }
 
 void MDIFrmMain::closeEvent(QCloseEvent* event) {

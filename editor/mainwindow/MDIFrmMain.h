@@ -97,6 +97,10 @@ public:
     void PrintLanguage();
     // The exit question and the orderly exit; true when the window may close.
     bool QueryUnload();
+    // Releases every connected unit and closes the links, as the exit does.
+    static void releaseAllDevices();
+    // Before a loaded project replaces the tables: edit and group windows, connections, tiles.
+    static void closeProjectState();
 
     // Pops the generic menu up for `owner` at a global position (the add-device dialog).
     void popupGenericMenu(QWidget* owner, QPoint globalPos);

@@ -11,11 +11,4 @@ namespace editor::Neighbours {
 // too old: tells the user the device needs newer firmware (the update itself is not available).
 void ShowFirmwareUpdate(int16_t device);
 
-// The device list of the last run, kept in the program folder so the tiles come back at start:
-// address, kind, interface, unique ID, name and grid cell of each slot in use, and the slot's
-// live images. Written whole or not at all; a damaged file is ignored and left alone.
-QString tempProjectPath();
-bool SaveTempProject();
-bool LoadTempProject();
-
 }  // namespace editor::Neighbours

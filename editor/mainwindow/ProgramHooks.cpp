@@ -56,6 +56,7 @@
 #include "editor/sat/SatWindowPort.h"
 #include "editor/sat/XoverModeCurves.h"
 #include "editor/sat/ZazStart.h"
+#include "editor/services/ModProject.h"
 #include "editor/settings/SettingsWindows.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/FrmEditSub.h"
@@ -381,6 +382,7 @@ void resetAll() {
 
     ModGroups::reset();
     ModSelGroup::reset();
+    ModProject::reset();
     ConnectSequence::reset();
     ModVuMeter::reset();
     DeviceGrid::reset();

@@ -41,6 +41,15 @@ FrmDevice* createTile(int16_t index) {
 
 }  // namespace
 
+void RemoveTile(int16_t index) {
+    FrmDevice* tile = tileOf(index);
+    if (!tile) return;
+    MainWindowState::state().DeviceTiles[size_t(index)] = nullptr;
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(tile->parentWidget()) ? tile->parentWidget() : tile;
+    frame->close();
+    frame->deleteLater();
+}
+
 void ShowDeviceWindow(int16_t index) {
     if (index < 1 || index > kMaxDevices) return;
     DeviceRecord& r = Devices::record(index);

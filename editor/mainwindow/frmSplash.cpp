@@ -8,8 +8,8 @@
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/mainwindow/Neighbours.h"
 #include "editor/mainwindow/TileProcedures.h"
+#include "editor/services/ModProject.h"
 #include "editor/transport/FrmSearch.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
@@ -67,6 +67,7 @@ void frmSplash::Form_Load() {
     main.OfflineFirmwareText = "?";
     main.SoftwareVersionText = "0.3.7";
     main.ProgramFolder = m_settings.programFolder.isEmpty() ? QDir::currentPath() : m_settings.programFolder;
+    ModProject::settings().programFolder = main.ProgramFolder;
     const QDir folder(main.ProgramFolder);
     main.ZazStartFilePath = folder.filePath(QStringLiteral("Bin/") + common::ZazStartFile::kFileName);
     main.ZazProgramPath = folder.filePath("Bin/Vordal");
@@ -116,9 +117,10 @@ void frmSplash::Timer1_Timer() {
     }
     m_main = main;
     main->showMaximized();
-    Neighbours::LoadTempProject();
+    ModProject::LoadTempProject();
     for (int16_t d = 1; d <= kMaxDevices; ++d)
         if (Devices::record(d).InUse == -1) Tiles::ShowDeviceWindow(d);
+    ModProject::reopenGroupWindows();
     // Whatever the last run's project held, the output view words start from the same values.
     ViewStates::ResetOutputViewWords();
     close();

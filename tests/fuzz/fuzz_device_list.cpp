@@ -1,9 +1,9 @@
-// The device list file the editor keeps between runs (DeviceList.tmp): a refused file leaves the
-// device list and the device images as they were; a list read, saved and read again is the same.
+// The temporary project the editor keeps between runs (tmpPrj.zlv): a refused file leaves the
+// device list and the device images as they were; a project read, written and read again is the same.
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/mainwindow/MainWindowState.h"
-#include "editor/mainwindow/Neighbours.h"
+#include "editor/services/ModProject.h"
+#include "editor/services/ProjectFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <QFile>
@@ -60,7 +60,7 @@ void resetList() {
 }
 
 void writeFile(const uint8_t* data, size_t size) {
-    QFile file(Neighbours::tempProjectPath());
+    QFile file(ModProject::tempProjectPath());
     FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
 }
@@ -70,7 +70,7 @@ void writeFile(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUpQt();
     g_dir = fuzz::scratchDir();
-    MainWindowState::state().ProgramFolder = g_dir->path();
+    ModProject::settings().programFolder = g_dir->path();
     return 0;
 }
 
@@ -80,15 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto before = std::make_unique<Snapshot>();
     auto after = std::make_unique<Snapshot>();
     take(*before);
-    if (!Neighbours::LoadTempProject()) {
+    if (ModProject::LoadTempProject() != -1) {
         take(*after);
         FUZZ_CHECK(same(*before, *after));
         return 0;
     }
     take(*before);
-    FUZZ_CHECK(Neighbours::SaveTempProject());
+    // Written as the exit writes it, without the group windows the exit reads the places from.
+    ProjectFile::Project project = ProjectFile::capture(ProjectFile::kTempVersion);
+    project.windowTop = ModProject::state().GroupWindowTop;
+    project.windowLeft = ModProject::state().GroupWindowLeft;
+    const auto bytes = ProjectFile::encode(project, ProjectFile::Form::Record);
+    FUZZ_CHECK(bytes.has_value());
     resetList();
-    FUZZ_CHECK(Neighbours::LoadTempProject());
+    writeFile(bytes->data(), bytes->size());
+    FUZZ_CHECK(ModProject::LoadTempProject() == -1);
     take(*after);
     FUZZ_CHECK(same(*before, *after));
     return 0;

@@ -8,7 +8,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GeqTextFile.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/mainwindow/Neighbours.h"
+#include "editor/services/ModProject.h"
 #include "editor/transport/FrmSearch.h"
 #ifdef NAXO_FUZZ_SAF
 #include "editor/devicemodel/TapPacking.h"
@@ -278,7 +278,7 @@ void initCfgSeeds(const QTemporaryDir& dir) {
 void deviceListSeeds(const QTemporaryDir& dir) {
     Devices::reset();
     DeviceImages::reset();
-    MainWindowState::state().ProgramFolder = dir.path();
+    ModProject::settings().programFolder = dir.path();
     const char* names[] = {"Stage left", "Sub", "Delay 1"};
     for (int16_t slot = 1; slot <= 3; ++slot) {
         DeviceRecord& r = Devices::record(slot);
@@ -292,8 +292,8 @@ void deviceListSeeds(const QTemporaryDir& dir) {
         r.GridPosition = slot;
         DeviceImages::LoadFactoryDefaults(slot, DeviceImages::Live);
     }
-    Neighbours::SaveTempProject();
-    QFile f(Neighbours::tempProjectPath());
+    ModProject::SaveTempProject();
+    QFile f(ModProject::tempProjectPath());
     f.open(QIODevice::ReadOnly);
     save("fuzz_device_list", "three-devices", bytesOf(f.readAll()));
 }

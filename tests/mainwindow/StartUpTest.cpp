@@ -5,11 +5,15 @@
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/sat/EditViewState.h"
+#include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/mainwindow/Neighbours.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/mainwindow/frmSplash.h"
+#include "editor/services/ModProject.h"
+#include "editor/services/ProjectFile.h"
+#include "editor/devicemodel/GroupTable.h"
+#include "editor/groups/ModGroups.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/ui/Locale.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -106,7 +110,7 @@ TEST_F(StartUp, TheTickLoadsTheMainWindowAndBringsBackTheLastRunsDevices) {
     r.UniqueId = "00AABBCCDDEE";
     r.GridPosition = 21;
     DeviceImages::state().SubInfoBlocks[3][260] = 5;
-    ASSERT_TRUE(Neighbours::SaveTempProject());
+    ASSERT_TRUE(ModProject::SaveTempProject());
     Devices::reset();
     DeviceImages::reset();
     ViewStates::record(7)->OutputViewWords.fill(3);  // what a last project might have left
@@ -137,39 +141,38 @@ TEST_F(StartUp, ADamagedDeviceListIsIgnoredAndTheStartGoesOn) {
     start();
     Devices::record(3).InUse = -1;
     Devices::record(3).Address = "10.1.2.3";
-    ASSERT_TRUE(Neighbours::SaveTempProject());
-    QFile file(Neighbours::tempProjectPath());
+    ASSERT_TRUE(ModProject::SaveTempProject());
+    QFile file(ModProject::tempProjectPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray whole = file.readAll();
-    file.resize(whole.size() - 40);  // cut inside the slot's images
+    file.resize(whole.size() - 40);  // cut inside the last group record
     file.close();
     Devices::reset();
-    EXPECT_FALSE(Neighbours::LoadTempProject());
+    EXPECT_EQ(ModProject::LoadTempProject(), 0);
     EXPECT_EQ(Devices::record(3).InUse, 0);
     splash->Timer1_Timer();
     EXPECT_NE(splash->mainWindow(), nullptr);
     EXPECT_EQ(MainWindowState::state().DeviceTiles[3], nullptr);
 }
 
-TEST_F(StartUp, DeviceListNamesReadBackWholeAndForeignBytesAreRefused) {
+TEST_F(StartUp, NamesKeepOneByteACharacterAndForeignBytesReadAsTheirCharacters) {
     start();
     DeviceRecord& r = Devices::record(4);
     r.InUse = -1;
     r.Kind = 4;
     r.Interface = 2;
     r.Address = "10.1.2.4";
-    // "A" and 100 characters of 3 bytes each: 255 bytes would end inside the 85th character,
-    // so the list keeps "A" and 84 whole characters.
-    r.Name = "A" + QString(100, QChar(0x4F4E));
-    ASSERT_TRUE(Neighbours::SaveTempProject());
+    // The file keeps one byte a character: what that cannot hold comes back as '?'.
+    r.Name = QString::fromUtf8("Bühne ") + QChar(0x4F4E);
+    ASSERT_TRUE(ModProject::SaveTempProject());
     Devices::reset();
-    ASSERT_TRUE(Neighbours::LoadTempProject());
-    EXPECT_EQ(Devices::record(4).Name, "A" + QString(84, QChar(0x4F4E)));
+    ASSERT_EQ(ModProject::LoadTempProject(), -1);
+    EXPECT_EQ(Devices::record(4).Name, QString::fromUtf8("Bühne ?"));
 
-    // A name of bytes that are no UTF-8 refuses the whole file and leaves the list as it was.
+    // Bytes of another code page are characters of their own, not a damaged file.
     Devices::record(4).Name = "ABCDEFGH";
-    ASSERT_TRUE(Neighbours::SaveTempProject());
-    QFile file(Neighbours::tempProjectPath());
+    ASSERT_TRUE(ModProject::SaveTempProject());
+    QFile file(ModProject::tempProjectPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     QByteArray whole = file.readAll();
     const qsizetype at = whole.indexOf("ABCDEFGH");
@@ -179,10 +182,46 @@ TEST_F(StartUp, DeviceListNamesReadBackWholeAndForeignBytesAreRefused) {
     ASSERT_EQ(file.write(whole), whole.size());
     file.close();
     Devices::reset();
-    Devices::record(4).Name = "KEPT";
-    EXPECT_FALSE(Neighbours::LoadTempProject());
-    EXPECT_EQ(Devices::record(4).Name, "KEPT");
-    EXPECT_EQ(Devices::record(4).InUse, 0);
+    ASSERT_EQ(ModProject::LoadTempProject(), -1);
+    EXPECT_EQ(Devices::record(4).Name, QString(8, QChar(0xFF)));
+}
+
+TEST_F(StartUp, TheFirstStartFindsNoProjectAndResetsNothing) {
+    start();
+    graphs::deviceResponses(2)->ExternalIrSlots[1].Name = "kept";
+    Devices::record(2).Name = "kept";
+    EXPECT_EQ(ModProject::LoadTempProject(), 0);
+    EXPECT_EQ(graphs::deviceResponses(2)->ExternalIrSlots[1].Name, "kept");
+    EXPECT_EQ(Devices::record(2).Name, "kept");
+    splash->Timer1_Timer();
+    ASSERT_NE(splash->mainWindow(), nullptr);
+    EXPECT_EQ(graphs::deviceResponses(2)->ExternalIrSlots[1].Name, "kept");
+}
+
+TEST_F(StartUp, TheTickPutsTheGroupWindowsBackAtTheirPlaces) {
+    start();
+    GroupRecord& g = Groups::state().ZelvoGroups[5];
+    g.InUse = -1;
+    g.Name = "Balcony";
+    ProjectFile::Project project = ProjectFile::capture(ProjectFile::kTempVersion);
+    project.windowTop[5] = 1800;   // twips: 120 pixels
+    project.windowLeft[5] = 4500;  // 300 pixels
+    const auto bytes = ProjectFile::encode(project, ProjectFile::Form::Record);
+    ASSERT_TRUE(bytes.has_value());
+    QFile file(ModProject::tempProjectPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes->data()), qint64(bytes->size()));
+    file.close();
+    Groups::reset();
+
+    splash->Timer1_Timer();
+    ASSERT_NE(splash->mainWindow(), nullptr);
+    EXPECT_EQ(Groups::state().ZelvoGroups[5].Name, "Balcony");
+    QWidget* window = ModGroups::state().EditGroupWindows[5];
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), QPoint(300, 120));
+    for (int other : {0, 4, 6}) EXPECT_EQ(ModGroups::state().EditGroupWindows[size_t(other)], nullptr) << other;
 }
 
 TEST_F(StartUp, ALinkServerThatCannotStartIsReportedAndEndsTheProgram) {
