@@ -95,13 +95,17 @@ std::vector<Block> blocksOf(int16_t device, int16_t firIndex, BypassKind kind, B
     return out;
 }
 
-bool send(int16_t device, const Block& b, bool preparing) {
+// `once`: through the path that still reaches a unit the failure has just marked off-line.
+bool send(int16_t device, const Block& b, bool preparing, bool once = false) {
+    const auto tx = [once](int16_t d, uint8_t command, const ModTxRx::Params& p) {
+        return once ? ModTxRx::TxCommandOnce(d, command, p) : ModTxRx::TxCommand(d, command, p);
+    };
     if (b.withData) {
         const auto& data = preparing ? b.prepareData : b.restoreData;
         std::copy(data.begin(), data.end(), ModTxRx::state().TxDataBuffer.begin());
-        return ModTxRx::TxCommand(device, b.command, ModTxRx::Params{}) == 0;
+        return tx(device, b.command, ModTxRx::Params{}) == 0;
     }
-    return ModTxRx::TxCommand(device, b.command, preparing ? b.prepare : b.restore) == 0;
+    return tx(device, b.command, preparing ? b.prepare : b.restore) == 0;
 }
 
 bool handled(int16_t device) {
@@ -131,8 +135,11 @@ bool MeasurementPreparation::prepare() {
     for (size_t k = 0; k < order.size(); ++k) {
         if (send(m_device, *order[k], true)) continue;
         // Leave no block off behind a failed preparation: what was switched off goes back on,
-        // last first, whatever each of those commands then answers.
-        for (size_t back = k; back-- > 0;) send(m_device, *order[back], false);
+        // last first, the failed block too (the unit may have taken it before its reply was
+        // lost). The failure has marked the unit off-line, so each goes out once regardless; a
+        // unit that does not answer that either is gone, and the rest would only wait.
+        for (size_t back = k + 1; back-- > 0;)
+            if (!send(m_device, *order[back], false, true)) break;
         return false;
     }
     m_prepared = true;

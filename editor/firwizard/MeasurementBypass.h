@@ -24,8 +24,9 @@ public:
     MeasurementPreparation(const MeasurementPreparation&) = delete;
     MeasurementPreparation& operator=(const MeasurementPreparation&) = delete;
 
-    // False when a command failed; the blocks already switched off have then been put back
-    // (best effort, last first) and nothing is left to restore.
+    // False when a command failed; the blocks already switched off and the failed one have then
+    // been put back (one try each, last first, even though the failure marked the unit
+    // off-line) and nothing is left to restore.
     bool prepare();
     // False as soon as a command fails; the blocks after it are not sent. Done once.
     bool restore();

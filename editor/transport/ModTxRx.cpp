@@ -47,6 +47,14 @@ QString usbPortName(int16_t port) { return QStringLiteral("COM%1").arg(port); }
 
 enum class Outcome { Resend, Fail };
 
+void closeLink(int16_t index, bool usb) {
+    if (!usb) {
+        if (transport().isOpen(index)) transport().close(index);
+    } else if (usbSerial().IsConnected()) {
+        usbSerial().Disconnect();
+    }
+}
+
 // One call of the exit: everything that lives only as long as the call.
 class Exchange {
 public:
@@ -204,11 +212,7 @@ int16_t Exchange::failure() {
         st.RetryWindowShown = 0;
         st.RetryWindowArmed = 0;
     }
-    if (!m_usb) {
-        if (transport().isOpen(m_index)) transport().close(m_index);
-    } else if (usbSerial().IsConnected()) {
-        usbSerial().Disconnect();
-    }
+    closeLink(m_index, m_usb);
     if (st.SuspendSend[2] == 0 && editWindowOpen(m_index) && st.FwUpdateActive == 0) {
         platform::showMessage(QString::fromUtf8(tr2(" The system will close the communication with this device",
                                                     " 系统将会关闭这个设备的连接")),
@@ -300,6 +304,20 @@ int16_t TxCommand(int16_t index, uint8_t command, uint8_t p1, uint8_t p2, uint8_
 
 int16_t TxCommand_SAT(int16_t index, uint8_t command, const Params& params) { return send(0, index, command, params); }
 int16_t TxCommand_SUB(int16_t index, uint8_t command, const Params& params) { return send(1, index, command, params); }
+
+int16_t TxCommandOnce(int16_t index, uint8_t command, const Params& params) {
+    if (index < 0 || index >= kDeviceSlots) return -1;
+    DeviceRecord& rec = Devices::record(index);
+    const bool wasOffline = rec.IsOnline == 0;
+    int16_t result = 0;
+    {
+        platform::FlagScope online(rec.IsOnline, -1);
+        platform::FlagScope quiet(g_state.SuspendSend[2], -1);
+        result = TxCommand(index, command, params);
+    }
+    if (wasOffline) closeLink(index, rec.Interface == InterfaceUsb);
+    return result;
+}
 
 int16_t ProbeDeviceIp(const QString& address) {
     platform::TcpTransport& tcp = transport();

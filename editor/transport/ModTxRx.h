@@ -78,6 +78,10 @@ int16_t TxCommand(int16_t index, uint8_t command, uint8_t p1, uint8_t p2, uint8_
                   uint8_t p5, uint8_t p6, uint8_t p7, uint8_t p8);
 int16_t TxCommand_SAT(int16_t index, uint8_t command, const Params& params);
 int16_t TxCommand_SUB(int16_t index, uint8_t command, const Params& params);
+// One command to a unit even when a failure has marked it off-line, without the failure message:
+// for putting back what an interrupted operation changed on the unit. The unit's on-line mark is
+// left as it was found, and a unit that was off-line has its connection closed again after.
+int16_t TxCommandOnce(int16_t index, uint8_t command, const Params& params);
 
 // -1 when address answered the identity probe with 13 bytes (in RxBuffer 0..12), 0 otherwise.
 int16_t ProbeDeviceIp(const QString& address);

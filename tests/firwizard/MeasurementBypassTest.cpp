@@ -5,6 +5,8 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/firwizard/MeasurementBypass.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/transport/TcpTransport.h"
 #include "tests/support/EditWindowFixture.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +175,38 @@ TEST_F(Preparation, AFailedCommandEndsThePreparationWithNothingLeftToRestore) {
     EXPECT_EQ(sent[2].command, 9) << "the gate was the failing command";
     for (size_t i = 3; i < sent.size(); ++i) EXPECT_EQ(sent[i].command, 9) << "nothing after the gate goes out";
     EXPECT_EQ(Devices::record(kSlot).IsOnline, 0);
+    EXPECT_EQ(DeviceImages::state().SatParams[kSlot], image);
+}
+
+// The gate's reply is lost for good (its first send and every resend the transport tries), then
+// the unit answers again: what the preparation switched off reaches the unit back on, although
+// the failure marked the unit off-line, and the unit stays marked off-line.
+TEST_F(Preparation, AFailedCommandPutsBackWhatWasSwitchedOffOnTheUnit) {
+    addUnit(kSlot, 0);
+    common::SatParamBytes image = DeviceImages::state().SatParams[kSlot];
+    for (int o : {30, 28, 330, 478, 479, 490, 491}) image[size_t(o)] &= 0x7F;
+    image[SP::InputFirEnable] = 0;
+    holdImage(image);
+    const std::vector<uint8_t> before = unitParams();
+    keys.held = true;
+    constexpr int kGateSends = 12;  // the first send and the transport's eleven resends
+    unit(kSlot).injectFaultAtFrame(3, devicesim::Fault::Silence, kGateSends);
+    {
+        MeasurementPreparation prep(kSlot, 0, BypassKind::Measure);
+        EXPECT_FALSE(prep.prepare());
+    }
+    const auto sent = sentOf(unit(kSlot).received());
+    const auto prepared = expectedFrames(image, 0, true, true);
+    const auto restored = expectedFrames(image, 0, false, true);
+    ASSERT_EQ(sent.size(), size_t(2 + kGateSends + 3));
+    for (int i = 0; i < kGateSends; ++i) EXPECT_EQ(sent[size_t(2 + i)], prepared[2]) << i;
+    // Back last first: the gate as stored, the loudness, the FIR.
+    EXPECT_EQ(sent[2 + kGateSends], restored[1]);
+    EXPECT_EQ(sent[3 + kGateSends], restored[0]);
+    EXPECT_EQ(sent[4 + kGateSends], restored.back());
+    EXPECT_EQ(unitParams(), before);
+    EXPECT_EQ(Devices::record(kSlot).IsOnline, 0);
+    EXPECT_FALSE(ModTxRx::transport().isOpen(kSlot));
     EXPECT_EQ(DeviceImages::state().SatParams[kSlot], image);
 }
 
