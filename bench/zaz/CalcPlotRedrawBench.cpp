@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -183,6 +184,40 @@ void BM_CalcPlotRedrawVsBare(benchmark::State& state) {
     state.counters["picture_height"] = scene.plot->image().height();
 }
 
+
+// One step of a drag as the drag timer runs it, against the bare floor in the same run: a shift
+// step (offset, limit boxes, the whole redraw) and a zoom-box step (two lines and the label).
+// Both must fit in the 10 ms tick.
+void BM_CalcPlotDragStepVsBare(benchmark::State& state) {
+    const bool shift = state.range(0) == 0;
+    Scene scene = makeScene(1, 1038, 296);
+    UCPlotCalcolate& plot = *scene.plot;
+    if (shift) plot.ImageShift_Click();
+    else plot.ImageZoom_Click();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 100), QPointF(500, 100), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(plot.Pic, &press);
+    std::vector<double> step, bare;
+    float y = 100;
+    for (auto _ : state) {
+        y = y == 100 ? 140 : 100;  // back and forth, so the view stays where curves are
+        const double c0 = threadCpuMs();
+        plot.queueDrag({0, 1, 0, 500, y, kPlotDragKind});
+        plot.Timer1_Timer();
+        const double c1 = threadCpuMs();
+        drawBare(plot.model(), scene.bareImage, scene.barePoints);
+        const double c2 = threadCpuMs();
+        benchmark::DoNotOptimize(plot.image().constBits());
+        benchmark::DoNotOptimize(scene.bareImage.constBits());
+        step.push_back(c1 - c0);
+        bare.push_back(c2 - c1);
+    }
+    const double stepMs = median(step), bareMs = median(bare);
+    state.counters["step_cpu_ms"] = stepMs;
+    state.counters["bare_cpu_ms"] = bareMs;
+    state.counters["step_over_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
+    state.counters["step_over_tick"] = stepMs / calcPlotSettings().dragTickMs;
+}
 }  // namespace
 
 // Magnitude with nine traces and the percent curve at the design size and a large window; the
@@ -194,3 +229,6 @@ BENCHMARK(BM_CalcPlotRedrawVsBare)
     ->ArgNames({"type", "width", "height"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// A shift step (the whole redraw of ten magnitude traces) and a zoom-box step at the design size.
+BENCHMARK(BM_CalcPlotDragStepVsBare)->Arg(0)->Arg(1)->ArgNames({"box"})->Unit(benchmark::kMillisecond)->UseRealTime();

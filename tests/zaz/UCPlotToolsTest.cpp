@@ -232,3 +232,21 @@ TEST_F(PlotToolsWidget, ZoomStepsAutoRangeAndOriginalFromTheButtons) {
         EXPECT_TRUE(p.grab().toImage().save(folder.filePath(QString("CalcPlotTools_%1.png").arg(QLatin1String(names[type])))));
     }
 }
+
+TEST_F(PlotToolsWidget, LogToLinPlacesTheCorrectionRangeCursorsAgain) {
+    std::vector<double> placed;
+    calcPlotHooks().SetCursorCorr = [&](PlotCalcolateModel& m, int16_t kind, double fMin, double fMax) {
+        placed = {double(kind), fMin, fMax, m.Mapping.XScale};
+    };
+    calcPlotShared().CorrCurveView = {-1, 0};
+    calcPlotShared().TextFreqMinMax = {40, 16000, 0, 0};
+    UCPlotCalcolate& p = makePlot(1);
+    QTest::mouseClick(p.ImageLinLog[1], Qt::LeftButton);
+    ASSERT_EQ(placed.size(), 4u);
+    EXPECT_EQ(placed[0], 0);
+    EXPECT_EQ(placed[1], 40);
+    EXPECT_EQ(placed[2], 16000);
+    EXPECT_DOUBLE_EQ(placed[3], 1038.0 / 21990);  // pixels per Hz: the linear axis is drawn already
+    EXPECT_EQ(p.ImageLinLog[1]->picture().cacheKey(),
+              zaz::pictureStore().Picture(zaz::frmImages::Tool::ImageLin, 1).cacheKey());
+}
