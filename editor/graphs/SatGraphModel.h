@@ -78,7 +78,8 @@ struct SatGraphPlot {
 
 inline constexpr uint32_t kFrameRgb = 0x505050;
 inline constexpr uint32_t kExtIrRgb = 0xA0A0A0;
-inline constexpr double kHandleOffsetPixels = 4;  // 60 twips
+// Half the side of a band handle's label: its centre, not its corner, sits on the band's point.
+inline constexpr double kHandleOffsetPixels = 9;
 
 // A colour of the value tables (blue * 65536 + green * 256 + red) as 0xRRGGBB.
 uint32_t RgbOfBgr(int32_t colour);

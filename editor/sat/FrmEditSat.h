@@ -507,6 +507,7 @@ private:
     graphs::GraphScale m_readoutScale;
     graphs::GraphScale m_handleScale;
     std::array<int, 5> m_handleScaleKey{-1, -1, -1, -1, -1};
+    int m_handlePressX = -1;  // where a band handle was pressed, in plot pixels
 };
 
 }  // namespace editor

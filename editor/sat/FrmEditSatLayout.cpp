@@ -143,7 +143,9 @@ void FrmEditSat::createGraph() {
 
     for (int b = 0; b < 59; ++b) {
         const int number = b < 10 ? b + 1 : b < 41 ? b - 9 : b < 51 ? b - 40 : b - 50;
-        auto* handle = makeClickLabel(Picture1, indexed("Label5", b), QString::number(number), 0, 0, 270, 225);
+        auto* handle = makeClickLabel(Picture1, indexed("Label5", b), QString::number(number), 0, 0, 270, 270);
+        const int side = int(2 * graphs::kHandleOffsetPixels);
+        handle->resize(side, side);
         handle->setTransparent(false);
         handle->setStyleSheet(QStringLiteral("background: rgb(250,160,28); color: black; border-radius: 3px;"));
         handle->hide();

@@ -153,7 +153,10 @@ void FrmEditSat::createPeqControls() {
         connect(ImgEQGain[i], &platform::ClickableLabel::doubleClicked, this, [this, b] { ImgEQGain_DblClick(b); });
 
         platform::ClickableLabel* handle = Label5[i];
-        connect(handle, &platform::ClickableLabel::pressed, this, [this, b](Qt::MouseButton, QPoint) { Label5_MouseDown(b); });
+        connect(handle, &platform::ClickableLabel::pressed, this, [this, b](Qt::MouseButton, QPoint p) {
+            m_handlePressX = Label5[size_t(b)]->x() + p.x();
+            Label5_MouseDown(b);
+        });
         connect(handle, &platform::ClickableLabel::moved, this,
                 [this, b](Qt::MouseButtons, QPoint p) { Label5_MouseMove(b, p.x(), p.y()); });
         connect(handle, &platform::ClickableLabel::released, this, [this, b](Qt::MouseButton, QPoint) { Label5_MouseUp(b); });
@@ -489,12 +492,17 @@ void FrmEditSat::Label5_MouseMove(int16_t b, double x, double y) {
         TxtEqGain[size_t(b)]->setText(gainText);
         setSlider(Slider2[size_t(b)], int(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, MES::kPeqSliderMax)));
     }
-    const QString frequencyText = QString::number(
-        int(std::clamp(step.hz, double(platform::dsp::kPeqFrequencyMinHz), double(platform::dsp::kPeqFrequencyMaxHz))));
+    // A handle sits on the nearest pixel of its frequency, so a pointer that has not moved sideways
+    // since the press keeps the band's frequency rather than the one of that pixel.
+    const bool sideways = handle->x() + int(x) != m_handlePressX;
+    const QString frequencyText =
+        sideways ? QString::number(int(std::clamp(step.hz, double(platform::dsp::kPeqFrequencyMinHz),
+                                                  double(platform::dsp::kPeqFrequencyMaxHz))))
+                 : TxtEqFreq[size_t(b)]->text();
     TxtEqFreq[size_t(b)]->setText(frequencyText);
     LblFreqGain->setText(QStringLiteral("Freq=") + frequencyText + QStringLiteral("Hz; Gain=") + gainText +
                          QStringLiteral("dB"));
-    handle->move(int(std::lround(step.left)), int(std::lround(step.top)));
+    handle->move(sideways ? int(std::lround(step.left)) : handle->x(), int(std::lround(step.top)));
     LoadPEQ_SAT(device, b, *channel);
 }
 

@@ -133,9 +133,9 @@ TEST(GraphScaleMapping, ValuesToPixelsAndBack) {
     EXPECT_DOUBLE_EQ(s.yMagnitude(10), 120);
     EXPECT_DOUBLE_EQ(s.dbAt(120), 10);
     EXPECT_DOUBLE_EQ(s.dbAt(360), -30);
-    // A handle's label sits 4 units up and left of its point.
-    EXPECT_NEAR(s.handleLeft(200), 296, 1e-9);
-    EXPECT_DOUBLE_EQ(s.handleTop(-5), 206);
+    // A handle's label is centred on its point.
+    EXPECT_NEAR(s.handleLeft(200), 300 - kHandleOffsetPixels, 1e-9);
+    EXPECT_DOUBLE_EQ(s.handleTop(-5), 210 - kHandleOffsetPixels);
 
     const GraphScale phase = SatGraphScale(1, kDevice, 900, 360);
     EXPECT_DOUBLE_EQ(phase.yPhase(90), 90);
@@ -147,19 +147,21 @@ TEST(GraphScaleMapping, DraggedHandleStepsAndStops) {
     graphSettings(kDevice)->SatGraphZoom = 1;
     graphSettings(kDevice)->SatGraphShift = 0;
     const GraphScale s = SatGraphScale(0, kDevice, 900, 360);
-    // The handle of a band at 200 Hz, 0 dB; the pointer lies at the handle's point (4, 4).
-    const double left = 296, top = 176;
-    struct Case { const char* what; double dx, dy; bool withGain; double left, top, hz, db; };
-    for (const Case& c : {Case{"a decade right, 10 dB up", 304, -56, true, 596, 116, 2000, 10},
-                          Case{"far above: held at +15 dB", 4, -900, true, 296, 86, 200, 15},
-                          Case{"far below: held at -15 dB", 4, 900, true, 296, 266, 200, -15},
-                          Case{"far left: 20 Hz", -900, 4, true, -4, 176, 20, 0},
-                          Case{"far right: the right edge", 2000, 4, true, 896, 176, 20000, 0},
-                          Case{"no gain: the height stays", 304, -56, false, 596, 176, 2000, 0}}) {
+    // The handle of a band at 200 Hz, 0 dB, its point at (300, 180), pressed on that point; each
+    // case moves the pointer to a plot position and gives where the point then lies.
+    const double off = kHandleOffsetPixels;
+    const double left = 300 - off, top = 180 - off;
+    struct Case { const char* what; double toX, toY; bool withGain; double pointX, pointY, hz, db; };
+    for (const Case& c : {Case{"a decade right, 10 dB up", 600, 120, true, 600, 120, 2000, 10},
+                          Case{"far above: held at +15 dB", 300, -720, true, 300, 90, 200, 15},
+                          Case{"far below: held at -15 dB", 300, 1080, true, 300, 270, 200, -15},
+                          Case{"far left: 20 Hz", -600, 180, true, 0, 180, 20, 0},
+                          Case{"far right: the right edge", 2300, 180, true, 900, 180, 20000, 0},
+                          Case{"no gain: the height stays", 600, 120, false, 600, 180, 2000, 0}}) {
         SCOPED_TRACE(c.what);
-        const HandleStep step = dragBandHandle(s, left, top, c.dx, c.dy, c.withGain);
-        EXPECT_NEAR(step.left, c.left, 1e-9);
-        EXPECT_NEAR(step.top, c.top, 1e-9);
+        const HandleStep step = dragBandHandle(s, left, top, c.toX - left, c.toY - top, c.withGain);
+        EXPECT_NEAR(step.left, c.pointX - off, 1e-9);
+        EXPECT_NEAR(step.top, c.pointY - off, 1e-9);
         EXPECT_EQ(step.hz, c.hz);
         if (c.withGain) {
             EXPECT_NEAR(step.db, c.db, 1e-9);

@@ -113,14 +113,14 @@ protected:
         QApplication::sendEvent(to, &e);
     }
     void dragKnob(int16_t b, std::initializer_list<int> dyPixels) { testsupport::dragVertically(window->ImgEQGain[size_t(b)], dyPixels); }
-    // Drags the handle so that its point lands on each plot position in turn; the handle's point
-    // lies 4 pixels right of and below its label's corner.
+    // Drags the handle by its middle so that its point lands on each plot position in turn.
     void dragHandle(int16_t b, std::initializer_list<QPoint> plotPoints) {
         QWidget* handle = window->Label5[size_t(b)];
-        send(handle, QEvent::MouseButtonPress, QPoint(4, 4), Qt::LeftButton, Qt::LeftButton);
+        const QPoint middle(handle->width() / 2, handle->height() / 2);
+        send(handle, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
         EXPECT_TRUE(window->LblFreqGain->isVisibleTo(window));
         for (QPoint p : plotPoints) send(handle, QEvent::MouseMove, p - handle->pos(), Qt::NoButton, Qt::LeftButton);
-        send(handle, QEvent::MouseButtonRelease, QPoint(4, 4), Qt::LeftButton, Qt::NoButton);
+        send(handle, QEvent::MouseButtonRelease, middle, Qt::LeftButton, Qt::NoButton);
         EXPECT_FALSE(window->LblFreqGain->isVisibleTo(window));
     }
     QList<QAction*> shapeItems() const { return main->ShapeEQ->actions(); }
@@ -131,7 +131,9 @@ protected:
     QPoint handleAt(int hz, double db) const {
         const double x = plotWidth() / 3.0 * std::log10(hz / 20.0);
         const double y = plotHeight() / 2.0 - db * plotHeight() / 60.0;
-        return QPoint(int(std::lround(x - 4)), int(std::lround(y - 4)));
+        // The handle's label is centred on its point.
+        const QSize side = window->Label5[0]->size();
+        return QPoint(int(std::lround(x - side.width() / 2.0)), int(std::lround(y - side.height() / 2.0)));
     }
 
     std::unique_ptr<MDIFrmMain> main;
@@ -209,6 +211,44 @@ TEST_F(PeqControls, EveryKindOfEditSendsOneFramePerStepOnEveryPage) {
         EXPECT_NEAR(curve.magnitude.back(), code / 2.0 - 15, 0.3);  // a high shelf's top end
         EXPECT_EQ(bandOf(2, c.band, c.channel), bandOf(1, c.band, c.channel));
     }
+}
+
+TEST_F(PeqControls, AHandleSitsOnItsBandAtEveryZoomAndShiftAndAStraightUpDragKeepsTheFrequency) {
+    window->SetPageTab(1, 3);
+    const size_t b = 25;
+    QWidget* handle = window->Label5[b];
+    const int hz = window->TxtEqFreq[b]->text().toInt();
+    const double db = window->TxtEqGain[b]->text().toDouble();
+    for (int16_t zoom = 0; zoom < 4; ++zoom) {
+        window->LabelZoomY_Click(zoom);
+        for (int shift = 0; shift <= 5; ++shift) {
+            SCOPED_TRACE(testing::Message() << "zoom " << zoom << " shift " << shift);
+            const graphs::GraphScale& scale = window->Graph->scale();
+            const QRectF shown(handle->geometry());
+            EXPECT_NEAR(shown.center().x(), scale.x(hz), 1.0);
+            EXPECT_NEAR(shown.center().y(), scale.yMagnitude(db), 1.0);
+            window->ImageShift_MouseDown(1);
+            window->ImageShift_MouseUp(1);
+        }
+        for (int shift = 0; shift < 5; ++shift) {
+            window->ImageShift_MouseDown(0);
+            window->ImageShift_MouseUp(0);
+        }
+    }
+    window->LabelZoomY_Click(1);
+    clear();
+    // Grabbed by its middle and moved straight up by 20 pixels: only the gain changes.
+    const QPoint middle(handle->width() / 2, handle->height() / 2);
+    send(handle, QEvent::MouseButtonPress, middle, Qt::LeftButton, Qt::LeftButton);
+    send(handle, QEvent::MouseMove, middle - QPoint(0, 20), Qt::NoButton, Qt::LeftButton);
+    send(handle, QEvent::MouseButtonRelease, middle - QPoint(0, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(window->TxtEqFreq[b]->text(), QString::number(hz));
+    EXPECT_GT(window->TxtEqGain[b]->text().toDouble(), db);
+    const Band held = bandOf(1, int16_t(b), 0);
+    EXPECT_EQ(held[1] * 256 + held[2], hz);
+    const Frames got = frames(1);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), bandFrame(1, int16_t(b), 0, {0, 3, 232, 19, held[4]}));
 }
 
 // A linked unit whose window is open follows on its controls and gets one frame per step.

@@ -269,10 +269,11 @@ TEST_F(SatWindows, BandHandlesFollowTheirOwnGraphsScale) {
     a->AdaptCursor(1);
     const double h = a->Picture1->height();
     const double perDb = h / 60.0;  // "x3": six steps of 10 dB
-    EXPECT_NEAR(a->Label5[0]->y(), h / 2 - perDb * 6 - 4, 1.0);
+    const auto middle = [a] { return a->Label5[0]->y() + a->Label5[0]->height() / 2.0; };
+    EXPECT_NEAR(middle(), h / 2 - perDb * 6, 1.0);
     // After a zoom change every handle sits at its gain on the new scale: "x1", shift 0.
     a->LabelZoomY_Click(3);
-    EXPECT_NEAR(a->Label5[0]->y(), h / 2 - h / 120.0 * 6 - 4, 1.0);
+    EXPECT_NEAR(middle(), h / 2 - h / 120.0 * 6, 1.0);
 }
 
 TEST_F(SatWindows, UserLevelDecidesTabsAndTheGuiLockOnlyBindsUsers) {
