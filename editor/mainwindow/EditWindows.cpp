@@ -10,6 +10,7 @@
 #include "editor/mainwindow/DeviceLinkOps.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/FrmPicture.h"
+#include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sub/FrmEditSub.h"
@@ -21,9 +22,15 @@
 #include "platform/ui/Units.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace editor {
 namespace {
@@ -40,8 +47,45 @@ namespace {
 
 // Creates (once) and loads the device's window; on failure says what failed and leaves it
 // closed. A window left from a device of another kind in the slot goes first.
+// A new edit window opens in the middle of the main window's screen, or a title bar's height
+// below and right of it for every open edit window already there, so that none hides another's
+// title; past the screen's edge it starts again at the top left.
+void placeNewWindow(QWidget* window, int16_t device) {
+    QWidget* owner = window->parentWidget();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const int step = platform::twips(420);  // the edit windows' title bar
+    std::vector<QPoint> taken;
+    for (int16_t d = 1; d <= kMaxDevices; ++d) {
+        QWidget* other = EditState::windowOf(d);
+        if (d != device && other && other->isVisible()) taken.push_back(other->pos());
+    }
+    const auto free = [&](QPoint at) {
+        return std::none_of(taken.begin(), taken.end(), [&](QPoint p) {
+            return std::abs(p.x() - at.x()) < step && std::abs(p.y() - at.y()) < step;
+        });
+    };
+    const auto fits = [&](QPoint at) {
+        return at.x() + window->width() <= area.right() + 1 && at.y() + window->height() <= area.bottom() + 1;
+    };
+    const QPoint middle(area.left() + std::max(0, (area.width() - window->width()) / 2),
+                        area.top() + std::max(0, (area.height() - window->height()) / 2));
+    // The first free place from the middle that keeps the whole window on the screen, then from
+    // the top left; a window larger than the screen takes the first free place from there.
+    std::vector<QPoint> places;
+    for (int k = 0; k <= kMaxDevices; ++k) places.push_back(middle + QPoint(k * step, k * step));
+    for (int k = 0; k <= kMaxDevices; ++k) places.push_back(area.topLeft() + QPoint(k * step, k * step));
+    QPoint at = middle;
+    const auto best = std::find_if(places.begin(), places.end(), [&](QPoint p) { return free(p) && fits(p); });
+    if (best != places.end()) at = *best;
+    else if (const auto any = std::find_if(places.begin() + kMaxDevices + 1, places.end(), free); any != places.end())
+        at = *any;
+    window->move(at);
+}
+
 template <typename Window>
-Window* loadWindow(int16_t device, Window* (*create)()) {
+Window* loadWindow(int16_t device, Window* (*create)(QWidget* owner)) {
     QPointer<QWidget>& slot = EditState::state().EditWindows[size_t(device)];
     if (slot && !qobject_cast<Window*>(slot.data())) {
         slot->hide();
@@ -49,9 +93,11 @@ Window* loadWindow(int16_t device, Window* (*create)()) {
     }
     QString failure;
     try {
-        if (!slot) slot = create();
+        // Owned by the main window, so that it stays above it and goes with it.
+        if (!slot) slot = create(MainWindowState::state().MainWindow.data());
         Window* window = qobject_cast<Window*>(slot.data());
         window->Form_Load();
+        placeNewWindow(window, device);
         window->show();
         return window;
     } catch (...) {
@@ -88,8 +134,9 @@ void OpenEditWindow(int16_t device) {
     }
     EditState::state().OpeningDevice = device;
     QWidget* shown = isSatKind(r.Kind)
-                         ? static_cast<QWidget*>(loadWindow<FrmEditSat>(device, [] { return new FrmEditSat(); }))
-                         : loadWindow<FrmEditSub>(device, [] { return new FrmEditSub(); });
+                         ? static_cast<QWidget*>(loadWindow<FrmEditSat>(
+                               device, [](QWidget* owner) { return new FrmEditSat(owner); }))
+                         : loadWindow<FrmEditSub>(device, [](QWidget* owner) { return new FrmEditSub(owner); });
     if (!shown) return;
     platform::FlagScope quiet(DeviceLinkOps::suspendSend(), -1);
     r.EditWindowOpen = -1;

@@ -18,6 +18,7 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/transport/TcpTransport.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Units.h"
 
 #include <QApplication>
@@ -29,6 +30,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <QScreen>
 #include <QToolTip>
 #include <gtest/gtest.h>
 
@@ -183,6 +186,21 @@ TEST_F(AddDevice, APartThatIsNoWholeNumberIsRefused) {
         EXPECT_EQ(boxes.shown().back().text, "IP address not correct");
         EXPECT_EQ(Devices::record(1).InUse, 0);
     }
+}
+
+TEST_F(AddDevice, TheDialogOffersOnlyCloseAndShowsItsWholeTitle) {
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        EXPECT_TRUE(d.windowFlags().testFlag(Qt::CustomizeWindowHint));
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(d.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_GE(d.width(), platform::titleBarWidth(d.windowTitle()));
+        for (QWidget* child : d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow()) {
+                EXPECT_TRUE(d.rect().contains(child->geometry())) << child->objectName().toStdString();
+            }
+        }
+    });
+    main->ImageAdd_Click();
 }
 
 TEST_F(AddDevice, WithAllSlotsInUseNoDialogOpens) {
@@ -450,6 +468,50 @@ TEST_F(TileWindow, TheEditButtonOpensOneWindowPerDeviceAndRefusesASixth) {
     EditSatTables::windowOf(1)->close();
     EXPECT_EQ(Devices::record(1).EditWindowOpen, 0);
     EXPECT_EQ(Devices::record(1).EditWindow, 255);
+}
+
+TEST_F(TileWindow, EditWindowsStayAboveTheMainWindowAndNoneHidesAnothersTitle) {
+    main->show();
+    ASSERT_NE(main->windowHandle(), nullptr);
+    for (int16_t d = 1; d <= 3; ++d) {
+        Devices::record(d).InUse = -1;
+        Devices::record(d).Kind = d == 2 ? 1 : 0;
+        Devices::record(d).Address = QString("10.0.0.%1").arg(d);
+        Devices::record(d).Interface = 2;
+        DeviceGrid::AssignGridPosition(d);
+        editor::Tiles::ShowDeviceWindow(d);
+        tile(d).ImageEditDev_Click();
+    }
+    const QRect area = main->screen()->availableGeometry();
+    const int titleBar = platform::twips(420);
+    std::vector<QWidget*> windows;
+    for (int16_t d = 1; d <= 3; ++d) {
+        SCOPED_TRACE(d);
+        QWidget* w = EditState::windowOf(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isWindow());
+        EXPECT_EQ(w->parentWidget(), main.get());
+        ASSERT_NE(w->windowHandle(), nullptr);
+        EXPECT_EQ(w->windowHandle()->transientParent(), main->windowHandle());
+        // On the screen: whole where it fits, else with its title bar's corner.
+        const bool fits = w->width() <= area.width() && w->height() <= area.height();
+        EXPECT_TRUE(area.contains(fits ? w->geometry() : QRect(w->pos(), QSize(1, 1)))) << w->x() << "," << w->y();
+        windows.push_back(w);
+    }
+    for (size_t i = 0; i < windows.size(); ++i)
+        for (size_t j = i + 1; j < windows.size(); ++j) {
+            const QPoint gap = windows[i]->pos() - windows[j]->pos();
+            EXPECT_TRUE(std::abs(gap.x()) >= titleBar || std::abs(gap.y()) >= titleBar) << i << " and " << j;
+        }
+    // Closed and opened again, a window takes a free place again.
+    windows[0]->close();
+    tile(1).ImageEditDev_Click();
+    QWidget* again = EditState::windowOf(1);
+    ASSERT_NE(again, nullptr);
+    for (QWidget* other : {windows[1], windows[2]}) {
+        const QPoint gap = again->pos() - other->pos();
+        EXPECT_TRUE(std::abs(gap.x()) >= titleBar || std::abs(gap.y()) >= titleBar);
+    }
 }
 
 // Every caption of the two dialogs is whole in its place, in both languages, with the fonts a
