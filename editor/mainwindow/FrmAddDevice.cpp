@@ -11,6 +11,7 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
@@ -48,7 +49,9 @@ platform::Shape* buttonFace(QWidget* parent, const QRect& rect) {
 
 FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmAddDevice");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    // A small dialog: a title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(platform::twips(2400), platform::twips(3600));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -182,6 +185,7 @@ void FrmAddDevice::Form_Load() {
     Frame1[0]->setVisible(mode != 0);
     for (int i = 0; i < 4; ++i) TextSeveralIP[size_t(i)]->setText(QString::number(main.LastIpAddress[size_t(i)]));
     setWindowTitle(tr2("Add Device", "添加设备"));
+    platform::widenForTitle(this);
     Label1[3]->setText(tr2("SELECT DEVICE", "选择设备"));
     Label1[2]->setText(tr2("CONNECTION MODE", "连接模式"));
     Label1[0]->setText(tr2("IP ADDRESS", "IP 地址"));

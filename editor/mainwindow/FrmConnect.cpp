@@ -7,6 +7,7 @@
 #include "editor/mainwindow/DialogLook.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 
@@ -19,7 +20,9 @@ using platform::twipsRect;
 
 FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmConnect");
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A small dialog: a title and a close button, no minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setFixedSize(platform::twips(5190), platform::twips(1830));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -71,6 +74,7 @@ void FrmConnect::Form_Load() {
     const DeviceRecord& r = Devices::record(MainWindowState::state().ConnectDeviceIndex);
     if (r.Interface != 0) setWindowTitle(tr2("Connect Device ", "连接设备 ") + r.Address);
     else setWindowTitle(tr2("USB - Connect Device", "USB - 连接设备"));
+    platform::widenForTitle(this);
     OptionModeConnect[1]->setText(tr2("Read current settings from Device", "从设备读取当前设置"));
     OptionModeConnect[0]->setText(tr2("Load current settings to Device", "下载当前设置到设备"));
     LabelCheckMicLineChn[0]->setText(tr2("OK", "确定"));

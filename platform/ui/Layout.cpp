@@ -5,6 +5,8 @@
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/Units.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,6 +73,24 @@ QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, 
     edit->setGeometry(twipsRect(l, t, w, h));
     edit->setAlignment(Qt::AlignCenter);
     return edit;
+}
+
+int titleBarWidth(const QString& title) {
+    QFont face = QApplication::font();
+    face.setBold(true);
+    face.setPointSizeF(face.pointSizeF() * 1.2);
+    constexpr int kIconAndButtons = 110;  // icon, close button and the margins around them
+    return QFontMetrics(face).horizontalAdvance(title) + kIconAndButtons;
+}
+
+void widenForTitle(QWidget* window) {
+    const int needed = titleBarWidth(window->windowTitle());
+    const int added = needed - window->width();
+    if (added <= 0) return;
+    for (QObject* child : window->children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            widget->move(widget->pos() + QPoint(added / 2, 0));
+    window->setFixedWidth(needed);
 }
 
 void setTextIfChanged(QLabel* label, const QString& text) {

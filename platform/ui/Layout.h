@@ -33,6 +33,13 @@ ClickableImage* makeImage(QWidget* parent, const QString& name, const QPixmap& p
 // A one-line entry, its text centred.
 QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h, const QString& text = {});
 
+// The width a title bar needs to show `title` whole beside its icon and close button. The window
+// manager draws it in its own face; this allows for a bold one somewhat larger than ours.
+int titleBarWidth(const QString& title);
+// A small fixed-size window made wide enough for its title: its controls move right by half the
+// width added, so the layout stays centred. A window wide enough is left alone.
+void widenForTitle(QWidget* window);
+
 // Each writes only when the value differs; a null widget is left alone.
 void setTextIfChanged(QLabel* label, const QString& text);
 void setTextIfChanged(QLineEdit* box, const QString& text);
