@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/sat/EditBarPictures.h"
 #include "editor/sat/ModEditSat.h"
 
 #include "platform/ui/ClickableLabel.h"
@@ -145,7 +146,8 @@ QFrame* makeButtonBar(QWidget* window, std::array<platform::ClickableImage*, 19>
         const int left = 90 + int(k) * 780;
         const QString caption = QString::fromLatin1(kBarCaptions[size_t(i)]);
         ImageBtn[size_t(i)] = platform::makeImage(bar, platform::indexed("ImageBtn", i),
-                                                  buttonPicture(caption.trimmed().left(2), 540, 450), left + 60, 60, 540, 450);
+                                                  EditBarPictures::barPicture(caption, 540, 450), left + 60, 60, 540, 450);
+        ImageBtn[size_t(i)]->setToolTip(caption.trimmed());
         LblBtn[size_t(i)] = platform::makeClickLabel(bar, platform::indexed("LblBtn", i), caption, left - 30, 540, 780, 285);
         LblBtn[size_t(i)]->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
         QFont small = LblBtn[size_t(i)]->font();

@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/sat/EditSatFamilyControls.h"
 #include "editor/sat/EditSatServices.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,26 @@ TEST_F(SatWindows, LoadAndSaveButtonsWorkOnTheWindowsDevice) {
     EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
     EXPECT_EQ(ModTxRx::state().CommBusy[1], 0);
     EXPECT_TRUE(sim(1).received().empty());
+}
+
+TEST_F(SatWindows, EveryBarButtonShowsItsOwnPictureAndItsCaptionAsTip) {
+    addSat(1, 0);
+    FrmEditSat* window = open(1);
+    ASSERT_NE(window, nullptr);
+    std::vector<QImage> pictures;
+    for (int i : {0, 1, 2, 3, 4, 5, 12, 13, 14, 15, 17, 18}) {
+        SCOPED_TRACE(i);
+        const QString caption = window->LblBtn[size_t(i)]->text().trimmed();
+        const QImage picture = window->ImageBtn[size_t(i)]->picture().toImage();
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_NE(picture, EditSatFamilyControls::buttonPicture(caption.left(2), 540, 450).toImage())
+            << "no two-letter stand-in";
+        for (const QImage& other : pictures) EXPECT_NE(picture, other);
+        pictures.push_back(picture);
+        // GUI, Login and Panel tell their lock or login state instead.
+        if (i != 4 && i != 5 && i != 15) EXPECT_EQ(window->ImageBtn[size_t(i)]->toolTip(), caption);
+        else EXPECT_FALSE(window->ImageBtn[size_t(i)]->toolTip().isEmpty());
+    }
 }
 
 namespace {
