@@ -105,20 +105,24 @@ SatPlotArea::SatPlotArea(QWidget* parent) : QWidget(parent) {
     setPalette(p);
 }
 
-void paintSatPlot(QPainter& painter, const SatGraphPlot& plot) {
+void paintSatPlot(QPainter& painter, const SatGraphPlot& plot) { paintPlot(painter, plot.frame.gridLines, plot.curves); }
+
+void paintPlot(QPainter& painter, const std::vector<PlotLine>& gridLines, const std::vector<PlotCurve>& curves,
+               double unitsPerPixel) {
+    const double k = 1.0 / unitsPerPixel;
     QPen frame(rgb(kFrameRgb));
     frame.setWidth(1);
     painter.setPen(frame);
-    for (const PlotLine& l : plot.frame.gridLines) painter.drawLine(QLineF(l.x1, l.y1, l.x2, l.y2));
+    for (const PlotLine& l : gridLines) painter.drawLine(QLineF(l.x1 * k, l.y1 * k, l.x2 * k, l.y2 * k));
     QPolygonF polygon;
-    for (const PlotCurve& c : plot.curves) {
+    for (const PlotCurve& c : curves) {
         if (c.points.size() < 2) continue;
         QPen pen(rgb(c.rgb));
         pen.setWidth(c.width);
         painter.setPen(pen);
         polygon.clear();
         polygon.reserve(qsizetype(c.points.size()));
-        for (const auto& p : c.points) polygon << QPointF(p[0], p[1]);
+        for (const auto& p : c.points) polygon << QPointF(p[0] * k, p[1] * k);
         painter.drawPolyline(polygon);
     }
 }

@@ -55,6 +55,9 @@ private:
 
 // Paints a plot: the frame in RGB(80, 80, 80), then the curves in order, each with its pen.
 void paintSatPlot(QPainter& painter, const SatGraphPlot& plot);
+// Lines and curves of a plot whose units are unitsPerPixel to a pixel (15 for twips).
+void paintPlot(QPainter& painter, const std::vector<PlotLine>& gridLines, const std::vector<PlotCurve>& curves,
+               double unitsPerPixel = 1);
 
 // How the graph code reaches the edit windows, which live above it; the defaults find none.
 struct SatGraphHooks {

@@ -1,5 +1,6 @@
 #include "editor/sat/EditSatFamilyControls.h"
 
+#include "editor/sat/ModEditSatPeq.h"
 #include "platform/ui/UCUpDown.h"
 
 #include <QPainter>
@@ -155,6 +156,18 @@ QFrame* makeButtonBar(QWidget* window, std::array<platform::ClickableImage*, 19>
         LblBtn[size_t(i)]->setFont(small);
     }
     return bar;
+}
+
+platform::KnobFader* makePeqFader(QWidget* parent, int b, int left, int top, int width) {
+    auto* fader = new platform::KnobFader(parent);
+    fader->setObjectName(platform::indexed("FaderEq", b));
+    fader->setGeometry(platform::twipsRect(left, top, width, 2100));
+    fader->Slider->setObjectName(platform::indexed("Slider2", b));
+    fader->Knob->setObjectName(platform::indexed("ImgEQGain", b));
+    fader->setTravel(ModEditSat::kPeqKnobTopTwips, ModEditSat::kPeqKnobSpanTwips, ModEditSat::kPeqSliderMax);
+    fader->Slider->setValue(31);
+    fader->placeKnob();
+    return fader;
 }
 
 GainFader makeGainFader(QWidget* frame, int left, int top, int16_t maximum, std::function<void()> onEnter) {

@@ -74,6 +74,8 @@ struct GainFader {
     QLabel* groupOffset;
 };
 GainFader makeGainFader(QWidget* frame, int left, int top, int16_t maximum, std::function<void()> onEnter);
+// The gain fader of PEQ band b: FaderEq(b) with Slider2(b) and its knob ImgEQGain(b), at 0 dB.
+platform::KnobFader* makePeqFader(QWidget* parent, int b, int left, int top, int width);
 // A button picture of the edit windows: a rounded face with a symbol or the first letters.
 QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face = QColor(60, 60, 60));
 // The up or down arrow button of 450 x 330 twips, lit while pressed.

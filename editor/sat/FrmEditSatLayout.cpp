@@ -288,14 +288,7 @@ void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
     auto* type = makeClickLabel(strip, indexed("LblEQType", b), QStringLiteral("Bell"), 0, 60, width, 240);
     type->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
     LblEQType[size_t(b)] = type;
-    auto* fader = new platform::KnobFader(strip);
-    fader->setObjectName(indexed("FaderEq", b));
-    fader->setGeometry(twipsRect(0, 0, width, 2100));
-    fader->Slider->setObjectName(indexed("Slider2", b));
-    fader->Knob->setObjectName(indexed("ImgEQGain", b));
-    fader->setTravel(ModEditSat::kPeqKnobTopTwips, ModEditSat::kPeqKnobSpanTwips, ModEditSat::kPeqSliderMax);
-    fader->Slider->setValue(31);
-    fader->placeKnob();
+    auto* fader = EditSatFamilyControls::makePeqFader(strip, b, 0, 0, width);
     type->raise();
     FaderEq[size_t(b)] = fader;
     Slider2[size_t(b)] = fader->Slider;
