@@ -6,12 +6,14 @@
 #include "editor/editwindow/EditState.h"
 #include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/GroupEntries.h"
+#include "editor/groups/GroupEqPresets.h"
 #include "editor/groups/GroupPictures.h"
 #include "editor/groups/GroupWindows.h"
 #include "editor/groups/ModGroupEq.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
 #include "editor/sat/EditMeters.h"
+#include "editor/sat/EditSatServices.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
@@ -65,14 +67,7 @@ FrmEditZelvoGroup::FrmEditZelvoGroup(QWidget* parent) : QWidget(parent, Qt::Wind
     createRows();
     createStrips();
     createDelay();
-    FrameEq = platform::makeFrame(this, "FrameEq", 90, 4560, 7590, 3900);
-    LabelEqListFix = platform::makeLabel(FrameEq, "LabelEqListFix", QStringLiteral("CUSTOM"), 120, 60, 2000, 270);
-    LabelEqListFix->setStyleSheet(textColour(kOrange));
-    FrameEqSub = platform::makeFrame(FrameEq, "FrameEqSub", 4800, 30, 2700, 330, false);
-    LabelEqSub = platform::makeLabel(FrameEqSub, "LabelEqSub", QStringLiteral("Apply EQ on SUB"), 360, 30, 2300, 270);
-    CheckEqSub = new QCheckBox(FrameEqSub);
-    CheckEqSub->setObjectName("CheckEqSub");
-    CheckEqSub->setGeometry(twipsRect(60, 30, 270, 270));
+    createEq();
     createTitleBar();
 }
 
@@ -288,6 +283,8 @@ void FrmEditZelvoGroup::Form_Load() {
     const int16_t group = Groups::state().OpeningGroup;
     if (!MG::validGroup(group)) return;
     Groups::state().ZelvoGroups[size_t(group)].Window = m_handle;
+    GroupEqPresets::RebuildGroupEqPresets(EditSatServices::programFolder());
+    GroupEqPresets::state().GroupPresetIndex[size_t(group)] = GroupEqPresets::kCustom;
     LabelEqListFix->setText(QStringLiteral("CUSTOM"));
     MG::windowState().GroupWindowCompact[size_t(group)] = 1;
     InitFrom(group);
@@ -297,6 +294,7 @@ void FrmEditZelvoGroup::InitFrom(int16_t group) {
     if (!MG::validGroup(group)) return;
     currentGroup() = group;
     GroupRecord& g = Groups::state().ZelvoGroups[size_t(group)];
+    LblFreqGain->hide();
     ModGroupEq::DrawGroupGraph(group);
     MG::InitGroupWindow(group);
     for (int16_t r = 0; r < (g.Layout == 1 ? 3 : 2); ++r) {

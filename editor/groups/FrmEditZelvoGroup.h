@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointF>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -18,6 +19,8 @@ class UCUpDown;
 }
 
 namespace editor {
+
+class GroupGraphArea;
 
 // The window of one group: its members' rows with their state and meters (compact layout), and
 // the fader strips, MASTER gain, mute and delays (full layout). Bound to its group by its handle
@@ -80,10 +83,39 @@ public:
     QFrame* FrameCoverDelay = nullptr;
 
     QFrame* FrameEq = nullptr;
+    QFrame* Frame2 = nullptr;  // the preset box
     QLabel* LabelEqListFix = nullptr;
+    platform::ClickableLabel* LabelEqList = nullptr;
+    platform::ClickableLabel* LabelSaveGrpEq = nullptr;
     QFrame* FrameEqSub = nullptr;
-    QLabel* LabelEqSub = nullptr;
+    platform::ClickableLabel* LabelEqSub = nullptr;
     QCheckBox* CheckEqSub = nullptr;
+    platform::ClickableLabel* LabelEqByp = nullptr;
+    platform::Shape* ShapeEqByp = nullptr;
+    platform::ClickableLabel* LabelEqFlat = nullptr;
+    platform::Shape* ShapeEqFlat = nullptr;
+    platform::ClickableLabel* LabelCursor = nullptr;
+    // Band columns b = 0..4
+    std::array<QFrame*, 5> FrameBandGrp{};
+    std::array<platform::ClickableLabel*, 5> LblEQType{};
+    std::array<platform::KnobFader*, 5> FaderEq{};
+    std::array<QSlider*, 5> Slider2{};
+    std::array<platform::ClickableImage*, 5> ImgEQGain{};
+    std::array<QLineEdit*, 5> TxtEqGain{};
+    std::array<QLineEdit*, 5> TxtEqFreq{};
+    std::array<QLineEdit*, 5> TxtEqQ{};
+    std::array<platform::UCUpDown*, 5> UDEqQ{};
+    std::array<platform::ClickableLabel*, 5> LblEQsByp{};
+    std::array<platform::Shape*, 5> ShapeEQSByps{};
+    // The group graph: the drawing area, its labels, the band handles and the drag read-out
+    QFrame* FrameGraphGrp = nullptr;
+    GroupGraphArea* Picture1 = nullptr;
+    std::array<QLabel*, 5> LblFreqGraph{};
+    std::array<QLabel*, 17> LblAmpGraph{};  // 0..6 left, 10..16 right; 7..9 unused
+    std::array<platform::ClickableLabel*, 5> Label5{};
+    QLabel* LblFreqGain = nullptr;
+    // Handle b's top-left in the drawing area's units, as last placed.
+    std::array<QPointF, 5> HandleAt{};
 
     // ---- Procedures other windows call
     void Form_Load();
@@ -91,6 +123,10 @@ public:
     void resizeFormGroup();
     void InitGUIBridge(int16_t group);
     void DelayItemSelected(int16_t index);
+    void PEQItemSelectedGrp(int16_t type);
+    void SetEqFlatFromAnotherGroup();
+    void SelectedPresetGroupPEQMenuItem(int16_t preset);
+    void SelectedSaveGrpEQMenuItem(int16_t slot);
 
     // ---- Handlers (plain members: tests may call them)
     bool SetCurrentGroupFromWindow();  // false when no group in use holds this window
@@ -107,6 +143,27 @@ public:
     void TextDly_Enter(int tab);
     void LabelSelDelay_Click(int tab);
     void LabelUnitDelay_Click();
+    // Group EQ
+    void LblEQType_Click(int16_t band);
+    void TxtEqGain_Enter(int16_t band);
+    void TxtEqFreq_Enter(int16_t band);
+    void TxtEqQ_Enter(int16_t band);
+    void UDEqQ_Change(int16_t band);
+    void Slider2_Change(int16_t band);
+    void ImgEQGain_MouseMove(int16_t band);
+    void ImgEQGain_DblClick(int16_t band);
+    void LblEQsByp_Click(int16_t band);
+    void LabelEqByp_Click();
+    void LabelEqFlat_Click();
+    void ConfirmGroupEqFlat();
+    void LabelEqSub_Click();
+    void CheckEqSub_Click();
+    void LabelEqList_Click();
+    void LabelSaveGrpEq_Click();
+    void LabelCursor_Click();
+    void Label5_MouseDown(int16_t band);
+    void Label5_MouseMove(int16_t band, double xTwips, double yTwips);  // relative to the handle
+    void Label5_MouseUp(int16_t band);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -116,6 +173,10 @@ private:
     void createRows();
     void createStrips();
     void createDelay();
+    void createEq();
+    void createEqBand(int16_t band);
+    void createEqGraph();
+    void wireEq();
     void wireFader(int index);
     void dragTitle(QPoint pointerInLabel);
 

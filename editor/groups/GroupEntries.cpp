@@ -23,6 +23,19 @@ int16_t gainKey(int16_t key, QChar separator, bool& warn) {
     return '?';
 }
 
+int16_t eqFrequencyKey(int16_t key, bool& warn) {
+    warn = !(digit(key) || key == 8 || key == 13);
+    return key;
+}
+
+int16_t eqQKey(int16_t key, QChar separator, bool& warn) {
+    warn = false;
+    if (digit(key) || key == 8 || key == 13) return key;
+    if (key == ',' || key == '.') return int16_t(separator.unicode());
+    warn = true;
+    return ' ';
+}
+
 std::optional<ModEditSat::DelaySteps> GroupDelayEntry(const QString& text, int16_t tab, int16_t unit) {
     if (tab != 0 && tab != 1) return std::nullopt;
     const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);

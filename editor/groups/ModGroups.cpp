@@ -32,10 +32,7 @@ bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; 
 
 GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
 
-InfoBlock& infoOf(int16_t device) {
-    auto& images = DeviceImages::state();
-    return isSubMember(device) ? images.SubInfoBlocks[size_t(device)] : images.SatInfoBlocks[size_t(device)];
-}
+InfoBlock& infoOf(int16_t device) { return memberInfo(device); }
 
 // A SAT member's edit window on INPUT, ROOM EQ or PRE X-OVER, a SUB member's on INPUT.
 bool showsInputPage(int16_t device) {
@@ -103,6 +100,24 @@ void reset() {
 bool validGroup(int16_t group) { return group >= 0 && group < Groups::kGroupCount; }
 bool groupInUse(int16_t group) { return validGroup(group) && record(group).InUse == -1; }
 bool isSubMember(int16_t device) { return validDevice(device) && isSubKind(Devices::record(device).Kind); }
+
+InfoBlock& memberInfo(int16_t device) {
+    auto& images = DeviceImages::state();
+    return isSubMember(device) ? images.SubInfoBlocks[size_t(device)] : images.SatInfoBlocks[size_t(device)];
+}
+
+bool memberHoldsBand(int16_t group, int16_t member, int16_t band) {
+    if (!validGroup(group) || !validDevice(member) || band < 0 || band > 4) return false;
+    const auto bytes = bandOf(record(group), band);
+    const InfoBlock& info = infoOf(member);
+    for (size_t f = 0; f < bytes.size(); ++f)
+        if (info[size_t(kBandFields[f] + band)] != bytes[f]) return false;
+    return true;
+}
+
+void refreshMemberGraph(int16_t device) {
+    if (showsInputPage(device)) graphs::RefreshGraph(device, 0);
+}
 
 void PushMute(int16_t group, int16_t member) {
     if (!validGroup(group) || !validDevice(member)) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/devicemodel/DeviceImages.h"
 #include "editor/editwindow/EditState.h"
 
 #include <QPoint>
@@ -48,6 +49,9 @@ struct Hooks {
     // comes back through FrmSelGroup's SelectedDeviceListMenuItem.
     std::function<void(const std::vector<EditState::PopupItem>& items, QPoint globalPos)> popupDeviceList =
         [](const std::vector<EditState::PopupItem>&, QPoint) {};
+    // Pops the main window's group-EQ preset menu (or with `save` its save menu) up at a global
+    // position; a pick reaches the window of OpeningGroup.
+    std::function<void(bool save, QPoint globalPos)> popupPresetMenu = [](bool, QPoint) {};
     // The open edit windows' titles by their devices' group roles.
     std::function<void()> UpdateGroupCaptions = [] {};
     // Raises the device's open edit window, refuses one more than allowed, or opens it.
@@ -68,6 +72,12 @@ void PushDelayOffset(int16_t group, int16_t member);
 void PushEqBypass(int16_t group, int16_t member);
 // With `withCurve` the member's response of the band is recomputed and its graph redrawn.
 void PushEqBand(int16_t group, int16_t member, int16_t band, bool withCurve);
+
+// The member's info block, the SUB's for a SUB member; its group-EQ band b equals the group's.
+DeviceImages::DeviceInfoBlock& memberInfo(int16_t device);
+bool memberHoldsBand(int16_t group, int16_t member, int16_t band);
+// A member whose edit window shows an input-side page redraws its graph.
+void refreshMemberGraph(int16_t device);
 
 // Every group in use linked with `group`, once for each LINK flag they share; the links of a
 // linked group are not followed.

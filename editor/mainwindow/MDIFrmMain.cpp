@@ -8,6 +8,7 @@
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/GroupView.h"
+#include "editor/groups/ModGroupEq.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/GroupWindows.h"
 #include "editor/groups/ModSelGroup.h"
@@ -156,8 +157,10 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
     ShapeEq1 = makeMenu("PEQ FIR", {"Bell", "Hi-Shelving", "Lo-Shelving"}, ShapeEqFilter1, &MDIFrmMain::noRelay);
     LanguageMenu = makeMenu("Language", {"English", "Chinese"}, LanguageMode, &MDIFrmMain::LanguageMode_Click);
     DeviceListMenu = makeMenu("DeviceListMenu", {"--"}, DeviceListMenuItem, &MDIFrmMain::DeviceListMenuItem_Click);
-    PresetGroupPEQMenu = makeMenu("PresetGroupPEQMenu", {"--"}, PresetGroupPEQMenuItem, &MDIFrmMain::noRelay);
-    SaveGrpEQMenu = makeMenu("SaveGrpEQMenu", {"USER 1", "USER 2", "USER 3"}, SaveGrpEQMenuItem, &MDIFrmMain::noRelay);
+    PresetGroupPEQMenu = makeMenu("PresetGroupPEQMenu", {"--"}, PresetGroupPEQMenuItem,
+                                  &MDIFrmMain::PresetGroupPEQMenuItem_Click);
+    SaveGrpEQMenu = makeMenu("SaveGrpEQMenu", {"USER 1", "USER 2", "USER 3"}, SaveGrpEQMenuItem,
+                             &MDIFrmMain::SaveGrpEQMenuItem_Click);
     SmoothingMenu = makeMenu("SmoothingMenu", {"OFF", "1", "1/2", "1/3", "1/6", "1/12"}, SmoothingMenuItem,
                              &MDIFrmMain::SmoothingMenuItem_Click);
     XoverOutModeMenu = makeMenu("XoverOutModeMenu", {"FIR + XOVER IIR", "XOVER FIR + HP", "XOVER MIR + HP"},
@@ -182,6 +185,11 @@ EditWindowPort& currentWindow() { return editWindowPort(EditState::state().Curre
 }  // namespace
 
 void MDIFrmMain::ShapeEqFilter_Click(int index) {
+    if (ModGroups::windowState().GroupPopupActive == -1) {
+        if (FrmEditZelvoGroup* window = ModGroups::View::windowOf(ModGroups::state().CurrentGroup))
+            window->PEQItemSelectedGrp(int16_t(index));
+        return;
+    }
     currentWindow().PeqTypeSelectedItem(EditState::state().CurrentDevice, int16_t(index));
 }
 
@@ -289,7 +297,7 @@ void MDIFrmMain::InitDeviceListMenuItem(int16_t n) {
 void MDIFrmMain::InitPresetGroupPEQMenuItem(int16_t n) {
     if (n == 0) return;
     while (int(PresetGroupPEQMenuItem.size()) <= n)
-        addItem(PresetGroupPEQMenu, PresetGroupPEQMenuItem, QString(), &MDIFrmMain::noRelay);
+        addItem(PresetGroupPEQMenu, PresetGroupPEQMenuItem, QString(), &MDIFrmMain::PresetGroupPEQMenuItem_Click);
     PresetGroupPEQMenuItem[size_t(n)]->setVisible(true);
 }
 
@@ -299,6 +307,16 @@ void MDIFrmMain::GenericMenuItem_Click(int index) {
 
 void MDIFrmMain::SmoothingMenuItem_Click(int) {
     // Its one user, the measurement import window, is not part of this version.
+}
+
+void MDIFrmMain::PresetGroupPEQMenuItem_Click(int index) {
+    if (FrmEditZelvoGroup* window = ModGroups::View::windowOf(Groups::state().OpeningGroup))
+        window->SelectedPresetGroupPEQMenuItem(int16_t(index));
+}
+
+void MDIFrmMain::SaveGrpEQMenuItem_Click(int index) {
+    if (FrmEditZelvoGroup* window = ModGroups::View::windowOf(Groups::state().OpeningGroup))
+        window->SelectedSaveGrpEQMenuItem(int16_t(index));
 }
 
 void MDIFrmMain::DelayUnitItem_Click(int index) {
@@ -424,10 +442,11 @@ void MDIFrmMain::TimerVuMeter_Timer() {
 }
 
 void MDIFrmMain::TimerCheckEQGrp_Timer() {
-    // The preset names of the group windows come with the group EQ's own code.
-    if (globals().GroupCheckPaused != -1)
+    if (globals().GroupCheckPaused != -1) {
+        ModGroupEq::CheckGroupPresets();
         for (int16_t g = 0; g < Groups::kGroupCount; ++g)
             if (Groups::state().ZelvoGroups[size_t(g)].InUse != 0) ModGroups::CheckGroupSync(g);
+    }
     TimerCheckEQGrp->setInterval(500);
 }
 

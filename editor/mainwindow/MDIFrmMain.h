@@ -94,6 +94,8 @@ public:
     void LanguageMode_Click(int index);
     // A pick in the PEQ shape menu goes to the SAT edit window of the current device.
     void ShapeEqFilter_Click(int index);
+    void PresetGroupPEQMenuItem_Click(int index);
+    void SaveGrpEQMenuItem_Click(int index);
     void PrintLanguage();
     // The exit question and the orderly exit; true when the window may close.
     bool QueryUnload();

@@ -31,6 +31,9 @@
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/GroupMeters.h"
 #include "editor/groups/GroupView.h"
+#include "editor/groups/GroupEqGraph.h"
+#include "editor/groups/GroupEqPresets.h"
+#include "editor/groups/ModGroupEq.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/ConnectSequence.h"
@@ -271,6 +274,9 @@ void installEditWindowHooks() {
         platform::FlagScope active(ModGroups::windowState().GroupPopupActive, -1);
         main->DelayUnitMenu->exec(globalPos);
     };
+    groups.popupPresetMenu = [](bool save, QPoint globalPos) {
+        if (MDIFrmMain* main = mainWindow()) (save ? main->SaveGrpEQMenu : main->PresetGroupPEQMenu)->popup(globalPos);
+    };
     // The SAT window's input gain and mute reach the group windows that hold the device.
     ModEditSat::hooks().paintGroupGain = [](int16_t group, int16_t role, int16_t position, const QString& text) {
         ModGroups::View::setFader(group, role, position, text);
@@ -381,6 +387,9 @@ void resetAll() {
     firwizard::EqTargets::reset();
 
     ModGroups::reset();
+    ModGroupEq::reset();
+    GroupEqPresets::reset();
+    GroupEqGraph::reset();
     ModSelGroup::reset();
     ModProject::reset();
     ConnectSequence::reset();
