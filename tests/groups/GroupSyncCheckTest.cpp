@@ -6,7 +6,11 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/groups/ModGroups.h"
 #include "editor/mainwindow/MDIFrmMain.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -156,3 +160,35 @@ TEST_F(SyncCheck, NothingWhileTheCheckIsPaused) {
 }
 
 }  // namespace
+
+// A question box that lets the group timer tick again while it is open, runs `whileOpen`, and is
+// answered Yes.
+class ReenteringBoxes final : public platform::MessageBoxes {
+public:
+    std::function<void()> whileOpen;
+    int questions = 0;
+    platform::Answer show(const platform::Message&) override {
+        ++questions;
+        if (whileOpen) whileOpen();
+        return platform::Answer::Yes;
+    }
+};
+
+TEST_F(SyncCheck, WhileTheQuestionIsOpenNoSecondOneComesAndADissolvedGroupIsNotPushed) {
+    info(kRight)[Info::GroupGain] = 119;
+    ReenteringBoxes reentering;
+    bool reentered = false;
+    reentering.whileOpen = [&] {
+        if (reentered) return;
+        reentered = true;
+        tick();  // the timer fires inside the question's own loop
+        ModGroups::CloseZelvoGroup(0);
+    };
+    platform::installMessageBoxes(&reentering);
+    clearAll();
+    tick();
+    platform::installMessageBoxes(&boxes);
+    EXPECT_EQ(reentering.questions, 1);
+    for (int16_t d : {kLeft, kRight, kSub}) EXPECT_TRUE(journal(d).empty()) << d;
+    EXPECT_EQ(info(kRight)[Info::GroupGain], 119);
+}
