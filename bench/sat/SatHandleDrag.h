@@ -1,0 +1,48 @@
+#pragma once
+#include "bench/sat/SimulatedUnits.h"
+
+#include <QObject>
+#include <QPoint>
+
+#include <cstddef>
+
+class QWidget;
+
+namespace editor {
+class FrmEditSat;
+}
+
+namespace satbench {
+
+// Counts the paints of a widget it is installed on.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override;
+};
+
+// Simulated SAT units on 127.0.0.2.. as devices 1.., all in link group 0, ten Bell bands active
+// on their INPUT page; unit 1's edit window open with its plot's paints counted.
+class SatWindowOnUnits {
+public:
+    bool start(int units);
+    ~SatWindowOnUnits();
+    size_t framesReceived() const { return m_units.framesReceived(); }
+    void clear() { m_units.clear(); }
+
+    editor::FrmEditSat* window = nullptr;
+    PaintCounter counter;
+
+private:
+    SimulatedUnits m_units;
+};
+
+// A mouse event on a handle at a point of the plot it lies on (pixels).
+void moveHandleTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, int type);
+// The plot point of drag step `step`: back and forth over a third of a w x h plot, up and down
+// by a few dB, so that every step is a new band.
+QPoint dragPoint(int step, int w, int h);
+
+}  // namespace satbench
