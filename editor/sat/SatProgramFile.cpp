@@ -77,26 +77,6 @@ void blankSecrets(DeviceImages::DeviceInfoBlock& info) {
     std::fill_n(info.begin() + I::ApKey, I::TextCapacity, uint8_t(0));
 }
 
-void writePacked(platform::ByteWriter& w, const std::vector<uint8_t>& raw) {
-    const std::vector<uint8_t> packed = platform::BlockPacker::pack(raw);
-    w.i16(int16_t(packed.size() - 1));
-    w.i16(int16_t(raw.size() - 1));
-    w.bytes(packed.data(), packed.size());
-}
-
-// A packed block whose raw bound must be `rawBound`: it must unpack to exactly that many bytes.
-std::optional<std::vector<uint8_t>> readPacked(platform::ByteReader& r, int rawBound) {
-    const int16_t packedBound = r.i16();
-    const int16_t storedRawBound = r.i16();
-    if (r.failed() || packedBound < 0 || storedRawBound != rawBound) return std::nullopt;
-    if (size_t(packedBound) + 1 > r.remaining()) return std::nullopt;
-    std::vector<uint8_t> packed(size_t(packedBound) + 1);
-    r.bytes(packed.data(), packed.size());
-    auto raw = platform::BlockPacker::unpack(packed, size_t(rawBound) + 1);
-    if (!raw || raw->size() != size_t(rawBound) + 1) return std::nullopt;
-    return raw;
-}
-
 std::optional<ViewStates::StoredViewState> readView(std::span<const uint8_t> file, platform::ByteReader& r) {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
     qsizetype offset = qsizetype(r.position());
@@ -158,12 +138,13 @@ std::vector<uint8_t> EncodeProgram(const ProgramImage& program) {
     std::copy(program.info.begin(), program.info.end(), raw1.begin());
     const auto deviceLayout = common::satParamsRecordToDevice(program.params);
     std::copy(deviceLayout.begin(), deviceLayout.end(), raw1.begin() + common::kInfoBlockSize);
-    writePacked(w, raw1);
+    // Blocks of these sizes always pack within the 16-bit bound.
+    platform::BlockPacker::writeBlock(w, raw1);
     const QByteArray view = ViewStates::encode(program.view);
     w.bytes(reinterpret_cast<const uint8_t*>(view.constData()), size_t(view.size()));
     std::vector<uint8_t> taps = program.packedTaps;
     taps.resize(TapPacking::kBufferBytes, 0);
-    writePacked(w, taps);
+    platform::BlockPacker::writeBlock(w, taps);
     const auto eq = DeviceImages::EncodeFirEqTarget(program.eqTarget);
     w.bytes(eq.data(), eq.size());
     return std::move(w.data());
@@ -175,7 +156,7 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
     p.version = r.i16();
     if (r.failed()) return std::nullopt;
     if (p.version == kVersion97) {
-        const auto raw1 = readPacked(r, kRawBlock1 - 1);
+        const auto raw1 = platform::BlockPacker::readBlock(r, kRawBlock1);
         if (!raw1) return std::nullopt;
         std::copy_n(raw1->begin(), p.info.size(), p.info.begin());
         common::SatParamBytes deviceLayout{};
@@ -184,7 +165,7 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
         auto view = readView(file, r);
         if (!view) return std::nullopt;
         p.view = *view;
-        auto taps = readPacked(r, TapPacking::kContentBytes);
+        auto taps = platform::BlockPacker::readBlock(r, TapPacking::kBufferBytes);
         if (!taps) return std::nullopt;
         p.packedTaps = std::move(*taps);
     } else if (p.version == kVersion17) {

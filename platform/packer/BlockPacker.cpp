@@ -1,5 +1,7 @@
 #include "platform/packer/BlockPacker.h"
 
+#include "platform/base/ByteStream.h"
+
 #include <zlib.h>
 
 namespace platform {
@@ -40,6 +42,27 @@ std::optional<std::vector<uint8_t>> BlockPacker::unpack(std::span<const uint8_t>
     const bool whole = rc == Z_STREAM_END && zs.total_out == n && zs.avail_in == 0;
     inflateEnd(&zs);
     if (!whole) return std::nullopt;
+    return raw;
+}
+
+bool BlockPacker::writeBlock(ByteWriter& out, std::span<const uint8_t> raw) {
+    const std::vector<uint8_t> packed = pack(raw);
+    if (packed.size() > 32768 || raw.empty() || raw.size() > 32768) return false;
+    out.i16(int16_t(packed.size() - 1));
+    out.i16(int16_t(raw.size() - 1));
+    out.bytes(packed.data(), packed.size());
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> BlockPacker::readBlock(ByteReader& in, size_t rawBytes) {
+    const int16_t packedBound = in.i16();
+    const int16_t rawBound = in.i16();
+    if (in.failed() || packedBound < 0 || size_t(rawBound) + 1 != rawBytes || rawBound < 0) return std::nullopt;
+    if (size_t(packedBound) + 1 > in.remaining()) return std::nullopt;
+    std::vector<uint8_t> packed(size_t(packedBound) + 1);
+    in.bytes(packed.data(), packed.size());
+    auto raw = unpack(packed, rawBytes);
+    if (!raw || raw->size() != rawBytes) return std::nullopt;
     return raw;
 }
 
