@@ -59,6 +59,9 @@
 #include "editor/sat/SatWindowPort.h"
 #include "editor/sat/XoverModeCurves.h"
 #include "editor/sat/ZazStart.h"
+#include "editor/services/FrmBackup.h"
+#include "editor/services/FrmRestore.h"
+#include "editor/services/ModBackup.h"
 #include "editor/services/ModProject.h"
 #include "editor/settings/SettingsWindows.h"
 #include "editor/sub/EditSubRefresh.h"
@@ -309,6 +312,8 @@ void installEditWindowHooks() {
         main->FIRMenu->popup(globalPos);
     };
     services.showFirWizard = [] { return firwizard::FrmWizardFIR::showModal(mainWindow()); };
+    services.showBackup = [] { return FrmBackup::showModal(mainWindow()); };
+    services.showRestore = [] { return FrmRestore::showModal(mainWindow()); };
     auto& wizard = firwizard::WizardObjects::hooks();
     wizard.cardLister = []() -> firwizard::CardLister* { return OutsideObjects::state().Enumerator.get(); };
     wizard.screenScale = [] { return MainWindowState::state().DisplayScale; };
@@ -392,6 +397,7 @@ void resetAll() {
     GroupEqGraph::reset();
     ModSelGroup::reset();
     ModProject::reset();
+    ModBackup::reset();
     ConnectSequence::reset();
     ModVuMeter::reset();
     DeviceGrid::reset();

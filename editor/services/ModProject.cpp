@@ -27,10 +27,6 @@ Settings g_settings;
 
 constexpr qint64 kLargestFile = 64 << 20;  // a full project with its companion is some 7 MB
 
-QString programFolder() {
-    return g_settings.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_settings.programFolder;
-}
-
 bool writeWhole(const QString& path, const std::vector<uint8_t>& bytes) { return platform::writeFileWhole(path, bytes); }
 
 std::optional<QByteArray> readWhole(const QString& path) { return platform::readFileWhole(path, kLargestFile); }
@@ -78,6 +74,10 @@ Settings& settings() { return g_settings; }
 void reset() {
     g_state = State{};
     g_settings = Settings{};
+}
+
+QString programFolder() {
+    return g_settings.programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_settings.programFolder;
 }
 
 QString tempProjectPath() { return QDir(programFolder()).filePath("tmpPrj.zlv"); }

@@ -22,6 +22,7 @@ struct State {
 State& state();
 void reset();  // state and settings as at start
 
+QString programFolder();      // the settings' folder, or the executable's
 QString tempProjectPath();    // <program folder>/tmpPrj.zlv
 QString tempExtIrPath();      // <program folder>/tmpExtPrj.zlv
 QString projectFolder();      // <program folder>/Project, created when missing

@@ -7,6 +7,7 @@
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/services/ViewRecordIo.h"
 #include "platform/base/ByteStream.h"
 #include "platform/packer/BlockPacker.h"
 
@@ -135,20 +136,6 @@ DeviceRecord inMemory(const common::ZazStartFile::DeviceRecordFields& d) {
     return r;
 }
 
-// The view codecs read from a byte array at an offset; the file is handed over without a copy.
-template <typename Record, typename Decode>
-std::optional<Record> getView(std::span<const uint8_t> file, platform::ByteReader& in, Decode decodeRecord) {
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
-    qsizetype offset = qsizetype(in.position());
-    std::optional<Record> record = decodeRecord(bytes, offset);
-    if (record) in.seek(size_t(offset));
-    return record;
-}
-
-void putView(platform::ByteWriter& out, const QByteArray& encoded) {
-    out.bytes(reinterpret_cast<const uint8_t*>(encoded.constData()), size_t(encoded.size()));
-}
-
 std::vector<uint8_t> zeroTapBlock() { return std::vector<uint8_t>(TapPacking::kBufferBytes, 0); }
 
 bool isZero(const std::vector<float>& values) {
@@ -186,7 +173,7 @@ std::optional<std::vector<uint8_t>> encode(const Project& project, Form form) {
         items.next().bytes(block.info.data(), block.info.size());
         if (isSubKind(r.Kind)) {
             items.next().bytes(block.subParams.data(), block.subParams.size());
-            putView(items.next(), ViewStates::encodeSub(block.subView));
+            ViewRecordIo::write(items.next(), ViewStates::encodeSub(block.subView));
         } else {
             items.next().bytes(block.satParams.data(), block.satParams.size());
             ViewStates::StoredViewState view = block.view;
@@ -195,7 +182,7 @@ std::optional<std::vector<uint8_t>> encode(const Project& project, Form form) {
                 std::fill(view.InputTaps.begin(), view.InputTaps.end(), 0);
                 std::fill(view.OutputTaps.begin(), view.OutputTaps.end(), 0);
             }
-            putView(items.next(), ViewStates::encode(view));
+            ViewRecordIo::write(items.next(), ViewStates::encode(view));
         }
         if (!withTaps) continue;
         const std::vector<uint8_t> raw =
@@ -240,12 +227,12 @@ std::optional<Project> decode(std::span<const uint8_t> file, Form form) {
         items.next().bytes(block.info.data(), block.info.size());
         if (isSubKind(r.Kind)) {
             items.next().bytes(block.subParams.data(), block.subParams.size());
-            auto view = getView<ViewStates::StoredSubViewState>(file, items.next(), ViewStates::decodeSub);
+            auto view = ViewRecordIo::read<ViewStates::StoredSubViewState>(file, items.next(), ViewStates::decodeSub);
             if (!view) return std::nullopt;
             block.subView = *view;
         } else {
             items.next().bytes(block.satParams.data(), block.satParams.size());
-            auto view = getView<ViewStates::StoredViewState>(file, items.next(), ViewStates::decode);
+            auto view = ViewRecordIo::read<ViewStates::StoredViewState>(file, items.next(), ViewStates::decode);
             if (!view) return std::nullopt;
             block.view = *view;
         }
