@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <utility>
 
 namespace platform::audio {
@@ -133,7 +134,7 @@ std::string RtAudioIo::open(int card, int output, int input, int rate, int block
     RtAudio::StreamOptions options;
     out.nChannels = in.nChannels = 1;
     if (useJack) {
-        jack->streamName = uniqueName("measure");
+        jack->streamName = m_settings.jackStreamName.empty() ? uniqueName("measure") : m_settings.jackStreamName;
         options.streamName = jack->streamName;
         options.flags = RTAUDIO_JACK_DONT_CONNECT;
     } else {
@@ -175,8 +176,12 @@ std::string RtAudioIo::start() {
     jack_client_t* c = m_jack->connector->get();
     const std::string ourOut = m_jack->streamName + ":outport 0";
     const std::string ourIn = m_jack->streamName + ":inport 0";
-    if (!c || jack_connect(c, ourOut.c_str(), m_jack->outputPort.c_str()) != 0 ||
-        jack_connect(c, m_jack->inputPort.c_str(), ourIn.c_str()) != 0) {
+    // A connection that exists already (a stream looped onto itself) is as good as a new one.
+    const auto join = [c](const std::string& from, const std::string& to) {
+        const int result = jack_connect(c, from.c_str(), to.c_str());
+        return result == 0 || result == EEXIST;
+    };
+    if (!c || !join(ourOut, m_jack->outputPort) || !join(m_jack->inputPort, ourIn)) {
         const std::string error =
             "The JACK ports " + m_jack->outputPort + " and " + m_jack->inputPort + " cannot be connected.";
         stop();

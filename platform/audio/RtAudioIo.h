@@ -15,6 +15,7 @@ struct RtAudioSettings {
     std::vector<std::string> jackOutputPorts;  // channel i of the card plays into port i
     std::vector<std::string> jackInputPorts;   // channel i of the card records port i
     bool listAlsa = true;                      // also offer the ALSA cards
+    std::string jackStreamName;                // the stream's client name; empty: a unique one
 };
 
 // The computer's sound cards through RtAudio. A running JACK server is one card, "JACK", whose

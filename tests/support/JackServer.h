@@ -1,0 +1,55 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+
+// A JACK server of the test's own on the dummy driver (paced in real time, no sound card), and
+// the helper programs a test runs as JACK clients. Everything is started as a child process
+// without a shell and ended by its own process id.
+namespace testsupport {
+
+class ChildProcess {
+public:
+    // argv[0] is looked up on PATH; the child's output goes nowhere.
+    explicit ChildProcess(const std::vector<std::string>& argv);
+    ~ChildProcess();  // ends it (SIGTERM, then SIGKILL after 2 s) and reaps it
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    bool started() const { return m_pid > 0; }
+    bool exited();                 // it ended by itself or was ended
+    void end(int signal);          // sends the signal and reaps it
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+};
+
+class JackDummyServer {
+public:
+    // Starts `jackd -n <unique name> --no-realtime --sync -d dummy -r 48000 -p 256` and points
+    // the client library of this process at it (JACK_DEFAULT_SERVER). ready() is false when it
+    // did not accept a client within 10 s; error() says why. The server waits for every client
+    // in each cycle (--sync): without real-time priority on a busy machine a late client would
+    // otherwise lose blocks of what it plays or records.
+    JackDummyServer();
+    ~JackDummyServer();
+    bool ready() const { return m_ready; }
+    const std::string& error() const { return m_error; }
+    const std::string& name() const { return m_name; }
+    // Ends the server at once, as a crash would.
+    void kill();
+
+private:
+    std::string m_name;
+    ChildProcess m_process;
+    bool m_ready = false;
+    std::string m_error;
+};
+
+// Waits until the server lists the port (at most 10 s).
+bool waitForJackPort(const std::string& port);
+
+}  // namespace testsupport
