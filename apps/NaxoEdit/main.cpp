@@ -16,8 +16,11 @@ int main(int argc, char** argv) {
     // without the right to bind ports below 1024 listens elsewhere, and the editor follows it.
     const QCommandLineOption devicePort("device-port", "TCP port of the devices (default 1001).", "port", "1001");
     const QCommandLineOption announcePort("announce-port", "UDP port of the device announces (default 1002).", "port", "1002");
+    // The measurements of the FIR wizard can be tried with the device simulator and no sound card.
+    const QCommandLineOption simulatedRoom("simulated-room", "Offer a simulated room as a sound card.");
     parser.addOption(devicePort);
     parser.addOption(announcePort);
+    parser.addOption(simulatedRoom);
     parser.process(app);
     bool ok = false;
     auto& settings = editor::OutsideObjects::settings();
@@ -27,6 +30,7 @@ int main(int argc, char** argv) {
     const uint announce = parser.value(announcePort).toUInt(&ok);
     if (!ok || announce == 0 || announce > 65535) parser.showHelp(2);
     settings.announce.port = uint16_t(announce);
+    settings.simulatedRoomCard = parser.isSet(simulatedRoom);
 
     editor::frmSplash splash({.programFolder = QCoreApplication::applicationDirPath()});
     splash.show();

@@ -4,32 +4,30 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace editor::firwizard {
 
-// Lists the sound cards of this computer for the FIR wizard's card page. Cards come from the
-// kernel's sound-card list, their outputs and inputs from its list of playback and capture
-// devices; a computer without them gives empty lists, which is fine.
+// Lists the sound cards of the measuring layer for the FIR wizard's card pages: the cards and
+// their channels as the layer finds them at each call. A computer without cards gives empty
+// lists, which is fine.
 class AsioEnumerator : public CardLister {
 public:
-    // cardsFile, pcmFile: where the two lists are read (a test may hand other files).
-    explicit AsioEnumerator(QString cardsFile = QStringLiteral("/proc/asound/cards"),
-                            QString pcmFile = QStringLiteral("/proc/asound/pcm"));
-    QStringList cards() const;
+    explicit AsioEnumerator(std::shared_ptr<platform::audio::AudioIo> cards);
 
-    QStringList cardNames() override { return cards(); }
+    QStringList cardNames() override;
     bool selectCard(int32_t card) override;
-    QStringList inputNames(int32_t card) override { return devices(card, false); }
-    QStringList outputNames(int32_t card) override { return devices(card, true); }
-    int32_t inputCount(int32_t card) override { return int32_t(devices(card, false).size()); }
-    int32_t outputCount(int32_t card) override { return int32_t(devices(card, true).size()); }
-    // The kernel's cards have no control panel of their own: nothing opens.
+    QStringList inputNames(int32_t card) override { return channels(card, false); }
+    QStringList outputNames(int32_t card) override { return channels(card, true); }
+    int32_t inputCount(int32_t card) override { return int32_t(channels(card, false).size()); }
+    int32_t outputCount(int32_t card) override { return int32_t(channels(card, true).size()); }
+    // The layer's cards have no control panel of their own: nothing opens.
     int32_t openControlPanel(int32_t) override { return 0; }
 
 private:
-    QStringList devices(int32_t card, bool playback) const;
+    QStringList channels(int32_t card, bool outputs);
 
-    QString m_cardsFile;
-    QString m_pcmFile;
+    std::shared_ptr<platform::audio::AudioIo> m_cards;
 };
 
 }  // namespace editor::firwizard

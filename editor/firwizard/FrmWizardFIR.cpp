@@ -1,5 +1,7 @@
 #include "editor/firwizard/FrmWizardFIR.h"
 
+#include "editor/firwizard/MeasurementBypass.h"
+#include "platform/dsp/ResponseCalculator.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -65,10 +67,11 @@ FrmWizardFIR::FrmWizardFIR(QWidget* parent) : QDialog(parent) {
     buildWindow();
     buildPages();
     buildAsioChoosers();
+    buildMeasureControls();
     Form_Load();
 }
 
-FrmWizardFIR::~FrmWizardFIR() = default;
+FrmWizardFIR::~FrmWizardFIR() { endMeasurements(); }
 
 bool FrmWizardFIR::showModal(QWidget* parent) {
     try {
@@ -117,7 +120,8 @@ void FrmWizardFIR::buildWindow() {
     LblWait = text(this, QStringLiteral("LblWait"), QStringLiteral("Please wait...."), twipsRect(7000, 8500, 3000, 300));
     ProgressBar1 = new QProgressBar(PageFrame[2]);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar2 = new QProgressBar(PageFrame[6]);
+    // Shared by the measure and the verify page: it sits on the window, above both.
+    ProgressBar2 = new QProgressBar(this);
     ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
 }
 
@@ -188,8 +192,11 @@ void FrmWizardFIR::buildPages() {
     LblDemoNote = text(p2, QStringLiteral("LblDemoNote"), QStringLiteral("Press \"Next\" to continue in Demo mode"),
                        twipsRect(240, 7200, 10000, 300), kOrange);
     WiringText = link(p2, QStringLiteral("Label2(3)"),
-                      QStringLiteral("Connect the chosen ASIO output (LINE OUT) to the input of the DSP and the "
-                                     "measurement microphone to the chosen ASIO input (MIC IN)."),
+                      QStringLiteral("Turn off the physical input gain knob. Press TEST and rotate gently the knob up. "
+                                     "Make some trials adjusting the knob until: - DSP input and DSP output are not "
+                                     "clipping not limiting or compressing.\n-The sine sweep sound is intense but not "
+                                     "annoying.\nNow check Mic In signal. Make some trials adjusting audio card input "
+                                     "gain knob until input signal is about -6dBFS"),
                       twipsRect(240, 4000, 16000, 900));
     connect(WiringText, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::HideAsioLists);
     PeakValueLbl = text(p2, QStringLiteral("PeakValueLbl"), QString(), twipsRect(240, 5200, 3000, 300));
@@ -207,6 +214,7 @@ void FrmWizardFIR::buildPages() {
     FrameWinLenght->setObjectName(QStringLiteral("FrameWinLenght"));
     FrameWinLenght->setGeometry(twipsRect(4800, 60, 6000, 600));
     LblWinLen = text(FrameWinLenght, QStringLiteral("LblWinLen"), QString(), twipsRect(0, 120, 6000, 300));
+    LblPeakMis = text(p3, QStringLiteral("LblPeakMis"), QStringLiteral("Peak Level = -99 dB"), twipsRect(11400, 180, 3600, 300));
 
     // ---- 4 calculate
     QWidget* p4 = PageFrame[4];
@@ -224,7 +232,7 @@ void FrmWizardFIR::buildPages() {
     QWidget* p6 = PageFrame[6];
     LabelMsg = text(p6, QStringLiteral("LabelMsg"), QString(), twipsRect(240, 700, 8000, 300));
     LabelPeakMis = text(p6, QStringLiteral("LabelPeakMis"), QString(), twipsRect(8400, 700, 4000, 300));
-    ProgressBar2->setGeometry(twipsRect(240, 1000, 8000, 200));
+    ProgressBar2->setGeometry(twipsRect(600, 2200, 8000, 120));
     const char* sel[2] = {"Before Correction", "After Correction"};
     for (int n = 0; n < 2; ++n) {
         ImgCheckSel[size_t(n)] = picture(p6, indexedName("ImgCheckSel", n), twipsRect(12600 + 2100 * n, 700, 240, 240), checkPicture(true));
@@ -299,7 +307,8 @@ void FrmWizardFIR::Form_Load() {
     s.MeasureLenFactor = 1;
     for (QWidget* w : {static_cast<QWidget*>(PeakValueLbl), static_cast<QWidget*>(MeasureStatusLbl),
                        static_cast<QWidget*>(ProgressBar1), static_cast<QWidget*>(ProgressBar2),
-                       static_cast<QWidget*>(LblWait), static_cast<QWidget*>(LabelPeakMis)})
+                       static_cast<QWidget*>(LblWait), static_cast<QWidget*>(LabelPeakMis),
+                       static_cast<QWidget*>(LblPeakMis)})
         w->hide();
 
     s.CalcAllowed = s.IrTaken = s.FirCalculated = 0;
@@ -501,7 +510,8 @@ void FrmWizardFIR::NavigateWizard(int16_t button) {
         break;
     case 1:
         if (page == 0) {
-            if (WizardPages::hooks().OpenIrFile(*this)) {
+            const auto& open = WizardPages::hooks().OpenIrFile;
+            if (open ? open(*this) : OpenIrFile()) {
                 s.IrFromStartPage = -1;
                 s.IrAvailable = -1;
                 s.MeasurePath = 0;
@@ -630,6 +640,7 @@ void FrmWizardFIR::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    endMeasurements();
     QDialog::done(QDialog::Rejected);
 }
 

@@ -1,32 +1,51 @@
 #pragma once
 #include <QDialog>
+#include <QPixmap>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QLabel;
 class QListWidget;
 class QProgressBar;
+class QTimer;
 
 namespace platform {
 class ClickableLabel;
 class ClickableImage;
+struct FileChoice;
+namespace dsp {
+class ResponseCalculator;
+}
 }
 
 namespace editor::firwizard {
 
 class UCWizard;
 class FrmWizardFIR;
+class MeasurementPreparation;
 
-// The entries of the wizard's page flow that the measuring, file and design code fills. Until
-// then the openers read nothing (false), closing with Yes writes nothing, and page 4 calculates
-// nothing.
+// The intervals of the measurements' timers, ms: the poll, the time-out, and the time-out armed
+// by a failing poll. Tests shorten them.
+struct MeasureTimings {
+    int pollMs = 150;
+    int timeOutMs = 50000;
+    int errorMs = 10;
+};
+
+// The entries of the wizard's page flow that the file and design code fills. Until then the
+// wizard-file opener reads nothing (false), closing with Yes writes nothing, and page 4
+// calculates nothing. The IR opener is the window's own unless a test installs another.
 namespace WizardPages {
 struct Hooks {
-    std::function<bool(FrmWizardFIR&)> OpenIrFile = [](FrmWizardFIR&) { return false; };
+    std::function<bool(FrmWizardFIR&)> OpenIrFile;
     std::function<bool(FrmWizardFIR&)> OpenWizardFile = [](FrmWizardFIR&) { return false; };
     std::function<void(FrmWizardFIR&)> SaveWizardFile = [](FrmWizardFIR&) {};
     std::function<void(FrmWizardFIR&)> CalculateFir = [](FrmWizardFIR&) {};
+    MeasureTimings timings;
 };
 Hooks& hooks();
 void resetHooks();
@@ -55,6 +74,12 @@ public:
     QLabel* PeakValueLbl = nullptr;
     QLabel* MeasureStatusLbl = nullptr;
     QLabel* LblPeakMis = nullptr;
+    // The level bar of the wiring page (0 lowest) and its pictures, index 0 dark, 1 lit.
+    std::array<QLabel*, 18> ImgVuM{};
+    std::array<QPixmap, 2> ImgGreenVm, ImgYellowVm, ImgRedVm;
+    QTimer* MicTestProgressTimer = nullptr;
+    QTimer* MeasureProgressTimer = nullptr;
+    QTimer* TimerTimeOut = nullptr;
 
     // Welcome page.
     std::array<platform::ClickableLabel*, 3> LblCheckSetting{};
@@ -150,6 +175,33 @@ public:
     void ResetVerifyChannelChoice();
     void OpenAsioControlPanel();
 
+    // Measurements and the IR.
+    void StartMicTest();
+    void MicTestProgressTimer_Timer();
+    void ShowLevelBar(float& level);
+    void BtnImgMeasure_Click();
+    void StartIrMeasure();
+    void MeasureProgressTimer_Timer();
+    void TimerTimeOut_Timer();
+    void ApplyIrWindow();
+    void EnableMeasureButtons();
+    void ShowNavButtons();
+    void SaveIrFile();
+    bool OpenIrFile();
+    // False (and nothing changed) when the measurer could not window or describe the IR.
+    bool ShowOpenedIr(const std::vector<double>& ir);
+    static double FindPeakLatency(const double* samples, int16_t count);
+    // Prepares (false) or restores (true) the unit around a measurement; false when a command failed.
+    bool SetMeasureBypass(bool restore);
+    // The level shown for an input peak: ln(peak) x 8.686 to the nearest integer; none when the
+    // peak has no logarithm.
+    static std::optional<float> levelOf(float peak);
+    // The level (dB) from which level-bar segment n is lit.
+    static double levelBarThreshold(int segment);
+    // The graphs' dot frequency for a window length: its whole part after a measurement, rounded
+    // for an opened IR.
+    static double windowFreqStep(double windowMs, bool rounded);
+
     // The caption of navigation button n, and whether it can be clicked.
     bool navigationEnabled(int n) const;
 
@@ -178,6 +230,25 @@ private:
     void fillChannelLists(int32_t card, bool verifyOnly);
     void chooseChannel(int which, bool verifyPage);  // 1 output, 2 input
     void selectMirror(QListWidget* mirror, int row, void (FrmWizardFIR::*handler)());
+    void buildMeasureControls();
+    const std::array<QPixmap, 2>& levelBarPictures(int segment) const;
+    // A complete card choice and the unit prepared; false (and said why) otherwise.
+    bool prepareMeasurement(const char* choiceTitle, const char* prepareTitle, const char* titleChinese);
+    void armTimeOutAfterError();
+    void unlockMeasurePage();
+    // Ends whatever measurement runs and puts the unit back: the window closes.
+    void endMeasurements();
+    bool showIr(const std::vector<double>& ir, bool opened);
+    std::optional<platform::FileChoice> chooseIrFile(bool save, const QString& filter);
+    void saveIr(const std::vector<double>& ir);
+
+    // What showIr computes before it replaces anything.
+    struct IrDisplay {
+        std::vector<double> measured, windowed, asRead, asReadAxis, timeSamples, timeAxis;
+        std::vector<double> magn, magnFreq, gdly, gdlyFreq, phaseDeg, phaseMagn, phaseFreq;
+    };
+    std::unique_ptr<MeasurementPreparation> m_preparation;
+    std::unique_ptr<platform::dsp::ResponseCalculator> m_calculator;
 
     int16_t GuiFilling = 0;
 };

@@ -1,18 +1,15 @@
 #include "editor/firwizard/WizardObjects.h"
 
 #include "editor/firwizard/AsioEnumerator.h"
+#include "editor/firwizard/AudioIrMeasurer.h"
+#include "platform/audio/RtAudioIo.h"
 
 namespace editor::firwizard::WizardObjects {
 
 namespace {
 
-// Stand-ins until the measuring and design code is installed: every call is accepted and
-// changes nothing, so the page flow can be used without them.
-class IdleIrMeasurer final : public IrMeasurer {
-public:
-    int32_t initialise(int32_t) override { return 0; }
-};
-
+// A stand-in until the design code is installed: every call is accepted and changes nothing, so
+// the page flow can be used without it.
 class IdleFirDesigner final : public FirDesigner {
 public:
     int32_t initialise(int32_t, int32_t&, int32_t&) override { return 0; }
@@ -28,7 +25,8 @@ public:
 
 struct State {
     Hooks hooks;
-    std::unique_ptr<AsioEnumerator> kernelCards;  // made on first use when no lister is installed
+    std::shared_ptr<platform::audio::AudioIo> ownCards;  // made on first use when none is installed
+    std::unique_ptr<AsioEnumerator> ownLister;
 };
 
 State g_state;
@@ -40,14 +38,23 @@ Hooks& hooks() { return g().hooks; }
 
 void resetHooks() {
     g().hooks = Hooks{};
-    g().kernelCards.reset();
+    g().ownLister.reset();
+    g().ownCards.reset();
+}
+
+std::shared_ptr<platform::audio::AudioIo> audio() {
+    if (auto& installed = g().hooks.audio) {
+        if (auto cards = installed()) return cards;
+    }
+    if (!g().ownCards) g().ownCards = std::make_shared<platform::audio::RtAudioIo>();
+    return g().ownCards;
 }
 
 std::unique_ptr<IrMeasurer> makeIrMeasurer() {
     if (auto& make = g().hooks.makeIrMeasurer) {
         if (auto made = make()) return made;
     }
-    return std::make_unique<IdleIrMeasurer>();
+    return std::make_unique<AudioIrMeasurer>(audio());
 }
 
 std::unique_ptr<FirDesigner> makeFirDesigner() {
@@ -61,8 +68,8 @@ CardLister& cardLister() {
     if (auto& lister = g().hooks.cardLister) {
         if (CardLister* installed = lister()) return *installed;
     }
-    if (!g().kernelCards) g().kernelCards = std::make_unique<AsioEnumerator>();
-    return *g().kernelCards;
+    if (!g().ownLister) g().ownLister = std::make_unique<AsioEnumerator>(audio());
+    return *g().ownLister;
 }
 
 }  // namespace editor::firwizard::WizardObjects

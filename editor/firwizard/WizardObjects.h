@@ -4,6 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
+
+namespace platform::audio {
+class AudioIo;
+}
 
 // The three objects outside the wizard's own code that it calls: the sound-card lister of the
 // main window, the impulse-response measurer and the FIR designer that each load of the wizard
@@ -23,10 +28,40 @@ public:
     virtual int32_t openControlPanel(int32_t card) = 0;     // result not used
 };
 
+// Measures through the chosen card and channels (indices of the wizard's card lists) and shows
+// the IR the wizard hands it. Starts return at once: empty when started, else an error text
+// shown as it comes; sampleRate receives the rate used. The wizard polls the rest.
 class IrMeasurer {
 public:
     virtual ~IrMeasurer() = default;
     virtual int32_t initialise(int32_t value) = 0;  // result not used
+    // An IR measurement whose IR reaches lengthMs after its peak.
+    virtual QString startMeasurement(int32_t card, int32_t input, int32_t output, int32_t& sampleRate,
+                                     int32_t lengthMs, const QString& sweepPath, const QString& inversePath) = 0;
+    // A microphone test: the sweep played once while the input is metered.
+    virtual QString startTest(int32_t card, int32_t input, int32_t output, int32_t& sampleRate,
+                              const QString& sweepPath) = 0;
+    virtual int32_t state() = 0;        // 1 measuring, 2 computing, 3 the IR is ready; else nothing
+    virtual int32_t testRunning() = 0;  // non-zero while a test runs
+    virtual float peak() = 0;           // the input's peak, 1.0 full scale
+    virtual int32_t progress() = 0;     // percent
+    // After a measurement the measured IR, after windowIr the windowed one; false when there is
+    // none (the measurement failed).
+    virtual bool currentIr(std::vector<double>& ir) = 0;
+    // Makes ir the IR the plot arrays below describe; results not used.
+    virtual int32_t setIr(const std::vector<double>& ir, int32_t sampleRate) = 0;
+    virtual int32_t windowIr(const std::vector<double>& ir, int32_t shape, int32_t windowUs, int32_t sampleRate) = 0;
+    virtual std::vector<double> timeSamples() = 0;     // about the peak, normalised
+    virtual std::vector<double> timeAxis() = 0;        // ms, 0 at the peak
+    virtual std::vector<double> magnitude() = 0;       // dB
+    virtual std::vector<double> magnitudeFreq() = 0;   // Hz
+    virtual std::vector<double> groupDelay() = 0;      // ms
+    virtual std::vector<double> groupDelayFreq() = 0;  // Hz
+    // An IR from the three columns of a response text; false when they make none.
+    virtual bool irFromResponse(const std::vector<double>& field1, const std::vector<double>& field2,
+                                const std::vector<double>& field3, std::vector<double>& ir) = 0;
+    // Ends a running measurement or test; blocks until the card has stopped.
+    virtual void stop() = 0;
 };
 
 class FirDesigner {
@@ -52,17 +87,22 @@ constexpr int32_t kFirDesignerInitValue = 1;
 
 namespace WizardObjects {
 
-// Until the measuring and design code installs its factories, the wizard gets objects that
-// accept every call and do nothing; the card lister reads the kernel's card list.
+// Unless a program or test installs others, the wizard measures with the sound-card layer (the
+// computer's cards) and gets a designer that accepts every call and does nothing until the
+// design code installs its factory.
 struct Hooks {
     std::function<std::unique_ptr<IrMeasurer>()> makeIrMeasurer;
     std::function<std::unique_ptr<FirDesigner>()> makeFirDesigner;
     std::function<CardLister*()> cardLister;  // not owned; the main window's for the whole run
+    // The cards the default measurer and card lister use; the computer's own when not set.
+    std::function<std::shared_ptr<platform::audio::AudioIo>()> audio;
     std::function<double()> screenScale = [] { return 1.0; };
 };
 Hooks& hooks();
 void resetHooks();
 
+// The installed cards, else the computer's own (made once).
+std::shared_ptr<platform::audio::AudioIo> audio();
 std::unique_ptr<IrMeasurer> makeIrMeasurer();
 std::unique_ptr<FirDesigner> makeFirDesigner();
 CardLister& cardLister();

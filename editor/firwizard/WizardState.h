@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace editor::firwizard {
@@ -16,6 +17,7 @@ struct WizardGlobals {
     std::array<int16_t, 3> WizardCheckFlags{};                 // 1 or 0
     int16_t WizardGeometryConfirmed = 0;                       // 1 or 0
     double MaxLatencyMs = 0;                                   // upper bound of LatencyMs
+    std::string LastIrFileName;  // what the IR file dialog offers next: the name last chosen
 };
 
 // The wizard window's state: made at the first opening and kept for the run; each load of the
@@ -56,6 +58,18 @@ struct WizardState {
     double ZeroAdjustDb = 0.0, LastCalcZeroAdjustDb = 0.0;
     int16_t TapsChoice = 1, LastCalcTapsChoice = 1;
     int16_t FirMode = 0, LastCalcFirMode = 0;
+
+    // The impulse response as measured or read, after the IR window, and what is shown of it:
+    // time-plot samples and times (ms), magnitude (dB) and group delay (ms) with their
+    // frequencies, the phase (degrees) on the frequency grid; the graphs' dot frequency.
+    std::vector<double> MeasuredIr;
+    int32_t MeasuredIrLast = -1;
+    std::vector<double> WindowedIr;
+    int32_t WindowedIrLast = -1;
+    std::vector<double> IrTimeSamples, IrTimeAxis;
+    std::vector<double> IrMagn, IrMagnFreq, IrGDly, IrGDlyFreq;
+    std::vector<double> IrPhaseDeg;
+    double FreqStep = 200;
 
     // The FIR of the last calculation (1.0 is unity) and the one last stored into the unit.
     std::vector<double> CalculatedFir;

@@ -4,10 +4,13 @@
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/transport/ModTxRx.h"
+#include "platform/audio/RtAudioIo.h"
+#include "platform/audio/SimAudioIo.h"
 #include "platform/bridge/BridgeServer.h"
 #include "platform/dsp/FirCalculator.h"
 #include "platform/dsp/MirCalculator.h"
 #include "platform/dsp/ResponseCalculator.h"
+#include "platform/roomeq/SyntheticRooms.h"
 
 namespace editor::OutsideObjects {
 namespace {
@@ -51,7 +54,18 @@ int32_t createLinks() {
     return 0;
 }
 
-void createEnumerator() { g_state.Enumerator = std::make_unique<firwizard::AsioEnumerator>(); }
+void createEnumerator() {
+    std::vector<std::shared_ptr<platform::audio::AudioIo>> layers{std::make_shared<platform::audio::RtAudioIo>()};
+    if (g_settings.simulatedRoomCard) {
+        // A loudspeaker behind the card's latency and a quiet room's noise, paced like a real card.
+        platform::audio::SimAudioSettings room;
+        room.room.roomIr = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Speaker, 1);
+        room.paced = true;
+        layers.push_back(std::make_shared<platform::audio::SimAudioIo>(room));
+    }
+    g_state.Audio = std::make_shared<platform::audio::AudioIoSet>(std::move(layers));
+    g_state.Enumerator = std::make_unique<firwizard::AsioEnumerator>(g_state.Audio);
+}
 
 void createAnnounceListener() {
     g_state.AnnounceListener = std::make_unique<platform::AnnounceListener>(g_settings.announce);

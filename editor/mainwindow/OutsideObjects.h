@@ -13,6 +13,9 @@ class AsioEnumerator;
 
 namespace platform {
 class BridgeServer;
+namespace audio {
+class AudioIo;
+}
 namespace dsp {
 class FirCalculator;
 class MirCalculator;
@@ -32,6 +35,8 @@ struct Settings {
     platform::AnnounceListener::Settings announce{};
     // When false the load keeps the device links a test installed in the exit beforehand.
     bool createLinks = true;
+    // Offers a simulated room as one more sound card, to try the measurements without one.
+    bool simulatedRoomCard = false;
 };
 Settings& settings();
 
@@ -43,6 +48,7 @@ struct State {
     platform::dsp::FirCalculator* FirCalculator = nullptr;
     std::unique_ptr<platform::UsbSerial> UsbObject;
     std::unique_ptr<platform::TcpTransport> TransportObject;
+    std::shared_ptr<platform::audio::AudioIo> Audio;  // the sound cards the measurements use
     std::unique_ptr<firwizard::AsioEnumerator> Enumerator;
     std::unique_ptr<platform::AnnounceListener> AnnounceListener;
     // Link tables of the room-EQ program's clients, by client id 0..24.

@@ -316,6 +316,7 @@ void installEditWindowHooks() {
     services.showRestore = [] { return FrmRestore::showModal(mainWindow()); };
     auto& wizard = firwizard::WizardObjects::hooks();
     wizard.cardLister = []() -> firwizard::CardLister* { return OutsideObjects::state().Enumerator.get(); };
+    wizard.audio = [] { return OutsideObjects::state().Audio; };
     wizard.screenScale = [] { return MainWindowState::state().DisplayScale; };
     services.programFolder = [] {
         const QString folder = MainWindowState::state().ProgramFolder;

@@ -5,6 +5,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
+#include "tests/support/FakeAudioIo.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardObjects.h"
@@ -460,31 +461,41 @@ TEST_F(Wizard, KernelCardListOfThisMachine) {
     EXPECT_TRUE(shown(w.LblDemoNote)) << "nothing is chosen yet";
 }
 
-TEST(AsioEnumerator, ReadsCardsAndTheirPlaybackAndCaptureDevices) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString cardsPath = dir.filePath("cards"), pcmPath = dir.filePath("pcm");
-    QFile c(cardsPath), p(pcmPath);
-    ASSERT_TRUE(c.open(QIODevice::WriteOnly) && p.open(QIODevice::WriteOnly));
-    c.write(" 0 [PCH            ]: HDA-Intel - HDA Intel PCH\n"
-            "                      HDA Intel PCH at 0xf7f10000 irq 32\n"
-            " 2 [USB            ]: USB-Audio - Studio Box\n"
-            "                      Maker Studio Box at usb-0000:00:14.0-1\n");
-    p.write("00-00: ALC892 Analog : ALC892 Analog : playback 1 : capture 1\n"
-            "00-01: ALC892 Digital : ALC892 Digital : playback 1\n"
-            "02-00: USB Audio : USB Audio : playback 1 : capture 1\n");
-    c.close();
-    p.close();
-    AsioEnumerator e(cardsPath, pcmPath);
-    EXPECT_EQ(e.cardNames(), (QStringList{"HDA Intel PCH", "Studio Box"}));
-    EXPECT_EQ(e.outputNames(0), (QStringList{"ALC892 Analog (hw:0,0)", "ALC892 Digital (hw:0,1)"}));
-    EXPECT_EQ(e.inputNames(0), (QStringList{"ALC892 Analog (hw:0,0)"}));
-    EXPECT_EQ(e.outputNames(1), (QStringList{"USB Audio (hw:2,0)"}));
+TEST(AsioEnumerator, ListsTheCardsAndChannelsOfTheSoundCardLayer) {
+    auto cards = std::make_shared<testsupport::FakeAudioIo>();
+    cards->cardList = {{"JACK", {"system:capture_1", "system:capture_2"}, {"system:playback_1"}},
+                       {"Studio Box", {"Input 1"}, {"Output 1", "Output 2"}}};
+    AsioEnumerator e(cards);
+    EXPECT_EQ(e.cardNames(), (QStringList{"JACK", "Studio Box"}));
+    EXPECT_EQ(e.inputNames(0), (QStringList{"system:capture_1", "system:capture_2"}));
+    EXPECT_EQ(e.outputNames(0), (QStringList{"system:playback_1"}));
+    EXPECT_EQ(e.outputNames(1), (QStringList{"Output 1", "Output 2"}));
     EXPECT_EQ(e.inputCount(1), 1);
+    EXPECT_EQ(e.outputCount(1), 2);
     EXPECT_TRUE(e.selectCard(1));
     EXPECT_FALSE(e.selectCard(2));
     EXPECT_FALSE(e.selectCard(-1));
     EXPECT_TRUE(e.outputNames(7).isEmpty());
+    // A card that went away since the list was shown has no channels; a failed listing none.
+    cards->cardList.pop_back();
+    EXPECT_TRUE(e.inputNames(1).isEmpty());
+    EXPECT_FALSE(e.selectCard(1));
+    cards->cardList.clear();
+    cards->listError = "no server";
+    EXPECT_TRUE(e.cardNames().isEmpty());
+}
+
+// On this computer as it is: whatever cards it has, each listed with its channels.
+TEST(AsioEnumerator, ListsThisComputersCards) {
+    AsioEnumerator e(WizardObjects::audio());
+    const QStringList names = e.cardNames();
+    for (int card = 0; card < names.size(); ++card) {
+        SCOPED_TRACE(names[card].toStdString());
+        EXPECT_FALSE(names[card].isEmpty());
+        EXPECT_TRUE(e.selectCard(card));
+        EXPECT_EQ(e.inputCount(card), e.inputNames(card).size());
+    }
+    EXPECT_FALSE(e.selectCard(int32_t(names.size())));
 }
 
 // The edit window of a simulated SAT opens the wizard through its menu timer.

@@ -11,6 +11,7 @@
 #include "editor/sat/EditMeters.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Units.h"
+#include "tests/support/PaintCounter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -135,23 +136,13 @@ TEST_F(GroupMetersOnTick, AUnitInTwoGroupsIsDrawnInTheLowerOnly) {
     EXPECT_EQ(led(ModGroups::View::windowOf(5)->ImageLedDown[0]), 0);
 }
 
-// Counts the paint events of a window's children.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
-
 TEST_F(GroupMetersOnTick, SteadyLevelsRepaintNothingOverTenTicks) {
     levels(kLeft, {{7, 40}, {9, 62}, {10, 80}, {12, 90}, {13, 100}});
     levels(kSub, {{9, 100}, {12, 110}});
     w->show();
     ModVuMeter::PollDevices();
     QCoreApplication::processEvents();
-    PaintCounter counter;
+    testsupport::PaintCounter counter;
     for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(&counter);
     w->installEventFilter(&counter);
     for (int tick = 0; tick < 10; ++tick) {

@@ -48,6 +48,70 @@ int32_t FakeIrMeasurer::initialise(int32_t value) {
     return 0;
 }
 
+QString FakeIrMeasurer::startMeasurement(int32_t card, int32_t input, int32_t output, int32_t& sampleRate,
+                                         int32_t lengthMs, const QString& sweepPath, const QString& inversePath) {
+    m_log.calls.push_back(QStringLiteral("measure %1 %2 %3 %4 %5 %6 %7")
+                              .arg(card)
+                              .arg(input)
+                              .arg(output)
+                              .arg(sampleRate)
+                              .arg(lengthMs)
+                              .arg(sweepPath, inversePath)
+                              .toStdString());
+    sampleRate = 48000;
+    m_hasWindowed = false;
+    return m_script.startError;
+}
+
+QString FakeIrMeasurer::startTest(int32_t card, int32_t input, int32_t output, int32_t& sampleRate,
+                                  const QString& sweepPath) {
+    m_log.calls.push_back(
+        QStringLiteral("test %1 %2 %3 %4 %5").arg(card).arg(input).arg(output).arg(sampleRate).arg(sweepPath).toStdString());
+    sampleRate = 48000;
+    return m_script.startError;
+}
+
+bool FakeIrMeasurer::currentIr(std::vector<double>& ir) {
+    ir = m_hasWindowed ? m_windowed : m_script.ir;
+    return !ir.empty();
+}
+
+int32_t FakeIrMeasurer::setIr(const std::vector<double>& ir, int32_t sampleRate) {
+    m_log.calls.push_back(QStringLiteral("set %1 %2").arg(ir.size()).arg(sampleRate).toStdString());
+    m_current = ir;
+    return 0;
+}
+
+int32_t FakeIrMeasurer::windowIr(const std::vector<double>& ir, int32_t shape, int32_t windowUs, int32_t sampleRate) {
+    m_log.calls.push_back(QStringLiteral("window %1 %2 %3").arg(shape).arg(windowUs).arg(sampleRate).toStdString());
+    m_windowed = ir;
+    m_hasWindowed = true;
+    return 0;
+}
+
+std::vector<double> FakeIrMeasurer::timeSamples() {
+    std::vector<double> samples(m_current.begin(), m_current.begin() + long(std::min<size_t>(m_current.size(), 16384)));
+    return samples;
+}
+
+std::vector<double> FakeIrMeasurer::timeAxis() {
+    std::vector<double> axis(std::min<size_t>(m_current.size(), 16384));
+    for (size_t i = 0; i < axis.size(); ++i) axis[i] = double(i) / 48.0;
+    return axis;
+}
+
+bool FakeIrMeasurer::irFromResponse(const std::vector<double>& field1, const std::vector<double>& field2,
+                                    const std::vector<double>& field3, std::vector<double>& ir) {
+    QStringList parts{QStringLiteral("response")};
+    for (const auto* column : {&field1, &field2, &field3}) {
+        parts << QStringLiteral("|");
+        for (double v : *column) parts << QString::number(v, 'g', 17);
+    }
+    m_log.calls.push_back(parts.join(' ').toStdString());
+    ir = m_script.responseIr;
+    return !ir.empty();
+}
+
 int32_t FakeFirDesigner::initialise(int32_t value, int32_t& bandCount, int32_t& taps) {
     m_log.calls.push_back("designer init " + std::to_string(value) + " " + std::to_string(bandCount) + " " +
                           std::to_string(taps));
@@ -98,7 +162,7 @@ FakeWizardObjects::FakeWizardObjects() { install(); }
 void FakeWizardObjects::install() {
     auto& hooks = editor::firwizard::WizardObjects::hooks();
     hooks.cardLister = [this] { return &lister; };
-    hooks.makeIrMeasurer = [this] { return std::make_unique<FakeIrMeasurer>(log); };
+    hooks.makeIrMeasurer = [this] { return std::make_unique<FakeIrMeasurer>(log, measurer); };
     hooks.makeFirDesigner = [this] { return std::make_unique<FakeFirDesigner>(log); };
 }
 

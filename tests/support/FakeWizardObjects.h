@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/firwizard/WizardObjects.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,13 +38,56 @@ struct WizardCallLog {
     std::vector<std::string> calls;
 };
 
+// What the scripted measurer answers. Each list gives one answer per call in turn and then
+// repeats its last one.
+struct MeasurerScript {
+    QString startError;                  // what both starts return
+    std::vector<int32_t> states{0};      // state()
+    std::vector<float> peaks{0.5f};      // peak()
+    std::vector<int32_t> progress{0};    // progress()
+    std::vector<int32_t> testRunning{1}; // testRunning()
+    std::vector<double> ir;              // the measured IR; empty: the measurement gave none
+    std::vector<double> responseIr;      // what a response text turns into; empty: none
+};
+
+// Records starts, stop and the IR calls ("window 1 5000 48000"); windowing keeps the IR as it
+// is, the time plot is the current IR's first 16384 samples and the response a fixed curve.
 class FakeIrMeasurer final : public editor::firwizard::IrMeasurer {
 public:
-    explicit FakeIrMeasurer(WizardCallLog& log) : m_log(log) {}
+    FakeIrMeasurer(WizardCallLog& log, MeasurerScript& script) : m_log(log), m_script(script) {}
     int32_t initialise(int32_t value) override;
+    QString startMeasurement(int32_t card, int32_t input, int32_t output, int32_t& sampleRate, int32_t lengthMs,
+                             const QString& sweepPath, const QString& inversePath) override;
+    QString startTest(int32_t card, int32_t input, int32_t output, int32_t& sampleRate,
+                      const QString& sweepPath) override;
+    int32_t state() override { return next(m_script.states, m_states); }
+    int32_t testRunning() override { return next(m_script.testRunning, m_tests); }
+    float peak() override { return next(m_script.peaks, m_peaks); }
+    int32_t progress() override { return next(m_script.progress, m_progress); }
+    bool currentIr(std::vector<double>& ir) override;
+    int32_t setIr(const std::vector<double>& ir, int32_t sampleRate) override;
+    int32_t windowIr(const std::vector<double>& ir, int32_t shape, int32_t windowUs, int32_t sampleRate) override;
+    std::vector<double> timeSamples() override;
+    std::vector<double> timeAxis() override;
+    std::vector<double> magnitude() override { return {-3.0, 0.0, -6.0}; }
+    std::vector<double> magnitudeFreq() override { return {100.0, 1000.0, 10000.0}; }
+    std::vector<double> groupDelay() override { return {1.0, 0.5, 0.1}; }
+    std::vector<double> groupDelayFreq() override { return {100.0, 1000.0, 10000.0}; }
+    bool irFromResponse(const std::vector<double>& field1, const std::vector<double>& field2,
+                        const std::vector<double>& field3, std::vector<double>& ir) override;
+    void stop() override { m_log.calls.push_back("stop"); }
 
 private:
+    template <class T>
+    static T next(const std::vector<T>& answers, size_t& at) {
+        if (answers.empty()) return T{};
+        return answers[std::min(at++, answers.size() - 1)];
+    }
     WizardCallLog& m_log;
+    MeasurerScript& m_script;
+    size_t m_states = 0, m_tests = 0, m_peaks = 0, m_progress = 0;
+    std::vector<double> m_current, m_windowed;
+    bool m_hasWindowed = false;
 };
 
 class FakeFirDesigner final : public editor::firwizard::FirDesigner {
@@ -71,6 +115,7 @@ public:
     void install();  // again, after something reset the wizard's hooks
     FakeCardLister lister;
     WizardCallLog log;
+    MeasurerScript measurer;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,23 @@
+#pragma once
+#include <QByteArray>
+
+#include <optional>
+#include <vector>
+
+namespace editor::firwizard {
+
+// A measured frequency response as text: two header lines, then one line per point of up to
+// four tab-separated fields ("." or "," as the decimal mark). A field that is not a number takes
+// the value of the line above; in the first data line every field must be a number.
+struct IrTextColumns {
+    std::vector<double> field1, field2, field3, field4;
+};
+
+// More data lines than this is not a response a user measured: the file is refused.
+constexpr int kIrTextMaxLines = 200000;
+
+// Nothing when the file holds no data line, its first data line has a field that is not a
+// number, a value is not finite, or it has more than kIrTextMaxLines data lines.
+std::optional<IrTextColumns> ReadIrTextFile(const QByteArray& text);
+
+}  // namespace editor::firwizard

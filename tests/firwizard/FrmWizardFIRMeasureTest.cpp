@@ -1,0 +1,490 @@
+// The wizard's measurements against a simulated SAT: the microphone test and its level bar, the
+// IR measurement and its time-out on a scripted measurer, the whole chain on the simulated-room
+// card, IR files, response texts and the IR opener.
+#include "common/DeviceImageLayout.h"
+#include "common/IrwFile.h"
+#include "common/SatParamMap.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/firwizard/AsioEnumerator.h"
+#include "editor/firwizard/FrmWizardFIR.h"
+#include "editor/firwizard/IrTextFile.h"
+#include "editor/firwizard/WizardObjects.h"
+#include "editor/firwizard/WizardState.h"
+#include "editor/sat/EditSatServices.h"
+#include "platform/audio/SimAudioIo.h"
+#include "platform/roomeq/SyntheticRooms.h"
+#include "platform/ui/ClickableLabel.h"
+#include "tests/support/PaintCounter.h"
+#include "tests/support/EditWindowFixture.h"
+#include "tests/support/FakeWizardObjects.h"
+#include "tests/support/ScriptedFileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace editor;
+using namespace editor::firwizard;
+
+namespace {
+
+constexpr int16_t kSlot = 1;
+constexpr uint32_t kLiveParams = 384;
+
+// A SAT unit chosen in its edit window, a card and its channels chosen, the scripted objects.
+class Measuring : public testsupport::EditWindowFixture {
+protected:
+    void SetUp() override {
+        EditWindowFixture::SetUp();
+        addUnit(kSlot, 0);
+        EditState::state().CurrentDevice = kSlot;
+        EditSatServices::state().FirInputSet = 0;
+        EditSatServices::hooks().programFolder = [this] { return folder.path(); };
+        objects.lister.cards = {{"Card", true, {"In 1"}, {"Out 1"}}};
+        objects.install();
+        WizardModule::globals().WizardAsioSelection = {0, 0, 0};
+        WizardModule::globals().WizardCheckFlags = {1, 1, 0};
+        WizardModule::globals().WizardGeometryConfirmed = 1;
+        // The unit's loudness and its input FIR on, so a measurement has something to switch off.
+        common::SatParamBytes image = DeviceImages::state().SatParams[kSlot];
+        image[30] &= 0x7F;
+        image[common::SatParam::InputFirEnable] = 0;
+        DeviceImages::state().SatParams[kSlot] = image;
+        unit(kSlot).write(kLiveParams, common::satParamsRecordToDevice(image));
+        unit(kSlot).clearReceived();
+        before = unitParams();
+    }
+    std::vector<uint8_t> unitParams() { return unit(kSlot).read(kLiveParams, common::kSatParamsSize); }
+    // The unit is back as it was, after frames that switched its dynamics off and on again.
+    void expectRestored() {
+        EXPECT_FALSE(unit(kSlot).received().empty()) << "the unit was prepared and restored";
+        EXPECT_EQ(unitParams(), before);
+    }
+    std::vector<std::string> callsFrom(const char* first) {
+        const auto& calls = objects.log.calls;
+        auto at = std::find_if(calls.begin(), calls.end(), [&](const std::string& c) { return c.rfind(first, 0) == 0; });
+        return {at, calls.end()};
+    }
+    int litSegments(const FrmWizardFIR& w) {
+        int lit = 0;
+        for (int n = 0; n < 18; ++n) {
+            const auto& pictures = n >= 14 ? w.ImgRedVm : n >= 8 ? w.ImgYellowVm : w.ImgGreenVm;
+            if (w.ImgVuM[size_t(n)]->pixmap().cacheKey() == pictures[1].cacheKey()) ++lit;
+            else EXPECT_EQ(w.ImgVuM[size_t(n)]->pixmap().cacheKey(), pictures[0].cacheKey()) << n;
+        }
+        return lit;
+    }
+
+    QTemporaryDir folder;
+    testsupport::FakeWizardObjects objects;
+    std::vector<uint8_t> before;
+};
+
+std::vector<double> impulseAt(size_t length, size_t peak) {
+    std::vector<double> ir(length, 0.0);
+    ir[peak] = 0.8;
+    ir[peak + 3] = -0.2;
+    return ir;
+}
+
+}  // namespace
+
+TEST_F(Measuring, LevelBarLightsBySegmentThresholds) {
+    FrmWizardFIR w;
+    struct Row { float level; int lit; };
+    const Row rows[] = {{-6, 15}, {-7, 14}, {-17, 8}, {-18, 7}, {0, 18}, {3, 18}, {-30, 1}, {-31, 0}, {-15.5f, 9}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.level);
+        float level = r.level;
+        w.ShowLevelBar(level);
+        EXPECT_EQ(litSegments(w), r.lit);
+    }
+}
+
+TEST_F(Measuring, MicrophoneTestMetersAndRestoresTheUnit) {
+    objects.measurer.peaks = {0.5f};  // ln(0.5) x 8.686 = -6.02 -> -6
+    objects.measurer.progress = {30, 60};
+    objects.measurer.testRunning = {1, 1, 0};
+    FrmWizardFIR w;
+    w.show();
+    w.StartMicTest();
+    EXPECT_EQ(callsFrom("test").at(0),
+              "test 0 0 0 48000 " + QDir(folder.path()).filePath("TS/SW.wav").toStdString());
+    EXPECT_FALSE(w.isEnabled());
+    EXPECT_EQ(w.MeasureStatusLbl->text(), "Testing MIC ...");
+    EXPECT_TRUE(w.MicTestProgressTimer->isActive());
+    EXPECT_EQ(w.TimerTimeOut->interval(), 50000);
+    EXPECT_NE(unitParams(), before) << "the unit's dynamics are off while it is measured";
+
+    w.MicTestProgressTimer_Timer();
+    EXPECT_EQ(w.PeakValueLbl->text(), "-6");
+    EXPECT_EQ(litSegments(w), 15);
+    EXPECT_EQ(w.ProgressBar1->value(), 30);
+    // The same level again: nothing of the bar or the read-out is painted again.
+    QTest::qWait(20);
+    testsupport::PaintCounter counter;
+    for (QLabel* segment : w.ImgVuM) segment->installEventFilter(&counter);
+    w.PeakValueLbl->installEventFilter(&counter);
+    w.MicTestProgressTimer_Timer();
+    QTest::qWait(20);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(w.ProgressBar1->value(), 60);
+
+    w.MicTestProgressTimer_Timer();  // the test has ended
+    EXPECT_TRUE(w.isEnabled());
+    EXPECT_FALSE(w.MicTestProgressTimer->isActive());
+    EXPECT_FALSE(w.TimerTimeOut->isActive());
+    EXPECT_FALSE(w.ProgressBar1->isVisible());
+    EXPECT_TRUE(boxes.shown().empty());
+    expectRestored();
+}
+
+TEST_F(Measuring, APollThatFailsOrNoEndTimesTheTestOut) {
+    struct Row { const char* name; std::vector<float> peaks; };
+    const Row rows[] = {{"a peak of 0", {0.0f}}, {"no end within the time-out", {0.5f}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        objects.measurer.peaks = r.peaks;
+        objects.measurer.testRunning = {1};
+        // A failing poll arms the time-out anew each time: polls come less often than it fires.
+        WizardPages::hooks().timings = {.pollMs = 20, .timeOutMs = 60, .errorMs = 10};
+        boxes.clear();
+        unit(kSlot).clearReceived();
+        FrmWizardFIR w;
+        w.StartMicTest();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.shown().empty(); }, 5000));
+        EXPECT_EQ(boxes.shown()[0].text, "Can't complete the measurement, please check your ASIO card settings");
+        EXPECT_EQ(boxes.shown()[0].title, "Test");
+        EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Critical);
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_EQ(w.PeakValueLbl->text(), "");
+        EXPECT_FALSE(w.MicTestProgressTimer->isActive());
+        EXPECT_EQ(objects.log.calls.back(), "stop");
+        expectRestored();
+    }
+}
+
+TEST_F(Measuring, ARefusedStartShowsItsTextAndPutsTheUnitBack) {
+    objects.measurer.startError = "The sound card is not available.";
+    FrmWizardFIR w;
+    for (auto start : {&FrmWizardFIR::StartMicTest, &FrmWizardFIR::StartIrMeasure}) {
+        boxes.clear();
+        unit(kSlot).clearReceived();
+        (w.*start)();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "The sound card is not available.");
+        EXPECT_EQ(boxes.shown()[0].title, "");
+        EXPECT_TRUE(w.isEnabled());
+        expectRestored();
+    }
+}
+
+TEST_F(Measuring, IncompleteCardChoiceStartsNothing) {
+    WizardModule::globals().WizardAsioSelection = {0, -1, 0};
+    FrmWizardFIR w;
+    unit(kSlot).clearReceived();
+    w.StartMicTest();
+    w.StartIrMeasure();
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, "Please set all ASIO parameters");
+    EXPECT_EQ(boxes.shown()[0].title, "Test Mic");
+    EXPECT_EQ(boxes.shown()[1].title, "Measure IR");
+    EXPECT_TRUE(unit(kSlot).received().empty());
+    EXPECT_TRUE(callsFrom("test").empty());
+    EXPECT_TRUE(callsFrom("measure ").empty());
+}
+
+TEST_F(Measuring, IrMeasurementStatesCaptionsAndTheWindowLength) {
+    struct Row { int16_t step; int32_t windowUs; double freqStep; };
+    const Row rows[] = {{30, 5000, 200}, {6, 2600, 384}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.step);
+        objects.measurer.states = {1, 1, 2, 3};
+        objects.measurer.peaks = {0.5f};
+        objects.measurer.progress = {40, 100, 77};
+        objects.measurer.ir = impulseAt(52800, 4800);
+        objects.log.calls.clear();
+        unit(kSlot).clearReceived();
+        FrmWizardFIR w;
+        WizardState& s = WizardModule::state();
+        s.WinLenStep = r.step;
+        s.CalcAllowed = 0;
+        w.StartIrMeasure();
+        EXPECT_EQ(callsFrom("measure ").at(0), "measure 0 0 0 48000 1000 " +
+                                                  QDir(folder.path()).filePath("TS/SW.wav").toStdString() + " " +
+                                                  QDir(folder.path()).filePath("TS/ISW.wav").toStdString());
+        EXPECT_EQ(w.BtnLblMeasure->text(), "Measuring IR....");
+        EXPECT_EQ(w.LblPeakMis->text(), "Peak Level = --");
+        EXPECT_EQ(s.RunningMeasurement, 1);
+        EXPECT_FALSE(w.isEnabled());
+
+        w.MeasureProgressTimer_Timer();
+        EXPECT_EQ(w.LblPeakMis->text(), "Peak Level = -6 dB");
+        EXPECT_EQ(w.ProgressBar2->value(), 40);
+        w.MeasureProgressTimer_Timer();
+        EXPECT_EQ(w.ProgressBar2->value(), 40) << "100 % while still measuring leaves the bar";
+        w.MeasureProgressTimer_Timer();
+        EXPECT_EQ(w.BtnLblMeasure->text(), "Computing IR ...");
+        EXPECT_FALSE(w.LblPeakMis->isVisibleTo(&w));
+        EXPECT_EQ(w.ProgressBar2->value(), 77);
+        w.MeasureProgressTimer_Timer();
+        EXPECT_EQ(w.BtnLblMeasure->text(), "Measure IR");
+        EXPECT_TRUE(w.isEnabled());
+        EXPECT_FALSE(w.MeasureProgressTimer->isActive());
+        EXPECT_FALSE(w.TimerTimeOut->isActive());
+        EXPECT_EQ(s.MeasuredIr, objects.measurer.ir);
+        EXPECT_EQ(s.MeasuredIrLast, 52799);
+        EXPECT_EQ(s.WindowedIr, objects.measurer.ir) << "the scripted window keeps the IR";
+        EXPECT_EQ(s.CalcAllowed, -1);
+        EXPECT_EQ(s.IrTaken, -1);
+        EXPECT_EQ(s.IrAvailable, -1);
+        EXPECT_DOUBLE_EQ(s.FreqStep, r.freqStep);
+        EXPECT_EQ(s.IrPhaseDeg.size(), size_t(6827));
+        const std::vector<std::string> ir = callsFrom("set");
+        ASSERT_GE(ir.size(), 3u);
+        EXPECT_EQ(ir[0], "set 52800 48000");
+        EXPECT_EQ(ir[1], "window 1 " + std::to_string(r.windowUs) + " 48000");
+        EXPECT_EQ(ir[2], "set 52800 48000");
+        EXPECT_FALSE(w.ImgSaveIR->isHidden());
+        EXPECT_TRUE(w.navigationEnabled(2));
+        expectRestored();
+    }
+}
+
+TEST_F(Measuring, AnIrReadyAtTheFirstTickIsTakenAtOnce) {
+    objects.measurer.states = {3};
+    objects.measurer.ir = impulseAt(1000, 100);
+    FrmWizardFIR w;
+    w.StartIrMeasure();
+    w.MeasureProgressTimer_Timer();
+    EXPECT_EQ(WizardModule::state().MeasuredIr, objects.measurer.ir);
+    EXPECT_TRUE(w.isEnabled());
+    expectRestored();
+}
+
+TEST_F(Measuring, ATimedOutMeasurementIsSilentAndForbidsTheCalculation) {
+    struct Row { const char* name; std::vector<int32_t> states; std::vector<double> ir; };
+    const Row rows[] = {{"never ready", {1}, {}}, {"ready without an IR", {3}, {}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        objects.measurer.states = r.states;
+        objects.measurer.ir = r.ir;
+        WizardPages::hooks().timings = {.pollMs = 20, .timeOutMs = 100, .errorMs = 10};
+        unit(kSlot).clearReceived();
+        boxes.clear();
+        FrmWizardFIR w;
+        WizardState& s = WizardModule::state();
+        s.CalcAllowed = -1;  // an IR of an earlier measurement is held
+        w.StartIrMeasure();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled() && !w.TimerTimeOut->isActive(); }, 5000));
+        EXPECT_FALSE(w.MeasureProgressTimer->isActive());
+        EXPECT_EQ(s.CalcAllowed, 0);
+        EXPECT_EQ(w.BtnLblMeasure->text(), "Measure IR");
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(objects.log.calls.back(), "stop");
+        expectRestored();
+    }
+}
+
+TEST_F(Measuring, ClosingTheWizardEndsARunningMeasurement) {
+    objects.measurer.states = {1};
+    {
+        FrmWizardFIR w;
+        w.StartIrMeasure();
+        EXPECT_NE(unitParams(), before);
+    }
+    EXPECT_EQ(objects.log.calls.back(), "stop");
+    expectRestored();
+}
+
+// The whole chain on the simulated-room card: the card list, the microphone test and the
+// measurement through the real measurer, the unit put back after each.
+TEST_F(Measuring, TestAndMeasureThroughTheSimulatedRoomCard) {
+    platform::audio::SimAudioSettings room;
+    room.room.roomIr = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Speaker, 2);
+    room.room.latencySamples = 700;
+    auto card = std::make_shared<platform::audio::SimAudioIo>(room);
+    AsioEnumerator lister(card);
+    WizardObjects::hooks().makeIrMeasurer = nullptr;
+    WizardObjects::hooks().audio = [card] { return card; };
+    WizardObjects::hooks().cardLister = [&lister]() -> CardLister* { return &lister; };
+    WizardPages::hooks().timings = {.pollMs = 5, .timeOutMs = 50000, .errorMs = 10};
+    EditSatServices::hooks().programFolder = [] {
+        return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
+    };
+    FrmWizardFIR w;
+    EXPECT_EQ(w.DevCombo->item(0)->text(), "Simulated room");
+    w.StartMicTest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled(); }, 30000));
+    EXPECT_TRUE(boxes.shown().empty());
+    expectRestored();
+
+    unit(kSlot).clearReceived();
+    w.StartIrMeasure();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled(); }, 30000));
+    EXPECT_TRUE(boxes.shown().empty());
+    const WizardState& s = WizardModule::state();
+    ASSERT_EQ(s.MeasuredIr.size(), size_t(52800));
+    const auto peak = std::max_element(s.MeasuredIr.begin(), s.MeasuredIr.end(),
+                                       [](double a, double b) { return std::abs(a) < std::abs(b); });
+    EXPECT_EQ(peak - s.MeasuredIr.begin(), 4800);
+    EXPECT_EQ(s.CalcAllowed, -1);
+    // The 5 ms window keeps the peak and nothing 5 ms after it.
+    EXPECT_EQ(s.WindowedIr[4800], s.MeasuredIr[4800]);
+    EXPECT_EQ(s.WindowedIr[4800 + 241], 0.0);
+    expectRestored();
+}
+
+TEST(IrTextFile, ColumnsFillFromTheLineAbove) {
+    struct Row {
+        const char* name;
+        QByteArray text;
+        std::optional<std::vector<double>> field1, field2, field3;
+    };
+    using V = std::vector<double>;
+    const Row rows[] = {
+        {"the worked example", "head\nhead\n100\t-3,5\t12.0\t1\n200\tx\t13\t1\n", V{100, 200}, V{-3.5, -3.5}, V{12, 13}},
+        {"missing fields and a CR", "a\r\nb\r\n1\t2\t3\t4\t5\r\n2\r\n", V{1, 2}, V{2, 2}, V{3, 3}},
+        {"one header line and one data line", "head\n100\t1\t2\t3\n", std::nullopt, std::nullopt, std::nullopt},
+        {"first data line not numbers", "a\nb\n100\tx\t2\t3\n", std::nullopt, std::nullopt, std::nullopt},
+        {"a value that is not finite", "a\nb\n100\t1\t2\t3\n200\tinf\t2\t3\n", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const std::optional<IrTextColumns> c = ReadIrTextFile(r.text);
+        ASSERT_EQ(c.has_value(), r.field1.has_value());
+        if (!c) continue;
+        EXPECT_EQ(c->field1, *r.field1);
+        EXPECT_EQ(c->field2, *r.field2);
+        EXPECT_EQ(c->field3, *r.field3);
+    }
+    QByteArray many = "a\nb\n";
+    for (int i = 0; i <= kIrTextMaxLines; ++i) many += "1\t2\t3\t4\n";
+    EXPECT_FALSE(ReadIrTextFile(many).has_value()) << "more lines than a response has";
+}
+
+TEST(FindPeakLatency, TheLargestFirstSampleInMilliseconds) {
+    std::vector<double> samples(100, 0.01);
+    samples[48] = -0.9;
+    samples[70] = 0.9;  // a tie keeps the earlier index
+    EXPECT_DOUBLE_EQ(FrmWizardFIR::FindPeakLatency(samples.data(), 100), 48 * 0.0208);
+    EXPECT_DOUBLE_EQ(FrmWizardFIR::FindPeakLatency(samples.data(), 1), 0.0);
+    EXPECT_DOUBLE_EQ(FrmWizardFIR::FindPeakLatency(samples.data(), 40), 0.0);
+}
+
+// Saving and opening IR files and response texts through the wizard's file dialog.
+class IrFiles : public Measuring {
+protected:
+    QString write(const char* name, const QByteArray& bytes) {
+        const QString path = QDir(folder.path()).filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    testsupport::ScriptedFileDialogs dialogs;
+};
+
+TEST_F(IrFiles, SaveWritesTheIrAndOpeningShowsItAgain) {
+    FrmWizardFIR w;
+    WizardState& s = WizardModule::state();
+    s.MeasuredIr = impulseAt(3000, 500);
+    const QString path = QDir(folder.path()).filePath("speaker.irw");
+    dialogs.chooseNext(path);
+    w.SaveIrFile();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.shown()[0].save);
+    EXPECT_EQ(dialogs.shown()[0].filter, "file program (*.Irw)|*.irw");
+    EXPECT_EQ(dialogs.shown()[0].folder, QDir(folder.path()).filePath("IR"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.size(), 4 + 8 * 3000);
+    file.close();
+
+    const std::vector<double> saved = s.MeasuredIr;
+    s.MeasuredIr.clear();
+    dialogs.chooseNext(QDir(folder.path()).filePath("SPEAKER.IRW"));
+    QFile::copy(path, QDir(folder.path()).filePath("SPEAKER.IRW"));
+    ASSERT_TRUE(w.OpenIrFile());
+    EXPECT_EQ(dialogs.shown()[1].fileName, "speaker.irw") << "the dialog offers the name last chosen";
+    EXPECT_EQ(dialogs.shown()[1].filter, "IR (*.Irw)|*.irw|IR (*.Txt)|*.txt");
+    EXPECT_EQ(s.MeasuredIr, saved);
+    EXPECT_EQ(s.MeasuredIrLast, 2999);
+    EXPECT_EQ(s.CalcAllowed, -1);
+    EXPECT_DOUBLE_EQ(s.FreqStep, 200);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(IrFiles, AFailedSaveSaysSoAndKeepsTheOldFile) {
+    FrmWizardFIR w;
+    WizardModule::state().MeasuredIr = impulseAt(100, 10);
+    dialogs.chooseNext(QDir(folder.path()).filePath("no such folder/speaker.irw"));
+    w.SaveIrFile();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The file could not be written.");
+    dialogs.cancelNext();
+    w.SaveIrFile();
+    EXPECT_EQ(boxes.shown().size(), 1u) << "a cancelled save says nothing";
+}
+
+TEST_F(IrFiles, OpeningRefusesWhatItCannotRead) {
+    objects.measurer.responseIr = impulseAt(16384, 48);
+    struct Row {
+        const char* name;
+        QByteArray bytes;
+        bool opened;
+        bool wrongFile;
+        const char* response;  // what the measurer was handed, if anything
+    };
+    std::vector<uint8_t> good = common::encodeIrw({0.1, 0.9, -0.2});
+    const QByteArray irw(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
+    const Row rows[] = {
+        {"a.irw", irw, true, false, nullptr},
+        {"a.txt2", irw, false, true, nullptr},
+        {"short.irw", irw.left(9), false, true, nullptr},
+        {"cut.irw", irw.left(20), false, false, nullptr},
+        {"r.TXT", "h\nh\n100\t-3,5\t12.0\t1\n200\tx\t13\t1\n", true, false, "response | 100 200 | -3.5 -3.5 | 12 13"},
+        {"one.txt", "head\n100\t1\t2\t3\n", false, true, nullptr},
+        {"tiny.txt", "1", false, true, nullptr},
+    };
+    FrmWizardFIR w;
+    WizardState& s = WizardModule::state();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        s.MeasuredIr = {0.5};
+        s.MeasuredIrLast = 0;
+        boxes.clear();
+        objects.log.calls.clear();
+        dialogs.chooseNext(write(r.name, r.bytes));
+        EXPECT_EQ(w.OpenIrFile(), r.opened);
+        if (r.wrongFile) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, "Wrong File");
+            EXPECT_EQ(boxes.shown()[0].title, " Error");
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+        }
+        if (!r.opened) {
+            EXPECT_EQ(s.MeasuredIr, std::vector<double>{0.5}) << "a failed open changes nothing";
+            EXPECT_EQ(s.MeasuredIrLast, 0);
+        }
+        if (r.response) {
+            EXPECT_EQ(callsFrom("response").at(0), r.response);
+        }
+    }
+    dialogs.cancelNext();
+    boxes.clear();
+    EXPECT_FALSE(w.OpenIrFile());
+    EXPECT_TRUE(boxes.shown().empty());
+}
