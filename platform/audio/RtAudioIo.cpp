@@ -87,6 +87,7 @@ struct RtAudioIo::Jack {
     std::string streamName;
     std::string outputPort, inputPort;  // the chosen ports
     std::unique_ptr<JackClient> connector;
+    std::atomic<bool> serverGone{false};  // the server ended while the stream was open
 };
 
 RtAudioIo::RtAudioIo(RtAudioSettings settings) : m_settings(std::move(settings)) {}
@@ -174,6 +175,11 @@ std::string RtAudioIo::start() {
     // Ports can be joined only once their client runs.
     m_jack->connector = std::make_unique<JackClient>(uniqueName("connect"));
     jack_client_t* c = m_jack->connector->get();
+    if (c) {
+        jack_on_shutdown(
+            c, [](void* gone) { static_cast<std::atomic<bool>*>(gone)->store(true); }, &m_jack->serverGone);
+        jack_activate(c);
+    }
     const std::string ourOut = m_jack->streamName + ":outport 0";
     const std::string ourIn = m_jack->streamName + ":inport 0";
     // A connection that exists already (a stream looped onto itself) is as good as a new one.
@@ -191,6 +197,16 @@ std::string RtAudioIo::start() {
 }
 
 void RtAudioIo::stop() {
+    if (m_jack && m_jack->serverGone.load()) {
+        // The server ended: the library closes the stream on a thread of its own, which still
+        // uses these objects, and a second close of a client of a dead server crashes. They are
+        // left to that thread (a few kilobytes, once per server that went away).
+        static_cast<void>(m_rtAudio.release());
+        static_cast<void>(m_jack->connector.release());
+        m_jack.reset();
+        m_callback = nullptr;
+        return;
+    }
     if (m_rtAudio) {
         // A card that went away (a server that ended) makes these fail: it is closed all the same.
         try {

@@ -100,7 +100,7 @@ JackDummyServer::JackDummyServer()
 
 JackDummyServer::~JackDummyServer() { unsetenv("JACK_DEFAULT_SERVER"); }
 
-void JackDummyServer::kill() { m_process.end(SIGKILL); }
+void JackDummyServer::kill() { m_process.end(SIGTERM); }
 
 bool waitForJackPort(const std::string& port) {
     const char* server = std::getenv("JACK_DEFAULT_SERVER");

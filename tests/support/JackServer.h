@@ -39,7 +39,8 @@ public:
     bool ready() const { return m_ready; }
     const std::string& error() const { return m_error; }
     const std::string& name() const { return m_name; }
-    // Ends the server at once, as a crash would.
+    // Ends the server mid-run, as a user stopping it would. (A killed server leaves its entry in
+    // the library's server table, which holds eight: the machine would refuse servers for good.)
     void kill();
 
 private:
