@@ -45,6 +45,8 @@ struct Hooks {
     std::function<bool(FrmWizardFIR&)> OpenWizardFile = [](FrmWizardFIR&) { return false; };
     std::function<void(FrmWizardFIR&)> SaveWizardFile = [](FrmWizardFIR&) {};
     std::function<void(FrmWizardFIR&)> CalculateFir = [](FrmWizardFIR&) {};
+    // Windows and shows a verification IR just read; the verification page fills it.
+    std::function<void(FrmWizardFIR&)> ProcessVerifyIr = [](FrmWizardFIR&) {};
     MeasureTimings timings;
 };
 Hooks& hooks();
@@ -187,7 +189,10 @@ public:
     void EnableMeasureButtons();
     void ShowNavButtons();
     void SaveIrFile();
+    void SaveVerifyIrFile();
     bool OpenIrFile();
+    // True when a verification IR was read and handed on; false leaves the verification as it was.
+    bool OpenVerifyIrFile();
     // False (and nothing changed) when the measurer could not window or describe the IR.
     bool ShowOpenedIr(const std::vector<double>& ir);
     static double FindPeakLatency(const double* samples, int16_t count);

@@ -68,6 +68,14 @@ QString programFile(const char* folder, const char* name = nullptr) {
                 : dir.filePath(QLatin1String(folder));
 }
 
+// The samples of an open IR file, nothing when it cannot be read. No more than the largest file
+// of the longest IR is read.
+std::optional<std::vector<double>> readIrw(QFile& file, qint64* bytesRead = nullptr) {
+    const QByteArray bytes = file.read(4 + 8 * (qint64(common::kIrwMaxSamples) + 1));
+    if (bytesRead) *bytesRead = bytes.size();
+    return common::decodeIrw(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+}
+
 // The level bar's pictures: index 0 dark, 1 lit.
 QPixmap segmentPicture(uint32_t rgb, bool lit) {
     QPixmap picture(platform::twipsRect(0, 0, 600, 90).size());
@@ -125,6 +133,7 @@ void FrmWizardFIR::buildMeasureControls() {
     connect(BtnImgMeasure, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::BtnImgMeasure_Click);
     connect(BtnLblMeasure, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::BtnImgMeasure_Click);
     connect(ImgSaveIR, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::SaveIrFile);
+    connect(ImageSaveIRVerify, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::SaveVerifyIrFile);
 }
 
 const std::array<QPixmap, 2>& FrmWizardFIR::levelBarPictures(int segment) const {
@@ -528,6 +537,23 @@ std::optional<platform::FileChoice> FrmWizardFIR::chooseIrFile(bool save, const 
 
 void FrmWizardFIR::SaveIrFile() { saveIr(ws().MeasuredIr); }
 
+void FrmWizardFIR::SaveVerifyIrFile() { saveIr(ws().VerifyIr); }
+
+bool FrmWizardFIR::OpenVerifyIrFile() {
+    const std::optional<platform::FileChoice> choice = chooseIrFile(false, QStringLiteral("file program (*.Irw)|*.irw"));
+    if (!choice) return false;
+    QFile file(choice->path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const std::optional<std::vector<double>> samples = readIrw(file);
+    if (!samples) return false;
+    WizardState& s = ws();
+    s.VerifyIrLast = int32_t(samples->size()) - 1;
+    s.VerifyIr = *samples;
+    s.VerifyWindowedIr = *samples;
+    WizardPages::hooks().ProcessVerifyIr(*this);
+    return true;
+}
+
 void FrmWizardFIR::saveIr(const std::vector<double>& ir) {
     const std::optional<platform::FileChoice> choice =
         chooseIrFile(true, QStringLiteral("file program (*.Irw)|*.irw"));
@@ -554,14 +580,12 @@ bool FrmWizardFIR::OpenIrFile() {
     if (!file.open(QIODevice::ReadOnly)) return false;
     std::vector<double> ir;
     if (kind == QLatin1String("IRW")) {
-        // No more than the largest file of the longest IR is read.
-        const QByteArray bytes = file.read(4 + 8 * (qint64(common::kIrwMaxSamples) + 1));
-        if (bytes.size() < 10) {
+        qint64 size = 0;
+        const std::optional<std::vector<double>> samples = readIrw(file, &size);
+        if (size < 10) {
             wrongFile();
             return false;
         }
-        const auto samples = common::decodeIrw(
-            std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
         if (!samples) return false;
         ir = *samples;
     } else {

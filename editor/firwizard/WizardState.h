@@ -70,6 +70,9 @@ struct WizardState {
     std::vector<double> IrMagn, IrMagnFreq, IrGDly, IrGDlyFreq;
     std::vector<double> IrPhaseDeg;
     double FreqStep = 200;
+    // The verification's IR as measured or read, and its windowed copy.
+    std::vector<double> VerifyIr, VerifyWindowedIr;
+    int32_t VerifyIrLast = -1;
 
     // The FIR of the last calculation (1.0 is unity) and the one last stored into the unit.
     std::vector<double> CalculatedFir;

@@ -3,6 +3,7 @@
 #include "platform/roomeq/SimulatedRoomDevice.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -19,6 +20,9 @@ struct SimAudioSettings {
     bool silentInput = false;     // the input records nothing at all
     bool clipping = false;        // the input is driven far beyond full scale
     long stopAfterFrames = -1;    // the stream stops by itself after so many frames (-1 never)
+    // A filter before the room, asked for at each open (the unit a test measures through); none
+    // when not set.
+    std::function<std::vector<double>()> pathBeforeRoom;
 };
 
 class SimAudioIo final : public AudioIo {

@@ -170,6 +170,16 @@ void SimulatedRoomStream::process(const float* out, float* in) {
     }
 }
 
+std::vector<double> convolveSignals(const std::vector<double>& a, const std::vector<double>& b) {
+    if (a.empty() || b.empty()) return {};
+    std::vector<double> out(a.size() + b.size() - 1, 0.0);
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == 0.0) continue;
+        for (size_t j = 0; j < b.size(); ++j) out[i + j] += a[i] * b[j];
+    }
+    return out;
+}
+
 SimulatedMeasurement measureThroughDevice(const SimulatedRoomSettings& settings, int lengthMs) {
     SimulatedMeasurement m;
     static const std::vector<double> sweepSignal = makeSweep();

@@ -63,6 +63,9 @@ private:
     std::normal_distribution<double> m_noise;
 };
 
+// The linear convolution of two signals (a.size() + b.size() - 1 samples): filters in series.
+std::vector<double> convolveSignals(const std::vector<double>& a, const std::vector<double>& b);
+
 // One sweep measurement through a simulated device, as the measuring objects run it.
 struct SimulatedMeasurement {
     std::vector<double> capture;      // what the input recorded

@@ -3,12 +3,18 @@
 // card, IR files, response texts and the IR opener.
 #include "common/DeviceImageLayout.h"
 #include "common/IrwFile.h"
+#include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/IrTextFile.h"
+#include "editor/firwizard/MeasurementBypass.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "platform/audio/SweepMeasurement.h"
+#include "tests/support/FakeAudioIo.h"
+#include "tests/support/UnitFirPath.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardState.h"
 #include "editor/sat/EditSatServices.h"
@@ -487,4 +493,114 @@ TEST_F(IrFiles, OpeningRefusesWhatItCannotRead) {
     boxes.clear();
     EXPECT_FALSE(w.OpenIrFile());
     EXPECT_TRUE(boxes.shown().empty());
+}
+
+// The microphone test through the real measurer on a scripted card: the meter reads what the
+// input records, the sweep is what the card plays, and the card stops when the test ends.
+TEST_F(Measuring, MicrophoneTestThroughTheMeasurerOnAScriptedCard) {
+    auto card = std::make_shared<testsupport::FakeAudioIo>();
+    card->cardList = {{"Box", {"In 1"}, {"Out 1"}}};
+    card->inputLevel = 0.25f;  // ln(0.25) x 8.686 = -12.04 -> -12
+    AsioEnumerator lister(card);
+    WizardObjects::hooks().makeIrMeasurer = nullptr;
+    WizardObjects::hooks().audio = [card] { return card; };
+    WizardObjects::hooks().cardLister = [&lister]() -> CardLister* { return &lister; };
+    EditSatServices::hooks().programFolder = [] {
+        return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
+    };
+    FrmWizardFIR w;
+    w.StartMicTest();
+    // Whatever ran before is stopped first.
+    ASSERT_EQ(card->calls(), (std::vector<std::string>{"stop", "open 0 0 0 48000 256", "start"}));
+    ASSERT_TRUE(card->pump(9600));
+    w.MicTestProgressTimer_Timer();
+    EXPECT_EQ(w.PeakValueLbl->text(), "-12");
+    EXPECT_EQ(litSegments(w), 11);
+    EXPECT_FALSE(w.isEnabled());
+    // The rest of the sweep and its tail: the test ends and the card is stopped.
+    while (card->pump(4800)) {
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        w.MicTestProgressTimer_Timer();
+        return w.isEnabled();
+    }, 5000));
+    EXPECT_EQ(card->calls().back(), "stop");
+    const std::vector<float> played = card->played();
+    ASSERT_GE(played.size(), size_t(262144));
+    const float loudest = *std::max_element(played.begin(), played.end());
+    EXPECT_NEAR(loudest, 0.501f, 0.002f) << "the -6 dBFS sweep";
+    EXPECT_TRUE(boxes.shown().empty());
+    expectRestored();
+}
+
+// The simulated card hears the unit's input FIR as the unit holds it when a measurement starts:
+// switched on, the IR is the FIR's taps; switched off by the wizard's preparation, the plain wire.
+TEST_F(Measuring, TheSimulatedCardHearsTheUnitsInputFir) {
+    namespace SP = common::SatParam;
+    common::SatParamBytes image = DeviceImages::state().SatParams[kSlot];
+    image[SP::InputFirEnable] = 0x02;  // slot 0 on, slot 1 bypassed
+    image[size_t(SP::InputFirTapsHigh)] = 0;
+    image[size_t(SP::InputFirTapsLow)] = 11;
+    unit(kSlot).write(kLiveParams, common::satParamsRecordToDevice(image));
+    std::vector<uint8_t> taps(33, 0);
+    FirTaps::TapToBytes(FirTaps::ValueToTap(0.5), &taps[0]);
+    FirTaps::TapToBytes(FirTaps::ValueToTap(0.25), &taps[30]);
+    unit(kSlot).write(common::Protocol::kInputFirAddress[0], taps);
+    std::vector<double> expected(11, 0.0);
+    expected[0] = 0.5;
+    expected[10] = 0.25;
+    EXPECT_EQ(testsupport::unitInputFirPath(unit(kSlot)), expected);
+
+    platform::audio::SimAudioSettings settings;
+    settings.room.noiseDbfs = -400.0;
+    testsupport::measureThroughUnit(settings, unit(kSlot));
+    auto card = std::make_shared<platform::audio::SimAudioIo>(settings);
+    const std::string sweep = QDir(QCoreApplication::applicationDirPath() + "/../../TS").filePath("SW.wav").toStdString();
+    const std::string inverse = QDir(QCoreApplication::applicationDirPath() + "/../../TS").filePath("ISW.wav").toStdString();
+    auto measure = [&] {
+        platform::audio::SweepMeasurement m(card);
+        int32_t rate = 0;
+        EXPECT_EQ(m.startMeasurement(0, 0, 0, rate, 100, sweep, inverse), "");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m.state() == platform::audio::SweepMeasurement::Finished; }, 30000));
+        return m.impulseResponse();
+    };
+    const std::vector<double> withFir = measure();
+    ASSERT_GT(withFir.size(), 4810u);
+    EXPECT_NEAR(withFir[4800], 0.5, 0.01);
+    EXPECT_NEAR(withFir[4810], 0.25, 0.01);
+
+    MeasurementPreparation preparation(kSlot, 0, BypassKind::Measure);
+    ASSERT_TRUE(preparation.prepare());
+    const std::vector<double> without = measure();
+    ASSERT_GT(without.size(), 4810u);
+    EXPECT_NEAR(without[4800], 1.0, 0.01);
+    EXPECT_NEAR(without[4810], 0.0, 0.01);
+}
+
+TEST_F(IrFiles, VerificationIrOpensWholeOrNotAtAll) {
+    int processed = 0;
+    WizardPages::hooks().ProcessVerifyIr = [&](FrmWizardFIR&) { ++processed; };
+    FrmWizardFIR w;
+    WizardState& s = WizardModule::state();
+    s.VerifyIr = impulseAt(200, 20);
+    dialogs.chooseNext(QDir(folder.path()).filePath("verify.irw"));
+    w.SaveVerifyIrFile();
+    const std::vector<double> saved = s.VerifyIr;
+    s.VerifyIr.clear();
+    dialogs.chooseNext(QDir(folder.path()).filePath("verify.irw"));
+    ASSERT_TRUE(w.OpenVerifyIrFile());
+    EXPECT_EQ(s.VerifyIr, saved);
+    EXPECT_EQ(s.VerifyWindowedIr, saved);
+    EXPECT_EQ(s.VerifyIrLast, 199);
+    EXPECT_EQ(processed, 1);
+
+    const QString missing = QDir(folder.path()).filePath("typed.irw");
+    for (const QString& path : {write("nine.irw", QByteArray(9, '\0')), missing}) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.chooseNext(path);
+        EXPECT_FALSE(w.OpenVerifyIrFile());
+        EXPECT_EQ(s.VerifyIr, saved);
+        EXPECT_EQ(processed, 1);
+    }
+    EXPECT_FALSE(QFile::exists(missing)) << "opening creates nothing";
 }
