@@ -84,23 +84,20 @@ void FrmWizardFIR::buildAsioChoosers() {
     connect(OutChListVerify, &QListWidget::itemClicked, this, [this] { OutChListVerify_Click(); });
     connect(InpChListVerify, &QListWidget::itemClicked, this, [this] { InpChListVerify_Click(); });
 
-    const QString panel = QStringLiteral("     ASIO      Control Panel");
-    BtnASIOControlPanelImg = new platform::ClickableImage(PageFrame[2]);
-    BtnASIOControlPanelImg->setObjectName(QStringLiteral("BtnASIOControlPanelImg"));
-    BtnASIOControlPanelImg->setGeometry(twipsRect(3360, 600, 1920, 405));
-    BtnASIOControlPanelImg->setPicture(buttonPicture(128, 27));
-    BtnASIOControlPanelLbl = new platform::ClickableLabel(PageFrame[2]);
-    BtnASIOControlPanelLbl->setObjectName(QStringLiteral("BtnASIOControlPanelLbl"));
-    BtnASIOControlPanelLbl->setGeometry(twipsRect(3360, 600, 1920, 405));
-    BtnASIOControlPanelLbl->setText(panel);
-    BtnASIOControlPanelImgVerify = new platform::ClickableImage(PageFrame[6]);
-    BtnASIOControlPanelImgVerify->setObjectName(QStringLiteral("BtnASIOControlPanelImgVerify"));
-    BtnASIOControlPanelImgVerify->setGeometry(twipsRect(12960, 420, 1920, 405));
-    BtnASIOControlPanelImgVerify->setPicture(buttonPicture(128, 27));
-    BtnASIOControlPanelLblVerify = new platform::ClickableLabel(PageFrame[6]);
-    BtnASIOControlPanelLblVerify->setObjectName(QStringLiteral("BtnASIOControlPanelLblVerify"));
-    BtnASIOControlPanelLblVerify->setGeometry(twipsRect(12960, 420, 1920, 405));
-    BtnASIOControlPanelLblVerify->setText(panel);
+    // The control-panel button of each card page: a picture with its caption laid over it.
+    auto panelButton = [this](QWidget* page, const QString& suffix, int left, int top, platform::ClickableImage*& image,
+                              platform::ClickableLabel*& caption) {
+        image = new platform::ClickableImage(page);
+        image->setObjectName(QStringLiteral("BtnASIOControlPanelImg") + suffix);
+        image->setGeometry(twipsRect(left, top, 1920, 405));
+        image->setPicture(buttonPicture(128, 27));
+        caption = new platform::ClickableLabel(page);
+        caption->setObjectName(QStringLiteral("BtnASIOControlPanelLbl") + suffix);
+        caption->setGeometry(twipsRect(left, top, 1920, 405));
+        caption->setText(QStringLiteral("     ASIO      Control Panel"));
+    };
+    panelButton(PageFrame[2], QString(), 3360, 600, BtnASIOControlPanelImg, BtnASIOControlPanelLbl);
+    panelButton(PageFrame[6], QStringLiteral("Verify"), 12960, 420, BtnASIOControlPanelImgVerify, BtnASIOControlPanelLblVerify);
     for (platform::ClickableLabel* b : {static_cast<platform::ClickableLabel*>(BtnASIOControlPanelImg), BtnASIOControlPanelLbl,
                                         static_cast<platform::ClickableLabel*>(BtnASIOControlPanelImgVerify),
                                         BtnASIOControlPanelLblVerify})
