@@ -85,7 +85,7 @@ void FrmWizardFIR::buildAsioChoosers() {
     connect(InpChListVerify, &QListWidget::itemClicked, this, [this] { InpChListVerify_Click(); });
 
     // The control-panel button of each card page: a picture with its caption laid over it.
-    auto panelButton = [this](QWidget* page, const QString& suffix, int left, int top, platform::ClickableImage*& image,
+    auto panelButton = [](QWidget* page, const QString& suffix, int left, int top, platform::ClickableImage*& image,
                               platform::ClickableLabel*& caption) {
         image = new platform::ClickableImage(page);
         image->setObjectName(QStringLiteral("BtnASIOControlPanelImg") + suffix);
