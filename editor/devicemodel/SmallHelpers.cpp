@@ -1,5 +1,6 @@
 #include "editor/devicemodel/SmallHelpers.h"
 
+#include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -61,6 +62,15 @@ QString TrimBoth(const QString& text) {
     while (begin < end && text.at(begin) == QLatin1Char(' ')) ++begin;
     while (end > begin && text.at(end - 1) == QLatin1Char(' ')) --end;
     return text.mid(begin, end - begin);
+}
+
+bool PasswordMatches(const uint8_t* stored, const QString& typed) {
+    constexpr int kLength = common::Info::PasswordLength;
+    if (typed.isEmpty() || typed.size() > kLength) return false;
+    const QString padded = typed.leftJustified(kLength, QLatin1Char(' '));
+    for (int i = 0; i < kLength; ++i)
+        if (padded.at(i).unicode() != stored[i]) return false;
+    return true;
 }
 
 void SetFirNameToolTip(int16_t device, int16_t slot, int16_t side) {

@@ -20,6 +20,10 @@ int16_t CountOpenEditWindows();
 QString TwoDigitText(int16_t value);  // "0" put in front below 10
 QString ByteToHex(uint8_t value);     // two upper-case hex digits
 QString TrimBoth(const QString& text);  // leading and trailing spaces only
+// Whether a typed password opens the six password bytes at `stored` (one character code each,
+// a shorter password padded with blanks): the typed text is padded the same way before the exact,
+// case-sensitive comparison. An empty field never matches.
+bool PasswordMatches(const uint8_t* stored, const QString& typed);
 
 // What the helpers need from the SAT edit window; the defaults behave as if none were open.
 struct Hooks {

@@ -166,10 +166,8 @@ void FrmSettings::ApplyPasswordPage(bool admin) {
     QLineEdit* current = admin ? textAdmin : TextUser;
     QLineEdit* fresh = admin ? textAdminNew : TextUserNew;
     const int at = admin ? I::AdminPassword : I::UserPassword;
-    const QString stored = AddressEntry::textOfBytes(deviceBlock().data() + at, I::PasswordLength);
     // The unit keeps a short password padded with blanks; the user types it without them.
-    const QString typed = current->text();
-    if (typed.isEmpty() || typed.leftJustified(I::PasswordLength, QLatin1Char(' ')) != stored) {
+    if (!SmallHelpers::PasswordMatches(deviceBlock().data() + at, current->text())) {
         if (admin) warn("Wrong Admin password", "错误的管理员密码");
         else warn("Wrong User password", "错误的用户密码");
         current->clear();
