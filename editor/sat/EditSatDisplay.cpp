@@ -229,7 +229,7 @@ void ApplyUserLevel_SAT(int16_t device) {
         placeTabs(w, false, false);
     }
     // Any level but the administrator's is a user, and the lock holds for a user.
-    const bool locked = info[Info::GuiLock] == 1 && level != 1;
+    const bool locked = info[Info::GuiLock] != 0 && level != 1;
     for (QWidget* f : std::initializer_list<QWidget*>{w->Graph, w->FrameInput[0], w->FrameParam[9], w->FrameParam[14],
                                                       w->FrameParam[7], w->FrameParam[4], w->FrameOut, w->FramePreXover,
                                                       w->FrameInp, w->FrameInpGeq})
@@ -338,7 +338,7 @@ void showGuiLockCaption(QLabel* caption, QWidget* button, bool locked) {
 void ShowPanelLock_SAT(int16_t device) {
     if (FrmEditSat* w = windowOf(device))
         showPanelLockCaption(w->LblBtn[15], w->ImageBtn[15],
-                             DeviceImages::state().SatInfoBlocks[size_t(device)][Info::PanelLock] == 1);
+                             DeviceImages::state().SatInfoBlocks[size_t(device)][Info::PanelLock] != 0);
 }
 
 void ShowLogin_SAT(int16_t device) {
@@ -347,7 +347,7 @@ void ShowLogin_SAT(int16_t device) {
 
 void ShowGuiLock_SAT(int16_t device) {
     if (FrmEditSat* w = windowOf(device))
-        showGuiLockCaption(w->LblBtn[4], w->ImageBtn[4], DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] == 1);
+        showGuiLockCaption(w->LblBtn[4], w->ImageBtn[4], DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] != 0);
 }
 
 void showGuiLockColour(QLabel* caption, bool locked) { setTextColor(caption, locked ? kLockedColor : kUnlockedColor); }

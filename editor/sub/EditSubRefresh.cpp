@@ -94,7 +94,7 @@ void ApplyUserLevel_SUB(int16_t device) {
         platform::setVisibleIfChanged(w->Shape_nPage[i], admin);
     }
     if (!admin && EditState::editPage(device) == 1) w->SetPageTab(device, 0);
-    const bool locked = DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GuiLock] == 1 && !admin;
+    const bool locked = DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GuiLock] != 0 && !admin;
     for (QWidget* section : w->lockedSections()) platform::setEnabledIfChanged(section, !locked);
     EditSatDisplay::showGuiLockColour(w->LblBtn[4], locked);
 }

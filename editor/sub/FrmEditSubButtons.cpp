@@ -138,9 +138,9 @@ void FrmEditSub::createGainReductionDisplays() {
 void FrmEditSub::ShowLocks_SUB(int16_t device) {
     if (!validDevice(device)) return;
     const auto& info = DeviceImages::state().SubInfoBlocks[size_t(device)];
-    EditSatDisplay::showPanelLockCaption(LblBtn[15], ImageBtn[15], info[Info::PanelLock] == 1);
+    EditSatDisplay::showPanelLockCaption(LblBtn[15], ImageBtn[15], info[Info::PanelLock] != 0);
     EditSatDisplay::showLoginCaption(LblBtn[5], ImageBtn[5], ViewStates::UserLevel(device) == 1);
-    EditSatDisplay::showGuiLockCaption(LblBtn[4], ImageBtn[4], info[Info::GuiLock] == 1);
+    EditSatDisplay::showGuiLockCaption(LblBtn[4], ImageBtn[4], info[Info::GuiLock] != 0);
 }
 
 void FrmEditSub::ImageBtn_Click(int16_t index) {
