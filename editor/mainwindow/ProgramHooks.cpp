@@ -60,7 +60,9 @@
 #include "editor/sat/XoverModeCurves.h"
 #include "editor/sat/ZazStart.h"
 #include "editor/services/FrmBackup.h"
+#include "editor/services/FrmPwd.h"
 #include "editor/services/FrmRestore.h"
+#include "editor/services/FrmVersion.h"
 #include "editor/services/ModBackup.h"
 #include "editor/services/ModProject.h"
 #include "editor/settings/SettingsWindows.h"
@@ -89,6 +91,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <algorithm>
 
 namespace editor {
 namespace {
@@ -314,6 +317,13 @@ void installEditWindowHooks() {
     services.showFirWizard = [] { return firwizard::FrmWizardFIR::showModal(mainWindow()); };
     services.showBackup = [] { return FrmBackup::showModal(mainWindow()); };
     services.showRestore = [] { return FrmRestore::showModal(mainWindow()); };
+    services.showPwd = [] { return FrmPwd::showModal(mainWindow()); };
+    services.showVersion = [] {
+        const auto& main = MainWindowState::state();
+        const int16_t device = EditState::state().CurrentDevice;
+        return FrmVersion::showModal(mainWindow(), main.SoftwareVersionText,
+                                     main.FirmwareVersionText[size_t(std::clamp<int16_t>(device, 0, 24))]);
+    };
     auto& wizard = firwizard::WizardObjects::hooks();
     wizard.cardLister = []() -> firwizard::CardLister* { return OutsideObjects::state().Enumerator.get(); };
     wizard.audio = [] { return OutsideObjects::state().Audio; };
