@@ -76,6 +76,10 @@ struct TargetSettings {
     int kind = 0;        // 0 flat, 1 automatic, other: a preset file's kind (drawn as flat + segments)
     std::vector<TargetSegment> segments{TargetSegment{}};
     std::vector<PeqFilter> filters;
+    // A shape of the caller's own (dB on axis C, kBinsB points) added to the above: targets made
+    // of more than bells. Shared and immutable, so a new shape is a new object; other lengths are
+    // ignored.
+    std::shared_ptr<const std::vector<double>> curve;
     bool operator==(const TargetSettings&) const = default;
 };
 struct PostEqSettings {

@@ -79,6 +79,11 @@ std::vector<double> TargetMagnitude(std::span<const double> freq, const TargetSe
     }
     const std::vector<double> peq = PeqMagnitudeDb(freq, target.filters);
     for (size_t k = 0; k < freq.size(); ++k) db[k] += level + peq[k];
+    if (target.curve && target.curve->size() == freq.size()) {
+        const std::vector<double>& shape = *target.curve;
+        for (size_t k = 0; k < freq.size(); ++k)
+            if (std::isfinite(shape[k])) db[k] += shape[k];
+    }
     return db;
 }
 
