@@ -58,19 +58,6 @@ rq::EngineSettings PhaseSetup(const std::vector<double>& capture, double start, 
     return s;
 }
 
-// The excess group delay (ms, mean removed) over lo..hi Hz: the delay of the response's
-// all-pass part, 1/3-octave complex-smoothed, as a phase correction sees it.
-Stats ExcessDelay(const rq::VerifyResult& v, double lo, double hi) {
-    std::vector<rq::Complex> spectrum(v.magn.size());
-    for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] = std::polar(std::pow(10.0, v.magn[k] / 20.0), v.phase[k]);
-    std::vector<rq::Complex> excess = rq::stages::ExcessComponent(spectrum);
-    excess = rq::stages::SmoothComplex(excess, std::vector<double>(excess.size(), 1.0 / 3.0));
-    std::vector<double> wrapped(excess.size()), unwrapped(excess.size()), delay(excess.size());
-    for (size_t k = 0; k < excess.size(); ++k) wrapped[k] = std::arg(excess[k]);
-    rq::UnwrapPhase(wrapped, unwrapped);
-    rq::ComputeGroupDelay(v.freq, unwrapped, delay);
-    return Deviation(delay, std::vector<double>(delay.size(), 0.0), lo, hi, true);
-}
 double ExcessDelayRms(const rq::VerifyResult& v, double lo, double hi) { return ExcessDelay(v, lo, hi).rms; }
 
 }  // namespace

@@ -99,5 +99,8 @@ Stats Deviation(const std::vector<double>& a, const std::vector<double>& b, doub
                 bool levelFree = false);
 // Energy of `ir` from 100 ms to 1 ms before its peak, re its total, dB.
 double PreRingingDb(const std::vector<double>& ir);
+// The excess group delay (ms, mean removed) over lo..hi Hz: the delay of the response's
+// all-pass part, 1/3-octave complex-smoothed, as a phase correction sees it.
+Stats ExcessDelay(const rq::VerifyResult& v, double lo, double hi);
 
 }  // namespace roomeq_test
