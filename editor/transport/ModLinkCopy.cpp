@@ -42,18 +42,19 @@ bool isPartner(int16_t s, int16_t t, int16_t bit) {
 }
 
 // False when a write to the partner failed: the exit has then marked it off-line and closed its
-// link, and the rest of the program is not sent to it.
-bool copyTo(int16_t s, int16_t t, const QString& fileTitle) {
+// link, and the rest of the program is not sent to it. Without a file title the program is a
+// recalled one: the whole record goes over and the partner's title stays.
+bool copyTo(int16_t s, int16_t t, const QString* fileTitle) {
     auto& images = DI::state();
     DI::SatParamImage work = images.SatParams[size_t(s)];
     const DI::SatParamImage& own = images.SatParams[size_t(t)];
     const uint8_t recall = images.SatInfoBlocks[size_t(t)][Info::RecallMode];
-    if (recall & 0x01) {
+    if (fileTitle && (recall & 0x01)) {
         work[SatParam::InputMute] = own[SatParam::InputMute];
         work[SatParam::OutputMutes] = own[SatParam::OutputMutes];
     }
-    if (recall & 0x02) work[SatParam::InputSource] = own[SatParam::InputSource];
-    if (recall & 0x04) work[SatParam::InputGain] = own[SatParam::InputGain];
+    if (fileTitle && (recall & 0x02)) work[SatParam::InputSource] = own[SatParam::InputSource];
+    if (fileTitle && (recall & 0x04)) work[SatParam::InputGain] = own[SatParam::InputGain];
     images.SatParams[size_t(t)] = work;
     // The source's steps may lie under what this unit's own loads allow.
     g_hooks.RaiseHardLimiterFloor(t);
@@ -82,7 +83,8 @@ bool copyTo(int16_t s, int16_t t, const QString& fileTitle) {
         ModBlockTransfer::ShowOutputParams(t);
         editWindowPort(t).RefreshGraph(t, EditState::editChannel(t));
     }
-    QString title = fileTitle;
+    if (!fileTitle) return written;
+    QString title = *fileTitle;
     while (title.startsWith(QLatin1Char(' '))) title.remove(0, 1);
     Devices::state().EditCaptionProgram[size_t(t)] = QStringLiteral(" - ") + title;
     ShowEditTitle(t);
@@ -110,7 +112,9 @@ int16_t IsSatLinked(int16_t s) {
     return 0;
 }
 
-int16_t CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
+namespace {
+
+int16_t copyToPartners(int16_t s, const QString* fileTitle, const char* english, const char* chinese) {
     if (!validDevice(s) || !isSatKind(Devices::record(s).Kind)) return -1;
     const auto& info = DI::state().SatInfoBlocks;
     QStringList failed;
@@ -128,9 +132,18 @@ int16_t CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
     platform::showMessage(QString::fromUtf8(tr2("The program could not be written to the linked device(s): ",
                                                 "程序未能写入联动设备：")) +
                               failed.join(QStringLiteral(", ")),
-                          QString::fromUtf8(tr2("Load Program", "载入程序")), platform::Buttons::Ok,
-                          platform::Icon::Warning);
+                          QString::fromUtf8(tr2(english, chinese)), platform::Buttons::Ok, platform::Icon::Warning);
     return 0;
+}
+
+}  // namespace
+
+int16_t CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
+    return copyToPartners(s, &fileTitle, "Load Program", "载入程序");
+}
+
+int16_t CopyRecalledProgramToLinkedDevices(int16_t s) {
+    return copyToPartners(s, nullptr, "Recall Program", "调入预设");
 }
 
 }  // namespace editor::ModLinkCopy

@@ -30,4 +30,9 @@ int16_t IsSatLinked(int16_t device);
 // message. -1 when every partner on-line got the whole program, 0 when one did not.
 int16_t CopySatParamsToLinkedDevices(int16_t source, const QString& fileTitle);
 
+// The same copy after a stored program was recalled on the source: the whole record goes over,
+// the bytes a partner's recall mode protects included, and the partners' titles stay; a failure
+// is named under "Recall Program".
+int16_t CopyRecalledProgramToLinkedDevices(int16_t source);
+
 }  // namespace editor::ModLinkCopy
