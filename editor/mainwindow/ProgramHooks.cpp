@@ -62,6 +62,7 @@
 #include "editor/services/FrmBackup.h"
 #include "editor/services/FrmPwd.h"
 #include "editor/services/FrmRestore.h"
+#include "editor/services/FrmStore.h"
 #include "editor/services/FrmVersion.h"
 #include "editor/services/ModBackup.h"
 #include "editor/services/ModProject.h"
@@ -318,6 +319,7 @@ void installEditWindowHooks() {
     services.showBackup = [] { return FrmBackup::showModal(mainWindow()); };
     services.showRestore = [] { return FrmRestore::showModal(mainWindow()); };
     services.showPwd = [] { return FrmPwd::showModal(mainWindow()); };
+    services.showStore = [] { return FrmStore::showModal(mainWindow()); };
     services.showVersion = [] {
         const auto& main = MainWindowState::state();
         const int16_t device = EditState::state().CurrentDevice;
