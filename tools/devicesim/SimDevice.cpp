@@ -60,6 +60,8 @@ struct SimDevice::Connection {
     std::deque<std::pair<Clock::time_point, std::vector<uint8_t>>> delayed;
     // The client shut its sending side: it still gets every reply it asked for, then the close.
     bool peerDone = false;
+    // After a boot request the link speaks the bootloader's protocol until the unit restarts.
+    std::unique_ptr<SimBootloader> boot;
     size_t unsent() const { return out.size() - outPos; }
     bool answeredAll() const { return unsent() == 0 && delayed.empty(); }
 };
@@ -634,6 +636,12 @@ void SimDevice::handleInput(Connection& c) {
     auto& in = c.pending;
     size_t pos = 0;
     while (pos < in.size()) {
+        if (c.boot) {
+            const BootTurn turn = takeBootRequest(c, pos);
+            if (turn == BootTurn::Closed) return;
+            if (turn == BootTurn::Wait) break;
+            continue;
+        }
         ParseStep step = parseRequest(std::span<const uint8_t>(in).subspan(pos));
         if (step.kind == ParseStep::NeedMore) break;
         pos += step.consumed;
@@ -646,6 +654,7 @@ void SimDevice::handleInput(Connection& c) {
         }
         Frame& f = step.frame;
         f.serial = c.serial;
+        const bool isBootRequest = f.command == kBootCommand && f.params[0] == 0x5A && f.params[1] == 0xA5;
 
         Fault fault;
         int slowMs;
@@ -688,11 +697,71 @@ void SimDevice::handleInput(Connection& c) {
             queueReply(c, std::move(reply), slowMs);
             break;
         }
+        if (fault == Fault::None && isBootRequest) {
+            std::lock_guard lock(m_mutex);
+            ++m_bootEntries;
+            c.boot = std::make_unique<SimBootloader>(m_config.kind, c.serial ? 0 : 2);
+        }
         // Many requests at once: send as we go, so the output stays small and is not moved about
         // as it grows. A broken connection shows in the caller's flush.
         if (c.unsent() >= kFlushAt) flush(c);
     }
     in.erase(in.begin(), in.begin() + long(pos));
+}
+
+SimDevice::BootTurn SimDevice::takeBootRequest(Connection& c, size_t& pos) {
+    auto& in = c.pending;
+    SimBootloader::Outcome o;
+    {
+        std::lock_guard lock(m_mutex);
+        o = c.boot->take(std::span<const uint8_t>(in).subspan(pos), m_bootFaults);
+    }
+    using Step = SimBootloader::Step;
+    if (o.step == Step::NeedMore) return BootTurn::Wait;
+    pos += o.consumed;
+    switch (o.step) {
+    case Step::Answer: queueReply(c, std::move(o.answer), 0); break;
+    case Step::Drop:
+        // A pty cannot be hung up: the unit stops answering and waits for a new boot request.
+        c.boot.reset();
+        if (!c.serial) {
+            ::close(c.fd);
+            c.fd = -1;
+            in.clear();
+            return BootTurn::Closed;
+        }
+        break;
+    case Step::Restart: {
+        const auto version = c.boot->newVersion();
+        {
+            std::lock_guard lock(m_mutex);
+            m_config.firmware = version;
+            std::copy(version.begin(), version.end(), m_memory.begin() + I::FirmwareDigits);
+        }
+        queueReply(c, std::move(o.answer), 0);
+        c.boot.reset();
+        if (!c.serial) {
+            flush(c);
+            ::close(c.fd);
+            c.fd = -1;
+            in.clear();
+            return BootTurn::Closed;
+        }
+        break;
+    }
+    default: break;
+    }
+    return BootTurn::Next;
+}
+
+void SimDevice::setBootFaults(const BootFaults& faults) {
+    std::lock_guard lock(m_mutex);
+    m_bootFaults = faults;
+}
+
+int SimDevice::bootloaderEntries() const {
+    std::lock_guard lock(m_mutex);
+    return m_bootEntries;
 }
 
 std::vector<uint8_t> SimDevice::answer(const Frame& f, bool serial) {

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "tools/devicesim/SimBootloader.h"
+
 // A simulated loudspeaker processor that speaks the device protocol over TCP (and over a pty as a
 // USB unit), written from the device's side: it holds the whole device memory, answers every
 // command with its reply length, and lets a test change it, break it and watch what it received.
@@ -142,6 +144,9 @@ public:
     void injectFaultAtFrame(int k, Fault fault, int count = 1);
     void clearFaults();
     void setSlowReplyMs(int ms);
+    // Faults of the bootloader for the firmware updates from now on; each happens once.
+    void setBootFaults(const BootFaults& faults);
+    int bootloaderEntries() const;  // boot requests taken
     // Refusing closes the listener and every open connection; new connections are refused
     // until it is allowed again. Takes effect before the call returns.
     void setRefuseConnections(bool refuse);
@@ -177,6 +182,9 @@ private:
     void applySecrets();
     bool openListener(std::string* error);
     void handleInput(Connection& c);
+    // One bootloader request of the connection from `pos`; Closed when the link was closed.
+    enum class BootTurn { Next, Wait, Closed };
+    BootTurn takeBootRequest(Connection& c, size_t& pos);
     std::vector<uint8_t> answer(const Frame& frame, bool serial);
     void sendAnnounceLocked(const std::string& host, uint16_t port) const;
     std::vector<uint8_t> announceMessageLocked() const;
@@ -226,6 +234,8 @@ private:
     long m_faultUntil = 0;  // exclusive; -1 none
     Fault m_fault = Fault::None;
     int m_slowReplyMs = 300;
+    BootFaults m_bootFaults;  // guarded
+    int m_bootEntries = 0;    // guarded
 };
 
 // Reads "001A2B3C4D5E"; false on anything but 12 hex digits.

@@ -16,7 +16,7 @@ const char* kUsage =
     "usage: devicesim --kind K --address A [--port P] [--uid HEX12] [--firmware D.D.D]\n"
     "                 [--name TEXT] [--announce HOST:PORT] [--serial PATH]\n"
     "                 [--fault KIND[:K]] [--slow-ms MS] [--front-panel ADDR:HEX[:BITS]]\n"
-    "                 [--journal N] [--stall-timeout MS]\n"
+    "                 [--journal N] [--stall-timeout MS] [--boot-fault FAULT]...\n"
     "\n"
     "Simulates one loudspeaker processor on the IPv4 address A (a loopback address such as\n"
     "127.0.0.2) and TCP port P (default 1001). K is the model kind 0..8 (1 is the SUB model).\n"
@@ -39,6 +39,11 @@ const char* kUsage =
     "                     on each SIGUSR1, writes the bytes HEX (e.g. 0A0B) at device address\n"
     "                     ADDR (decimal) as a change made on the unit itself, and raises BITS\n"
     "                     (hex, default 01) in the change byte of the next status reply.\n"
+    "  --boot-fault FAULT a fault of the bootloader, once, for a firmware update: refuse:K\n"
+    "                     (block K not written), drop:K (the link closes at block K),\n"
+    "                     checksum:K (block K answered with a checksum error), protected,\n"
+    "                     erase (erase fails), silent (no answer), interface (no update on\n"
+    "                     this link). May be given more than once.\n"
     "  --journal N        keep the last N events in memory (default 0: none).\n"
     "  --stall-timeout MS close a connection whose replies wait MS without being read\n"
     "                     (default 5000).\n";
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
     devicesim::Fault fault = devicesim::Fault::None;
     long faultFrom = 1, slowMs = 300;
     FrontPanelChange frontPanel;
+    devicesim::BootFaults bootFaults;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -170,6 +176,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--front-panel") {
             if (!parseFrontPanel(value, frontPanel)) return fail("--front-panel takes ADDR:HEX[:BITS]");
             haveFrontPanel = true;
+        } else if (arg == "--boot-fault") {
+            if (!devicesim::parseBootFault(value, bootFaults))
+                return fail("--boot-fault takes refuse:K, drop:K, checksum:K, protected, erase, silent or interface");
         } else if (arg == "--journal") {
             if (!parseNumber(value, 0, 10000000, n)) return fail("--journal takes 0..10000000");
             config.journalLimit = size_t(n);
@@ -193,6 +202,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     devicesim::SimDevice device(config);
+    device.setBootFaults(bootFaults);
     std::string error;
     if (!device.start(&error)) {
         std::fprintf(stderr, "devicesim: %s\n", error.c_str());
