@@ -15,7 +15,6 @@
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/GroupSync.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/mainwindow/Neighbours.h"
 #include "editor/mainwindow/TileProcedures.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModBlockTransfer.h"

@@ -25,7 +25,6 @@
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "editor/mainwindow/ModVuMeter.h"
-#include "editor/mainwindow/Neighbours.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/mainwindow/TileProcedures.h"
 #include "editor/services/ModProject.h"
@@ -429,14 +428,6 @@ void MDIFrmMain::TimerVuMeter_Timer() {
     // A modal window opened from here runs the event loop, in which this timer fires again.
     if (m_timerRunning || globals().PollPaused == -1) return;
     m_timerRunning = true;
-    auto& main = MainWindowState::state();
-    for (int16_t d = 1; d <= kMaxDevices; ++d) {
-        const DeviceRecord& r = Devices::record(d);
-        if (r.InUse != -1 || !isSatKind(r.Kind) || main.FwUpdateRequest[size_t(d)] == 0) continue;
-        platform::FlagScope busy(DeviceLinkOps::commBusy(), -1);
-        Neighbours::ShowFirmwareUpdate(d);
-        main.FwUpdateRequest[size_t(d)] = 0;
-    }
     ModVuMeter::PollDevices();
     m_timerRunning = false;
 }

@@ -7,9 +7,12 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/OutsideObjects.h"
+#include "editor/sat/EditSatServices.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
 
 #include <algorithm>
 #include <span>
@@ -107,6 +110,19 @@ void showInEditWindow(int16_t d, bool sat) {
 }
 
 void satSequence(int16_t d) {
+    // A unit the connect refused for old firmware gets the update window, on-line or not; the
+    // tick waits for it.
+    auto& requests = MainWindowState::state().FwUpdateRequest;
+    if (requests[size_t(d)] != 0) {
+        auto& tx = ModTxRx::state();
+        {
+            platform::FlagScope busy(tx.CommBusy[0], -1);
+            platform::FlagScope active(tx.FwUpdateActive, -1);
+            EditSatServices::state().FwUpdateDevice = d;
+            EditSatServices::hooks().showFwUpdate();
+        }
+        requests[size_t(d)] = 0;
+    }
     if (pollStatus(d, 0)) {
         const uint8_t change = g_state.MeterBytes[size_t(d)][kChangeByte];
         if ((change & 0x7E) != 0) {

@@ -64,6 +64,7 @@
 #include "editor/services/FrmRestore.h"
 #include "editor/services/FrmStore.h"
 #include "editor/services/FrmVersion.h"
+#include "editor/services/FwUpdateDemo.h"
 #include "editor/services/ModBackup.h"
 #include "editor/services/ModProject.h"
 #include "editor/settings/SettingsWindows.h"
@@ -320,6 +321,13 @@ void installEditWindowHooks() {
     services.showRestore = [] { return FrmRestore::showModal(mainWindow()); };
     services.showPwd = [] { return FrmPwd::showModal(mainWindow()); };
     services.showStore = [] { return FrmStore::showModal(mainWindow()); };
+    services.showFwUpdate = [] {
+        const auto& main = MainWindowState::state();
+        const int16_t device = std::clamp<int16_t>(EditSatServices::state().FwUpdateDevice, 0, 24);
+        const QString version = main.FirmwareVersionText[size_t(device)];
+        return FwUpdateDemo::showModal(mainWindow(), version.isEmpty() ? main.OfflineFirmwareText : version,
+                                       main.FwUpdateOverUsb != 0);
+    };
     services.showVersion = [] {
         const auto& main = MainWindowState::state();
         const int16_t device = EditState::state().CurrentDevice;

@@ -66,6 +66,13 @@ void makeFootButtons(QWidget* parent, const QString& prefix, const QString& capt
                                         12000 + i * 1700, 8400);
 }
 
+QLabel* makeLabel(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(platform::twipsRect(left, top, width, 255));
+    return label;
+}
+
 QString programCaption(int i, const QString& name) {
     return SmallHelpers::TwoDigitText(int16_t(i + 1)) + QStringLiteral(":") + name;
 }

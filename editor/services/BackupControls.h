@@ -32,6 +32,8 @@ std::array<platform::ClickableLabel*, 2> makeSelectLabels(QWidget* parent, int l
 void makeFootButtons(QWidget* parent, const QString& prefix, const QString& captionPrefix,
                      const std::array<QString, 2>& texts, std::array<platform::ClickableLabel*, 2>& buttons,
                      std::array<QLabel*, 2>& captions);
+// A plain label named `name` at (left, top) twips, one line high.
+QLabel* makeLabel(QWidget* parent, const QString& name, int left, int top, int width);
 // "01:" and the name, for program i (0..7).
 QString programCaption(int i, const QString& name);
 

@@ -44,13 +44,6 @@ bool ask(const QString& question, const QString& title) {
            platform::Answer::Yes;
 }
 
-QLabel* label(QWidget* parent, const QString& name, int left, int top, int width) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setGeometry(platform::twipsRect(left, top, width, 255));
-    return l;
-}
-
 }  // namespace
 
 FrmStore::FrmStore(int16_t device, int16_t storeMode, QWidget* parent)
@@ -66,7 +59,7 @@ FrmStore::FrmStore(int16_t device, int16_t storeMode, QWidget* parent)
     ProgressBar1->setRange(0, 7);
     ProgressBar1->setValue(0);
     ProgressBar1->hide();
-    Label3 = label(this, QStringLiteral("Label3"), 240, 240, 6000);
+    Label3 = BackupControls::makeLabel(this, QStringLiteral("Label3"), 240, 240, 6000);
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setGeometry(platform::twipsRect(240, 540, 13710, 1800));
@@ -75,18 +68,18 @@ FrmStore::FrmStore(int16_t device, int16_t storeMode, QWidget* parent)
     List1->setFlow(QListView::TopToBottom);
     List1->setWrapping(true);
     List1->setGridSize(QSize(platform::twips(13710 / 5), platform::twips(360)));
-    Label2[1] = label(this, QStringLiteral("Label2(1)"), 240, 2580, 4000);
+    Label2[1] = BackupControls::makeLabel(this, QStringLiteral("Label2(1)"), 240, 2580, 4000);
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(platform::twipsRect(240, 2880, 4000, 360));
     Text1->setMaxLength(16);
-    Label2[2] = label(this, QStringLiteral("Label2(2)"), 240, 2880, 6000);
+    Label2[2] = BackupControls::makeLabel(this, QStringLiteral("Label2(2)"), 240, 2880, 6000);
     Label2[2]->hide();
-    Label2[0] = label(this, QStringLiteral("Label2(0)"), 4800, 2580, 2400);
+    Label2[0] = BackupControls::makeLabel(this, QStringLiteral("Label2(0)"), 4800, 2580, 2400);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setGeometry(platform::twipsRect(4800, 2880, 1200, 360));
-    LabelLock = label(this, QStringLiteral("LabelLock"), 6600, 2940, 3000);
+    LabelLock = BackupControls::makeLabel(this, QStringLiteral("LabelLock"), 6600, 2940, 3000);
     LabelLock->setStyleSheet(QStringLiteral("color: rgb(250, 160, 28);"));
     CheckLockProgram = new QCheckBox(this);
     CheckLockProgram->setObjectName(QStringLiteral("CheckLockProgram"));

@@ -11,6 +11,7 @@
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
+#include "editor/services/FwUpdateDemo.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -265,16 +266,26 @@ TEST_F(MainWindowLoad, WithAnEditWindowOpenThePollHatchesTheTileAndRetitlesTheWi
     EXPECT_EQ(window->windowTitle(), title->text());
 }
 
-TEST_F(MainWindowLoad, ARefusedOldFirmwareLeadsToTheFirmwareNoticeAtTheNextTick) {
+TEST_F(MainWindowLoad, ARefusedOldFirmwareLeadsToTheFirmwareWindowAtTheNextTick) {
     ASSERT_TRUE(main->Load());
     devicesim::SimDevice& sim = addOfflineDevice(1, 0, "127.0.0.2");
     sim.setFirmware(0, 3, 3);
     connect(1, true);
     ASSERT_EQ(MainWindowState::state().FwUpdateRequest[1], -1);
     boxes.clear();
+    QStringList shown;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* w = qobject_cast<FwUpdateDemo*>(QApplication::activeModalWidget())) {
+            shown << w->LabelVersionFw->text();
+            w->close();
+        }
+    });
+    watch.start(5);
     main->TimerVuMeter_Timer();
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, "Firmware Update");
+    main->TimerVuMeter_Timer();
+    watch.stop();
+    EXPECT_EQ(shown, QStringList{"?"});  // refused before its version text was built
     EXPECT_EQ(MainWindowState::state().FwUpdateRequest[1], 0);
 }
 
