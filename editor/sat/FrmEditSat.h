@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/sat/ModEditSatPeq.h"
+#include "editor/sat/PeqStrip.h"
 
 #include <QPoint>
 #include <QString>
@@ -419,6 +420,7 @@ public:
     std::optional<ModEditSat::PeqControls> peqControls(int16_t b) const;
     void setPeqControls(int16_t b, const ModEditSat::PeqControls& controls);
     void paintPeqBand(int16_t b, const ModEditSat::PeqLook& look);
+    PeqStrips::PeqStrip peqStrip(int16_t b) const;
     void paintPeqBandBypass(int16_t b, bool bypassed);
     // Section switch s ON/OFF and the band handles of the section's page.
     void paintEqSection(int16_t s, int16_t channel, int16_t page, bool bypassed);

@@ -6,6 +6,7 @@
 #include "editor/graphs/SatGraph.h"
 #include "editor/sat/EditMeters.h"
 #include "editor/sat/ModEditSatPeq.h"
+#include "editor/sat/PeqStrip.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/LampSwitch.h"
@@ -141,16 +142,6 @@ void FrmEditSat::createGraph() {
     LblFreqGain->setAttribute(Qt::WA_TransparentForMouseEvents);
     LblFreqGain->hide();
 
-    for (int b = 0; b < 59; ++b) {
-        const int number = b < 10 ? b + 1 : b < 41 ? b - 9 : b < 51 ? b - 40 : b - 50;
-        auto* handle = makeClickLabel(Picture1, indexed("Label5", b), QString::number(number), 0, 0, 270, 270);
-        const int side = int(2 * graphs::kHandleOffsetPixels);
-        handle->resize(side, side);
-        handle->setTransparent(false);
-        handle->setStyleSheet(QStringLiteral("background: rgb(250,160,28); color: black; border-radius: 3px;"));
-        handle->hide();
-        Label5[size_t(b)] = handle;
-    }
 
     // Curve buttons over the top of the plot; the input-side ones take the output ones' places
     // at load.
@@ -285,32 +276,20 @@ void FrmEditSat::createHiddenHolder() {
 void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
     const int width = parent == FrameEq[2] ? 720 : 600;
     QFrame* strip = Frame280[size_t(b)] = makeFrame(parent, indexed("Frame280", b), left, 0, width, 3300, false);
-    auto* type = makeClickLabel(strip, indexed("LblEQType", b), QStringLiteral("Bell"), 0, 60, width, 240);
-    type->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
-    LblEQType[size_t(b)] = type;
-    auto* fader = EditSatFamilyControls::makePeqFader(strip, b, 0, 0, width);
-    type->raise();
-    FaderEq[size_t(b)] = fader;
-    Slider2[size_t(b)] = fader->Slider;
-    ImgEQGain[size_t(b)] = fader->Knob;
-    TxtEqGain[size_t(b)] = makeEntry(strip, indexed("TxtEqGain", b), 0, 2190, width, 270, QStringLiteral("0"));
-    TxtEqFreq[size_t(b)] = makeEntry(strip, indexed("TxtEqFreq", b), 0, 2520, width, 270, QStringLiteral("20000"));
-    TxtEqQ[size_t(b)] = makeEntry(strip, indexed("TxtEqQ", b), 0, 2850, width - 150, 270, QStringLiteral("1.05"));
-    QFont small = TxtEqGain[size_t(b)]->font();
-    small.setPointSize(7);
-    for (QLineEdit* field : {TxtEqGain[size_t(b)], TxtEqFreq[size_t(b)], TxtEqQ[size_t(b)]}) {
-        field->setFont(small);
-        field->setTextMargins(0, 0, 0, 0);
-    }
-    auto* q = new platform::UCUpDown(strip, platform::UCUpDown::Look::Vertical);
-    q->setObjectName(indexed("UDEqQ", b));
-    q->setGeometry(twipsRect(width - 150, 2850, 150, 270));
-    q->SetRange(0, 100, 0);
-    UDEqQ[size_t(b)] = q;
-    ShapeEQSByps[size_t(b)] = makeShape(parent, indexed("ShapeEQSByps", b), left + 60, 3810, width - 120, 300, true);
-    LblEQsByp[size_t(b)] = makeClickLabel(parent, indexed("LblEQsByp", b), QStringLiteral("ON"), left + 60, 3840,
-                                          width - 120, 240);
-    LblEQsByp[size_t(b)]->setStyleSheet(QStringLiteral("color: black;"));
+    const int number = b < 10 ? b + 1 : b < 41 ? b - 9 : b < 51 ? b - 40 : b - 50;
+    const PeqStrips::PeqStrip s = PeqStrips::makePeqStrip(strip, parent, Picture1, b, left, width, number);
+    const size_t i = size_t(b);
+    LblEQType[i] = s.type;
+    FaderEq[i] = s.fader;
+    Slider2[i] = s.fader->Slider;
+    ImgEQGain[i] = s.fader->Knob;
+    TxtEqGain[i] = s.gain;
+    TxtEqFreq[i] = s.frequency;
+    TxtEqQ[i] = s.q;
+    UDEqQ[i] = s.qArrows;
+    ShapeEQSByps[i] = s.bypassShape;
+    LblEQsByp[i] = s.bypass;
+    Label5[i] = s.handle;
 }
 
 void FrmEditSat::createPages() {

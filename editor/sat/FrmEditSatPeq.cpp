@@ -21,6 +21,7 @@
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
+#include "editor/sat/PeqStrip.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/DeviceFilters.h"
@@ -73,9 +74,6 @@ std::optional<int16_t> channelOfBand(int16_t device, int16_t b) {
     return std::nullopt;
 }
 
-bool shapeHasGain(int shape) { return shape <= 6 || shape == 13; }
-bool shapeWithoutGain(int shape) { return (shape >= 7 && shape <= 12) || (shape >= 14 && shape <= 16); }
-
 void setSlider(QSlider* slider, int position) {
     const QSignalBlocker block(slider);
     slider->setValue(position);
@@ -105,18 +103,6 @@ std::optional<EditedBand> editedBand(FrmEditSat& window, int16_t b) {
     return EditedBand{device, *channel};
 }
 
-// A typed gain or frequency: a refused text shows the message and puts back what the band holds,
-// an accepted one is shown as the band takes it. True when accepted.
-bool takeTyped(QLineEdit* box, const std::optional<MES::Entry>& entry, const QString& held) {
-    if (!entry) {
-        MES::ShowWrongValue();
-        box->setText(held);
-        return false;
-    }
-    if (entry->clampedText) box->setText(*entry->clampedText);
-    return true;
-}
-
 // The picture a knob rests on when it loses the focus, by its band's shape; none: a knob of the
 // page not shown, or of a shape with no rule, keeps the one it has.
 std::optional<platform::KnobFader::Look> restingLook(int16_t device, int16_t b) {
@@ -124,10 +110,7 @@ std::optional<platform::KnobFader::Look> restingLook(int16_t device, int16_t b) 
     const int16_t channel = EditState::editChannel(device);
     const bool outputBand = b >= MES::kFirstOutputPeqBand;
     if (outputBand != (channel != 0)) return std::nullopt;
-    const int shape = MES::peqShape(device, b, outputBand ? channel : int16_t(0));
-    if (shapeHasGain(shape)) return platform::KnobFader::Look::Normal;
-    if (shapeWithoutGain(shape)) return platform::KnobFader::Look::Greyed;
-    return std::nullopt;
+    return PeqStrips::restingLook(MES::peqShape(device, b, outputBand ? channel : int16_t(0)));
 }
 
 }  // namespace
@@ -154,7 +137,7 @@ void FrmEditSat::createPeqControls() {
 
         platform::ClickableLabel* handle = Label5[i];
         connect(handle, &platform::ClickableLabel::pressed, this, [this, b](Qt::MouseButton, QPoint p) {
-            m_handlePressX = Label5[size_t(b)]->x() + p.x();
+            m_handlePressX = PeqStrips::handlePressX(peqStrip(b), p);
             Label5_MouseDown(b);
         });
         connect(handle, &platform::ClickableLabel::moved, this,
@@ -170,20 +153,16 @@ void FrmEditSat::createPeqControls() {
 // ---- What the band procedures read and show -------------------------------------------------
 
 std::optional<MES::PeqControls> FrmEditSat::peqControls(int16_t b) const {
-    if (!validBand(b)) return std::nullopt;
-    MES::PeqControls c;
-    c.frequencyText = TxtEqFreq[size_t(b)]->text();
-    c.qCode = UDEqQ[size_t(b)]->UpDownVal;
-    c.gainPosition = int16_t(Slider2[size_t(b)]->value());
-    return c;
+    return validBand(b) ? PeqStrips::controlsOf(peqStrip(b)) : std::nullopt;
 }
 
 void FrmEditSat::setPeqControls(int16_t b, const MES::PeqControls& controls) {
-    if (!validBand(b)) return;
-    setTextIfChanged(TxtEqFreq[size_t(b)], controls.frequencyText);
-    UDEqQ[size_t(b)]->SetValueClamped(controls.qCode);
-    setSlider(Slider2[size_t(b)], controls.gainPosition);
-    FaderEq[size_t(b)]->placeKnob();
+    if (validBand(b)) PeqStrips::setControls(peqStrip(b), controls);
+}
+
+PeqStrips::PeqStrip FrmEditSat::peqStrip(int16_t b) const {
+    const size_t i = size_t(b);
+    return {LblEQType[i], FaderEq[i], TxtEqGain[i], TxtEqFreq[i], TxtEqQ[i], UDEqQ[i], ShapeEQSByps[i], LblEQsByp[i], Label5[i]};
 }
 
 const graphs::GraphScale& FrmEditSat::handleScale() {
@@ -198,36 +177,11 @@ const graphs::GraphScale& FrmEditSat::handleScale() {
 }
 
 void FrmEditSat::paintPeqBand(int16_t b, const MES::PeqLook& look) {
-    if (!validBand(b)) return;
-    const size_t i = size_t(b);
-    setTextIfChanged(LblEQType[i], look.shapeName);
-    setTextIfChanged(TxtEqQ[i], look.qText);
-    setTextIfChanged(TxtEqGain[i], look.gainText);
-    setTextIfChanged(TxtEqFreq[i], look.frequencyText);
-    FaderEq[i]->placeKnob();
-
-    // The handle's point sits on the band's frequency and gain on this window's own scale.
-    const QPoint at(int(std::lround(look.handleLeft)), int(std::lround(look.handleTop)));
-    if (Label5[i]->pos() != at) Label5[i]->move(at);
-
-    setEnabledIfChanged(LblEQType[i], true);
-    setEnabledIfChanged(TxtEqFreq[i], true);
-    paintPeqBandBypass(b, look.bypassed);
-    if (look.qEnabled) {
-        setEnabledIfChanged(TxtEqQ[i], *look.qEnabled);
-        setEnabledIfChanged(UDEqQ[i], *look.qEnabled);
-    }
-    if (look.gainEnabled) {
-        setEnabledIfChanged(TxtEqGain[i], *look.gainEnabled);
-        setEnabledIfChanged(Slider2[i], *look.gainEnabled);
-        setEnabledIfChanged(ImgEQGain[i], *look.gainEnabled);
-    }
+    if (validBand(b)) PeqStrips::paint(peqStrip(b), look);
 }
 
 void FrmEditSat::paintPeqBandBypass(int16_t b, bool bypassed) {
-    if (!validBand(b)) return;
-    setTextIfChanged(LblEQsByp[size_t(b)], QStringLiteral("Byp"));
-    platform::showSwitchLook(ShapeEQSByps[size_t(b)], bypassed);
+    if (validBand(b)) PeqStrips::paintBypass(peqStrip(b), bypassed);
 }
 
 void FrmEditSat::paintEqSection(int16_t s, int16_t channel, int16_t page, bool bypassed) {
@@ -294,43 +248,19 @@ void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
 
 void FrmEditSat::TxtEqGain_Enter(int16_t b) {
     const std::optional<EditedBand> edited = editedBand(*this, b);
-    if (!edited) return;
-    const auto [device, channel] = *edited;
-    QLineEdit* box = TxtEqGain[size_t(b)];
-    const std::optional<MES::Entry> entry = MES::PeqGainEntry(box->text());
-    if (!takeTyped(box, entry, MES::peqGainText(int16_t(Slider2[size_t(b)]->value())))) return;
-    setSlider(Slider2[size_t(b)], entry->index);
-    LoadPEQ_SAT(device, b, channel);
+    if (edited && PeqStrips::enterGain(peqStrip(b))) LoadPEQ_SAT(edited->device, b, edited->channel);
 }
 
 void FrmEditSat::TxtEqFreq_Enter(int16_t b) {
     const std::optional<EditedBand> edited = editedBand(*this, b);
-    if (!edited) return;
-    const auto [device, channel] = *edited;
-    QLineEdit* box = TxtEqFreq[size_t(b)];
-    if (takeTyped(box, MES::PeqFrequencyEntry(box->text()), QString::number(storedFrequency(device, b, channel))))
-        LoadPEQ_SAT(device, b, channel);
+    if (edited && PeqStrips::enterFrequency(peqStrip(b), storedFrequency(edited->device, b, edited->channel)))
+        LoadPEQ_SAT(edited->device, b, edited->channel);
 }
 
 void FrmEditSat::TxtEqQ_Enter(int16_t b) {
     const std::optional<EditedBand> edited = editedBand(*this, b);
-    if (!edited) return;
-    const auto [device, channel] = *edited;
-    const int shape = MES::peqShape(device, b, channel);
-    platform::UCUpDown* arrows = UDEqQ[size_t(b)];
-    const std::optional<int16_t> code = MES::PeqQEntry(shape, TxtEqQ[size_t(b)]->text());
-    if (!code) {
-        MES::ShowWrongValue(QStringLiteral("  不正确的 Q 值"));
-        TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, arrows->UpDownVal));
-        return;
-    }
-    if (*code == arrows->UpDownVal) {
-        // The band already has that Q: nothing to send, the box shows the Q it has.
-        TxtEqQ[size_t(b)]->setText(MES::peqQText(shape, *code));
-        return;
-    }
-    arrows->SetValueClamped(*code);
-    LoadPEQ_SAT(device, b, channel);
+    if (edited && PeqStrips::enterQ(peqStrip(b), MES::peqShape(edited->device, b, edited->channel)))
+        LoadPEQ_SAT(edited->device, b, edited->channel);
 }
 
 void FrmEditSat::UDEqQ_Change(int16_t b) {
@@ -375,14 +305,7 @@ void FrmEditSat::LabelEqFlat_Click(int16_t s) {
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || s < 0 || s > 3) return;
     platform::showSwitchLook(ShapeEqFlat[size_t(s)], true);
-    platform::Answer answer;
-    {
-        platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
-        answer = platform::showMessage(QString::fromUtf8(tr2("Are you sure?", "您确定吗?")),
-                                       QString::fromUtf8(tr2("Flat PEQ", "PEQ 平直")), platform::Buttons::YesNo,
-                                       platform::Icon::Question);
-    }
-    if (answer == platform::Answer::Yes) SetPeqFlat_SAT(device, s, EditState::editChannel(device));
+    if (PeqStrips::askFlat()) SetPeqFlat_SAT(device, s, EditState::editChannel(device));
     platform::showSwitchLook(ShapeEqFlat[size_t(s)], false);
 }
 
@@ -463,10 +386,7 @@ void FrmEditSat::Label5_MouseDown(int16_t b) {
     SetCurrentDeviceFromWindow();
     if (!validBand(b)) return;
     EditState::state().DragActive = -1;
-    LblFreqGain->setText(QStringLiteral("Freq=") + TxtEqFreq[size_t(b)]->text() + QStringLiteral("Hz; Gain=") +
-                         TxtEqGain[size_t(b)]->text() + QStringLiteral("dB"));
-    LblFreqGain->show();
-    LblFreqGain->raise();
+    PeqStrips::showReadout(LblFreqGain, TxtEqFreq[size_t(b)]->text(), TxtEqGain[size_t(b)]->text());
     SetFaderMarkPeq(b);
     FaderEq[size_t(b)]->setLook(platform::KnobFader::Look::Selected);
 }
@@ -476,34 +396,9 @@ void FrmEditSat::Label5_MouseMove(int16_t b, double x, double y) {
     const int16_t device = EditState::state().CurrentDevice;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || !channel) return;
-    const int shape = MES::peqShape(device, b, *channel);
-    const bool withGain = shapeHasGain(shape);
-    // "Ext" has no rule for its handle: it stays, and nothing is sent.
-    if (!withGain && !shapeWithoutGain(shape)) return;
-    const graphs::GraphScale& scale = handleScale();
-    if (scale.XPerDecade <= 0 || scale.YPerDb <= 0) return;
-    platform::ClickableLabel* handle = Label5[size_t(b)];
-    const graphs::HandleStep step = graphs::dragBandHandle(scale, handle->x(), handle->y(), x, y, withGain);
-    QString gainText = TxtEqGain[size_t(b)]->text();
-    if (withGain) {
-        // The read-out shows tenths cut toward minus infinity; the band takes the fader's 0.5 dB.
-        const double tenths = std::floor(step.db * 10.0 + 1e-9) / 10.0;
-        gainText = MES::decimalText(tenths);
-        TxtEqGain[size_t(b)]->setText(gainText);
-        setSlider(Slider2[size_t(b)], int(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, MES::kPeqSliderMax)));
-    }
-    // A handle sits on the nearest pixel of its frequency, so a pointer that has not moved sideways
-    // since the press keeps the band's frequency rather than the one of that pixel.
-    const bool sideways = handle->x() + int(x) != m_handlePressX;
-    const QString frequencyText =
-        sideways ? QString::number(int(std::clamp(step.hz, double(platform::dsp::kPeqFrequencyMinHz),
-                                                  double(platform::dsp::kPeqFrequencyMaxHz))))
-                 : TxtEqFreq[size_t(b)]->text();
-    TxtEqFreq[size_t(b)]->setText(frequencyText);
-    LblFreqGain->setText(QStringLiteral("Freq=") + frequencyText + QStringLiteral("Hz; Gain=") + gainText +
-                         QStringLiteral("dB"));
-    handle->move(sideways ? int(std::lround(step.left)) : handle->x(), int(std::lround(step.top)));
-    LoadPEQ_SAT(device, b, *channel);
+    if (PeqStrips::dragHandle(peqStrip(b), LblFreqGain, handleScale(), MES::peqShape(device, b, *channel), x, y,
+                             m_handlePressX))
+        LoadPEQ_SAT(device, b, *channel);
 }
 
 void FrmEditSat::Label5_MouseUp(int16_t) {

@@ -49,9 +49,11 @@ bool bandOfChannel(int16_t band, int16_t channel) {
     return channel == 0 ? isInputBand(band) : (channel == 1 || channel == 2) && isOutputBand(band);
 }
 
-void storeBand(int16_t device, int16_t band, int16_t channel, const std::array<uint8_t, 5>& bytes) {
-    auto& p = params(device);
-    for (int f = 0; f < 5; ++f) p[size_t(peqByte(band, channel, f))] = bytes[size_t(f)];
+uint8_t* satImage(int16_t device) { return params(device).data(); }
+
+void storeBand(const PeqKind& kind, int16_t device, int16_t band, int16_t channel, const std::array<uint8_t, 5>& bytes) {
+    uint8_t* p = kind.image(device);
+    for (int f = 0; f < 5; ++f) p[size_t(kind.byteOf(band, channel, f))] = bytes[size_t(f)];
 }
 
 std::array<uint8_t, 8> bandFrame(int16_t device, int16_t channel, int16_t band) {
@@ -60,23 +62,9 @@ std::array<uint8_t, 8> bandFrame(int16_t device, int16_t channel, int16_t band) 
     return {1, uint8_t(channel - 1), uint8_t(band - kFirstOutputPeqBand), b[0], b[1], b[2], b[3], b[4]};
 }
 
-void putOnControls(int16_t device, int16_t band, int16_t channel) {
-    if (!g_view.setControls) return;
-    platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    g_view.setControls(device, band, peqControlsFromBytes(peqBandBytes(device, band, channel)));
-}
+void putOnControls(int16_t device, int16_t band, int16_t channel) { putPeqBandOnControls(kSatPeq, device, band, channel); }
 
-// Frequency, Q code and gain from the band's controls, shape and bypass from the image.
-void takeBand(int16_t device, int16_t channel, int16_t band) {
-    const std::array<uint8_t, 5> image = peqBandBytes(device, band, channel);
-    std::optional<PeqControls> controls;
-    if (g_view.controls) controls = g_view.controls(device, band);
-    PeqLook look;
-    const graphs::GraphScale scale = g_view.handleScale ? g_view.handleScale(device) : graphs::GraphScale{};
-    storeBand(device, band, channel,
-              peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look, scale));
-    if (g_view.paint) g_view.paint(device, band, look);
-}
+void takeBand(int16_t device, int16_t channel, int16_t band) { takePeqBand(kSatPeq, device, channel, band); }
 
 void placeBand(int16_t device, int16_t channel, int16_t band) {
     putOnControls(device, band, channel);
@@ -124,6 +112,50 @@ QString withSeparator(QString text) {
 PeqView& peqView() { return g_view; }
 void resetPeqView() { g_view = PeqView{}; }
 
+const PeqKind kSatPeq{peqView, peqByte, satImage};
+
+std::array<uint8_t, 5> peqBandBytesOf(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
+    std::array<uint8_t, 5> b{};
+    if (!validDevice(device) || kind.byteOf(band, channel, 0) < 0) return b;
+    const uint8_t* p = kind.image(device);
+    for (int f = 0; f < 5; ++f) b[size_t(f)] = p[size_t(kind.byteOf(band, channel, f))];
+    return b;
+}
+
+void putPeqBandOnControls(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
+    const PeqView& view = kind.view();
+    if (!view.setControls || kind.byteOf(band, channel, 0) < 0) return;
+    platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+    view.setControls(device, band, peqControlsFromBytes(peqBandBytesOf(kind, device, band, channel)));
+}
+
+// Frequency, Q code and gain from the band's controls, shape and bypass from the image.
+void takePeqBand(const PeqKind& kind, int16_t device, int16_t channel, int16_t band) {
+    if (!validDevice(device) || kind.byteOf(band, channel, 0) < 0) return;
+    const PeqView& view = kind.view();
+    const std::array<uint8_t, 5> image = peqBandBytesOf(kind, device, band, channel);
+    std::optional<PeqControls> controls;
+    if (view.controls) controls = view.controls(device, band);
+    PeqLook look;
+    const graphs::GraphScale scale = view.handleScale ? view.handleScale(device) : graphs::GraphScale{};
+    storeBand(kind, device, band, channel,
+              peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look, scale));
+    if (view.paint) view.paint(device, band, look);
+}
+
+void showPeqBandBypass(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
+    const int gain = kind.byteOf(band, channel, 4);
+    const PeqView& view = kind.view();
+    if (!validDevice(device) || gain < 0 || !view.paintBypass) return;
+    view.paintBypass(device, band, dsp::PeqBandBypassed(kind.image(device)[size_t(gain)]));
+}
+
+int peqShapeOf(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
+    const int byte = kind.byteOf(band, channel, kShape);
+    if (!validDevice(device) || byte < 0) return kPeqLastShape;
+    return std::min<int>(kind.image(device)[size_t(byte)], kPeqLastShape);
+}
+
 int peqByte(int16_t band, int16_t channel, int field) {
     if (field < 0 || field > 4) return -1;
     if (isInputBand(band)) return kInputBase[field] + band;
@@ -133,10 +165,7 @@ int peqByte(int16_t band, int16_t channel, int field) {
 }
 
 std::array<uint8_t, 5> peqBandBytes(int16_t device, int16_t band, int16_t channel) {
-    std::array<uint8_t, 5> b{};
-    if (!validDevice(device) || peqByte(band, channel, 0) < 0) return b;
-    for (int f = 0; f < 5; ++f) b[size_t(f)] = params(device)[size_t(peqByte(band, channel, f))];
-    return b;
+    return peqBandBytesOf(kSatPeq, device, band, channel);
 }
 
 QString peqShapeName(int shape) {
@@ -197,9 +226,7 @@ std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const st
 }
 
 void ShowPeqBandBypass_SAT(int16_t device, int16_t band, int16_t channel) {
-    if (!validDevice(device) || peqByte(band, channel, 0) < 0) return;
-    if (g_view.paintBypass)
-        g_view.paintBypass(device, band, dsp::PeqBandBypassed(params(device)[size_t(peqByte(band, channel, kGain))]));
+    showPeqBandBypass(kSatPeq, device, band, channel);
 }
 
 void SendPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
@@ -266,11 +293,7 @@ std::optional<int16_t> PeqQEntry(int shape, const QString& text) {
     return int16_t(std::clamp<int>(ParamBytes::EqQToIndex(*x, peqQKind(shape)), 0, kPeqQCodeLast));
 }
 
-int peqShape(int16_t device, int16_t band, int16_t channel) {
-    const int byte = peqByte(band, channel, kShape);
-    if (!validDevice(device) || byte < 0) return kPeqLastShape;
-    return std::min<int>(params(device)[size_t(byte)], kPeqLastShape);
-}
+int peqShape(int16_t device, int16_t band, int16_t channel) { return peqShapeOf(kSatPeq, device, band, channel); }
 
 void LinkPeqBand_SAT(int16_t device, int16_t band, int16_t channel) {
     if (validDevice(device) && bandOfChannel(band, channel)) LinkSection(kPeqBand, device, channel, band);

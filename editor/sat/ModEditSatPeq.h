@@ -59,6 +59,24 @@ struct PeqView {
 PeqView& peqView();
 void resetPeqView();
 
+// What the band procedures of a device kind share: where its windows' band controls are met and
+// where a band's five bytes lie in its image (-1: no such band on that channel).
+struct PeqKind {
+    PeqView& (*view)();
+    int (*byteOf)(int16_t band, int16_t channel, int field);
+    uint8_t* (*image)(int16_t device);
+};
+extern const PeqKind kSatPeq;
+std::array<uint8_t, 5> peqBandBytesOf(const PeqKind& kind, int16_t device, int16_t band, int16_t channel);
+// Send's step: frequency, Q code and gain from the band's controls (the image's without a window),
+// shape and bypass from the image; stored and shown.
+void takePeqBand(const PeqKind& kind, int16_t device, int16_t channel, int16_t band);
+// The image's band on its controls, SuppressControlEvents held.
+void putPeqBandOnControls(const PeqKind& kind, int16_t device, int16_t band, int16_t channel);
+void showPeqBandBypass(const PeqKind& kind, int16_t device, int16_t band, int16_t channel);
+// The band's shape as its controls use it: a byte past the table reads as 17 ("Ext").
+int peqShapeOf(const PeqKind& kind, int16_t device, int16_t band, int16_t channel);
+
 // The coding, held within the tables: a shape above 17 reads as "Ext", a Q code above 100 as 100.
 QString peqShapeName(int shape);
 QString peqQText(int shape, int qCode);       // the user's decimal separator, up to 15 digits

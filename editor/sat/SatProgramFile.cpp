@@ -14,6 +14,7 @@
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ProgramFileSteps.h"
 #include "editor/sat/SatParamRanges.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -25,19 +26,18 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
 
 namespace editor::SatProgramFile {
 
 namespace {
 namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
+namespace Steps = ProgramFileSteps;
+
+void warn(const QString& message, const QString& title) {
+    platform::showMessage(message, title, platform::Buttons::Ok, platform::Icon::Warning);
+}
 
 
 constexpr int16_t kVersion97 = 97;
@@ -45,36 +45,10 @@ constexpr int16_t kVersion17 = 17;
 constexpr int kRawBlock1 = 4096;
 constexpr qint64 kLargestFile = 1 << 20;  // a program file is some 15 kB; anything this big is not one
 
-QString text(const char* english, const char* chinese) { return QString::fromUtf8(tr2(english, chinese)); }
-
-void warn(const QString& message, const QString& title) {
-    platform::showMessage(message, title, platform::Buttons::Ok, platform::Icon::Warning);
-}
-
-void wrongFile() { warn(text("Wrong file", "错误的文件"), text("Can't load File", "无法调入文件")); }
-
-QString programFolder() { return QCoreApplication::applicationDirPath(); }
-
 // The name part of a file title: the title without its dot and three-letter extension.
 std::optional<QString> namePart(const QString& title) {
     if (title.size() < 4) return std::nullopt;
     return title.left(title.size() - 4);
-}
-
-// Bytes 0-15 of a parameter image: the first 16 characters, blank-padded.
-void putProgramName(DeviceImages::SatParamImage& params, const QString& name) {
-    const QByteArray bytes = name.left(16).toLatin1();
-    for (int i = 0; i < 16; ++i) params[size_t(i)] = i < bytes.size() ? uint8_t(bytes[i]) : uint8_t(' ');
-}
-
-// A saved info block keeps no secret: passwords and network keys are blanked, since the file may
-// travel and its info block is never loaded back into a unit.
-void blankSecrets(DeviceImages::DeviceInfoBlock& info) {
-    namespace I = common::Info;
-    std::fill_n(info.begin() + I::AdminPassword, I::PasswordLength, uint8_t(0));
-    std::fill_n(info.begin() + I::UserPassword, I::PasswordLength, uint8_t(0));
-    std::fill_n(info.begin() + I::WlanKey, I::TextCapacity, uint8_t(0));
-    std::fill_n(info.begin() + I::ApKey, I::TextCapacity, uint8_t(0));
 }
 
 std::optional<ViewStates::StoredViewState> readView(std::span<const uint8_t> file, platform::ByteReader& r) {
@@ -85,13 +59,6 @@ std::optional<ViewStates::StoredViewState> readView(std::span<const uint8_t> fil
     r.seek(size_t(offset));
     return view;
 }
-
-// Sets the wait cursor for the length of a load, whatever way it ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 }  // namespace
 
@@ -199,7 +166,7 @@ Result SaveProgramToPC_SAT(int16_t device) {
     platform::FileRequest request;
     request.save = true;
     request.filter = ModelFilter(kind);
-    request.folder = QDir(programFolder()).filePath("preset");
+    request.folder = Steps::presetFolder();
     auto choice = platform::fileDialogs().show(request);
     if (!choice || choice->path.isEmpty()) return Result::Cancelled;
 
@@ -221,20 +188,17 @@ Result SaveProgramToPC_SAT(int16_t device) {
     ProgramImage program;
     DeviceImages::PackSatInfoBlock(device, 0);
     std::copy_n(images.TransferBuffer.begin(), program.info.size(), program.info.begin());
-    blankSecrets(program.info);
+    Steps::blankSecrets(program.info);
     // The file carries the file's name as the program name; the unit keeps its own.
     program.params = live;
-    putProgramName(program.params, *name);
+    Steps::putProgramName(program.params, *name);
     program.view = ViewStates::capture(device, false);
     TapPacking::PackFirTaps(device);
     program.packedTaps = TapPacking::state().PackedTapBuffer;
     program.eqTarget = images.FirEqTargets[size_t(device)];
 
     const std::vector<uint8_t> bytes = EncodeProgram(program);
-    QSaveFile out(choice->path);
-    if (!out.open(QIODevice::WriteOnly) ||
-        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()) ||
-        !out.commit())
+    if (!Steps::writeWhole(choice->path, QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()))))
         return Result::WriteFailed;
     return Result::Done;
 }
@@ -244,7 +208,7 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     const int kind = Devices::record(device).Kind;
     platform::FileRequest request;
     request.filter = ModelFilter(kind);
-    request.folder = QDir(programFolder()).filePath("preset");
+    request.folder = Steps::presetFolder();
     const auto choice = platform::fileDialogs().show(request);
     if (!choice || choice->path.isEmpty()) return Result::Cancelled;
     const auto name = namePart(choice->title);
@@ -256,24 +220,14 @@ Result LoadProgramFromPC_SAT(int16_t device) {
         return Result::Refused;
     }
 
-    // Read only: a name that does not exist is reported, never created.
-    QFile file(choice->path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
-        warn(text(" File not found. Try again.", " 文件没有找到. 请再次尝试."), text(" Error", " 错误"));
-        return Result::Refused;
-    }
-    if (file.size() > kLargestFile) {
-        wrongFile();
-        return Result::Refused;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    const auto program = DecodeProgram(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.constData()),
-                                                                 size_t(bytes.size())));
+    const std::optional<QByteArray> bytes = Steps::readWhole(choice->path, kLargestFile);
+    if (!bytes) return Result::Refused;
+    const auto program = DecodeProgram(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->constData()),
+                                                                 size_t(bytes->size())));
     // A value beyond what its control holds would reach the unit as it is while the window shows
     // (and keeps) another: such a file is damaged, and nothing of it is taken.
     if (!program || SatParamRanges::FirstOutOfRange(program->params, kind)) {
-        wrongFile();
+        Steps::warnWrongFile();
         return Result::Refused;
     }
 
@@ -287,24 +241,20 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     FirTaps::InputTaps input{};
     FirTaps::OutputTaps output{};
     if (program->version == kVersion97 && !TapPacking::UnpackTapSets(program->packedTaps, input, output)) {
-        wrongFile();
+        Steps::warnWrongFile();
         return Result::Refused;
     }
 
     images.FirEqTargets[size_t(device)] = program->eqTarget;
-    WaitCursor wait;
+    Steps::WaitCursor wait;
 
     // The file's parameters become the unit's, but for what the unit's recall mode protects.
     DeviceImages::SatParamImage work = program->params;
-    putProgramName(work, *name);
+    Steps::putProgramName(work, *name);
     const auto& live = images.SatParams[size_t(device)];
     const uint8_t recallMode = images.SatInfoBlocks[size_t(device)][common::Info::RecallMode];
-    if (recallMode & 0x01) {
-        work[SatParam::InputMute] = live[SatParam::InputMute];
-        work[SatParam::OutputMutes] = live[SatParam::OutputMutes];
-    }
-    if (recallMode & 0x02) work[SatParam::InputSource] = live[SatParam::InputSource];
-    if (recallMode & 0x04) work[SatParam::InputGain] = live[SatParam::InputGain];
+    Steps::keepRecallModeBytes(work, live, recallMode, {SatParam::InputMute, SatParam::OutputMutes},
+                               SatParam::InputSource, SatParam::InputGain);
     images.SatReadback[size_t(device)] = work;
     images.SatParams[size_t(device)] = work;
     ModBlockTransfer::WriteParams(device, 0);
@@ -334,14 +284,9 @@ Result LoadProgramFromPC_SAT(int16_t device) {
             graphs::RefreshGraph(device, EditState::state().EditChannel[size_t(device)]);
         }
     }
-    Devices::state().EditCaptionProgram[size_t(device)] = " - " + QString(choice->title).remove(QRegularExpression("^ +"));
-    ShowEditTitle(device);
-
-    if (ModLinkCopy::IsSatLinked(device)) {
-        const auto answer = platform::showMessage("Load the program also to the linked device(s)?", "Load Program",
-                                                  platform::Buttons::YesNo, platform::Icon::Question);
-        if (answer == platform::Answer::Yes) ModLinkCopy::CopySatParamsToLinkedDevices(device, choice->title);
-    }
+    Steps::showLoadedTitle(device, choice->title);
+    if (ModLinkCopy::IsSatLinked(device) && Steps::askLoadLinked())
+        ModLinkCopy::CopySatParamsToLinkedDevices(device, choice->title);
     return Result::Done;
 }
 
