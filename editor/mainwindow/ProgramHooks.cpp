@@ -404,6 +404,7 @@ void resetAll() {
     EditSatServices::reset();
     EditSatServices::resetHooks();
     EditSubRefresh::reset();
+    ModEditSub::reset();
     ZazStart::reset();
     ZazLinkServer::reset();
     ZazResults::resetHooks();

@@ -4,7 +4,10 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SubResponses.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sub/FrmEditSub.h"
@@ -20,18 +23,15 @@
 namespace editor::EditSubRefresh {
 namespace {
 
-Hooks g_hooks;
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
 }  // namespace
 
 State& state() { return graphs::subGraphView(); }
-Hooks& hooks() { return g_hooks; }
 
 void reset() {
     state() = State{};
-    g_hooks = Hooks{};
 }
 
 void ResetSubView(int16_t device) {
@@ -66,7 +66,7 @@ void RefreshEditWindow_SUB(int16_t device) {
     RefreshPeakLimiter_SUB(device);
     RefreshHardLimiter_SUB(device, 0);
     RefreshHardLimiter_SUB(device, 1);
-    g_hooks.refreshFilterSections(device);
+    RefreshFilterSections_SUB(device);
     // Every response from the images just shown; the callers redraw the graph.
     graphs::ComputeAllSubResponses(device);
 }
@@ -80,7 +80,14 @@ void RefreshGroupInfo_SUB(int16_t device) {
         ModEditSub::SendGain_SUB(device, page, 0);
         ModEditSub::ShowGroupGainOffset_SUB(device);
     }
-    g_hooks.refreshGraphView(device, page);
+    if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->ShowGraphView_SUB(device, page);
+}
+
+void ShowImages_SUB(int16_t device) {
+    platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+    RefreshEditWindow_SUB(device);
+    RefreshGroupInfo_SUB(device);
+    graphs::RefreshGraph(device, EditState::editPage(device));
 }
 
 void ApplyUserLevel_SUB(int16_t device) {

@@ -90,7 +90,7 @@ void FrmEditSub::SetPageTab(int16_t device, int16_t page) {
         EditSubRefresh::RefreshGroupInfo_SUB(device);
     }
     graphs::RefreshGraph(device, page);
-    EditSubRefresh::hooks().adaptCursor(device);
+    AdaptCursorSUB(device);
 }
 
 void FrmEditSub::Label_nPage_Click(int16_t index) {

@@ -1,12 +1,18 @@
 #pragma once
+#include "editor/graphs/SatGraphModel.h"
+#include "editor/sat/ModEditSatPeq.h"
+#include "editor/sat/PeqStrip.h"
+
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
+class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -189,6 +195,75 @@ public:
     void LoadHLIM_SUB(int16_t device, int16_t channel, int16_t field);
     void LoadDLF_SUB(int16_t device);
 
+    // ---- pass filters (FrmEditSubFilters.cpp): 0 output high-pass, 1 output low-pass (OUTPUT
+    //      page), 2 input high-pass (INPUT page) ----
+    std::array<QFrame*, 3> FrameHpLp{};
+    std::array<QComboBox*, 3> ComboHpLp{};     // the slope; its index is the type code
+    std::array<QLineEdit*, 3> TextHpLpF{};     // Hz
+    void ComboHpLp_Click(int16_t index);       // the user picked a slope
+    void TextHpLpF_Enter(int16_t index);       // Enter after the key rule
+
+    // ---- PEQ (FrmEditSubPeq.cpp): bands 0-4 in FrameEq(0) on INPUT, 5-12 in FrameEq(3) on
+    //      OUTPUT; switch and FLAT 0 input, 1 output ----
+    std::array<QFrame*, 4> FrameEq{};
+    std::array<PeqStrips::PeqStrip, 13> EqStrip{};  // LblEQType(b), Slider2(b), ..., Label5(b)
+    QLabel* LblFreqGain = nullptr;                   // read-out over the graph during a handle drag
+    std::array<platform::ClickableLabel*, 2> LabelEqByp{};
+    std::array<platform::Shape*, 2> ShapeEqByp{};
+    std::array<platform::ClickableLabel*, 2> LabelEqFlat{};
+    std::array<platform::Shape*, 2> ShapeEqFlat{};
+    // Send, response, graph, linked SUBs: every band change goes this one way.
+    void LoadPEQ_SUB(int16_t device, int16_t band, int16_t page);
+    void LblEQType_Click(int16_t band);          // pops the main window's shape menu up for the band
+    void PeqTypeSelectedItem(int16_t shape);     // the menu's pick for SelectedPeqBand of CurrentDevice
+    void TxtEqGain_Enter(int16_t band);
+    void TxtEqFreq_Enter(int16_t band);
+    void TxtEqQ_Enter(int16_t band);
+    void UDEqQ_Change(int16_t band);
+    void LblEQsByp_Click(int16_t band);
+    void SetFaderMarkPeq(int16_t band);          // the resting knob pictures of the band's page
+    void ImgEQGain_MouseDown(int16_t band);
+    void ImgEQGain_MouseMove(int16_t band);      // one step of a knob drag
+    void ImgEQGain_DblClick(int16_t band);       // 0 dB
+    void Slider2_Change(int16_t band);           // the user moved the fader by the keyboard
+    void Label5_MouseDown(int16_t band);
+    void Label5_MouseMove(int16_t band, double x, double y);  // pixels inside the handle
+    void Label5_MouseUp(int16_t band);
+    void LabelEqByp_Click(int16_t index);
+    void LabelEqFlat_Click(int16_t index);       // asks first
+    void FlatPeq_SUB(int16_t device, int16_t index, int16_t channel);
+    // What the band procedures read and show.
+    std::optional<ModEditSat::PeqControls> peqControls(int16_t band) const;
+    void setPeqControls(int16_t band, const ModEditSat::PeqControls& controls);
+    void paintPeqBand(int16_t band, const ModEditSat::PeqLook& look);
+    void paintPeqBandBypass(int16_t band, bool bypassed);
+    // The magnitude scale of this window's graph in its zoom and shift, in either view.
+    graphs::GraphScale handleScale() const;
+
+    // ---- graph view (FrameParam(7), FrmEditSubGraphView.cpp) ----
+    std::array<platform::ClickableLabel*, 2> OptionGraph{};  // "Magn", "Phase"
+    std::array<QFrame*, 3> Frame19{};                        // 2: zoom and shift
+    std::array<QLabel*, 4> LabelShiftY{};                    // 2 "Zoom dB", 3 "Shift dB"
+    std::array<platform::ClickableLabel*, 4> LabelZoomY{};   // "x4", "x3", "x2", "x1"
+    std::array<platform::Shape*, 4> ShapeZoomY{};
+    std::array<platform::ClickableImage*, 2> ImageShift{};   // 1 lowers the window a step, 0 raises it
+    platform::ClickableLabel* LabelCursor = nullptr;
+    platform::Shape* ShapeCursor = nullptr;
+    std::array<platform::ClickableLabel*, 4> LabelView{};    // 3 "GROUP"
+    std::array<platform::Shape*, 4> ShapeView{};
+    void OptionGraph_Click(int16_t index);
+    void LabelZoomY_Click(int16_t index);
+    void ImageShift_MouseDown(int16_t index);
+    void ImageShift_MouseUp(int16_t index);
+    void LabelView_Click(int16_t index);
+    void LabelCursor_Click();
+    // The view controls of the page from the device's view state and cursor flag.
+    void ShowGraphView_SUB(int16_t device, int16_t page);
+    void ShowGroupPlotButton_SUB(int16_t device, int16_t page);
+    void RefreshCursor_SUB(int16_t device, int16_t page, int16_t flag);
+    void UpdateCursorView_SUB(int16_t device, int16_t page);
+    void AdaptCursorSUB(int16_t device);          // the handle tops of the page on the scale
+
     // ---- button bar, identify, meters and status (FrmEditSubButtons.cpp) ----
     QFrame* FrameBtnIcon = nullptr;
     std::array<platform::ClickableImage*, 19> ImageBtn{};  // 0-6, 12-15, 17-18; 6 About in the title bar
@@ -253,6 +328,12 @@ private:
     void createButtonBar();         // FrmEditSubButtons.cpp
     void createStatus();
     void createGainReductionDisplays();
+    void createFilterControls();    // FrmEditSubFilters.cpp
+    void createPeqControls();       // FrmEditSubPeq.cpp
+    void wirePeqStrip(int16_t band);
+    void createGraphView();         // FrmEditSubGraphView.cpp
+    // The window's device made current; none for a band out of range or a device out of range.
+    std::optional<int16_t> editedBand(int16_t band);
     // A knob of the window: its press makes the window's device the current one, each drag step
     // runs `applyStep`.
     void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);

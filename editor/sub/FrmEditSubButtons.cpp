@@ -17,6 +17,7 @@
 #include "editor/sat/ModEditSat.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/ModEditSub.h"
+#include "editor/sub/SubProgramFile.h"
 #include "editor/sub/ModEditSubView.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -39,12 +40,6 @@ using platform::makeLabel;
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
 // A unit whose images were replaced as a whole, shown without sending.
-void refreshFromImages(int16_t device) {
-    platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
-    EditSubRefresh::RefreshEditWindow_SUB(device);
-    EditSubRefresh::RefreshGroupInfo_SUB(device);
-    graphs::RefreshGraph(device, EditState::editPage(device));
-}
 
 // The factory program into the unit and read back, or into the image of a unit off-line.
 void recallFactory(int16_t device) {
@@ -159,8 +154,8 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
     case 1:
         // Program files are the filter issue's: until it hooks in, the buttons do nothing.
         comm[0] = -1;
-        if (index == 0) EditSubRefresh::hooks().loadProgramFromPC(device);
-        else EditSubRefresh::hooks().saveProgramToPC(device);
+        if (index == 0) SubProgramFile::LoadProgramFromPC_SUB(device);
+        else SubProgramFile::SaveProgramToPC_SUB(device);
         break;
     case 2:
     case 3:
@@ -249,7 +244,7 @@ void FrmEditSub::RecallFactory_SUB(int16_t device) {
         ImageBtn[14]->setCursor(Qt::WaitCursor);
     }
     recallFactory(device);
-    refreshFromImages(device);
+    EditSubRefresh::ShowImages_SUB(device);
     ShowTitle(device);
     ImageBtn[14]->unsetCursor();
     if (ModEditSub::IsSubLinked(device) &&
@@ -265,7 +260,7 @@ void FrmEditSub::LinkRecallFactory_SUB(int16_t device) {
         recallFactory(target);
         FrmEditSub* window = ModEditSub::View::windowOf(target);
         if (!window || Devices::record(target).EditWindowOpen == 0) return;
-        refreshFromImages(target);
+        EditSubRefresh::ShowImages_SUB(target);
         globals().RecallRefresh = 0;
         window->ShowTitle(target);
     });

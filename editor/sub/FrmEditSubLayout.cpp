@@ -41,6 +41,9 @@ void FrmEditSub::createControls() {
     createInputControls();
     createDynamicsControls();
     createGainReductionDisplays();
+    createFilterControls();
+    createPeqControls();
+    createGraphView();
 }
 
 void FrmEditSub::createTitleBar() {

@@ -127,6 +127,47 @@ void SendLoudnessFilter_SUB(int16_t device);
 void SyncLoudnessFilter_SUB(int16_t device);
 void LinkLoudnessFilter_SUB(int16_t device);
 
+// ---- Pass filters (command 10): 0 output high-pass, 1 output low-pass, 2 input high-pass ---------
+
+constexpr int kHpLpLastType = 8;  // "-24dB/oct BS"
+// The combo's caption of a slope code; empty past the list.
+QString hpLpTypeName(int type);
+// Window's combo and field into the image (the field held to 20..20000 Hz, whole hertz), then the
+// command; the filter's response and graph are the caller's.
+void SendXoverHpLp_SUB(int16_t device, int16_t filter, int16_t channel);
+void SyncXoverHpLp_SUB(int16_t device, int16_t filter, int16_t channel);
+void LinkXoverHpLp_SUB(int16_t device, int16_t filter, int16_t channel);
+// Send, the filter's response, the graph, then the linked SUBs.
+void LoadHPLP_SUB(int16_t device, int16_t filter, int16_t channel);
+// "  Incorrect f value" (title "Warning") in the user's language.
+void ShowWrongFrequency_SUB();
+
+// ---- PEQ bands (command 5): 0..4 the input (channel 0), 5..12 the output (channel 1) -----------
+
+constexpr int16_t kFirstOutputPeqBand = 5;
+constexpr int16_t kLastPeqBand = 12;
+// SubParams offset of field 0..4 (shape, frequency high, low, Q code, gain code) of a band on its
+// channel; -1 when the channel has no such band.
+int peqByte_SUB(int16_t band, int16_t channel, int field);
+int16_t peqChannel_SUB(int16_t band);  // 0 for bands 0..4, else 1
+// The band's shape as the controls use it: a byte past the table reads as 17.
+int peqShape_SUB(int16_t device, int16_t band, int16_t channel);
+// Frequency, Q code and gain from the band's controls, shape and bypass from the image; stored,
+// shown, and sent unless a whole window is being rebuilt (RecallRefresh).
+void SendPeqBand_SUB(int16_t device, int16_t band, int16_t channel);
+void SyncPeqBand_SUB(int16_t device, int16_t band, int16_t channel);
+void LinkPeqBand_SUB(int16_t device, int16_t band, int16_t channel);
+void ShowPeqBandBypass_SUB(int16_t device, int16_t band, int16_t channel);
+
+// ---- EQ switch of a page (33 input, 76 output, bit 0; command 6) -------------------------------
+
+// Index 0 the input's switch, 1 the output's.
+void ShowEqBypass_SUB(int16_t device, int16_t index, int16_t channel);
+void SendEqBypass_SUB(int16_t device, int16_t index, int16_t channel);
+void SyncEqBypass_SUB(int16_t device, int16_t index, int16_t channel);
+void LinkEqBypass_SUB(int16_t device, int16_t index, int16_t channel);
+void ToggleEqBypass_SUB(int16_t device, int16_t channel);  // bit 0 only
+
 // ---- Typed entries -----------------------------------------------------------------------------
 
 // The hard limiter: the nearest half-dB step from -9 dB (ties to the lower), held in -9..0; the
@@ -150,6 +191,18 @@ void RefreshHardLimiter_SUB(int16_t device, int16_t field);
 // The info block's side of what the unit changed itself: noise generator and level, and the
 // group offsets shown.
 void SyncSubInfo(int16_t device);
+
+// The filter sections from the images (a window refresh; the caller holds SuspendSend), and what
+// the unit changed itself in them, side 0 the input's, 1 the output's.
+void RefreshFilterSections_SUB(int16_t device);
+void SyncFilterSections_SUB(int16_t device, int16_t side);
+
+// The band whose shape label was clicked last, on any SUB window: the shape menu's pick goes to it.
+struct State {
+    int16_t SelectedPeqBand = 0;
+};
+State& state();
+void reset();
 
 // Every section from the read-back image, as the automatic update takes a change the unit made
 // itself: what differs is copied and shown, nothing is sent (the caller holds SuspendSend).

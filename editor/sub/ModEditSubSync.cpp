@@ -44,11 +44,11 @@ void SyncSubParams(int16_t device) {
     SyncDelay_SUB(device, 1);
     SyncNoiseGate_SUB(device, 0);
     SyncLoudnessFilter_SUB(device);
-    EditSubRefresh::hooks().syncFilterSections(device, 0);
+    SyncFilterSections_SUB(device, 0);
     SyncCompressor_SUB(device, 0);
     SyncAutoCompressor_SUB(device);
     SyncCompressor_SUB(device, 1);
-    EditSubRefresh::hooks().syncFilterSections(device, 1);
+    SyncFilterSections_SUB(device, 1);
     SyncPeakLimiter_SUB(device, 1);
     SyncHardLimiter_SUB(device, 1, 0);
     SyncHardLimiter_SUB(device, 1, 1);

@@ -11,6 +11,7 @@
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCUpDown.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -98,6 +99,65 @@ void paintDelayGroupOffset(int16_t device, const QString& text) {
 void paintDelayUnitCaptions(int16_t device, const QString& caption) {
     if (FrmEditSub* w = windowOf(device))
         for (auto* label : w->LabelUnitDelay) platform::setTextIfChanged(label, caption);
+}
+
+// ---- Filter sections -----------------------------------------------------------------------------
+
+std::optional<HpLpControls> hpLpControls(int16_t device, int16_t filter) {
+    FrmEditSub* w = windowOf(device);
+    if (!w || filter < 0 || filter > 2 || !w->ComboHpLp[size_t(filter)]) return std::nullopt;
+    return HpLpControls{int16_t(w->ComboHpLp[size_t(filter)]->currentIndex()), w->TextHpLpF[size_t(filter)]->text()};
+}
+
+void setHpLpControls(int16_t device, int16_t filter, const HpLpControls& controls) {
+    FrmEditSub* w = windowOf(device);
+    if (!w || filter < 0 || filter > 2 || !w->ComboHpLp[size_t(filter)]) return;
+    QComboBox* combo = w->ComboHpLp[size_t(filter)];
+    const QSignalBlocker block(combo);
+    // A slope the list has not shows none, and Send then keeps the stored code.
+    combo->setCurrentIndex(controls.type >= 0 && controls.type < combo->count() ? controls.type : -1);
+    showText(w->TextHpLpF[size_t(filter)], controls.frequencyText);
+}
+
+void paintHpLpFrequency(int16_t device, int16_t filter, const QString& text) {
+    FrmEditSub* w = windowOf(device);
+    if (w && filter >= 0 && filter <= 2) showText(w->TextHpLpF[size_t(filter)], text);
+}
+
+ModEditSat::PeqView& peqView() {
+    static ModEditSat::PeqView view = [] {
+        ModEditSat::PeqView v;
+        v.controls = [](int16_t device, int16_t band) -> std::optional<ModEditSat::PeqControls> {
+            const FrmEditSub* w = windowOf(device);
+            return w ? w->peqControls(band) : std::nullopt;
+        };
+        v.setControls = [](int16_t device, int16_t band, const ModEditSat::PeqControls& controls) {
+            if (FrmEditSub* w = windowOf(device)) w->setPeqControls(band, controls);
+        };
+        v.paint = [](int16_t device, int16_t band, const ModEditSat::PeqLook& look) {
+            if (FrmEditSub* w = windowOf(device)) w->paintPeqBand(band, look);
+        };
+        v.paintBypass = [](int16_t device, int16_t band, bool bypassed) {
+            if (FrmEditSub* w = windowOf(device)) w->paintPeqBandBypass(band, bypassed);
+        };
+        v.handleScale = [](int16_t device) {
+            const FrmEditSub* w = windowOf(device);
+            return w ? w->handleScale() : graphs::GraphScale{};
+        };
+        return v;
+    }();
+    return view;
+}
+
+void paintEqBypass(int16_t device, int16_t index, bool bypassed) {
+    FrmEditSub* w = windowOf(device);
+    if (!w || index < 0 || index > 1 || !w->LabelEqByp[size_t(index)]) return;
+    platform::setTextIfChanged(w->LabelEqByp[size_t(index)], bypassed ? QStringLiteral("OFF") : QStringLiteral("ON"));
+    platform::showSwitchLook(w->ShapeEqByp[size_t(index)], !bypassed);
+}
+
+void updateCursorView(int16_t device, int16_t page) {
+    if (FrmEditSub* w = windowOf(device)) w->UpdateCursorView_SUB(device, page);
 }
 
 }  // namespace editor::ModEditSub::View

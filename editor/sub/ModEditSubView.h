@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/ModEditSatPeq.h"
 
 #include <QString>
 #include <array>
@@ -68,5 +69,22 @@ void paintHardLimiter(int16_t device, int16_t field, int16_t position, const QSt
 std::optional<int16_t> loudnessSlider(int16_t device);
 void setLoudnessSlider(int16_t device, int16_t position);
 void paintLoudness(int16_t device);  // text, knob and ON/OFF from the slider and byte 29
+
+// Pass filter f (0 output high-pass, 1 output low-pass, 2 input high-pass): the combo's slope
+// (-1 while it shows none) and the field's text.
+struct HpLpControls {
+    int16_t type = 0;
+    QString frequencyText;
+};
+std::optional<HpLpControls> hpLpControls(int16_t device, int16_t filter);
+void setHpLpControls(int16_t device, int16_t filter, const HpLpControls& controls);
+void paintHpLpFrequency(int16_t device, int16_t filter, const QString& text);
+
+// The band controls of the device's window.
+ModEditSat::PeqView& peqView();
+// The EQ switch of page index: "ON" lit, "OFF" grey.
+void paintEqBypass(int16_t device, int16_t index, bool bypassed);
+// The page's band handles shown while its cursor is on and its EQ is not bypassed, then fitted.
+void updateCursorView(int16_t device, int16_t page);
 
 }  // namespace editor::ModEditSub::View

@@ -69,6 +69,9 @@ public:
         EditMeters::DrawLed(w->ImageLedLim[3], (row[0] >> 3) & 1 ? 4 : 0);
     }
 
+    void PeqTypeSelectedItem(int16_t device, int16_t item) override {
+        if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->PeqTypeSelectedItem(item);
+    }
     void DelayItemSelected(int16_t device, int16_t item) override {
         if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->DelayItemSelected(item);
     }

@@ -31,25 +31,7 @@ bool lit(platform::Shape* shape) { return shape->fillColor() == platform::kSwitc
 bool mutedPicture(FrmEditSub* w) { return w->ImgMuteG->picture().cacheKey() == FrmEditSat::ImgMuteON().cacheKey(); }
 
 // The frames a change of A reaches: A itself, B through bit 0, C through bit 2; D and the SAT none.
-class LevelControls : public SubWindowA {
-protected:
-    void expectReached(uint8_t command, std::initializer_list<uint8_t> p) {
-        for (int16_t slot : {A, B, C}) EXPECT_EQ(frames(slot), (Frames{frame(slot, command, p)})) << "unit " << slot;
-        EXPECT_TRUE(frames(D).empty());
-        EXPECT_TRUE(frames(Sat).empty());
-    }
-    void expectHeld(int byte, uint8_t value) {
-        for (int16_t slot : {A, B, C}) {
-            EXPECT_EQ(unitParam(slot, byte), value) << "unit " << slot << " byte " << byte;
-            EXPECT_EQ(params(slot)[size_t(byte)], value) << "image " << slot << " byte " << byte;
-        }
-    }
-    void goToOutput() {
-        logInAdmin(A);
-        window->Label_nPage_Click(1);
-        clearAll();
-    }
-};
+using LevelControls = SubWindowA;
 
 // Typed gains: the text, the code stored and sent, what the field shows after.
 struct GainCase {

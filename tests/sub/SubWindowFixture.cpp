@@ -7,6 +7,8 @@
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSubView.h"
 
+#include <gtest/gtest.h>
+
 using namespace editor;
 
 namespace subtest {
@@ -66,6 +68,25 @@ void SubWindowA::SetUp() {
     SubWindows::SetUp();
     window = open(A);
     ASSERT_NE(window, nullptr);
+    clearAll();
+}
+
+void SubWindowA::expectReached(uint8_t command, std::initializer_list<uint8_t> p) {
+    for (int16_t slot : {A, B, C}) EXPECT_EQ(frames(slot), (Frames{frame(slot, command, p)})) << "unit " << slot;
+    EXPECT_TRUE(frames(D).empty());
+    EXPECT_TRUE(frames(Sat).empty());
+}
+
+void SubWindowA::expectHeld(int byte, uint8_t value) {
+    for (int16_t slot : {A, B, C}) {
+        EXPECT_EQ(unitParam(slot, byte), value) << "unit " << slot << " byte " << byte;
+        EXPECT_EQ(params(slot)[size_t(byte)], value) << "image " << slot << " byte " << byte;
+    }
+}
+
+void SubWindowA::goToOutput() {
+    logInAdmin(A);
+    window->Label_nPage_Click(1);
     clearAll();
 }
 

@@ -48,6 +48,13 @@ protected:
 class SubWindowA : public SubWindows {
 protected:
     void SetUp() override;
+    // The frames of a change of A reached A itself, B through bit 0 and C through bit 2, exactly
+    // one each; D and the SAT nothing.
+    void expectReached(uint8_t command, std::initializer_list<uint8_t> p);
+    // A, B and C hold the byte, in their memory and in the editor's image.
+    void expectHeld(int byte, uint8_t value);
+    // The OUTPUT page, as an administrator sees it; frames cleared.
+    void goToOutput();
     editor::FrmEditSub* window = nullptr;
 };
 
