@@ -35,6 +35,8 @@ namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
 namespace Steps = ProgramFileSteps;
 
+QString text(const char* english, const char* chinese) { return QString::fromUtf8(tr2(english, chinese)); }
+
 void warn(const QString& message, const QString& title) {
     platform::showMessage(message, title, platform::Buttons::Ok, platform::Icon::Warning);
 }
