@@ -342,6 +342,7 @@ private:
     int32_t m_handle = 0;
     QPoint m_dragStart;
     QPoint m_windowAtDragStart;
+    int m_handlePressX = -1;  // where a band handle was pressed, in plot pixels
 };
 
 }  // namespace editor

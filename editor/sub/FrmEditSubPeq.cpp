@@ -105,7 +105,10 @@ void FrmEditSub::wirePeqStrip(int16_t b) {
     connect(s.fader, &platform::KnobFader::knobPressed, this, [this, b] { ImgEQGain_MouseDown(b); });
     s.fader->setFocusOutLook([this, b] { return Strips::restingLook(MES::peqShape_SUB(m_device, b, channelOf(b))); });
     connect(s.fader->Knob, &platform::ClickableLabel::doubleClicked, this, [this, b] { ImgEQGain_DblClick(b); });
-    connect(s.handle, &platform::ClickableLabel::pressed, this, [this, b](Qt::MouseButton, QPoint) { Label5_MouseDown(b); });
+    connect(s.handle, &platform::ClickableLabel::pressed, this, [this, b](Qt::MouseButton, QPoint p) {
+        m_handlePressX = Strips::handlePressX(EqStrip[size_t(b)], p);
+        Label5_MouseDown(b);
+    });
     connect(s.handle, &platform::ClickableLabel::moved, this,
             [this, b](Qt::MouseButtons, QPoint p) { Label5_MouseMove(b, p.x(), p.y()); });
     connect(s.handle, &platform::ClickableLabel::released, this, [this, b](Qt::MouseButton, QPoint) { Label5_MouseUp(b); });
@@ -278,7 +281,8 @@ void FrmEditSub::Label5_MouseDown(int16_t b) {
 void FrmEditSub::Label5_MouseMove(int16_t b, double x, double y) {
     const int16_t device = EditState::state().CurrentDevice;
     if (EditState::state().DragActive != -1 || !validBand(b) || !validDevice(device)) return;
-    if (Strips::dragHandle(EqStrip[size_t(b)], LblFreqGain, handleScale(), MES::peqShape_SUB(device, b, channelOf(b)), x, y))
+    if (Strips::dragHandle(EqStrip[size_t(b)], LblFreqGain, handleScale(), MES::peqShape_SUB(device, b, channelOf(b)), x, y,
+                           m_handlePressX))
         LoadPEQ_SUB(device, b, channelOf(b));
 }
 

@@ -182,10 +182,22 @@ TEST_F(SubFilters, HandleDragsAreHeldInsideTheGraph) {
     platform::ClickableLabel* handle = strip(0).handle;
     EXPECT_FALSE(handle->isVisibleTo(window));
     window->LabelEqByp_Click(0);
-    clearAll();
     ASSERT_TRUE(handle->isVisibleTo(window));
+    // A Bell at 1000 Hz.
     params(A)[SubParam::InputPeqType] = 0;
+    typeInto(strip(0).frequency, QStringLiteral("1000"));
+    expectHeld(SubParam::InputPeqFreqLow, 232);
+    clearAll();
+    // Grabbed by its middle, which sits on the band's point, and moved straight up: only the gain
+    // changes, the units keep the band's frequency.
     const QPoint centre(handle->width() / 2, handle->height() / 2);
+    EXPECT_EQ(handle->width(), handle->height());
+    dragThrough(handle, centre, {centre - QPoint(0, 20)});
+    EXPECT_EQ(strip(0).frequency->text(), QStringLiteral("1000"));
+    EXPECT_GT(strip(0).gain->text().toDouble(), 0);
+    expectHeld(SubParam::InputPeqFreqHigh, 3);
+    expectHeld(SubParam::InputPeqFreqLow, 232);
+    clearAll();
     dragThrough(handle, centre, {QPoint(-3000, -3000)});
     EXPECT_EQ(strip(0).frequency->text(), QStringLiteral("20"));
     EXPECT_EQ(strip(0).fader->Slider->value(), 1);
