@@ -87,6 +87,9 @@ void FrmEditSub::SetPageTab(int16_t device, int16_t page) {
     shown->raise();
     {
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        // A section of this page the unit changed while the other page was shown was taken into
+        // the images only: the page shows them before anyone edits it.
+        EditSubRefresh::RefreshEditWindow_SUB(device);
         EditSubRefresh::RefreshGroupInfo_SUB(device);
     }
     graphs::RefreshGraph(device, page);

@@ -188,8 +188,8 @@ void RefreshLoudnessFilter_SUB(int16_t device);
 void RefreshCompressor_SUB(int16_t device, int16_t channel);
 void RefreshPeakLimiter_SUB(int16_t device);
 void RefreshHardLimiter_SUB(int16_t device, int16_t field);
-// The info block's side of what the unit changed itself: noise generator and level, and the
-// group offsets shown.
+// The info block's side of what the unit changed itself that the window's Sync procedures take:
+// the noise generator and its level.
 void SyncSubInfo(int16_t device);
 
 // The filter sections from the images (a window refresh; the caller holds SuspendSend), and what

@@ -19,8 +19,6 @@ void SyncSubInfo(int16_t device) {
     if (!validDevice(device) || !windowOpen(device)) return;
     SyncNoiseGenerator_SUB(device);
     SyncNoiseLevel_SUB(device);
-    ShowGroupGainOffset_SUB(device);
-    View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
 }
 
 void SyncSubParams(int16_t device) {

@@ -2,6 +2,7 @@
 
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -127,6 +128,46 @@ private:
     decltype(DI::Hooks::writeDeviceBlock) m_write;
 };
 
+// The info block's fields both kinds compare one by one (the locks, the group offsets and group
+// EQ, the link bits), each shown only when it changed; `groupEqShown` says whether the page shown
+// draws the group EQ.
+void takeInfoFields(int16_t d, DI::DeviceInfoBlock& live, const DI::DeviceInfoBlock& next, bool groupEqShown) {
+    EditWindowPort& port = editWindowPort(d);
+    const bool open = editWindowOpen(d);
+    port.SyncNoiseGenerator(d);
+    if (take(live, next, Info::GuiLock) && open && !port.AdministratorLoggedIn(d)) port.ShowGuiLock(d);
+    if (take(live, next, Info::PanelLock) && open) port.ShowPanelLock(d);
+    if (take(live, next, Info::GroupDelay, 3) && open) port.ShowGroupDelayOffset(d);
+    if (take(live, next, Info::GroupGain) && open) port.ShowGroupGainOffset(d);
+    if (take(live, next, Info::GroupEqBypass)) {
+        port.SumGroupEqResponse(d);
+        if (open && groupEqShown) port.RefreshGraph(d, 0);
+    }
+    for (int16_t k = 0; k < 5; ++k) {
+        const bool changed = differs(live, next, Info::GroupEqType + k) ||
+                             differs(live, next, Info::GroupEqFreqHigh + k) ||
+                             differs(live, next, Info::GroupEqFreqLow + k) || differs(live, next, Info::GroupEqQ + k) ||
+                             differs(live, next, Info::GroupEqGain + k);
+        if (!changed) continue;
+        for (int field = 0; field < 5; ++field)
+            take(live, next, Info::GroupEqType + Info::GroupEqBandCount * field + k);
+        port.ComputeGroupEqBandResponse(d, k);
+        port.SumGroupEqResponse(d);
+        if (open && groupEqShown) port.RefreshGraph(d, 0);
+    }
+    take(live, next, Info::LinkGroups);
+}
+
+// The running program's lock flag, parameter byte `lockByte`, kept with the program's name.
+template <size_t N>
+void takeProgramLock(int16_t d, std::array<uint8_t, N>& live, const std::array<uint8_t, N>& next, int lockByte,
+                     const DI::DeviceInfoBlock& info) {
+    if (!take(live, next, lockByte)) return;
+    const int program = info[Info::CurrentProgram] & 0x7F;
+    if (program < ModBlockTransfer::kPrograms)
+        ModBlockTransfer::state().ProgramLocks[size_t(d)][size_t(program)] = live[size_t(lockByte)];
+}
+
 struct GuiUpdatingLabel {
     GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(true); }
     ~GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(false); }
@@ -224,36 +265,11 @@ void AutoUpdateSat() {
 
 void RefreshSatWindows(int16_t d) {
     if (!validDevice(d)) return;
-    EditWindowPort& port = editWindowPort(d);
     auto& live = DI::state().SatInfoBlocks[size_t(d)];
     const auto& next = DI::state().SatInfoReadback;
-    const bool open = editWindowOpen(d);
     const int16_t page = EditState::editPage(d);
-    const bool inputPages = page == 0 || page == 3 || page == 4;
-
-    port.SyncNoiseGenerator(d);
-    if (take(live, next, Info::GuiLock) && open && !port.AdministratorLoggedIn(d)) port.ShowGuiLock(d);
-    if (take(live, next, Info::PanelLock) && open) port.ShowPanelLock(d);
-    if (take(live, next, Info::GroupDelay, 3) && open) port.ShowGroupDelayOffset(d);
-    if (take(live, next, Info::GroupGain) && open) port.ShowGroupGainOffset(d);
-    if (take(live, next, Info::GroupEqBypass)) {
-        port.SumGroupEqResponse(d);
-        if (open && inputPages) port.RefreshGraph(d, 0);
-    }
-    for (int16_t k = 0; k < 5; ++k) {
-        const bool changed = differs(live, next, Info::GroupEqType + k) ||
-                             differs(live, next, Info::GroupEqFreqHigh + k) ||
-                             differs(live, next, Info::GroupEqFreqLow + k) || differs(live, next, Info::GroupEqQ + k) ||
-                             differs(live, next, Info::GroupEqGain + k);
-        if (!changed) continue;
-        for (int field = 0; field < 5; ++field)
-            take(live, next, Info::GroupEqType + Info::GroupEqBandCount * field + k);
-        port.ComputeGroupEqBandResponse(d, k);
-        port.SumGroupEqResponse(d);
-        if (open && inputPages) port.RefreshGraph(d, 0);
-    }
-    take(live, next, Info::LinkGroups);
-    if (take(live, next, Info::OutputMode) && open) g_hooks.LayoutEditSatByMode(d);
+    takeInfoFields(d, live, next, page == 0 || page == 3 || page == 4);
+    if (take(live, next, Info::OutputMode) && editWindowOpen(d)) g_hooks.LayoutEditSatByMode(d);
     live = next;
     if (g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SAT(d);
 }
@@ -283,11 +299,7 @@ void RefreshSatEditPages(int16_t d) {
         SmallHelpers::SetFirNameToolTip(d, 1, 0);
         if (page == 1 || page == 2) SmallHelpers::SetFirNameToolTip(d, 2, page);
     }
-    if (take(live, next, SatParam::ProgramLock)) {
-        const int program = DI::state().SatInfoBlocks[size_t(d)][Info::CurrentProgram] & 0x7F;
-        if (program < ModBlockTransfer::kPrograms)
-            ModBlockTransfer::state().ProgramLocks[size_t(d)][size_t(program)] = live[SatParam::ProgramLock];
-    }
+    takeProgramLock(d, live, next, SatParam::ProgramLock, DI::state().SatInfoBlocks[size_t(d)]);
     const bool modeChanged = take(live, next, SatParam::XoverMode);
     for (int16_t o = 1; o <= 2; ++o) {
         const int c = o - 1;
@@ -314,8 +326,12 @@ void RefreshSatEditPages(int16_t d) {
 void AutoUpdateSub() {
     const int16_t d = g_state.AutoUpdateDevice;
     if (!validDevice(d)) return;
+    EditWindowPort& port = editWindowPort(d);
     GuiUpdatingLabel label;
     auto& images = DI::state();
+
+    // Only what was read in this update, successfully, is taken over: SubInfoReadback is shared
+    // by every SUB device and SubReadback may hold an older read-back.
     bool infoRead = false;
     bool paramsRead = false;
     if (g_state.SubRereadBlocks == 1) {
@@ -330,16 +346,60 @@ void AutoUpdateSub() {
         const auto& info = infoRead ? images.SubInfoReadback : images.SubInfoBlocks[size_t(d)];
         ModBlockTransfer::ReadSubProgramName(d, int16_t(info[Info::CurrentProgram] & 0x7F));
     }
-    if (infoRead) images.SubInfoBlocks[size_t(d)] = images.SubInfoReadback;
-    if (paramsRead) images.SubParams[size_t(d)] = images.SubReadback[size_t(d)];
-    Devices::UpdateDeviceName(d);
-    if (editWindowOpen(d) && (infoRead || paramsRead)) {
-        // The SUB window shows the new values whole; nothing it sets is sent.
-        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
-        ModBlockTransfer::ShowDeviceParams(d);
+
+    auto& info = images.SubInfoBlocks[size_t(d)];
+    if (!editWindowOpen(d)) {
+        if (infoRead) info = images.SubInfoReadback;
+        if (paramsRead) images.SubParams[size_t(d)] = images.SubReadback[size_t(d)];
+        Devices::UpdateDeviceName(d);
+        if (infoRead && g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SUB(d);
+        return;
     }
-    if (infoRead && g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SUB(d);
+    const bool programChanged =
+        infoRead && ((info[Info::CurrentProgram] ^ images.SubInfoReadback[Info::CurrentProgram]) & 0x7F) != 0;
+    if (programChanged) {
+        const uint8_t guiLock = info[Info::GuiLock];
+        const uint8_t panelLock = info[Info::PanelLock];
+        info = images.SubInfoReadback;
+        if (paramsRead) images.SubParams[size_t(d)] = images.SubReadback[size_t(d)];
+        Devices::UpdateDeviceName(d);
+        {
+            platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+            port.ShowDeviceParams(d);
+            port.ShowOutputParams(d);
+            port.RefreshGraph(d, EditState::editPage(d));
+        }
+        // The window's refresh shows the program, not the info block: the locks, the user level
+        // they leave and an open settings window follow the new block as a section update would.
+        if (info[Info::GuiLock] != guiLock && !port.AdministratorLoggedIn(d)) port.ShowGuiLock(d);
+        if (info[Info::PanelLock] != panelLock) port.ShowPanelLock(d);
+        if (g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SUB(d);
+    } else if (infoRead || paramsRead) {
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        if (infoRead) RefreshSubWindows(d);
+        if (paramsRead) RefreshSubEditPages(d);
+        port.RefreshGraph(d, EditState::editPage(d));
+    }
     rebuildTitle(d);
+}
+
+void RefreshSubWindows(int16_t d) {
+    if (!validDevice(d)) return;
+    auto& live = DI::state().SubInfoBlocks[size_t(d)];
+    const auto& next = DI::state().SubInfoReadback;
+    if (take(live, next, Info::Name, Info::NameLength)) Devices::UpdateDeviceName(d);
+    takeInfoFields(d, live, next, EditState::editPage(d) == 0);
+    live = next;
+    if (g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SUB(d);
+}
+
+void RefreshSubEditPages(int16_t d) {
+    if (!validDevice(d)) return;
+    auto& live = DI::state().SubParams[size_t(d)];
+    const auto& next = DI::state().SubReadback[size_t(d)];
+    takeProgramLock(d, live, next, common::SubParam::ProgramLock, DI::state().SubInfoBlocks[size_t(d)]);
+    editWindowPort(d).SyncParams(d);
+    live = next;
 }
 
 }  // namespace editor::ModAutoUpdate

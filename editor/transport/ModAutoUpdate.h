@@ -62,6 +62,10 @@ void AutoUpdateSub();
 // and refresh what shows them. Called by AutoUpdateSat only after a good read.
 void RefreshSatWindows(int16_t device);
 void RefreshSatEditPages(int16_t device);
+// The same for a SUB, called by AutoUpdateSub: each section the unit changed is taken and shown
+// alone.
+void RefreshSubWindows(int16_t device);
+void RefreshSubEditPages(int16_t device);
 
 // " - P" n ": " and the running program's name.
 QString ProgramCaption(int16_t device);

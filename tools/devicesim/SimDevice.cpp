@@ -872,6 +872,12 @@ void SimDevice::frontPanelWrite(uint32_t address, std::span<const uint8_t> bytes
     m_changeByte |= changeBits;
 }
 
+void SimDevice::frontPanelRecall(uint8_t slot) {
+    std::lock_guard lock(m_mutex);
+    recallProgram(slot);
+    m_changeByte |= 0x02;
+}
+
 uint8_t SimDevice::changeByte() const {
     std::lock_guard lock(m_mutex);
     return m_changeByte;

@@ -125,6 +125,9 @@ public:
     std::vector<uint8_t> read(uint32_t address, size_t length) const;
     void write(uint32_t address, std::span<const uint8_t> bytes);
     void frontPanelWrite(uint32_t address, std::span<const uint8_t> bytes, uint8_t changeBits);
+    // A program recalled on the unit's own panel: stored program `slot` runs as after a recall command,
+    // and the next status reply reports changed images (bit 1).
+    void frontPanelRecall(uint8_t slot);
     uint8_t changeByte() const;
     void setLevels(const std::array<uint8_t, 17>& levels);
     void setFirmware(uint8_t d1, uint8_t d2, uint8_t d3);
