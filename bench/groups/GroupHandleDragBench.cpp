@@ -26,27 +26,8 @@ using satbench::dragPoint;
 using satbench::moveHandleTo;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kReferenceSteps = 60;
-
 double msSince(Clock::time_point start, double steps) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / steps;
-}
-
-// The SAT window's drag step on one unit, as bench/sat times it.
-double satStepMs() {
-    satbench::SatWindowOnUnits units;
-    if (!units.start(1)) return 0;
-    QWidget* handle = units.window->Label5[4];
-    const int w = units.window->Picture1->width(), h = units.window->Picture1->height();
-    moveHandleTo(handle, handle->pos() + QPoint(4, 4), Qt::LeftButton, QEvent::MouseButtonPress);
-    const auto start = Clock::now();
-    for (int step = 0; step < kReferenceSteps; ++step) {
-        moveHandleTo(handle, dragPoint(step, w, h), Qt::LeftButton, QEvent::MouseMove);
-        QApplication::processEvents();
-    }
-    const double ms = msSince(start, kReferenceSteps);
-    moveHandleTo(handle, handle->pos() + QPoint(4, 4), Qt::NoButton, QEvent::MouseButtonRelease);
-    return ms;
 }
 
 // Group g of units first (LEFT), first + 1 (RIGHT), first + 2 (SUB taking the EQ), window open.
@@ -66,7 +47,7 @@ void formGroup(int16_t g, int16_t first, int16_t link) {
 }
 
 void BM_GroupHandleDragStep(benchmark::State& state) {
-    const double satMs = satStepMs();
+    const double satMs = satbench::satHandleStepMs();
     const bool linked = state.range(0) == 1;
     satbench::SimulatedUnits units;
     satbench::SimulatedUnits::resetModules();

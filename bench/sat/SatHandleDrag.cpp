@@ -7,9 +7,12 @@
 #include "editor/mainwindow/ProgramHooks.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
+#include "platform/ui/ClickableLabel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+
+#include <chrono>
 
 namespace satbench {
 
@@ -49,6 +52,22 @@ bool SatWindowOnUnits::start(int units) {
 SatWindowOnUnits::~SatWindowOnUnits() {
     EditState::reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+double satHandleStepMs(int units, int steps) {
+    SatWindowOnUnits sats;
+    if (!sats.start(units) || steps <= 0) return 0;
+    QWidget* handle = sats.window->Label5[4];
+    const int w = sats.window->Picture1->width(), h = sats.window->Picture1->height();
+    moveHandleTo(handle, handle->pos() + QPoint(4, 4), Qt::LeftButton, QEvent::MouseButtonPress);
+    const auto start = std::chrono::steady_clock::now();
+    for (int step = 0; step < steps; ++step) {
+        moveHandleTo(handle, dragPoint(step, w, h), Qt::LeftButton, QEvent::MouseMove);
+        QApplication::processEvents();
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / steps;
+    moveHandleTo(handle, handle->pos() + QPoint(4, 4), Qt::NoButton, QEvent::MouseButtonRelease);
+    return ms;
 }
 
 void moveHandleTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, int type) {

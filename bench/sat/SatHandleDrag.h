@@ -39,6 +39,11 @@ private:
     SimulatedUnits m_units;
 };
 
+// The SAT window's band-handle drag step on `units` linked units, in ms, averaged over `steps`
+// steps: the baseline the other windows' drags are compared with. 0 when the units or the window
+// did not start.
+double satHandleStepMs(int units = 1, int steps = 60);
+
 // A mouse event on a handle at a point of the plot it lies on (pixels).
 void moveHandleTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, int type);
 // The plot point of drag step `step`: back and forth over a third of a w x h plot, up and down

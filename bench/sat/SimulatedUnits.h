@@ -29,6 +29,8 @@ public:
     bool connect(int units, uint8_t kind = 0, int16_t first = 1);
     // Frames all units received since the last clear.
     size_t framesReceived() const;
+    // The i-th unit started, in the order connect started them.
+    devicesim::SimDevice& sim(size_t i) { return *m_sims[i]; }
     void clear();
 
 private:
