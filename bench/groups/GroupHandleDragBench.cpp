@@ -17,18 +17,10 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
 using namespace editor;
-using satbench::dragPoint;
-using satbench::moveHandleTo;
-using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point start, double steps) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / steps;
-}
 
 // Group g of units first (LEFT), first + 1 (RIGHT), first + 2 (SUB taking the EQ), window open.
 void formGroup(int16_t g, int16_t first, int16_t link) {
@@ -67,18 +59,10 @@ void BM_GroupHandleDragStep(benchmark::State& state) {
     constexpr int16_t kBand = 2;
     QWidget* handle = window->Label5[kBand];
     const int w = window->Picture1->width(), h = window->Picture1->height();
-    moveHandleTo(handle, handle->pos() + QPoint(4, 4), Qt::LeftButton, QEvent::MouseButtonPress);
     units.clear();
-    int step = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        moveHandleTo(handle, dragPoint(step++, w, h), Qt::LeftButton, QEvent::MouseMove);
-        QApplication::processEvents();
-    }
+    const double stepMs = satbench::dragOncePerIteration(state, handle, QPoint(4, 4), w, h);
+    if (stepMs <= 0) return;
     const double steps = double(state.iterations());
-    moveHandleTo(handle, handle->pos() + QPoint(4, 4), Qt::NoButton, QEvent::MouseButtonRelease);
-    if (steps == 0) return;
-    const double stepMs = msSince(start, steps);
     state.counters["step_ms"] = stepMs;
     state.counters["sat_step_ms"] = satMs;
     state.counters["ratio_to_sat"] = stepMs / satMs;

@@ -70,6 +70,19 @@ double satHandleStepMs(int units, int steps) {
     return ms;
 }
 
+double dragOncePerIteration(benchmark::State& state, QWidget* handle, QPoint grab, int w, int h) {
+    moveHandleTo(handle, handle->pos() + grab, Qt::LeftButton, QEvent::MouseButtonPress);
+    int step = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        moveHandleTo(handle, dragPoint(step++, w, h), Qt::LeftButton, QEvent::MouseMove);
+        QApplication::processEvents();
+    }
+    const auto end = std::chrono::steady_clock::now();
+    moveHandleTo(handle, handle->pos() + grab, Qt::NoButton, QEvent::MouseButtonRelease);
+    return step == 0 ? 0 : std::chrono::duration<double, std::milli>(end - start).count() / step;
+}
+
 void moveHandleTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, int type) {
     const QPoint at = plotPoint - handle->pos();
     const auto t = QEvent::Type(type);

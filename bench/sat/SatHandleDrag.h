@@ -2,6 +2,7 @@
 #include "bench/sat/SimulatedUnits.h"
 
 #include <QObject>
+#include <benchmark/benchmark.h>
 #include <QPoint>
 
 #include <cstddef>
@@ -43,6 +44,11 @@ private:
 // steps: the baseline the other windows' drags are compared with. 0 when the units or the window
 // did not start.
 double satHandleStepMs(int units = 1, int steps = 60);
+
+// The timed loop of a drag benchmark: presses `handle` at `grab` (a point on it), moves it once
+// per iteration through dragPoint over a w x h plot, releases it. Milliseconds per step; 0 when
+// the benchmark ran no iteration.
+double dragOncePerIteration(benchmark::State& state, QWidget* handle, QPoint grab, int w, int h);
 
 // A mouse event on a handle at a point of the plot it lies on (pixels).
 void moveHandleTo(QWidget* handle, QPoint plotPoint, Qt::MouseButtons held, int type);

@@ -31,8 +31,6 @@
 namespace {
 
 using namespace editor;
-using satbench::dragPoint;
-using satbench::moveHandleTo;
 using Clock = std::chrono::steady_clock;
 namespace SubParam = common::SubParam;
 namespace Protocol = common::Protocol;
@@ -92,19 +90,11 @@ void BM_SubHandleDragStep(benchmark::State& state) {
     QWidget* handle = units.window->EqStrip[0].handle;
     QWidget* plot = handle->parentWidget();
     const int w = plot->width(), h = plot->height();
-    const QPoint middle(handle->width() / 2, handle->height() / 2);
-    moveHandleTo(handle, handle->pos() + middle, Qt::LeftButton, QEvent::MouseButtonPress);
     units.clear();
-    int step = 0;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        moveHandleTo(handle, dragPoint(step++, w, h), Qt::LeftButton, QEvent::MouseMove);
-        QApplication::processEvents();
-    }
+    const double stepMs =
+        satbench::dragOncePerIteration(state, handle, QPoint(handle->width() / 2, handle->height() / 2), w, h);
+    if (stepMs <= 0) return;
     const double steps = double(state.iterations());
-    moveHandleTo(handle, handle->pos() + middle, Qt::NoButton, QEvent::MouseButtonRelease);
-    if (steps == 0) return;
-    const double stepMs = msSince(start, steps);
     state.counters["step_ms"] = stepMs;
     state.counters["sat_step_ms"] = satMs;
     state.counters["ratio_to_sat"] = stepMs / satMs;
