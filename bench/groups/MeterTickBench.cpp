@@ -2,6 +2,7 @@
 // window showing its members' states and meters), against the same tick over the same units in
 // no group, alternating in the same run: the groups should add at most a tenth to the tick.
 #include "bench/sat/SimulatedUnits.h"
+#include "bench/support/BenchStats.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/ModGroups.h"
@@ -12,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <chrono>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -52,20 +55,25 @@ void BM_MeterTickEightGroupWindows(benchmark::State& state) {
     formGroups();
     ModVuMeter::PollDevices();  // the first tick lays the windows out
     const int16_t kNotInUse = 0;
-    double groupedUs = 0, bareUs = 0;
+    std::vector<double> grouped, bare;
     for (auto _ : state) {
         // Ticks with and without the groups alternate, so both see the same load of the machine.
-        groupedUs += timedTickUs();
+        grouped.push_back(timedTickUs());
         for (GroupRecord& g : Groups::state().ZelvoGroups) g.InUse = kNotInUse;
-        bareUs += timedTickUs();
+        bare.push_back(timedTickUs());
         for (GroupRecord& g : Groups::state().ZelvoGroups) g.InUse = -1;
     }
-    const double ticks = double(state.iterations());
-    if (ticks == 0) return;
+    if (grouped.empty()) return;
+    const double groupedUs = std::accumulate(grouped.begin(), grouped.end(), 0.0);
+    const double bareUs = std::accumulate(bare.begin(), bare.end(), 0.0);
+    const double ticks = double(grouped.size());
     state.counters["tick_with_groups_us"] = groupedUs / ticks;
     state.counters["tick_without_groups_us"] = bareUs / ticks;
     state.counters["grouped_over_bare"] = groupedUs / bareUs;
+    // Each tick waits on 24 loopback exchanges, whose stalls on a loaded machine weigh more in
+    // the sums than the groups do.
+    state.counters["median_grouped_over_bare"] = benchsupport::median(grouped) / benchsupport::median(bare);
 }
-BENCHMARK(BM_MeterTickEightGroupWindows)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_MeterTickEightGroupWindows)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

@@ -301,8 +301,7 @@ void FrmEditZelvoGroup::InitFrom(int16_t group) {
         const int16_t d = g.Role[size_t(r)];
         if (d < 1 || d > kMaxDevices) continue;
         const DeviceRecord& device = Devices::record(d);
-        platform::setTextIfChanged(LabelInterfaceGrp[size_t(r)], MG::interfaceName(d));
-        platform::setTextIfChanged(LabelIPGrp[size_t(r)], device.Address);
+        MG::showMemberPlace(*this, r, d);
         const char* const roles[3] = {"LEFT", "RIGHT", "SUB"};
         LabelTypeGrp[size_t(r)]->setText(QString::fromLatin1(roles[r]));
         MG::paintConnection(group, r, device.IsOnline == -1);
@@ -354,6 +353,14 @@ void FrmEditZelvoGroup::InitGUIBridge(int16_t group) {
     const GroupRecord& g = Groups::state().ZelvoGroups[size_t(group)];
     for (int r = 0; r < 2; ++r) {
         const bool bridged = MG::memberBridged(g.Role[size_t(r)]);
+        // Each SAT member's poll lays out both rows: only a row whose mode changed, or whose
+        // strips the meters drew since, needs its controls looked at.
+        int8_t& drawn = bridgeDrawn[size_t(r)];
+        if (drawn == int8_t(bridged)) continue;
+        // A change of layout shows or hides strips whatever their levels: the next tick draws
+        // them again from the unit's levels.
+        if (drawn != -1) meterDrawn[size_t(r)].valid = false;
+        drawn = int8_t(bridged);
         const size_t second = size_t(3 * r + 1), third = size_t(3 * r + 2);
         platform::setPixmapIfChanged(ImageFader[size_t(r)], GroupPictures::ImageFader(bridged ? 1 : 0));
         platform::setVisibleIfChanged(ImageLedUp[third], !bridged);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QPointF>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -116,6 +117,24 @@ public:
     QLabel* LblFreqGain = nullptr;
     // Handle b's top-left in the drawing area's units, as last placed.
     std::array<QPointF, 5> HandleAt{};
+
+    // What the meter tick last put into this window's meter controls, so that a steady member
+    // costs a compare of a few bytes instead of a look at some thirty controls on every tick.
+    struct MeterDrawn {
+        bool valid = false;
+        int16_t compact = 0;
+        std::array<uint8_t, 14> row{};
+    };
+    std::array<MeterDrawn, 3> meterDrawn{};   // per member slot
+    std::array<int8_t, 2> bridgeDrawn{-1, -1};  // LEFT, RIGHT: 1 bridged, 0 not, -1 to lay out
+    // What each member row's labels show of its unit, kept by the procedures that set them.
+    struct MemberShown {
+        bool online = false;  // the rows are made "OFF-LINE"
+        bool placeKnown = false;
+        int16_t interfaceCode = 0;
+        QString address;
+    };
+    std::array<MemberShown, 3> memberShown{};
 
     // ---- Procedures other windows call
     void Form_Load();

@@ -10,6 +10,7 @@
 #include "platform/ui/Units.h"
 
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
 
 namespace editor::GroupMeters {
@@ -94,6 +95,15 @@ void DrawMeters(int16_t group, int16_t device, std::span<const uint8_t> row) {
         if (g.Role[size_t(r)] == device) slot = r;
     if (slot < 0) return;
     if (row.size() < 14) return;
+    FrmEditZelvoGroup::MeterDrawn& drawn = w->meterDrawn[size_t(slot)];
+    const int16_t compact = ModGroups::windowState().GroupWindowCompact[size_t(group)];
+    if (drawn.valid && drawn.compact == compact && std::equal(drawn.row.begin(), drawn.row.end(), row.begin()))
+        return;
+    drawn.valid = true;
+    drawn.compact = compact;
+    std::copy_n(row.begin(), drawn.row.size(), drawn.row.begin());
+    // Every strip is drawn whatever the layout, so a bridged row is laid out again after it.
+    if (slot < 2) w->bridgeDrawn[size_t(slot)] = -1;
     const uint8_t flags = row[kFlags];
     const size_t first = size_t(3 * slot);
 

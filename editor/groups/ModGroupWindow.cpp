@@ -59,6 +59,20 @@ void paintConnection(int16_t group, int16_t row, bool online) {
     if (!w || row < 0 || row > 2) return;
     for (QLabel* label : {w->LabelConnect1[size_t(row)], w->LabelConnect1[size_t(row + 3)]})
         paintLabel(label, online ? QStringLiteral("ON-LINE") : QStringLiteral("OFF-LINE"), online ? kOrange : kSilver);
+    w->memberShown[size_t(row)].online = online;
+}
+
+void showMemberPlace(FrmEditZelvoGroup& w, int16_t row, int16_t device) {
+    if (row < 0 || row > 2 || !validDevice(device)) return;
+    const DeviceRecord& r = Devices::record(device);
+    FrmEditZelvoGroup::MemberShown& shown = w.memberShown[size_t(row)];
+    // Every tick asks for this: the kept copy is compared, the labels are only written.
+    if (shown.placeKnown && shown.interfaceCode == r.Interface && shown.address == r.Address) return;
+    platform::setTextIfChanged(w.LabelInterfaceGrp[size_t(row)], interfaceName(device));
+    platform::setTextIfChanged(w.LabelIPGrp[size_t(row)], r.Address);
+    shown.placeKnown = true;
+    shown.interfaceCode = r.Interface;
+    shown.address = r.Address;
 }
 
 bool memberBridged(int16_t device) {
@@ -73,12 +87,9 @@ void ShowGroupMemberState(int16_t group, int16_t device) {
     for (int16_t r = 0; r < 3 && row < 0; ++r)
         if (g.Role[size_t(r)] == device) row = r;
     if (row < 0) return;
-    const DeviceRecord& r = Devices::record(device);
-    const QString shown = w->LabelConnect1[size_t(row)]->text();
-    if (r.IsOnline == -1 && shown == QStringLiteral("OFF-LINE")) paintConnection(group, row, true);
-    else if (r.IsOnline != -1 && shown == QStringLiteral("ON-LINE")) paintConnection(group, row, false);
-    platform::setTextIfChanged(w->LabelInterfaceGrp[size_t(row)], interfaceName(device));
-    platform::setTextIfChanged(w->LabelIPGrp[size_t(row)], r.Address);
+    const bool online = Devices::record(device).IsOnline == -1;
+    if (w->memberShown[size_t(row)].online != online) paintConnection(group, row, online);
+    showMemberPlace(*w, row, device);
 }
 
 void InitGroupWindow(int16_t group) {

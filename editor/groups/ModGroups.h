@@ -12,6 +12,10 @@
 
 class QWidget;
 
+namespace editor {
+class FrmEditZelvoGroup;
+}
+
 // The group values as the members hold them: the push of one group value into one member (its
 // image, its device, its open edit window), the push of a whole group, the periodic check that
 // the members' copies still equal the group, and the dissolution of a group.
@@ -107,6 +111,7 @@ void InitGroupWindow(int16_t group);
 // only when it changed.
 void ShowGroupMemberState(int16_t group, int16_t device);
 void paintConnection(int16_t group, int16_t row, bool online);
+void showMemberPlace(FrmEditZelvoGroup& window, int16_t row, int16_t device);  // interface, address
 QString interfaceName(int16_t device);  // "USB", "WLAN", "LAN"
 bool memberBridged(int16_t device);     // its outputs run bridged (info byte 261)
 // Raises the member's open edit window, refuses one more than allowed, or opens it.

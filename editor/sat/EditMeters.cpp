@@ -113,9 +113,12 @@ QPixmap MeterScalePicture(StripLayout layout) {
 
 void DrawLed(QLabel* led, int index) {
     if (!led) return;
-    if (led->property("ledPicture").toInt() == index && led->property("ledPicture").isValid()) return;
+    const QPixmap picture = LedPicture(index);
+    // Every LED of every open window is drawn on each meter tick: the shared picture's key is the
+    // cheap test, a property looked up by name was most of a grouped tick.
+    if (led->pixmap().cacheKey() == picture.cacheKey()) return;
     led->setProperty("ledPicture", index);
-    led->setPixmap(LedPicture(index));
+    led->setPixmap(picture);
 }
 
 void DrawLevelMeter(QLabel* cover, uint8_t levelByte) {

@@ -1,5 +1,6 @@
 #include "tests/groups/GroupFixture.h"
 
+#include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
@@ -155,6 +156,34 @@ TEST_F(GroupMetersOnTick, SteadyLevelsRepaintNothingOverTenTicks) {
     ModVuMeter::PollDevices();
     QCoreApplication::processEvents();
     EXPECT_GT(counter.paints, 0);
+}
+
+// The bridged layout hides LEFT's second-output strip; back in stereo the strip shows what its
+// level says, although the level did not change meanwhile.
+TEST_F(GroupMetersOnTick, LeavingBridgeModeRedrawsTheHiddenStripFromTheLevels) {
+    levels(kLeft, {{12, 100}, {13, 100}});  // -10 dB on both outputs: bars 240 twips wide
+    const uint8_t bridged[] = {1}, stereo[] = {0};
+    unit(kLeft).frontPanelWrite(common::Info::OutputMode, bridged, 0x02);
+    ModVuMeter::PollDevices();
+    ModVuMeter::PollDevices();
+    ASSERT_FALSE(w->ImageVuMeter[2]->isVisibleTo(w));
+    ASSERT_FALSE(w->ImageLedUp1[2]->isVisibleTo(w));
+    EXPECT_EQ(w->ImageVuMeter[1]->y(), platform::twips(225));
+
+    unit(kLeft).frontPanelWrite(common::Info::OutputMode, stereo, 0x02);
+    for (int tick = 1; tick <= 2; ++tick) ModVuMeter::PollDevices();
+    EXPECT_TRUE(w->ImageLedUp1[2]->isVisibleTo(w));
+    EXPECT_TRUE(w->ImageVuMeter[2]->isVisibleTo(w));
+    EXPECT_EQ(w->ImageVuMeter[2]->width(), platform::twips(240));
+    EXPECT_EQ(w->ImageVuMeter[1]->y(), platform::twips(135));
+
+    // A level that changes while bridged draws the hidden strip too, which stays hidden.
+    unit(kLeft).frontPanelWrite(common::Info::OutputMode, bridged, 0x02);
+    ModVuMeter::PollDevices();
+    levels(kLeft, {{12, 100}, {13, 110}});
+    ModVuMeter::PollDevices();
+    EXPECT_FALSE(w->ImageVuMeter[2]->isVisibleTo(w));
+    EXPECT_EQ(w->ImageVuMeter[1]->y(), platform::twips(225));
 }
 
 // Both layouts of a group with a SUB grabbed for a look by eye, into the build folder.
