@@ -136,7 +136,7 @@ void FrmEditZelvoGroup::createEqGraph() {
     const char* const freq[5] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
     for (int i = 0; i < 5; ++i)
         LblFreqGraph[size_t(i)] = platform::makeLabel(FrameGraphGrp, indexed("LblFreqGraph", i), QString::fromLatin1(freq[i]),
-                                                      0, int(kAreaTop + kAreaHeight + 40), 500, 240);
+                                                      0, int(kAreaTop + kAreaHeight + 40), GroupEqGraph::kFreqLabelWidth, 240);
     for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16})
         LblAmpGraph[size_t(i)] = platform::makeLabel(FrameGraphGrp, indexed("LblAmpGraph", i), QString(),
                                                      i < 10 ? 0 : int(kAreaLeft + kAreaWidth + 30), 0, 300, 240);
@@ -516,7 +516,10 @@ std::optional<QRectF> drawingArea(int16_t group) {
 void setPlot(int16_t group, GroupEqGraph::GroupGraphPlot plot) {
     FrmEditZelvoGroup* w = MG::View::windowOf(group);
     if (!w) return;
-    for (size_t i = 0; i < 5; ++i) platform::moveIfChanged(w->LblFreqGraph[i], plot.freqLabelLeft[i], int(kAreaTop + kAreaHeight + 40));
+    for (size_t i = 0; i < 5; ++i) {
+        platform::moveIfChanged(w->LblFreqGraph[i], plot.freqLabelLeft[i], int(kAreaTop + kAreaHeight + 40));
+        platform::setVisibleIfChanged(w->LblFreqGraph[i], plot.freqLabelShown[i]);
+    }
     for (size_t i = 0; i < 7; ++i)
         for (size_t column : {i, i + 10}) {
             platform::setTextIfChanged(w->LblAmpGraph[column], QString::fromLatin1(plot.levelCaptions[i].c_str()));

@@ -108,6 +108,15 @@ GroupGraphPlot BuildGroupGraphPlot(int16_t group, double width, double height, d
     constexpr std::array<int, 5> kLabelBack{140, 220, 225, 280, 265};
     for (size_t i = 0; i < kLabelHz.size(); ++i)
         plot.freqLabelLeft[i] = int(std::lround(areaLeft + log10OrFloor(kLabelHz[i] / 20) * geo.XScale)) - kLabelBack[i];
+    // On a narrow area the upper decades' labels meet (10 kHz runs into 20 kHz): the two ends
+    // name the axis and stay, an inner label that would touch a kept neighbour is left out.
+    const auto& left = plot.freqLabelLeft;
+    plot.freqLabelShown.fill(true);
+    size_t kept = 0;
+    for (size_t i = 1; i + 1 < left.size(); ++i) {
+        plot.freqLabelShown[i] = left[i] >= left[kept] + kFreqLabelWidth && left[i] + kFreqLabelWidth <= left.back();
+        if (plot.freqLabelShown[i]) kept = i;
+    }
     constexpr std::array<int, 7> kLabelUp{80, 70, 100, 110, 100, 90, 120};
     for (size_t i = 0; i < kLabelUp.size(); ++i)
         plot.levelLabelTop[i] = int(std::lround(areaTop + geo.ZeroY - geo.YScale * (15 - 5.0 * double(i)))) - kLabelUp[i];

@@ -41,11 +41,14 @@ void ComputeGroupBandResponse(int16_t group, int16_t band);
 // The group's total: 0 dB everywhere while the whole group EQ is bypassed.
 void SumGroupEqBands(int16_t group);
 
+constexpr int kFreqLabelWidth = 500;  // a frequency label's box
+
 struct GroupGraphPlot {
     GroupGraphGeometry geometry;
     std::vector<graphs::PlotLine> gridLines;    // pen 1, RGB(80, 80, 80)
     std::vector<graphs::PlotCurve> curves;      // the total alone, green, width 2; none for a frame
     std::array<int, 5> freqLabelLeft{};         // in the units of the frame holding the area
+    std::array<bool, 5> freqLabelShown{};       // false for one that would run into a neighbour
     std::array<std::string, 7> levelCaptions;   // top to bottom, both columns
     std::array<int, 7> levelLabelTop{};
 };

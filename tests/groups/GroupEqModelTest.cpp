@@ -170,6 +170,29 @@ TEST_F(GroupEqModel, TheGraphFrameOfTheFullSizeArea) {
     EXPECT_TRUE(plot.curves.empty());
 }
 
+// Lefts worked by hand: area left + log10(f / 20) x width / 3, less the label's offset.
+TEST_F(GroupEqModel, FrequencyLabelsThatWouldMeetAreLeftOutButNotTheEnds) {
+    struct Case {
+        double width, areaLeft;
+        std::array<int, 5> left;
+        std::array<bool, 5> shown;
+    };
+    const Case cases[] = {
+        {6825, 420, {280, 1790, 4060, 6280, 6980}, {true, true, true, true, true}},
+        // The window's area: 10 kHz at 3208 would reach 20 kHz at 3575.
+        {3510, 330, {190, 928, 2093, 3208, 3575}, {true, true, true, false, true}},
+        // XScale 500: 100 Hz at 629 meets 20 Hz; 1 kHz at 1079 is clear of 20 Hz; 10 kHz at
+        // 1569 meets 1 kHz.
+        {1500, 500, {360, 629, 1124, 1569, 1735}, {true, false, true, false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const Graph::GroupGraphPlot plot = Graph::BuildGroupGraphPlot(-1, c.width, 2220, c.areaLeft, 240);
+        EXPECT_EQ(plot.freqLabelLeft, c.left);
+        EXPECT_EQ(plot.freqLabelShown, c.shown);
+    }
+}
+
 TEST_F(GroupEqModel, TotalsOfBellsBypassesAndTypesWithoutAGain) {
     for (int16_t b = 0; b < 5; ++b) Graph::ComputeGroupBandResponse(0, b);
     Graph::GroupGraphPlot flat = Graph::BuildGroupGraphPlot(0, 6825, 2220);

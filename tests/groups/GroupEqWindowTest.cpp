@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
@@ -33,6 +34,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace editor;
 using testsupport::cmd;
@@ -434,6 +437,17 @@ TEST_F(GroupEq, HandlesFollowTheBandsAndADragSendsEachStep) {
     EXPECT_EQ(EditState::state().DragActive, 0);
     QTest::mouseClick(w->LabelCursor, Qt::LeftButton);
     EXPECT_FALSE(w->Label5[0]->isVisibleTo(w));
+}
+
+TEST_F(GroupEq, TheFrequencyLabelsShownUnderTheGraphDoNotMeet) {
+    FrmEditZelvoGroup* w = open();
+    std::vector<QRect> shown;
+    for (QLabel* label : w->LblFreqGraph)
+        if (label->isVisibleTo(w)) shown.push_back(label->geometry());
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_TRUE(w->LblFreqGraph.front()->isVisibleTo(w));
+    EXPECT_TRUE(w->LblFreqGraph.back()->isVisibleTo(w));
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].right(), shown[i].left()) << i;
 }
 
 TEST_F(GroupEq, TheMembersTotalFromTheHandOverEqualsTheOneFromTheirOwnBytes) {
