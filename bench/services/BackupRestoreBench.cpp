@@ -1,6 +1,7 @@
 // A SAT unit backed up and restored over loopback, each against the same block reads or writes
 // issued bare through the block-transfer layer in the same run: `ratio` is the procedure's time
 // over the bare transfers' (goal: at most 1.2).
+#include "bench/support/BenchStats.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "editor/services/BackupFile.h"
@@ -17,6 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -70,10 +73,17 @@ BackupFile::Trailer everything() {
     return t;
 }
 
-void report(benchmark::State& state, double procedure, double bare) {
-    state.counters["procedure_ms"] = benchmark::Counter(procedure * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["bare_ms"] = benchmark::Counter(bare * 1000, benchmark::Counter::kAvgIterations);
-    state.counters["ratio"] = bare > 0 ? procedure / bare : 0;
+// Seconds per iteration of the procedure and of its bare transfers.
+void report(benchmark::State& state, const std::vector<double>& procedure, const std::vector<double>& bare) {
+    const double procedureSum = std::accumulate(procedure.begin(), procedure.end(), 0.0);
+    const double bareSum = std::accumulate(bare.begin(), bare.end(), 0.0);
+    state.counters["procedure_ms"] = benchmark::Counter(procedureSum * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["bare_ms"] = benchmark::Counter(bareSum * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = bareSum > 0 ? procedureSum / bareSum : 0;
+    // A loopback exchange that stalls on a loaded machine moves a sum of a few iterations by
+    // more than the procedure's own work: the medians' ratio beside it.
+    const double bareMedian = benchsupport::median(bare);
+    state.counters["median_ratio"] = bareMedian > 0 ? benchsupport::median(procedure) / bareMedian : 0;
 }
 
 void BM_SatBackup(benchmark::State& state) {
@@ -83,7 +93,7 @@ void BM_SatBackup(benchmark::State& state) {
         return;
     }
     unit.frames();
-    double procedure = 0, bare = 0;
+    std::vector<double> procedure, bare;
     std::vector<uint8_t> buffer(1024);
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -91,13 +101,13 @@ void BM_SatBackup(benchmark::State& state) {
             state.SkipWithError("the backup failed");
             break;
         }
-        procedure += std::chrono::duration<double>(Clock::now() - start).count();
+        procedure.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         state.PauseTiming();
         const auto reads = unit.frames();
         const auto bareStart = Clock::now();
         for (const devicesim::Frame& f : reads)
             ModBlockTransfer::ReadBlock(1, int32_t(f.blockAddress), f.blockLength, buffer.data());
-        bare += std::chrono::duration<double>(Clock::now() - bareStart).count();
+        bare.push_back(std::chrono::duration<double>(Clock::now() - bareStart).count());
         unit.frames();
         state.ResumeTiming();
     }
@@ -117,7 +127,7 @@ void BM_SatRestore(benchmark::State& state) {
         return;
     }
     unit.frames();
-    double procedure = 0, bare = 0;
+    std::vector<double> procedure, bare;
     for (auto _ : state) {
         QString failed;
         const auto start = Clock::now();
@@ -125,7 +135,7 @@ void BM_SatRestore(benchmark::State& state) {
             state.SkipWithError("the restore failed");
             break;
         }
-        procedure += std::chrono::duration<double>(Clock::now() - start).count();
+        procedure.push_back(std::chrono::duration<double>(Clock::now() - start).count());
         state.PauseTiming();
         const auto writes = unit.frames();
         const auto bareStart = Clock::now();
@@ -135,7 +145,7 @@ void BM_SatRestore(benchmark::State& state) {
             else
                 ModTxRx::TxCommand(1, f.command, f.params);
         }
-        bare += std::chrono::duration<double>(Clock::now() - bareStart).count();
+        bare.push_back(std::chrono::duration<double>(Clock::now() - bareStart).count());
         unit.frames();
         state.ResumeTiming();
     }

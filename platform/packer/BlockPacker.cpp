@@ -5,12 +5,46 @@
 #include <zlib.h>
 
 namespace platform {
+namespace {
+
+// The packer's state, some 256 kB that zlib clears when it is set up, made once per thread and
+// reset for each block: set up per block it cost fifty times the packing of a tap block, and a
+// backup packs eighteen of them. A reset state packs exactly as a new one.
+class Deflater {
+public:
+    Deflater() : m_ready(deflateInit(&m_stream, Z_BEST_COMPRESSION) == Z_OK) {}
+    ~Deflater() {
+        if (m_ready) deflateEnd(&m_stream);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    // The stream ready for one block, or nullptr when zlib could not set one up.
+    z_stream* stream() { return m_ready && deflateReset(&m_stream) == Z_OK ? &m_stream : nullptr; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready;
+};
+
+}  // namespace
 
 std::vector<uint8_t> BlockPacker::pack(std::span<const uint8_t> raw) {
     uLongf bound = compressBound(static_cast<uLong>(raw.size()));
     std::vector<uint8_t> out(kHeaderBytes + bound);
     const uint32_t n = static_cast<uint32_t>(raw.size());
     for (size_t i = 0; i < kHeaderBytes; ++i) out[i] = static_cast<uint8_t>(n >> (8 * i));
+    thread_local Deflater deflater;
+    if (z_stream* zs = deflater.stream()) {
+        zs->next_in = const_cast<Bytef*>(raw.data());
+        zs->avail_in = static_cast<uInt>(raw.size());
+        zs->next_out = out.data() + kHeaderBytes;
+        zs->avail_out = static_cast<uInt>(bound);
+        // Room of compressBound size lets one call finish the stream.
+        if (deflate(zs, Z_FINISH) == Z_STREAM_END) {
+            out.resize(kHeaderBytes + zs->total_out);
+            return out;
+        }
+    }
     // compress2 cannot fail on a buffer of compressBound size with a valid level.
     compress2(out.data() + kHeaderBytes, &bound, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION);
     out.resize(kHeaderBytes + bound);

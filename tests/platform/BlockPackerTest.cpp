@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 using platform::BlockPacker;
 
@@ -27,6 +28,28 @@ TEST(BlockPacker, GivesBackEveryBlockItPacked) {
     // A block of zeros is what a file mostly holds: it must shrink, or 16-bit upper bounds overflow.
     EXPECT_LT(BlockPacker::pack(std::vector<uint8_t>(9217, 0)).size(), 200u);
     EXPECT_LT(BlockPacker::pack(noise(9217, 3)).size(), 32767u);
+}
+
+// The packer's state is kept between blocks and per thread: a block packs to the same bytes
+// whatever was packed before it, on any thread.
+TEST(BlockPacker, ABlockPacksTheSameAfterOthersAndOnAnotherThread) {
+    const auto taps = noise(9217, 11);
+    const auto first = BlockPacker::pack(taps);
+    BlockPacker::pack(noise(20000, 12));
+    BlockPacker::pack(std::vector<uint8_t>(9217, 0));
+    BlockPacker::pack({});
+    EXPECT_EQ(BlockPacker::pack(taps), first);
+    std::vector<std::vector<uint8_t>> packed(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < packed.size(); ++t)
+        threads.emplace_back([&packed, &taps, t] {
+            for (int k = 0; k < 20; ++k) packed[t] = BlockPacker::pack(taps);
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& p : packed) EXPECT_EQ(p, first);
+    const auto back = BlockPacker::unpack(first);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(*back, taps);
 }
 
 TEST(BlockPacker, RefusesDamagedForeignAndOversizedBlocks) {
