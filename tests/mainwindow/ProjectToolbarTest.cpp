@@ -14,9 +14,13 @@
 #include "tests/support/ScriptedFileDialogs.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace mainwindowtest {
 namespace {
@@ -98,6 +102,33 @@ TEST_F(ProjectToolbar, ACancelledOrRefusedLoadReopensNothing) {
     EXPECT_EQ(boxes.shown()[0].text, " File wrong ");
     EXPECT_EQ(Devices::record(2).InUse, -1);
     EXPECT_NE(MainWindowState::state().DeviceTiles[2], nullptr);
+}
+
+// The exit keeps the session for the next start; a session that cannot be written is reported
+// once, and the exit goes on: units released, the program ended.
+TEST_F(ProjectToolbar, AnExitThatCannotKeepTheSessionSaysSoOnceAndStillEnds) {
+    devicesim::SimDevice& unit = addNetworkDevice(1, 0, "127.0.0.2");
+    ASSERT_TRUE(QDir(folder.path()).mkpath("tmpPrj.zlv"));  // a folder where the file goes
+    std::vector<int> ended;
+    MainWindowState::hooks().endProgram = [&ended](int code) { ended.push_back(code); };
+    unit.clearReceived();
+    main->show();
+    boxes.answerNext(platform::Answer::Yes);
+    EXPECT_TRUE(main->close());
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].text, "               Are you sure ? ");
+    EXPECT_EQ(boxes.shown()[1].text,
+              "The session could not be saved for the next start: " + ModProject::tempProjectPath());
+    EXPECT_EQ(boxes.shown()[1].title, "Exit");
+    EXPECT_EQ(boxes.shown()[1].icon, platform::Icon::Warning);
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(ended, std::vector<int>{0});
+    const std::vector<int> sent = commands(unit);
+    EXPECT_NE(std::find(sent.begin(), sent.end(), int(common::Protocol::kCmdRelease)), sent.end());
+    // The external-IR part was kept; what stood in the way of the project is untouched.
+    EXPECT_TRUE(QFileInfo(ModProject::tempExtIrPath()).isFile());
+    EXPECT_TRUE(QFileInfo(ModProject::tempProjectPath()).isDir());
+    MainWindowState::hooks().endProgram = nullptr;
 }
 
 }  // namespace
