@@ -1,5 +1,6 @@
 // The temporary project the editor keeps between runs (tmpPrj.zlv): a refused file leaves the
 // device list and the device images as they were; a project read, written and read again is the same.
+// The same bytes as a *.prj: a project read from them is written and read back the same.
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/services/ModProject.h"
@@ -65,6 +66,17 @@ void writeFile(const uint8_t* data, size_t size) {
     FUZZ_CHECK(file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size));
 }
 
+void projectFileRoundTrip(const uint8_t* data, size_t size) {
+    using ProjectFile::Form;
+    const auto project = ProjectFile::decode(std::span<const uint8_t>(data, size), Form::Contiguous);
+    if (!project) return;
+    const auto written = ProjectFile::encode(*project, Form::Contiguous);
+    FUZZ_CHECK(written.has_value());
+    const auto again = ProjectFile::decode(*written, Form::Contiguous);
+    FUZZ_CHECK(again.has_value());
+    FUZZ_CHECK(ProjectFile::encode(*again, Form::Contiguous) == written);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -75,6 +87,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    projectFileRoundTrip(data, size);
     resetList();
     writeFile(data, size);
     auto before = std::make_unique<Snapshot>();

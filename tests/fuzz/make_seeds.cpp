@@ -8,7 +8,9 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GeqTextFile.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/services/ModProject.h"
+#include "editor/devicemodel/FirTaps.h"
+#include "editor/devicemodel/GroupTable.h"
+#include "editor/services/ProjectFile.h"
 #include "editor/transport/FrmSearch.h"
 #ifdef NAXO_FUZZ_SAF
 #include "editor/devicemodel/TapPacking.h"
@@ -16,11 +18,11 @@
 #include "editor/sat/SafFile.h"
 #include "editor/sat/SatProgramFile.h"
 #include "platform/base/ByteStream.h"
-#include "platform/bridge/BridgeMessage.h"
 #endif
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
+#include "platform/bridge/BridgeMessage.h"
 #include "platform/ui/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/devicesim/SimDevice.h"
@@ -275,10 +277,15 @@ void initCfgSeeds(const QTemporaryDir& dir) {
     save("fuzz_init_cfg", "range", bytesOf(f.readAll()));
 }
 
-void deviceListSeeds(const QTemporaryDir& dir) {
+// Project files of a SAT with taps, a SUB, a SAT on USB and two groups, in the layouts the exit
+// (tmpPrj.zlv: fixed records) and the toolbar (*.prj: back to back) write and read, the older
+// layout of each with the taps in the view records. The device list file the temporary project
+// replaced stays in the corpus as an input the reader must refuse.
+void projectSeeds() {
     Devices::reset();
     DeviceImages::reset();
-    ModProject::settings().programFolder = dir.path();
+    FirTaps::reset();
+    Groups::reset();
     const char* names[] = {"Stage left", "Sub", "Delay 1"};
     for (int16_t slot = 1; slot <= 3; ++slot) {
         DeviceRecord& r = Devices::record(slot);
@@ -292,10 +299,48 @@ void deviceListSeeds(const QTemporaryDir& dir) {
         r.GridPosition = slot;
         DeviceImages::LoadFactoryDefaults(slot, DeviceImages::Live);
     }
-    ModProject::SaveTempProject();
-    QFile f(ModProject::tempProjectPath());
-    f.open(QIODevice::ReadOnly);
-    save("fuzz_device_list", "three-devices", bytesOf(f.readAll()));
+    auto& taps = FirTaps::state();
+    taps.InputFirTaps[1][0][0] = 0x400000;
+    for (size_t t = 0; t < taps.OutputFirTaps[1][0].size(); ++t)
+        taps.OutputFirTaps[1][0][t] = int32_t((t * 0x0A0B0D) & 0xFFFFFF);
+    GroupRecord& hall = Groups::state().ZelvoGroups[0];
+    hall.InUse = -1;
+    hall.Name = QStringLiteral("HALL");
+    hall.Layout = 1;
+    hall.Role = {1, 3, 2};
+    hall.Member[1] = hall.Member[2] = hall.Member[3] = -1;
+    hall.EqType[1] = 1;
+    hall.EqGain[1] = 36;
+    GroupRecord& duo = Groups::state().ZelvoGroups[5];
+    duo.InUse = -1;
+    duo.Name = QStringLiteral("DUO");
+    duo.Layout = 0;
+    duo.Role = {3, 1, 0};
+    duo.Member[1] = duo.Member[3] = -1;
+    duo.Link[0] = -1;
+    struct Layout {
+        const char* name;
+        int16_t version;
+        ProjectFile::Form form;
+    };
+    const Layout layouts[] = {
+        {"temp-project", ProjectFile::kTempVersion, ProjectFile::Form::Record},
+        {"temp-project-older", ProjectFile::kTempVersionOld, ProjectFile::Form::Record},
+        {"project", ProjectFile::kPrjVersion, ProjectFile::Form::Contiguous},
+        {"project-older", ProjectFile::kPrjVersionOld, ProjectFile::Form::Contiguous},
+    };
+    for (const Layout& layout : layouts) {
+        ProjectFile::Project project = ProjectFile::capture(layout.version);
+        project.windowTop[0] = 1200;
+        project.windowLeft[0] = 3000;
+        project.windowTop[5] = 4800;
+        const auto bytes = ProjectFile::encode(project, layout.form);
+        if (!bytes) {
+            std::fprintf(stderr, "cannot encode the %s seed\n", layout.name);
+            std::exit(1);
+        }
+        save("fuzz_device_list", layout.name, *bytes);
+    }
 }
 
 void iniSeeds(const QTemporaryDir& dir) {
@@ -422,7 +467,7 @@ int main(int argc, char** argv) {
     deviceImageSeeds();
     geqSeeds();
     initCfgSeeds(dir);
-    deviceListSeeds(dir);
+    projectSeeds();
     iniSeeds(dir);
     bridgeSeeds();
     simSeeds();
