@@ -32,13 +32,6 @@ int16_t qKindOfType(uint8_t type) {
     return 1;
 }
 
-QString formatNumber(double value) {
-    QString text = QString::number(value, 'g', 15);
-    const QChar separator = platform::Locale::decimalSeparator();
-    if (separator != QLatin1Char('.')) text.replace(QLatin1Char('.'), separator);
-    return text;
-}
-
 QString trimBlanks(const QString& text) {
     int first = 0;
     int last = int(text.size()) - 1;
@@ -114,10 +107,10 @@ QByteArray FormatGeqText(const DeviceImages::SatParamImage& params) {
         // A type byte past 127 would write a type line above 255, which no reader takes: it is
         // written as the highest type the line can hold, which the reader limits as any other.
         const int typeValue = std::min<int>(type, 127) + ((gainCode & 128) ? 128 : 0);
-        text += formatNumber(frequency) + QLatin1String("\r\n");
-        text += formatNumber(gainDb) + QLatin1String("\r\n");
-        text += formatNumber(q) + QLatin1String("\r\n");
-        text += formatNumber(typeValue) + QLatin1String("\r\n");
+        text += platform::Locale::doubleText(frequency) + QLatin1String("\r\n");
+        text += platform::Locale::doubleText(gainDb) + QLatin1String("\r\n");
+        text += platform::Locale::doubleText(q) + QLatin1String("\r\n");
+        text += platform::Locale::doubleText(typeValue) + QLatin1String("\r\n");
     }
     return text.toLatin1();
 }

@@ -66,6 +66,14 @@ QString numberText(double value) {
     return text;
 }
 
+QString doubleText(double value) {
+    if (value == 0) value = 0;  // no "-0"
+    QString text = QString::number(value, 'g', 15);
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+    text.replace(QLatin1Char('.'), decimalSeparator());
+    return text;
+}
+
 int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict) {
     const int16_t k = keyAscii;
     // A typed key replaces the selection, so the sign and separator tests judge the text as it

@@ -32,6 +32,10 @@ QChar decimalSeparator();
 std::optional<double> numberOf(const QString& text, bool exponent = false);
 // The shortest text that reads back as `value`, never with an exponent, with the user's separator.
 QString numberText(double value);
+// A Double as the editor writes it into boxes and text files: 15 significant digits, trailing
+// zeros dropped, the user's separator, and the exponent form ("1.5E-07") for magnitudes too
+// small or too large to write out in 15 digits.
+QString doubleText(double value);
 
 // Key filter of the numeric text fields. keyAscii is the typed character code; the filter
 // sets it to 0 to drop the key or replaces it (a "." or "," becomes the user's separator).

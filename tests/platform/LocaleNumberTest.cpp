@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -62,6 +63,25 @@ TEST_F(LocaleNumbers, ANumberIsWrittenShortWithTheUsersSeparator) {
         EXPECT_EQ(platform::Locale::numberText(c.value), QString::fromUtf8(c.text));
         // What is written reads back as the same number.
         EXPECT_EQ(platform::Locale::numberOf(platform::Locale::numberText(c.value)), c.value == 0 ? 0.0 : c.value);
+    }
+}
+
+// The editor's text of a Double in files: 15 significant digits and an exponent where needed.
+TEST_F(LocaleNumbers, ADoubleIsWrittenInFifteenDigits) {
+    struct Case { double value; bool comma; const char* text; };
+    const std::vector<Case> cases{
+        {0.1, false, "0.1"},          {1.0 / 3, true, "0,333333333333333"}, {-2.5e-9, false, "-2.5E-09"},
+        {-0.0, false, "0"},           {1, false, "1"},                       {0.0001, false, "0.0001"},
+        {1.5e-5, true, "1,5E-05"},    {123456789012345678.0, false, "1.23456789012346E+17"},
+        {-0.123456789012345678, false, "-0.123456789012346"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        useComma(c.comma);
+        EXPECT_EQ(platform::Locale::doubleText(c.value), QString::fromUtf8(c.text));
+        // What is written reads back within the 15 digits kept.
+        const auto back = platform::Locale::numberOf(platform::Locale::doubleText(c.value), true);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_NEAR(*back, c.value, std::fabs(c.value) * 1e-14);
     }
 }
 
