@@ -14,6 +14,7 @@
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TickSource.h"
 #include "platform/ui/Units.h"
 
 #include <QCloseEvent>
@@ -55,10 +56,6 @@ platform::ClickableImage* picture(QWidget* parent, const QString& name, QRect tw
     return image;
 }
 
-QString decimalText(double value, int decimals) {
-    return QString::fromStdString(platform::decimalText(value, decimals, '.'));
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the window
@@ -68,6 +65,7 @@ FrmWizardFIR::FrmWizardFIR(QWidget* parent) : QDialog(parent) {
     buildPages();
     buildAsioChoosers();
     buildMeasureControls();
+    buildCalcControls();
     Form_Load();
 }
 
@@ -223,10 +221,6 @@ void FrmWizardFIR::buildPages() {
     BtnLblCalc->setAlignment(Qt::AlignCenter);
     ImgSaveFIR = picture(p4, QStringLiteral("ImgSaveFIR"), twipsRect(2400, 120, 420, 420), buttonPicture(28, 28));
     ImgSaveFIR->setToolTip(QStringLiteral("Save FIR"));
-    LblUpdownNewTaps = text(p4, QStringLiteral("LblUpdownNewTaps"), QString(), twipsRect(3000, 180, 1200, 300), 0xFFFFFF);
-    TextLatency = text(p4, QStringLiteral("TextLatency"), QString(), twipsRect(4400, 180, 1200, 300), 0xFFFFFF);
-    TextMinFreq = text(p4, QStringLiteral("TextMinFreq"), QString(), twipsRect(5800, 180, 1200, 300), 0xFFFFFF);
-    TextMaxFreq = text(p4, QStringLiteral("TextMaxFreq"), QString(), twipsRect(7200, 180, 1200, 300), 0xFFFFFF);
 
     // ---- 6 verify
     QWidget* p6 = PageFrame[6];
@@ -255,7 +249,7 @@ void FrmWizardFIR::buildPages() {
     UC_GraphIRFIRFreqCalc = graph(p4, "UC_GraphIRFIRFreqCalc", 8040);
     UC_GraphIRFIRTimeVerify = graph(p6, "UC_GraphIRFIRTimeVerify", 0);
     UC_GraphIRFIRFreqVerify = graph(p6, "UC_GraphIRFIRFreqVerify", 8040);
-    connect(UC_GraphIRFIRFreqCalc, &UCWizard::SendZeroAdjust, this, [](double dB) { ws().ZeroAdjustDb = dB; });
+    connect(UC_GraphIRFIRFreqCalc, &UCWizard::SendZeroAdjust, this, &FrmWizardFIR::UC_GraphIRFIRFreqCalc_SendZeroAdjust);
 }
 
 // ---------------------------------------------------------------- load
@@ -312,6 +306,7 @@ void FrmWizardFIR::Form_Load() {
         w->hide();
 
     s.CalcAllowed = s.IrTaken = s.FirCalculated = 0;
+    s.TimeChecksShown = s.FreqChecksShown = 0;  // this window's graphs have ticked nothing yet
     s.Precision = s.LastCalcPrecision = 10;
     s.MaxFreq = s.LastCalcMaxFreq = 10000;
     s.SmoothCode = s.LastCalcSmoothCode = 24;
@@ -330,46 +325,35 @@ void FrmWizardFIR::Form_Load() {
     if (deviceValid && isSatKind(Devices::record(device).Kind)) s.FirTaps = 1024;
     s.VerifyDone = 0;
 
-    refreshWindowLength();
+    ShowWinLen();
 
     s.VerifyLoaded = 0;
     s.Measurer = WizardObjects::makeIrMeasurer();
     s.Measurer->initialise(kIrMeasurerInitValue);
-    s.Designer = WizardObjects::makeFirDesigner();
-    s.Designer->initialise(kFirDesignerInitValue, s.DesignerBandCount, s.FirTaps);
-    s.Designer->setMode(s.FirMode);
-    if (deviceValid) {
-        const DeviceImages::FirEqTarget& target = DeviceImages::state().FirEqTargets[size_t(device)];
-        for (int32_t i = 0; i < s.EqBandCount && i < 10; ++i) {
-            const double gain = target.EqBypass != 0 ? 0.0 : target.BandGain[size_t(i)];
-            s.Designer->setWizardBand(i, target.BandType[size_t(i)], gain, target.BandFreq[size_t(i)], target.BandQ[size_t(i)]);
-        }
-    }
+    makeDesigner();
 
     s.LatencyMinMs = 1.0;
     wg().MaxLatencyMs = WizardModule::maxLatencyFor(s.FirTaps);
     if (s.LatencyMs > wg().MaxLatencyMs) s.LatencyMs = s.LastCalcLatencyMs = wg().MaxLatencyMs;
-    refreshCalcParams();
+    ShowCalcParams();
 
     s.CurrentPage = 0;
     ShowWizardPage(0);
 }
 
-void FrmWizardFIR::refreshWindowLength() {
+void FrmWizardFIR::makeDesigner() {
     WizardState& s = ws();
-    const double length = WizardModule::windowLengthMs(s.WinLenStep);
-    LblWinLen->setText(QStringLiteral("IR window %1 ms").arg(decimalText(length, 1)));
-    const int16_t lowest = WizardModule::windowMinFreq(s.WinLenStep);
-    if (s.MinFreq < lowest) s.MinFreq = lowest;
-    TextMinFreq->setText(QString::number(s.MinFreq));
-}
-
-void FrmWizardFIR::refreshCalcParams() {
-    const WizardState& s = ws();
-    LblUpdownNewTaps->setText(QString::number(s.FirTaps));
-    TextLatency->setText(decimalText(s.LatencyMs, 1));
-    TextMinFreq->setText(QString::number(s.MinFreq));
-    TextMaxFreq->setText(QString::number(s.MaxFreq));
+    s.Designer = WizardObjects::makeFirDesigner();
+    s.Designer->initialise(kFirDesignerInitValue, s.DesignerBandCount, s.FirTaps);
+    s.Designer->setMode(s.FirMode);
+    const int16_t device = EditState::state().CurrentDevice;
+    if (device < 1 || device >= int16_t(kDeviceSlots)) return;
+    const DeviceImages::FirEqTarget& target = DeviceImages::state().FirEqTargets[size_t(device)];
+    for (int32_t i = 0; i < s.EqBandCount && i < 10; ++i) {
+        // A bypassed target keeps its bands' shapes at 0 dB.
+        const double gain = target.EqBypass != 0 ? 0.0 : target.BandGain[size_t(i)];
+        s.Designer->setWizardBand(i, target.BandType[size_t(i)], gain, target.BandFreq[size_t(i)], target.BandQ[size_t(i)]);
+    }
 }
 
 // ---------------------------------------------------------------- pages
@@ -427,7 +411,7 @@ void FrmWizardFIR::ShowWizardPage(int16_t page) {
         break;
     case 3:
         setNavigation("Back", "Exit", "Next");
-        refreshWindowLength();
+        ShowWinLen();
         FrameWinLenght->setVisible(s.IrAvailable != 0);
         BtnImgMeasure->show();
         BtnLblMeasure->show();
@@ -443,11 +427,14 @@ void FrmWizardFIR::ShowWizardPage(int16_t page) {
         UC_GraphIRFIRFreqCalc->wzZeroAdjust(-1, s.ZeroAdjustDb);
         BtnImgCalc->setEnabled(s.CalcAllowed != 0);
         BtnLblCalc->setEnabled(s.CalcAllowed != 0);
-        if (s.CalcAllowed != 0) WizardPages::hooks().CalculateFir(*this);
+        if (s.CalcAllowed != 0) {
+            if (const auto& calculate = WizardPages::hooks().CalculateFir) calculate(*this);
+            else CalculateFir();
+        }
         ImgSaveFIR->setEnabled(s.FirCalculated != 0);
         wg().MaxLatencyMs = WizardModule::maxLatencyFor(s.FirTaps);
         if (s.LatencyMs > wg().MaxLatencyMs) s.LatencyMs = s.LastCalcLatencyMs = wg().MaxLatencyMs;
-        refreshCalcParams();
+        ShowCalcParams();
         for (int n = 0; n < 3; ++n) setButton(n, true);
         break;
     }
@@ -550,7 +537,7 @@ void FrmWizardFIR::NavigateWizard(int16_t button) {
         }
         break;
     case 4:
-        if (page == 0 && WizardPages::hooks().OpenWizardFile(*this)) {
+        if (page == 0 && (WizardPages::hooks().OpenWizardFile ? WizardPages::hooks().OpenWizardFile(*this) : OpenWizardFile())) {
             s.IrAvailable = -1;
             s.IrFromStartPage = -1;
             s.MeasurePath = 0;
@@ -630,7 +617,10 @@ bool FrmWizardFIR::Form_QueryUnload() {
         QString::fromUtf8(tr2("Do you want to store all wizard configurations to PC?", "是否将所有向导配置保存到电脑?")),
         QString::fromUtf8(tr2("Wizard Exit", "退出向导")), platform::Buttons::YesNoCancel, platform::Icon::Question);
     if (answer == platform::Answer::Cancel) return false;
-    if (answer == platform::Answer::Yes) WizardPages::hooks().SaveWizardFile(*this);
+    if (answer == platform::Answer::Yes) {
+        if (const auto& save = WizardPages::hooks().SaveWizardFile) save(*this);
+        else SaveWizardFile();
+    }
     return true;
 }
 

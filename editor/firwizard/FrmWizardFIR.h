@@ -9,11 +9,13 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QTimer;
 
 namespace platform {
+class RepeatTimer;
 class ClickableLabel;
 class ClickableImage;
 struct FileChoice;
@@ -36,15 +38,13 @@ struct MeasureTimings {
     int errorMs = 10;
 };
 
-// The entries of the wizard's page flow that the file and design code fills. Until then the
-// wizard-file opener reads nothing (false), closing with Yes writes nothing, and page 4
-// calculates nothing. The IR opener is the window's own unless a test installs another.
+// Entries of the wizard's page flow that a test may replace; unset, the window's own run.
 namespace WizardPages {
 struct Hooks {
     std::function<bool(FrmWizardFIR&)> OpenIrFile;
-    std::function<bool(FrmWizardFIR&)> OpenWizardFile = [](FrmWizardFIR&) { return false; };
-    std::function<void(FrmWizardFIR&)> SaveWizardFile = [](FrmWizardFIR&) {};
-    std::function<void(FrmWizardFIR&)> CalculateFir = [](FrmWizardFIR&) {};
+    std::function<bool(FrmWizardFIR&)> OpenWizardFile;  // none: the window's own
+    std::function<void(FrmWizardFIR&)> SaveWizardFile;
+    std::function<void(FrmWizardFIR&)> CalculateFir;  // none: the window's own
     // Windows and shows a verification IR just read; the verification page fills it.
     std::function<void(FrmWizardFIR&)> ProcessVerifyIr = [](FrmWizardFIR&) {};
     MeasureTimings timings;
@@ -116,14 +116,35 @@ public:
     platform::ClickableLabel* LblSaveIR = nullptr;
     QWidget* FrameWinLenght = nullptr;
     QLabel* LblWinLen = nullptr;
+    // The window length on the impulse-response page: its box, the handle on its track, and the
+    // box that takes the arrow keys while the handle is lit.
+    QLineEdit* TextWinLen = nullptr;
+    platform::ClickableImage* ImageWinLenght = nullptr;
+    QLineEdit* TextForFocus = nullptr;
+    std::array<platform::ClickableLabel*, 2> LblUpdownWinLen{};  // the spare pair, hidden
     // Calculate page.
     platform::ClickableImage* BtnImgCalc = nullptr;
     platform::ClickableLabel* BtnLblCalc = nullptr;
     platform::ClickableImage* ImgSaveFIR = nullptr;
     QLabel* LblUpdownNewTaps = nullptr;
-    QLabel* TextLatency = nullptr;
-    QLabel* TextMinFreq = nullptr;
-    QLabel* TextMaxFreq = nullptr;
+    std::array<platform::ClickableLabel*, 2> LblUpdownTaps{};
+    std::array<platform::ClickableImage*, 2> ImgModeFir{};
+    std::array<platform::ClickableLabel*, 2> LblModeFir{};
+    std::array<platform::ClickableImage*, 3> ImgSmoothType{};
+    std::array<platform::ClickableLabel*, 3> LblSmoothType{};
+    QLabel* LabelThr = nullptr;  // Label8(8), "Thr [dB]"
+    QLineEdit* TextSmoothWidth = nullptr;
+    QLineEdit* TextSmoothThr = nullptr;
+    QLineEdit* MinFreqText = nullptr;
+    QLineEdit* MaxFreqText = nullptr;
+    QLineEdit* TextLatency = nullptr;
+    QLineEdit* TextUpdownPrec = nullptr;
+    QLineEdit* TextMaxBoost = nullptr;
+    std::array<platform::ClickableLabel*, 2> LblUpDLatency{}, LblUpdownPrecision{}, LblUpdownSmoothWidth{},
+        LblUpdownSmoothThr{}, LblUpdownMaxBoost{};
+    platform::ClickableImage* ImgEqTarget = nullptr;
+    platform::ClickableLabel* LblEqTarget = nullptr;
+    QLineEdit* Text1 = nullptr;  // takes the focus away from the parameter boxes
     // Verify page.
     std::array<platform::ClickableLabel*, 3> LblASIOVerify{};
     std::array<platform::ClickableImage*, 3> ImgComboAsioVerify{};
@@ -207,6 +228,36 @@ public:
     // for an opened IR.
     static double windowFreqStep(double windowMs, bool rounded);
 
+    // Calculation parameters (the boxes, steps, choices and the blink check).
+    enum class CalcBox { SmoothWidth, SmoothThr, MinFreq, MaxFreq, Latency, Precision, MaxBoost, WinLen };
+    // A key typed into a parameter box (its character code, Enter 13); false when the key was
+    // refused and must not reach the box.
+    bool CalcBox_KeyPress(CalcBox box, int16_t& keyAscii);
+    void CalcBox_LostFocus(CalcBox box);
+    // Held up/down labels: one step at once, another after 500 ms, then every 150 ms.
+    void UpDown_MouseDown(int stepper, int16_t label);  // a CalcParams::Stepper
+    void UpDown_MouseUp();
+    void TimerVal_Timer();
+    void TimerBlink_Timer();
+    void StartBlinkCheck();
+    void ImgModeFir_Click(int16_t mode);
+    void ImgSmoothType_Click(int16_t type);
+    void LblUpdownTaps_Click();
+    void ImageWinLenght_MouseDown(int xTwips);
+    void ImageWinLenght_MouseMove(int xTwips);
+    void ImageWinLenght_MouseUp();
+    void TextForFocus_KeyDown(int key);  // a Qt::Key
+    void UC_GraphIRFIRFreqCalc_SendZeroAdjust(double newdB);
+    void ShowCalcParams();
+    void ShowWinLen();
+    // The calculation (steps of the designer, the result arrays, both graphs of the page).
+    void CalculateFir();
+    void ImgSaveFIR_Click();
+    void SaveFirText();
+    // The wizard file: saved on closing, read by "Recall from PC" (true when read and shown).
+    void SaveWizardFile();
+    bool OpenWizardFile();
+
     // The caption of navigation button n, and whether it can be clicked.
     bool navigationEnabled(int n) const;
 
@@ -226,8 +277,6 @@ private:
     void ShowGeometry();
     void ShowGeometryCheck();
     void UpdateGeometryNext();
-    void refreshWindowLength();
-    void refreshCalcParams();
     bool storedFirMatches() const;
     void setTestEnabled(bool enabled);
     void setMeasureEnabled(bool enabled);
@@ -252,7 +301,23 @@ private:
         std::vector<double> measured, windowed, asRead, asReadAxis, timeSamples, timeAxis;
         std::vector<double> magn, magnFreq, gdly, gdlyFreq, phaseDeg, phaseMagn, phaseFreq;
     };
+    // The phase (degrees), magnitude and frequencies of samples on the frequency grid, as the
+    // response calculator gives them over 16384 points; false when it gives none.
+    struct GridResponse {
+        std::vector<double> phaseDeg, magn, freq;
+    };
+    bool gridResponse(const std::vector<double>& samples, GridResponse& out);
+    void buildCalcControls();
+    void makeDesigner();
+    void windowLengthChanged();
+    void setCalcCaption(uint32_t bgr);
     std::unique_ptr<MeasurementPreparation> m_preparation;
+    std::unique_ptr<platform::RepeatTimer> m_timerVal, m_timerBlink;
+    int m_heldStepper = -1;
+    int16_t m_heldLabel = 0;
+    bool m_winLenDragging = false;
+    int m_winLenGrabX = 0;
+    uint32_t m_calcCaption = 0xC0C0C0;
     std::unique_ptr<platform::dsp::ResponseCalculator> m_calculator;
 
     int16_t GuiFilling = 0;

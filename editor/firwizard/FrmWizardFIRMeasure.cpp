@@ -10,6 +10,7 @@
 #include "editor/firwizard/MeasurementBypass.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardObjects.h"
+#include "editor/firwizard/WizardMessages.h"
 #include "editor/firwizard/WizardPictures.h"
 #include "editor/firwizard/WizardState.h"
 #include "editor/sat/EditSatServices.h"
@@ -39,7 +40,6 @@ WizardGlobals& wg() { return WizardModule::globals(); }
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kOrange = 0x277FFF;  // RGB(255,127,39)
-constexpr double kDegreesPerRadian = 57.2957795130823;
 const char* const kComputing = "Computing IR ...";
 
 bool asioChoiceComplete() {
@@ -47,25 +47,8 @@ bool asioChoiceComplete() {
     return sel[0] != -1 && sel[1] != -1 && sel[2] != -1;
 }
 
-void warn(const char* english, const char* chinese, const char* titleEnglish, const char* titleChinese,
-          platform::Icon icon = platform::Icon::Warning) {
-    platform::showMessage(QString::fromUtf8(tr2(english, chinese)), QString::fromUtf8(tr2(titleEnglish, titleChinese)),
-                          platform::Buttons::Ok, icon);
-}
-
 void communicationProblem(const char* titleEnglish, const char* titleChinese) {
     warn("Communication Problem", "通讯故障", titleEnglish, titleChinese);
-}
-
-void wrongFile() {
-    platform::showMessage(QStringLiteral("Wrong File"), QStringLiteral(" Error"), platform::Buttons::Ok,
-                          platform::Icon::Warning);
-}
-
-QString programFile(const char* folder, const char* name = nullptr) {
-    QDir dir(EditSatServices::programFolder());
-    return name ? dir.filePath(QStringLiteral("%1/%2").arg(QLatin1String(folder), QLatin1String(name)))
-                : dir.filePath(QLatin1String(folder));
 }
 
 // The samples of an open IR file, nothing when it cannot be read. No more than the largest file
@@ -445,16 +428,11 @@ bool FrmWizardFIR::showIr(const std::vector<double>& ir, bool opened) {
     if (d.timeSamples.empty() || d.magn.empty() || d.magn.size() != d.magnFreq.size() ||
         d.gdly.size() != d.gdlyFreq.size())
         return false;
-    if (!m_calculator) m_calculator = std::make_unique<platform::dsp::ResponseCalculator>();
-    const int bins = ParamBytes::kFrequencyGridLast + 1;
-    if (!m_calculator->compute(d.timeSamples, 16384, 48000.0, bins)) return false;
-    d.phaseDeg.resize(size_t(bins));
-    d.phaseMagn = m_calculator->magnitudeDb();
-    d.phaseFreq.resize(size_t(bins));
-    for (int i = 0; i < bins; ++i) {
-        d.phaseDeg[size_t(i)] = m_calculator->phase()[size_t(i)] * kDegreesPerRadian;
-        d.phaseFreq[size_t(i)] = ParamBytes::frequencyGridHz(i);
-    }
+    GridResponse grid;
+    if (!gridResponse(d.timeSamples, grid)) return false;
+    d.phaseDeg = std::move(grid.phaseDeg);
+    d.phaseMagn = std::move(grid.magn);
+    d.phaseFreq = std::move(grid.freq);
 
     s.MeasuredIr = d.measured;
     s.MeasuredIrLast = int32_t(d.measured.size()) - 1;
@@ -506,6 +484,21 @@ void FrmWizardFIR::ApplyIrWindow() {
     ImgSaveIR->setVisible(s.MeasurePath != 0);
     LblSaveIR->setVisible(s.MeasurePath != 0);
     ProgressBar2->hide();
+}
+
+bool FrmWizardFIR::gridResponse(const std::vector<double>& samples, GridResponse& out) {
+    if (!m_calculator) m_calculator = std::make_unique<platform::dsp::ResponseCalculator>();
+    const int bins = ParamBytes::kFrequencyGridLast + 1;
+    if (!m_calculator->compute(samples, 16384, 48000.0, bins) || m_calculator->phase().size() < size_t(bins))
+        return false;
+    out.phaseDeg.resize(size_t(bins));
+    out.magn = m_calculator->magnitudeDb();
+    out.freq.resize(size_t(bins));
+    for (int i = 0; i < bins; ++i) {
+        out.phaseDeg[size_t(i)] = m_calculator->phase()[size_t(i)] * kDegreesPerRadian;
+        out.freq[size_t(i)] = ParamBytes::frequencyGridHz(i);
+    }
+    return true;
 }
 
 bool FrmWizardFIR::ShowOpenedIr(const std::vector<double>& ir) { return showIr(ir, true); }

@@ -79,6 +79,26 @@ public:
     virtual int32_t setBandFreq(int32_t band, double freqHz) = 0;
     virtual int32_t setBandQ(int32_t band, double q) = 0;
     virtual int32_t setSmoothType(int32_t type) = 0;
+    // Designs the FIR from the windowed IR and the calculation parameters; the arguments by
+    // reference may be read and written. 1: the filter gain was reduced to avoid clipping.
+    virtual int32_t compute(std::vector<double>& windowedIr, int32_t& sampleRate, int32_t precision, int32_t minFreq,
+                            int32_t maxFreq, double& latencyMs, int32_t smoothType, int32_t smoothWidthIndex,
+                            double smoothThr, double maxBoostDb, double& zeroAdjustDb) = 0;
+    // The arrays of the last compute, in the order a calculation reads them.
+    enum class Result {
+        CalculatedFir,     // the coefficients, 1.0 = unity
+        FirTimeAxis,       // ms
+        IrFirTimeSamples,  // the IR through the FIR
+        IrFirTimeAxis,
+        FirMagn,           // dB
+        IrFirMagn,
+        CalcMagnFreq,      // Hz, of the three magnitudes
+        FirGDly,           // ms
+        IrFirGDly,
+        CalcGDlyFreq,
+        CalcTargetMagn,    // the EQ target, live edits included
+    };
+    virtual std::vector<double> result(Result which) = 0;
 };
 
 // The fixed values each load hands the two objects at their initialisation.
@@ -88,8 +108,7 @@ constexpr int32_t kFirDesignerInitValue = 1;
 namespace WizardObjects {
 
 // Unless a program or test installs others, the wizard measures with the sound-card layer (the
-// computer's cards) and gets a designer that accepts every call and does nothing until the
-// design code installs its factory.
+// computer's cards) and designs with the room-EQ engine.
 struct Hooks {
     std::function<std::unique_ptr<IrMeasurer>()> makeIrMeasurer;
     std::function<std::unique_ptr<FirDesigner>()> makeFirDesigner;

@@ -18,6 +18,7 @@ struct WizardGlobals {
     int16_t WizardGeometryConfirmed = 0;                       // 1 or 0
     double MaxLatencyMs = 0;                                   // upper bound of LatencyMs
     std::string LastIrFileName;  // what the IR file dialog offers next: the name last chosen
+    std::string LastFirFileName;  // and the FIR text dialog
 };
 
 // The wizard window's state: made at the first opening and kept for the run; each load of the
@@ -73,6 +74,14 @@ struct WizardState {
     // The verification's IR as measured or read, and its windowed copy.
     std::vector<double> VerifyIr, VerifyWindowedIr;
     int32_t VerifyIrLast = -1;
+
+    // What the last calculation delivered and drew: the time and frequency curves of the FIR and
+    // of the IR through it, the EQ target, and the phases (degrees) on the frequency grid. The
+    // trace check boxes are ticked by the first calculation only.
+    std::vector<double> FirTimeAxis, IrFirTimeSamples, IrFirTimeAxis;
+    std::vector<double> FirMagn, IrFirMagn, CalcMagnFreq, FirGDly, IrFirGDly, CalcGDlyFreq, CalcTargetMagn;
+    std::vector<double> FirPhaseDeg, IrFirPhaseDeg;
+    int16_t TimeChecksShown = 0, FreqChecksShown = 0;
 
     // The FIR of the last calculation (1.0 is unity) and the one last stored into the unit.
     std::vector<double> CalculatedFir;

@@ -157,13 +157,31 @@ int32_t FakeFirDesigner::setSmoothType(int32_t type) {
     return 0;
 }
 
+int32_t FakeFirDesigner::compute(std::vector<double>& windowedIr, int32_t& sampleRate, int32_t precision,
+                                 int32_t minFreq, int32_t maxFreq, double& latencyMs, int32_t smoothType,
+                                 int32_t smoothWidthIndex, double smoothThr, double maxBoostDb, double& zeroAdjustDb) {
+    m_log.calls.push_back("compute " + std::to_string(windowedIr.size()) + " " + std::to_string(sampleRate) + " " +
+                          std::to_string(precision) + " " + std::to_string(minFreq) + " " + std::to_string(maxFreq) +
+                          " " + number(latencyMs) + " " + std::to_string(smoothType) + " " +
+                          std::to_string(smoothWidthIndex) + " " + number(smoothThr) + " " + number(maxBoostDb) + " " +
+                          number(zeroAdjustDb));
+    return m_script ? m_script->computeResult : 0;
+}
+
+std::vector<double> FakeFirDesigner::result(Result which) {
+    m_log.calls.push_back("read " + std::to_string(int(which)));
+    if (!m_script) return {};
+    const auto found = m_script->arrays.find(which);
+    return found == m_script->arrays.end() ? std::vector<double>() : found->second;
+}
+
 FakeWizardObjects::FakeWizardObjects() { install(); }
 
 void FakeWizardObjects::install() {
     auto& hooks = editor::firwizard::WizardObjects::hooks();
     hooks.cardLister = [this] { return &lister; };
     hooks.makeIrMeasurer = [this] { return std::make_unique<FakeIrMeasurer>(log, measurer); };
-    hooks.makeFirDesigner = [this] { return std::make_unique<FakeFirDesigner>(log); };
+    hooks.makeFirDesigner = [this] { return std::make_unique<FakeFirDesigner>(log, &designer); };
 }
 
 FakeWizardObjects::~FakeWizardObjects() {

@@ -2,6 +2,7 @@
 #include "editor/firwizard/WizardObjects.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,9 +91,17 @@ private:
     bool m_hasWindowed = false;
 };
 
+// What the scripted designer answers: the second compute's result and the arrays it delivers
+// (empty unless set). Logged as "compute <the eleven arguments>" and "read <n>", n the array's
+// place in FirDesigner::Result.
+struct DesignerScript {
+    int32_t computeResult = 0;
+    std::map<editor::firwizard::FirDesigner::Result, std::vector<double>> arrays;
+};
+
 class FakeFirDesigner final : public editor::firwizard::FirDesigner {
 public:
-    explicit FakeFirDesigner(WizardCallLog& log) : m_log(log) {}
+    explicit FakeFirDesigner(WizardCallLog& log, const DesignerScript* script = nullptr) : m_log(log), m_script(script) {}
     int32_t initialise(int32_t value, int32_t& bandCount, int32_t& taps) override;
     void setMode(int32_t firMode) override;
     int32_t setWizardBand(int32_t band, int32_t type, double gainDb, double freqHz, double q) override;
@@ -102,9 +111,14 @@ public:
     int32_t setBandFreq(int32_t band, double freqHz) override;
     int32_t setBandQ(int32_t band, double q) override;
     int32_t setSmoothType(int32_t type) override;
+    int32_t compute(std::vector<double>& windowedIr, int32_t& sampleRate, int32_t precision, int32_t minFreq,
+                    int32_t maxFreq, double& latencyMs, int32_t smoothType, int32_t smoothWidthIndex, double smoothThr,
+                    double maxBoostDb, double& zeroAdjustDb) override;
+    std::vector<double> result(Result which) override;
 
 private:
     WizardCallLog& m_log;
+    const DesignerScript* m_script;
 };
 
 // Installs the three fakes as the wizard's objects for the life of the object.
@@ -116,6 +130,7 @@ public:
     FakeCardLister lister;
     WizardCallLog log;
     MeasurerScript measurer;
+    DesignerScript designer;
 };
 
 }  // namespace testsupport
