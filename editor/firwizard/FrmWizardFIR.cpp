@@ -432,6 +432,8 @@ void FrmWizardFIR::ShowWizardPage(int16_t page) {
             else CalculateFir();
         }
         ImgSaveFIR->setEnabled(s.FirCalculated != 0);
+        ImgStoreFIR->setEnabled(s.FirCalculated != 0);
+        LblStoreFIR->setEnabled(s.FirCalculated != 0);
         wg().MaxLatencyMs = WizardModule::maxLatencyFor(s.FirTaps);
         if (s.LatencyMs > wg().MaxLatencyMs) s.LatencyMs = s.LastCalcLatencyMs = wg().MaxLatencyMs;
         ShowCalcParams();

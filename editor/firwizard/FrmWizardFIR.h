@@ -142,6 +142,8 @@ public:
     QLineEdit* TextMaxBoost = nullptr;
     std::array<platform::ClickableLabel*, 2> LblUpDLatency{}, LblUpdownPrecision{}, LblUpdownSmoothWidth{},
         LblUpdownSmoothThr{}, LblUpdownMaxBoost{};
+    platform::ClickableImage* ImgStoreFIR = nullptr;
+    platform::ClickableLabel* LblStoreFIR = nullptr;
     platform::ClickableImage* ImgEqTarget = nullptr;
     platform::ClickableLabel* LblEqTarget = nullptr;
     QLineEdit* Text1 = nullptr;  // takes the focus away from the parameter boxes
@@ -254,6 +256,14 @@ public:
     void CalculateFir();
     void ImgSaveFIR_Click();
     void SaveFirText();
+    // Storing the FIR into the unit and its linked units.
+    void ImgStoreFIR_Click();
+    void ConfirmStoreFir();
+    // True when the unit took the FIR whole (or, off-line, its image did); false after a command
+    // it did not acknowledge: StoredFir then keeps the FIR stored before.
+    bool StoreWizardFir();
+    void CopyFirToLinkedDevices(int16_t source);
+    static int PeakTapIndex(const double* taps, int count);
     // The wizard file: saved on closing, read by "Recall from PC" (true when read and shown).
     void SaveWizardFile();
     bool OpenWizardFile();

@@ -132,6 +132,14 @@ void FrmWizardFIR::buildCalcControls() {
                                             static_cast<platform::ClickableLabel*>(LblModeFir[size_t(i)])})
             connect(c, &platform::ClickableLabel::clicked, this, [this, i] { ImgModeFir_Click(int16_t(i)); });
     }
+    // Store FIR waits for a calculated FIR.
+    ImgStoreFIR = makeImage(p4, QStringLiteral("ImgStoreFIR"), twipsRect(10700, 120, 420, 420));
+    ImgStoreFIR->setPicture(buttonPicture(28, 28));
+    LblStoreFIR = makeLink(p4, QStringLiteral("LblStoreFIR"), QStringLiteral("Store FIR"), twipsRect(11200, 180, 1200, 300), kGrey);
+    for (platform::ClickableLabel* c : {static_cast<platform::ClickableLabel*>(ImgStoreFIR), LblStoreFIR}) {
+        c->setEnabled(false);
+        connect(c, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::ImgStoreFIR_Click);
+    }
     ImgEqTarget = makeImage(p4, QStringLiteral("ImgEqTarget"), twipsRect(8600, 120, 420, 420));
     ImgEqTarget->setPicture(buttonPicture(28, 28));
     LblEqTarget = makeLink(p4, QStringLiteral("LblEqTarget"), QStringLiteral("EQ Target"), twipsRect(9100, 180, 1400, 300), kGrey);
@@ -493,6 +501,8 @@ void FrmWizardFIR::CalculateFir() {
     s.IrPhaseDeg = irGrid.phaseDeg;
     s.FirCalculated = -1;
     ImgSaveFIR->setEnabled(true);
+    ImgStoreFIR->setEnabled(true);
+    LblStoreFIR->setEnabled(true);
     s.FreqStep = WizardModule::windowMinFreq(s.WinLenStep);
     const double windowMs = WizardModule::windowLengthMs(s.WinLenStep);
     const double firLatency = FindPeakLatency(s.CalculatedFir.data(), int16_t(std::min<size_t>(taps, 32767)));

@@ -504,15 +504,7 @@ bool FrmWizardFIR::gridResponse(const std::vector<double>& samples, GridResponse
 bool FrmWizardFIR::ShowOpenedIr(const std::vector<double>& ir) { return showIr(ir, true); }
 
 double FrmWizardFIR::FindPeakLatency(const double* samples, int16_t count) {
-    int16_t best = 0;
-    double largest = count > 0 ? std::abs(samples[0]) : 0.0;
-    for (int16_t i = 1; i < count; ++i) {
-        if (std::abs(samples[i]) > largest) {
-            largest = std::abs(samples[i]);
-            best = i;
-        }
-    }
-    return best * 0.0208;
+    return PeakTapIndex(samples, count) * 0.0208;
 }
 
 // ---------------------------------------------------------------- IR files

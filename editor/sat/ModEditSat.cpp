@@ -45,6 +45,13 @@ bool windowShowsOutput(int16_t device, int16_t channel) {
 }
 
 void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t)>& visit) {
+    ForEachLinkedDeviceUntil(device, rule, [&visit](int16_t target) {
+        visit(target);
+        return true;
+    });
+}
+
+void ForEachLinkedDeviceUntil(int16_t device, LinkRule rule, const std::function<bool(int16_t)>& visit) {
     if (!validDevice(device)) return;
     const auto& images = DeviceImages::state();
     const auto& info = rule.subUnits ? images.SubInfoBlocks : images.SatInfoBlocks;
@@ -59,7 +66,7 @@ void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void
             if (rule.sameOutputMode && info[size_t(target)][Info::OutputMode] != info[size_t(device)][Info::OutputMode])
                 continue;
             if (rule.secondSourceOnly && t.ModelVariant != 1 && t.ModelVariant != 6) continue;
-            visit(target);
+            if (!visit(target)) break;
         }
     }
 }

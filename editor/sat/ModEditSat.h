@@ -45,6 +45,9 @@ struct LinkRule {
 // Calls visit(target) for every device linked to `device`, once per shared link bit 0..2 (outer
 // loop bits, inner loop devices 1..24). Off-line devices are visited: TxCommand refuses them.
 void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t target)>& visit);
+// The same; visit answers false to end the current link bit: a failure at one unit ends what is
+// sent to that group only, and the next bit's group is served.
+void ForEachLinkedDeviceUntil(int16_t device, LinkRule rule, const std::function<bool(int16_t target)>& visit);
 
 // The fader position of a stored index (maximum - index), held within 1..maximum so that a
 // device byte out of range shows the nearest end.

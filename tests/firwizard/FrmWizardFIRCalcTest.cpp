@@ -95,7 +95,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    testsupport::ScriptedMessageBoxes boxes;
     testsupport::ScriptedFileDialogs dialogs;
     testsupport::SteppedTicks ticks;
     testsupport::FakeWizardObjects objects;
