@@ -5,6 +5,7 @@
 #include "platform/ui/Units.h"
 #include "zaz/plots/CalcResultArrays.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/plots/UCSelTrace.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <benchmark/benchmark.h>
@@ -90,6 +91,9 @@ Scene makeScene(int16_t type, int width, int height) {
     plot.InitCurve(4, 9, 6, 6, 6);
     plot.set_ucPlotType(3);
     plot.InitPlot(0, 0, false);
+    // Every trace a type can draw, not the default choice of two.
+    for (size_t t = 0; t < 5; ++t)
+        for (TraceRecord& record : plot.model().TraceTables[t]) record.visible = t == 0 || record.index != 2 ? -1 : 0;
     plot.set_ucPlotType(type);
     const auto& lists = Tables::traceLists(Tables::Family::Calculate);
     if (type == 1)
@@ -218,7 +222,34 @@ void BM_CalcPlotDragStepVsBare(benchmark::State& state) {
     state.counters["step_over_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
     state.counters["step_over_tick"] = stepMs / calcPlotSettings().dragTickMs;
 }
+// A row click of the trace selector on a magnitude plot of ten drawn traces (nine listed, the
+// front one moving each turn): the reorder, the hand-back and the plot's one redraw, against the
+// redraw alone in the same run.
+void BM_SelectorRowClickVsRedraw(benchmark::State& state) {
+    Scene scene = makeScene(1, 1038, 296);
+    UCPlotCalcolate& plot = *scene.plot;
+    const std::array<int16_t, 9> listed{0, 1, 3, 4, 5, 6, 7, 8, 9};
+    size_t turn = 0;
+    std::vector<double> click, redraw;
+    for (auto _ : state) {
+        const int16_t row = listed[turn++ % listed.size()];
+        const double c0 = threadCpuMs();
+        plot.UCSelTrace1->LabelTrace_Click(row);
+        const double c1 = threadCpuMs();
+        plot.RedrawPlot();
+        const double c2 = threadCpuMs();
+        benchmark::DoNotOptimize(plot.image().constBits());
+        click.push_back(c1 - c0);
+        redraw.push_back(c2 - c1);
+    }
+    const double clickMs = median(click), redrawMs = median(redraw);
+    state.counters["click_cpu_ms"] = clickMs;
+    state.counters["redraw_cpu_ms"] = redrawMs;
+    state.counters["click_over_redraw"] = redrawMs > 0 ? clickMs / redrawMs : 0;
+}
 }  // namespace
+
+BENCHMARK(BM_SelectorRowClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Magnitude with nine traces and the percent curve at the design size and a large window; the
 // time type with the whole 65536-sample IR.

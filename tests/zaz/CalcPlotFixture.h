@@ -28,6 +28,13 @@ inline void setUpAsTheWindowDoes(zaz::plots::PlotCalcolateModel& model, int16_t 
     model.set_ucPlotType(type);
 }
 
+// Every trace a type can draw shown (all but "IR-S" of the frequency types), for tests of the
+// drawing rather than of the default choice.
+inline void showEveryTrace(zaz::plots::PlotCalcolateModel& model) {
+    for (size_t t = 0; t < 5; ++t)
+        for (zaz::plots::TraceRecord& record : model.TraceTables[t]) record.visible = t == 0 || record.index != 2 ? -1 : 0;
+}
+
 template <size_t N>
 std::vector<std::string> visibleCaptions(const std::array<zaz::plots::Caption, N>& labels) {
     std::vector<std::string> captions;

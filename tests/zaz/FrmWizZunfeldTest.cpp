@@ -14,6 +14,7 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
@@ -166,6 +167,25 @@ TEST_F(MainWindow, LoadAndStartRunTheirStepsInOrder) {
     EXPECT_EQ(w.BWCorrMenu->actions()[1]->text(), "1/2 Oct");
     // Pages sit under the toolbar.
     EXPECT_DOUBLE_EQ(platform::twipsGeometry(w.FramePages[2]).top(), platform::twipsGeometry(w.FrameToolBar).bottom() + 4);
+}
+
+// The plots' trace files go to the Tmp folder of the run's data root, and their chooser opens the
+// window's pop-up, whose sixth item stays hidden.
+TEST_F(MainWindow, PlotsKeepTheirTraceFilesUnderTheDataRootAndOpenItsPopUp) {
+    zaz::plots::resetCalcPlots();
+    FrmWizZunfeld& w = open();
+    EXPECT_EQ(zaz::plots::menuPopUp(), w.MenuPopUp);
+    EXPECT_FALSE(w.MenuPopUp->actions()[5]->isVisible());
+    zaz::plots::UCPlotCalcolate plot;
+    plot.set_ucPlotIdx(2);
+    ASSERT_TRUE(plot.InitCurve(4, 9, 6, 6, 6));
+    EXPECT_TRUE(plot.SavePlotTraces(2));
+    EXPECT_TRUE(plot.SavePlotPosTraces(2));
+    const QDir tmp(QDir(M::state().ZazRootPath).filePath("Tmp"));
+    EXPECT_EQ(QFileInfo(tmp.filePath("PlotTraces2.tmp")).size(), 72);
+    EXPECT_EQ(QFileInfo(tmp.filePath("PlotPosTraces2.tmp")).size(), 72);
+    EXPECT_TRUE(plot.LoaPlotTraces(2));
+    zaz::plots::resetCalcPlots();
 }
 
 TEST_F(MainWindow, TraceColoursComeFromTheFileOrTheDefaults) {

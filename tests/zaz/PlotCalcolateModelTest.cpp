@@ -3,6 +3,10 @@
 
 #include "platform/roomeq/RoomEqEngine.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <numeric>
 
@@ -18,6 +22,7 @@ protected:
     void SetUp() override {
         calcplot::resetAll();
         calcplot::setUpAsTheWindowDoes(model, 0, 1);
+        calcplot::showEveryTrace(model);
         plotRanges().PlotRangeMagnitude[0] = {10, 22000, 0, 0, -15, 15};
         plotRanges().PlotRangeTime[0] = {-0.002, 0.008, 0, 0, 0, 0};
         plotRanges().PlotRangePhaseUnwrapped[0] = {0, 0, -360, 360, -360, 360};
@@ -61,7 +66,7 @@ TEST_F(CalcPlot, PictureAndSideScalesFollowTheControlSize) {
         EXPECT_EQ(model.LabelPlotTypeFix.place.width, c.picWidth);
         EXPECT_EQ(model.LabelPlotType.left, 38 + c.picWidth / 2 - 86);
         EXPECT_EQ(model.ImagePlotType.left, model.LabelPlotType.left);
-        EXPECT_EQ(model.UCSelTrace1.left, c.picWidth - 147);
+        EXPECT_EQ(model.UCSelTrace1.left, c.picWidth - 138);  // the selector is 2040 twips wide
         EXPECT_EQ(model.UCLabelDragWindow[1].height, c.picHeight);
         EXPECT_EQ(model.UCLabelCorrPhase[0].height, c.picHeight);
     }
@@ -172,17 +177,26 @@ TEST_F(CalcPlot, TraceTablesStartFromTheDefaultOrderOrThePositionFile) {
     EXPECT_EQ(selectorOrder(), (Names{"IR-C Win", "IR-C Equalized", "IR-C", "IR", "ZAZ"}));
     EXPECT_EQ(model.TraceTables[0].size(), 5u);  // the sixth time name has no colour
 
-    // A position file replaces the positions of every type; the visible flags stay the defaults.
-    calcPlotHooks().LoaPlotPosTraces = [](PlotCalcolateModel& m) {
-        for (size_t t = 0; t < 5; ++t) {
-            m.SavedPositions[t].resize(m.TraceCounts[t] + 1u);
-            std::iota(m.SavedPositions[t].begin(), m.SavedPositions[t].end(), int16_t(0));
-        }
-        return true;
-    };
+    // A position file of plot 1 replaces the positions of every type; the visible flags stay the
+    // defaults.
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    calcPlotHooks().ZazRootPath = [&root] { return root.path().toStdString(); };
+    const std::vector<int16_t> phase{0, 1, 6, 2, 3, 4, 5};
+    std::vector<int16_t> file{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (int t = 2; t <= 4; ++t) file.insert(file.end(), phase.begin(), phase.end());
+    QByteArray bytes;
+    for (int16_t v : file) bytes.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+    ASSERT_TRUE(QDir(root.path()).mkpath("Tmp"));
+    QFile out(QDir(root.path()).filePath("Tmp/PlotPosTraces1.tmp"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
     PlotCalcolateModel saved;
     calcplot::setUpAsTheWindowDoes(saved, 1, 3);
-    EXPECT_EQ(selectorOrder(), (Names{"IR", "IR-C", "IR-S", "IR-CS", "ZAZ", "IR-C Equalized", "IR-CS Equalized"}));
+    EXPECT_EQ(saved.DisplayPositions[3], phase);
+    EXPECT_EQ(traceSelectorList().positions, phase);
+    EXPECT_EQ(saved.TraceAtPosition(2), 3);  // "IR-CS"
     EXPECT_EQ(saved.TraceTables[3][2].visible, 0);
     EXPECT_EQ(saved.DisplayPositions[0], (std::vector<int16_t>{0, 1, 2, 3, 4}));
 }

@@ -6,6 +6,7 @@
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/Units.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/plots/UCSelTrace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -60,6 +61,7 @@ protected:
         EXPECT_TRUE(plot->InitCurve(4, 9, 6, 6, 6));
         plot->set_ucPlotType(3);
         plot->InitPlot(index, 0, false);
+        calcplot::showEveryTrace(plot->model());
         plot->set_ucPlotType(type);
         return plot;
     }
@@ -84,7 +86,8 @@ TEST_F(PlotWidget, ChildrenFollowTheModelAndTheControlSize) {
     EXPECT_EQ(plot->LabelY[0]->text(), QStringLiteral("15"));
     EXPECT_EQ(plot->LabelPlotTypeFix->text(), QStringLiteral("MAGNITUDE"));
     EXPECT_TRUE(plot->UCSelTrace1->isVisibleTo(plot.get()));
-    EXPECT_EQ(plot->UCSelTrace1->geometry(), QRect(1038 - 147, 2, 145, 211));
+    // The selector of ten magnitude traces, 2040 x 2300 twips, at the right of Pic.
+    EXPECT_EQ(plot->UCSelTrace1->geometry(), QRect(1038 - 138, 2, 136, 153));
 
     plot->resize(873, 257);
     EXPECT_EQ(plot->Pic->geometry(), QRect(34, 26, 828, 212));
@@ -252,6 +255,7 @@ TEST_F(EngineFed, ThreePlotsShowTheirFiveTypesToPictures) {
         ASSERT_TRUE(plot->InitCurve(4, 9, 6, 6, 6));
         plot->set_ucPlotType(3);
         plot->InitPlot(i, 0, false);
+        calcplot::showEveryTrace(plot->model());
     }
     for (int16_t i = 0; i < 3; ++i) plots[size_t(i)]->set_ucPlotType(i);
     // The result drawing's batch: off, every curve, on: one redraw a plot.

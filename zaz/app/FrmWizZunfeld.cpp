@@ -14,6 +14,7 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -94,6 +95,7 @@ FrmWizZunfeld::FrmWizZunfeld(QWidget* parent) : QMainWindow(parent) {
 }
 
 FrmWizZunfeld::~FrmWizZunfeld() {
+    if (plots::menuPopUp() == MenuPopUp) plots::installMenuPopUp(nullptr);
     ZazLink::hooks().UnloadMainWindow = [] {};
     ModZAZWheelMouse::UnhookMouseWheel();
 }
@@ -331,6 +333,9 @@ void FrmWizZunfeld::Form_Load() {
     MenuPopUp->menuAction()->setVisible(false);
     m_plotTypeNames = m_captions.PlotTypeTexts;
     for (const QString& name : m_plotTypeNames) MenuPopUp->addAction(name);
+    if (!MenuPopUp->actions().isEmpty()) MenuPopUp->actions().last()->setVisible(false);
+    plots::installMenuPopUp(MenuPopUp);
+    plots::calcPlotHooks().ZazRootPath = [] { return ZazMain::state().ZazRootPath.toStdString(); };
     for (std::string_view name : PC::SmoothingFractionNames) SmothingOctMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())));
     for (std::string_view name : PC::CorrectionBandwidthNames)
         BWCorrMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())) + QStringLiteral(" Oct"));

@@ -11,6 +11,7 @@ namespace zaz::plots {
 namespace {
 
 TraceSelectorList g_selectorList;
+PlotMenuOwner g_menuOwner;
 CalcPlotShared g_shared;
 CalcPlotHooks g_hooks;
 
@@ -36,11 +37,13 @@ void eachPlace(F&& f, Groups&... groups) {
 }  // namespace
 
 TraceSelectorList& traceSelectorList() { return g_selectorList; }
+PlotMenuOwner& plotMenuOwner() { return g_menuOwner; }
 CalcPlotShared& calcPlotShared() { return g_shared; }
 CalcPlotHooks& calcPlotHooks() { return g_hooks; }
 
 void resetCalcPlots() {
     g_selectorList = {};
+    g_menuOwner = {};
     g_shared = {};
     g_hooks = {};
     resetPlotRanges();

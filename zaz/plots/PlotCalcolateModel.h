@@ -2,6 +2,7 @@
 #include "zaz/plots/CurvePointMapper.h"
 #include "zaz/plots/PlotScales.h"
 #include "zaz/plots/PlotTools.h"
+#include "zaz/plots/SelTraceModel.h"
 
 #include <array>
 #include <cstdint>
@@ -23,26 +24,10 @@ constexpr uint32_t kGridColour = 0x00404040;
 constexpr int kLabelXCount = 21;
 constexpr int kLabelYCount = 16;
 
-struct TraceRecord {
-    int16_t index = 0;
-    int16_t visible = 0;  // -1 shown
-    std::string name;
-    std::string colour;   // the &H00BBGGRR value as decimal text
-    bool operator==(const TraceRecord&) const = default;
-};
-
 struct CurveSlot {
     int32_t colour = 0;
     int16_t present = 0;  // -1 once the window has handed the curve over
 };
-
-// What the trace selector and its plot hand each other, shared by the three plots.
-struct TraceSelectorList {
-    std::vector<TraceRecord> records;
-    std::vector<int16_t> positions;
-    int16_t selected = 0;
-};
-TraceSelectorList& traceSelectorList();
 
 // Flags and limits of the correction set-up that the plots read.
 struct CalcPlotShared {
@@ -109,6 +94,9 @@ struct PeqTableState {
 
 class PlotCalcolateModel;
 
+// The calculate plots' default display position of each trace of a type 0..4, trace 0 first.
+const std::vector<int16_t>& defaultTracePositions(int16_t type);
+
 // The last mouse state a drag left for the drag timer: kind 2 is a plot drag, the others are
 // cursor drags, which also say which cursor.
 struct PendingDrag {
@@ -137,13 +125,25 @@ struct CalcPlotHooks {
     std::function<void(PlotCalcolateModel&, int16_t kind, double fMin, double fMax)> SetCursorCorr;
     std::function<void(PlotCalcolateModel&)> ShowCursorZazCorrCur, ShowCursorZazCorrCurPhase;
     std::function<void(PlotCalcolateModel&, const PendingDrag&)> ProcessCursorDrag;
-    std::function<void(PlotCalcolateModel&)> InizializeTraceSelector;
-    // Reads the plot's position file into SavedPositions; false when there is none.
-    std::function<bool(PlotCalcolateModel&)> LoaPlotPosTraces;
+    // Place the correction-range cursors from the typed limits of the magnitude or phase part.
+    std::function<void(PlotCalcolateModel&)> SetFocusCorrMagn, SetFocusCorrPhase;
     std::function<std::string(int16_t plotType)> PlotTypeNames;
+    // The program's data root, whose Tmp folder holds the trace files; unset or empty, no trace
+    // file is read (the defaults hold) or written.
+    std::function<std::string()> ZazRootPath;
 };
 CalcPlotHooks& calcPlotHooks();
-// Hooks, the selector list, the shared flags, the range tables and the result store as at start.
+
+// Which plot opened the window's plot-type pop-up. Family: 0 calculate, 1 measure, 2 listen,
+// 3 verify plot; the window's other pop-ups write their own owner codes into it.
+struct PlotMenuOwner {
+    int16_t family = 0;
+    int16_t plotIndex = 0;  // of a calculate or measure plot
+    int16_t listenIndex = 0, verifyIndex = 0;
+};
+PlotMenuOwner& plotMenuOwner();
+// Hooks, the selector list, the menu owner, the shared flags, the range tables and the result
+// store as at start.
 void resetCalcPlots();
 
 // A picture tool of the tool row: the element of its picture array shown, and its tool tip.
@@ -190,6 +190,30 @@ public:
     int16_t TraceAtPosition(int16_t position) const;
     void SetTraceRecord(int16_t type, int16_t trace, int16_t visible, const std::string& name, int32_t colour);
     void ColorSideScale(int mode);
+    // The selector's handlers: each change comes back through UpdateTraceList.
+    void UCSelTrace1_LabelTraceClick(int16_t index);
+    void UCSelTrace1_ImgSingleViewClick(int16_t index);
+    void UCSelTrace1_Fold();
+
+    // ---- Trace files of plot n in the data root's Tmp folder: 16-bit values per trace, types 0
+    // to 4. A writer that fails leaves the old file whole and says false; nothing is shown.
+    bool SavePlotTraces(int16_t n) const;
+    bool SavePlotPosTraces(int16_t n) const;
+    // True once a whole good file was taken. A missing, short or damaged file reads as missing:
+    // the visibility defaults (LoaPlotTraces), or SavedPositions untouched (LoaPlotPosTraces).
+    bool LoaPlotTraces(int16_t n);
+    bool LoaPlotPosTraces(int16_t n);
+    // The default traces, order and visibility of every type, shown at once; no file written.
+    void ReInitPosTrace(int16_t NCurveTime, int16_t NCurveMod, int16_t NCurvePhase, int16_t NCurvePhaseUnWr,
+                        int16_t NCurveGroupDly);
+    void BuildDefaultTraceTables(const std::array<int16_t, 5>& counts);
+    void ResetTraceVisibility();
+
+    // ---- Plot type: the chooser marks this plot as the pop-up's owner; the pop-up's choice
+    // switches the type, each type keeping its ranges, history and lin/log choice.
+    void LabelPlotType_Click();
+    void MenuPlotType(int16_t type);
+    std::string plotTypeName(int16_t type) const;  // the caption of a type's pop-up item
 
     // ---- Drawing.
     void RedrawPlot();
@@ -292,6 +316,7 @@ public:
     std::array<std::vector<TraceRecord>, 5> TraceTables;
     std::array<std::vector<int16_t>, 5> DisplayPositions, SavedPositions;
     std::array<std::vector<CurveSlot>, 5> CurveStores;
+    SelTraceModel SelTrace;  // the selector UCSelTrace1 shows
 
     // ---- Children (design places; see the layout).
     double controlWidth = 1084, controlHeight = 341;
@@ -348,10 +373,14 @@ private:
     double zoomBoxValue(double position) const;
     void applyZoomBoxValues(RangeAxis axis, double p0, double p1);
     void shiftStep(float x, float y);
-    std::string plotTypeName(int16_t type) const;
     void redrawCurves();
     void BuildTraceTables();
     void LoadTraceSelector();
+    void placeSelector();
+    void setDefaultVisibility();
+    void checksToSelector();
+    std::vector<uint8_t> traceFileBytes(bool positions) const;
+    std::string traceFilePath(const char* stem, int16_t n) const;
     void arrangeSideScale(SideScale& scale) const;
     bool traceVisible(int16_t type, int16_t trace) const;
     void callShowCursor(bool show);

@@ -342,4 +342,39 @@ void PlotCalcolateModel::ImageToOriginal_Click() {
     setModePictures();
 }
 
+void PlotCalcolateModel::LabelPlotType_Click() {
+    plotMenuOwner().family = 0;
+    plotMenuOwner().plotIndex = m_plotIdx;
+}
+
+void PlotCalcolateModel::MenuPlotType(int16_t type) {
+    if (type == m_plotType || type < 0 || type > 4) return;
+    m_plotType = type;
+    LabelPlotTypeFix.text = plotTypeName(type);
+    ApplyPlotType();
+    RedrawPlot();
+    const CalcPlotHooks& hooks = calcPlotHooks();
+    const auto call = [this](const std::function<void(PlotCalcolateModel&)>& hook) {
+        if (hook) hook(*this);
+    };
+    if (type == 1) {
+        callShowCursor(m_showCursor);
+        callShowCursorPost(m_showCursorPost);
+        callShowCursorSmooth(m_showCursorSmooth);
+        call(hooks.SetFocusCorrMagn);
+    } else if (type == 0) {
+        callShowCursor(false);
+        callShowCursorPost(false);
+        callShowCursorSmooth(false);
+    } else {
+        callShowCursor(false);
+        callShowCursorPost(false);
+        callShowCursorSmooth(m_showCursorSmooth);
+        call(hooks.SetFocusCorrPhase);
+    }
+    call(hooks.ShowCursorZazCorrCur);
+    call(hooks.ShowCursorZazCorrCurPhase);
+    SetPlotToolbar();
+}
+
 }  // namespace zaz::plots

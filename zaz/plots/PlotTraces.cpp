@@ -11,6 +11,8 @@ namespace Tables = zaz::ModZAZPlotCalcolate;
 
 namespace {
 
+constexpr double kTwipsPerPixel = 15;  // the selector is laid out in twips at 96 dpi
+
 // Front to back: position 0 is drawn last and listed first.
 const std::array<std::vector<int16_t>, 5>& defaultPositions() {
     static const std::vector<int16_t> phase{4, 3, 6, 1, 5, 2, 0};
@@ -30,6 +32,11 @@ int16_t highestTrace(int type) {
 
 }  // namespace
 
+const std::vector<int16_t>& defaultTracePositions(int16_t type) {
+    static const std::vector<int16_t> none;
+    return type >= 0 && type < 5 ? defaultPositions()[size_t(type)] : none;
+}
+
 bool PlotCalcolateModel::InitCurve(int16_t nTime, int16_t nMod, int16_t nPhase, int16_t nPhaseUnWr,
                                    int16_t nGroupDly) {
     const std::array<int16_t, 5> counts{nTime, nMod, nPhase, nPhaseUnWr, nGroupDly};
@@ -47,20 +54,55 @@ bool PlotCalcolateModel::InitCurve(int16_t nTime, int16_t nMod, int16_t nPhase, 
     return true;
 }
 
-void PlotCalcolateModel::BuildTraceTables() {
+void PlotCalcolateModel::BuildDefaultTraceTables(const std::array<int16_t, 5>& counts) {
     const auto& defaults = defaultPositions();
-    const bool saved = calcPlotHooks().LoaPlotPosTraces && calcPlotHooks().LoaPlotPosTraces(*this);
     const Tables::TraceLists& lists = Tables::traceLists(Tables::Family::Calculate);
     for (int16_t t = 0; t < 5; ++t) {
         const auto& colours = lists.colours[size_t(Tables::colourListOfType(t))];
-        for (int16_t i = 0; i <= TraceCounts[size_t(t)]; ++i) {
+        // Never beyond the tables InitCurve sized nor the lists of names, colours and positions.
+        const int16_t last = std::min({counts[size_t(t)], TraceCounts[size_t(t)], highestTrace(t)});
+        for (int16_t i = 0; i <= last; ++i) {
             const int16_t visible = t == 0 || i != 2 ? -1 : 0;
             SetTraceRecord(t, i, visible, lists.names[size_t(t)][size_t(i)], int32_t(colours[size_t(i)]));
-            const auto& file = SavedPositions[size_t(t)];
-            DisplayPositions[size_t(t)][size_t(i)] =
-                saved && size_t(i) < file.size() ? file[size_t(i)] : defaults[size_t(t)][size_t(i)];
+            DisplayPositions[size_t(t)][size_t(i)] = defaults[size_t(t)][size_t(i)];
         }
     }
+}
+
+void PlotCalcolateModel::BuildTraceTables() {
+    BuildDefaultTraceTables(TraceCounts);
+    if (LoaPlotPosTraces(m_plotIdx))
+        for (size_t t = 0; t < 5; ++t) DisplayPositions[t] = SavedPositions[t];
+    // Until the visibility file is read the user sees the default choice, not every trace.
+    setDefaultVisibility();
+}
+
+void PlotCalcolateModel::setDefaultVisibility() {
+    static const std::array<std::vector<int16_t>, 5> shown{
+        std::vector<int16_t>{0, 1, 2}, std::vector<int16_t>{3, 9}, std::vector<int16_t>{3, 6},
+        std::vector<int16_t>{3, 6}, std::vector<int16_t>{3, 6}};
+    for (size_t t = 0; t < 5; ++t)
+        for (TraceRecord& record : TraceTables[t])
+            record.visible = std::find(shown[t].begin(), shown[t].end(), record.index) != shown[t].end() ? -1 : 0;
+}
+
+void PlotCalcolateModel::checksToSelector() {
+    if (m_plotType < 0 || m_plotType > 4) return;
+    std::vector<int16_t> flags;
+    for (const TraceRecord& record : TraceTables[size_t(m_plotType)]) flags.push_back(record.visible);
+    SelTrace.setCheckbox(flags);
+}
+
+void PlotCalcolateModel::ResetTraceVisibility() {
+    setDefaultVisibility();
+    checksToSelector();
+}
+
+void PlotCalcolateModel::ReInitPosTrace(int16_t NCurveTime, int16_t NCurveMod, int16_t NCurvePhase,
+                                        int16_t NCurvePhaseUnWr, int16_t NCurveGroupDly) {
+    BuildDefaultTraceTables({NCurveTime, NCurveMod, NCurvePhase, NCurvePhaseUnWr, NCurveGroupDly});
+    ResetTraceVisibility();
+    ApplyPlotType();
 }
 
 void PlotCalcolateModel::SetTraceRecord(int16_t type, int16_t trace, int16_t visible, const std::string& name,
@@ -77,7 +119,29 @@ void PlotCalcolateModel::LoadTraceSelector() {
     list.positions = DisplayPositions[size_t(type)];
     for (size_t i = 0; i < list.positions.size(); ++i)
         if (list.positions[i] == 0) list.selected = int16_t(i);
-    if (calcPlotHooks().InizializeTraceSelector) calcPlotHooks().InizializeTraceSelector(*this);
+    plotMenuOwner().plotIndex = m_plotIdx;
+    SelTrace.InizializeTraceSelector(m_plotIdx, type);
+    placeSelector();
+}
+
+// The selector's size is in twips; it stands at the top right corner of Pic.
+void PlotCalcolateModel::placeSelector() {
+    UCSelTrace1.width = SelTrace.width / kTwipsPerPixel;
+    UCSelTrace1.height = SelTrace.height / kTwipsPerPixel;
+    UCSelTrace1.left = Pic.width - UCSelTrace1.width - 2;
+}
+
+void PlotCalcolateModel::UCSelTrace1_LabelTraceClick(int16_t index) {
+    if (SelTrace.LabelTrace_Click(index)) UpdateTraceList(SelTrace.idPlot, SelTrace.selected);
+}
+
+void PlotCalcolateModel::UCSelTrace1_ImgSingleViewClick(int16_t index) {
+    if (SelTrace.ImgSingleView_Click(index)) UpdateTraceList(SelTrace.idPlot, SelTrace.selected);
+}
+
+void PlotCalcolateModel::UCSelTrace1_Fold() {
+    SelTrace.ToggleSelectorFold();
+    placeSelector();
 }
 
 void PlotCalcolateModel::UpdateTraceOrder(int16_t tplotType, int16_t /*nTraceSel*/) {

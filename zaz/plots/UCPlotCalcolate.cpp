@@ -5,6 +5,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/Units.h"
+#include "zaz/plots/UCSelTrace.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 #include "zaz/widgets/frmImages.h"
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -97,10 +99,13 @@ QWidget* plainChild(QWidget* parent, const char* name) {
 }
 
 CalcPlotSettings g_settings;
+QMenu* g_menuPopUp = nullptr;
 
 }  // namespace
 
 CalcPlotSettings& calcPlotSettings() { return g_settings; }
+void installMenuPopUp(QMenu* menu) { g_menuPopUp = menu; }
+QMenu* menuPopUp() { return g_menuPopUp; }
 
 void renderPlotPicture(const PlotPicture& picture, QImage& image) {
     image.fill(platform::bgrColor(picture.backColour));
@@ -188,7 +193,12 @@ UCPlotCalcolate::UCPlotCalcolate(QWidget* parent) : QWidget(parent) {
     for (QLabel*& label : LabelY) label = axisLabel(this, Qt::AlignRight);
     buildToolbar();
 
-    UCSelTrace1 = plainChild(Pic, "UCSelTrace1");
+    UCSelTrace1 = new UCSelTrace(m_model.SelTrace, Pic);
+    UCSelTrace1->hide();
+    UCSelTrace1->LabelTrace_Click = [this](int16_t index) { m_model.UCSelTrace1_LabelTraceClick(index), sync(); };
+    UCSelTrace1->ImgSingleView_Click = [this](int16_t index) { m_model.UCSelTrace1_ImgSingleViewClick(index), sync(); };
+    UCSelTrace1->ImageEdit_Click = [this] { m_model.UCSelTrace1_Fold(), sync(); };
+    UCSelTrace1->Label1_DblClick = UCSelTrace1->ImageEdit_Click;
     FrameScaleInternal = new SideScaleFrame(m_model.FrameScaleInternal, m_model.PixelsPerTwipY, Pic);
     FrameScaleInternal->setObjectName(QStringLiteral("FrameScaleInternal"));
     FrameScaleZAZ = new SideScaleFrame(m_model.FrameScaleZAZ, m_model.PixelsPerTwipY, Pic);
@@ -254,7 +264,10 @@ void UCPlotCalcolate::buildToolbar() {
     ImageShift = named(toolImage(this, 364, 2, 22, 22), QStringLiteral("ImageShift"));
     connect(ImageShift, &platform::ClickableLabel::clicked, this, [this] { ImageShift_Click(); });
     ImagePlotType = toolImage<QLabel>(this, 468, 2, 174, 22, "Select Plot type");
-    LabelPlotType = toolImage<QLabel>(this, 470, 4, 172, 21, "Select Plot type");
+    LabelPlotType = toolImage<platform::ClickableLabel>(this, 470, 4, 172, 21, "Select Plot type");
+    LabelPlotType->setObjectName(QStringLiteral("LabelPlotType"));
+    LabelPlotType->setTransparent(true);
+    connect(LabelPlotType, &platform::ClickableLabel::clicked, this, [this] { LabelPlotType_Click(); });
 
     LabelPlotTypeFix = new QLabel(this);
     QFont captionFont(QStringLiteral("Arial"));
@@ -341,6 +354,33 @@ void UCPlotCalcolate::RedrawPlot() { m_model.RedrawPlot(), sync(); }
 void UCPlotCalcolate::plotRefresh() { Pic->update(); }
 void UCPlotCalcolate::ReInitUndo() { m_model.ReInitUndo(), sync(); }
 void UCPlotCalcolate::hideLabelShowAxis() { m_model.hideLabelShowAxis(), sync(); }
+bool UCPlotCalcolate::LoaPlotTraces(int16_t n) {
+    const bool read = m_model.LoaPlotTraces(n);
+    sync();
+    return read;
+}
+void UCPlotCalcolate::ReInitPosTrace(int16_t NCurveTime, int16_t NCurveMod, int16_t NCurvePhase,
+                                     int16_t NCurvePhaseUnWr, int16_t NCurveGroupDly) {
+    m_model.ReInitPosTrace(NCurveTime, NCurveMod, NCurvePhase, NCurvePhaseUnWr, NCurveGroupDly), sync();
+}
+void UCPlotCalcolate::MenuPlotType(int16_t type) { m_model.MenuPlotType(type), sync(); }
+
+void UCPlotCalcolate::LabelPlotType_Click() {
+    m_model.LabelPlotType_Click();
+    QMenu* menu = g_menuPopUp;
+    if (!menu) return;
+    const QList<QAction*> items = menu->actions();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QAction* item = items[i];
+        item->setVisible(i < 5);
+        item->setCheckable(false);
+        item->setChecked(false);
+        if (i < 5) item->setText(QString::fromStdString(m_model.plotTypeName(int16_t(i))));
+    }
+    const QPoint below(LabelPlotType->x(), LabelPlotType->y() + LabelPlotType->height());
+    QAction* chosen = menu->exec(mapToGlobal(below));
+    if (chosen) MenuPlotType(int16_t(items.indexOf(chosen)));
+}
 
 // ---- Tool row ------------------------------------------------------------------------------------
 
@@ -501,6 +541,7 @@ void UCPlotCalcolate::syncTools() {
 
 void UCPlotCalcolate::syncCursors() {
     apply(UCSelTrace1, m_model.UCSelTrace1);
+    UCSelTrace1->sync();
     for (auto [frame, scale] : {std::pair{FrameScaleInternal, &m_model.FrameScaleInternal},
                                 std::pair{FrameScaleZAZ, &m_model.FrameScaleZAZ}}) {
         apply(frame, scale->frame);

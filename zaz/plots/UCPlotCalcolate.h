@@ -12,11 +12,13 @@
 
 class QLabel;
 class QKeyEvent;
+class QMenu;
 class QLineEdit;
 class QMouseEvent;
 
 namespace platform {
 class ClickableImage;
+class ClickableLabel;
 class RepeatTimer;
 }  // namespace platform
 
@@ -31,6 +33,12 @@ CalcPlotSettings& calcPlotSettings();
 
 class PlotPictureArea;
 class SideScaleFrame;
+class UCSelTrace;
+
+// The window's plot-type pop-up, which every plot's chooser opens; none installed, the chooser
+// only marks its plot as the owner.
+void installMenuPopUp(QMenu* menu);
+QMenu* menuPopUp();
 
 // Draws a model's picture into an image: cleared to its back colour, grid lines, then the curves
 // in order, each run of points as one polyline with the curve's pen.
@@ -76,6 +84,17 @@ public:
     void ReInitUndo();
     void hideLabelShowAxis();
 
+    // Trace files and plot type; see the model.
+    bool SavePlotTraces(int16_t n) const { return m_model.SavePlotTraces(n); }
+    bool SavePlotPosTraces(int16_t n) const { return m_model.SavePlotPosTraces(n); }
+    bool LoaPlotTraces(int16_t n);
+    bool LoaPlotPosTraces(int16_t n) { return m_model.LoaPlotPosTraces(n); }
+    void ReInitPosTrace(int16_t NCurveTime, int16_t NCurveMod, int16_t NCurvePhase, int16_t NCurvePhaseUnWr,
+                        int16_t NCurveGroupDly);
+    // Opens the window's pop-up below LabelPlotType and switches to the type chosen in it.
+    void LabelPlotType_Click();
+    void MenuPlotType(int16_t type);
+
     // The tool row's handlers, as its pictures and boxes call them.
     void ImageLinLog_Click(int16_t index);
     void ImageUndoRedo_MouseDown(int16_t index);
@@ -103,7 +122,7 @@ public:
     std::vector<QLabel*> LabelX;  // 0..4 from the start, 5..20 added by InitPlot
     std::array<QLabel*, kLabelYCount> LabelY{};
     QLabel* LabelPlotTypeFix = nullptr;
-    QLabel* LabelPlotType = nullptr;
+    platform::ClickableLabel* LabelPlotType = nullptr;
     QLabel* ImagePlotType = nullptr;
     QLabel* LabelShowAxis = nullptr;
     std::array<platform::ClickableImage*, 2> ImageLinLog{}, ImageZoomX{}, Image1{}, ImageUndoRedo{};
@@ -112,7 +131,7 @@ public:
     platform::ClickableImage* ImageAdapt = nullptr;
     platform::ClickableImage* ImageShift = nullptr;
     std::array<QLineEdit*, 2> Text1{};
-    QWidget* UCSelTrace1 = nullptr;
+    UCSelTrace* UCSelTrace1 = nullptr;
     SideScaleFrame* FrameScaleInternal = nullptr;
     SideScaleFrame* FrameScaleZAZ = nullptr;
     std::array<QWidget*, 2> UCLabelSmooth{}, UCLabelSmoothPhase{}, UCLabelCorrMagn{}, UCLabelCorrPhase{},

@@ -82,6 +82,34 @@ std::vector<QPixmap> limitBoxGrounds() {
     return {normal, normal, normal, disabled, disabled};
 }
 
+// A check box: a frame, ticked or empty.
+QPixmap checkPicture(bool ticked) {
+    QPixmap picture(13, 13);
+    picture.fill(QColor(32, 32, 32));
+    QPainter painter(&picture);
+    painter.setPen(QColor(160, 160, 160));
+    painter.drawRect(1, 1, 10, 10);
+    if (ticked) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(250, 160, 28), 2));
+        painter.drawPolyline(QPolygonF({QPointF(3.5, 6.5), QPointF(5.5, 9), QPointF(9.5, 3.5)}));
+    }
+    return picture;
+}
+
+// A small triangle: pointing up while the panel is open, down once it is closed.
+QPixmap foldPicture(bool closed) {
+    QPixmap picture(12, 12);
+    picture.fill(QColor(64, 64, 64));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(192, 192, 192));
+    painter.drawPolygon(closed ? QPolygonF({QPointF(2, 4), QPointF(10, 4), QPointF(6, 9)})
+                               : QPolygonF({QPointF(2, 8), QPointF(10, 8), QPointF(6, 3)}));
+    return picture;
+}
+
 }  // namespace
 
 frmImages::frmImages() {
@@ -103,6 +131,8 @@ frmImages::frmImages() {
     set(Tool::ImageUndo, threeLooks(caption("<", 12)));
     set(Tool::ImageRedo, threeLooks(caption(">", 12)));
     set(Tool::ImageText, limitBoxGrounds());
+    set(Tool::ImgCheck, {checkPicture(false), checkPicture(true)});
+    set(Tool::ImageEdit, {foldPicture(false), foldPicture(true)});
 }
 
 const QPixmap& frmImages::ImageProcessing(int index) const {

@@ -18,16 +18,17 @@ public:
 
     // The plots' tool pictures, 22 x 22 pixels (ImageText 51 x 22): element 0 normal, 1 lit or
     // pressed, 2 disabled; ImageShift 0 and 1 along Y, 2 and 3 along X, 4 disabled; ImageText
-    // 3 and 4 the disabled minimum and maximum box.
+    // 3 and 4 the disabled minimum and maximum box. The selectors' and panels' marks: ImgCheck
+    // 13 x 13, 0 empty, 1 ticked; ImageEdit 12 x 12, 0 open (arrow up), 1 closed (arrow down).
     enum class Tool { ImageLog, ImageLin, ImageToOriginal, ImageZoom, ImageShift, ImageZoomMeno, ImageZoomPiu,
-                      ImageAdapt, ImageUndo, ImageRedo, ImageText };
+                      ImageAdapt, ImageUndo, ImageRedo, ImageText, ImgCheck, ImageEdit };
     // An element outside the array gives its element 0.
     const QPixmap& Picture(Tool tool, int index) const;
 
 private:
     QPixmap m_icon;
     std::array<QPixmap, kProcessingFrames> m_processing;
-    std::array<std::vector<QPixmap>, 11> m_tools;
+    std::array<std::vector<QPixmap>, 13> m_tools;
 };
 
 // The program's one store, made at its first use (the application must exist by then).

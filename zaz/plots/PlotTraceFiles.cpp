@@ -1,0 +1,110 @@
+// The trace files of a calculate plot: the visible flags and the display positions of every
+// trace, one 16-bit little-endian value per trace of types 0 to 4, no header.
+#include "zaz/plots/PlotCalcolateModel.h"
+
+#include "platform/base/ByteStream.h"
+#include "platform/ui/WholeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zaz::plots {
+
+namespace {
+
+// Far beyond any count of traces: a file this large is not ours.
+constexpr qint64 kMaxTraceFileBytes = 4096;
+
+// The values of each type, or nothing when the file holds fewer than the tables need.
+std::optional<std::array<std::vector<int16_t>, 5>> readValues(const std::string& path,
+                                                                const std::array<int16_t, 5>& counts) {
+    if (path.empty() || std::any_of(counts.begin(), counts.end(), [](int16_t c) { return c < 0; }))
+        return std::nullopt;
+    const auto bytes = platform::readFileWhole(QString::fromStdString(path), kMaxTraceFileBytes);
+    if (!bytes) return std::nullopt;
+    platform::ByteReader reader(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->constData()), size_t(bytes->size())));
+    std::array<std::vector<int16_t>, 5> values;
+    for (size_t t = 0; t < 5; ++t)
+        for (int16_t i = 0; i <= counts[t]; ++i) values[t].push_back(reader.i16());
+    if (reader.failed()) return std::nullopt;
+    return values;
+}
+
+}  // namespace
+
+std::string PlotCalcolateModel::traceFilePath(const char* stem, int16_t n) const {
+    const std::string root = calcPlotHooks().ZazRootPath ? calcPlotHooks().ZazRootPath() : std::string();
+    if (root.empty()) return {};
+    return QDir(QString::fromStdString(root))
+        .filePath(QStringLiteral("Tmp/%1%2.tmp").arg(QLatin1String(stem)).arg(n))
+        .toStdString();
+}
+
+std::vector<uint8_t> PlotCalcolateModel::traceFileBytes(bool positions) const {
+    platform::ByteWriter writer;
+    for (size_t t = 0; t < 5; ++t)
+        for (int16_t i = 0; i <= TraceCounts[t]; ++i)
+            writer.i16(positions ? DisplayPositions[t][size_t(i)] : TraceTables[t][size_t(i)].visible);
+    return writer.data();
+}
+
+namespace {
+
+bool writeTraceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    if (path.empty() || bytes.empty()) return false;
+    const QString file = QString::fromStdString(path);
+    // The Tmp folder is made at start; one deleted since is made again rather than losing the file.
+    if (!QDir().mkpath(QFileInfo(file).absolutePath())) return false;
+    return platform::writeFileWhole(file, bytes);
+}
+
+}  // namespace
+
+bool PlotCalcolateModel::SavePlotTraces(int16_t n) const {
+    if (std::any_of(TraceCounts.begin(), TraceCounts.end(), [](int16_t c) { return c < 0; })) return false;
+    return writeTraceFile(traceFilePath("PlotTraces", n), traceFileBytes(false));
+}
+
+bool PlotCalcolateModel::SavePlotPosTraces(int16_t n) const {
+    if (std::any_of(TraceCounts.begin(), TraceCounts.end(), [](int16_t c) { return c < 0; })) return false;
+    return writeTraceFile(traceFilePath("PlotPosTraces", n), traceFileBytes(true));
+}
+
+bool PlotCalcolateModel::LoaPlotPosTraces(int16_t n) {
+    const auto values = readValues(traceFilePath("PlotPosTraces", n), TraceCounts);
+    if (!values) return false;
+    // Only an order of the default positions keeps every row in the selector and every trace
+    // drawn once; anything else is a damaged file.
+    for (size_t t = 0; t < 5; ++t) {
+        std::vector<int16_t> expected(defaultTracePositions(int16_t(t)));
+        expected.resize(size_t(TraceCounts[t]) + 1);
+        std::vector<int16_t> read = (*values)[t];
+        std::sort(expected.begin(), expected.end());
+        std::sort(read.begin(), read.end());
+        if (read != expected) return false;
+    }
+    SavedPositions = *values;
+    return true;
+}
+
+bool PlotCalcolateModel::LoaPlotTraces(int16_t n) {
+    auto values = readValues(traceFilePath("PlotTraces", n), TraceCounts);
+    const auto flag = [](int16_t v) { return v == -1 || v == 0; };
+    if (values)
+        for (const auto& type : *values)
+            if (!std::all_of(type.begin(), type.end(), flag)) values.reset();
+    if (values) {
+        for (size_t t = 0; t < 5; ++t)
+            for (size_t i = 0; i < TraceTables[t].size() && i < (*values)[t].size(); ++i)
+                TraceTables[t][i].visible = (*values)[t][i];
+    } else {
+        setDefaultVisibility();
+    }
+    checksToSelector();
+    return values.has_value();
+}
+
+}  // namespace zaz::plots
