@@ -9,15 +9,19 @@
 #include "platform/ui/UCComboLabel.h"
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/RawLinkPeer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/plots/PlotStandIn.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -165,8 +169,9 @@ TEST_F(MainWindow, LoadAndStartRunTheirStepsInOrder) {
     EXPECT_EQ(w.SmothingOctMenu->actions()[7]->text(), "1/48");
     ASSERT_EQ(w.BWCorrMenu->actions().size(), 4);
     EXPECT_EQ(w.BWCorrMenu->actions()[1]->text(), "1/2 Oct");
-    // Pages sit under the toolbar.
-    EXPECT_DOUBLE_EQ(platform::twipsGeometry(w.FramePages[2]).top(), platform::twipsGeometry(w.FrameToolBar).bottom() + 4);
+    // Pages sit under the toolbar; once shown, at the plots' top, 75 below it.
+    EXPECT_DOUBLE_EQ(platform::twipsGeometry(w.FrameToolBar).bottom(), 735);
+    EXPECT_DOUBLE_EQ(platform::twipsGeometry(w.FramePages[2]).top(), 810);
 }
 
 // The plots' trace files go to the Tmp folder of the run's data root, and their chooser opens the
@@ -447,3 +452,295 @@ TEST_F(MainWindow, WhenTheEditorGoesTheWindowSavesAndEndsWithoutTheLink) {
 }
 
 }  // namespace
+
+// ---- Pages, views and the layout on the window's own controls -------------------------------------
+
+namespace {
+
+using zaz::PlotFamily;
+
+QRectF twipsOf(const QWidget* w) { return platform::twipsGeometry(w); }
+
+// A window of `width` x `height` pixels; offscreen its outer size is its size.
+void sizeTo(FrmWizZunfeld& w, int width, int height) {
+    w.resize(width, height);
+    QCoreApplication::processEvents();
+}
+
+}  // namespace
+
+TEST_F(MainWindow, ThePlotsOfThePageShownFillTheWindowAsTheLayoutSays) {
+    FrmWizZunfeld& w = open();
+    sizeTo(w, 600, 400);  // below the minimums
+    struct Case {
+        int16_t view;
+        double height, secondTop, thirdTop;
+    };
+    for (const Case& c : {Case{0, 8790, 0, 0}, Case{1, 4365, 810 + 4425, 0}, Case{2, 2890, 810 + 2950, 810 + 5900}}) {
+        SCOPED_TRACE(c.view);
+        w.PlotViewIndex = c.view;
+        w.SelectPage(2);
+        const QRectF plot0 = twipsOf(w.UCPlot1[0]);
+        EXPECT_EQ(plot0, QRectF(4380, 810, 13800, c.height));
+        EXPECT_EQ(w.UCPlot1[1]->isVisible(), c.view >= 1);
+        EXPECT_EQ(w.UCPlot1[2]->isVisible(), c.view >= 2);
+        if (c.view >= 1) {
+            EXPECT_EQ(twipsOf(w.UCPlot1[1]).top(), c.secondTop);
+        }
+        if (c.view == 2) {
+            EXPECT_EQ(twipsOf(w.UCPlot1[2]).top(), c.thirdTop);
+        }
+        EXPECT_EQ(twipsOf(w.FramePages[2]).height(), 8790);
+        // The plot's own picture follows its new size.
+        EXPECT_EQ(w.UCPlot1[0]->model().controlHeight, std::lround(c.height / 15));
+        for (QWidget* other : {static_cast<QWidget*>(w.UCPlotMis[0]), static_cast<QWidget*>(w.UCPlotListen1[0]),
+                               static_cast<QWidget*>(w.UCPlotVerify1[0])})
+            EXPECT_FALSE(other->isVisible());
+    }
+    EXPECT_EQ(twipsOf(w.FrameToolBar).width(), 18390);
+    // A large window: three plots 4760 high at 810, 5630 and 10450. The layout works from the
+    // window's outer size, its frame included.
+    sizeTo(w, 1600, 1054);
+    const double outerWidth = w.frameGeometry().width() * 15.0, outerHeight = w.frameGeometry().height() * 15.0;
+    const double each = (outerHeight - 810) / 3 - 240;
+    EXPECT_EQ(twipsOf(w.UCPlot1[2]), QRectF(4380, 810 + 2 * (each + 60), outerWidth - 4380 - 240, each));
+    EXPECT_EQ(twipsOf(w.FrameToolBar).width(), outerWidth);
+    EXPECT_EQ(twipsOf(w.FramePages[2]).height(), outerHeight - 810 - 600);
+    // A damaged state's view reads as three plots.
+    w.PlotViewIndex = 7;
+    w.plotResize();
+    EXPECT_TRUE(w.UCPlot1[2]->isVisible());
+    // An unchanged window moves no plot: nothing is redrawn.
+    const uint64_t presented = w.UCPlot1[0]->model().presentCount;
+    w.plotResize();
+    EXPECT_EQ(w.UCPlot1[0]->model().presentCount, presented);
+}
+
+TEST_F(MainWindow, EachPageShowsItsToolbarItemsAndPlots) {
+    FrmWizZunfeld& w = open();
+    sizeTo(w, 1400, 800);
+    int infoLoads = 0, bypassUpdates = 0;
+    zaz::windowHooks().LoadInfoDevice = [&](FrmWizZunfeld&) { ++infoLoads; };
+    zaz::windowHooks().UpdateBypassButtons = [&](FrmWizZunfeld&) { ++bypassUpdates; };
+    struct Case {
+        int16_t page;
+        bool processing, upload, session;
+        PlotFamily family;
+    };
+    const std::vector<Case> cases{{1, true, false, false, PlotFamily::Measure},
+                                  {2, true, true, true, PlotFamily::Calculate},
+                                  {3, true, false, false, PlotFamily::Listen},
+                                  {0, false, false, false, PlotFamily::Calculate}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        w.UCBtnSelPage_ButtonClick(c.page);
+        EXPECT_EQ(w.CurrentPage, c.page);
+        EXPECT_EQ(w.ImageProcessing->isVisible(), c.processing);
+        for (QWidget* view : w.ImagePlotView) EXPECT_EQ(view->isVisible(), c.processing);
+        EXPECT_EQ(w.ImageBtn[2]->isVisible(), c.upload);
+        EXPECT_EQ(w.FrameSession->isVisible(), c.session);
+        EXPECT_TRUE(w.ImageBtn[7]->isVisible());
+        for (int16_t n = 0; n < 4; ++n) {
+            EXPECT_EQ(w.FramePages[size_t(n)]->isVisible(), n == c.page);
+            EXPECT_EQ(w.UCBtnSelPage[size_t(n)]->myStatus, n == c.page ? 1 : 0);
+        }
+        int shown = 0;
+        for (const auto& family : w.layout().Plots)
+            for (const zaz::ControlPlace& p : family) shown += p.visible;
+        EXPECT_EQ(shown, c.page == 0 ? 0 : 3);
+        if (c.page != 0) {
+            EXPECT_TRUE(w.layout().Plots[size_t(c.family)][2].visible);
+        }
+        const QImage grab = w.grab().toImage();
+        EXPECT_TRUE(grab.save(QDir(QCoreApplication::applicationDirPath()).filePath(QString("VordalPage%1.png").arg(c.page))));
+    }
+    EXPECT_EQ(infoLoads, 1);
+    EXPECT_EQ(bypassUpdates, 1);
+    // The page shown: nothing at all, not even the LISTEN entry's save.
+    int saves = 0;
+    zaz::windowHooks().AutoSaveZazInSession = [&](FrmWizZunfeld&) { return ++saves, true; };
+    w.UCBtnSelPage_ButtonClick(3);
+    w.UCBtnSelPage_ButtonClick(3);
+    EXPECT_EQ(saves, 1);
+    // Verify view on: the verify plots stand where the listen plots were.
+    w.VerifyViewOn = 1;
+    w.plotResize();
+    EXPECT_TRUE(w.UCPlotVerify1[0]->isVisible());
+    EXPECT_FALSE(w.UCPlotListen1[0]->isVisible());
+    EXPECT_EQ(twipsOf(w.UCPlotVerify1[0]), twipsOf(w.UCPlotListen1[0]));
+}
+
+TEST_F(MainWindow, ListenEntryKeepsOneAutomaticSaveInTheCurrentSession) {
+    const QDir root(QDir(dir.path()).filePath("ZAZ/Sessions"));
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+        ASSERT_TRUE(root.mkpath(name));
+        QFile save(root.filePath(QString("%1/0_AutoSavedZaz.zaz").arg(name)));
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly));
+        save.write("old");
+    }
+    sessions = {"Alpha", "Beta", "Gamma"};
+    savedSession = QString("Beta");
+    zaz::windowHooks().AutoSaveZazInSession = [&root](FrmWizZunfeld& w) {
+        QFile save(root.filePath(w.sessionNames()[size_t(w.currentSessionIndex())] + "/0_AutoSavedZaz.zaz"));
+        return save.open(QIODevice::WriteOnly) && save.write("current") == 7;
+    };
+    FrmWizZunfeld& w = open();
+    w.VerifyViewOn = 1;
+    w.SelectPage(3);
+    EXPECT_FALSE(QFile::exists(root.filePath("Alpha/0_AutoSavedZaz.zaz")));
+    EXPECT_FALSE(QFile::exists(root.filePath("Gamma/0_AutoSavedZaz.zaz")));
+    QFile kept(root.filePath("Beta/0_AutoSavedZaz.zaz"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "current");
+    EXPECT_EQ(w.VerifyViewOn, 0);
+    EXPECT_TRUE(w.UCPlotListen1[0]->isVisible());
+}
+
+TEST_F(MainWindow, ListenEntryMakesAFirstSessionAndSaysWhenTheSaveFails) {
+    const QDir root(QDir(dir.path()).filePath("ZAZ/Sessions"));
+    zaz::windowHooks().FillSessionMenu = [&root](FrmWizZunfeld&) {
+        std::vector<QString> names;
+        for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) names.push_back(name);
+        return names;
+    };
+    bool writable = true;
+    zaz::windowHooks().AutoSaveZazInSession = [&](FrmWizZunfeld& w) {
+        QFile save(root.filePath(w.sessionNames()[size_t(w.currentSessionIndex())] + "/0_AutoSavedZaz.zaz"));
+        return writable && save.open(QIODevice::WriteOnly) && save.write("current") == 7;
+    };
+    testsupport::ScriptedMessageBoxes boxes;
+    FrmWizZunfeld& w = open();
+    w.SelectPage(3);
+    ASSERT_EQ(w.sessionNames(), std::vector<QString>{"Session1"});
+    EXPECT_EQ(w.currentSessionIndex(), 0);
+    EXPECT_TRUE(QFile::exists(root.filePath("Session1/0_AutoSavedZaz.zaz")));
+    EXPECT_EQ(w.UCComboLabelSession->MyCaption, "Session1");
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // A save that cannot be written is told; the page opens all the same.
+    writable = false;
+    w.SelectPage(2);
+    w.SelectPage(3);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, w.captions().MessageTexts[1]);
+    EXPECT_EQ(w.CurrentPage, 3);
+    EXPECT_TRUE(w.FramePages[3]->isVisible());
+    EXPECT_FALSE(QFile::exists(root.filePath("Session1/0_AutoSavedZaz.zaz")));
+}
+
+TEST_F(MainWindow, ViewButtonsSaveTheTraceLayoutsBeforeALayout) {
+    std::vector<std::string> order;
+    zaz::windowHooks().SaveAllPlotTraces = [&](FrmWizZunfeld& w) {
+        order.push_back("save " + std::to_string(w.PlotViewIndex));
+    };
+    zaz::windowHooks().LoadAllPlotTraces = [&](FrmWizZunfeld& w) {
+        order.push_back("load " + std::to_string(w.PlotViewIndex));
+    };
+    FrmWizZunfeld& w = open();
+    w.SelectPage(2);
+    order.clear();
+    w.ImagePlotView_Click(2);  // the view shown
+    EXPECT_TRUE(order.empty());
+    w.ImagePlotView_Click(0);
+    EXPECT_EQ(order, (std::vector<std::string>{"save 2", "load 0"}));
+    EXPECT_FALSE(w.UCPlot1[1]->isVisible());
+    EXPECT_EQ(w.ImagePlotView[0]->pixmap().cacheKey(),
+              zaz::pictureStore().Picture(zaz::frmImages::Tool::ImgPlotOn, 0).cacheKey());
+    EXPECT_EQ(w.ImagePlotView[2]->pixmap().cacheKey(),
+              zaz::pictureStore().Picture(zaz::frmImages::Tool::ImgPlotOff, 2).cacheKey());
+}
+
+TEST_F(MainWindow, TheIntroPageShowsTheGeometryByTheZazMode) {
+    int32_t mode = 0;
+    zaz::windowHooks().ZazMode = [&mode](FrmWizZunfeld&) { return mode; };
+    FrmWizZunfeld& w = open();
+    sizeTo(w, 1300, (810 + 9390) / 15);
+    w.ArrangeIntroPage();
+    for (QWidget* part : {static_cast<QWidget*>(w.LabelPage0[1]), static_cast<QWidget*>(w.LabelGeo[0]),
+                          static_cast<QWidget*>(w.ImageGeo[1]), static_cast<QWidget*>(w.Label2[1])})
+        EXPECT_FALSE(part->isVisible());
+    const double h = twipsOf(w.Label2[3]).height();
+    const double frame = std::max(w.frameGeometry().height() * 15.0 - 810, 9390.0);  // from the outer size
+    ASSERT_LE(frame, 10400);
+    EXPECT_EQ(twipsOf(w.FramePages[0]).height(), frame);
+    EXPECT_EQ(twipsOf(w.Label2[3]).top(), frame - h - 600);
+    mode = 1;
+    w.ArrangeIntroPage();
+    EXPECT_TRUE(w.ImageGeo[0]->isVisible());
+    EXPECT_TRUE(w.LabelGeo[2]->isVisible());
+    EXPECT_EQ(twipsOf(w.Label2[3]).top(), 9800 - h);
+    using Tool = zaz::frmImages::Tool;
+    struct Case {
+        int16_t geometry, second;
+    };
+    for (const Case& c : {Case{2, 1}, Case{0, 0}, Case{1, 0}}) {
+        SCOPED_TRACE(c.geometry);
+        QTest::mouseClick(w.LabelGeo[size_t(c.geometry)], Qt::LeftButton);
+        EXPECT_EQ(w.ImageGeo[0]->pixmap().cacheKey(), zaz::pictureStore().Picture(Tool::ImgSpeaker, c.geometry).cacheKey());
+        EXPECT_EQ(w.ImageGeo[1]->pixmap().cacheKey(), zaz::pictureStore().Picture(Tool::ImgSpeaker1, c.second).cacheKey());
+        for (int16_t n = 0; n < 3; ++n)
+            EXPECT_EQ(w.LabelGeo[size_t(n)]->styleSheet().contains("FAA01C"), n == c.geometry);
+    }
+}
+
+TEST_F(MainWindow, PopUpItemsReachThePlotThatOpenedTheMenu) {
+    FrmWizZunfeld& w = open();
+    w.SelectPage(2);
+    auto& owner = zaz::plots::plotMenuOwner();
+    owner = {0, 1, 0, 0};
+    const int16_t before = w.UCPlot1[1]->ucPlotType();
+    w.MenuPopUpItem_Click(before == 4 ? 0 : 4);
+    EXPECT_EQ(w.UCPlot1[1]->ucPlotType(), before == 4 ? 0 : 4);
+    EXPECT_EQ(w.UCPlot1[0]->ucPlotType(), before);
+    owner = {2, 0, 2, 0};
+    w.MenuPopUpItem_Click(3);
+    EXPECT_EQ(w.UCPlotListen1[2]->plotType, 3);
+    owner = {3, 0, 0, 1};
+    w.MenuPopUpItem_Click(2);
+    EXPECT_EQ(w.UCPlotVerify1[1]->plotType, 2);
+    owner = {1, 2, 0, 0};
+    w.MenuPopUpItem_Click(0);
+    EXPECT_EQ(w.UCPlotMis[2]->plotType, 0);
+    // An owner code of another menu: nothing.
+    owner = {7, 1, 1, 1};
+    const int16_t type = w.UCPlot1[1]->ucPlotType();
+    w.MenuPopUpItem_Click(1);
+    EXPECT_EQ(w.UCPlot1[1]->ucPlotType(), type);
+    EXPECT_EQ(w.UCPlotListen1[1]->plotType, 1);
+}
+
+TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
+    bool curvesShown = false;
+    zaz::windowHooks().CurvesShownFlag = [&curvesShown](FrmWizZunfeld&) { return curvesShown; };
+    FrmWizZunfeld& w = open();
+    sizeTo(w, 1400, 900);
+    w.SelectPage(3);
+    const auto hides = [&w] {
+        return std::array<int, 3>{w.UCPlotListen1[0]->readOutHides, w.UCPlotListen1[1]->readOutHides,
+                                  w.UCPlotListen1[2]->readOutHides};
+    };
+    // Over plot 1, below its tool row.
+    const QPoint over1 = w.UCPlotListen1[1]->mapToGlobal(QPoint(100, 40));
+    QCursor::setPos(over1);
+    ASSERT_EQ(QCursor::pos(), over1);
+    w.UpdateMouseOverDisplay();
+    EXPECT_EQ(hides(), (std::array<int, 3>{0, 0, 0}));  // no curves drawn yet
+    curvesShown = true;
+    w.UpdateMouseOverDisplay();
+    EXPECT_EQ(hides(), (std::array<int, 3>{1, 0, 1}));
+    // The verify view: only the verify plots' read-outs.
+    w.VerifyViewOn = 1;
+    w.plotResize();
+    QCursor::setPos(w.UCPlotVerify1[0]->mapToGlobal(QPoint(100, 40)));
+    w.UpdateMouseOverDisplay();
+    EXPECT_EQ(hides(), (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(w.UCPlotVerify1[0]->readOutHides, 0);
+    EXPECT_EQ(w.UCPlotVerify1[1]->readOutHides, 1);
+    // One plot: plots 1 and 2 are tested against plot 0's region.
+    w.VerifyViewOn = 0;
+    w.PlotViewIndex = 0;
+    w.plotResize();
+    QCursor::setPos(w.UCPlotListen1[0]->mapToGlobal(QPoint(100, 40)));
+    w.UpdateMouseOverDisplay();
+    EXPECT_EQ(hides(), (std::array<int, 3>{1, 0, 1}));
+}

@@ -14,6 +14,7 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/plots/PlotStandIn.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTabFile.h"
@@ -36,14 +37,20 @@ namespace {
 
 ZazWindowHooks defaultHooks() {
     ZazWindowHooks h;
-    h.ShowPageButtons = [](FrmWizZunfeld& w) {
-        for (size_t i = 0; i < w.UCBtnSelPage.size(); ++i)
-            w.UCBtnSelPage[i]->eStatus(int16_t(i) == w.CurrentPage ? 1 : 0, w.UCBtnSelPage[i]->MyCaption);
+    h.ShowPageButtons = [](FrmWizZunfeld& w) { w.ShowPageButtons(); };
+    h.SelectPage = [](FrmWizZunfeld& w, int16_t page) { w.SelectPage(page); };
+    h.SelectGeometry = [](FrmWizZunfeld& w, int16_t index) { w.SelectGeometry(index); };
+    h.ReloadListenSession = [](FrmWizZunfeld& w) { w.VerifyViewOn = 0; };
+    h.SaveAllPlotTraces = [](FrmWizZunfeld& w) {
+        for (int16_t n = 0; n < 3; ++n) {
+            w.UCPlot1[size_t(n)]->SavePlotTraces(n);
+            w.UCPlot1[size_t(n)]->SavePlotPosTraces(n);
+        }
     };
-    h.SelectPage = [](FrmWizZunfeld& w, int16_t page) {
-        w.CurrentPage = page;
-        for (size_t i = 0; i < w.FramePages.size(); ++i) w.FramePages[i]->setVisible(int16_t(i) == page);
+    h.LoadAllPlotTraces = [](FrmWizZunfeld& w) {
+        for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->LoaPlotTraces(n);
     };
+    h.UpdateMouseOverDisplay = [](FrmWizZunfeld& w) { w.UpdateMouseOverDisplay(); };
     h.EndProgram = [] { QCoreApplication::quit(); };
     return h;
 }
@@ -52,7 +59,7 @@ ZazWindowHooks g_hooks = defaultHooks();
 ZazWindowSettings g_settings;
 
 // Twips: the toolbar's height and the page frames' place under it.
-constexpr double kToolBarHeight = 600;
+constexpr double kToolBarHeight = 735;
 constexpr double kPageGap = 4;
 
 QLabel* designLabel(QWidget* parent, const QString& name, const QString& designCaption) {
@@ -112,22 +119,33 @@ void FrmWizZunfeld::buildWindow() {
     for (int i = 0; i < 4; ++i) {
         UCBtnSelPage[size_t(i)] = new platform::UCButton(FrameToolBar);
         UCBtnSelPage[size_t(i)]->setObjectName(element("UCBtnSelPage", i));
-        platform::setTwipsLeft(UCBtnSelPage[size_t(i)], 60 + 1245.0 * i);
-        platform::setTwipsTop(UCBtnSelPage[size_t(i)], 60);
+        platform::setTwipsLeft(UCBtnSelPage[size_t(i)], 90 + 1230.0 * i);
+        platform::setTwipsTop(UCBtnSelPage[size_t(i)], 150);
+        connect(UCBtnSelPage[size_t(i)], &platform::UCButton::Click, this,
+                [this, i] { UCBtnSelPage_ButtonClick(int16_t(i)); });
     }
-    Label4 = designLabel(FrameToolBar, QStringLiteral("Label4"), QStringLiteral("SESSION"));
-    setTwipsGeometry(Label4, QRectF(5160, 150, 1000, 285));
-    UCComboLabelSession = new platform::UCComboLabel(FrameToolBar);
+    // The session group: its label, the session choice, add-new-session and save-in-session.
+    FrameSession = new QWidget(FrameToolBar);
+    FrameSession->setObjectName(QStringLiteral("FrameSession"));
+    setTwipsGeometry(FrameSession, QRectF(9000, 120, 4245, 495));
+    Label4 = designLabel(FrameSession, QStringLiteral("Label4"), QStringLiteral("SESSION"));
+    setTwipsGeometry(Label4, QRectF(90, 105, 760, 285));
+    UCComboLabelSession = new platform::UCComboLabel(FrameSession);
     UCComboLabelSession->setObjectName(QStringLiteral("UCComboLabelSession"));
-    platform::setTwipsLeft(UCComboLabelSession, 6200);
-    platform::setTwipsTop(UCComboLabelSession, 135);
+    platform::setTwipsLeft(UCComboLabelSession, 870);
+    platform::setTwipsTop(UCComboLabelSession, 90);
     ImageProcessing = new QLabel(FrameToolBar);
     ImageProcessing->setObjectName(QStringLiteral("ImageProcessing"));
-    setTwipsGeometry(ImageProcessing, QRectF(8600, 60, 480, 480));
+    setTwipsGeometry(ImageProcessing, QRectF(18000, 120, 480, 480));
+    // The left group stays where it is; 2 and the session group's 1 and 3 are placed by the layout.
+    const std::array<QRectF, 8> buttons{QRectF(), QRectF(3630, 75, 345, 345), QRectF(14000, 120, 495, 495),
+                                        QRectF(3180, 75, 375, 345), QRectF(6450, 120, 495, 495),
+                                        QRectF(7050, 120, 495, 495), QRectF(5850, 120, 495, 495),
+                                        QRectF(5220, 120, 510, 495)};
     for (int i = 1; i <= 7; ++i) {
-        auto* button = new platform::ClickableLabel(FrameToolBar);
+        auto* button = new platform::ClickableLabel(i == 1 || i == 3 ? FrameSession : FrameToolBar);
         button->setObjectName(element("ImageBtn", i));
-        setTwipsGeometry(button, QRectF(9300 + 540.0 * i, 90, 420, 420));
+        setTwipsGeometry(button, buttons[size_t(i)]);
         ImageBtn[size_t(i)] = button;
     }
 
@@ -135,7 +153,8 @@ void FrmWizZunfeld::buildWindow() {
         auto* page = new QWidget(central);
         page->setObjectName(element("FramePages", p));
         platform::setBackColor(page, 0x000000);
-        setTwipsGeometry(page, QRectF(0, 0, 19200, 11220));
+        // The pages with plots hold only their column; the plots stand to its right.
+        setTwipsGeometry(page, QRectF(0, 0, p == 0 ? 19200 : 4320, 11220));
         FramePages[size_t(p)] = page;
     }
     // The intro page.
@@ -145,7 +164,12 @@ void FrmWizZunfeld::buildWindow() {
     for (int i = 0; i < 2; ++i) LabelPage0[size_t(i)] = designLabel(intro, element("LabelPage0", i), page0[i]);
     const QStringList geometries{QStringLiteral("P.A. suspended loudspeaker"), QStringLiteral("P.A. loudspeaker on ground"),
                                  QStringLiteral("Ground monitor loudspeaker")};
-    for (int i = 0; i < 3; ++i) LabelGeo[size_t(i)] = designLabel(intro, element("LabelGeo", i), geometries[i]);
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new platform::ClickableLabel(intro);
+        label->setObjectName(element("LabelGeo", i));
+        label->setText(geometries[i]);
+        LabelGeo[size_t(i)] = label;
+    }
     const QStringList notes{
         QString(), QStringLiteral("Obstancles distance must be equal or greater than the values in the pictures"),
         QStringLiteral("Cabinet-microphone distance should be the one indicated."),
@@ -165,8 +189,8 @@ void FrmWizZunfeld::buildWindow() {
         QStringLiteral("- \"IR\":"), QStringLiteral("- \"ZAZ\":"), QStringLiteral("- \"LISTEN\":")};
     for (int i = 0; i < 13; ++i) Label9[size_t(i)] = designLabel(intro, element("Label9", i), lines[i]);
     double top = 300;
-    for (QLabel* label : {LabelTitle, LabelPage0[0], LabelGeo[0], LabelGeo[1], LabelGeo[2], LabelPage0[1], Label2[2],
-                          Label2[1], Label2[3]}) {
+    for (QLabel* label : {LabelTitle, LabelPage0[0], static_cast<QLabel*>(LabelGeo[0]), static_cast<QLabel*>(LabelGeo[1]),
+                          static_cast<QLabel*>(LabelGeo[2]), LabelPage0[1], Label2[2], Label2[1], Label2[3]}) {
         setTwipsGeometry(label, QRectF(600, top, 9000, 285));
         top += 330;
     }
@@ -209,7 +233,18 @@ void FrmWizZunfeld::buildWindow() {
     for (int i = 0; i < 3; ++i) {
         ImagePlotView[size_t(i)] = new platform::ClickableLabel(FrameToolBar);
         ImagePlotView[size_t(i)]->setObjectName(element("ImagePlotView", i));
-        setTwipsGeometry(ImagePlotView[size_t(i)], QRectF(14100 + 540.0 * i, 90, 420, 420));
+        ImagePlotView[size_t(i)]->setScaledContents(true);
+        setTwipsGeometry(ImagePlotView[size_t(i)], QRectF(15000 + 540.0 * i, 120, 495, 495));
+        connect(ImagePlotView[size_t(i)], &platform::ClickableLabel::clicked, this,
+                [this, i] { ImagePlotView_Click(int16_t(i)); });
+    }
+    for (int i = 0; i < 3; ++i)
+        connect(LabelGeo[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelGeo_Click(int16_t(i)); });
+    for (int i = 0; i < 2; ++i) {
+        ImageGeo[size_t(i)] = new QLabel(intro);
+        ImageGeo[size_t(i)]->setObjectName(element("ImageGeo", i));
+        ImageGeo[size_t(i)]->setScaledContents(true);
+        setTwipsGeometry(ImageGeo[size_t(i)], QRectF(600 + 6300.0 * i, 5600, 6000, 3825));
     }
     GridTabSession = new GridTabFile(listen);
     GridTabSession->setObjectName(QStringLiteral("GridTabSession"));
@@ -275,7 +310,41 @@ void FrmWizZunfeld::buildWindow() {
             if (y[column] > 10500) column = 1;
         }
     }
+    buildPlots();
     buildMenus();
+}
+
+void FrmWizZunfeld::buildPlots() {
+    QWidget* central = centralWidget();
+    for (int i = 0; i < 3; ++i) {
+        const auto standIn = [&](const char* name) {
+            auto* plot = new plots::PlotStandIn(central);
+            plot->setObjectName(element(name, i));
+            plot->hide();
+            return plot;
+        };
+        UCPlotMis[size_t(i)] = standIn("UCPlotMis");
+        UCPlotListen1[size_t(i)] = standIn("UCPlotListen1");
+        UCPlotVerify1[size_t(i)] = standIn("UCPlotVerify1");
+        auto* plot = new plots::UCPlotCalcolate(central);
+        plot->setObjectName(element("UCPlot1", i));
+        plot->hide();
+        UCPlot1[size_t(i)] = plot;
+    }
+    // The places of the design, from which the layout goes on.
+    const auto take = [](ControlPlace& place, const QWidget* widget) {
+        const QRectF twips = platform::twipsGeometry(widget);
+        place.left = twips.left(), place.top = twips.top(), place.width = twips.width(), place.height = twips.height();
+    };
+    for (size_t f = 0; f < 4; ++f) {
+        const std::array<QWidget*, 3> family = plotsOf(PlotFamily(f));
+        for (size_t i = 0; i < 3; ++i) platform::setTwipsGeometry(family[i], QRectF(
+            m_layout.Plots[f][i].left, m_layout.Plots[f][i].top, m_layout.Plots[f][i].width, m_layout.Plots[f][i].height));
+    }
+    take(m_layout.Label2_3, Label2[3]);
+    take(m_layout.LabelTitle, LabelTitle);
+    m_layout.ArrangeListenPanel = [this] { g_hooks.ArrangeListenPanel(*this); };
+    m_layout.RefreshColumn = [this](int16_t page) { g_hooks.RefreshParamColumn(*this, page); };
 }
 
 void FrmWizZunfeld::buildMenus() {
@@ -334,7 +403,7 @@ void FrmWizZunfeld::Form_Load() {
     m_plotTypeNames = m_captions.PlotTypeTexts;
     for (const QString& name : m_plotTypeNames) MenuPopUp->addAction(name);
     if (!MenuPopUp->actions().isEmpty()) MenuPopUp->actions().last()->setVisible(false);
-    plots::installMenuPopUp(MenuPopUp);
+    plots::installMenuPopUp(MenuPopUp, [this](int16_t index) { MenuPopUpItem_Click(index); });
     plots::calcPlotHooks().ZazRootPath = [] { return ZazMain::state().ZazRootPath.toStdString(); };
     for (std::string_view name : PC::SmoothingFractionNames) SmothingOctMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())));
     for (std::string_view name : PC::CorrectionBandwidthNames)
@@ -358,7 +427,8 @@ void FrmWizZunfeld::Form_Load() {
 void FrmWizZunfeld::StartZAZ() {
     g_hooks.InitZazParameters(*this);
     m_currentSession = 0;
-    const std::vector<QString> sessions = g_hooks.FillSessionMenu(*this);
+    m_sessionNames = g_hooks.FillSessionMenu(*this);
+    const std::vector<QString>& sessions = m_sessionNames;
     const std::optional<QString> saved = g_hooks.LoadExtraTmp(*this);
     if (saved && !sessions.empty()) {
         const auto found = std::find(sessions.begin(), sessions.end(), *saved);
@@ -601,7 +671,14 @@ void FrmWizZunfeld::changeEvent(QEvent* event) {
         if (isActiveWindow()) Form_Activate();
         else Form_Deactivate();
     }
+    // A restore is the window system's resize: the page is laid out for the size it comes back to.
+    if (event->type() == QEvent::WindowStateChange) Form_Resize();
     QMainWindow::changeEvent(event);
+}
+
+void FrmWizZunfeld::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
 }
 
 void FrmWizZunfeld::Form_QueryUnload() {

@@ -1,5 +1,6 @@
 #pragma once
 #include "zaz/app/LanguageCaptions.h"
+#include "zaz/app/WindowLayout.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -25,6 +26,11 @@ class UCCombo;
 class UCComboLabel;
 class UCUpDown;
 }  // namespace platform
+
+namespace zaz::plots {
+class PlotStandIn;
+class UCPlotCalcolate;
+}  // namespace zaz::plots
 
 namespace zaz {
 
@@ -57,15 +63,30 @@ struct ZazWindowHooks {
         return std::optional<QString>{};
     };
     Step FillAsioDriverList = [](FrmWizZunfeld&) {};
-    Step ShowPageButtons;                            // default: the current page's button pressed
-    std::function<void(FrmWizZunfeld&, int16_t)> SelectPage;  // default: shows that page alone
-    std::function<void(FrmWizZunfeld&, int16_t)> SelectGeometry = [](FrmWizZunfeld&, int16_t) {};
+    // The window's own procedures by default; tests wrap them to see the order of a start.
+    Step ShowPageButtons;
+    std::function<void(FrmWizZunfeld&, int16_t)> SelectPage, SelectGeometry;
+    // What the page switch and the layout call of their neighbours.
+    Step LoadInfoDevice = [](FrmWizZunfeld&) {};
+    Step UpdateBypassButtons = [](FrmWizZunfeld&) {};
+    // Saves the current correction as the current session's automatic save; false when it could
+    // not be written.
+    std::function<bool(FrmWizZunfeld&)> AutoSaveZazInSession = [](FrmWizZunfeld&) { return true; };
+    Step ReloadListenSession;  // default: the verify view off
+    Step ArrangeListenPanel = [](FrmWizZunfeld&) {};
+    // The page's column routine: it may widen the page frame and then lays the page out again.
+    std::function<void(FrmWizZunfeld&, int16_t page)> RefreshParamColumn = [](FrmWizZunfeld&, int16_t) {};
+    Step SaveAllPlotTraces;  // default: the calculate plots' two files each
+    Step LoadAllPlotTraces;  // default: the calculate plots' visibility files
+    // True once the curves of an engine result were drawn.
+    std::function<bool(FrmWizZunfeld&)> CurvesShownFlag = [](FrmWizZunfeld&) { return false; };
+    std::function<int32_t(FrmWizZunfeld&)> ZazMode = [](FrmWizZunfeld&) { return 0; };
     std::function<bool(FrmWizZunfeld&)> LoadLastIr = [](FrmWizZunfeld&) { return false; };
     // Fills the palette from the trace colour file; false when it is missing or not valid.
     std::function<bool(const QString& path, std::array<uint32_t, 11>& palette)> LoadColorSettings =
         [](const QString&, std::array<uint32_t, 11>&) { return false; };
     Step SaveAllTmp = [](FrmWizZunfeld&) {};
-    Step UpdateMouseOverDisplay = [](FrmWizZunfeld&) {};
+    Step UpdateMouseOverDisplay;  // default: the window's own
     Step CheckZazDeviceMatch = [](FrmWizZunfeld&) {};
     Step RefreshDeviceInfo = [](FrmWizZunfeld&) {};
     // True once a verification measurement succeeded.
@@ -113,6 +134,29 @@ public:
 
     // Page state, written by the page switch.
     int16_t CurrentPage = 0;
+    int16_t PlotViewIndex = 2;  // 0..2: one to three plots; another value is taken as 2
+    int16_t VerifyViewOn = 0;   // the LISTEN page shows the verify plots
+
+    // Pages, views and the intro page.
+    void SelectPage(int16_t page);
+    void UCBtnSelPage_ButtonClick(int16_t index);
+    void ShowPageButtons();
+    void LoadnPlot(int16_t index);
+    void ImagePlotView_Click(int16_t index);
+    void ArrangeIntroPage();
+    void SelectGeometry(int16_t index);
+    void LabelGeo_Click(int16_t index) { SelectGeometry(index); }
+    void RefreshCurveColors();
+    // The layout of toolbar, pages and plots from the window's size; the places last computed.
+    void Form_Resize();
+    void plotResize();
+    const MainWindowLayout& layout() const { return m_layout; }
+    // The mouse-over tick: the read-outs of the plots the pointer is not over are hidden.
+    void UpdateMouseOverDisplay();
+    // An item of the plots' pop-up: the plot that opened it switches to that type.
+    void MenuPopUpItem_Click(int16_t index);
+    int16_t currentSessionIndex() const { return m_currentSession; }
+    const std::vector<QString>& sessionNames() const { return m_sessionNames; }
     // Set by the wheel routing while a wheel scroll goes on; TimerCheckScroll clears it.
     int16_t WheelScrollHold = 0;
     void startTimerCheckScroll();
@@ -167,7 +211,7 @@ public:
 
     QLabel* LabelTitle = nullptr;
     std::array<QLabel*, 2> LabelPage0{};
-    std::array<QLabel*, 3> LabelGeo{};
+    std::array<platform::ClickableLabel*, 3> LabelGeo{};
     std::array<QLabel*, 4> Label2{};
     std::array<QLabel*, 13> Label9{};
     QLabel* Label4 = nullptr;
@@ -188,6 +232,13 @@ public:
     std::array<platform::ClickableLabel*, 3> ImagePlotView{};
     std::array<platform::ClickableLabel*, 2> ImageBtnIr{};
 
+    // The plot families, index 0 the top plot.
+    std::array<plots::PlotStandIn*, 3> UCPlotMis{};
+    std::array<plots::UCPlotCalcolate*, 3> UCPlot1{};
+    std::array<plots::PlotStandIn*, 3> UCPlotListen1{}, UCPlotVerify1{};
+    QWidget* FrameSession = nullptr;
+    std::array<QLabel*, 2> ImageGeo{};
+
     // Pop-up menus.
     QMenu* GenericMenu = nullptr;
     QMenu* MenuPopUp = nullptr;
@@ -197,10 +248,19 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();
     void buildMenus();
+    void buildPlots();
+    void enterListenPage();
+    std::array<QWidget*, 3> plotsOf(PlotFamily family) const;
+    void takeLayoutInputs();
+    void applyLayout();
+
+    MainWindowLayout m_layout;
+    std::vector<QString> m_sessionNames;
 
     LanguageCaptions m_captions;
     const frmImages* m_images = nullptr;  // the program's picture store

@@ -100,11 +100,15 @@ QWidget* plainChild(QWidget* parent, const char* name) {
 
 CalcPlotSettings g_settings;
 QMenu* g_menuPopUp = nullptr;
+std::function<void(int16_t)> g_menuItemClick;
 
 }  // namespace
 
 CalcPlotSettings& calcPlotSettings() { return g_settings; }
-void installMenuPopUp(QMenu* menu) { g_menuPopUp = menu; }
+void installMenuPopUp(QMenu* menu, std::function<void(int16_t)> itemClick) {
+    g_menuPopUp = menu;
+    g_menuItemClick = std::move(itemClick);
+}
 QMenu* menuPopUp() { return g_menuPopUp; }
 
 void renderPlotPicture(const PlotPicture& picture, QImage& image) {
@@ -143,6 +147,9 @@ PlotPictureArea::PlotPictureArea(const QImage& image, QWidget* parent) : QWidget
 void PlotPictureArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
+    // The area paints itself whole: before the first drawing, or beyond a smaller picture, it
+    // shows the plot's black ground rather than whatever the window held there.
+    for (const QRect& uncovered : QRegion(rect()) - QRegion(m_image.rect())) painter.fillRect(uncovered, Qt::black);
 }
 
 void PlotPictureArea::mousePressEvent(QMouseEvent* event) {
@@ -379,7 +386,10 @@ void UCPlotCalcolate::LabelPlotType_Click() {
     }
     const QPoint below(LabelPlotType->x(), LabelPlotType->y() + LabelPlotType->height());
     QAction* chosen = menu->exec(mapToGlobal(below));
-    if (chosen) MenuPlotType(int16_t(items.indexOf(chosen)));
+    if (!chosen) return;
+    const auto index = int16_t(items.indexOf(chosen));
+    if (g_menuItemClick) g_menuItemClick(index);
+    else MenuPlotType(index);
 }
 
 // ---- Tool row ------------------------------------------------------------------------------------

@@ -35,9 +35,10 @@ class PlotPictureArea;
 class SideScaleFrame;
 class UCSelTrace;
 
-// The window's plot-type pop-up, which every plot's chooser opens; none installed, the chooser
-// only marks its plot as the owner.
-void installMenuPopUp(QMenu* menu);
+// The window's plot-type pop-up, which every plot's chooser opens, and the window's handler of
+// its items, which finds the plot that opened it; without a handler the item goes to that plot
+// at once. None installed, the chooser only marks its plot as the owner.
+void installMenuPopUp(QMenu* menu, std::function<void(int16_t index)> itemClick = {});
 QMenu* menuPopUp();
 
 // Draws a model's picture into an image: cleared to its back colour, grid lines, then the curves

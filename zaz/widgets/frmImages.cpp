@@ -110,6 +110,36 @@ QPixmap foldPicture(bool closed) {
     return picture;
 }
 
+// A view button: one, two or three plots stacked, lit in orange when chosen.
+QPixmap plotViewPicture(int plots, bool lit) {
+    QPixmap picture(33, 33);
+    picture.fill(QColor(24, 24, 24));
+    QPainter painter(&picture);
+    const QColor ink = lit ? QColor(250, 160, 28) : QColor(128, 128, 128);
+    const int gap = 2, height = (27 - gap * (plots - 1)) / plots;
+    for (int i = 0; i < plots; ++i) painter.fillRect(QRect(3, 3 + i * (height + gap), 27, height), ink);
+    return picture;
+}
+
+// A loudspeaker in its room: the box, the microphone and the floor or ceiling it relates to.
+QPixmap speakerPicture(int geometry, bool second) {
+    QPixmap picture(400, 255);
+    picture.fill(QColor(0, 0, 0));
+    QPainter painter(&picture);
+    painter.setPen(QPen(QColor(160, 160, 160), 2));
+    painter.drawLine(20, 240, 380, 240);  // the floor
+    const int boxTop = geometry == 0 ? 30 : geometry == 1 ? 150 : 190;
+    const QRect box = geometry == 2 ? QRect(60, boxTop, 90, 50) : QRect(60, boxTop, 60, 90);
+    painter.setBrush(QColor(64, 64, 64));
+    painter.drawRect(box);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(250, 160, 28), 2));
+    const int micX = second ? 320 : 260;
+    painter.drawLine(box.center(), QPoint(micX, box.center().y()));
+    painter.drawEllipse(QPoint(micX, box.center().y()), 6, 6);
+    return picture;
+}
+
 }  // namespace
 
 frmImages::frmImages() {
@@ -133,6 +163,10 @@ frmImages::frmImages() {
     set(Tool::ImageText, limitBoxGrounds());
     set(Tool::ImgCheck, {checkPicture(false), checkPicture(true)});
     set(Tool::ImageEdit, {foldPicture(false), foldPicture(true)});
+    set(Tool::ImgPlotOn, {plotViewPicture(1, true), plotViewPicture(2, true), plotViewPicture(3, true)});
+    set(Tool::ImgPlotOff, {plotViewPicture(1, false), plotViewPicture(2, false), plotViewPicture(3, false)});
+    set(Tool::ImgSpeaker, {speakerPicture(0, false), speakerPicture(1, false), speakerPicture(2, false)});
+    set(Tool::ImgSpeaker1, {speakerPicture(0, true), speakerPicture(2, true)});
 }
 
 const QPixmap& frmImages::ImageProcessing(int index) const {

@@ -20,15 +20,19 @@ public:
     // pressed, 2 disabled; ImageShift 0 and 1 along Y, 2 and 3 along X, 4 disabled; ImageText
     // 3 and 4 the disabled minimum and maximum box. The selectors' and panels' marks: ImgCheck
     // 13 x 13, 0 empty, 1 ticked; ImageEdit 12 x 12, 0 open (arrow up), 1 closed (arrow down).
+    // The main window's: ImgPlotOn and ImgPlotOff 0..2, the lit and unlit one-, two- and
+    // three-plot view buttons, 33 x 33; ImgSpeaker 0..2, the three loudspeaker geometries, and
+    // ImgSpeaker1 0..1, the second picture (0 for geometries 0 and 1), 400 x 255.
     enum class Tool { ImageLog, ImageLin, ImageToOriginal, ImageZoom, ImageShift, ImageZoomMeno, ImageZoomPiu,
-                      ImageAdapt, ImageUndo, ImageRedo, ImageText, ImgCheck, ImageEdit };
+                      ImageAdapt, ImageUndo, ImageRedo, ImageText, ImgCheck, ImageEdit, ImgPlotOn, ImgPlotOff,
+                      ImgSpeaker, ImgSpeaker1 };
     // An element outside the array gives its element 0.
     const QPixmap& Picture(Tool tool, int index) const;
 
 private:
     QPixmap m_icon;
     std::array<QPixmap, kProcessingFrames> m_processing;
-    std::array<std::vector<QPixmap>, 13> m_tools;
+    std::array<std::vector<QPixmap>, 17> m_tools;
 };
 
 // The program's one store, made at its first use (the application must exist by then).

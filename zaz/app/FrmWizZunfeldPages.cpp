@@ -1,0 +1,292 @@
+// The main window's pages: the page switch with the LISTEN entry, the plot views, the intro page,
+// the layout of toolbar, pages and plots, the plots' pop-up and their read-outs.
+#include "zaz/app/FrmWizZunfeld.h"
+
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCComboLabel.h"
+#include "zaz/app/ModZAZHook.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/plots/PlotStandIn.h"
+#include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/widgets/frmImages.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace zaz {
+
+namespace {
+
+using Tool = frmImages::Tool;
+constexpr double kTwipsPerPixel = 15;  // the window's places, as the twips helpers keep them
+
+void setShown(QWidget* widget, bool shown) {
+    if (widget->isVisibleTo(widget->parentWidget()) != shown) widget->setVisible(shown);
+}
+
+void applyPlace(QWidget* widget, const ControlPlace& place) {
+    platform::setTwipsGeometry(widget, QRectF(place.left, place.top, place.width, place.height));
+    setShown(widget, place.visible);
+}
+
+void setOrange(QLabel* label, bool orange) {
+    const QString sheet = orange ? QStringLiteral("color: #FAA01C;") : QStringLiteral("color: #808080;");
+    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
+ModZAZHook::Box boxOf(const QWidget* widget) {
+    const QRectF twips = platform::twipsGeometry(widget);
+    return {twips.left(), twips.top(), twips.width(), twips.height()};
+}
+
+}  // namespace
+
+// ---- Pages ---------------------------------------------------------------------------------------
+
+void FrmWizZunfeld::UCBtnSelPage_ButtonClick(int16_t index) {
+    if (index != CurrentPage) windowHooks().SelectPage(*this, index);
+}
+
+void FrmWizZunfeld::SelectPage(int16_t page) {
+    ZazWindowHooks& hooks = windowHooks();
+    CurrentPage = page;
+    if (page >= 0 && page <= 3) {
+        // The processing mark and the view buttons belong to the pages with plots; the upload and
+        // the session group to the ZAZ page.
+        setShown(ImageProcessing, page != 0);
+        for (QWidget* view : ImagePlotView) setShown(view, page != 0);
+        setShown(ImageBtn[2], page == 2);
+        setShown(FrameSession, page == 2);
+        setShown(ImageBtn[7], true);
+        if (page == 0) plotResize();
+        else LoadnPlot(PlotViewIndex);
+        if (page == 2) {
+            hooks.LoadInfoDevice(*this);
+            hooks.ShowPageButtons(*this);
+        } else if (page == 3) {
+            hooks.UpdateBypassButtons(*this);
+            enterListenPage();
+        }
+    }
+    // Button 3 keeps the LISTEN caption it was built with: the panel title of that entry in the
+    // language file names another panel.
+    for (size_t n = 0; n < UCBtnSelPage.size(); ++n)
+        UCBtnSelPage[n]->eStatus(int16_t(n) == CurrentPage ? 1 : 0, m_captions.PageButtonCaptions.value(qsizetype(n)));
+    for (size_t n = 0; n < FramePages.size(); ++n) setShown(FramePages[n], int16_t(n) == CurrentPage);
+}
+
+// Entering LISTEN keeps one automatic save, of the correction being worked on, in the current
+// session, making a first session when there is none.
+void FrmWizZunfeld::enterListenPage() {
+    namespace fs = std::filesystem;
+    ZazWindowHooks& hooks = windowHooks();
+    const fs::path sessions = fs::path(ZazMain::state().ZazRootPath.toStdString()) / "Sessions";
+    bool failed = false;
+    for (const QString& name : m_sessionNames) {
+        std::error_code error;
+        const fs::path save = sessions / name.toStdString() / "0_AutoSavedZaz.zaz";
+        if (fs::exists(save, error) && !fs::remove(save, error)) failed = true;
+    }
+    if (m_sessionNames.empty()) {
+        std::error_code error;
+        fs::create_directories(sessions / "Session1", error);
+        m_sessionNames = hooks.FillSessionMenu(*this);
+        const auto first = std::find(m_sessionNames.begin(), m_sessionNames.end(), QStringLiteral("Session1"));
+        if (first != m_sessionNames.end()) {
+            m_currentSession = int16_t(first - m_sessionNames.begin());
+            UCComboLabelSession->cCaption(*first);
+        }
+    }
+    if (!hooks.AutoSaveZazInSession(*this)) failed = true;
+    // The page opens all the same; the user learns that the automatic save is not what it seems.
+    if (failed) platform::showMessage(m_captions.MessageTexts.value(1), windowTitle(), platform::Buttons::Ok,
+                                      platform::Icon::Warning);
+    hooks.ReloadListenSession(*this);
+    plotResize();
+}
+
+void FrmWizZunfeld::ShowPageButtons() {
+    for (platform::UCButton* button : UCBtnSelPage) setShown(button, true);
+}
+
+void FrmWizZunfeld::LoadnPlot(int16_t index) {
+    PlotViewIndex = index;
+    for (size_t i = 0; i < ImagePlotView.size(); ++i)
+        ImagePlotView[i]->setPixmap(pictureStore().Picture(int16_t(i) == index ? Tool::ImgPlotOn : Tool::ImgPlotOff, int(i)));
+    ZazWindowHooks& hooks = windowHooks();
+    switch (CurrentPage) {
+    case 1:
+        plotResize();
+        break;
+    case 2: {
+        setShown(UCPlot1[0], true);
+        plotResize();
+        hooks.LoadAllPlotTraces(*this);
+        // The correction's range and point cursors go back where the new sizes put them.
+        const plots::CalcPlotHooks& cursors = plots::calcPlotHooks();
+        for (plots::UCPlotCalcolate* plot : UCPlot1)
+            for (const auto* hook : {&cursors.SetFocusCorrMagn, &cursors.ShowCursorZazCorrCur, &cursors.SetFocusCorrPhase,
+                                     &cursors.ShowCursorZazCorrCurPhase})
+                if (*hook) (*hook)(plot->model());
+        break;
+    }
+    case 3:
+        plotResize();
+        hooks.LoadAllPlotTraces(*this);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmWizZunfeld::ImagePlotView_Click(int16_t index) {
+    if (index == PlotViewIndex) return;
+    windowHooks().SaveAllPlotTraces(*this);
+    LoadnPlot(index);
+}
+
+void FrmWizZunfeld::ArrangeIntroPage() {
+    const bool geometry = windowHooks().ZazMode(*this) != 0;
+    setShown(LabelPage0[1], geometry);
+    for (QWidget* label : LabelGeo) setShown(label, geometry);
+    for (QWidget* picture : ImageGeo) setShown(picture, geometry);
+    setShown(Label2[1], geometry);
+    setShown(Label2[2], geometry);
+    plotResize();
+}
+
+void FrmWizZunfeld::SelectGeometry(int16_t index) {
+    for (size_t n = 0; n < LabelGeo.size(); ++n) setOrange(LabelGeo[n], int16_t(n) == index);
+    ImageGeo[0]->setPixmap(pictureStore().Picture(Tool::ImgSpeaker, index));
+    ImageGeo[1]->setPixmap(pictureStore().Picture(Tool::ImgSpeaker1, index < 2 ? 0 : 1));
+}
+
+void FrmWizZunfeld::RefreshCurveColors() {
+    for (plots::UCPlotCalcolate* plot : UCPlot1) plot->RefreshColorCurve();
+    for (plots::PlotStandIn* plot : UCPlotListen1) plot->RefreshColorCurve();
+}
+
+// ---- Layout --------------------------------------------------------------------------------------
+
+std::array<QWidget*, 3> FrmWizZunfeld::plotsOf(PlotFamily family) const {
+    switch (family) {
+    case PlotFamily::Measure: return {UCPlotMis[0], UCPlotMis[1], UCPlotMis[2]};
+    case PlotFamily::Calculate: return {UCPlot1[0], UCPlot1[1], UCPlot1[2]};
+    case PlotFamily::Listen: return {UCPlotListen1[0], UCPlotListen1[1], UCPlotListen1[2]};
+    case PlotFamily::Verify: return {UCPlotVerify1[0], UCPlotVerify1[1], UCPlotVerify1[2]};
+    }
+    return {};
+}
+
+void FrmWizZunfeld::Form_Resize() {
+    if (!UCPlot1[0]) return;  // still being built
+    takeLayoutInputs();
+    m_layout.Form_Resize();
+    applyLayout();
+}
+
+void FrmWizZunfeld::plotResize() {
+    if (!UCPlot1[0]) return;
+    takeLayoutInputs();
+    m_layout.plotResize();
+    applyLayout();
+}
+
+// The layout reads the window as it is now: its size, the page and views, and the page frames'
+// left and width, which the columns set.
+void FrmWizZunfeld::takeLayoutInputs() {
+    MainWindowLayout& l = m_layout;
+    const QRect outer = frameGeometry();
+    l.Width = outer.width() * kTwipsPerPixel;
+    l.Height = outer.height() * kTwipsPerPixel;
+    l.ScaleWidth = width() * kTwipsPerPixel;
+    l.minimised = isMinimized();
+    l.CurrentPage = CurrentPage;
+    l.PlotViewIndex = PlotViewIndex;
+    l.VerifyViewOn = VerifyViewOn;
+    l.ZazMode = windowHooks().ZazMode(*this);
+    for (size_t p = 0; p < FramePages.size(); ++p) {
+        const QRectF twips = platform::twipsGeometry(FramePages[p]);
+        l.FramePages[p].left = twips.left();
+        l.FramePages[p].width = twips.width();
+    }
+}
+
+void FrmWizZunfeld::applyLayout() {
+    const MainWindowLayout& l = m_layout;
+    platform::setTwipsWidth(FrameToolBar, l.FrameToolBar.width);
+    for (auto [widget, place] : {std::pair{static_cast<QWidget*>(ImageProcessing), &l.ImageProcessing},
+                                 std::pair{static_cast<QWidget*>(ImageBtn[2]), &l.ImageBtn2},
+                                 std::pair{FrameSession, &l.FrameSession},
+                                 std::pair{static_cast<QWidget*>(ImagePlotView[0]), &l.ImagePlotView[0]},
+                                 std::pair{static_cast<QWidget*>(ImagePlotView[1]), &l.ImagePlotView[1]},
+                                 std::pair{static_cast<QWidget*>(ImagePlotView[2]), &l.ImagePlotView[2]}})
+        platform::setTwipsLeft(widget, place->left);
+    for (size_t p = 0; p < FramePages.size(); ++p) {
+        platform::setTwipsTop(FramePages[p], l.FramePages[p].top);
+        platform::setTwipsWidth(FramePages[p], l.FramePages[p].width);
+        platform::setTwipsHeight(FramePages[p], l.FramePages[p].height);
+    }
+    for (size_t f = 0; f < 4; ++f) {
+        const std::array<QWidget*, 3> family = plotsOf(PlotFamily(f));
+        for (size_t i = 0; i < 3; ++i) applyPlace(family[i], l.Plots[f][i]);
+    }
+    platform::setTwipsWidth(LabelTitle, l.LabelTitle.width);
+    platform::setTwipsTop(Label2[3], l.Label2_3.top);
+}
+
+// ---- Pointer and pop-up --------------------------------------------------------------------------
+
+void FrmWizZunfeld::UpdateMouseOverDisplay() {
+    const QPoint pointer = QCursor::pos();
+    const QScreen* screen = QGuiApplication::screenAt(pointer);
+    const double dpiX = screen ? screen->logicalDotsPerInchX() : 96, dpiY = screen ? screen->logicalDotsPerInchY() : 96;
+    const double x = std::nearbyint(pointer.x() * 1440.0 / dpiX), y = std::nearbyint(pointer.y() * 1440.0 / dpiY);
+    if (!windowHooks().CurvesShownFlag(*this)) return;
+    if (CurrentPage < 1 || CurrentPage > 3) return;
+    const QPoint origin = centralWidget()->mapToGlobal(QPoint(0, 0));
+    const PlotFamily family = m_layout.familyOf(CurrentPage);
+    const std::array<QWidget*, 3> widgets = plotsOf(family);
+    std::array<ModZAZHook::Box, 3> boxes{};
+    for (size_t n = 0; n < 3; ++n) boxes[n] = boxOf(widgets[n]);
+    const std::array<bool, 3> hide = ModZAZHook::PlotsToHideReadOut(
+        boxes, m_layout.viewIndex(), origin.x() * kTwipsPerPixel, origin.y() * kTwipsPerPixel, x, y);
+    for (size_t n = 0; n < 3; ++n) {
+        if (!hide[n]) continue;
+        if (family == PlotFamily::Calculate) UCPlot1[n]->hideLabelShowAxis();
+        else static_cast<plots::PlotStandIn*>(widgets[n])->hideLabelShowAxis();
+    }
+}
+
+void FrmWizZunfeld::MenuPopUpItem_Click(int16_t index) {
+    const plots::PlotMenuOwner& owner = plots::plotMenuOwner();
+    const auto valid = [](int16_t i) { return i >= 0 && i < 3; };
+    switch (owner.family) {
+    case 0:
+        if (valid(owner.plotIndex)) UCPlot1[size_t(owner.plotIndex)]->MenuPlotType(index);
+        break;
+    case 1:
+        if (valid(owner.plotIndex)) UCPlotMis[size_t(owner.plotIndex)]->MenuPlotType(index);
+        break;
+    case 2:
+        if (valid(owner.listenIndex)) UCPlotListen1[size_t(owner.listenIndex)]->MenuPlotType(index);
+        break;
+    case 3:
+        if (valid(owner.verifyIndex)) UCPlotVerify1[size_t(owner.verifyIndex)]->MenuPlotType(index);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace zaz
