@@ -8,6 +8,8 @@
 #include "zaz/plots/UCSelTrace.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
+#include "bench/support/ThreadCpu.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,6 +23,9 @@
 #include <memory>
 
 namespace {
+
+using benchsupport::median;
+using benchsupport::threadCpuMs;
 
 using namespace zaz::plots;
 namespace Tables = zaz::ModZAZPlotCalcolate;
@@ -136,19 +141,7 @@ void drawBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& 
     }
 }
 
-// Milliseconds this thread has run: on a machine shared with builds the wall clock also counts
-// the time the thread waited for a core.
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 void BM_CalcPlotRedrawVsBare(benchmark::State& state) {
     const int16_t type = int16_t(state.range(0));

@@ -10,6 +10,8 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
+#include "bench/support/ThreadCpu.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,20 +26,13 @@
 
 namespace {
 
+using benchsupport::median;
+using benchsupport::threadCpuMs;
+
 using zaz::FrmWizZunfeld;
 namespace plots = zaz::plots;
 
-double threadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
 
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 // The engine's sizes: the two magnitude traces a plot shows by default, 16385 points each.
 void fillMagnitudes() {
