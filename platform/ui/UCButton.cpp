@@ -29,10 +29,12 @@ void UCButton::Initialize(const QString& tCaption, int16_t tFontSize, const QStr
 
 void UCButton::eStatus(int16_t tStatus, const QString& tCaption) {
     myStatus = tStatus;
-    showSwitchLook(Shape1, tStatus == 1);
+    showStatusLook(tStatus == 1);
     cCaption(tCaption);
     centreCaption();
 }
+
+void UCButton::showStatusLook(bool on) { showSwitchLook(Shape1, on); }
 
 void UCButton::MousePointer(int16_t mpointer) { setPointerCode(this, mpointer); }
 

@@ -29,8 +29,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-
-private:
+    // How the face shows the status; the looks that paint another face replace it. Also called
+    // while the button is being constructed, where the base look runs.
+    virtual void showStatusLook(bool on);
+    // Centres the caption on Shape1.
     void centreCaption();
 };
 
