@@ -39,7 +39,7 @@ QPixmap drawKnob(KnobFader::Look look) {
     }
 }
 
-QPixmap knobPicture(KnobFader::Look look) {
+const QPixmap& knobPicture(KnobFader::Look look) {
     static const QPixmap pictures[3] = {drawKnob(KnobFader::Look::Normal), drawKnob(KnobFader::Look::Selected),
                                         drawKnob(KnobFader::Look::Greyed)};
     return pictures[int(look)];
@@ -72,6 +72,20 @@ void KnobFader::setTravel(int topTwips, int spanTwips, int maximum) {
     placeKnob();
 }
 
+void KnobFader::setPictures(const std::array<QPixmap, 3>& pictures) {
+    m_pictures = pictures;
+    Knob->resize(pictures[0].size());
+    Knob->setPicture(picture(m_look));
+    placeKnob();
+}
+
+void KnobFader::setGrooveVisible(bool visible) {
+    m_groove = visible;
+    update();
+}
+
+const QPixmap& KnobFader::picture(Look look) const { return m_pictures ? (*m_pictures)[size_t(look)] : knobPicture(look); }
+
 void KnobFader::setKnobLook(bool normal) {
     m_resting = normal ? Look::Normal : Look::Greyed;
     setLook(m_resting);
@@ -80,7 +94,7 @@ void KnobFader::setKnobLook(bool normal) {
 void KnobFader::setLook(Look look) {
     if (look == m_look) return;
     m_look = look;
-    Knob->setPicture(knobPicture(look));
+    Knob->setPicture(picture(look));
 }
 
 void KnobFader::shareDrag(int16_t& dragActive, int& dragStartY) {
@@ -157,6 +171,7 @@ void KnobFader::placeKnob() {
 
 void KnobFader::paintEvent(QPaintEvent*) {
     // The groove the knob runs in, from the middle of the knob at the top to that at the bottom.
+    if (!m_groove) return;
     QPainter painter(this);
     const int x = width() / 2;
     const int y1 = twips(m_top + kKnobHeightTwips / 2), y2 = twips(m_top + m_span + kKnobHeightTwips / 2);

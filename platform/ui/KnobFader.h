@@ -1,6 +1,8 @@
 #pragma once
+#include <QPixmap>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,6 +45,10 @@ public:
     bool knobLookNormal() const { return m_resting == Look::Normal; }
     void setLook(Look look);
     Look look() const { return m_look; }
+    // Pictures of another face in place of the drawn knob, by look (normal, selected, greyed); the
+    // knob takes the size of the normal one. A face that draws its own track hides the groove.
+    void setPictures(const std::array<QPixmap, 3>& pictures);
+    void setGrooveVisible(bool visible);
     // What the knob shows when it loses the focus: by default the picture it rests on. A host
     // that decides it itself returns no value to leave the picture as it is.
     void setFocusOutLook(std::function<std::optional<Look>()> pick) { m_focusOutLook = std::move(pick); }
@@ -80,7 +86,11 @@ private:
 
     int m_top = 400;
     int m_span = 1960;
+    const QPixmap& picture(Look look) const;
+
     Look m_look = Look::Normal;
+    std::optional<std::array<QPixmap, 3>> m_pictures;
+    bool m_groove = true;
     Look m_resting = Look::Normal;
     std::function<std::optional<Look>()> m_focusOutLook;
     int16_t m_ownDragActive = 0;

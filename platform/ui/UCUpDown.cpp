@@ -143,6 +143,7 @@ void UCUpDown::Label1_MouseDown(int16_t index) {
     m_held = true;
     if (index == 0 ? UpDownVal <= m_min : UpDownVal >= m_max) return;
     m_direction = index;
+    m_pressedLook = index;
     showSwitchLook(Shape2[size_t(index)], true);
     step();
     Timer1->start(kRepeatMs);
@@ -153,6 +154,7 @@ void UCUpDown::Label1_MouseUp(int16_t index) {
     Timer1->stop();
     m_held = false;
     m_direction = 0;
+    m_pressedLook = -1;
     showSwitchLook(Shape2[size_t(index)], false);
 }
 
@@ -170,6 +172,7 @@ void UCUpDown::changeEvent(QEvent* event) {
         Timer1->stop();
         m_held = false;
         m_direction = 0;
+        m_pressedLook = -1;
         for (Shape* box : Shape2) showSwitchLook(box, false);
     }
     QWidget::changeEvent(event);

@@ -38,6 +38,8 @@ public:
     void SetValueClamped(int16_t tUpDownVal);
     int16_t lowerBound() const { return m_min; }
     int16_t upperBound() const { return m_max; }
+    // The box that shows the pressed look, -1 when none does: a press at a bound presses none.
+    int16_t pressedBox() const { return m_pressedLook; }
 
     std::array<Shape*, 2> Shape2{};     // the boxes
     std::array<QLabel*, 2> Image1{};    // their arrows
@@ -67,6 +69,7 @@ private:
     bool m_enabled = true;
     bool m_held = false;
     int16_t m_direction = 0;
+    int16_t m_pressedLook = -1;
     int16_t m_pressedBox = -1;  // the box the mouse went down on, which the release lets go
     std::unique_ptr<RepeatTimer> Timer1;
 };

@@ -1,5 +1,7 @@
 #include "zaz/widgets/frmImages.h"
 
+#include "zaz/widgets/skin/SkinPictures.h"
+
 #include <QPainter>
 #include <QtCore/qglobal.h>
 
@@ -167,16 +169,22 @@ frmImages::frmImages() {
     set(Tool::ImgPlotOff, {plotViewPicture(1, false), plotViewPicture(2, false), plotViewPicture(3, false)});
     set(Tool::ImgSpeaker, {speakerPicture(0, false), speakerPicture(1, false), speakerPicture(2, false)});
     set(Tool::ImgSpeaker1, {speakerPicture(0, true), speakerPicture(2, true)});
+    m_skin = {thumbPictures(), ledPictures(), routingPictures()};
 }
 
 const QPixmap& frmImages::ImageProcessing(int index) const {
     return m_processing[size_t(std::clamp(index, 0, kProcessingFrames - 1))];
 }
 
-const QPixmap& frmImages::Picture(Tool tool, int index) const {
-    const std::vector<QPixmap>& pictures = m_tools[size_t(tool)];
+namespace {
+const QPixmap& element(const std::vector<QPixmap>& pictures, int index) {
     return pictures[index >= 0 && size_t(index) < pictures.size() ? size_t(index) : 0];
 }
+}  // namespace
+
+const QPixmap& frmImages::Picture(Tool tool, int index) const { return element(m_tools[size_t(tool)], index); }
+
+const QPixmap& frmImages::Picture(Skin skin, int index) const { return element(m_skin[size_t(skin)], index); }
 
 const frmImages& pictureStore() {
     static const frmImages store;

@@ -29,10 +29,17 @@ public:
     // An element outside the array gives its element 0.
     const QPixmap& Picture(Tool tool, int index) const;
 
+    // The skinned controls' pictures: ImageThumb_0 the slider's thumb (0 normal, 4 focused,
+    // 5 disabled), ImageClip its LED (0 dark, 1 green, 2 orange, 3 red), ImgRoutOnOff the
+    // routing cell's (0 off, 1 on). An element outside the array gives its element 0.
+    enum class Skin { ImageThumb_0, ImageClip, ImgRoutOnOff };
+    const QPixmap& Picture(Skin skin, int index) const;
+
 private:
     QPixmap m_icon;
     std::array<QPixmap, kProcessingFrames> m_processing;
     std::array<std::vector<QPixmap>, 17> m_tools;
+    std::array<std::vector<QPixmap>, 3> m_skin;
 };
 
 // The program's one store, made at its first use (the application must exist by then).

@@ -13,10 +13,7 @@ namespace zaz {
 NumberTextBox::NumberTextBox(QWidget* parent) : QLineEdit(parent) {
     setFrame(false);
     setAlignment(Qt::AlignCenter);
-    QPalette colours = palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colours.setColor(group, QPalette::Base, Qt::black);
-    setPalette(colours);
+    setGroundColor(0x000000);
     setTextColor(0xC0C0C0);
     new platform::KeyFilter(
         this, [this](int16_t key) { return filterKey(key); }, [this] { emit entered(text().trimmed()); });
@@ -30,11 +27,15 @@ int16_t NumberTextBox::setFontSize(int16_t size) {
     return size;
 }
 
-void NumberTextBox::setTextColor(uint32_t bgr) {
+void NumberTextBox::setTextColor(uint32_t bgr) { setColour(QPalette::Text, bgr); }
+
+void NumberTextBox::setGroundColor(uint32_t bgr) { setColour(QPalette::Base, bgr); }
+
+void NumberTextBox::setColour(QPalette::ColorRole role, uint32_t bgr) {
     // The disabled group too, or a disabled box would show the style's grey instead.
     QPalette colours = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        colours.setColor(group, QPalette::Text, platform::bgrColor(bgr));
+        colours.setColor(group, role, platform::bgrColor(bgr));
     setPalette(colours);
 }
 

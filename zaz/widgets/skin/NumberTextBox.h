@@ -1,5 +1,6 @@
 #pragma once
 #include <QLineEdit>
+#include <QPalette>
 #include <QString>
 
 #include <cstdint>
@@ -25,8 +26,9 @@ public:
 
     // The font in points, at least 8; returns the size used.
     int16_t setFontSize(int16_t size);
-    // The grey the text shows in.
+    // Colours (&H00BBGGRR) in every state of the box.
     void setTextColor(uint32_t bgr);
+    void setGroundColor(uint32_t bgr);
 
     // The rule on one typed character code: the code to type, 0 to drop it, 13 for Enter.
     int16_t filterKey(int16_t key);
@@ -34,6 +36,9 @@ public:
 signals:
     void entered(const QString& text);
     void refused(const QString& key);
+
+private:
+    void setColour(QPalette::ColorRole role, uint32_t bgr);
 };
 
 }  // namespace zaz

@@ -28,7 +28,7 @@ QSize skinFaceSize(int innerWidth, int innerHeight) {
 
 void SkinFace::reset(QSize size) {
     if (size.width() <= 0 || size.height() <= 0) {
-        m_size = QSize();
+        m_size = QSize(0, 0);
         m_image = QImage();
         return;
     }

@@ -66,7 +66,7 @@ public:
     const QImage& image() const { return m_image; }
 
 private:
-    QSize m_size;
+    QSize m_size{0, 0};
     QImage m_image;
 };
 
