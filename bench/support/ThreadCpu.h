@@ -1,7 +1,7 @@
 #pragma once
-#include <algorithm>
+#include "bench/support/BenchStats.h"
+
 #include <ctime>
-#include <vector>
 
 namespace benchsupport {
 
@@ -11,13 +11,6 @@ inline double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-// The median of the turns, so a turn that lost its core to another process does not count.
-inline double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace benchsupport
