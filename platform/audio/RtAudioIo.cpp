@@ -83,11 +83,26 @@ std::vector<AlsaDevice> alsaDevices(std::string* error) {
 
 }  // namespace
 
+// An open stream on the JACK card: a client of our own rather than the library's, so that a
+// server going away is only noted here. (The library closes its client from the server's shutdown
+// notice on a thread of its own, racing the notice's own thread, which it then cancels.)
 struct RtAudioIo::Jack {
+    jack_client_t* client = nullptr;
+    jack_port_t* ourOut = nullptr;
+    jack_port_t* ourIn = nullptr;
     std::string streamName;
     std::string outputPort, inputPort;  // the chosen ports
-    std::unique_ptr<JackClient> connector;
-    std::atomic<bool> serverGone{false};  // the server ended while the stream was open
+    Callback* callback = nullptr;
+    std::atomic<bool> serverGone{false};  // the server ended or dropped the client
+
+    static int process(jack_nframes_t frames, void* self) {
+        auto* jack = static_cast<Jack*>(self);
+        const auto* in = static_cast<const float*>(jack_port_get_buffer(jack->ourIn, frames));
+        auto* out = static_cast<float*>(jack_port_get_buffer(jack->ourOut, frames));
+        (*jack->callback)(in, out, int(frames));
+        return 0;
+    }
+    static void shutdown(void* self) { static_cast<Jack*>(self)->serverGone.store(true); }
 };
 
 RtAudioIo::RtAudioIo(RtAudioSettings settings) : m_settings(std::move(settings)) {}
@@ -130,55 +145,75 @@ std::string RtAudioIo::open(int card, int output, int input, int rate, int block
             --alsaIndex;
         }
     }
-    const bool useJack = !jack->outputPort.empty();
+    if (!jack->outputPort.empty()) return openJack(std::move(jack), rate, std::move(callback));
+    std::vector<AlsaDevice> devices = m_settings.listAlsa ? alsaDevices(nullptr) : std::vector<AlsaDevice>{};
+    if (alsaIndex < 0 || alsaIndex >= int(devices.size())) return "The sound card is not available.";
+    const AlsaDevice& device = devices[size_t(alsaIndex)];
+    if (output < 0 || output >= int(device.card.outputs.size()) || input < 0 ||
+        input >= int(device.card.inputs.size()))
+        return "The sound card or channel is not available.";
     RtAudio::StreamParameters out, in;
-    RtAudio::StreamOptions options;
     out.nChannels = in.nChannels = 1;
-    if (useJack) {
-        jack->streamName = m_settings.jackStreamName.empty() ? uniqueName("measure") : m_settings.jackStreamName;
-        options.streamName = jack->streamName;
-        options.flags = RTAUDIO_JACK_DONT_CONNECT;
-    } else {
-        std::vector<AlsaDevice> devices = m_settings.listAlsa ? alsaDevices(nullptr) : std::vector<AlsaDevice>{};
-        if (alsaIndex < 0 || alsaIndex >= int(devices.size())) return "The sound card is not available.";
-        const AlsaDevice& device = devices[size_t(alsaIndex)];
-        if (output < 0 || output >= int(device.card.outputs.size()) || input < 0 ||
-            input >= int(device.card.inputs.size()))
-            return "The sound card or channel is not available.";
-        out.deviceId = in.deviceId = device.id;
-        out.firstChannel = unsigned(output);
-        in.firstChannel = unsigned(input);
-    }
+    out.deviceId = in.deviceId = device.id;
+    out.firstChannel = unsigned(output);
+    in.firstChannel = unsigned(input);
     try {
-        auto rt = std::make_unique<RtAudio>(useJack ? RtAudio::UNIX_JACK : RtAudio::LINUX_ALSA);
+        auto rt = std::make_unique<RtAudio>(RtAudio::LINUX_ALSA);
         rt->showWarnings(false);
         unsigned int frames = unsigned(blockFrames);
         m_callback = std::move(callback);
-        rt->openStream(&out, &in, RTAUDIO_FLOAT32, unsigned(rate), &frames, &RtAudioIo::onBlock, this, &options);
+        rt->openStream(&out, &in, RTAUDIO_FLOAT32, unsigned(rate), &frames, &RtAudioIo::onBlock, this);
         m_rtAudio = std::move(rt);
     } catch (const RtAudioError& e) {
         m_callback = nullptr;
         return e.getMessage();
     }
-    if (useJack) m_jack = std::move(jack);
+    return {};
+}
+
+std::string RtAudioIo::openJack(std::unique_ptr<Jack> jack, int rate, Callback callback) {
+    jack->streamName = m_settings.jackStreamName.empty() ? uniqueName("measure") : m_settings.jackStreamName;
+    jack_status_t status{};
+    jack->client = jack_client_open(jack->streamName.c_str(), JackNoStartServer, &status);
+    if (!jack->client) return "The JACK server is not available.";
+    const jack_nframes_t serverRate = jack_get_sample_rate(jack->client);
+    const char* failure = nullptr;
+    if (rate <= 0 || serverRate != jack_nframes_t(rate)) {
+        failure = "The JACK server does not run at this sample rate.";
+    } else {
+        jack->ourOut = jack_port_register(jack->client, "outport 0", JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
+        jack->ourIn = jack_port_register(jack->client, "inport 0", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        if (!jack->ourOut || !jack->ourIn) failure = "The JACK ports cannot be made.";
+    }
+    if (failure) {
+        jack_client_close(jack->client);
+        return failure;
+    }
+    m_callback = std::move(callback);
+    jack->callback = &m_callback;
+    jack_set_process_callback(jack->client, &Jack::process, jack.get());
+    jack_on_shutdown(jack->client, &Jack::shutdown, jack.get());
+    m_jack = std::move(jack);
     return {};
 }
 
 std::string RtAudioIo::start() {
+    if (m_jack) return startJack();
     if (!m_rtAudio) return "The sound card is not open.";
     try {
         m_rtAudio->startStream();
     } catch (const RtAudioError& e) {
         return e.getMessage();
     }
-    if (!m_jack) return {};
+    return {};
+}
+
+std::string RtAudioIo::startJack() {
+    jack_client_t* c = m_jack->client;
     // Ports can be joined only once their client runs.
-    m_jack->connector = std::make_unique<JackClient>(uniqueName("connect"));
-    jack_client_t* c = m_jack->connector->get();
-    if (c) {
-        jack_on_shutdown(
-            c, [](void* gone) { static_cast<std::atomic<bool>*>(gone)->store(true); }, &m_jack->serverGone);
-        jack_activate(c);
+    if (jack_activate(c) != 0) {
+        stop();
+        return "The JACK stream cannot be started.";
     }
     const std::string ourOut = m_jack->streamName + ":outport 0";
     const std::string ourIn = m_jack->streamName + ":inport 0";
@@ -187,7 +222,7 @@ std::string RtAudioIo::start() {
         const int result = jack_connect(c, from.c_str(), to.c_str());
         return result == 0 || result == EEXIST;
     };
-    if (!c || !join(ourOut, m_jack->outputPort) || !join(m_jack->inputPort, ourIn)) {
+    if (!join(ourOut, m_jack->outputPort) || !join(m_jack->inputPort, ourIn)) {
         const std::string error =
             "The JACK ports " + m_jack->outputPort + " and " + m_jack->inputPort + " cannot be connected.";
         stop();
@@ -197,18 +232,19 @@ std::string RtAudioIo::start() {
 }
 
 void RtAudioIo::stop() {
-    if (m_jack && m_jack->serverGone.load()) {
-        // The server ended: the library closes the stream on a thread of its own, which still
-        // uses these objects, and a second close of a client of a dead server crashes. They are
-        // left to that thread (a few kilobytes, once per server that went away).
-        static_cast<void>(m_rtAudio.release());
-        static_cast<void>(m_jack->connector.release());
-        m_jack.reset();
-        m_callback = nullptr;
-        return;
+    if (m_jack) {
+        if (m_jack->serverGone.load()) {
+            // A client whose server went away is never closed: closing it cancels its process
+            // thread, which may still be inside the library's own shutdown handling. It and its
+            // few kilobytes are left, once per server that went away; no block reaches us again.
+            static_cast<void>(m_jack.release());
+        } else {
+            jack_client_close(m_jack->client);  // deactivates first: no block runs after it
+            m_jack.reset();
+        }
     }
     if (m_rtAudio) {
-        // A card that went away (a server that ended) makes these fail: it is closed all the same.
+        // A card that went away makes these fail: it is closed all the same.
         try {
             if (m_rtAudio->isStreamRunning()) m_rtAudio->stopStream();
         } catch (const RtAudioError&) {
@@ -219,7 +255,6 @@ void RtAudioIo::stop() {
         }
         m_rtAudio.reset();
     }
-    m_jack.reset();
     m_callback = nullptr;
 }
 

@@ -18,10 +18,10 @@ struct RtAudioSettings {
     std::string jackStreamName;                // the stream's client name; empty: a unique one
 };
 
-// The computer's sound cards through RtAudio. A running JACK server is one card, "JACK", whose
-// channels are its ports: the stream is opened without automatic connections and joined to the
-// chosen ports only. ALSA cards follow, each by device, a channel by its first channel. Without
-// a server or a card the list is empty.
+// The computer's sound cards. A running JACK server is one card, "JACK", whose channels are its
+// ports: the stream is a client of its own, joined to the chosen ports only. ALSA cards follow,
+// through RtAudio, each by device, a channel by its first channel. Without a server or a card the
+// list is empty.
 class RtAudioIo final : public AudioIo {
 public:
     static constexpr const char* kJackCardName = "JACK";
@@ -36,11 +36,13 @@ public:
 
 private:
     struct Jack;
+    std::string openJack(std::unique_ptr<Jack> jack, int rate, Callback callback);
+    std::string startJack();
     static int onBlock(void* output, void* input, unsigned int frames, double time, unsigned int status, void* self);
 
     RtAudioSettings m_settings;
     std::unique_ptr<RtAudio> m_rtAudio;
-    std::unique_ptr<Jack> m_jack;  // the connections of an open JACK stream
+    std::unique_ptr<Jack> m_jack;  // an open JACK stream
     Callback m_callback;
 };
 

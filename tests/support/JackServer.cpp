@@ -20,9 +20,13 @@ namespace testsupport {
 namespace {
 using Clock = std::chrono::steady_clock;
 
-std::string uniqueServerName() {
-    static int counter = 0;
-    return "naxo-test-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+// The client library keeps a table of servers, eight for the whole machine, and a server that
+// ends with a client still attached leaves its entry behind. An entry is freed only by the next
+// server of the same name: so the names come from a small pool, each free one tried in turn, and
+// the table never fills up however many tests have run.
+constexpr int kServerNames = 6;
+std::string poolServerName(int slot) {
+    return "naxo-test-" + std::to_string(getuid()) + "-" + std::to_string(slot % kServerNames);
 }
 
 // The client library reports every failed attempt while the server starts up: those are
@@ -76,31 +80,50 @@ void ChildProcess::end(int signal) {
     m_reaped = true;
 }
 
-JackDummyServer::JackDummyServer()
-    : m_name(uniqueServerName()),
-      m_process({"jackd", "-n", m_name, "--no-realtime", "--sync", "-d", "dummy", "-r", "48000", "-p", "256"}) {
-    if (!m_process.started()) {
-        m_error = "jackd could not be started (is the jackd2 package installed?)";
-        return;
-    }
-    setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+JackDummyServer::JackDummyServer() {
     jack_set_error_function(reportError);
     g_quiet = true;
-    const auto limit = Clock::now() + std::chrono::seconds(10);
-    jack_client_t* probe = nullptr;
-    while (Clock::now() < limit && !m_process.exited() && !probe) {
-        probe = openClient(m_name);
-        if (!probe) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Other test programs may run servers of their own at the same time: start at a slot of this
+    // process's own and pass over a name that answers or whose server ends at once (taken).
+    for (int i = 0; i < kServerNames && !m_ready; ++i) {
+        m_name = poolServerName(int(getpid()) + i);
+        if (jack_client_t* other = openClient(m_name)) {
+            jack_client_close(other);
+            m_error = "every JACK test server name is taken";
+            continue;
+        }
+        m_process = std::make_unique<ChildProcess>(std::vector<std::string>{
+            "jackd", "-n", m_name, "--no-realtime", "--sync", "-d", "dummy", "-r", "48000", "-p", "256"});
+        if (!m_process->started()) {
+            m_error = "jackd could not be started (is the jackd2 package installed?)";
+            break;
+        }
+        const auto limit = Clock::now() + std::chrono::seconds(10);
+        jack_client_t* probe = nullptr;
+        while (Clock::now() < limit && !m_process->exited() && !probe) {
+            probe = openClient(m_name);
+            if (!probe) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        m_ready = probe != nullptr;
+        if (probe) jack_client_close(probe);
+        if (!m_ready && !m_process->exited()) {
+            m_error = "jackd accepted no client within 10 s";
+            break;
+        }
+        if (!m_ready) m_error = "jackd ended at once";
     }
     g_quiet = false;
-    m_ready = probe != nullptr;
-    if (probe) jack_client_close(probe);
-    if (!m_ready) m_error = m_process.exited() ? "jackd ended at once" : "jackd accepted no client within 10 s";
+    if (m_ready) {
+        m_error.clear();
+        setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
+    }
 }
 
 JackDummyServer::~JackDummyServer() { unsetenv("JACK_DEFAULT_SERVER"); }
 
-void JackDummyServer::kill() { m_process.end(SIGTERM); }
+void JackDummyServer::kill() {
+    if (m_process) m_process->end(SIGTERM);
+}
 
 bool waitForJackPort(const std::string& port) {
     const char* server = std::getenv("JACK_DEFAULT_SERVER");

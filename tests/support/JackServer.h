@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ private:
 
 class JackDummyServer {
 public:
-    // Starts `jackd -n <unique name> --no-realtime --sync -d dummy -r 48000 -p 256` and points
+    // Starts `jackd -n <name> --no-realtime --sync -d dummy -r 48000 -p 256` and points
     // the client library of this process at it (JACK_DEFAULT_SERVER). ready() is false when it
     // did not accept a client within 10 s; error() says why. The server waits for every client
     // in each cycle (--sync): without real-time priority on a busy machine a late client would
@@ -45,7 +46,7 @@ public:
 
 private:
     std::string m_name;
-    ChildProcess m_process;
+    std::unique_ptr<ChildProcess> m_process;
     bool m_ready = false;
     std::string m_error;
 };
