@@ -270,6 +270,27 @@ TEST_F(Slider, DoubleClickResetsOnlyWithTheFlagAndKeysMoveTheThumb) {
     EXPECT_EQ(thumbTop(), 165);
 }
 
+TEST_F(Slider, InitialisedAgainWithASmallerMaximumItReportsNothing) {
+    // Cases where the old hidden position lies beyond the new range, and one inside it.
+    struct Case { int16_t oldValue, newMax, newValue; int hidden, thumb; };
+    const Case cases[] = {
+        {0, 3, 2, 2, 73},    // hidden 11 of 1..11 clamps into 1..4: 1 / 3 x 138 + 27
+        {5, 4, 0, 5, 165},   // hidden 6 into 1..5, then placed at the bottom
+        {10, 6, 6, 1, 27},   // hidden 1: inside the new range
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.newMax);
+        slider.Inizialize(10, 0, c.oldValue, true, 2925, 690, 8, QString::number(c.oldValue), false, false, 0);
+        QSignalSpy changes(&slider, &UCSliderCtrl::SliderValueChanged);
+        slider.Inizialize(c.newMax, 0, c.newValue, true, 2925, 690, 8, QString::number(c.newValue), false, false, 0);
+        EXPECT_EQ(changes.count(), 0);
+        EXPECT_EQ(slider.SlVal, c.newValue);
+        EXPECT_EQ(slider.Fader->Slider->maximum(), c.newMax + 1);
+        EXPECT_EQ(slider.Fader->Slider->value(), c.hidden);
+        EXPECT_EQ(thumbTop(), c.thumb);
+    }
+}
+
 TEST_F(Slider, DisabledTheThumbGreysAndTheBoxFollows) {
     slider.Enabled(false);
     EXPECT_EQ(slider.Fader->look(), platform::KnobFader::Look::Greyed);

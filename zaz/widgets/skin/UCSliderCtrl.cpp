@@ -153,6 +153,9 @@ void UCSliderCtrl::drawFace(QSize inner) {
 }
 
 void UCSliderCtrl::placeThumb() {
+    // A smaller range clamps the hidden slider's position; that is no move of the user's, and
+    // reporting it would overwrite the value being set with the clamped one.
+    const QSignalBlocker quiet(Fader->Slider);
     Fader->setGeometry(rect());
     Fader->setTravel(platform::toTwips(ThumbTopMin), platform::toTwips(ThumbTopMax - ThumbTopMin), m_max - m_min + 1);
     Fader->Knob->raise();
