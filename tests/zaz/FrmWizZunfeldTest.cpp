@@ -17,7 +17,11 @@
 #include "zaz/app/ZazMain.h"
 #include "zaz/plots/PlotStandIn.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ParamColumns.h"
+#include "zaz/widgets/UCVerticalPic.h"
+#include "zaz/widgets/UCvScroll.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
@@ -472,6 +476,9 @@ void sizeTo(FrmWizZunfeld& w, int width, int height) {
 TEST_F(MainWindow, ThePlotsOfThePageShownFillTheWindowAsTheLayoutSays) {
     FrmWizZunfeld& w = open();
     sizeTo(w, 600, 400);  // below the minimums
+    // The ZAZ column starts closed and fits: its page is the visible window 3765 wide, the
+    // outline 60 wider and the page 90 wider again; the plots start 60 to its right.
+    const double plotLeft = 3765 + 60 + 90 + 60;
     struct Case {
         int16_t view;
         double height, secondTop, thirdTop;
@@ -481,7 +488,7 @@ TEST_F(MainWindow, ThePlotsOfThePageShownFillTheWindowAsTheLayoutSays) {
         w.PlotViewIndex = c.view;
         w.SelectPage(2);
         const QRectF plot0 = twipsOf(w.UCPlot1[0]);
-        EXPECT_EQ(plot0, QRectF(4380, 810, 13800, c.height));
+        EXPECT_EQ(plot0, QRectF(plotLeft, 810, 13800, c.height));
         EXPECT_EQ(w.UCPlot1[1]->isVisible(), c.view >= 1);
         EXPECT_EQ(w.UCPlot1[2]->isVisible(), c.view >= 2);
         if (c.view >= 1) {
@@ -503,7 +510,7 @@ TEST_F(MainWindow, ThePlotsOfThePageShownFillTheWindowAsTheLayoutSays) {
     sizeTo(w, 1600, 1054);
     const double outerWidth = w.frameGeometry().width() * 15.0, outerHeight = w.frameGeometry().height() * 15.0;
     const double each = (outerHeight - 810) / 3 - 240;
-    EXPECT_EQ(twipsOf(w.UCPlot1[2]), QRectF(4380, 810 + 2 * (each + 60), outerWidth - 4380 - 240, each));
+    EXPECT_EQ(twipsOf(w.UCPlot1[2]), QRectF(plotLeft, 810 + 2 * (each + 60), outerWidth - plotLeft - 240, each));
     EXPECT_EQ(twipsOf(w.FrameToolBar).width(), outerWidth);
     EXPECT_EQ(twipsOf(w.FramePages[2]).height(), outerHeight - 810 - 600);
     // A damaged state's view reads as three plots.
@@ -743,4 +750,320 @@ TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
     QCursor::setPos(w.UCPlotListen1[0]->mapToGlobal(QPoint(100, 40)));
     w.UpdateMouseOverDisplay();
     EXPECT_EQ(hides(), (std::array<int, 3>{1, 0, 1}));
+}
+
+// ---- The parameter columns and the wheel on the window ---------------------------------------------
+
+namespace {
+
+double topOf(const QWidget* w) { return twipsOf(w).top(); }
+double heightOf(const QWidget* w) { return twipsOf(w).height(); }
+
+bool showsPicture(const QLabel* label, int imageEdit) {
+    return label->pixmap().toImage() == zaz::pictureStore().Picture(zaz::frmImages::Tool::ImageEdit, imageEdit).toImage();
+}
+
+std::vector<int16_t> markedTabs(const std::vector<zaz::UCVerticalPic*>& tabs) {
+    std::vector<int16_t> marked;
+    for (size_t n = 0; n < tabs.size(); ++n)
+        if (tabs[n]->tabStatus) marked.push_back(int16_t(n));
+    return marked;
+}
+
+}  // namespace
+
+// A window of 1400 x 900 pixels; offscreen its frame adds 2 pixels on each side: outer 21060 x
+// 13560 twips, the plot area 12750 high, the page frame 12150, the column's visible window 12075.
+class WindowColumns : public MainWindow {
+protected:
+    FrmWizZunfeld& openAt(int16_t page, int height = 900) {
+        FrmWizZunfeld& w = open();
+        sizeTo(w, 1400, height);
+        w.SelectPage(page);
+        return w;
+    }
+    static const zaz::ParamColumnFrames& frames(FrmWizZunfeld& w, int16_t page) {
+        return page == 1 ? w.columns().measure.frames() : page == 2 ? w.columns().calculate.frames() : w.columns().listen.frames();
+    }
+    static QWidget* panel(FrmWizZunfeld& w, int16_t n) { return frames(w, 2).FrameParam[size_t(n)]; }
+    static int16_t state(FrmWizZunfeld& w, int16_t n) { return w.columns().calculate.ParamPanels[size_t(n)].PanelState; }
+    static double contentTop(FrmWizZunfeld& w, int16_t page = 2) { return topOf(frames(w, page).FrameParamMobile); }
+};
+
+TEST_F(WindowColumns, AtStartTheZazPanelsAreClosedAndTheOthersOpenEachColumnFitting) {
+    FrmWizZunfeld& w = openAt(2);
+    struct Case {
+        int16_t page;
+        std::vector<double> tops;
+        int16_t open;
+    };
+    const std::vector<Case> cases{{1, {0, 3060, 4170}, 1}, {2, {0, 270, 540, 810, 1080, 1350}, 0}, {3, {0, 3060}, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        const zaz::ParamColumnFrames& f = frames(w, c.page);
+        for (size_t n = 0; n < c.tops.size(); ++n) {
+            EXPECT_EQ(topOf(f.FrameParam[n]), c.tops[n]);
+            EXPECT_TRUE(showsPicture(static_cast<QLabel*>(f.ImageWinOpen[n]), c.open == 1 ? 0 : 1));
+        }
+        EXPECT_TRUE(f.bar->isHidden());
+        EXPECT_TRUE(f.FrameVertical->isHidden());
+        EXPECT_EQ(twipsOf(f.FramePages).width(), 3765 + 60 + 90);
+    }
+    EXPECT_EQ(w.UCPictureVertical[0]->tabCaption, w.captions().StrDEVICE);
+    EXPECT_EQ(w.UCPictureVertical[4]->tabCaption, w.captions().PageButtonCaptions.value(2));
+    EXPECT_EQ(w.UCPictureVerticalMis[2]->tabCaption, w.captions().StrIMPORTIRuc);
+    EXPECT_EQ(frames(w, 2).LabelParamTiltle[3]->text(), w.captions().PanelTitles.value(7));
+    // The page layout gave the column its heights.
+    ASSERT_EQ(w.frameGeometry().height(), 904);
+    EXPECT_EQ(heightOf(frames(w, 2).FrameParamFix), 12075);
+    EXPECT_EQ(heightOf(w.UCvScroll1), 12090);
+    EXPECT_EQ(markedTabs(w.UCPictureVertical), std::vector<int16_t>{});
+}
+
+TEST_F(WindowColumns, ArrowAndTitleFoldAPanelAndThePanelsBelowFollow) {
+    FrmWizZunfeld& w = openAt(2);
+    auto* arrow = w.findChild<platform::ClickableLabel*>(QStringLiteral("ImageWinOpen(1)"));
+    auto* title = w.findChild<platform::ClickableLabel*>(QStringLiteral("LabelParamTiltle(1)"));
+    ASSERT_TRUE(arrow && title);
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    EXPECT_EQ(state(w, 1), 1);
+    EXPECT_TRUE(showsPicture(arrow, 0));
+    EXPECT_EQ(heightOf(panel(w, 1)), 2640);
+    for (int16_t n = 2; n < 6; ++n) EXPECT_EQ(topOf(panel(w, n)), 270.0 * n + 2640 - 240) << n;
+    EXPECT_EQ(state(w, 0), 0);  // the others stay as they were
+    QTest::mouseDClick(title, Qt::LeftButton);
+    EXPECT_EQ(state(w, 1), 0);
+    EXPECT_TRUE(showsPicture(arrow, 1));
+    for (int16_t n = 2; n < 6; ++n) EXPECT_EQ(topOf(panel(w, n)), 270.0 * n) << n;
+
+    // The IR column alike, on its own records.
+    w.ImageWinOpenMis_Click(0);
+    EXPECT_EQ(w.columns().measure.ParamPanels[0].PanelState, 0);
+    EXPECT_EQ(topOf(frames(w, 1).FrameParam[1]), 270);
+    w.LabelParamTiltleListen_DblClick(1);
+    EXPECT_EQ(w.columns().listen.ParamPanels[1].PanelState, 0);
+    EXPECT_EQ(heightOf(frames(w, 3).FrameParam[1]), 240);
+
+    // SMOOTHING hands the re-stacking to the target panel's layout.
+    int targetLayouts = 0;
+    zaz::windowHooks().ArrangeTargetPanel = [&targetLayouts](FrmWizZunfeld&) { ++targetLayouts; };
+    w.ImageWinOpen_Click(2);
+    EXPECT_EQ(targetLayouts, 1);
+    EXPECT_EQ(state(w, 2), 1);
+    EXPECT_EQ(topOf(panel(w, 3)), 810);  // not re-stacked by the window itself
+    w.ImageWinOpen_Click(7);             // no such panel
+    EXPECT_EQ(targetLayouts, 1);
+}
+
+TEST_F(WindowColumns, TabsOpenAndScrollTheZazColumnAndOnlyMarkTheIrColumn) {
+    FrmWizZunfeld& w = openAt(2);
+    // A closed panel's tab while the column fits: the panel opens, nothing moves.
+    w.UCPictureVertical_PicClick(1);
+    EXPECT_EQ(state(w, 1), 1);
+    EXPECT_TRUE(w.UCvScroll1->isHidden());
+    EXPECT_EQ(contentTop(w), 0);
+    EXPECT_EQ(markedTabs(w.UCPictureVertical), std::vector<int16_t>{1});
+    w.ImageWinOpen_Click(1);
+
+    // Target and ZAZ open: 810 + 4875 + 9735 + 270 = 15690 against 12075.
+    w.ImageWinOpen_Click(3);
+    w.ImageWinOpen_Click(4);
+    ASSERT_FALSE(w.UCvScroll1->isHidden());
+    EXPECT_FALSE(frames(w, 2).FrameVertical->isHidden());
+    // Post EQ opens; it stands at 15420, beyond the range 0..46 (an overflow of 6120).
+    QTest::mouseClick(w.UCPictureVertical[5]->PictureVertical, Qt::LeftButton);
+    EXPECT_EQ(state(w, 5), 1);
+    EXPECT_EQ(w.UCvScroll1->ucmMax(), 46);
+    EXPECT_EQ(w.UCvScroll1->ucmValue(), 46);
+    EXPECT_EQ(contentTop(w), -6120);
+    EXPECT_EQ(markedTabs(w.UCPictureVertical), std::vector<int16_t>{5});
+    // DEVICE at the top: value 0.
+    w.UCPictureVertical_PicClick(0);
+    EXPECT_EQ(w.UCvScroll1->ucmValue(), 0);
+    EXPECT_EQ(contentTop(w), 0);
+    // An open panel is only scrolled to: the target panel at 2070 + 540 = 2610 takes value 19.
+    w.UCPictureVertical_PicClick(3);
+    EXPECT_EQ(state(w, 3), 1);
+    EXPECT_EQ(w.UCvScroll1->ucmValue(), 19);
+    EXPECT_EQ(contentTop(w), -19 * 135);
+    EXPECT_EQ(markedTabs(w.UCPictureVertical), std::vector<int16_t>{3});
+    w.UCPictureVertical_PicClick(3);  // the marked tab again: still marked
+    EXPECT_EQ(markedTabs(w.UCPictureVertical), std::vector<int16_t>{3});
+
+    // The bar's events: an arrow's value is taken and laid out, a drag lays out.
+    w.UCvScroll1_ValueChanged(30);
+    EXPECT_EQ(contentTop(w), -30 * 135);
+    w.UCvScroll1->setUcmValue(10);
+    w.UCvScroll1_ValueScrollChanged();
+    EXPECT_EQ(contentTop(w), -1350);
+
+    // All closed: the stack fits, no bar, no tabs, value 0.
+    for (int16_t n : {0, 3, 4, 5}) w.ImageWinOpen_Click(n);
+    EXPECT_TRUE(w.UCvScroll1->isHidden());
+    EXPECT_TRUE(frames(w, 2).FrameVertical->isHidden());
+    EXPECT_EQ(w.UCvScroll1->ucmValue(), 0);
+    EXPECT_EQ(contentTop(w), 0);
+
+    // The IR column's tab marks and moves nothing.
+    w.SelectPage(1);
+    const double below = topOf(frames(w, 1).FrameParam[2]);
+    w.UCPictureVerticalMis_PicClick(2);
+    EXPECT_EQ(markedTabs(w.UCPictureVerticalMis), std::vector<int16_t>{2});
+    EXPECT_EQ(topOf(frames(w, 1).FrameParam[2]), below);
+    EXPECT_EQ(w.columns().measure.ParamPanels[2].PanelState, 1);
+}
+
+TEST_F(WindowColumns, AColumnThatStartsToScrollWidensItsPageAndThePlotsFollowOneCallDeep) {
+    // 1200 pixels high: the visible window 16575 holds target and ZAZ open (15690).
+    FrmWizZunfeld& w = openAt(2, 1200);
+    w.ImageWinOpen_Click(3);
+    w.ImageWinOpen_Click(4);
+    ASSERT_TRUE(w.UCvScroll1->isHidden());
+    int depth = 0, deepest = 0, calls = 0;
+    auto& hooks = zaz::windowHooks();
+    const auto column = hooks.RefreshParamColumn;
+    hooks.RefreshParamColumn = [&, column](FrmWizZunfeld& window, int16_t page) {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        column(window, page);
+        --depth;
+    };
+    sizeTo(w, 1400, 900);
+    EXPECT_FALSE(w.UCvScroll1->isHidden());
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(deepest, 2);
+    // The outline is bar + window + 100 wide and the page 240 wider.
+    const double page = 165 + 3765 + 100 + 240;
+    EXPECT_EQ(twipsOf(w.FramePages[2]).width(), page);
+    EXPECT_EQ(twipsOf(w.UCPlot1[0]).left(), page + 60);
+    EXPECT_EQ(twipsOf(w.UCPlot1[0]).width(), 21060 - (page + 60) - 240);
+    EXPECT_EQ(twipsOf(w.UCvScroll1).left(), 255 + 3765 + 30);
+    // The page frame ends with the plots.
+    EXPECT_EQ(heightOf(w.FramePages[2]), twipsOf(w.UCPlot1[2]).bottom() - 810);
+    // Nothing changed: one call, no nested one.
+    calls = deepest = 0;
+    w.plotResize();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(deepest, 1);
+}
+
+class WindowWheel : public WindowColumns {
+protected:
+    void SetUp() override {
+        WindowColumns::SetUp();
+        zaz::windowHooks().CurvesShownFlag = [this](FrmWizZunfeld&) { return curvesShown; };
+        zaz::windowHooks().GridLastRow = [this](FrmWizZunfeld&, zaz::ModZAZHook::Grid grid) {
+            return grid == zaz::ModZAZHook::GridSession ? sessionLastRow : -1;
+        };
+    }
+    // The pointer at a point of `widget`, in its pixels; then a mouse-over tick.
+    static void pointAt(FrmWizZunfeld& w, const QWidget* widget, QPoint at) {
+        QCursor::setPos(widget->mapToGlobal(at));
+        w.UpdateMouseOverDisplay();
+    }
+    // The ZAZ column scrolling, range 0..27 (target and ZAZ open: an overflow of 3615), the
+    // pointer over it.
+    FrmWizZunfeld& scrollingZazColumn() {
+        FrmWizZunfeld& w = openAt(2);
+        w.ImageWinOpen_Click(3);
+        w.ImageWinOpen_Click(4);
+        pointAt(w, frames(w, 2).FrameParamFix, QPoint(40, 40));
+        return w;
+    }
+    bool curvesShown = true;
+    int32_t sessionLastRow = 8;
+};
+
+TEST_F(WindowWheel, TheColumnScrollsByTwoAndAtItsEndsOnlyTheHoldRestarts) {
+    FrmWizZunfeld& w = scrollingZazColumn();
+    ASSERT_EQ(w.UCvScroll1->ucmMax(), 27);
+    ASSERT_TRUE(w.hover().MouseOverColumn);
+    struct Case {
+        int32_t start, delta, value;
+        bool relaid;
+    };
+    const Case cases[] = {{0, -120, 2, true}, {2, 120, 0, true},   {1, 120, 0, true},   {0, 120, 0, false},
+                          {0, 0, 0, false},   {5, 240, 3, true},   {5, -240, 7, true},  {26, -120, 27, true},
+                          {27, -120, 27, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.delta);
+        w.UCvScroll1_ValueChanged(c.start);
+        w.TimerCheckScroll_Timer();
+        w.LoadPictureVertical(255);  // a re-lay marks the first open panel's tab again
+        w.MouseWheel(0, c.delta, 0, 0);
+        EXPECT_EQ(w.UCvScroll1->ucmValue(), c.value);
+        EXPECT_EQ(!markedTabs(w.UCPictureVertical).empty(), c.relaid);
+        EXPECT_EQ(w.WheelScrollHold, -1);
+        EXPECT_TRUE(w.checkScrollActive());
+    }
+    // The hold ends 1000 ms after the last turn.
+    ticks.advance(600);
+    w.MouseWheel(0, -120, 0, 0);
+    ticks.advance(999);
+    EXPECT_EQ(w.WheelScrollHold, -1);
+    ticks.advance(1);
+    EXPECT_EQ(w.WheelScrollHold, 0);
+    EXPECT_FALSE(w.checkScrollActive());
+}
+
+TEST_F(WindowWheel, NothingTurnsBeforeTheFirstCurvesOutsideTheColumnOrOnTheIntroAndIrPages) {
+    curvesShown = false;
+    FrmWizZunfeld& w = scrollingZazColumn();
+    w.MouseWheel(0, -120, 0, 0);
+    EXPECT_EQ(w.UCvScroll1->ucmValue(), 0);
+    EXPECT_EQ(w.WheelScrollHold, 0);
+    curvesShown = true;
+    pointAt(w, w.UCPlot1[0], QPoint(100, 100));  // over a plot
+    EXPECT_FALSE(w.hover().MouseOverColumn);
+    w.MouseWheel(0, -120, 0, 0);
+    EXPECT_EQ(w.UCvScroll1->ucmValue(), 0);
+    for (int16_t page : {1, 0}) {
+        SCOPED_TRACE(page);
+        w.SelectPage(page);
+        pointAt(w, frames(w, 1).FrameParamFix, QPoint(40, 40));
+        if (page == 1) {
+            EXPECT_TRUE(w.hover().MouseOverColumn);  // the intro page keeps what it found
+        }
+        w.MouseWheel(0, -120, 0, 0);
+        EXPECT_EQ(w.WheelScrollHold, 0);
+        EXPECT_EQ(contentTop(w, 1), 0);
+    }
+}
+
+TEST_F(WindowWheel, TheSessionGridTakesTheWheelOnlyWithMoreThanFiveRowsInAnOpenPanel) {
+    FrmWizZunfeld& w = openAt(3);
+    for (int16_t n = 0; n <= 8; ++n) w.GridTabSession->AddAllRowUsed(n, QStringLiteral("Zaz %1").arg(n), false, true, false);
+    w.GridTabSession->FinishAdd();
+    ASSERT_TRUE(w.UCvScrollListen->isHidden());
+    const auto overGrid = [&w] { pointAt(w, w.GridTabSession, QPoint(20, 40)); };
+    overGrid();
+    ASSERT_TRUE(w.hover().MouseOverGrid[zaz::ModZAZHook::GridSession]);
+    EXPECT_FALSE(w.hover().MouseOverColumn);
+    // The column's bar is hidden, yet the grid scrolls: one row a turn.
+    w.MouseWheel(0, -120, 0, 0);
+    w.MouseWheel(0, -120, 0, 0);
+    w.MouseWheel(0, 120, 0, 0);
+    EXPECT_EQ(w.GridTabSession->vScroll1->ucmValue(), 1);
+    EXPECT_EQ(w.WheelScrollHold, 0);
+
+    // Five rows: the wheel is the column's, which does not move without its bar.
+    sessionLastRow = 4;
+    overGrid();
+    EXPECT_FALSE(w.hover().MouseOverGrid[zaz::ModZAZHook::GridSession]);
+    EXPECT_TRUE(w.hover().MouseOverColumn);
+    w.MouseWheel(0, -120, 0, 0);
+    EXPECT_EQ(w.GridTabSession->vScroll1->ucmValue(), 1);
+    EXPECT_EQ(contentTop(w, 3), 0);
+    // While a column scroll holds, a grid under the pointer is not taken up.
+    sessionLastRow = 8;
+    w.WheelScrollHold = -1;
+    overGrid();
+    EXPECT_FALSE(w.hover().MouseOverGrid[zaz::ModZAZHook::GridSession]);
+    w.TimerCheckScroll_Timer();
+    overGrid();
+    EXPECT_TRUE(w.hover().MouseOverGrid[zaz::ModZAZHook::GridSession]);
+    // Its panel closed: 240 high, the grid's region no longer counts.
+    w.ImageWinOpenListen_Click(1);
+    pointAt(w, frames(w, 3).FrameParam[1], QPoint(20, 40));
+    EXPECT_FALSE(w.hover().MouseOverGrid[zaz::ModZAZHook::GridSession]);
 }

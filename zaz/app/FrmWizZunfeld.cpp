@@ -21,6 +21,7 @@
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 #include "zaz/widgets/ModZAZWheelMouse.h"
+#include "zaz/widgets/ParamColumns.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,6 +52,13 @@ ZazWindowHooks defaultHooks() {
         for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->LoaPlotTraces(n);
     };
     h.UpdateMouseOverDisplay = [](FrmWizZunfeld& w) { w.UpdateMouseOverDisplay(); };
+    h.RefreshParamColumn = [](FrmWizZunfeld& w, int16_t page) {
+        if (page == 1) w.RefreshParamColumnMis();
+        else if (page == 2) w.RefreshParamColumn();
+        else if (page == 3) w.RefreshParamColumnListen();
+    };
+    h.ArrangeTargetPanel = [](FrmWizZunfeld& w) { w.RefreshParamColumn(); };
+    h.MouseWheel = [](FrmWizZunfeld& w, int32_t keys, int32_t delta, int32_t x, int32_t y) { w.MouseWheel(keys, delta, x, y); };
     h.EndProgram = [] { QCoreApplication::quit(); };
     return h;
 }
@@ -310,6 +318,7 @@ void FrmWizZunfeld::buildWindow() {
             if (y[column] > 10500) column = 1;
         }
     }
+    buildColumns();
     buildPlots();
     buildMenus();
 }
@@ -344,7 +353,11 @@ void FrmWizZunfeld::buildPlots() {
     take(m_layout.Label2_3, Label2[3]);
     take(m_layout.LabelTitle, LabelTitle);
     m_layout.ArrangeListenPanel = [this] { g_hooks.ArrangeListenPanel(*this); };
-    m_layout.RefreshColumn = [this](int16_t page) { g_hooks.RefreshParamColumn(*this, page); };
+    // The column routine works on the controls: they take the heights just computed first.
+    m_layout.RefreshColumn = [this](int16_t page) {
+        applyLayout();
+        g_hooks.RefreshParamColumn(*this, page);
+    };
 }
 
 void FrmWizZunfeld::buildMenus() {
@@ -425,6 +438,7 @@ void FrmWizZunfeld::Form_Load() {
 }
 
 void FrmWizZunfeld::StartZAZ() {
+    registerParamPanels();
     g_hooks.InitZazParameters(*this);
     m_currentSession = 0;
     m_sessionNames = g_hooks.FillSessionMenu(*this);
@@ -645,6 +659,7 @@ void FrmWizZunfeld::TimerMouseDisplay_Timer() {
 }
 
 void FrmWizZunfeld::startTimerCheckScroll() { m_timerCheckScroll->start(g_settings.checkScrollMs); }
+bool FrmWizZunfeld::checkScrollActive() const { return m_timerCheckScroll->isActive(); }
 
 void FrmWizZunfeld::TimerCheckScroll_Timer() {
     m_timerCheckScroll->stop();

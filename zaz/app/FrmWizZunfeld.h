@@ -1,5 +1,6 @@
 #pragma once
 #include "zaz/app/LanguageCaptions.h"
+#include "zaz/app/ModZAZHook.h"
 #include "zaz/app/WindowLayout.h"
 
 #include <QMainWindow>
@@ -34,9 +35,15 @@ class UCPlotCalcolate;
 
 namespace zaz {
 
+class GridTab;
 class GridTabFile;
+class ParamColumn;
+class ParamColumns;
+class UCVerticalPic;
+class UCvScroll;
 class ZazAudio;
 class frmImages;
+struct ParamColumnWidgets;
 
 class FrmWizZunfeld;
 
@@ -74,8 +81,18 @@ struct ZazWindowHooks {
     std::function<bool(FrmWizZunfeld&)> AutoSaveZazInSession = [](FrmWizZunfeld&) { return true; };
     Step ReloadListenSession;  // default: the verify view off
     Step ArrangeListenPanel = [](FrmWizZunfeld&) {};
-    // The page's column routine: it may widen the page frame and then lays the page out again.
-    std::function<void(FrmWizZunfeld&, int16_t page)> RefreshParamColumn = [](FrmWizZunfeld&, int16_t) {};
+    // The page's column routine, as the layout calls it last; default: the window's own. It may
+    // widen the page frame and then lays the page out again.
+    std::function<void(FrmWizZunfeld&, int16_t page)> RefreshParamColumn;
+    // Lays out the target panel's contents, stores its record and re-stacks the calculate column;
+    // default: the re-stacking alone.
+    Step ArrangeTargetPanel;
+    // The last row in use of a scrollable grid of the wheel's table (-1 when empty): the
+    // correction tables for the calculate page's eight, the listed corrections for the session
+    // grid. Default: none in use, so the wheel stays with the column.
+    std::function<int32_t(FrmWizZunfeld&, ModZAZHook::Grid grid)> GridLastRow = [](FrmWizZunfeld&, ModZAZHook::Grid) {
+        return int32_t(-1);
+    };
     Step SaveAllPlotTraces;  // default: the calculate plots' two files each
     Step LoadAllPlotTraces;  // default: the calculate plots' visibility files
     // True once the curves of an engine result were drawn.
@@ -92,8 +109,8 @@ struct ZazWindowHooks {
     // True once a verification measurement succeeded.
     std::function<bool(FrmWizZunfeld&)> VerifyMeasured = [](FrmWizZunfeld&) { return false; };
     Step DataAvailable = [](FrmWizZunfeld&) {};
-    std::function<void(FrmWizZunfeld&, int32_t keys, int32_t delta, int32_t x, int32_t y)> MouseWheel =
-        [](FrmWizZunfeld&, int32_t, int32_t, int32_t, int32_t) {};
+    // Default: the window's own routing.
+    std::function<void(FrmWizZunfeld&, int32_t keys, int32_t delta, int32_t x, int32_t y)> MouseWheel;
     // Ends the program once the window has closed.
     std::function<void()> EndProgram;
 };
@@ -160,6 +177,38 @@ public:
     // Set by the wheel routing while a wheel scroll goes on; TimerCheckScroll clears it.
     int16_t WheelScrollHold = 0;
     void startTimerCheckScroll();
+    bool checkScrollActive() const;
+
+    // The parameter columns of the IR, ZAZ and LISTEN pages.
+    ParamColumns& columns() { return *m_columns; }
+    void RefreshParamColumn();
+    void RefreshParamColumnMis();
+    void RefreshParamColumnListen();
+    void LoadPictureVertical(int16_t index);
+    void LoadPictureVerticalMis(int16_t index);
+    void LoadPictureVerticalListen(int16_t index);
+    void UCPictureVertical_PicClick(int16_t index);
+    void UCPictureVerticalMis_PicClick(int16_t index);
+    void UCPictureVerticalListen_PicClick(int16_t index);
+    void ImageWinOpen_Click(int16_t index);
+    void LabelParamTiltle_DblClick(int16_t index) { ImageWinOpen_Click(index); }
+    void ImageWinOpenMis_Click(int16_t index);
+    void LabelParamTiltleMis_DblClick(int16_t index) { ImageWinOpenMis_Click(index); }
+    void ImageWinOpenListen_Click(int16_t index);
+    void LabelParamTiltleListen_DblClick(int16_t index) { ImageWinOpenListen_Click(index); }
+    void UCvScroll1_ValueChanged(int32_t value);
+    void UCvScrollMis_ValueChanged(int32_t value);
+    void UCvScrollListen_ValueChanged(int32_t value);
+    void UCvScroll1_ValueScrollChanged() { RefreshParamColumn(); }
+    void UCvScrollMis_ValueScrollChanged() { RefreshParamColumnMis(); }
+    void UCvScrollListen_ValueScrollChanged() { RefreshParamColumnListen(); }
+    // Opens a panel when closed and scrolls its column so that it stands at the top.
+    void OpenAndShowPanel(int16_t n);
+    void OpenAndShowPanelListen(int16_t n);
+
+    // The wheel: the hover state the mouse-over tick keeps, and one turn routed by it.
+    void MouseWheel(int32_t keys, int32_t delta, int32_t x, int32_t y);
+    const ModZAZHook::HoverState& hover() const { return m_hover; }
 
     void TimerMouseDisplay_Timer();
     void TimerCheckScroll_Timer();
@@ -232,6 +281,19 @@ public:
     std::array<platform::ClickableLabel*, 3> ImagePlotView{};
     std::array<platform::ClickableLabel*, 2> ImageBtnIr{};
 
+    // The columns' tabs and bars; the rest of each column through columns().
+    std::vector<UCVerticalPic*> UCPictureVertical, UCPictureVerticalMis, UCPictureVerticalListen;
+    UCvScroll* UCvScroll1 = nullptr;
+    UCvScroll* UCvScrollMis = nullptr;
+    UCvScroll* UCvScrollListen = nullptr;
+    // The calculate page's scrollable grids, in the wheel's order (GridZAZMagn, GridZAZPhase,
+    // GridIIRZaz, GridEQpostTarget, GridEQTarget, GridTargetSeg, GridSmoothMagn, GridSmoothPhase),
+    // and the sub-frames of the ZAZ panel that hold the first three.
+    std::array<GridTab*, ModZAZHook::kCalculateGrids> calculateGrids{};
+    QWidget* FrameMagn = nullptr;
+    QWidget* FramePhase = nullptr;
+    QWidget* FrameIir = nullptr;
+
     // The plot families, index 0 the top plot.
     std::array<plots::PlotStandIn*, 3> UCPlotMis{};
     std::array<plots::UCPlotCalcolate*, 3> UCPlot1{};
@@ -258,6 +320,16 @@ private:
     std::array<QWidget*, 3> plotsOf(PlotFamily family) const;
     void takeLayoutInputs();
     void applyLayout();
+    void buildColumns();
+    void registerParamPanels();
+    void togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index);
+    void showPanel(ParamColumn& column, int16_t n);
+    void updateHover(double x, double y);
+    ParamColumn* columnOf(int16_t page);
+
+    std::unique_ptr<ParamColumns> m_columns;
+    std::array<std::vector<platform::ClickableLabel*>, 3> m_openPictures;  // by page - 1
+    ModZAZHook::HoverState m_hover;
 
     MainWindowLayout m_layout;
     std::vector<QString> m_sessionNames;

@@ -11,6 +11,8 @@
 #include "zaz/app/ZazMain.h"
 #include "zaz/plots/PlotStandIn.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/widgets/ParamColumns.h"
+#include "zaz/widgets/UCvScroll.h"
 #include "zaz/widgets/frmImages.h"
 
 #include <QCursor>
@@ -232,10 +234,17 @@ void FrmWizZunfeld::applyLayout() {
                                  std::pair{static_cast<QWidget*>(ImagePlotView[1]), &l.ImagePlotView[1]},
                                  std::pair{static_cast<QWidget*>(ImagePlotView[2]), &l.ImagePlotView[2]}})
         platform::setTwipsLeft(widget, place->left);
+    // The widths of the column pages are the column routines' to set.
+    platform::setTwipsWidth(FramePages[0], l.FramePages[0].width);
     for (size_t p = 0; p < FramePages.size(); ++p) {
         platform::setTwipsTop(FramePages[p], l.FramePages[p].top);
-        platform::setTwipsWidth(FramePages[p], l.FramePages[p].width);
         platform::setTwipsHeight(FramePages[p], l.FramePages[p].height);
+    }
+    for (int16_t page = 1; page <= 3; ++page) {
+        const ParamColumnFrames& f = columnOf(page)->frames();
+        platform::setTwipsTop(f.FrameParamFix, l.FrameParamFix[size_t(page - 1)].top);
+        platform::setTwipsHeight(f.FrameParamFix, l.FrameParamFix[size_t(page - 1)].height);
+        platform::setTwipsHeight(f.bar, l.ColumnScroll[size_t(page - 1)].height);
     }
     for (size_t f = 0; f < 4; ++f) {
         const std::array<QWidget*, 3> family = plotsOf(PlotFamily(f));
@@ -254,6 +263,7 @@ void FrmWizZunfeld::UpdateMouseOverDisplay() {
     const double x = std::nearbyint(pointer.x() * 1440.0 / dpiX), y = std::nearbyint(pointer.y() * 1440.0 / dpiY);
     if (!windowHooks().CurvesShownFlag(*this)) return;
     if (CurrentPage < 1 || CurrentPage > 3) return;
+    updateHover(x, y);
     const QPoint origin = centralWidget()->mapToGlobal(QPoint(0, 0));
     const PlotFamily family = m_layout.familyOf(CurrentPage);
     const std::array<QWidget*, 3> widgets = plotsOf(family);

@@ -1,6 +1,10 @@
 #include "zaz/widgets/ParamColumns.h"
 
+#include "platform/ui/BackColor.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "zaz/widgets/UCVerticalPic.h"
 #include "zaz/widgets/UCvScroll.h"
 
 #include <QLabel>
@@ -9,6 +13,7 @@
 
 namespace zaz {
 
+using platform::setTwipsGeometry;
 using platform::setTwipsHeight;
 using platform::setTwipsLeft;
 using platform::setTwipsTop;
@@ -16,6 +21,9 @@ using platform::setTwipsWidth;
 using platform::twipsGeometry;
 
 namespace {
+
+constexpr uint32_t kColumnBack = 0x202020;
+constexpr uint32_t kColumnBorder = 0x808080;
 
 void setShown(QWidget* widget, bool shown) {
     if (widget->isHidden() == shown) widget->setVisible(shown);
@@ -113,8 +121,7 @@ void ParamColumn::RefreshParamColumn() {
         f.bar->raise();
         setShown(f.FrameVertical, true);
         f.FrameVertical->raise();
-        // The last position stops at the end of the content, not up to 134 twips past it.
-        setTwipsTop(f.FrameParamMobile, -std::min(double(kScrollStep) * f.bar->ucmValue(), overflow));
+        placeContent();
         setTwipsLeft(f.ShapeExternal, width(f.FrameVertical) + 30);
         setTwipsLeft(f.FrameParamFix, width(f.FrameVertical) + 60);
         setTwipsLeft(f.bar, width(f.FrameParamFix) + left(f.FrameParamFix) + 30);
@@ -146,6 +153,76 @@ void ParamColumn::RefreshParamColumn() {
             return;
         }
     }
+}
+
+void ParamColumn::placeContent() {
+    const ParamColumnFrames& f = m_frames;
+    const double overflow = height(f.FrameParamMobile) - height(f.FrameParamFix);
+    // The last position stops at the end of the content, not up to 134 twips past it.
+    setTwipsTop(f.FrameParamMobile, -std::min(double(kScrollStep) * f.bar->ucmValue(), std::max(overflow, 0.0)));
+}
+
+ParamColumnWidgets buildParamColumn(QWidget* page, const QString& suffix, int panelCount) {
+    const auto named = [&suffix](QWidget* w, const char* name) {
+        w->setObjectName(QLatin1String(name) + suffix);
+        return w;
+    };
+    const auto element = [&suffix](QWidget* w, const char* name, int n) {
+        w->setObjectName(QStringLiteral("%1%2(%3)").arg(QLatin1String(name), suffix).arg(n));
+    };
+    ParamColumnWidgets c;
+    ParamColumnFrames& f = c.frames;
+    f.FramePages = page;
+    auto* outline = new platform::Shape(page, platform::Shape::Kind::Rectangle);
+    outline->setBorderColor(kColumnBorder);
+    outline->setFillColor(kColumnBack);
+    f.ShapeExternal = named(outline, "ShapeExternal");
+    setTwipsGeometry(outline, QRectF(210, 0, 4035, height(page)));
+    f.FrameVertical = named(new QWidget(page), "FrameVertical");
+    platform::setBackColor(f.FrameVertical, 0x000000);
+    setTwipsGeometry(f.FrameVertical, QRectF(0, 30, 195, 1455.0 * panelCount));
+    f.FrameParamFix = named(new QWidget(page), "FrameParamFix");
+    platform::setBackColor(f.FrameParamFix, kColumnBack);
+    setTwipsGeometry(f.FrameParamFix, QRectF(240, 30, 3765, height(page) - 75));
+    f.FrameParamMobile = named(new QWidget(f.FrameParamFix), "FrameParamMobile");
+    platform::setBackColor(f.FrameParamMobile, kColumnBack);
+    setTwipsGeometry(f.FrameParamMobile, QRectF(15, 0, 3735, height(page) - 75));
+    for (int n = 0; n < panelCount; ++n) {
+        auto* panel = new QWidget(f.FrameParamMobile);
+        element(panel, "FrameParam", n);
+        platform::setBackColor(panel, kColumnBack);
+        auto* border = new platform::Shape(panel, platform::Shape::Kind::Rectangle);
+        element(border, "ShapeParam", n);
+        border->setBorderColor(kColumnBorder);
+        border->setTransparentFill();
+        auto* title = new platform::ClickableLabel(panel);
+        element(title, "LabelParamTiltle", n);
+        title->setStyleSheet(QStringLiteral("background: #404040; color: #C0C0C0; padding-left: 4px;"));
+        setTwipsGeometry(title, QRectF(15, 15, 3675, 210));
+        auto* picture = new platform::ClickableLabel(panel);
+        element(picture, "ImageWinOpen", n);
+        picture->setScaledContents(true);
+        picture->setHandCursor(true);
+        setTwipsGeometry(picture, QRectF(3510, 30, 180, 180));
+        f.FrameParam.push_back(panel);
+        f.ShapeParam.push_back(border);
+        f.LabelParamTiltle.push_back(title);
+        f.ImageWinOpen.push_back(picture);
+        c.titles.push_back(title);
+        c.openPictures.push_back(picture);
+        auto* tab = new UCVerticalPic(f.FrameVertical);
+        element(tab, "UCPictureVertical", n);
+        setTwipsGeometry(tab, QRectF(0, 1455.0 * n, 195, 1455));
+        c.tabs.push_back(tab);
+    }
+    f.FrameVertical->hide();
+    auto* bar = new UCvScroll(page);
+    bar->setObjectName(suffix.isEmpty() ? QStringLiteral("UCvScroll1") : QStringLiteral("UCvScroll") + suffix);
+    setTwipsGeometry(bar, QRectF(4020, 30, 165, height(page) - 60));
+    bar->InitUCvScroll(100, 0, 0, true, 50);
+    bar->hide();
+    f.bar = bar;
+    return c;
 }
 
 ParamColumns::ParamColumns(ParamColumnFrames calculateFrames, ParamColumnFrames measureFrames,

@@ -8,8 +8,13 @@
 class QLabel;
 class QWidget;
 
+namespace platform {
+class ClickableLabel;
+}
+
 namespace zaz {
 
+class UCVerticalPic;
 class UCvScroll;
 
 // One folding panel of a parameter column. Heights are twips, by PanelState (0 closed, 1 open).
@@ -55,6 +60,8 @@ public:
                        float openHeight, float left, const QString& title);
     bool ArrangeParamPanels(int16_t index);
     void RefreshParamColumn();
+    // Moves the content to the bar's position; the last position stops at the content's end.
+    void placeContent();
 
     const ParamColumnFrames& frames() const { return m_frames; }
 
@@ -87,6 +94,19 @@ public:
     void RefreshParamColumnMis() { measure.RefreshParamColumn(); }
     void RefreshParamColumnListen() { listen.RefreshParamColumn(); }
 };
+
+// One column's elements as a window builds them, owned by their page. `suffix` ends their names
+// ("Mis" gives "FrameParamFixMis", "FrameParamMis(0)", "UCvScrollMis"; the calculate column's
+// bar is "UCvScroll1"). The places are the design's: the tab strip at 0, the outline at 210,
+// the visible window at 240, 3765 wide, the bar at 4020; the heights come from the page layout.
+// The handler slots of the frames (plotResize, loadPictureVertical) are left to the window.
+struct ParamColumnWidgets {
+    ParamColumnFrames frames;
+    std::vector<UCVerticalPic*> tabs;                      // UCPictureVertical<suffix>(n)
+    std::vector<platform::ClickableLabel*> openPictures;   // ImageWinOpen<suffix>(n)
+    std::vector<platform::ClickableLabel*> titles;         // LabelParamTiltle<suffix>(n)
+};
+ParamColumnWidgets buildParamColumn(QWidget* page, const QString& suffix, int panelCount);
 
 // ln x / ln 2; -33 for 0 and below, where there is none.
 double Log2(double x);

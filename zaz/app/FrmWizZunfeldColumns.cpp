@@ -1,0 +1,292 @@
+// The main window's parameter columns: built with the pages, their panels registered at start,
+// the tabs, opening and closing a panel, the bars' events; and the wheel, routed by the hover
+// state that the mouse-over tick keeps.
+#include "zaz/app/FrmWizZunfeld.h"
+
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/TickSource.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/Units.h"
+#include "zaz/widgets/GridTab.h"
+#include "zaz/widgets/GridTabFile.h"
+#include "zaz/widgets/ParamColumns.h"
+#include "zaz/widgets/UCVerticalPic.h"
+#include "zaz/widgets/UCvScroll.h"
+#include "zaz/widgets/frmImages.h"
+
+#include <optional>
+
+namespace zaz {
+
+namespace {
+
+using Frm = FrmWizZunfeld;
+namespace Hook = ModZAZHook;
+
+ModZAZHook::Box boxOf(const QWidget* widget) {
+    const QRectF twips = platform::twipsGeometry(widget);
+    return {twips.left(), twips.top(), twips.width(), twips.height()};
+}
+
+// What each column's elements call, by page - 1.
+struct ColumnHandlers {
+    void (Frm::*tabClick)(int16_t);
+    void (Frm::*openClick)(int16_t);
+    void (Frm::*titleDoubleClick)(int16_t);
+    void (Frm::*valueChanged)(int32_t);
+    void (Frm::*valueScrollChanged)();
+    void (Frm::*markTab)(int16_t);
+};
+constexpr std::array<ColumnHandlers, 3> kHandlers{{
+    {&Frm::UCPictureVerticalMis_PicClick, &Frm::ImageWinOpenMis_Click, &Frm::LabelParamTiltleMis_DblClick,
+     &Frm::UCvScrollMis_ValueChanged, &Frm::UCvScrollMis_ValueScrollChanged, &Frm::LoadPictureVerticalMis},
+    {&Frm::UCPictureVertical_PicClick, &Frm::ImageWinOpen_Click, &Frm::LabelParamTiltle_DblClick,
+     &Frm::UCvScroll1_ValueChanged, &Frm::UCvScroll1_ValueScrollChanged, &Frm::LoadPictureVertical},
+    {&Frm::UCPictureVerticalListen_PicClick, &Frm::ImageWinOpenListen_Click, &Frm::LabelParamTiltleListen_DblClick,
+     &Frm::UCvScrollListen_ValueChanged, &Frm::UCvScrollListen_ValueScrollChanged, &Frm::LoadPictureVerticalListen},
+}};
+
+// The panel of the calculate column that holds each of the eight grids, in the wheel's order.
+constexpr std::array<int16_t, Hook::kCalculateGrids> kGridPanels{4, 4, 4, 5, 3, 3, 2, 2};
+constexpr float kClosedHeight = 240;  // the title bar
+
+void markTabs(const std::vector<UCVerticalPic*>& tabs, int16_t index) {
+    for (size_t n = 0; n < tabs.size(); ++n) tabs[n]->SelectPic(int16_t(n) == index);
+}
+
+}  // namespace
+
+void FrmWizZunfeld::buildColumns() {
+    const std::array<QString, 3> suffixes{QStringLiteral("Mis"), QString(), QStringLiteral("Listen")};
+    const std::array<int, 3> panelCounts{3, 6, 2};
+    std::array<ParamColumnWidgets, 3> built;
+    for (size_t c = 0; c < 3; ++c) {
+        built[c] = buildParamColumn(FramePages[c + 1], suffixes[c], panelCounts[c]);
+        ParamColumnWidgets& column = built[c];
+        const ColumnHandlers h = kHandlers[c];
+        column.frames.plotResize = [this] { plotResize(); };
+        column.frames.loadPictureVertical = [this, h](int16_t index) { (this->*h.markTab)(index); };
+        for (size_t n = 0; n < column.tabs.size(); ++n) {
+            const auto index = int16_t(n);
+            connect(column.tabs[n], &UCVerticalPic::PicClick, this, [this, h, index] { (this->*h.tabClick)(index); });
+            connect(column.openPictures[n], &platform::ClickableLabel::clicked, this,
+                    [this, h, index] { (this->*h.openClick)(index); });
+            connect(column.titles[n], &platform::ClickableLabel::doubleClicked, this,
+                    [this, h, index] { (this->*h.titleDoubleClick)(index); });
+        }
+        connect(column.frames.bar, &UCvScroll::ValueChanged, this, [this, h](int32_t value) { (this->*h.valueChanged)(value); });
+        connect(column.frames.bar, &UCvScroll::ValueScrollChanged, this, [this, h] { (this->*h.valueScrollChanged)(); });
+        m_openPictures[c] = column.openPictures;
+    }
+    UCPictureVerticalMis = built[0].tabs;
+    UCPictureVertical = built[1].tabs;
+    UCPictureVerticalListen = built[2].tabs;
+    UCvScrollMis = built[0].frames.bar;
+    UCvScroll1 = built[1].frames.bar;
+    UCvScrollListen = built[2].frames.bar;
+    m_columns = std::make_unique<ParamColumns>(built[1].frames, built[0].frames, built[2].frames);
+
+    // The session grid stands in the LISTEN panel, whose own layout places it.
+    GridTabSession->setParent(built[2].frames.FrameParam[1]);
+    platform::setTwipsLeft(GridTabSession, 120);
+    platform::setTwipsTop(GridTabSession, 330);
+}
+
+// The panel records at start: the ZAZ column closed, the IR and LISTEN columns open, each tab
+// with its caption and unmarked.
+void FrmWizZunfeld::registerParamPanels() {
+    const LanguageCaptions& c = m_captions;
+    const auto title = [&c](int entry) { return c.PanelTitles.value(entry); };
+    struct Panel {
+        QString title, tab;
+        float openHeight;
+    };
+    const std::array<std::vector<Panel>, 3> panels{{
+        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(1), title(1), 1080}, {title(2), c.StrIMPORTIRuc, 1170}},
+        {{title(4), c.StrDEVICE, 2040},
+         {title(5), c.StrIRWINuc, 2640},
+         {title(6), c.StrSMOOTHuc, 3520},
+         {title(7), title(7), 4845},
+         {title(8), c.PageButtonCaptions.value(2), 9705},
+         {title(9), title(9), 2745}},
+        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(3), title(3), 1620}},
+    }};
+    const std::array<std::vector<UCVerticalPic*>*, 3> tabs{&UCPictureVerticalMis, &UCPictureVertical, &UCPictureVerticalListen};
+    for (size_t col = 0; col < 3; ++col) {
+        ParamColumn& column = *columnOf(int16_t(col + 1));
+        const auto open = int16_t(col == 1 ? 0 : 1);
+        const auto width = float(platform::twipsGeometry(column.frames().FrameParamFix).width());
+        for (size_t n = 0; n < panels[col].size(); ++n) {
+            const Panel& p = panels[col][n];
+            column.SetParamPanel(int16_t(n), open, true, width, kClosedHeight, p.openHeight, 0, p.title);
+            m_openPictures[col][n]->setPixmap(m_images->Picture(frmImages::Tool::ImageEdit, open == 1 ? 0 : 1));
+            (*tabs[col])[n]->InitPic(p.tab, false);
+        }
+    }
+    LoadPictureVertical(255);
+    RefreshParamColumnMis();
+    RefreshParamColumn();
+    RefreshParamColumnListen();
+}
+
+ParamColumn* FrmWizZunfeld::columnOf(int16_t page) {
+    switch (page) {
+    case 1: return &m_columns->measure;
+    case 2: return &m_columns->calculate;
+    case 3: return &m_columns->listen;
+    default: return nullptr;
+    }
+}
+
+void FrmWizZunfeld::RefreshParamColumn() { m_columns->RefreshParamColumn(); }
+void FrmWizZunfeld::RefreshParamColumnMis() { m_columns->RefreshParamColumnMis(); }
+void FrmWizZunfeld::RefreshParamColumnListen() { m_columns->RefreshParamColumnListen(); }
+
+void FrmWizZunfeld::LoadPictureVertical(int16_t index) { markTabs(UCPictureVertical, index); }
+void FrmWizZunfeld::LoadPictureVerticalMis(int16_t index) { markTabs(UCPictureVerticalMis, index); }
+void FrmWizZunfeld::LoadPictureVerticalListen(int16_t index) { markTabs(UCPictureVerticalListen, index); }
+
+// The re-stacking in between may mark the tab of another panel: the clicked one is marked again.
+void FrmWizZunfeld::UCPictureVertical_PicClick(int16_t index) {
+    LoadPictureVertical(index);
+    OpenAndShowPanel(index);
+    LoadPictureVertical(index);
+}
+
+void FrmWizZunfeld::UCPictureVerticalMis_PicClick(int16_t index) { LoadPictureVerticalMis(index); }
+
+void FrmWizZunfeld::UCPictureVerticalListen_PicClick(int16_t index) {
+    LoadPictureVerticalListen(index);
+    OpenAndShowPanelListen(index);
+    LoadPictureVerticalListen(index);
+}
+
+void FrmWizZunfeld::togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index) {
+    ParamPanel& panel = column.ParamPanels[size_t(index)];
+    panel.PanelState = int16_t(1 - panel.PanelState);
+    pictures[size_t(index)]->setPixmap(m_images->Picture(frmImages::Tool::ImageEdit, panel.PanelState == 1 ? 0 : 1));
+}
+
+// The SMOOTHING panel sits above the target panel, whose contents are laid out again first.
+void FrmWizZunfeld::ImageWinOpen_Click(int16_t index) {
+    if (index < 0 || index >= int16_t(m_columns->calculate.ParamPanels.size())) return;
+    togglePanel(m_columns->calculate, m_openPictures[1], index);
+    if (index == 2) windowHooks().ArrangeTargetPanel(*this);
+    else RefreshParamColumn();
+}
+
+void FrmWizZunfeld::ImageWinOpenMis_Click(int16_t index) {
+    if (index < 0 || index >= int16_t(m_columns->measure.ParamPanels.size())) return;
+    togglePanel(m_columns->measure, m_openPictures[0], index);
+    RefreshParamColumnMis();
+}
+
+void FrmWizZunfeld::ImageWinOpenListen_Click(int16_t index) {
+    if (index < 0 || index >= int16_t(m_columns->listen.ParamPanels.size())) return;
+    togglePanel(m_columns->listen, m_openPictures[2], index);
+    RefreshParamColumnListen();
+}
+
+void FrmWizZunfeld::UCvScroll1_ValueChanged(int32_t value) {
+    UCvScroll1->setUcmValue(value);
+    RefreshParamColumn();
+}
+
+void FrmWizZunfeld::UCvScrollMis_ValueChanged(int32_t value) {
+    UCvScrollMis->setUcmValue(value);
+    RefreshParamColumnMis();
+}
+
+void FrmWizZunfeld::UCvScrollListen_ValueChanged(int32_t value) {
+    UCvScrollListen->setUcmValue(value);
+    RefreshParamColumnListen();
+}
+
+void FrmWizZunfeld::OpenAndShowPanel(int16_t n) {
+    ParamColumn& column = m_columns->calculate;
+    if (n < 0 || n >= int16_t(column.ParamPanels.size())) return;
+    if (column.ParamPanels[size_t(n)].PanelState == 0) {
+        togglePanel(column, m_openPictures[1], n);
+        if (n == 2) windowHooks().ArrangeTargetPanel(*this);
+        else RefreshParamColumn();
+    }
+    showPanel(column, n);
+}
+
+void FrmWizZunfeld::OpenAndShowPanelListen(int16_t n) {
+    ParamColumn& column = m_columns->listen;
+    if (n < 0 || n >= int16_t(column.ParamPanels.size())) return;
+    if (column.ParamPanels[size_t(n)].PanelState == 0) {
+        togglePanel(column, m_openPictures[2], n);
+        RefreshParamColumnListen();
+    }
+    showPanel(column, n);
+}
+
+void FrmWizZunfeld::showPanel(ParamColumn& column, int16_t n) {
+    if (!column.ParamScrollOn) return;
+    UCvScroll* bar = column.frames().bar;
+    bar->setUcmValue(0);
+    const double top = platform::twipsGeometry(column.frames().FrameParam[size_t(n)]).top();
+    bar->setUcmValue(Hook::PanelScrollValue(top, bar->ucmMax()));
+    column.placeContent();
+}
+
+// ---- Wheel ---------------------------------------------------------------------------------------
+
+// A column's and its grids' places are relative to the page frame: its screen position stands
+// for the window's, so that each region lies on the control it tests.
+void FrmWizZunfeld::updateHover(double x, double y) {
+    ParamColumn* column = columnOf(CurrentPage);
+    if (!column) return;
+    const ParamColumnFrames& f = column->frames();
+    const QPoint origin = f.FramePages->mapToGlobal(QPoint(0, 0));
+    const double left = origin.x() * double(platform::kTwipsPerPixel), top = origin.y() * double(platform::kTwipsPerPixel);
+    const Hook::Box fixed = boxOf(f.FrameParamFix), mobile = boxOf(f.FrameParamMobile);
+    std::array<Hook::GridUnderTest, Hook::kGridCount> grids{};
+    ZazWindowHooks& hooks = windowHooks();
+    if (CurrentPage == 2) {
+        const std::array<QWidget*, 3> containers{FrameMagn, FramePhase, FrameIir};
+        for (int g = 0; g < Hook::kCalculateGrids; ++g) {
+            const GridTab* grid = calculateGrids[size_t(g)];
+            if (!grid) continue;
+            const QWidget* panel = f.FrameParam[size_t(kGridPanels[size_t(g)])];
+            const QWidget* container = g <= Hook::GridIir ? containers[size_t(g)] : nullptr;
+            Hook::GridUnderTest& t = grids[size_t(g)];
+            t.region = Hook::CalcRectGrid(fixed, left, top, mobile, boxOf(panel),
+                                          container ? std::optional<Hook::Box>(boxOf(container)) : std::nullopt, boxOf(grid));
+            t.panelHeight = boxOf(panel).height;
+            t.lastRow = hooks.GridLastRow(*this, Hook::Grid(g));
+            t.containerVisible = container && !container->isHidden();
+        }
+    } else if (CurrentPage == 3) {
+        const QWidget* panel = f.FrameParam[1];
+        Hook::GridUnderTest& t = grids[Hook::GridSession];
+        t.region = Hook::CalcRectGridSession(fixed, left, top, mobile, boxOf(panel), boxOf(GridTabSession));
+        t.panelHeight = boxOf(panel).height;
+        t.lastRow = hooks.GridLastRow(*this, Hook::GridSession);
+    }
+    Hook::UpdateHover(m_hover, CurrentPage, Hook::CalcRectParamFix(fixed, left, top), grids, WheelScrollHold != 0, x, y);
+}
+
+void FrmWizZunfeld::MouseWheel(int32_t, int32_t delta, int32_t, int32_t) {
+    if (CurrentPage != 2 && CurrentPage != 3) return;
+    UCvScroll* bar = columnOf(CurrentPage)->frames().bar;
+    const Hook::WheelTurn turn =
+        Hook::MouseWheel(CurrentPage, delta, m_hover, !bar->isHidden(), bar->ucmValue(), bar->ucmMax());
+    if (turn.restartHold) {
+        m_timerCheckScroll->stop();
+        WheelScrollHold = -1;
+        startTimerCheckScroll();
+    }
+    if (turn.columnValue) {
+        bar->setUcmValue(*turn.columnValue);
+        if (CurrentPage == 2) RefreshParamColumn();
+        else RefreshParamColumnListen();
+    }
+    if (!turn.grid) return;
+    if (*turn.grid == Hook::GridSession) GridTabSession->ChangeVScroll(turn.gridStep);
+    else if (GridTab* grid = calculateGrids[size_t(*turn.grid)]) grid->ChangeVScroll(turn.gridStep);
+}
+
+}  // namespace zaz
