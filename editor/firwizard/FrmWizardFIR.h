@@ -254,6 +254,8 @@ public:
     void ShowWinLen();
     // The calculation (steps of the designer, the result arrays, both graphs of the page).
     void CalculateFir();
+    // The EQ-target window, modal; the FIR is calculated again once it has closed.
+    void ImgEqTarget_Click();
     void ImgSaveFIR_Click();
     void SaveFirText();
     // Storing the FIR into the unit and its linked units.

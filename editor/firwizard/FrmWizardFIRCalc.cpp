@@ -7,6 +7,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/firwizard/CalcParams.h"
+#include "editor/firwizard/FrmFIREq.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardMessages.h"
 #include "editor/firwizard/WizardObjects.h"
@@ -143,6 +144,8 @@ void FrmWizardFIR::buildCalcControls() {
     ImgEqTarget = makeImage(p4, QStringLiteral("ImgEqTarget"), twipsRect(8600, 120, 420, 420));
     ImgEqTarget->setPicture(buttonPicture(28, 28));
     LblEqTarget = makeLink(p4, QStringLiteral("LblEqTarget"), QStringLiteral("EQ Target"), twipsRect(9100, 180, 1400, 300), kGrey);
+    for (platform::ClickableLabel* c : {static_cast<platform::ClickableLabel*>(ImgEqTarget), LblEqTarget})
+        connect(c, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::ImgEqTarget_Click);
 
     const char* smoothing[3] = {"Disabled", "Magn", "Magn & Phase"};
     for (int i = 0; i < 3; ++i) {
@@ -550,6 +553,14 @@ void FrmWizardFIR::CalculateFir() {
     s.ParamsChanged = 0;
     m_timerBlink->stop();
     setCalcCaption(kGrey);
+}
+
+void FrmWizardFIR::ImgEqTarget_Click() {
+    if (!ws().Designer) makeDesigner();
+    FrmFIREq::showModal(*ws().Designer, this);
+    // The FIR follows whatever became of the target, applied or taken back.
+    CalculateFir();
+    Text1->setFocus();
 }
 
 // ---------------------------------------------------------------- FIR text file

@@ -3,6 +3,8 @@
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/AudioIrMeasurer.h"
 #include "platform/audio/FirDesigner.h"
+#include "platform/audio/IrView.h"
+#include "platform/roomeq/Stages.h"
 #include "platform/audio/RtAudioIo.h"
 
 namespace editor::firwizard::WizardObjects {
@@ -53,7 +55,14 @@ public:
         case Result::IrFirTimeAxis: return m_core.irFirTimeMs();
         case Result::FirMagn: return m_core.firMagnDb();
         case Result::IrFirMagn: return m_core.irFirMagnDb();
-        case Result::CalcMagnFreq: return m_core.magnFreqHz();
+        case Result::CalcMagnFreq: {
+            // Before a design the EQ-target window still draws the target, on the grid it will have.
+            if (m_core.magnFreqHz().empty() && m_core.taps().empty())
+                return platform::roomeq::stages::LogGrid(platform::audio::IrView::kGridLowHz,
+                                                         platform::audio::IrView::kGridHighHz,
+                                                         platform::audio::IrView::kGridPerOctave);
+            return m_core.magnFreqHz();
+        }
         case Result::FirGDly: return m_core.firGroupDelayMs();
         case Result::IrFirGDly: return m_core.irFirGroupDelayMs();
         case Result::CalcGDlyFreq: return m_core.groupDelayFreqHz();

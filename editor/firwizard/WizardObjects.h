@@ -1,4 +1,5 @@
 #pragma once
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -116,6 +117,9 @@ struct Hooks {
     // The cards the default measurer and card lister use; the computer's own when not set.
     std::function<std::shared_ptr<platform::audio::AudioIo>()> audio;
     std::function<double()> screenScale = [] { return 1.0; };
+    // The main window's EQ-target shape popup (bell, high shelf, low shelf) at a global place with
+    // the entry `checked` ticked; its pick comes back through the main window.
+    std::function<void(int32_t checked, QPoint globalPos)> popupTargetShapeMenu = [](int32_t, QPoint) {};
 };
 Hooks& hooks();
 void resetHooks();

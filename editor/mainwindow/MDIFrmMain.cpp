@@ -15,6 +15,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
+#include "editor/firwizard/FrmFIREq.h"
 #include "editor/firwizard/WizardState.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/mainwindow/DeviceGrid.h"
@@ -153,7 +154,7 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
                         "All Pass 1st", "All Pass 2nd"},
                        ShapeEqFilter, &MDIFrmMain::ShapeEqFilter_Click);
     FIRMenu = makeMenu("Menu FIR", {"Wizard", "Import/View", "Save"}, MenuFIRItem, &MDIFrmMain::MenuFIRItem_Click);
-    ShapeEq1 = makeMenu("PEQ FIR", {"Bell", "Hi-Shelving", "Lo-Shelving"}, ShapeEqFilter1, &MDIFrmMain::noRelay);
+    ShapeEq1 = makeMenu("PEQ FIR", {"Bell", "Hi-Shelving", "Lo-Shelving"}, ShapeEqFilter1, &MDIFrmMain::ShapeEqFilter1_Click);
     LanguageMenu = makeMenu("Language", {"English", "Chinese"}, LanguageMode, &MDIFrmMain::LanguageMode_Click);
     DeviceListMenu = makeMenu("DeviceListMenu", {"--"}, DeviceListMenuItem, &MDIFrmMain::DeviceListMenuItem_Click);
     PresetGroupPEQMenu = makeMenu("PresetGroupPEQMenu", {"--"}, PresetGroupPEQMenuItem,
@@ -190,6 +191,14 @@ void MDIFrmMain::ShapeEqFilter_Click(int index) {
         return;
     }
     currentWindow().PeqTypeSelectedItem(EditState::state().CurrentDevice, int16_t(index));
+}
+
+void MDIFrmMain::ShapeEqFilter1_Click(int index) {
+    const int16_t device = EditState::state().CurrentDevice;
+    if (device < 0 || device > kMaxDevices || !isSatKind(Devices::record(device).Kind)) return;
+    // The popup is only ever raised by an open EQ-target window; with none open there is no band
+    // the pick could be for.
+    if (firwizard::FrmFIREq* window = firwizard::FrmFIREq::openInstance()) window->ShapeEqFilter1Menu(int16_t(index));
 }
 
 MDIFrmMain::~MDIFrmMain() {

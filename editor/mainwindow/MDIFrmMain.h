@@ -94,6 +94,8 @@ public:
     void LanguageMode_Click(int index);
     // A pick in the PEQ shape menu goes to the SAT edit window of the current device.
     void ShapeEqFilter_Click(int index);
+    // A shape picked for the EQ-target window's band (SAT devices only).
+    void ShapeEqFilter1_Click(int index);
     void PresetGroupPEQMenuItem_Click(int index);
     void SaveGrpEQMenuItem_Click(int index);
     void PrintLanguage();
@@ -119,7 +121,6 @@ private:
     QAction* addItem(QMenu* menu, std::vector<QAction*>& items, const QString& caption,
                      void (MDIFrmMain::*handler)(int));
     void layoutFrame4();
-    void noRelay(int) {}
     bool m_exitConfirmed = false;
     bool m_timerRunning = false;
 };

@@ -338,6 +338,15 @@ void installEditWindowHooks() {
     wizard.cardLister = []() -> firwizard::CardLister* { return OutsideObjects::state().Enumerator.get(); };
     wizard.audio = [] { return OutsideObjects::state().Audio; };
     wizard.screenScale = [] { return MainWindowState::state().DisplayScale; };
+    wizard.popupTargetShapeMenu = [](int32_t checked, QPoint globalPos) {
+        MDIFrmMain* main = mainWindow();
+        if (!main || !main->ShapeEq1) return;
+        for (size_t i = 0; i < main->ShapeEqFilter1.size(); ++i) {
+            main->ShapeEqFilter1[i]->setCheckable(true);
+            main->ShapeEqFilter1[i]->setChecked(int32_t(i) == checked);
+        }
+        main->ShapeEq1->popup(globalPos);
+    };
     services.programFolder = [] {
         const QString folder = MainWindowState::state().ProgramFolder;
         return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
