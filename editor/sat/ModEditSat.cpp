@@ -65,6 +65,9 @@ void ForEachLinkedDeviceUntil(int16_t device, LinkRule rule, const std::function
             if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(target)][Info::LinkGroups]) != 1) continue;
             if (rule.sameOutputMode && info[size_t(target)][Info::OutputMode] != info[size_t(device)][Info::OutputMode])
                 continue;
+            if (rule.sameXoverMode && DeviceImages::state().SatParams[size_t(target)][SatParam::XoverMode] !=
+                                          DeviceImages::state().SatParams[size_t(device)][SatParam::XoverMode])
+                continue;
             if (rule.secondSourceOnly && t.ModelVariant != 1 && t.ModelVariant != 6) continue;
             if (!visit(target)) break;
         }

@@ -38,6 +38,7 @@ bool windowShowsOutput(int16_t device, int16_t channel);  // page equals channel
 // bit, and of the source's model: a SAT links to SATs of its own kind only).
 struct LinkRule {
     bool sameOutputMode = false;   // output values: info byte 261 equal to the source's
+    bool sameXoverMode = false;    // output FIRs: parameter byte 520 equal to the source's
     bool secondSourceOnly = false; // the input source: ModelVariant 1 or 6
     // SUB units link to every other SUB through the link bits of their own info blocks.
     bool subUnits = false;
