@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <limits>
 
 namespace editor::SafFile {
@@ -46,20 +47,24 @@ std::optional<std::vector<uint8_t>> BuildSafBytes(char marker, std::span<const i
     return std::move(w.data());
 }
 
-std::optional<Contents> ReadSafBytes(std::span<const uint8_t> file) {
+std::optional<Contents> ReadSafBytes(std::span<const uint8_t> file) { return ReadSafFile(file, kMaxTaps).contents; }
+
+SafRead ReadSafFile(std::span<const uint8_t> file, int maxTaps) {
+    maxTaps = std::clamp(maxTaps, 0, kMaxTaps);
     platform::ByteReader r(file);
     const int16_t rawBound = r.i16();
     const int16_t packedBound = r.i16();
-    if (r.failed() || rawBound < 0 || packedBound < 0 || rawBound % 3 != 0 || rawBound / 3 > kMaxTaps) return std::nullopt;
-    if (r.remaining() != size_t(packedBound) + 1) return std::nullopt;
+    if (r.failed() || rawBound < 0 || packedBound < 0 || rawBound % 3 != 0) return {};
+    if (rawBound / 3 > maxTaps) return {std::nullopt, true};
+    if (r.remaining() != size_t(packedBound) + 1) return {};
     const auto raw = platform::BlockPacker::unpack(file.subspan(r.position()), size_t(rawBound) + 1);
-    if (!raw || raw->size() != size_t(rawBound) + 1) return std::nullopt;
+    if (!raw || raw->size() != size_t(rawBound) + 1) return {};
     Contents c;
     c.marker = char((*raw)[0]);
-    if (c.marker != 'A' && c.marker != 'S') return std::nullopt;
+    if (c.marker != 'A' && c.marker != 'S') return {};
     c.taps.resize(size_t(rawBound / 3));
     for (size_t k = 0; k < c.taps.size(); ++k) c.taps[k] = FirTaps::TapFromBytes(raw->data() + 3 * k + 1);
-    return c;
+    return {std::move(c), false};
 }
 
 SaveResult SaveFIRToPC_SAT(int16_t device, int16_t channel, int16_t inputSet) {

@@ -26,6 +26,14 @@ std::optional<std::vector<uint8_t>> BuildSafBytes(char marker, std::span<const i
 // length that is no whole number of taps, with more taps than a unit holds, or with another marker.
 std::optional<Contents> ReadSafBytes(std::span<const uint8_t> file);
 
+// The same for a FIR of at most maxTaps taps (at most kMaxTaps), telling a file whose header
+// announces more taps from a damaged one. Never unpacks more than 3 x maxTaps + 1 bytes.
+struct SafRead {
+    std::optional<Contents> contents;
+    bool tooManyTaps = false;
+};
+SafRead ReadSafFile(std::span<const uint8_t> file, int maxTaps);
+
 // Asks for a file name and writes one FIR of the device: channel 0 the input set `inputSet`
 // (0, 1), channel 1 or 2 that output's set. The tap count comes from the device's parameter
 // bytes. The user is told of every failure but a cancel; a failed save leaves no file behind and
