@@ -1,3 +1,4 @@
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/graphs/FirMirDesign.h"
@@ -95,7 +96,7 @@ struct BareLoop {
             c2w.push_back(std::cos(f[i] * kFourPi / 48000.0));
             s2w.push_back(std::sin(f[i] * kFourPi / 48000.0));
         }
-        for (int32_t t : editor::FirTaps::state().OutputFirTaps[kDevice][0]) taps.push_back(editor::FirTaps::TapToValue(t));
+        for (int32_t t : editor::FirTaps::state().OutputFirTaps[kDevice][0]) taps.push_back(common::ZazPayload::TapToValue(t));
         magnitude.assign(kGridPoints, 0.0);
         phase.assign(kGridPoints, 0.0);
         fftIn = fftw_alloc_real(16384);

@@ -1,5 +1,6 @@
 #include "editor/devicemodel/TapPacking.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceTable.h"
 
 namespace editor::TapPacking {
@@ -9,12 +10,12 @@ State g_state;
 
 template <size_t N>
 void packRegion(const std::array<int32_t, N>& taps, uint8_t* out) {
-    for (size_t k = 0; k < N; ++k) FirTaps::TapToBytes(taps[k], out + 3 * k);
+    for (size_t k = 0; k < N; ++k) common::ZazPayload::TapToBytes(taps[k], out + 3 * k);
 }
 
 template <size_t N>
 void unpackRegion(const uint8_t* in, std::array<int32_t, N>& taps) {
-    for (size_t k = 0; k < N; ++k) taps[k] = FirTaps::TapFromBytes(in + 3 * k);
+    for (size_t k = 0; k < N; ++k) taps[k] = common::ZazPayload::TapFromBytes(in + 3 * k);
 }
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }

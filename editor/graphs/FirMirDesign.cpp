@@ -1,6 +1,7 @@
 #include "editor/graphs/FirMirDesign.h"
 
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -52,7 +53,7 @@ std::vector<double> storeTaps(std::span<int32_t> block, const std::vector<double
     std::vector<double> used(n);
     for (size_t i = 0; i < n; ++i) {
         block[i] = QuantiseTap(design[i]);
-        used[i] = FT::TapToValue(block[i]);
+        used[i] = common::ZazPayload::TapToValue(block[i]);
     }
     for (size_t i = n; i < std::min(clearTo, block.size()); ++i) block[i] = 0;
     return used;
@@ -92,7 +93,7 @@ int32_t FindPeakTap(std::span<const double> x) {
     return -minValue > maxValue ? std::min(maxIndex, minIndex) : maxIndex;
 }
 
-int32_t QuantiseTap(double value) { return FT::ValueToTap(value); }
+int32_t QuantiseTap(double value) { return common::ZazPayload::ValueToTap(value); }
 
 bool ComputeDelayFreeResponse(std::span<const double> taps, double latency, std::vector<double>& magnitude,
                               std::vector<double>& phase) {
@@ -132,7 +133,7 @@ void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<
         }
     }
     std::vector<double> values(taps.size());
-    for (size_t i = 0; i < taps.size(); ++i) values[i] = FT::TapToValue(taps[i]);
+    for (size_t i = 0; i < taps.size(); ++i) values[i] = common::ZazPayload::TapToValue(taps[i]);
     const int32_t peak = FindPeakTap(values);
     auto& ft = FT::state();
     if (kind == 2 && (output == 1 || output == 2) && mode < 2)
@@ -175,7 +176,7 @@ bool DesignFirXover(int16_t device, int16_t o) {
         used = storeTaps(block, fir.taps(), block.size());
     } else {
         used.resize(block.size());
-        for (size_t i = 0; i < block.size(); ++i) used[i] = FT::TapToValue(block[i]);
+        for (size_t i = 0; i < block.size(); ++i) used[i] = common::ZazPayload::TapToValue(block[i]);
     }
     const int32_t peak = FindPeakTap(used);
     auto& target = ft.OutputFirResponse[size_t(device)][size_t(o - 1)];
@@ -210,7 +211,7 @@ int32_t DesignMirXover(int16_t device, int16_t o) {
         used = storeTaps(block, mir.taps(), 256);
     } else {
         std::fill(block.begin(), block.begin() + 256, 0);
-        block[0] = FT::kTapOne;
+        block[0] = common::ZazPayload::kTapOne;
         used.assign(256, 0.0);
         used[0] = 1.0;
         // The impulse has its peak at tap 0: a latency reported for a design that was not used
@@ -237,12 +238,12 @@ void SetFirFlat(int16_t device, int16_t output, int16_t fir) {
         if (fir != 0 && fir != 1) return;
         auto& taps = ft.InputFirTaps[size_t(device)][size_t(fir)];
         taps.fill(0);
-        taps[0] = FT::kTapOne;
+        taps[0] = common::ZazPayload::kTapOne;
         ComputeFirResponse(device, 0, fir, taps);
     } else if (output == 1 || output == 2) {
         auto& taps = ft.OutputFirTaps[size_t(device)][size_t(output - 1)];
         taps.fill(0);
-        taps[0] = FT::kTapOne;
+        taps[0] = common::ZazPayload::kTapOne;
         ComputeFirResponse(device, output, fir, taps);
     }
 }

@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -458,7 +459,7 @@ void ResetFirToFlat_SAT(int16_t device, int16_t output) {
     const int o = output - 1;
     auto& taps = FirTaps::state().OutputFirTaps[size_t(device)][size_t(o)];
     taps.fill(0);
-    taps[0] = FirTaps::kTapOne;
+    taps[0] = common::ZazPayload::kTapOne;
     outputFirName(device, output) = QStringLiteral("FLAT");
     static constexpr char kFlat[] = "FLAT";
     for (int i = 0; i < 16; ++i)

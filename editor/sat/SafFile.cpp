@@ -1,6 +1,7 @@
 #include "editor/sat/SafFile.h"
 
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -37,7 +38,7 @@ std::optional<std::vector<uint8_t>> BuildSafBytes(char marker, std::span<const i
     if (rawBound > size_t(std::numeric_limits<int16_t>::max())) return std::nullopt;
     std::vector<uint8_t> raw(rawBound + 1);
     raw[0] = uint8_t(marker);
-    for (size_t k = 0; k < taps.size(); ++k) FirTaps::TapToBytes(taps[k], raw.data() + 3 * k + 1);
+    for (size_t k = 0; k < taps.size(); ++k) common::ZazPayload::TapToBytes(taps[k], raw.data() + 3 * k + 1);
     const std::vector<uint8_t> packed = platform::BlockPacker::pack(raw);
     if (packed.size() - 1 > size_t(std::numeric_limits<int16_t>::max())) return std::nullopt;
     platform::ByteWriter w;
@@ -63,7 +64,7 @@ SafRead ReadSafFile(std::span<const uint8_t> file, int maxTaps) {
     c.marker = char((*raw)[0]);
     if (c.marker != 'A' && c.marker != 'S') return {};
     c.taps.resize(size_t(rawBound / 3));
-    for (size_t k = 0; k < c.taps.size(); ++k) c.taps[k] = FirTaps::TapFromBytes(raw->data() + 3 * k + 1);
+    for (size_t k = 0; k < c.taps.size(); ++k) c.taps[k] = common::ZazPayload::TapFromBytes(raw->data() + 3 * k + 1);
     return {std::move(c), false};
 }
 

@@ -1,6 +1,7 @@
 #include "editor/sat/XoverModeCurves.h"
 
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/graphs/FirMirDesign.h"
@@ -84,7 +85,7 @@ void groupDelay(const std::vector<float>& unwrapped, std::vector<float>& out) {
 std::vector<double> outputTaps(int16_t device, int16_t output, size_t count) {
     const auto& block = editor::FirTaps::state().OutputFirTaps[size_t(device)][size_t(output - 1)];
     std::vector<double> taps(std::min(count, block.size()));
-    for (size_t i = 0; i < taps.size(); ++i) taps[i] = editor::FirTaps::TapToValue(block[i]);
+    for (size_t i = 0; i < taps.size(); ++i) taps[i] = common::ZazPayload::TapToValue(block[i]);
     return taps;
 }
 }  // namespace

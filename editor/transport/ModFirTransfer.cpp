@@ -2,6 +2,7 @@
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -33,13 +34,13 @@ int16_t readTaps(int16_t device, uint32_t address, int taps, int32_t* out, int o
         // The key starts again at its first byte with every block.
         for (int j = 0; j < size; ++j) bytes[offset + size_t(j)] ^= key[size_t(j % 6)];
     }
-    for (int t = 0; t < outSize; ++t) out[t] = t < taps ? FirTaps::TapFromBytes(&bytes[size_t(t) * 3]) : 0;
+    for (int t = 0; t < outSize; ++t) out[t] = t < taps ? common::ZazPayload::TapFromBytes(&bytes[size_t(t) * 3]) : 0;
     return -1;
 }
 
 int16_t writeTaps(int16_t device, uint32_t address, int taps, const int32_t* in) {
     std::vector<uint8_t> bytes(size_t(taps) * 3, 0);
-    for (int t = 0; t < taps; ++t) FirTaps::TapToBytes(in[t], &bytes[size_t(t) * 3]);
+    for (int t = 0; t < taps; ++t) common::ZazPayload::TapToBytes(in[t], &bytes[size_t(t) * 3]);
     return ModBlockTransfer::WriteSatBlocks(device, int32_t(address), int32_t(bytes.size()), bytes.data());
 }
 

@@ -1,3 +1,4 @@
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -65,15 +66,15 @@ TEST(QuantiseTap, DeviceFormatWithSaturation) {
                           Case{0.5 / 2097152, 0}, Case{1.5 / 2097152, 2}, Case{2.5 / 2097152, 2}}) {
         EXPECT_EQ(QuantiseTap(c.value), c.raw) << c.value;
     }
-    EXPECT_EQ(FT::TapToValue(8388608), -4.0);
-    EXPECT_EQ(FT::TapToValue(16777215), -1.0 / 2097152);
-    EXPECT_EQ(FT::TapToValue(2097152), 1.0);
+    EXPECT_EQ(common::ZazPayload::TapToValue(8388608), -4.0);
+    EXPECT_EQ(common::ZazPayload::TapToValue(16777215), -1.0 / 2097152);
+    EXPECT_EQ(common::ZazPayload::TapToValue(2097152), 1.0);
 }
 
 TEST_F(FirMirFixture, StoredImpulseGivesLatencyAndAFlatDelayFreePhase) {
     params()[520] = 0;
     outTaps(1).fill(0);
-    outTaps(1)[48] = FT::kTapOne;
+    outTaps(1)[48] = common::ZazPayload::kTapOne;
     DesignFirXover(kDevice, 1);
     EXPECT_DOUBLE_EQ(FT::state().OutputFirLatency[kDevice][0], 48 * 0.0208);
     EXPECT_LT(FT::state().OutputFirLatency[kDevice][0], 1.0);
@@ -82,7 +83,7 @@ TEST_F(FirMirFixture, StoredImpulseGivesLatencyAndAFlatDelayFreePhase) {
         ASSERT_NEAR(outResponse(1).phase[size_t(i)], 0.0, 1e-4) << i;
     }
     // Mode 0 designs nothing: the block is as it was.
-    EXPECT_EQ(outTaps(1)[48], FT::kTapOne);
+    EXPECT_EQ(outTaps(1)[48], common::ZazPayload::kTapOne);
 }
 
 TEST_F(FirMirFixture, TapCountBytesAreCheckedBeforeTheDesign) {
@@ -205,7 +206,7 @@ TEST_F(FirMirFixture, MirWithNothingToDesignIsAUnitImpulse) {
     p[520] = 2;
     outTaps(1).fill(5);
     DesignMirXover(kDevice, 1);
-    EXPECT_EQ(outTaps(1)[0], FT::kTapOne);
+    EXPECT_EQ(outTaps(1)[0], common::ZazPayload::kTapOne);
     for (int i = 1; i < 256; ++i) ASSERT_EQ(outTaps(1)[size_t(i)], 0);
     EXPECT_EQ(outTaps(1)[256], 5);
     EXPECT_EQ(deviceResponses(kDevice)->MirLatencyMs[0], 0.0);
@@ -232,11 +233,11 @@ TEST_F(FirMirFixture, MinimizeLatencyShortensTheMirDelay) {
 
 TEST_F(FirMirFixture, FlatFirsAndTheMirRedesignInModeTwo) {
     SetFirFlat(kDevice, 0, 1);
-    EXPECT_EQ(FT::state().InputFirTaps[kDevice][1][0], FT::kTapOne);
+    EXPECT_EQ(FT::state().InputFirTaps[kDevice][1][0], common::ZazPayload::kTapOne);
     EXPECT_NEAR(FT::state().InputFirResponse[kDevice][1].magnitude[700], 0.0, 1e-9);
     outTaps(2).fill(3);
     SetFirFlat(kDevice, 2, 2);
-    EXPECT_EQ(outTaps(2)[0], FT::kTapOne);
+    EXPECT_EQ(outTaps(2)[0], common::ZazPayload::kTapOne);
     EXPECT_EQ(outTaps(2)[511], 0);
     EXPECT_EQ(FT::state().OutputFirLatency[kDevice][1], 0.0);
 
@@ -263,7 +264,7 @@ TEST_F(FirMirFixture, FlatFirsAndTheMirRedesignInModeTwo) {
 TEST_F(FirMirFixture, StoredTapResponsesOfInputAndOutputFirs) {
     // An input FIR that halves and delays by 10 taps: -6.02 dB, latency removed.
     std::array<int32_t, 1024> input{};
-    input[10] = FT::kTapOne / 2;
+    input[10] = common::ZazPayload::kTapOne / 2;
     ComputeFirResponse(kDevice, 0, 1, input);
     const auto& in = FT::state().InputFirResponse[kDevice][1];
     for (int i = 0; i < kGridPoints; i += 211) {

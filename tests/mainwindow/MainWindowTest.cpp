@@ -1,5 +1,6 @@
 #include "tests/mainwindow/MainWindowHarness.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -108,8 +109,8 @@ TEST_F(MainWindowLoad, ConnectsTheDeviceModelAndLinkToTheResponseCode) {
 
     // Taps read from a device get their response: a two-tap average is -6.02 dB at 12 kHz.
     taps.InputFirTaps[d][1].fill(0);
-    taps.InputFirTaps[d][1][0] = FirTaps::ValueToTap(0.5);
-    taps.InputFirTaps[d][1][1] = FirTaps::ValueToTap(0.5);
+    taps.InputFirTaps[d][1][0] = common::ZazPayload::ValueToTap(0.5);
+    taps.InputFirTaps[d][1][1] = common::ZazPayload::ValueToTap(0.5);
     ModFirTransfer::hooks().ComputeFirResponse(d, 0, 1);
     const auto& response = taps.InputFirResponse[d][1];
     ASSERT_EQ(response.magnitude.size(), graphs::frequencyGrid().frequency.size());
@@ -117,11 +118,11 @@ TEST_F(MainWindowLoad, ConnectsTheDeviceModelAndLinkToTheResponseCode) {
     EXPECT_NEAR(response.magnitude[bin12k], 20.0 * std::log10(std::cos(M_PI * 12000.0 / 48000.0)), 0.01);
 
     // A factory program flattens every FIR and clears the measurement slots.
-    taps.OutputFirTaps[d][0].fill(FirTaps::ValueToTap(0.25));
+    taps.OutputFirTaps[d][0].fill(common::ZazPayload::ValueToTap(0.25));
     graphs::deviceResponses(d)->ExternalIrSlots[2].Name = "Imported";
     graphs::deviceResponses(d)->ExternalIrSlots[2].On = 1;
     DeviceImages::SetSatFactoryProgram(d, DeviceImages::Live);
-    EXPECT_EQ(taps.OutputFirTaps[d][0][0], FirTaps::ValueToTap(1.0));
+    EXPECT_EQ(taps.OutputFirTaps[d][0][0], common::ZazPayload::ValueToTap(1.0));
     EXPECT_EQ(taps.OutputFirTaps[d][0][1], 0);
     EXPECT_EQ(taps.InputFirTaps[d][1][1], 0);
     EXPECT_EQ(graphs::deviceResponses(d)->ExternalIrSlots[2].Name, "Flat");

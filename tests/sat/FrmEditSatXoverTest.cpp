@@ -1,5 +1,6 @@
 #include "tests/sat/SatWindowFixture.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -615,13 +616,13 @@ TEST_F(XoverControls, EveryModeAndCrossoverParameterReachesTheUnitAndItsLinkedUn
             const auto memory = sim(d).read(0x3000 + uint32_t(out - 1) * 2048, 512 * 3);
             const auto& source = FirTaps::state().OutputFirTaps[1][size_t(out - 1)];
             for (size_t i = 0; i < 512; ++i)
-                ASSERT_EQ(FirTaps::TapFromBytes(memory.data() + 3 * i), source[i]) << "unit " << d << " tap " << i;
+                ASSERT_EQ(common::ZazPayload::TapFromBytes(memory.data() + 3 * i), source[i]) << "unit " << d << " tap " << i;
             const auto name = sim(d).read(822 + 16 * uint32_t(out - 1), 16);
             EXPECT_EQ(std::string(name.begin(), name.end()), "FLAT            ");
         }
         EXPECT_EQ(sim(d).read(887, 14), std::vector<uint8_t>(params(1).begin() + 503, params(1).begin() + 517));
     }
-    EXPECT_EQ(FirTaps::state().OutputFirTaps[1][0][0], FirTaps::kTapOne);
+    EXPECT_EQ(FirTaps::state().OutputFirTaps[1][0][0], common::ZazPayload::kTapOne);
 }
 
 TEST_F(XoverControls, TheCrossoverModeWindowIsShownWithAnnouncesHeldAndItsChangesShownQuietly) {

@@ -1,5 +1,6 @@
 #include "editor/sat/FrmOutXoverMode.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -314,7 +315,7 @@ TEST_F(XoverModeWindowTest, APureDelayShowsOneMillisecondAndItsLatency) {
     for (int o = 0; o < 2; ++o) params(1)[size_t(344 + o)] = params(1)[size_t(350 + o)] = 0;
     auto& block = FT::state().OutputFirTaps[1][0];
     block.fill(0);
-    block[48] = FT::kTapOne;
+    block[48] = common::ZazPayload::kTapOne;
     FrmOutXoverMode& w = load(1, 1);
     EXPECT_EQ(w.Label1[17]->text(), QStringLiteral("Latency = 1 ms"));  // 48 x 0.0208 = 0.9984
     EXPECT_DOUBLE_EQ(FT::state().OutputFirLatency[1][0], 0.9984);

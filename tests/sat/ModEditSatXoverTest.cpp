@@ -1,3 +1,4 @@
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -69,7 +70,7 @@ TEST_F(Xover, FirModeDesignsBothOutputsAndRepeatsTheWholeCrossoverOnLinkedUnits)
 
     EXPECT_EQ(journal(1), taps(1, 512) + block(822, 16) + taps(2, 512) + block(838, 16) + cmd(31, {0, 1}));
     EXPECT_EQ(params(1)[520], 1);
-    EXPECT_NE(outputTaps(1, 1)[0], FirTaps::kTapOne);  // a designed low pass, not the impulse
+    EXPECT_NE(outputTaps(1, 1)[0], common::ZazPayload::kTapOne);  // a designed low pass, not the impulse
     EXPECT_GT(MES::firLatencyMs(1, 1), 0.0);
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("; ").toStdString();  // both designs taken
 
@@ -83,7 +84,7 @@ TEST_F(Xover, FirModeDesignsBothOutputsAndRepeatsTheWholeCrossoverOnLinkedUnits)
     EXPECT_EQ(firName(2, 2), "HIGH XO");
     // The unit holds the source's taps and names where the device keeps them.
     const auto written = sim(2).read(0x3000, 3);
-    EXPECT_EQ(FirTaps::TapFromBytes(written.data()), outputTaps(1, 1)[0]);
+    EXPECT_EQ(common::ZazPayload::TapFromBytes(written.data()), outputTaps(1, 1)[0]);
     EXPECT_EQ(memoryText(2, 838, 16), "HIGH XO         ");
     // Mode 1 carries the HP of LOW and the LP of HIGH, not the filters the FIR replaces.
     EXPECT_EQ(params(2)[344], 7);
@@ -127,7 +128,7 @@ TEST_F(Xover, IirModeMakesBothFirsFlatEverywhereAndRefreshesAnOpenLinkedWindowQu
 
     EXPECT_EQ(journal(1), taps(2, 512) + block(838, 16) + taps(1, 512) + block(822, 16) + cmd(31, {0, 0}));
     for (int16_t out : {1, 2}) {
-        EXPECT_EQ(outputTaps(1, out)[0], FirTaps::kTapOne);
+        EXPECT_EQ(outputTaps(1, out)[0], common::ZazPayload::kTapOne);
         EXPECT_EQ(std::count(outputTaps(1, out).begin(), outputTaps(1, out).end(), 0), 511);
         EXPECT_EQ(firName(1, out), "FLAT");
     }
@@ -321,7 +322,7 @@ TEST_F(Xover, NamesTapCountsAndParameterBlocks) {
     EXPECT_EQ(outputTaps(1, 2)[5], 77);
     params(1)[520] = 0;
     MES::ResetFirToFlat_SAT(1, 2);
-    EXPECT_EQ(outputTaps(1, 2)[0], FirTaps::kTapOne);
+    EXPECT_EQ(outputTaps(1, 2)[0], common::ZazPayload::kTapOne);
     EXPECT_EQ(outputTaps(1, 2)[5], 0);
     EXPECT_EQ(firName(1, 2), "FLAT");
     EXPECT_EQ(std::string(1, char(params(1)[439])) + char(params(1)[441]) + char(params(1)[443]) + char(params(1)[445]),

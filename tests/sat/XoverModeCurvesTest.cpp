@@ -1,5 +1,6 @@
 #include "editor/sat/XoverModeCurves.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -39,7 +40,7 @@ protected:
     void loadDelay(int16_t output, int samples) {
         auto& block = FT::state().OutputFirTaps[kDevice][size_t(output - 1)];
         block.fill(0);
-        block[size_t(samples)] = FT::kTapOne;
+        block[size_t(samples)] = common::ZazPayload::kTapOne;
     }
     const XC::OutputCurves& curves(int16_t output) { return XC::state().outputs[size_t(output - 1)]; }
 };
@@ -115,7 +116,7 @@ TEST_F(XoverModeCurvesTest, AMirOfTwoBypassesIsAUnitImpulseWithoutLatency) {
     params()[523] = 0;
     XC::MIR_CalcolaFDT(kDevice, 1);
     const auto& block = FT::state().OutputFirTaps[kDevice][0];
-    EXPECT_EQ(block[0], FT::kTapOne);
+    EXPECT_EQ(block[0], common::ZazPayload::kTapOne);
     for (int i = 1; i < 256; ++i) ASSERT_EQ(block[size_t(i)], 0) << i;
     EXPECT_EQ(deviceResponses(kDevice)->MirLatencyMs[0], 0.0);
     const auto& c = curves(1);

@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "platform/audio/SimAudioIo.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
@@ -27,7 +28,7 @@ std::vector<double> unitInputFirPath(const devicesim::SimDevice& unit) {
         const std::vector<uint8_t> raw = unit.read(common::Protocol::kInputFirAddress[slot], size_t(3 * count));
         std::vector<double> taps(static_cast<size_t>(count));
         for (int t = 0; t < count; ++t)
-            taps[size_t(t)] = editor::FirTaps::TapToValue(editor::FirTaps::TapFromBytes(&raw[size_t(3 * t)]));
+            taps[size_t(t)] = common::ZazPayload::TapToValue(common::ZazPayload::TapFromBytes(&raw[size_t(3 * t)]));
         path = platform::roomeq::convolveSignals(path, taps);
     }
     return path;

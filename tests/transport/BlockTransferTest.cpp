@@ -2,6 +2,7 @@
 // FIR taps, end to end against simulated devices over loopback TCP and a pty.
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -439,7 +440,7 @@ TEST_F(SatWithKey, KindOutsideTheThreeFiltersDoesNothing) {
 TEST_F(SatWithKey, TapsAreWrittenUnscrambledMostSignificantByteFirst) {
     auto& taps = FirTaps::state().InputFirTaps[kSlot][1];
     for (size_t t = 0; t < 1024; ++t) taps[t] = int32_t((t * 0x9E3779u) & 0xFFFFFF);
-    taps[0] = FirTaps::kTapOne;
+    taps[0] = common::ZazPayload::kTapOne;
     EXPECT_EQ(FT::WriteSatFirBlock(kSlot, 0, 1), -1);
     const auto writes = framesOf(device().received(), 23);
     ASSERT_EQ(writes.size(), 16u);
