@@ -5,11 +5,23 @@
 
 // Where the room-EQ program's results enter the unit: its section's EQ and FIR bypass, its PEQ
 // bands (5 bytes a band) and its FIR taps (3 bytes a tap, as sent). Each takes the device, the
-// section the program corrects and the command's data, and tells the link whether it applied
-// anything; the program is told "not applied" otherwise. Until the appliers exist none applies
-// anything.
+// section the program corrects (0 INPUT, 1 LOW, 2 HIGH, 3 ROOM EQ, 4 PRE X-OVER) and the
+// command's data, puts it into the images, the open edit window and its graph, sends it to the
+// unit and repeats it on the units linked with it. Each tells the link whether it applied
+// anything; the program is told "not applied" otherwise. Only the unit the program works on,
+// in use with its SAT edit window open, takes a result. An off-line unit takes it into its
+// images and window only, and counts as applied.
 namespace editor::ZazResults {
 
+// Command 30: the section's EQ bypass bit set for value 1, cleared for any other value.
+bool SetZazIirBypass(int16_t device, int16_t zazKind, uint8_t value);
+// Command 31: the same for the section's FIR; INPUT has none and takes nothing.
+bool SetZazFirBypass(int16_t device, int16_t zazKind, uint8_t value);
+// Command 33: whole bands only, into the section's first bands up to its limit; further bands
+// and bytes past the last whole band are not taken. Sets the ZAZ mark.
+bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> bands);
+
+// The dispatcher calls these; a test of the link alone may put its own in place.
 struct Hooks {
     std::function<bool(int16_t device, int16_t zazKind, uint8_t value)> SetZazIirBypass;
     std::function<bool(int16_t device, int16_t zazKind, uint8_t value)> SetZazFirBypass;
@@ -17,6 +29,6 @@ struct Hooks {
     std::function<bool(int16_t device, int16_t zazKind, std::span<const uint8_t> taps)> ApplyZazFirTaps;
 };
 Hooks& hooks();
-void resetHooks();
+void resetHooks();  // the appliers above
 
 }  // namespace editor::ZazResults

@@ -17,6 +17,16 @@ using namespace editor;
 void LinkFixture::SetUp() {
     ConnectedSat::SetUp();
     installHooks();
+    startLink();
+    device().clearReceived();  // the identify of the connect
+}
+
+void LinkFixture::TearDown() {
+    stopLink();
+    ConnectedSat::TearDown();
+}
+
+void LinkSide::startLink() {
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
     MainWindowState::state().ProgramFolder = folder.path();
@@ -24,18 +34,16 @@ void LinkFixture::SetUp() {
     port = OutsideObjects::startBridge();
     ASSERT_GT(port, 0);
     MainWindowState::state().ZazPort = port;
-    globals().LinkDeviceIndex = kSlot;
-    device().clearReceived();  // the identify of the connect
+    globals().LinkDeviceIndex = kProgramDevice;
 }
 
-void LinkFixture::TearDown() {
+void LinkSide::stopLink() {
     program.close();
     OutsideObjects::reset();
     ZazStart::reset();
-    ConnectedSat::TearDown();
 }
 
-bool LinkFixture::connectProgram(uint8_t id) {
+bool LinkSide::connectProgram(uint8_t id) {
     const QByteArray token = OutsideObjects::state().BridgeServer->token();
     Bytes hello(token.begin(), token.end());
     hello.push_back(id);
@@ -43,15 +51,15 @@ bool LinkFixture::connectProgram(uint8_t id) {
     return QTest::qWaitFor([&] { return OutsideObjects::state().LinkClientState[id] == 1; }, 2000);
 }
 
-std::optional<Bytes> LinkFixture::askWithCounter(uint32_t messageCounter, const Bytes& frame) {
+std::optional<Bytes> LinkSide::askWithCounter(uint32_t messageCounter, const Bytes& frame) {
     counter = std::max(counter, messageCounter);
     program.request(messageCounter, frame);
     // Two probes behind it: a query (answered 36, 0) and a query of the wrong length (answered
     // empty). The replies end with those two; a third before them is the frame's.
-    const Bytes query{uint8_t(kSlot), 120, 36, 0, 0, 0};
+    const Bytes query{kProgramDevice, 120, 36, 0, 0, 0};
     const Bytes queryReply = query;
     program.request(++counter, query);
-    program.request(++counter, Bytes{uint8_t(kSlot), 120, 36, 0, 0, 0, 0});
+    program.request(++counter, Bytes{kProgramDevice, 120, 36, 0, 0, 0, 0});
     std::vector<Bytes> replies;
     while (replies.size() < 2 || replies[replies.size() - 2] != queryReply || !replies.back().empty()) {
         auto reply = program.next(5000);
@@ -65,8 +73,8 @@ std::optional<Bytes> LinkFixture::askWithCounter(uint32_t messageCounter, const 
     return replies.front();
 }
 
-std::optional<Bytes> LinkFixture::ask(const Bytes& frame) { return askWithCounter(++counter, frame); }
+std::optional<Bytes> LinkSide::ask(const Bytes& frame) { return askWithCounter(++counter, frame); }
 
-QString LinkFixture::startFilePath() const { return QDir(folder.path()).filePath("Bin/bin.ini"); }
+QString LinkSide::startFilePath() const { return QDir(folder.path()).filePath("Bin/bin.ini"); }
 
 }  // namespace aeqlinktest

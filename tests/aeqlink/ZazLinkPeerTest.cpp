@@ -102,10 +102,14 @@ TEST_F(PeerProgram, TheProgramSwitchesTunnelsAsksAndReReadsThroughTheEditor) {
     say("send 32 0");
     EXPECT_EQ(expectLine("send 32"), "send 32 1 -1");
 
-    // Bypass switches reach the section's applier; until that applies something the program
-    // hears "not applied".
+    // Bypass switches reach the section's applier: the ROOM EQ section's EQ goes off on the unit.
     say("send 30 1");
-    EXPECT_EQ(expectLine("send 30"), "send 30 0 -1");
+    EXPECT_EQ(expectLine("send 30"), "send 30 1 -1");
+    const auto switchedOff = device().received();
+    ASSERT_EQ(switchedOff.size(), 1u);
+    EXPECT_EQ(switchedOff[0].command, 6);
+    EXPECT_EQ(switchedOff[0].params, (std::array<uint8_t, 8>{0, 1, 1, 0, 0, 0, 0, 0}));
+    device().clearReceived();
     std::vector<std::array<int16_t, 3>> switched;
     ZazResults::hooks().SetZazFirBypass = [&](int16_t d, int16_t kind, uint8_t value) {
         switched.push_back({d, kind, value});

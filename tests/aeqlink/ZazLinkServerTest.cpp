@@ -103,7 +103,7 @@ TEST_F(LinkServer, EveryFrameGetsTheReplyOfItsCommand) {
         {"an unknown command", frame(99), std::nullopt},
         {"two bytes", Bytes{D, 120}, std::nullopt},
         {"no bytes", Bytes{}, std::nullopt},
-        // Nothing applies the results yet: the program hears "not applied".
+        // No edit window is open, so no result is taken: the program hears "not applied".
         {"30 not applied", frame(30, 1), empty},
         {"31 not applied", frame(31, 0), empty},
         {"33 not applied", frame(33, 0, Bytes(10, 1)), empty},
