@@ -3,6 +3,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "platform/roomeq/Stages.h"
 
@@ -666,19 +667,36 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             }
             if (!strays) break;
             std::swap(weight, held);
-            plain.reset();
+            // The pre-echo penalty was made with the matrix the problem has now: that matrix
+            // lives as long as the penalty does, and the held fit pays for its pre-echo at the
+            // same relative weight on a penalty of its own matrix.
+            const std::shared_ptr<const ToeplitzSystem> unheld = std::exchange(plain, nullptr);
             Problem heldProblem = build(shape, ceiling);
             std::vector<double> heldTaps;
-            const double heldResidual = SolveForDelay(heldProblem, delay, heldTaps);
+            double heldResidual = SolveForDelay(heldProblem, delay, heldTaps);
+            std::unique_ptr<PreEchoPenalty> heldPenalty;
+            bool paid = true;
+            if (penalty) {
+                heldPenalty = std::make_unique<PreEchoPenalty>(*heldProblem.system, req.response, delay);
+                const std::vector<double> unpenalised = heldTaps;
+                double energy = 0.0;
+                paid = heldPenalty->ok() &&
+                       heldPenalty->Solve(unpenalised, heldPenalty->scale() * std::pow(10.0, penaltyLog), heldTaps, &energy);
+                if (paid) heldResidual = Residual(heldProblem, RightHandSide(heldProblem, delay), heldTaps, energy);
+            }
             std::vector<double> heldGain;
-            const double heldOver = overshoot(heldTaps, &heldGain);
+            const double heldOver = paid ? overshoot(heldTaps, &heldGain) : over;
             if (!(heldOver < over - 0.01)) {
                 std::swap(weight, held);
-                plain.reset();
+                plain = unheld;
                 holds = 0;
                 break;
             }
             problem = std::move(heldProblem);
+            if (heldPenalty) {
+                penalty = std::move(heldPenalty);
+                penaltyWeight = penalty->scale() * std::pow(10.0, penaltyLog);
+            }
             coefficients = std::move(heldTaps);
             residual = heldResidual;
             gain = std::move(heldGain);

@@ -231,6 +231,33 @@ TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
     RecordProperty("worst_prediction_db", std::to_string(worstPrediction));
 }
 
+// The same on the rooms with deep narrow dips, where the boost limit binds and the boost guard
+// designs again with more weight where the taps overshoot: the refit it keeps pays for its
+// pre-echo as the design it replaces did (once it was left unpaid, on a matrix already freed, and
+// rooms 2, 6 and 8 rang ahead at -17 to -22 dB), so the budget and the limit hold together:
+// -42.5 to -47.2 dB here.
+TEST(PhaseCorrection, DipRoomsKeepThePreEchoBudgetAndTheLimit) {
+    for (uint64_t seed : kDipRoomSeeds) {
+        SCOPED_TRACE(seed);
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomDips, seed);
+        rq::EngineSettings s = RoomSettings(SharedCapture(rq::RoomKind::RoomDips, seed));
+        s.corrPhase.on = true;
+        s.corrPhase.autoRange = true;
+        s.fir.taps = 1024;
+        s.fir.autoLatency = true;
+        const rq::EngineResults r = Design(s);
+        ASSERT_TRUE(r.zaz);
+        const double preRinging = PreRingingDb(Corrected(room, *r.zaz, rq::CorrectionType::Fir));
+        EXPECT_LE(preRinging, -40.0);
+        const std::vector<double> gain = rq::stages::FirMagnitudeDb(r.zaz->firTaps);
+        const std::vector<double> freq = rq::stages::AxisFrequencies(gain.size());
+        double peak = -1e9;
+        for (size_t k = 0; k < gain.size(); ++k)
+            if (freq[k] >= 20.0 && freq[k] <= 20000.0) peak = std::max(peak, gain[k]);
+        EXPECT_LE(peak, s.maxBoost + 0.05);
+    }
+}
+
 // The excess delay's spread as a phase correction is judged, against the group delay of all-pass
 // sections written out from their poles: (1 - r^2) / |e^jw - p|^2 per pole. A minimum-phase factor
 // (a dip whose own delay strays by 0.2 ms rms) and a pure delay add nothing to it.
