@@ -6,6 +6,7 @@
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
+#include "bench/support/ThreadCpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,6 +68,47 @@ void BM_FullRecompute_Fir1024LinearPhase(benchmark::State& state) {
     settings.fir.minimumPhase = false;
     settings.fir.linearPhase = true;
     fullRecompute(state, settings, 120);
+}
+// The peer alone, for the instruction counts.
+void BM_FullRecompute_Fir1024ZeroPhaseHalfDelay(benchmark::State& state) {
+    EngineSettings settings = roomSettings(CorrectionType::Fir, 1024, false);
+    settings.fir.minimumPhase = false;
+    settings.fir.latencyMs = 512 / 48.0;
+    fullRecompute(state, settings, 120);
+}
+// Against its peer without the searches, in the same run: a zero-phase design delayed by half
+// the taps is the same filter before its pre-echo is paid for. The goal is a ratio of 1.2 at
+// most (thread CPU time: the machine is shared with builds).
+void BM_LinearPhaseOverZeroPhaseHalfDelay(benchmark::State& state) {
+    EngineSettings linear = roomSettings(CorrectionType::Fir, 1024, false);
+    linear.fir.minimumPhase = false;
+    linear.fir.linearPhase = true;
+    EngineSettings peer = roomSettings(CorrectionType::Fir, 1024, false);
+    peer.fir.minimumPhase = false;
+    peer.fir.latencyMs = 512 / 48.0;
+    const std::shared_ptr<const ResponseInput> responses[2] = {
+        std::make_shared<ResponseInput>(measuredRoom(0).response),
+        std::make_shared<ResponseInput>(measuredRoom(1).response)};
+    StagedComputation linearComputation, peerComputation;
+    double linearMs = 0.0, peerMs = 0.0;
+    int turn = 0;
+    for (auto _ : state) {
+        linear.response = peer.response = responses[turn++ % 2];
+        const double t0 = benchsupport::threadCpuMs();
+        linearComputation.Run(linear);
+        benchmark::DoNotOptimize(linearComputation.TakeResults());
+        const double t1 = benchsupport::threadCpuMs();
+        peerComputation.Run(peer);
+        benchmark::DoNotOptimize(peerComputation.TakeResults());
+        const double t2 = benchsupport::threadCpuMs();
+        linearMs += t1 - t0;
+        peerMs += t2 - t1;
+    }
+    const double n = double(state.iterations());
+    state.counters["linear_ms"] = linearMs / n;
+    state.counters["peer_ms"] = peerMs / n;
+    state.counters["ratio"] = peerMs > 0.0 ? linearMs / peerMs : 0.0;
+    state.counters["goal_ratio"] = 1.2;
 }
 // Phase correction on (up to 2 kHz in a room), with the pre-echo budget's extra designs.
 void BM_FullRecompute_Fir1024Phase(benchmark::State& state) {
@@ -189,6 +231,8 @@ BENCHMARK(BM_RealTransformPair)->Arg(kSizeB)->Arg(kSizeA)->Arg(sweep::kDeconvolu
 BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024LinearPhase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir1024ZeroPhaseHalfDelay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinearPhaseOverZeroPhaseHalfDelay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024PhaseLongerLookAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);

@@ -153,7 +153,7 @@ ToeplitzSystem::ToeplitzSystem(std::span<const double> r)
         m_ok = true;  // checked by each solve
         return;
     }
-    m_backward.resize(m * (m + 1) / 2);
+    m_backward = std::make_unique_for_overwrite<double[]>(m * (m + 1) / 2);
     std::vector<double> f(m, 0.0), next(m, 0.0);
     f[0] = 1.0 / r[0];
     m_backward[0] = f[0];
@@ -264,8 +264,11 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
                        std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
     const double maxBoost = std::clamp(Finite(req.maxBoost, 0.0), 0.0, 60.0);
     std::vector<double> weight = Weight(req, freq, phase);
-    // Every problem with the plain weight has the same matrix: factored once for the design.
+    // Every problem with the plain weight has the same matrix: factored once for the design, or
+    // taken from the design this one refines.
     std::shared_ptr<const ToeplitzSystem> plain;
+    if (req.fitMatrix && req.fitMatrix->system && req.fitMatrix->system->size() == size_t(taps) && req.fitMatrix->weight == weight)
+        plain = req.fitMatrix->system;
 
     // The excess phase to undo, less its pure delay (fitted through the origin: a real system has
     // no constant phase to remove).
@@ -524,7 +527,19 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         setLead(req.lead);
         residual = SolveForDelay(problem, delay, coefficients);
     }
-    auto echoing = [&] { return PreEchoDb(req.response, coefficients) > req.preEchoLimitDb; };
+    // The taps last judged and the verdict: a design the boost guard leaves as the search
+    // ended it is not convolved again.
+    std::vector<double> judgedTaps;
+    bool judgedEchoing = false;
+    auto judged = [&](bool verdict) {
+        judgedTaps = coefficients;
+        judgedEchoing = verdict;
+        return verdict;
+    };
+    auto echoing = [&] {
+        if (!judgedTaps.empty() && judgedTaps == coefficients) return judgedEchoing;
+        return judged(PreEchoDb(req.response, coefficients) > req.preEchoLimitDb);
+    };
     // What a search step tried, so that a value it meets again (the rounding repeats some) and the
     // one it ends on are not made again.
     // Three halvings for each search below, not six: the refits that follow make up most of what
@@ -571,7 +586,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         problem = std::move(kept.problem);
         coefficients = std::move(kept.taps);
         residual = kept.residual;
-        return kept.echoing;
+        return judged(kept.echoing);
     };
     // The fit, free ahead of the delay, also puts energy there to follow what the taps behind it
     // cannot (a refit leaning on a narrow dip does): fewer taps ahead of it then, the most that
@@ -597,7 +612,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         setLead(few);
         coefficients = std::move(kept.taps);
         residual = kept.residual;
-        return kept.echoing;
+        return judged(kept.echoing);
     };
     // A first design finds how much of the detail must ring after the sound; a refit, asked the
     // same detail, keeps that and first holds the fit's own reach ahead of the delay.
@@ -640,6 +655,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     // wanted curve stays well below it (a bulge above the weighted band, or beside a steep edge),
     // the fit only strays there: more weight there may hold it and keep every boost elsewhere.
     // That is tried first and kept only when the overshoot shrinks, as the bulge can also move.
+    // The taps last measured and their overshoot: the guard's last check is the final one when
+    // it ends within the limit.
+    std::vector<double> measuredTaps;
+    double measuredOver = 0.0;
     auto overshoot = [&](const std::vector<double>& c, std::vector<double>* gainOut) {
         std::vector<double> gain = FirMagnitudeDb(c);
         double peak = -std::numeric_limits<double>::infinity();
@@ -648,7 +667,9 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             if (freq[k] >= 20.0 && freq[k] <= 20000.0) peak = std::max(peak, gain[k]);
         }
         if (gainOut) *gainOut = std::move(gain);
-        return peak - maxBoost;
+        measuredTaps = c;
+        measuredOver = peak - maxBoost;
+        return measuredOver;
     };
     int holds = req.guardBoost ? 3 : 0;
     for (int attempt = 0; attempt < (req.guardBoost ? 4 : 0); ++attempt) {
@@ -722,13 +743,17 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         SolveForDelay(problem, delay, coefficients);
         residual = penalise(coefficients);
     }
-    const double over = req.guardBoost ? overshoot(coefficients, nullptr) : 0.0;
+    double over = 0.0;
+    if (req.guardBoost) over = !measuredTaps.empty() && measuredTaps == coefficients ? measuredOver : overshoot(coefficients, nullptr);
     if (over > 0.01) {
         const double scale = std::pow(10.0, -(over + 0.005) / 20.0);
         for (double& c : coefficients) c *= scale;
         design.gainReduced = true;
     }
 
+    if (plain)
+        design.fitMatrix = req.fitMatrix && req.fitMatrix->system == plain ? req.fitMatrix
+                                                                           : std::make_shared<const FitMatrix>(FitMatrix{weight, plain});
     design.phaseShare = shape == Shape::Phase ? phaseShare : 0.0;
     design.preEchoWeight = penaltyLog;
     design.evenBelow = shape == Shape::Zero ? evenBelow : 0;
@@ -780,7 +805,9 @@ FirDesign DesignFir(const FirRequest& request) {
     // gives a minimum-phase design; the shorter delay of the latency search may still hold some.
     const bool room = !request.minimumPhase && !request.response.empty() && !request.phasePercent.empty();
     if (room && design.minimumPhase) {
-        FirDesign second = DesignFirWith(request, false);
+        FirRequest again = request;
+        again.fitMatrix = design.fitMatrix;
+        FirDesign second = DesignFirWith(again, false);
         if (!second.minimumPhase) design = std::move(second);
     }
     return design;

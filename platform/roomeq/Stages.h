@@ -1,5 +1,6 @@
 #pragma once
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -143,7 +144,9 @@ public:
 
 private:
     std::vector<double> m_r, m_reversed;  // first column, and reversed for forward dot products
-    std::vector<double> m_backward;       // backward predictor of each order, packed
+    // Backward predictor of each order, packed: 4 MB at 1024 unknowns, every element written
+    // before it is read, so it is not cleared first.
+    std::unique_ptr<double[]> m_backward;
     bool m_ok = false, m_kept = false;
 };
 
@@ -166,6 +169,12 @@ private:
     std::vector<double> m_q, m_gq;  // the penalty's matrix, and the inverse's leading block times it
     double m_scale = 0.0;
     bool m_ok = false;
+};
+
+// A factored fit matrix and the weight per bin (axis C) it was made from.
+struct FitMatrix {
+    std::vector<double> weight;
+    std::shared_ptr<const ToeplitzSystem> system;
 };
 
 struct FirRequest {
@@ -202,6 +211,10 @@ struct FirRequest {
     // smoothing window, so the caller marks the window around every bin whose wanted correction
     // reaches the limit.
     std::vector<char> holdLimit;
+    // The fit matrix of an earlier design (FirDesign::fitMatrix), taken again when this design's
+    // weight is the same to the bit, as a refit's is before it leans: factoring it is a tenth
+    // of a design.
+    std::shared_ptr<const FitMatrix> fitMatrix;
 };
 struct FirDesign {
     std::vector<double> taps;
@@ -214,6 +227,7 @@ struct FirDesign {
     int evenBelow = 0;             // zero-phase correction: where its minimum-phase detail begins (0: none)
     int lead = 0;                  // zero-phase correction: taps ahead of the delay that may differ from 0 (0: all)
     bool preEchoOver = false;      // a response was given and its pre-echo passes the limit all the same
+    std::shared_ptr<const FitMatrix> fitMatrix;  // of the plain weight the design ended on (may be null)
 };
 FirDesign DesignFir(const FirRequest& request);
 // The bins where a correction should hold its limit (FirRequest::holdLimit): around every bin of
