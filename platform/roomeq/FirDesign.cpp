@@ -207,28 +207,42 @@ bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::sp
     return ToeplitzSystem(r).Solve(b, x);
 }
 
+namespace {
+
+// The spectrum of taps zero-padded to axis C's length, in working arrays kept per thread: the
+// searches and the boost guard ask for it many times per design, and fresh arrays of this size
+// fault in new pages each time. Only what the last taps wrote is cleared again.
+AlignedVector<Complex>& TapSpectrum(std::span<const double> taps) {
+    thread_local AlignedVector<double> padded(kSizeB, 0.0);
+    thread_local size_t written = 0;
+    thread_local AlignedVector<Complex> spectrum(kBinsB);
+    const size_t count = std::min(taps.size(), padded.size());
+    std::copy_n(taps.begin(), count, padded.begin());
+    if (written > count) std::fill(padded.begin() + long(count), padded.begin() + long(written), 0.0);
+    written = count;
+    ForwardReal(kSizeB, padded.data(), spectrum.data());
+    return spectrum;
+}
+
+}  // namespace
+
 std::vector<double> FirMagnitudeDb(std::span<const double> taps) {
-    std::vector<double> buffer(kSizeB, 0.0);
-    for (size_t i = 0; i < taps.size() && i < buffer.size(); ++i) buffer[i] = taps[i];
-    std::vector<Complex> spectrum(kBinsB);
-    ForwardReal(kSizeB, buffer.data(), spectrum.data());
+    const AlignedVector<Complex>& spectrum = TapSpectrum(taps);
     std::vector<double> db(kBinsB);
     for (size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(spectrum[k]), 1e-15));
     return db;
 }
 
 double PreEchoDb(std::span<const Complex> response, std::span<const double> taps) {
-    std::vector<double> buffer(kSizeB, 0.0);
-    for (size_t i = 0; i < taps.size() && i < buffer.size(); ++i) buffer[i] = taps[i];
-    std::vector<Complex> spectrum(kBinsB);
-    ForwardReal(kSizeB, buffer.data(), spectrum.data());
+    AlignedVector<Complex>& spectrum = TapSpectrum(taps);
     // Written out: the library's product checks every bin for infinities, and searches ask this
     // many times per design.
     for (size_t k = 0; k < spectrum.size() && k < response.size(); ++k) {
         const double re = spectrum[k].real(), im = spectrum[k].imag();
         spectrum[k] = Complex(re * response[k].real() - im * response[k].imag(), re * response[k].imag() + im * response[k].real());
     }
-    const std::vector<double> y = InverseReal(spectrum, kSizeB);
+    thread_local AlignedVector<double> y(kSizeB);
+    InverseReal(kSizeB, spectrum.data(), y.data());
     const long n = static_cast<long>(y.size());
     // Searches ask this many times per design: one pass for the peak and the whole, and the
     // window ahead of the peak wrapped by hand.
@@ -313,6 +327,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         std::vector<double> db, magnitude;
         std::vector<Complex> minimum;  // made when first asked for
         std::vector<double> cepstrum;  // of the magnitude, for a zero-phase correction's detail
+        std::vector<std::pair<int, std::vector<Complex>>> folds;  // that correction, per evenBelow
     };
     std::deque<Limited> limited;  // references stay valid as it grows
     auto limitedFor = [&](double ceiling, bool minimum) -> Limited& {
@@ -322,7 +337,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             const std::vector<double> db = LimitedMagnitude(req, ceiling, lowered);
             std::vector<double> magnitude(db.size());
             for (size_t k = 0; k < db.size(); ++k) magnitude[k] = std::pow(10.0, db[k] / 20.0);
-            limited.push_back({ceiling, loweredVersion, db, std::move(magnitude), {}, {}});
+            limited.push_back({ceiling, loweredVersion, db, std::move(magnitude), {}, {}, {}});
             it = limited.end() - 1;
         }
         if (minimum && it->minimum.empty()) it->minimum = MinimumPhase(it->magnitude, kSizeB);
@@ -335,9 +350,31 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         Limited& l = limitedFor(ceiling, shape != Shape::Zero);
         std::vector<Complex> desired;
         if (shape == Shape::Zero && evenBelow > 0) {
-            // The search asks for one magnitude at several quefrencies.
-            if (l.cepstrum.empty()) l.cepstrum = RealCepstrum(l.magnitude, kSizeB);
-            desired = MinimumPhaseOfCepstrum(l.cepstrum, evenBelow);
+            auto folded = [&](const Limited& of) {
+                auto it = std::find_if(of.folds.begin(), of.folds.end(), [&](const auto& f) { return f.first == evenBelow; });
+                return it == of.folds.end() ? nullptr : &it->second;
+            };
+            if (const std::vector<Complex>* made = folded(l)) return *made;
+            // The boost guard lowers the ceiling by tenths of a dB over the few bins where the
+            // taps overshot: the detail's phase barely moves, and the fold before the lowering
+            // lends its phase to the new magnitude.
+            const std::vector<Complex>* before = nullptr;
+            int beforeVersion = -1;
+            for (const Limited& other : limited)
+                if (other.ceiling == l.ceiling && other.version < l.version && other.version > beforeVersion && folded(other))
+                    before = folded(other), beforeVersion = other.version;
+            if (before) {
+                desired.resize(l.magnitude.size());
+                for (size_t k = 0; k < desired.size(); ++k) {
+                    const double m = std::abs((*before)[k]);
+                    desired[k] = m > 0.0 ? (*before)[k] * (l.magnitude[k] / m) : Complex(l.magnitude[k], 0.0);
+                }
+            } else {
+                // The search asks for one magnitude at several quefrencies.
+                if (l.cepstrum.empty()) l.cepstrum = RealCepstrum(l.magnitude, kSizeB);
+                desired = MinimumPhaseOfCepstrum(l.cepstrum, evenBelow);
+            }
+            l.folds.emplace_back(evenBelow, desired);
         } else if (shape == Shape::Zero) {
             desired.assign(l.magnitude.begin(), l.magnitude.end());
         } else {
