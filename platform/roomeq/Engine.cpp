@@ -413,7 +413,6 @@ struct StagedComputation::Impl {
                     request.evenBelow = design.evenBelow;
                     request.lead = design.lead;
                 }
-                request.fitMatrix = design.fitMatrix;
                 design = DesignFir(request);
             }
             if (!kept.taps.empty()) design = std::move(kept);
@@ -439,7 +438,6 @@ struct StagedComputation::Impl {
                     request.phaseShare = design.phaseShare;
                     request.preEchoWeight = design.preEchoWeight;
                     request.weightScale.clear();
-                    request.fitMatrix = design.fitMatrix;
                     FirDesign longer = DesignFir(request);
                     if (!longer.minimumPhase && left(longer) < leaves) design = std::move(longer);
                 }

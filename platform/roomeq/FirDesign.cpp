@@ -278,11 +278,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
                        std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
     const double maxBoost = std::clamp(Finite(req.maxBoost, 0.0), 0.0, 60.0);
     std::vector<double> weight = Weight(req, freq, phase);
-    // Every problem with the plain weight has the same matrix: factored once for the design, or
-    // taken from the design this one refines.
+    // Every problem with the plain weight has the same matrix: factored once for the design.
+    // (Not kept for the next design: holding one matrix of 4 MB beyond its design makes every
+    // later one fault in fresh pages, which costs more than factoring it again.)
     std::shared_ptr<const ToeplitzSystem> plain;
-    if (req.fitMatrix && req.fitMatrix->system && req.fitMatrix->system->size() == size_t(taps) && req.fitMatrix->weight == weight)
-        plain = req.fitMatrix->system;
 
     // The excess phase to undo, less its pure delay (fitted through the origin: a real system has
     // no constant phase to remove).
@@ -788,9 +787,6 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         design.gainReduced = true;
     }
 
-    if (plain)
-        design.fitMatrix = req.fitMatrix && req.fitMatrix->system == plain ? req.fitMatrix
-                                                                           : std::make_shared<const FitMatrix>(FitMatrix{weight, plain});
     design.phaseShare = shape == Shape::Phase ? phaseShare : 0.0;
     design.preEchoWeight = penaltyLog;
     design.evenBelow = shape == Shape::Zero ? evenBelow : 0;
@@ -842,9 +838,7 @@ FirDesign DesignFir(const FirRequest& request) {
     // gives a minimum-phase design; the shorter delay of the latency search may still hold some.
     const bool room = !request.minimumPhase && !request.response.empty() && !request.phasePercent.empty();
     if (room && design.minimumPhase) {
-        FirRequest again = request;
-        again.fitMatrix = design.fitMatrix;
-        FirDesign second = DesignFirWith(again, false);
+        FirDesign second = DesignFirWith(request, false);
         if (!second.minimumPhase) design = std::move(second);
     }
     return design;

@@ -171,12 +171,6 @@ private:
     bool m_ok = false;
 };
 
-// A factored fit matrix and the weight per bin (axis C) it was made from.
-struct FitMatrix {
-    std::vector<double> weight;
-    std::shared_ptr<const ToeplitzSystem> system;
-};
-
 struct FirRequest {
     int taps = 512;
     std::vector<double> desiredDb;       // correction magnitude wanted, axis C (before limiting)
@@ -211,10 +205,6 @@ struct FirRequest {
     // smoothing window, so the caller marks the window around every bin whose wanted correction
     // reaches the limit.
     std::vector<char> holdLimit;
-    // The fit matrix of an earlier design (FirDesign::fitMatrix), taken again when this design's
-    // weight is the same to the bit, as a refit's is before it leans: factoring it is a tenth
-    // of a design.
-    std::shared_ptr<const FitMatrix> fitMatrix;
 };
 struct FirDesign {
     std::vector<double> taps;
@@ -227,7 +217,6 @@ struct FirDesign {
     int evenBelow = 0;             // zero-phase correction: where its minimum-phase detail begins (0: none)
     int lead = 0;                  // zero-phase correction: taps ahead of the delay that may differ from 0 (0: all)
     bool preEchoOver = false;      // a response was given and its pre-echo passes the limit all the same
-    std::shared_ptr<const FitMatrix> fitMatrix;  // of the plain weight the design ended on (may be null)
 };
 FirDesign DesignFir(const FirRequest& request);
 // The bins where a correction should hold its limit (FirRequest::holdLimit): around every bin of
