@@ -813,6 +813,16 @@ TEST_F(WindowColumns, AtStartTheZazPanelsAreClosedAndTheOthersOpenEachColumnFitt
     EXPECT_EQ(w.UCPictureVertical[4]->tabCaption, w.captions().PageButtonCaptions.value(2));
     EXPECT_EQ(w.UCPictureVerticalMis[2]->tabCaption, w.captions().StrIMPORTIRuc);
     EXPECT_EQ(frames(w, 2).LabelParamTiltle[3]->text(), w.captions().PanelTitles.value(7));
+    // Entry 1 of the titles is the microphone test's: the measure and import panels take 2 and 3,
+    // the LISTEN panel the LISTEN page's caption.
+    EXPECT_EQ(frames(w, 1).LabelParamTiltle[1]->text(), w.captions().PanelTitles.value(2));
+    EXPECT_EQ(frames(w, 1).LabelParamTiltle[2]->text(), w.captions().PanelTitles.value(3));
+    EXPECT_EQ(frames(w, 3).LabelParamTiltle[1]->text(), w.captions().PageButtonCaptions.value(3));
+    EXPECT_EQ(w.UCPictureVerticalListen[1]->tabCaption, w.captions().PageButtonCaptions.value(3));
+    // The panels hold their controls; the mode choice is the intro page's.
+    EXPECT_EQ(w.UCComboAsio[4]->parentWidget(), frames(w, 3).FrameParam[0]);
+    EXPECT_EQ(w.UCUpDownTaper->parentWidget(), panel(w, 1));
+    EXPECT_EQ(w.UCComboZAZMode->parentWidget(), w.FramePages[0]);
     // The page layout gave the column its heights.
     ASSERT_EQ(w.frameGeometry().height(), 904);
     EXPECT_EQ(heightOf(frames(w, 2).FrameParamFix), 12075);
@@ -853,6 +863,29 @@ TEST_F(WindowColumns, ArrowAndTitleFoldAPanelAndThePanelsBelowFollow) {
     EXPECT_EQ(topOf(panel(w, 3)), 810);  // not re-stacked by the window itself
     w.ImageWinOpen_Click(7);             // no such panel
     EXPECT_EQ(targetLayouts, 1);
+}
+
+TEST_F(WindowColumns, TheTargetAndSessionPanelsTakeTheHeightOfTheirContents) {
+    FrmWizZunfeld& w = openAt(3);
+    // The session panel, laid out with every LISTEN layout: 100 below its last buttons.
+    const zaz::ParamPanel& session = w.columns().listen.ParamPanels[1];
+    EXPECT_EQ(w.UCBtnAsio[3]->parentWidget(), frames(w, 3).FrameParam[1]);
+    EXPECT_EQ(session.PanelHeights[1], twipsOf(w.UCBtnAsio[3]).bottom() + 100);
+    EXPECT_EQ(heightOf(frames(w, 3).FrameParam[1]), session.PanelHeights[1]);
+    EXPECT_EQ(topOf(w.GridTabSession), twipsOf(w.UCBtnSession[2]).bottom() + 100);
+
+    // The target panel: laid out when SMOOTHING folds, 40 below a caption, 100 below a control,
+    // its open height 100 below the save button, its state kept.
+    w.SelectPage(2);
+    w.ImageWinOpen_Click(2);
+    const zaz::ParamPanel& target = w.columns().calculate.ParamPanels[3];
+    EXPECT_EQ(target.PanelState, 0);
+    EXPECT_EQ(target.PanelHeights[1], twipsOf(w.UCLabelSaveTarget).bottom() + 100);
+    EXPECT_EQ(topOf(w.UCLabelFileList), twipsOf(w.Label6[14]).bottom() + 40);
+    EXPECT_EQ(topOf(w.Label6[12]), twipsOf(w.UCLabelFileList).bottom() + 100);
+    EXPECT_EQ(topOf(panel(w, 3)), topOf(panel(w, 2)) + 3520 + 30);  // re-stacked with SMOOTHING open
+    w.ImageWinOpen_Click(3);
+    EXPECT_EQ(heightOf(panel(w, 3)), target.PanelHeights[1]);
 }
 
 TEST_F(WindowColumns, TabsOpenAndScrollTheZazColumnAndOnlyMarkTheIrColumn) {

@@ -57,7 +57,8 @@ ZazWindowHooks defaultHooks() {
         else if (page == 2) w.RefreshParamColumn();
         else if (page == 3) w.RefreshParamColumnListen();
     };
-    h.ArrangeTargetPanel = [](FrmWizZunfeld& w) { w.RefreshParamColumn(); };
+    h.ArrangeTargetPanel = [](FrmWizZunfeld& w) { w.ArrangeTargetPanel(); };
+    h.ArrangeListenPanel = [](FrmWizZunfeld& w) { w.ArrangeListenPanel(); };
     h.MouseWheel = [](FrmWizZunfeld& w, int32_t keys, int32_t delta, int32_t x, int32_t y) { w.MouseWheel(keys, delta, x, y); };
     h.EndProgram = [] { QCoreApplication::quit(); };
     return h;
@@ -203,6 +204,8 @@ void FrmWizZunfeld::buildWindow() {
         top += 330;
     }
     for (int i = 0; i < 13; ++i) setTwipsGeometry(Label9[size_t(i)], QRectF(i < 10 ? 1800 : 600, top + 330.0 * (i % 10), 16000, 285));
+    // The mode choice stands on the MODE line.
+    platform::setTwipsWidth(LabelPage0[0], 1500);
 
     // The measure, calculate and LISTEN pages: their controls, placed by the page layout.
     QWidget* measure = FramePages[1];
@@ -215,7 +218,7 @@ void FrmWizZunfeld::buildWindow() {
     for (int i = 0; i < 6; ++i) UCComboAsio[size_t(i)] = combo(i < 3 ? measure : listen, element("UCComboAsio", i));
     for (int i = 0; i < 4; ++i) UCBtnAsio[size_t(i)] = button(i < 2 ? measure : listen, element("UCBtnAsio", i));
     for (int i = 0; i < 2; ++i) UCBtnCtrlPnl[size_t(i)] = button(i == 0 ? measure : listen, element("UCBtnCtrlPnl", i));
-    UCComboZAZMode = combo(calculate, QStringLiteral("UCComboZAZMode"));
+    UCComboZAZMode = combo(intro, QStringLiteral("UCComboZAZMode"));
     UCLabelAutotIrCutWin = button(calculate, QStringLiteral("UCLabelAutotIrCutWin"));
     UCLabelSaveTarget = button(calculate, QStringLiteral("UCLabelSaveTarget"));
     UCLabelSavePost = button(calculate, QStringLiteral("UCLabelSavePost"));
@@ -299,25 +302,8 @@ void FrmWizZunfeld::buildWindow() {
     LabelCheckMinError = designLabel(calculate, QStringLiteral("LabelCheckMinError"), QStringLiteral("Minimize Error"));
     LabelOptionIIR = designLabel(calculate, QStringLiteral("LabelOptionIIR"), QStringLiteral("Reset unused filters"));
 
-    // Until the page layout places them, each page stacks its controls in two columns.
-    for (QWidget* page : {measure, calculate, listen}) {
-        std::array<double, 2> y{120, 120};
-        size_t column = 0;
-        for (QObject* child : page->children()) {
-            auto* w = qobject_cast<QWidget*>(child);
-            if (!w) continue;
-            const double left = 240 + 4800.0 * double(column);
-            const bool text = qobject_cast<QLabel*>(w) && !qobject_cast<platform::ClickableLabel*>(w);
-            if (text) {
-                setTwipsGeometry(w, QRectF(left, y[column], 4400, 285));
-            } else {
-                platform::setTwipsLeft(w, left);
-                platform::setTwipsTop(w, y[column]);
-            }
-            y[column] += 480;
-            if (y[column] > 10500) column = 1;
-        }
-    }
+    platform::setTwipsLeft(UCComboZAZMode, 2200);
+    platform::setTwipsTop(UCComboZAZMode, 555);
     buildColumns();
     buildPlots();
     buildMenus();
@@ -427,6 +413,7 @@ void FrmWizZunfeld::Form_Load() {
         palette = PC::kDefaultCurvePalette;
     PC::InitZazTables(device);
     InitWizZazOcx();
+    placePanelContents();  // by the sizes the controls were just given
     platform::setTwipsLeft(FrameToolBar, 0);
     platform::setTwipsTop(FrameToolBar, 0);
     const double pagesTop = platform::twipsGeometry(FrameToolBar).bottom() + kPageGap;

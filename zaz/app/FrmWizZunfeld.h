@@ -80,12 +80,12 @@ struct ZazWindowHooks {
     // not be written.
     std::function<bool(FrmWizZunfeld&)> AutoSaveZazInSession = [](FrmWizZunfeld&) { return true; };
     Step ReloadListenSession;  // default: the verify view off
-    Step ArrangeListenPanel = [](FrmWizZunfeld&) {};
+    Step ArrangeListenPanel;  // default: the window's own
     // The page's column routine, as the layout calls it last; default: the window's own. It may
     // widen the page frame and then lays the page out again.
     std::function<void(FrmWizZunfeld&, int16_t page)> RefreshParamColumn;
     // Lays out the target panel's contents, stores its record and re-stacks the calculate column;
-    // default: the re-stacking alone.
+    // default: the window's own.
     Step ArrangeTargetPanel;
     // The last row in use of a scrollable grid of the wheel's table (-1 when empty): the
     // correction tables for the calculate page's eight, the listed corrections for the session
@@ -202,6 +202,10 @@ public:
     void UCvScroll1_ValueScrollChanged() { RefreshParamColumn(); }
     void UCvScrollMis_ValueScrollChanged() { RefreshParamColumnMis(); }
     void UCvScrollListen_ValueScrollChanged() { RefreshParamColumnListen(); }
+    // The target and the session panel: their contents laid out, their open heights stored from
+    // them, their column re-stacked.
+    void ArrangeTargetPanel();
+    void ArrangeListenPanel();
     // Opens a panel when closed and scrolls its column so that it stands at the top.
     void OpenAndShowPanel(int16_t n);
     void OpenAndShowPanelListen(int16_t n);
@@ -321,6 +325,9 @@ private:
     void takeLayoutInputs();
     void applyLayout();
     void buildColumns();
+    void placePanelContents();
+    double ArrangeTargetPanelContents();  // the bottom of the contents, in the panel
+    double ArrangeListenPanelContents();
     void registerParamPanels();
     void togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index);
     void showPanel(ParamColumn& column, int16_t n);

@@ -6,6 +6,10 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCComboLabel.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 #include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/GridTabFile.h"
@@ -14,6 +18,9 @@
 #include "zaz/widgets/UCvScroll.h"
 #include "zaz/widgets/frmImages.h"
 
+#include <QLabel>
+
+#include <algorithm>
 #include <optional>
 
 namespace zaz {
@@ -85,11 +92,120 @@ void FrmWizZunfeld::buildColumns() {
     UCvScroll1 = built[1].frames.bar;
     UCvScrollListen = built[2].frames.bar;
     m_columns = std::make_unique<ParamColumns>(built[1].frames, built[0].frames, built[2].frames);
+}
 
-    // The session grid stands in the LISTEN panel, whose own layout places it.
-    GridTabSession->setParent(built[2].frames.FrameParam[1]);
-    platform::setTwipsLeft(GridTabSession, 120);
-    platform::setTwipsTop(GridTabSession, 330);
+namespace {
+
+bool isCaption(const QWidget* w) { return qobject_cast<const QLabel*>(w) && !qobject_cast<const platform::ClickableLabel*>(w); }
+
+// Stacks a panel's rows from below its title bar, each row's controls left to right: 40 twips
+// below a caption alone, 100 below anything else. A caption beside a control is 1560 wide, one
+// alone spans the panel. Returns the bottom of the last row.
+double stackRows(QWidget* panel, const std::vector<std::vector<QWidget*>>& rows) {
+    const double panelWidth = platform::twipsGeometry(panel).width();
+    double top = 330;
+    for (const std::vector<QWidget*>& row : rows) {
+        if (std::all_of(row.begin(), row.end(), [](const QWidget* w) { return w == nullptr; })) continue;
+        double left = 120, height = 0;
+        for (QWidget* w : row) {
+            if (!w) continue;  // a control that later work builds
+            if (w->parentWidget() != panel) {
+                const bool hidden = w->isHidden();
+                w->setParent(panel);
+                w->setVisible(!hidden);
+            }
+            if (isCaption(w)) platform::setTwipsWidth(w, row.size() > 1 ? 1560 : panelWidth - 240);
+            platform::setTwipsLeft(w, left);
+            platform::setTwipsTop(w, top);
+            const QRectF place = platform::twipsGeometry(w);
+            left += place.width() + 90;
+            height = std::max(height, place.height());
+        }
+        top += height + (row.size() == 1 && isCaption(row[0]) ? 40 : 100);
+    }
+    return top - 100;
+}
+
+}  // namespace
+
+// Each panel's controls in rows, in the order the panel reads; the target and the session panel
+// are laid out by their own procedures, which also size them.
+void FrmWizZunfeld::placePanelContents() {
+    const auto panel = [this](int16_t page, int16_t n) { return columnOf(page)->frames().FrameParam[size_t(n)]; };
+    using Rows = std::vector<std::vector<QWidget*>>;
+    const std::array<Rows, 2> asio{{
+        {{Label5[7]}, {UCComboAsio[0]}, {Label5[10]}, {UCComboAsio[1]}, {Label5[5]}, {UCComboAsio[2]}, {UCBtnCtrlPnl[0]}},
+        {{Label5[13]}, {UCComboAsio[3]}, {Label5[18]}, {UCComboAsio[4]}, {Label5[11]}, {UCComboAsio[5]}, {UCBtnCtrlPnl[1]}},
+    }};
+    stackRows(panel(1, 0), asio[0]);
+    stackRows(panel(1, 1), {{UCBtnAsio[0], UCBtnAsio[1]}});
+    for (QWidget* button : ImageBtnIr) platform::setTwipsGeometry(button, QRectF(0, 0, 495, 495));
+    stackRows(panel(1, 2), {{ImageBtnIr[0], ImageBtnIr[1], LabelImportExportIR}});
+    platform::setTwipsWidth(LabelImportExportIR, 2000);
+
+    stackRows(panel(2, 0), {{Label5[6], UCComboLabelChannel}, {Label5[4], UCComboLabelIIRMax}, {Label5[9], UCComboLabelFIRMax}});
+    stackRows(panel(2, 1), {{Label5[17]}, {Label5[16]}, {Label5[15]}, {Label5[14], UCUpDownTaper}, {Label5[12], UCLabelAutotIrCutWin}});
+    stackRows(panel(2, 2), {{Label1}, {calculateGrids[Hook::GridSmoothMagn]}, {Label3}, {calculateGrids[Hook::GridSmoothPhase]}});
+    stackRows(panel(2, 4), {{LabelOptionCorr[0], UCLabelShow[0]},
+                            {Label6[6], UCUpDownBoost},
+                            {Label6[4]},
+                            {Label6[5]},
+                            {Label6[7], UCLabelAutoFreq[0]},
+                            {LabelOptionCorr[1], UCLabelShow[1]},
+                            {Label6[11]},
+                            {Label6[10]},
+                            {Label6[9], UCLabelAutoFreq[1]},
+                            {Label6[0]},
+                            {LabelCheckMinPhase},
+                            {LabelCheckLinearPhase},
+                            {Label6[2]},
+                            {Label6[3]},
+                            {LabelCheckMinLatency},
+                            {LabelCheckMinError},
+                            {Label6[8], UCUpDownnFilterIIR},
+                            {LabelOptionIIR},
+                            {UCBtnSession[4], UCBtnSession[5]}});
+    stackRows(panel(2, 5), {{Label6[17]}, {UCLabelFileListPPeq}, {Label6[18]}, {calculateGrids[Hook::GridPostTarget]},
+                            {UCLabelSavePost}});
+    stackRows(panel(3, 0), asio[1]);
+    ArrangeTargetPanelContents();
+    ArrangeListenPanelContents();
+}
+
+double FrmWizZunfeld::ArrangeTargetPanelContents() {
+    return stackRows(columnOf(2)->frames().FrameParam[3],
+                     {{Label6[1], UCUpDownTargetLevel}, {Label6[14]}, {UCLabelFileList}, {Label6[12]},
+                      {calculateGrids[Hook::GridTargetSeg]}, {Label6[13]}, {calculateGrids[Hook::GridTarget]},
+                      {UCLabelSaveTarget}});
+}
+
+double FrmWizZunfeld::ArrangeListenPanelContents() {
+    std::vector<std::vector<QWidget*>> rows{{Label5[8]},  {UCComboSession}, {UCBtnSession[0], UCBtnSession[1]},
+                                            {UCBtnSession[2], UCBtnSession[3]}, {GridTabSession}, {LabelSessionListen},
+                                            {Label8[3]}, {LabelErr}};
+    for (QLabel* info : LabelInfosFix) rows.push_back({info});
+    rows.push_back({UCBtnByp[0], UCBtnByp[1]});
+    rows.push_back({UCBtnAsio[2], UCBtnAsio[3]});
+    return stackRows(columnOf(3)->frames().FrameParam[1], rows);
+}
+
+// The target panel's open height follows its contents: 100 below the save button.
+void FrmWizZunfeld::ArrangeTargetPanel() {
+    const double bottom = ArrangeTargetPanelContents();
+    ParamColumn& column = m_columns->calculate;
+    const ParamPanel& panel = column.ParamPanels[3];
+    column.SetParamPanel(3, panel.PanelState, true, panel.PanelWidth, kClosedHeight, float(bottom + 100), 0,
+                         m_captions.PanelTitles.value(7));
+    RefreshParamColumn();
+}
+
+void FrmWizZunfeld::ArrangeListenPanel() {
+    const double bottom = ArrangeListenPanelContents();
+    ParamColumn& column = m_columns->listen;
+    const ParamPanel& panel = column.ParamPanels[1];
+    column.SetParamPanel(1, panel.PanelState, true, panel.PanelWidth, kClosedHeight, float(bottom + 100), 0,
+                         panel.PanelTitle);
+    RefreshParamColumnListen();
 }
 
 // The panel records at start: the ZAZ column closed, the IR and LISTEN columns open, each tab
@@ -101,15 +217,18 @@ void FrmWizZunfeld::registerParamPanels() {
         QString title, tab;
         float openHeight;
     };
+    // The language file holds the microphone test's caption at entry 1, so the measure and the
+    // import panels take entries 2 and 3, and the LISTEN panel the LISTEN page's caption.
+    const QString listen = c.PageButtonCaptions.value(3);
     const std::array<std::vector<Panel>, 3> panels{{
-        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(1), title(1), 1080}, {title(2), c.StrIMPORTIRuc, 1170}},
+        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(2), title(2), 1080}, {title(3), c.StrIMPORTIRuc, 1170}},
         {{title(4), c.StrDEVICE, 2040},
          {title(5), c.StrIRWINuc, 2640},
          {title(6), c.StrSMOOTHuc, 3520},
          {title(7), title(7), 4845},
          {title(8), c.PageButtonCaptions.value(2), 9705},
          {title(9), title(9), 2745}},
-        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(3), title(3), 1620}},
+        {{title(0), c.AsioFrameLabels.value(0), 3030}, {listen, listen, 1620}},
     }};
     const std::array<std::vector<UCVerticalPic*>*, 3> tabs{&UCPictureVerticalMis, &UCPictureVertical, &UCPictureVerticalListen};
     for (size_t col = 0; col < 3; ++col) {
