@@ -25,6 +25,7 @@
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1099,4 +1101,19 @@ TEST_F(WindowWheel, TheSessionGridTakesTheWheelOnlyWithMoreThanFiveRowsInAnOpenP
     w.ImageWinOpenListen_Click(1);
     pointAt(w, frames(w, 3).FrameParam[1], QPoint(20, 40));
     EXPECT_FALSE(w.hover().MouseOverGrid[zaz::ModZAZHook::GridSession]);
+}
+
+TEST_F(WindowWheel, AWheelTurnOverTheActiveWindowReachesItsColumn) {
+    FrmWizZunfeld& w = scrollingZazColumn();
+    QApplication::setActiveWindow(&w);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.isActiveWindow());
+    // As the window system hands it over: to the window, at the pointer's place.
+    const QPoint local = frames(w, 2).FrameParamFix->mapTo(&w, QPoint(40, 40));
+    QWheelEvent wheel(local, w.mapToGlobal(local), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w.windowHandle(), &wheel);
+    EXPECT_EQ(w.UCvScroll1->ucmValue(), 2);
+    EXPECT_EQ(contentTop(w), -270);
+    EXPECT_EQ(w.WheelScrollHold, -1);
 }
