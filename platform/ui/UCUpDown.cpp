@@ -108,9 +108,12 @@ void UCUpDown::layoutBoxes() {
         boxes[0] = QRectF(0, twipsGeometry(Shape2[0]).top(), width, own.height());
         boxes[1] = QRectF(width + kGap, twipsGeometry(Shape2[1]).top(), width, own.height());
     } else {
+        // The lower box ends on the stepper's last pixel row: its top and height, each rounded to
+        // pixels on its own, put it one row past the bottom.
         const double height = (own.height() - kGap) / 2;
+        const double lowerTop = toTwips(pixelsOf(height + kGap));
         boxes[1] = QRectF(0, 0, own.width(), height);
-        boxes[0] = QRectF(0, height + kGap, own.width(), height);
+        boxes[0] = QRectF(0, lowerTop, own.width(), toTwips(pixelsOf(own.height())) - lowerTop);
     }
     for (size_t i = 0; i < 2; ++i) {
         setTwipsGeometry(Shape2[i], boxes[i]);

@@ -172,7 +172,9 @@ TEST(UpDownVertical, TheUpperBoxStepsUp) {
     arrows.Inizialize(0, 100, 50, true, 150, 270);
     arrows.show();
     EXPECT_EQ(twipsGeometry(arrows.Shape2[1]), QRectF(0, 0, 150, 127.5));
-    EXPECT_EQ(twipsGeometry(arrows.Shape2[0]), QRectF(0, 142.5, 150, 127.5));
+    // The lower box starts on a whole pixel and ends on the stepper's last row, not one past it.
+    EXPECT_EQ(twipsGeometry(arrows.Shape2[0]), QRectF(0, 150, 150, 120));
+    EXPECT_EQ(arrows.Shape2[0]->geometry().bottom(), arrows.rect().bottom());
     QTest::mouseClick(&arrows, Qt::LeftButton, {}, QPoint(arrows.width() / 2, 2));
     EXPECT_EQ(arrows.UpDownVal, 51);
     QTest::mouseClick(&arrows, Qt::LeftButton, {}, QPoint(arrows.width() / 2, arrows.height() - 2));
