@@ -41,6 +41,10 @@ std::vector<FaderColumn> makeFaderRow(QWidget* frame, const FaderRowNames& names
         column.caption = platform::makeCaption(frame, platform::indexed(names.caption, index),
                                                QString::fromLatin1(captions[i]), left + layout.captionOffset,
                                                layout.captionTop, layout.captionWidth, layout.captionHeight);
+        // Two lines of the small face fit under an entry where the window's own would be cut.
+        QFont small = column.caption->font();
+        small.setPointSize(7);
+        column.caption->setFont(small);
         row.push_back(column);
     }
     return row;

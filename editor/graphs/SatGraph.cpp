@@ -57,8 +57,9 @@ SatGraph::SatGraph(QWidget* parent) : QWidget(parent) {
         // Wide enough for "-160"; the left column ends at the plot's left edge.
         label->setGeometry(i < 10 ? 0 : platform::twips(kRightColumnLeft), 0,
                            platform::twips(i < 10 ? kPlotLeft - 15 : 900), platform::twips(240));
+        // The small face of the captions under the faders: "+180" fits the column left of the plot.
         QFont small = label->font();
-        small.setPointSizeF(small.pointSizeF() * 0.85);
+        small.setPointSize(7);
         label->setFont(small);
         label->setAlignment(i < 10 ? (Qt::AlignRight | Qt::AlignTop) : (Qt::AlignLeft | Qt::AlignTop));
         LblAmpGraph[size_t(i)] = label;

@@ -27,6 +27,11 @@ namespace editor::EditSatFamilyControls {
 
 using platform::twipsRect;
 
+namespace {
+// The window's light caption colour, for every caption that names no colour of its own.
+const QColor kCaptionColor(192, 192, 192);
+}  // namespace
+
 void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeName, const QString& caption, int l,
                 int t, int w, int h, platform::ClickableLabel*& label, platform::Shape*& shape) {
     shape = new platform::Shape(parent);
@@ -71,7 +76,7 @@ void applyEditWindowLook(QWidget* window, QColor background) {
     window->setAutoFillBackground(true);
     QPalette p = window->palette();
     p.setColor(QPalette::Window, background);
-    p.setColor(QPalette::WindowText, QColor(192, 192, 192));
+    p.setColor(QPalette::WindowText, kCaptionColor);
     p.setColor(QPalette::Base, Qt::black);
     p.setColor(QPalette::Text, Qt::white);
     window->setPalette(p);
@@ -83,6 +88,17 @@ void applyEditWindowLook(QWidget* window, QColor background) {
         "QLineEdit { background: black; color: white; border: 1px solid rgb(130,129,132); padding: 0px; }"
         "QLineEdit:disabled { color: rgb(100,100,100); border: 1px solid rgb(60,60,60); }"
         "QRadioButton, QCheckBox { color: rgb(192,192,192); }"));
+    // Under a style sheet Qt hands neither the window's font nor its colours down to its controls:
+    // each control that chose none of its own takes them here, so captions are light and small.
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->testAttribute(Qt::WA_SetFont)) child->setFont(f);
+        auto* label = qobject_cast<QLabel*>(child);
+        if (label && label->styleSheet().isEmpty() && !label->testAttribute(Qt::WA_SetPalette)) {
+            QPalette caption = label->palette();
+            caption.setColor(QPalette::WindowText, kCaptionColor);
+            label->setPalette(caption);
+        }
+    }
 }
 
 void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder) {

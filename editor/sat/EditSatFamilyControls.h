@@ -30,7 +30,8 @@ namespace editor::EditSatFamilyControls {
 // A lamp switch: the shape under a transparent click label of the same place, both named.
 void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeName, const QString& caption, int l,
                 int t, int w, int h, platform::ClickableLabel*& label, platform::Shape*& shape);
-// The look every edit window shares: its background, dark entries, small font, framed frames.
+// The look every edit window shares: its background, dark entries, small font, framed frames;
+// called once its controls are made, as it gives each of them the font and caption colour.
 void applyEditWindowLook(QWidget* window, QColor background);
 // Focus sinks 1..4 of a window's pages, beside sink 0 in the hidden holder; made once.
 void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder);

@@ -21,6 +21,7 @@
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/LampSwitch.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCButton.h"
@@ -52,8 +53,8 @@ FrmEditSat::FrmEditSat(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     setObjectName("FrmEditSat");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
-    EditSatFamilyControls::applyEditWindowLook(this, QColor(20, 20, 20));
     createControls();
+    EditSatFamilyControls::applyEditWindowLook(this, QColor(20, 20, 20));
     wireFrameAndView();
 }
 
@@ -168,7 +169,9 @@ void FrmEditSat::InitGUI(int16_t device) {
     ShowTitle(device);
     EditSatDisplay::ApplyUserLevel_SAT(device);
     const uint8_t kind = Devices::record(device).Kind;
-    Label7[2]->setText(kind < ValueTables::ModelNames.size() ? QString::fromLatin1(ValueTables::ModelNames[kind]) : QString());
+    platform::setTextShrunkToFit(
+        Label7[2], kind < ValueTables::ModelNames.size() ? QString::fromLatin1(ValueTables::ModelNames[kind]) : QString(),
+        8);
 }
 
 void FrmEditSat::ShowTitle(int16_t device) {

@@ -61,7 +61,11 @@ void FrmEditSat::createDynamicsControls() {
             SliderCmp[size_t(i)] = FaderCmp[size_t(i)]->Slider;
             CmpSl[size_t(i)] = FaderCmp[size_t(i)]->Knob;
             CmpText[size_t(i)] = columns[size_t(f)].entry;
-            if (f == 5) LabelCmpPar[size_t(s == 0 ? 0 : 10)] = columns[size_t(f)].caption;
+            if (f == 5) {
+                // "Max Makeup [dB]" needs two lines' width: the caption takes the room to its right.
+                LabelCmpPar[size_t(s == 0 ? 0 : 10)] = columns[size_t(f)].caption;
+                columns[size_t(f)].caption->setGeometry(platform::twipsRect(60 + 5 * 615 - 60, 2925, 960, 390));
+            }
             new NumericEntryFilter(CmpText[size_t(i)], 1, [this, i] { CmpText_Enter(int16_t(i)); });
             wireKnob(FaderCmp[size_t(i)], [this] {
                 const int16_t device = EditState::state().CurrentDevice;
@@ -79,7 +83,7 @@ void FrmEditSat::createDynamicsControls() {
             auto& shape = s == 0 ? ShapeAutoCmp[size_t(k)] : ShapeAutoCmpOut[size_t(k)];
             makeSwitch(frame, indexed(s == 0 ? "LabelAutoCmp" : "LabelAutoCmpOut", k),
                        indexed(s == 0 ? "ShapeAutoCmp" : "ShapeAutoCmpOut", k), QString::fromLatin1(autoCaptions[size_t(k)]),
-                       60 + k * 1230, 3360, 1170, 270, label, shape);
+                       60 + k * 1380, 3360, 1320, 270, label, shape);
             if (s == 0) connect(label, &platform::ClickableLabel::clicked, this, [this, k] { LabelAutoCmp_Click(int16_t(k)); });
             else connect(label, &platform::ClickableLabel::clicked, this, [this, k] { LabelAutoCmpOut_Click(int16_t(k)); });
         }

@@ -89,14 +89,15 @@ QPixmap FrmEditSat::ImgMuteOFF() {
 void FrmEditSat::createGainControls() {
     // Loudness filter: two faders, their percent fields and the ON/OFF switch.
     static const std::array<const char*, 2> loudnessCaptions{"Lo-Boost [%]", "Hi-Boost [%]"};
+    static const std::array<int16_t, 2> loudnessMax{MES::kLoudnessSliderMax, MES::kLoudnessSliderMax};
+    const std::vector<FaderColumn> loudness =
+        makeFaderRow(Frame4, {"SliderDLF", "DLFSl", "TextDLF", "LabelDLFPar"}, 0, loudnessCaptions, loudnessMax,
+                     {180, 840, 540, -60, 2925, 660, 390});
     for (int n = 0; n < 2; ++n) {
-        const int left = 180 + n * 840;
-        FaderDLF[size_t(n)] = makeFader(Frame4, indexed("SliderDLF", n), indexed("DLFSl", n), left, MES::kLoudnessSliderMax);
+        FaderDLF[size_t(n)] = loudness[size_t(n)].fader;
         SliderDLF[size_t(n)] = FaderDLF[size_t(n)]->Slider;
         DLFSl[size_t(n)] = FaderDLF[size_t(n)]->Knob;
-        TextDLF[size_t(n)] = makeEntry(Frame4, indexed("TextDLF", n), left, 2640, 540, 270);
-        makeCaption(Frame4, indexed("LabelDLFPar", n), QString::fromLatin1(loudnessCaptions[size_t(n)]), left - 60, 2925,
-                    660, 390);
+        TextDLF[size_t(n)] = loudness[size_t(n)].entry;
         new NumericEntryFilter(TextDLF[size_t(n)], 0, [this, n] { TextDLF_Enter(int16_t(n)); });
         wireKnob(FaderDLF[size_t(n)], [this] { LoadDLF_SAT(EditState::state().CurrentDevice); });
         // actionTriggered comes from the user's keys and clicks only, never from setValue().

@@ -54,12 +54,17 @@ void FrmEditSat::createHardLimiterControls() {
     // The hard limiter's fader in its own frame, the makeup's straight in its section.
     const std::array<QWidget*, 2> parents{FrameCmpPar[15], FrameParamCover[1]};
     const std::array<int, 2> lefts{37, 217};
-    // Both knobs travel from 750 to 2710 twips of their section, over the entry and the lamp.
-    const std::array<int, 2> tops{-250, 350};
+    // Both knobs travel from 750 to 2710 twips of their section, over the entry and the lamp. The
+    // hard limiter's frame starts 600 down the section: its fader starts at the frame's top with a
+    // shorter lead above the travel, so no part of it lies above the frame.
+    const std::array<int, 2> tops{0, 350};
+    const std::array<int, 2> leads{150, 400};
     for (int i = 0; i < 2; ++i) {
         platform::KnobFader* fader = makeFader(parents[size_t(i)], indexed("SliderHLim", i), indexed("HLimSl", i),
                                                lefts[size_t(i)], kHLimMax[size_t(i)]);
-        fader->move(fader->x(), platform::twips(tops[size_t(i)]));
+        const int lead = leads[size_t(i)];
+        fader->setGeometry(platform::twipsRect(lefts[size_t(i)], tops[size_t(i)], 540, 2600 - 400 + lead));
+        fader->setTravel(lead, 1960, kHLimMax[size_t(i)]);
         FaderHLim[size_t(i)] = fader;
         SliderHLim[size_t(i)] = fader->Slider;
         HLimSl[size_t(i)] = fader->Knob;

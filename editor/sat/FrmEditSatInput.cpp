@@ -62,23 +62,24 @@ void FrmEditSat::createInputSourceControls() {
                 [this, i] { LabelDanteLR_Click(int16_t(i)); });
     }
 
+    // The switches share one row; the level, its caption and its arrows the row below.
     QFrame* noise = FrameParam[14];
-    makeSwitch(noise, "LabelNoiseGenEnable", "ShapeNoiseGenEnable", QStringLiteral("OFF"), 60, 330, 600, 240,
+    makeSwitch(noise, "LabelNoiseGenEnable", "ShapeNoiseGenEnable", QStringLiteral("OFF"), 60, 300, 540, 240,
                LabelNoiseGenEnable, ShapeNoiseGenEnable);
     connect(LabelNoiseGenEnable, &platform::ClickableLabel::clicked, this, [this] { LabelNoiseGenEnable_Click(); });
     for (int i = 0; i < 2; ++i) {
         makeSwitch(noise, indexed("LabelOptionNoiseGenType", i), indexed("ShapeOptionNoiseGenType", i),
-                   i == 0 ? QStringLiteral("WHITE") : QStringLiteral("PINK"), 60 + i * 660, 615, 600, 240,
+                   i == 0 ? QStringLiteral("WHITE") : QStringLiteral("PINK"), 660 + i * 660, 300, 600, 240,
                    LabelOptionNoiseGenType[size_t(i)], ShapeOptionNoiseGenType[size_t(i)]);
         connect(LabelOptionNoiseGenType[size_t(i)], &platform::ClickableLabel::clicked, this,
                 [this, i] { LabelOptionNoiseGenType_Click(int16_t(i)); });
     }
-    makeCaption(noise, "LabelNoiseLevelTitle", QStringLiteral("Level [dBfs]"), 1380, 300, 960, 240);
-    TextNoiseLev = makeEntry(noise, "TextNoiseLev", 1380, 570, 660, 270);
+    platform::makeLabel(noise, "LabelNoiseLevelTitle", QStringLiteral("Level [dBfs]"), 60, 600, 1080, 240);
+    TextNoiseLev = makeEntry(noise, "TextNoiseLev", 1140, 585, 630, 270);
     new NumericEntryFilter(TextNoiseLev, 0, [this] { TextNoiseLev_Enter(); });
     UpDownNoiseLev = new platform::UCUpDown(noise, platform::UCUpDown::Look::Vertical);
     UpDownNoiseLev->setObjectName("UpDownNoiseLev");
-    UpDownNoiseLev->setGeometry(platform::twipsRect(2070, 570, 270, 270));
+    UpDownNoiseLev->setGeometry(platform::twipsRect(1770, 585, 270, 270));
     UpDownNoiseLev->SetRange(0, 40, 0);
     // The arrows report only the user's steps; code sets them with SetValueClamped().
     connect(UpDownNoiseLev, &platform::UCUpDown::UpDownClick, this, [this] { UpDownNoiseLev_Change(); });
@@ -100,7 +101,7 @@ void FrmEditSat::createInputSourceControls() {
         // actionTriggered comes from the user's keys and clicks only, never from setValue().
         connect(SliderNG[size_t(k)], &QSlider::actionTriggered, this, [this, k](int) { SliderNG_Change(int16_t(k)); });
     }
-    makeSwitch(FrameNG, "LabelGateEn", "ShapeGateEn", QStringLiteral("OFF"), 1620, 30, 660, 240, LabelGateEn,
+    makeSwitch(FrameNG, "LabelGateEn", "ShapeGateEn", QStringLiteral("OFF"), 1320, 30, 660, 240, LabelGateEn,
                ShapeGateEn);
     connect(LabelGateEn, &platform::ClickableLabel::clicked, this, [this] { LabelGateEn_Click(); });
 }

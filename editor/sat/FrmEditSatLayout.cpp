@@ -111,8 +111,9 @@ void FrmEditSat::createInputFrames() {
     makeLabel(FrameParam[4], "LabelMuteTitle", QStringLiteral("MUTE"), 0, 30, 780, 240, Qt::AlignCenter);
     ImgMuteG = makeImage(FrameParam[4], "ImgMuteG", buttonPicture(QStringLiteral("M"), 450, 450), 165, 330, 450, 450);
     FrameHpLp[4] = makeFrame(this, indexed("FrameHpLp", 4), 15120, 480, 1920, 900);
-    makeLabel(FrameHpLp[4], "LabelMirTitle", QStringLiteral("MIR LOW PASS"), 60, 45, 1080, 270);
-    TextMirFreq = makeEntry(FrameHpLp[4], "TextMirFreq", 1140, 45, 720, 270, QStringLiteral("20000"));
+    // The caption wraps beside its entry: on one line the two do not fit the frame.
+    makeLabel(FrameHpLp[4], "LabelMirTitle", QStringLiteral("MIR LOW PASS"), 60, 30, 1020, 420)->setWordWrap(true);
+    TextMirFreq = makeEntry(FrameHpLp[4], "TextMirFreq", 1140, 105, 720, 270, QStringLiteral("20000"));
     for (int i = 0; i < 2; ++i) {
         UCTextHardman[size_t(i)] = new platform::UCTextUpDown(FrameHpLp[4]);
         UCTextHardman[size_t(i)]->setObjectName(indexed("UCTextHardman", i));
@@ -237,8 +238,10 @@ void FrmEditSat::createStatus() {
                           Qt::AlignCenter);
     Label7[1]->setWordWrap(true);
     Label7[2] = makeLabel(FrameParam[6], indexed("Label7", 2), QString(), 30, 1200, 900, 1200, Qt::AlignCenter);
-    Label7[2]->setWordWrap(true);
-    Label7[2]->setStyleSheet(QStringLiteral("color: rgb(250,160,28); font-weight: bold;"));
+    QFont bold = Label7[2]->font();
+    bold.setBold(true);
+    Label7[2]->setFont(bold);
+    Label7[2]->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
 }
 
 void FrmEditSat::createTabs() {
@@ -323,15 +326,16 @@ void FrmEditSat::createPages() {
     // Page 0 INPUT.
     FrameCmp[0] = makeFrame(FrameInp, indexed("FrameCmp", 0), 6780, 0, 4500, 3700);
     makeLabel(FrameCmp[0], "LabelCmpTitle0", QStringLiteral("COMPRESSOR"), 60, 30, 3000, 240);
-    FrameNG = makeFrame(FrameInp, "FrameNG", 11340, 0, 2400, 3700);
+    FrameNG = makeFrame(FrameInp, "FrameNG", 11340, 0, 2040, 3700);
     makeLabel(FrameNG, "LabelGateTitle", QStringLiteral("GATE"), 60, 30, 1500, 240);
-    Frame4 = makeFrame(FrameInp, "Frame4", 13800, 0, 1800, 3700);
+    Frame4 = makeFrame(FrameInp, "Frame4", 13440, 0, 1800, 3700);
     makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS FILTER"), 60, 30, 1680, 240);
-    FrameDly[0] = makeFrame(FrameInp, indexed("FrameDly", 0), 15660, 0, 2000, 1800);
-    FrameParam[21] = makeFrame(FrameInp, indexed("FrameParam", 21), 15660, 1860, 2000, 1000);
+    FrameDly[0] = makeFrame(FrameInp, indexed("FrameDly", 0), 15300, 0, 2000, 1800);
+    FrameParam[21] = makeFrame(FrameInp, indexed("FrameParam", 21), 15300, 1860, 2000, 1000);
     makeLabel(FrameParam[21], "LabelPolarityTitle0", QStringLiteral("POLARITY"), 60, 30, 1880, 240);
-    FrameHpLp[2] = makeFrame(FrameInp, indexed("FrameHpLp", 2), 17720, 0, 1840, 3700);
-    makeLabel(FrameHpLp[2], "LabelInputHpTitle", QStringLiteral("HIGH PASS"), 60, 30, 1720, 240);
+    // Wide enough for its type box, which keeps the 2055 twips it is given at load.
+    FrameHpLp[2] = makeFrame(FrameInp, indexed("FrameHpLp", 2), 17360, 0, 2200, 3700);
+    makeLabel(FrameHpLp[2], "LabelInputHpTitle", QStringLiteral("HIGH PASS"), 60, 30, 2080, 240);
 
     // Page 3 ROOM EQ: room correction, GEQ import and export, input FIR 0 under the bands.
     Frame1 = makeFrame(FrameInpGeq, "Frame1", 120, 4140, 4200, 390);

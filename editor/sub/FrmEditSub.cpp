@@ -37,8 +37,8 @@ FrmEditSub::FrmEditSub(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     setObjectName("FrmEditSub");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
-    EditSatFamilyControls::applyEditWindowLook(this, QColor(32, 32, 32));
     createControls();
+    EditSatFamilyControls::applyEditWindowLook(this, QColor(32, 32, 32));
 }
 
 FrmEditSub::~FrmEditSub() = default;

@@ -101,6 +101,16 @@ void setTextIfChanged(QLineEdit* box, const QString& text) {
     if (box && box->text() != text) box->setText(text);
 }
 
+void setTextShrunkToFit(QLabel* label, const QString& text, double points) {
+    if (!label) return;
+    QFont face = label->font();
+    const int room = label->contentsRect().width();
+    for (face.setPointSizeF(points); face.pointSizeF() > 5; face.setPointSizeF(face.pointSizeF() - 0.5))
+        if (QFontMetrics(face).boundingRect(text).width() <= room) break;
+    if (label->font() != face) label->setFont(face);
+    setTextIfChanged(label, text);
+}
+
 void setEnabledIfChanged(QWidget* widget, bool enabled) {
     if (widget && widget->isEnabled() != enabled) widget->setEnabled(enabled);
 }

@@ -43,6 +43,9 @@ void widenForTitle(QWidget* window);
 // Each writes only when the value differs; a null widget is left alone.
 void setTextIfChanged(QLabel* label, const QString& text);
 void setTextIfChanged(QLineEdit* box, const QString& text);
+// The text in the label's face at `points`, or a smaller size down to 5 points where it would not
+// fit the label's width on one line.
+void setTextShrunkToFit(QLabel* label, const QString& text, double points);
 void setEnabledIfChanged(QWidget* widget, bool enabled);
 void setVisibleIfChanged(QWidget* widget, bool visible);  // visible within its parent
 void moveIfChanged(QWidget* widget, int leftTwips, int topTwips);

@@ -1,0 +1,126 @@
+#include "tests/sat/SatWindowFixture.h"
+
+#include "editor/sat/EditViewState.h"
+#include "editor/sat/FrmEditSat.h"
+
+#include <QLabel>
+#include <QWidget>
+
+using namespace editor;
+
+namespace {
+
+// "FrameOut/FrameCmp(1)/LabelCmpPar(3)": where a control sits, for the failure message.
+std::string pathOf(const QWidget* widget, const QWidget* window) {
+    QString path;
+    for (const QWidget* w = widget; w && w != window; w = w->parentWidget()) {
+        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                        : w->objectName();
+        path = path.isEmpty() ? name : name + "/" + path;
+    }
+    return path.toStdString();
+}
+
+std::string rectText(const QRect& r) {
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// Every control the user can see, each checked against the rectangle of the control it sits in.
+std::vector<std::string> controlsOutsideTheirParent(QWidget* window) {
+    std::vector<std::string> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->isWindow()) continue;
+        const QWidget* parent = w->parentWidget();
+        if (!parent->rect().contains(w->geometry()))
+            out.push_back(pathOf(w, window) + " at " + rectText(w->geometry()) + " in " + rectText(parent->rect()));
+    }
+    return out;
+}
+
+// Where a caption's text lands inside its label, as the label draws it.
+QRect textRect(const QLabel* label) {
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    return label->fontMetrics().boundingRect(label->contentsRect(), flags, label->text());
+}
+
+bool paintsSomething(const QWidget* w) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return !label || !label->text().isEmpty() || !label->pixmap().isNull() || !label->styleSheet().isEmpty();
+}
+
+// Captions cut by their own label, or hidden under a control stacked above them.
+std::vector<std::string> captionsCutOrCovered(QWidget* window) {
+    std::vector<std::string> out;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(window) || label->text().trimmed().isEmpty() || label->textFormat() == Qt::RichText)
+            continue;
+        const QRect text = textRect(label);
+        if (!label->contentsRect().contains(text))
+            out.push_back(pathOf(label, window) + " \"" + label->text().toStdString() + "\" needs " + rectText(text) +
+                          " in " + rectText(label->contentsRect()));
+        const QRect placed = text.translated(label->pos());
+        const QObjectList& siblings = label->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(label) + 1; i < siblings.size(); ++i) {
+            auto* above = qobject_cast<QWidget*>(siblings[i]);
+            if (!above || !above->isVisibleTo(window) || !paintsSomething(above)) continue;
+            const auto* caption = qobject_cast<const QLabel*>(above);
+            const bool text = caption && !caption->text().trimmed().isEmpty() && caption->pixmap().isNull();
+            if ((text ? textRect(caption).translated(caption->pos()) : above->geometry()).intersects(placed))
+                out.push_back(pathOf(label, window) + " \"" + label->text().toStdString() + "\" under " +
+                              pathOf(above, window));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// Each SAT kind, each page, both graph views, with an administrator so that every page shows:
+// a control that runs past its frame or the window is cut on the screen.
+TEST_F(SatWindows, EveryVisibleControlLiesInsideItsParent) {
+    int16_t slot = 0;
+    for (uint8_t kind : {0, 3, 4, 5, 6, 7, 8}) {
+        ++slot;
+        addSat(slot, kind);
+        ViewStates::SetUserLevel(slot, 1);
+        FrmEditSat* w = open(slot);
+        ASSERT_NE(w, nullptr);
+        for (int16_t page : {0, 1, 2, 3, 4}) {
+            w->SetPageTab(slot, page);
+            // Views and the AUTO switches, which give the makeup field its longest caption.
+            for (int view : {0, 1, 2}) {
+                if (view < 2) w->OptionGraph_Click(int16_t(view));
+                else if (page == 0) w->LabelAutoCmp_Click(0), w->LabelAutoCmp_Click(2);
+                else if (page == 1 || page == 2) w->LabelAutoCmpOut_Click(0), w->LabelAutoCmpOut_Click(2);
+                SCOPED_TRACE("kind " + std::to_string(kind) + " page " + std::to_string(page) + " view " +
+                             std::to_string(view));
+                for (const std::string& offender : controlsOutsideTheirParent(w)) ADD_FAILURE() << offender;
+                for (const std::string& offender : captionsCutOrCovered(w)) ADD_FAILURE() << offender;
+            }
+        }
+        w->ImgWinClose_Click();
+    }
+}
+
+// Section captions, graph scales, status texts and meter captions that name no colour of their
+// own are drawn in the window's light caption colour, readable on its dark ground.
+TEST_F(SatWindows, CaptionsWithoutAColourOfTheirOwnAreLight) {
+    addSat(1, 0);
+    FrmEditSat* w = open(1);
+    ASSERT_NE(w, nullptr);
+    const QImage picture = w->grab().toImage();
+    for (const char* name : {"LabelInputSourceTitle", "LabelNoiseTitle", "LabelCmpTitle0", "LabelGateTitle",
+                             "LabelLoudnessTitle", "LabelShiftY(3)", "LblAmpGraph(0)", "LblFreqGraph(2)", "Label8(0)",
+                             "LabelTempC", "Label7(1)", "Label10(22)", "LabelCmpField(1)"}) {
+        SCOPED_TRACE(name);
+        const QLabel* label = w->findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr);
+        ASSERT_TRUE(label->isVisibleTo(w));
+        const QRect place(label->mapTo(w, QPoint(0, 0)), label->size());
+        int brightest = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x) brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        EXPECT_GE(brightest, 150);
+    }
+}
