@@ -17,6 +17,7 @@
 #include "platform/base/FlagScope.h"
 
 #include <algorithm>
+#include <functional>
 #include <array>
 #include <utility>
 
@@ -168,6 +169,17 @@ void takeProgramLock(int16_t d, std::array<uint8_t, N>& live, const std::array<u
         ModBlockTransfer::state().ProgramLocks[size_t(d)][size_t(program)] = live[size_t(lockByte)];
 }
 
+// A recalled program replaces the whole info block, and the window's refresh shows the program,
+// not the block: the locks, the user level they leave and an open settings window follow the new
+// block as a section update would. `before` is the block the window showed.
+void showRecalledInfo(int16_t d, const DI::DeviceInfoBlock& before, const DI::DeviceInfoBlock& info,
+                      const std::function<void(int16_t)>& initSettings) {
+    EditWindowPort& port = editWindowPort(d);
+    if (info[Info::GuiLock] != before[Info::GuiLock] && !port.AdministratorLoggedIn(d)) port.ShowGuiLock(d);
+    if (info[Info::PanelLock] != before[Info::PanelLock]) port.ShowPanelLock(d);
+    if (g_hooks.IsSettingsWindowOpen(d)) initSettings(d);
+}
+
 struct GuiUpdatingLabel {
     GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(true); }
     ~GuiUpdatingLabel() { g_hooks.ShowGuiUpdating(false); }
@@ -227,6 +239,7 @@ void AutoUpdateSat() {
         if (paramsRead) images.SatParams[size_t(d)] = images.SatReadback[size_t(d)];
         readChangedTaps(d);
         Devices::UpdateDeviceName(d);
+        if (infoRead && g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SAT(d);
         notifyZaz(d);
         return;
     }
@@ -235,6 +248,7 @@ void AutoUpdateSat() {
         ((images.SatInfoBlocks[size_t(d)][Info::CurrentProgram] ^ images.SatInfoReadback[Info::CurrentProgram]) &
          0x7F) != 0;
     if (programChanged) {
+        const DI::DeviceInfoBlock before = images.SatInfoBlocks[size_t(d)];
         images.SatInfoBlocks[size_t(d)] = images.SatInfoReadback;
         if (paramsRead) images.SatParams[size_t(d)] = images.SatReadback[size_t(d)];
         readChangedTaps(d);
@@ -247,6 +261,7 @@ void AutoUpdateSat() {
                 port.RefreshGraph(d, g_hooks.SatOutputPage(d));
             }
         }
+        showRecalledInfo(d, before, images.SatInfoBlocks[size_t(d)], g_hooks.InitSettings_SAT);
         rebuildTitle(d);
     } else {
         readChangedTaps(d);
@@ -358,8 +373,7 @@ void AutoUpdateSub() {
     const bool programChanged =
         infoRead && ((info[Info::CurrentProgram] ^ images.SubInfoReadback[Info::CurrentProgram]) & 0x7F) != 0;
     if (programChanged) {
-        const uint8_t guiLock = info[Info::GuiLock];
-        const uint8_t panelLock = info[Info::PanelLock];
+        const DI::DeviceInfoBlock before = info;
         info = images.SubInfoReadback;
         if (paramsRead) images.SubParams[size_t(d)] = images.SubReadback[size_t(d)];
         Devices::UpdateDeviceName(d);
@@ -369,11 +383,7 @@ void AutoUpdateSub() {
             port.ShowOutputParams(d);
             port.RefreshGraph(d, EditState::editPage(d));
         }
-        // The window's refresh shows the program, not the info block: the locks, the user level
-        // they leave and an open settings window follow the new block as a section update would.
-        if (info[Info::GuiLock] != guiLock && !port.AdministratorLoggedIn(d)) port.ShowGuiLock(d);
-        if (info[Info::PanelLock] != panelLock) port.ShowPanelLock(d);
-        if (g_hooks.IsSettingsWindowOpen(d)) g_hooks.InitSettings_SUB(d);
+        showRecalledInfo(d, before, info, g_hooks.InitSettings_SUB);
     } else if (infoRead || paramsRead) {
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
         if (infoRead) RefreshSubWindows(d);

@@ -1,0 +1,123 @@
+// A program recalled on a SAT unit's own panel brings the unit's whole info block: the window
+// shows its locks and an open settings window reloads, as for a lock changed alone.
+#include "tests/sat/SatWindowFixture.h"
+
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/mainwindow/ModVuMeter.h"
+#include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/EditViewState.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/settings/FrmSettings.h"
+#include "editor/settings/SettingsWindows.h"
+#include "platform/ui/ClickableLabel.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace editor;
+namespace Info = common::Info;
+namespace Protocol = common::Protocol;
+namespace SatParam = common::SatParam;
+using Bytes = std::vector<uint8_t>;
+
+class SatProgramRecall : public SatWindows {
+protected:
+    void SetUp() override {
+        SatWindows::SetUp();
+        addSat(1, 0);
+    }
+    DeviceImages::DeviceInfoBlock& info() { return DeviceImages::state().SatInfoBlocks[1]; }
+    // Stored program p of the unit: its running parameters under another name.
+    void storeOnUnit(int p, const char* name) {
+        Bytes bytes = sim(1).read(common::kSatParamsAddress, common::kSatParamsSize);
+        const std::string padded = (std::string(name) + std::string(16, ' ')).substr(0, 16);
+        std::copy(padded.begin(), padded.end(), bytes.begin() + SatParam::ProgramName);
+        sim(1).write(Protocol::kProgramBase + uint32_t(p) * Protocol::kProgramStride + common::kSatParamsAddress, bytes);
+    }
+    // The unit recalls program p with both locks set in its info block.
+    void recallLockedOnUnit(int p) {
+        storeOnUnit(p, "Club");
+        sim(1).write(Info::GuiLock, Bytes{1});
+        sim(1).write(Info::PanelLock, Bytes{1});
+        sim(1).frontPanelRecall(uint8_t(p));
+    }
+    void expectNothingSent() {
+        for (const auto& f : sim(1).received())
+            EXPECT_TRUE(f.command == Protocol::kCmdStatus || f.command == Protocol::kCmdBlockRead)
+                << "command " << int(f.command);
+    }
+};
+
+// The GUI lock binds a user, never an administrator; the panel lock shows for both.
+TEST_F(SatProgramRecall, TheRecalledLocksShowAndTheGuiLockBindsOnlyAUser) {
+    FrmEditSat* w = open(1);
+    ASSERT_NE(w, nullptr);
+    struct Case { const char* what; bool admin; int program; };
+    for (const Case& c : {Case{"user", false, 3}, Case{"administrator", true, 5}}) {
+        SCOPED_TRACE(c.what);
+        sim(1).write(Info::GuiLock, Bytes{0});
+        sim(1).write(Info::PanelLock, Bytes{0});
+        info()[Info::GuiLock] = 0;
+        info()[Info::PanelLock] = 0;
+        ViewStates::SetUserLevel(1, c.admin ? 1 : 0);
+        EditSatDisplay::ShowGuiLock_SAT(1);
+        EditSatDisplay::ShowPanelLock_SAT(1);
+        EditSatDisplay::ApplyUserLevel_SAT(1);
+        ASSERT_TRUE(w->FrameInp->isEnabled());
+        ASSERT_EQ(w->ImageBtn[15]->toolTip(), QStringLiteral("Lock Panel"));
+        sim(1).clearReceived();
+
+        recallLockedOnUnit(c.program);
+        ModVuMeter::PollDevices();
+
+        EXPECT_EQ(info()[Info::CurrentProgram] & 0x7F, c.program);
+        EXPECT_EQ(info()[Info::GuiLock], 1);
+        EXPECT_EQ(w->FrameInp->isEnabled(), c.admin);
+        // An administrator's bar keeps its caption: the lock does not bind him.
+        EXPECT_EQ(w->ImageBtn[4]->toolTip(), c.admin ? QStringLiteral("Lock GUI") : QStringLiteral("Unlock GUI"));
+        EXPECT_EQ(w->ImageBtn[15]->toolTip(), QStringLiteral("Unlock Panel"));
+        EXPECT_EQ(ViewStates::UserLevel(1), c.admin ? 1 : 0);
+        EXPECT_TRUE(w->LabelTitleBar->text().endsWith(QStringLiteral(" - P%1: Club").arg(c.program + 1)))
+            << w->LabelTitleBar->text().toStdString();
+        expectNothingSent();
+    }
+}
+
+// The settings window reloads from the recalled block, with the edit window open or closed.
+TEST_F(SatProgramRecall, AnOpenSettingsWindowReloadsWithOrWithoutTheEditWindow) {
+    for (const bool editWindow : {true, false}) {
+        SCOPED_TRACE(editWindow ? "edit window open" : "edit window closed");
+        FrmEditSat* w = editWindow ? open(1) : nullptr;
+        const std::string ap = editWindow ? "RECALLAP" : "CLOSEDAP";
+        Bytes ssid(1, uint8_t(ap.size()));
+        for (const char ch : ap) ssid.push_back(uint8_t(ch));
+        QString shownAfter;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<FrmSettings*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            shown->TextAPSSID->setText(QStringLiteral("PENDING"));
+            storeOnUnit(2, "Club");
+            sim(1).write(Info::ApSsidLength, ssid);
+            sim(1).frontPanelRecall(2);
+            ModVuMeter::PollDevices();
+            shownAfter = shown->TextAPSSID->text();
+            shown->LblSetup_Click(22);
+        });
+        EXPECT_TRUE(SettingsWindows::ShowSettings(1));
+        EXPECT_EQ(shownAfter, QString::fromStdString(ap));
+        if (w) w->ImgWinClose_Click();
+    }
+}
+
+}  // namespace
