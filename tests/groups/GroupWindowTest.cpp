@@ -481,4 +481,24 @@ TEST_F(GroupWindow, TheMainWindowsDelayUnitMenuReachesTheGroupWhilePoppedUpFromI
     EXPECT_EQ(ModGroups::windowState().GroupDelayUnit[0], 1);
 }
 
+// A double click on a member's row opens that member's own edit window, of its kind, titled with
+// its address; the other members get none.
+TEST_F(GroupWindow, ADoubleClickOnAMemberOpensThatMembersEditWindow) {
+    FrmEditZelvoGroup* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    struct Case { GroupRole row; int16_t device; const char* window; };
+    for (const Case& c : {Case{RoleSub, kSub, "FrmEditSub"}, Case{RoleRight, kRight, "FrmEditSat"}}) {
+        SCOPED_TRACE(c.window);
+        QTest::mouseDClick(w->LabelDev[size_t(c.row)], Qt::LeftButton);
+        QWidget* opened = EditState::windowOf(c.device);
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->objectName(), c.window);
+        EXPECT_EQ(Devices::record(c.device).EditWindowOpen, -1);
+        EXPECT_TRUE(opened->windowTitle().contains(QStringLiteral("IP:127.0.0.%1 - ").arg(c.device + 1)))
+            << opened->windowTitle().toStdString();
+    }
+    EXPECT_EQ(EditState::windowOf(kLeft), nullptr);
+    EXPECT_EQ(Devices::record(kLeft).EditWindowOpen, 0);
+}
+
 }  // namespace

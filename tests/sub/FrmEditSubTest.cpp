@@ -2,8 +2,12 @@
 #include "tests/sub/SubWindowFixture.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/mainwindow/FrmDevice.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/TileProcedures.h"
 #include "editor/sat/EditViewState.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/FrmEditSub.h"
@@ -155,6 +159,34 @@ TEST_F(SubWindowA, DraggingTheTitleMovesTheWindowWithoutLimit) {
     EXPECT_EQ(window->pos(), before + QPoint(-4100, 30));
     window->LabelMoveFrm_MouseMove(QPoint(0, 0));  // no drag: no move
     EXPECT_EQ(window->pos(), before + QPoint(-4100, 30));
+}
+
+// The tile's edit picture and a double click on its device picture open the window of the tile's
+// own unit: a SUB window titled with that unit's address, whose mute reaches that unit.
+TEST_F(SubWindows, TheTileOpensTheEditWindowOfItsOwnUnit) {
+    struct Case { const char* how; int16_t slot; bool doubleClick; };
+    for (const Case& c : {Case{"edit picture", B, false}, Case{"device picture", C, true}}) {
+        SCOPED_TRACE(c.how);
+        Tiles::ShowDeviceWindow(c.slot);
+        // A tile loads as a unit not yet connected; this one is.
+        Devices::record(c.slot).IsOnline = -1;
+        FrmDevice* tile = MainWindowState::state().DeviceTiles[size_t(c.slot)];
+        ASSERT_NE(tile, nullptr);
+        if (c.doubleClick) QTest::mouseDClick(tile->ImageDevice, Qt::LeftButton);
+        else QTest::mouseClick(tile->ImageEditDev, Qt::LeftButton);
+        auto* window = qobject_cast<FrmEditSub*>(EditState::windowOf(c.slot));
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Devices::record(c.slot).EditWindowOpen, -1);
+        EXPECT_TRUE(window->LabelTitleBar->text().contains(QStringLiteral(" - IP:127.0.0.%1 - ").arg(c.slot + 1)))
+            << window->LabelTitleBar->text().toStdString();
+        EXPECT_EQ(EditState::windowOf(A), nullptr);
+        const uint8_t muted = unitParam(c.slot, common::SubParam::InputMute);
+        clearAll();
+        QTest::mouseClick(window->ImgMuteG, Qt::LeftButton);
+        EXPECT_EQ(unitParam(c.slot, common::SubParam::InputMute), uint8_t(1 - muted));
+        window->ImgWinClose_Click();
+        Tiles::RemoveTile(c.slot);
+    }
 }
 
 }  // namespace
