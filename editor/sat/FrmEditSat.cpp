@@ -29,7 +29,6 @@
 #include "platform/ui/UCTextUpDown.h"
 #include "platform/ui/Units.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,7 +38,6 @@ namespace editor {
 namespace {
 namespace Info = common::Info;
 
-constexpr int kWidthTwips = 19680, kHeightTwips = 10320;
 constexpr uint32_t kButtonBack = 0x141414;
 constexpr uint32_t kChosenOption = 0x0080FF, kOtherOption = 0xC0C0C0;
 
@@ -49,10 +47,8 @@ void setOptionColor(QRadioButton* option, uint32_t bgr) {
 
 }  // namespace
 
-FrmEditSat::FrmEditSat(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+FrmEditSat::FrmEditSat(QWidget* parent) : EditWindowFrame(parent) {
     setObjectName("FrmEditSat");
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
     createControls();
     EditSatFamilyControls::applyEditWindowLook(this, QColor(20, 20, 20));
     wireFrameAndView();
@@ -81,7 +77,7 @@ void FrmEditSat::Form_Load() {
     const int16_t device = EditState::state().OpeningDevice;
     EditState::state().CurrentDevice = device;
     m_device = device;
-    setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
+    fixSize();
     m_handle = EditState::newWindowHandle();
     if (device >= 1 && device <= kMaxDevices) Devices::record(device).EditWindow = m_handle;
 
@@ -187,52 +183,6 @@ void FrmEditSat::ShowTitle(int16_t device) {
 
 void FrmEditSat::ShowTitleFromParts(int16_t device) {
     if (device >= 1 && device <= kMaxDevices) showTitleText(ComposeEditTitle(device));
-}
-
-void FrmEditSat::showTitleText(const QString& title) {
-    LabelTitleBar->setText(title);
-    setWindowTitle(title);
-}
-
-void FrmEditSat::SetCurrentDeviceFromWindow() {
-    if (const int16_t d = EditState::deviceOfWindow(m_handle)) EditState::state().CurrentDevice = d;
-}
-
-void FrmEditSat::Form_Activate() { SetCurrentDeviceFromWindow(); }
-
-void FrmEditSat::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
-    QWidget::changeEvent(event);
-}
-
-void FrmEditSat::ImgWinClose_Click() { close(); }
-
-void FrmEditSat::LabelMoveFrm_MouseDown(QPoint globalPos) {
-    SetCurrentDeviceFromWindow();
-    TitleDragActive = -1;
-    m_dragStart = globalPos;
-    m_windowAtDragStart = pos();
-}
-
-void FrmEditSat::LabelMoveFrm_MouseMove(QPoint globalPos) {
-    if (TitleDragActive != -1) return;
-    move(m_windowAtDragStart + (globalPos - m_dragStart));
-}
-
-void FrmEditSat::LabelMoveFrm_MouseUp() { TitleDragActive = 0; }
-
-void FrmEditSat::closeEvent(QCloseEvent* event) {
-    SetCurrentDeviceFromWindow();
-    const int16_t device = EditState::state().CurrentDevice;
-    if (device >= 1 && device <= kMaxDevices && Devices::record(device).EditWindow == m_handle) {
-        DeviceRecord& r = Devices::record(device);
-        r.EditWindowOpen = 0;
-        r.EditWindow = kNoWindow;
-        EditState::hooks().showTileEditPicture(device, false);
-    }
-    // The window and its controls go; the per-device tables keep their values.
-    event->accept();
-    deleteLater();
 }
 
 }  // namespace editor

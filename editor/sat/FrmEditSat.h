@@ -1,11 +1,10 @@
 #pragma once
+#include "editor/editwindow/EditWindowFrame.h"
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/PeqStrip.h"
 
-#include <QPoint>
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -54,7 +53,7 @@ namespace editor {
 // with its name, creates any further controls of its frames from its own
 // create<Family>Controls() called at the end of the layout, and wires its signals there. Every
 // handler calls SetCurrentDeviceFromWindow() first and then works on CurrentDevice.
-class FrmEditSat : public QWidget {
+class FrmEditSat : public EditWindowFrame {
     Q_OBJECT
 public:
     explicit FrmEditSat(QWidget* parent = nullptr);
@@ -62,9 +61,6 @@ public:
 
     // ---- title bar ----
     QLabel* ImageTitlebar = nullptr;
-    QLabel* LabelTitleBar = nullptr;
-    platform::ClickableLabel* LabelMoveFrm = nullptr;   // drag area over the title bar
-    platform::ClickableImage* ImgWinClose = nullptr;
     platform::ClickableImage* ImageButtonIdentify = nullptr;
     std::array<QLabel*, 5> ImageIcon{};                  // 4
     QLabel* ImageWIcon = nullptr;
@@ -201,25 +197,16 @@ public:
 
     // ---- the window as a whole ----
     int16_t device() const { return m_device; }
-    int32_t handle() const { return m_handle; }
     // Loads the window for OpeningDevice: the view state of a fresh load, then InitGUI.
     void Form_Load();
-    void Form_Activate();
     // Rebuilds the window for the device: captions, panels by model, every control from the
     // images, page INPUT, locks, title, user level. Sends nothing.
     void InitGUI(int16_t device);
-    void ImgWinClose_Click();
-    void LabelMoveFrm_MouseDown(QPoint globalPos);
-    void LabelMoveFrm_MouseMove(QPoint globalPos);
-    void LabelMoveFrm_MouseUp();
     // The title from the device's caption parts; the tile and group code call it too.
     void ShowTitle(int16_t device);
     // The title from the caption parts as they stand, after a caller set one of them (a loaded
     // program file names its file there).
     void ShowTitleFromParts(int16_t device);
-    void showTitleText(const QString& title);
-    // Makes the device of this window CurrentDevice; keeps it when none matches.
-    void SetCurrentDeviceFromWindow();
 
     // ---- button bar, identify and factory recall (FrmEditSatButtons.cpp) ----
     // The bar's services for the device of the window; an index without a service does nothing.
@@ -268,7 +255,6 @@ public:
     void LabelCursor_Click();
     // The read-out for a pointer position in twips inside the plot; places the read-out line.
     QString ComposeReadout_SAT(int x, int y);
-    int16_t TitleDragActive = 0;
     int16_t ReadoutActive = 0;
 
     // ---- input source, noise generator and gate (FrmEditSatInput.cpp) ----
@@ -465,8 +451,6 @@ public:
     void UCBtnEditMode_ButtonClick();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -502,10 +486,7 @@ private:
     graphs::GraphScale ownScale(int16_t view) const;
 
     int16_t m_device = 0;
-    int32_t m_handle = 0;
     std::array<uint8_t, 2> m_mirFrequency{0x4E, 0x20};  // the MIR field's last good value, high and low: 20000 Hz
-    QPoint m_dragStart;
-    QPoint m_windowAtDragStart;
     graphs::GraphScale m_readoutScale;
     graphs::GraphScale m_handleScale;
     std::array<int, 5> m_handleScaleKey{-1, -1, -1, -1, -1};

@@ -19,7 +19,6 @@
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/Units.h"
 
-#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,16 +26,13 @@
 namespace editor {
 namespace {
 
-constexpr int kWidthTwips = 19680, kHeightTwips = 10320;
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
 }  // namespace
 
-FrmEditSub::FrmEditSub(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+FrmEditSub::FrmEditSub(QWidget* parent) : EditWindowFrame(parent) {
     setObjectName("FrmEditSub");
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
     createControls();
     EditSatFamilyControls::applyEditWindowLook(this, QColor(32, 32, 32));
 }
@@ -48,7 +44,7 @@ void FrmEditSub::Form_Load() {
     const int16_t device = EditState::state().OpeningDevice;
     EditState::state().CurrentDevice = device;
     m_device = device;
-    setFixedSize(platform::twips(kWidthTwips), platform::twips(kHeightTwips));
+    fixSize();
     m_handle = EditState::newWindowHandle();
     if (validDevice(device)) Devices::record(device).EditWindow = m_handle;
     EditSubRefresh::ResetSubView(device);
@@ -114,55 +110,6 @@ void FrmEditSub::ShowTitle(int16_t device) {
         QStringLiteral(" - P%1: ").arg(program + 1) + DeviceImages::GetSubProgramName(device);
     devices.EditCaptionPrefix[size_t(device)] = EditState::hooks().GroupRoleCaption(device);
     showTitleText(ComposeEditTitle(device));
-}
-
-void FrmEditSub::showTitleText(const QString& title) {
-    LabelTitleBar->setText(title);
-    setWindowTitle(title);
-}
-
-void FrmEditSub::SetCurrentDeviceFromWindow_SUB() {
-    if (const int16_t d = EditState::deviceOfWindow(m_handle)) EditState::state().CurrentDevice = d;
-}
-
-void FrmEditSub::Form_Activate() { SetCurrentDeviceFromWindow_SUB(); }
-
-void FrmEditSub::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
-    QWidget::changeEvent(event);
-}
-
-void FrmEditSub::ImgWinClose_Click() {
-    SetCurrentDeviceFromWindow_SUB();
-    close();
-}
-
-void FrmEditSub::LabelMoveFrm_MouseDown(QPoint globalPos) {
-    SetCurrentDeviceFromWindow_SUB();
-    TitleDragActive = -1;
-    m_dragStart = globalPos;
-    m_windowAtDragStart = pos();
-}
-
-void FrmEditSub::LabelMoveFrm_MouseMove(QPoint globalPos) {
-    if (TitleDragActive != -1) return;
-    move(m_windowAtDragStart + (globalPos - m_dragStart));
-}
-
-void FrmEditSub::LabelMoveFrm_MouseUp() { TitleDragActive = 0; }
-
-void FrmEditSub::closeEvent(QCloseEvent* event) {
-    SetCurrentDeviceFromWindow_SUB();
-    // Only the device whose record holds this window's handle is released: a device an earlier
-    // event left current is not this window's to reset.
-    if (const int16_t device = EditState::deviceOfWindow(m_handle)) {
-        DeviceRecord& r = Devices::record(device);
-        r.EditWindowOpen = 0;
-        EditState::hooks().showTileEditPicture(device, false);
-        r.EditWindow = kNoWindow;
-    }
-    event->accept();
-    deleteLater();
 }
 
 }  // namespace editor

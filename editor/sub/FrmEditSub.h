@@ -1,11 +1,10 @@
 #pragma once
+#include "editor/editwindow/EditWindowFrame.h"
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/PeqStrip.h"
 
-#include <QPoint>
 #include <QString>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -46,16 +45,13 @@ class SatGraph;
 // FrmEditSubLevels.cpp (gain, mute, polarity, delays), FrmEditSubInput.cpp (input source, noise
 // generator), FrmEditSubDynamics.cpp (gate, loudness, compressors, limiters). Every handler makes the window's device
 // the current one first and then works on CurrentDevice.
-class FrmEditSub : public QWidget {
+class FrmEditSub : public EditWindowFrame {
     Q_OBJECT
 public:
     explicit FrmEditSub(QWidget* parent = nullptr);
     ~FrmEditSub() override;
 
     // ---- title bar ----
-    QLabel* LabelTitleBar = nullptr;
-    platform::ClickableLabel* LabelMoveFrm = nullptr;  // drag area over the title bar
-    platform::ClickableImage* ImgWinClose = nullptr;
 
     // ---- frames named by number (FrameParam(n)) ----
     std::array<QFrame*, 25> FrameParam{};  // 3, 4, 5, 7, 9, 12, 14, 21, 24
@@ -291,30 +287,17 @@ public:
 
     // ---- the window as a whole ----
     int16_t device() const { return m_device; }
-    int32_t handle() const { return m_handle; }
     // Loads the window for OpeningDevice: the view state of a fresh load, then InitGUI.
     void Form_Load();
-    void Form_Activate();
     // Rebuilds the window for the device: every control from the images, page INPUT, locks,
     // title, user level. Sends nothing.
     void InitGUI(int16_t device);
     void SetPageTab(int16_t device, int16_t page);
     void Label_nPage_Click(int16_t index);
-    void ImgWinClose_Click();
-    void LabelMoveFrm_MouseDown(QPoint globalPos);
-    void LabelMoveFrm_MouseMove(QPoint globalPos);
-    void LabelMoveFrm_MouseUp();
     void ShowTitle(int16_t device);
-    void showTitleText(const QString& title);
     // What the GUI lock disables: the sections and the service buttons of the bar.
     std::vector<QWidget*> lockedSections() const;
-    // Makes the device of this window CurrentDevice; keeps it when none matches.
-    void SetCurrentDeviceFromWindow_SUB();
-    int16_t TitleDragActive = 0;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    void SetCurrentDeviceFromWindow_SUB() { SetCurrentDeviceFromWindow(); }
 
 private:
     void createControls();
@@ -339,9 +322,6 @@ private:
     void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);
 
     int16_t m_device = 0;
-    int32_t m_handle = 0;
-    QPoint m_dragStart;
-    QPoint m_windowAtDragStart;
     int m_handlePressX = -1;  // where a band handle was pressed, in plot pixels
 };
 
