@@ -58,4 +58,10 @@ void resetHooks();
 
 QString programFolder();  // through hooks().programFolder
 
+// The services both edit windows' bars open alike for the device: store (2) and recall (3),
+// About (6), firmware update (12), restore (17) and backup (18), CommBusy(0) held while each window
+// is up. `failed` is told which window could not be opened. False for any other index.
+bool OpenSharedBarService(int16_t index, int16_t device,
+                          const std::function<void(const char* english, const char* chinese)>& failed);
+
 }  // namespace editor::EditSatServices

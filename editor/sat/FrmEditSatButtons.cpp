@@ -87,12 +87,14 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
     auto& services = EditSatServices::state();
     const auto& windows = EditSatServices::hooks();
     auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
-    // A window of the bar that could not be opened: the user is told to close some windows.
-    auto failed = [this, &comm] {
+    // A window of the bar that could not be opened: whichever it was, the user is told to close
+    // some windows.
+    auto failed = [this, &comm](const char*, const char*) {
         platform::FlagScope busy(comm[0], -1);
         platform::FlagScope poll(globals().PollPaused, -1);
         platform::showMaxWinOpen(globals().LanguageFlag, this);
     };
+    if (EditSatServices::OpenSharedBarService(index, device, failed)) return;
     switch (index) {
     case 0:
         comm[0] = -1;
@@ -101,12 +103,6 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
     case 1:
         comm[0] = -1;
         SatProgramFile::SaveProgramToPC_SAT(device);
-        break;
-    case 2:
-    case 3:
-        services.StoreMode = index == 2 ? 1 : 0;
-        comm[0] = -1;
-        if (!windows.showStore()) failed();
         break;
     case 4: {
         services.PwdMode = 0;
@@ -137,10 +133,6 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
             comm[0] = 0;
         }
         break;
-    case 6:
-        comm[0] = -1;
-        if (!windows.showVersion()) failed();
-        break;
     case 7:
         // The import tells of a refused file itself; a cancelled dialog is no error.
         comm[0] = -1;
@@ -150,19 +142,6 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         comm[0] = -1;
         GeqTextFile::ExportGeqTable(device);
         break;
-    case 12: {
-        comm[0] = -1;
-        services.FwUpdateDevice = device;
-        bool shown;
-        {
-            // Cleared on every way out, also when the window could not be opened: while it is
-            // set, a failed exchange no longer tells the user.
-            platform::FlagScope active(ModTxRx::state().FwUpdateActive, -1);
-            shown = windows.showFwUpdate();
-        }
-        if (!shown) failed();
-        break;
-    }
     case 13: {
         comm[0] = -1;
         bool shown;
@@ -170,7 +149,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
             platform::FlagScope open(services.SettingsSatOpen, -1);
             shown = windows.showSettings();
         }
-        if (!shown) failed();
+        if (!shown) failed("settings", "设置");
         break;
     }
     case 14:
@@ -182,15 +161,6 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         windows.showPwd();
         EditSatDisplay::ShowPanelLock_SAT(device);
         break;
-    case 17:
-    case 18: {
-        platform::FlagScope poll(globals().PollPaused, -1);
-        comm[0] = -1;
-        const bool shown = index == 17 ? windows.showRestore() : windows.showBackup();
-        comm[0] = 0;
-        if (!shown) failed();
-        break;
-    }
     default:
         break;
     }

@@ -149,6 +149,7 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
     auto& services = EditSatServices::state();
     const auto& windows = EditSatServices::hooks();
     auto& info = DeviceImages::state().SubInfoBlocks[size_t(device)];
+    if (EditSatServices::OpenSharedBarService(index, device, tellNotOpened)) return;
     switch (index) {
     case 0:
     case 1:
@@ -156,12 +157,6 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
         comm[0] = -1;
         if (index == 0) SubProgramFile::LoadProgramFromPC_SUB(device);
         else SubProgramFile::SaveProgramToPC_SUB(device);
-        break;
-    case 2:
-    case 3:
-        services.StoreMode = index == 2 ? 1 : 0;
-        comm[0] = -1;
-        if (!windows.showStore()) tellNotOpened("store", "存储");
         break;
     case 4: {
         services.PwdMode = 0;
@@ -189,21 +184,6 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
         ShowLocks_SUB(device);
         EditSubRefresh::ApplyUserLevel_SUB(device);
         break;
-    case 6:
-        comm[0] = -1;
-        if (!windows.showVersion()) tellNotOpened("About", "关于");
-        break;
-    case 12: {
-        comm[0] = -1;
-        services.FwUpdateDevice = device;
-        bool shown;
-        {
-            platform::FlagScope active(ModTxRx::state().FwUpdateActive, -1);
-            shown = windows.showFwUpdate();
-        }
-        if (!shown) tellNotOpened("firmware update", "固件升级");
-        break;
-    }
     case 13:
         comm[0] = -1;
         if (!windows.showSettings()) tellNotOpened("settings", "设置");
@@ -217,15 +197,6 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
         windows.showPwd();
         ShowLocks_SUB(device);
         break;
-    case 17:
-    case 18: {
-        platform::FlagScope poll(globals().PollPaused, -1);
-        comm[0] = -1;
-        const bool shown = index == 17 ? windows.showRestore() : windows.showBackup();
-        comm[0] = 0;
-        if (!shown) tellNotOpened(index == 17 ? "restore" : "backup", index == 17 ? "恢复" : "备份");
-        break;
-    }
     default:
         break;
     }
