@@ -3,8 +3,6 @@
 #include "tests/sat/SatWindowFixture.h"
 
 #include "common/DeviceImageLayout.h"
-#include "common/ProtocolConstants.h"
-#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatDisplay.h"
@@ -27,8 +25,6 @@ namespace {
 
 using namespace editor;
 namespace Info = common::Info;
-namespace Protocol = common::Protocol;
-namespace SatParam = common::SatParam;
 using Bytes = std::vector<uint8_t>;
 
 class SatProgramRecall : public SatWindows {
@@ -38,24 +34,13 @@ protected:
         addSat(1, 0);
     }
     DeviceImages::DeviceInfoBlock& info() { return DeviceImages::state().SatInfoBlocks[1]; }
-    // Stored program p of the unit: its running parameters under another name.
-    void storeOnUnit(int p, const char* name) {
-        Bytes bytes = sim(1).read(common::kSatParamsAddress, common::kSatParamsSize);
-        const std::string padded = (std::string(name) + std::string(16, ' ')).substr(0, 16);
-        std::copy(padded.begin(), padded.end(), bytes.begin() + SatParam::ProgramName);
-        sim(1).write(Protocol::kProgramBase + uint32_t(p) * Protocol::kProgramStride + common::kSatParamsAddress, bytes);
-    }
+    void storeOnUnit(int p, const char* name) { storeProgramOnUnit(1, p, name); }
     // The unit recalls program p with both locks set in its info block.
     void recallLockedOnUnit(int p) {
         storeOnUnit(p, "Club");
         sim(1).write(Info::GuiLock, Bytes{1});
         sim(1).write(Info::PanelLock, Bytes{1});
         sim(1).frontPanelRecall(uint8_t(p));
-    }
-    void expectNothingSent() {
-        for (const auto& f : sim(1).received())
-            EXPECT_TRUE(f.command == Protocol::kCmdStatus || f.command == Protocol::kCmdBlockRead)
-                << "command " << int(f.command);
     }
 };
 
@@ -90,7 +75,7 @@ TEST_F(SatProgramRecall, TheRecalledLocksShowAndTheGuiLockBindsOnlyAUser) {
         EXPECT_EQ(ViewStates::UserLevel(1), c.admin ? 1 : 0);
         EXPECT_TRUE(w->LabelTitleBar->text().endsWith(QStringLiteral(" - P%1: Club").arg(c.program + 1)))
             << w->LabelTitleBar->text().toStdString();
-        expectNothingSent();
+        expectOnlyPollsAndReads(1);
     }
 }
 

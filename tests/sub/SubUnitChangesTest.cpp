@@ -47,21 +47,12 @@ protected:
         unit(A).frontPanelWrite(uint32_t(byte), bytes, changeBits);
     }
     Bytes unitParams(int16_t slot) { return unit(slot).read(common::kSubParamsAddress, common::kSubParamsSize); }
-    // Stored program p of A: the running parameters with `change` made, the name `name`.
     Bytes storeOnUnit(int p, const char* name, const std::function<void(Bytes&)>& change) {
-        Bytes bytes = unitParams(A);
-        const std::string padded = (std::string(name) + std::string(16, ' ')).substr(0, 16);
-        std::copy(padded.begin(), padded.end(), bytes.begin() + SubParam::ProgramName);
-        change(bytes);
-        unit(A).write(Protocol::kProgramBase + uint32_t(p) * Protocol::kProgramStride + common::kSubParamsAddress, bytes);
-        return bytes;
+        return storeProgramOnUnit(A, p, name, change);
     }
     // The units answered status polls and block reads only: nothing was sent to them.
     void expectNothingSent() {
-        for (int16_t slot = A; slot <= Sat; ++slot)
-            for (const auto& f : unit(slot).received())
-                EXPECT_TRUE(f.command == Protocol::kCmdStatus || f.command == Protocol::kCmdBlockRead)
-                    << "unit " << slot << " got command " << int(f.command);
+        for (int16_t slot = A; slot <= Sat; ++slot) expectOnlyPollsAndReads(slot);
     }
     void setUserLevel(bool admin) {
         ViewStates::SetUserLevel(A, admin ? 1 : 0);

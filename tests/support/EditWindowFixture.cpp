@@ -1,5 +1,9 @@
 #include "tests/support/EditWindowFixture.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/editwindow/EditState.h"
@@ -9,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+
+#include <string>
 
 namespace testsupport {
 
@@ -42,6 +48,28 @@ devicesim::SimDevice& EditWindowFixture::addUnit(int16_t slot, uint8_t kind) {
 }
 
 devicesim::SimDevice& EditWindowFixture::unit(int16_t slot) { return *m_units[size_t(slot)]; }
+
+std::vector<uint8_t> EditWindowFixture::storeProgramOnUnit(int16_t slot, int p, const char* name,
+                                                           const std::function<void(std::vector<uint8_t>&)>& change) {
+    // Both kinds keep their parameters at one address and the name in their first 16 bytes.
+    static_assert(common::kSatParamsAddress == common::kSubParamsAddress);
+    static_assert(common::SatParam::ProgramName == 0 && common::SubParam::ProgramName == 0);
+    const size_t size = isSubKind(Devices::record(slot).Kind) ? common::kSubParamsSize : common::kSatParamsSize;
+    std::vector<uint8_t> bytes = unit(slot).read(common::kSatParamsAddress, size);
+    const std::string padded = (std::string(name) + std::string(16, ' ')).substr(0, 16);
+    std::copy(padded.begin(), padded.end(), bytes.begin());
+    if (change) change(bytes);
+    unit(slot).write(common::Protocol::kProgramBase + uint32_t(p) * common::Protocol::kProgramStride +
+                         common::kSatParamsAddress,
+                     bytes);
+    return bytes;
+}
+
+void EditWindowFixture::expectOnlyPollsAndReads(int16_t slot) {
+    for (const auto& f : unit(slot).received())
+        EXPECT_TRUE(f.command == common::Protocol::kCmdStatus || f.command == common::Protocol::kCmdBlockRead)
+            << "unit " << slot << " got command " << int(f.command);
+}
 
 QWidget* EditWindowFixture::openWindow(int16_t slot) {
     EditWindows::OpenEditWindow(slot);

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -22,6 +24,12 @@ protected:
     devicesim::SimDevice& unit(int16_t slot);
     // Opens the unit's edit window; nullptr when none opened.
     QWidget* openWindow(int16_t slot);
+    // The unit answered status polls and block reads only: nothing else was sent to it.
+    void expectOnlyPollsAndReads(int16_t slot);
+    // Stored program p of the unit: its running parameters under `name` (blank padded to 16),
+    // with `change` made; returns the bytes stored.
+    std::vector<uint8_t> storeProgramOnUnit(int16_t slot, int p, const char* name,
+                                            const std::function<void(std::vector<uint8_t>&)>& change = {});
 
 private:
     std::array<devicesim::SimDevice*, 25> m_units{};
