@@ -12,6 +12,8 @@
 #include "platform/dsp/ResponseCalculator.h"
 #include "platform/roomeq/SyntheticRooms.h"
 
+#include <QCommandLineParser>
+
 namespace editor::OutsideObjects {
 namespace {
 Settings g_settings;
@@ -19,6 +21,27 @@ State g_state;
 }
 
 Settings& settings() { return g_settings; }
+
+void addOptions(QCommandLineParser& parser) {
+    // Devices listen on TCP 1001 and announce to UDP 1002; a simulated device run by a user
+    // without the right to bind ports below 1024 listens elsewhere, and the editor follows it.
+    parser.addOption({"device-port", "TCP port of the devices (default 1001).", "port", "1001"});
+    parser.addOption({"announce-port", "UDP port of the device announces (default 1002).", "port", "1002"});
+    // The measurements of the FIR wizard can be tried with the device simulator and no sound card.
+    parser.addOption({"simulated-room", "Offer a simulated room as a sound card."});
+}
+
+bool readOptions(const QCommandLineParser& parser) {
+    bool ok = false;
+    const uint port = parser.value("device-port").toUInt(&ok);
+    if (!ok || port == 0 || port > 65535) return false;
+    const uint announce = parser.value("announce-port").toUInt(&ok);
+    if (!ok || announce == 0 || announce > 65535) return false;
+    g_settings.transport.devicePort = uint16_t(port);
+    g_settings.announce.port = uint16_t(announce);
+    g_settings.simulatedRoomCard = parser.isSet("simulated-room");
+    return true;
+}
 State& state() { return g_state; }
 
 void reset() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+class QCommandLineParser;
+
 namespace editor::firwizard {
 class AsioEnumerator;
 }
@@ -39,6 +41,10 @@ struct Settings {
     bool simulatedRoomCard = false;
 };
 Settings& settings();
+// The editor's command line: the devices' ports and the simulated room. readOptions puts what
+// the parser read into the settings; false when a port is not one.
+void addOptions(QCommandLineParser& parser);
+bool readOptions(const QCommandLineParser& parser);
 
 struct State {
     std::unique_ptr<platform::BridgeServer> BridgeServer;

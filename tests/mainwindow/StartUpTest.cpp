@@ -1,6 +1,7 @@
 #include "tests/mainwindow/MainWindowHarness.h"
 
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/firwizard/AsioEnumerator.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/FrmDevice.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Locale.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -85,6 +87,55 @@ TEST_F(StartUp, SettlesTheFoldersTheScaleAndTheSeparator) {
         EXPECT_EQ(boxes.shown()[0].text,
                   "The size of the edit window exceed the size of the monitor\r\nplease try to set the monitor "
                   "resolution to 96dpi (small icon)");
+    }
+}
+
+// The editor started with --simulated-room offers the simulated room after the machine's own
+// cards, with a channel each way; started without it, the list is the machine's alone.
+TEST_F(StartUp, TheSimulatedRoomIsACardOnlyWhenAskedFor) {
+    for (bool asked : {false, true}) {
+        SCOPED_TRACE(asked);
+        QCommandLineParser parser;
+        OutsideObjects::addOptions(parser);
+        QStringList arguments{"NaxoEdit"};
+        if (asked) arguments << "--simulated-room";
+        ASSERT_TRUE(parser.parse(arguments)) << parser.errorText().toStdString();
+        ASSERT_TRUE(OutsideObjects::readOptions(parser));
+        OutsideObjects::createEnumerator();
+        firwizard::AsioEnumerator& lister = *OutsideObjects::state().Enumerator;
+        const QStringList cards = lister.cardNames();
+        EXPECT_EQ(cards.count("Simulated room"), asked ? 1 : 0) << cards.join(", ").toStdString();
+        if (!asked) continue;
+        ASSERT_EQ(cards.back(), "Simulated room");
+        const int32_t room = int32_t(cards.size()) - 1;
+        EXPECT_TRUE(lister.selectCard(room));
+        EXPECT_GE(lister.inputCount(room), 1);
+        EXPECT_GE(lister.outputCount(room), 1);
+    }
+}
+
+// Ports come from the command line, 1001 and 1002 when it names none; a port that is not one
+// is refused.
+TEST_F(StartUp, TheCommandLineSetsThePorts) {
+    struct Row { QStringList arguments; bool read; uint16_t device, announce; };
+    const Row rows[] = {
+        {{}, true, 1001, 1002},
+        {{"--device-port", "2001", "--announce-port", "2002"}, true, 2001, 2002},
+        {{"--device-port", "0"}, false, 0, 0},
+        {{"--announce-port", "65536"}, false, 0, 0},
+        {{"--device-port", "x"}, false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.arguments.join(' ').toStdString());
+        OutsideObjects::settings() = OutsideObjects::Settings{};
+        QCommandLineParser parser;
+        OutsideObjects::addOptions(parser);
+        ASSERT_TRUE(parser.parse(QStringList{"NaxoEdit"} + r.arguments));
+        ASSERT_EQ(OutsideObjects::readOptions(parser), r.read);
+        if (!r.read) continue;
+        EXPECT_EQ(OutsideObjects::settings().transport.devicePort, r.device);
+        EXPECT_EQ(OutsideObjects::settings().announce.port, r.announce);
+        EXPECT_FALSE(OutsideObjects::settings().simulatedRoomCard);
     }
 }
 
