@@ -37,8 +37,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 
 using namespace editor;
 using namespace editor::firwizard;
@@ -442,6 +445,40 @@ TEST_F(IrFiles, AFailedSaveSaysSoAndKeepsTheOldFile) {
     dialogs.cancelNext();
     w.SaveIrFile();
     EXPECT_EQ(boxes.shown().size(), 1u) << "a cancelled save says nothing";
+}
+
+// Folder rights do not stop root, so a file size limit fails the write itself, after the target
+// has been opened: the IR saved before over the same name must still be there, byte for byte.
+TEST_F(IrFiles, AFailedSaveOverAnExistingFileKeepsItWhole) {
+    const QByteArray old(reinterpret_cast<const char*>(common::encodeIrw({0.1, 0.9, -0.2}).data()), 28);
+    const QString path = write("speaker.irw", old);
+    FrmWizardFIR w;
+    WizardModule::state().MeasuredIr = impulseAt(3000, 500);  // 24004 bytes, beyond the limit
+    dialogs.chooseNext(path);
+    {
+        struct SizeLimit {
+            rlimit saved{};
+            void (*handler)(int) = nullptr;
+            SizeLimit() {
+                getrlimit(RLIMIT_FSIZE, &saved);
+                handler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead of ending the test
+                rlimit small = saved;
+                small.rlim_cur = 4096;
+                EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            ~SizeLimit() {
+                setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, handler);
+            }
+        } limit;
+        w.SaveIrFile();
+    }
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The file could not be written.");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), old);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"speaker.irw"}) << "no part-written file left";
 }
 
 TEST_F(IrFiles, OpeningRefusesWhatItCannotRead) {
