@@ -13,6 +13,7 @@
 #include "editor/firwizard/MeasurementBypass.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "platform/audio/SweepMeasurement.h"
+#include "tests/support/DeviceFrames.h"
 #include "tests/support/FakeAudioIo.h"
 #include "tests/support/UnitFirPath.h"
 #include "editor/firwizard/WizardObjects.h"
@@ -280,6 +281,44 @@ TEST_F(Measuring, AnIrReadyAtTheFirstTickIsTakenAtOnce) {
     EXPECT_EQ(WizardModule::state().MeasuredIr, objects.measurer.ir);
     EXPECT_TRUE(w.isEnabled());
     expectRestored();
+}
+
+// The frames around one IR measurement, each written out from the image: the input FIR, the
+// loudness, the compressor and limiter 0 switched off before the sweep and on again after it, the
+// FIR last; blocks already off are left alone. The unit holds what it held before.
+TEST_F(Measuring, AnIrMeasurementSendsExactlyThePrepareAndRestoreFrames) {
+    using testsupport::cmd;
+    common::SatParamBytes p = DeviceImages::state().SatParams[kSlot];
+    const std::pair<int, uint8_t> on[] = {{26, 0x11}, {27, 0x22}, {28, 0x33},     // compressor
+                                          {29, 0x25}, {30, 0x13},                 // loudness
+                                          {486, 0x05}, {488, 0x06}, {490, 0x07}};  // limiter 0
+    for (const auto& [offset, value] : on) p[size_t(offset)] = value;
+    for (int o : {330, 478, 479, 491}) p[size_t(o)] |= 0x80;
+    p[common::SatParam::InputFirEnable] = 0;
+    DeviceImages::state().SatParams[kSlot] = p;
+    unit(kSlot).write(kLiveParams, common::satParamsRecordToDevice(p));
+    unit(kSlot).clearReceived();
+    before = unitParams();
+    objects.measurer.states = {3};
+    objects.measurer.ir = impulseAt(1000, 100);
+    FrmWizardFIR w;
+    w.StartIrMeasure();
+    EXPECT_EQ(testsupport::journalOf(unit(kSlot).received()),
+              (testsupport::Journal{cmd(13, {0, 0, 1}), cmd(16, {0, 0x93, 0x25}), cmd(9, {0, 0x22, 0xB3, 0x11}),
+                                    cmd(8, {0, 0x06, 0x87, 0x05})}));
+    const std::vector<uint8_t> prepared = unitParams();
+    for (int o : {28, 30, 490}) {
+        SCOPED_TRACE(o);
+        EXPECT_EQ(prepared[size_t(common::satParamDevicePosition(o))], p[size_t(o)] | 0x80) << "off while measuring";
+    }
+    unit(kSlot).clearReceived();
+    w.MeasureProgressTimer_Timer();
+    ASSERT_TRUE(w.isEnabled());
+    EXPECT_EQ(testsupport::journalOf(unit(kSlot).received()),
+              (testsupport::Journal{cmd(16, {0, 0x13, 0x25}), cmd(9, {0, 0x22, 0x33, 0x11}), cmd(8, {0, 0x06, 0x07, 0x05}),
+                                    cmd(13, {0, 0, 0})}));
+    EXPECT_EQ(unitParams(), before);
+    EXPECT_EQ(DeviceImages::state().SatParams[kSlot], p) << "the editor's image never changes";
 }
 
 TEST_F(Measuring, ATimedOutMeasurementIsSilentAndForbidsTheCalculation) {
