@@ -42,7 +42,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <csignal>
+#include <numbers>
 
 using namespace editor;
 using namespace editor::firwizard;
@@ -356,21 +358,31 @@ TEST_F(Measuring, ClosingTheWizardEndsARunningMeasurement) {
     expectRestored();
 }
 
+// The wizard's own measurer on the simulated-room card, with the shipped sweep of the build.
+class SimulatedRoom : public Measuring {
+protected:
+    void useRoom(platform::roomeq::RoomKind kind, uint64_t seed, double latency) {
+        platform::audio::SimAudioSettings room;
+        room.room.roomIr = platform::roomeq::makeRoom(kind, seed);
+        room.room.latencySamples = latency;
+        card = std::make_shared<platform::audio::SimAudioIo>(room);
+        lister = std::make_unique<AsioEnumerator>(card);
+        WizardObjects::hooks().makeIrMeasurer = nullptr;
+        WizardObjects::hooks().audio = [this] { return card; };
+        WizardObjects::hooks().cardLister = [this]() -> CardLister* { return lister.get(); };
+        WizardPages::hooks().timings = {.pollMs = 5, .timeOutMs = 50000, .errorMs = 10};
+        EditSatServices::hooks().programFolder = [] {
+            return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
+        };
+    }
+    std::shared_ptr<platform::audio::SimAudioIo> card;
+    std::unique_ptr<AsioEnumerator> lister;
+};
+
 // The whole chain on the simulated-room card: the card list, the microphone test and the
 // measurement through the real measurer, the unit put back after each.
-TEST_F(Measuring, TestAndMeasureThroughTheSimulatedRoomCard) {
-    platform::audio::SimAudioSettings room;
-    room.room.roomIr = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Speaker, 2);
-    room.room.latencySamples = 700;
-    auto card = std::make_shared<platform::audio::SimAudioIo>(room);
-    AsioEnumerator lister(card);
-    WizardObjects::hooks().makeIrMeasurer = nullptr;
-    WizardObjects::hooks().audio = [card] { return card; };
-    WizardObjects::hooks().cardLister = [&lister]() -> CardLister* { return &lister; };
-    WizardPages::hooks().timings = {.pollMs = 5, .timeOutMs = 50000, .errorMs = 10};
-    EditSatServices::hooks().programFolder = [] {
-        return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
-    };
+TEST_F(SimulatedRoom, TestAndMeasureThroughTheSimulatedRoomCard) {
+    useRoom(platform::roomeq::RoomKind::Speaker, 2, 700);
     FrmWizardFIR w;
     EXPECT_EQ(w.DevCombo->item(0)->text(), "Simulated room");
     w.StartMicTest();
@@ -392,6 +404,60 @@ TEST_F(Measuring, TestAndMeasureThroughTheSimulatedRoomCard) {
     EXPECT_EQ(s.WindowedIr[4800], s.MeasuredIr[4800]);
     EXPECT_EQ(s.WindowedIr[4800 + 241], 0.0);
     expectRestored();
+}
+
+namespace {
+// Bin k of a 16384-point transform of the time plot (from 4096 samples before the IR's largest
+// sample), summed term by term: a reading of the graph's phase of its own.
+std::complex<double> plotBin(const std::vector<double>& ir, int bin) {
+    const auto peak = std::max_element(ir.begin(), ir.end(), [](double a, double b) { return std::abs(a) < std::abs(b); });
+    const long first = long(peak - ir.begin()) - 4096;
+    std::complex<double> sum = 0.0;
+    for (long n = 0; n < 16384; ++n) {
+        const long j = first + n;
+        if (j < 0 || j >= long(ir.size())) continue;
+        sum += ir[size_t(j)] * std::polar(1.0, -2.0 * std::numbers::pi * double((bin * n) % 16384) / 16384.0);
+    }
+    return sum;
+}
+double degreesApart(double a, double b) { return std::abs(std::remainder(a - b, 360.0)); }
+double degrees(std::complex<double> bin) { return std::arg(bin) * 180.0 / std::numbers::pi; }
+}  // namespace
+
+// The phase the frequency graph shows is that of the windowed IR, whichever way the IR came: a
+// measurement, a new window length or an opened file. The speaker's tail and the room's
+// reflections fall outside the windows, so the unwindowed IR's phase is told apart.
+TEST_F(SimulatedRoom, ThePhaseIsThatOfTheWindowedIrEveryWay) {
+    useRoom(platform::roomeq::RoomKind::RoomMinPhase, 3, 500);
+    FrmWizardFIR w;
+    WizardState& s = WizardModule::state();
+    auto expectWindowedPhase = [&s](const char* way) {
+        SCOPED_TRACE(way);
+        ASSERT_EQ(s.IrPhaseDeg.size(), size_t(6827));
+        ASSERT_EQ(s.WindowedIr.size(), s.MeasuredIr.size());
+        double widest = 0.0;
+        for (int k : {34, 100, 341, 1000, 2000, 3413, 5000, 6826}) {
+            SCOPED_TRACE(k);
+            const std::complex<double> windowed = plotBin(s.WindowedIr, k);
+            ASSERT_GT(std::abs(windowed), 1e-6);
+            EXPECT_LT(degreesApart(s.IrPhaseDeg[size_t(k)], degrees(windowed)), 0.01);
+            widest = std::max(widest, degreesApart(degrees(plotBin(s.MeasuredIr, k)), degrees(windowed)));
+        }
+        EXPECT_GT(widest, 1.0) << "the window changes the phase";
+    };
+    w.StartIrMeasure();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled(); }, 30000));
+    ASSERT_TRUE(boxes.shown().empty());
+    expectWindowedPhase("measured");
+    s.WinLenStep = 6;
+    w.ApplyIrWindow();
+    expectWindowedPhase("a new window length");
+    s.WinLenStep = 20;
+    const std::vector<double> opened = s.MeasuredIr;
+    s.MeasuredIr.clear();
+    ASSERT_TRUE(w.ShowOpenedIr(opened));
+    EXPECT_EQ(s.MeasuredIr, opened);
+    expectWindowedPhase("an opened IR");
 }
 
 TEST(IrTextFile, ColumnsFillFromTheLineAbove) {
