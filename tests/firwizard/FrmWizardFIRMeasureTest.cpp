@@ -13,6 +13,7 @@
 #include "editor/firwizard/MeasurementBypass.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "platform/audio/SweepMeasurement.h"
+#include "tests/roomeq/MeasureCompare.h"
 #include "tests/support/DeviceFrames.h"
 #include "tests/support/FakeAudioIo.h"
 #include "tests/support/UnitFirPath.h"
@@ -20,6 +21,7 @@
 #include "editor/firwizard/WizardState.h"
 #include "editor/sat/EditSatServices.h"
 #include "platform/audio/SimAudioIo.h"
+#include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/ClickableLabel.h"
 #include "tests/support/PaintCounter.h"
@@ -458,6 +460,54 @@ TEST_F(SimulatedRoom, ThePhaseIsThatOfTheWindowedIrEveryWay) {
     ASSERT_TRUE(w.ShowOpenedIr(opened));
     EXPECT_EQ(s.MeasuredIr, opened);
     expectWindowedPhase("an opened IR");
+}
+
+// The wizard's own measurer over a table of rooms and card latencies: the IR is the room within
+// -60 dB, its peak where the time plot expects it; a -6 dBFS sweep through a 0 dB loop meters as
+// half of full scale.
+TEST_F(SimulatedRoom, TheMeasuredIrIsTheRoomOverSeeds) {
+    using platform::roomeq::RoomKind;
+    struct Row { RoomKind kind; uint64_t seed; double latency; };
+    const Row rows[] = {{RoomKind::RoomMinPhase, 1, 1234}, {RoomKind::RoomMixed, 2, 64},
+                        {RoomKind::RoomMinPhase, 5, 2890}, {RoomKind::RoomMixed, 8, 23000}};
+    WizardState& s = WizardModule::state();
+    double worst = -1e9;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "room " << int(r.kind) << " seed " << r.seed << " latency " << r.latency);
+        useRoom(r.kind, r.seed, r.latency);
+        FrmWizardFIR w;
+        w.StartIrMeasure();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled(); }, 60000));
+        ASSERT_TRUE(boxes.shown().empty());
+        ASSERT_EQ(s.MeasuredIr.size(), size_t(52800));
+        EXPECT_EQ(roomeqtest::peakOf(s.MeasuredIr), size_t(4800));
+        // Where an exact measurement puts the room: its peak 4800 samples into the IR.
+        const std::vector<double> room = card->settings().room.roomIr;
+        platform::roomeq::SimulatedMeasurement exact;
+        exact.ir = s.MeasuredIr;
+        exact.deconvolvedPeak =
+            platform::roomeq::sweep::kLength - 1 + int(r.latency) + int(roomeqtest::peakOf(room));
+        const std::vector<double> truth =
+            roomeqtest::bandLimited(roomeqtest::alignedTruth(room, exact, int(r.latency)), s.MeasuredIr.size());
+        const double error = roomeqtest::bandLimitedErrorDb(s.MeasuredIr, truth);
+        EXPECT_LE(error, -60.0);
+        worst = std::max(worst, error);
+    }
+    RecordProperty("worst_error_db", std::to_string(worst));
+
+    useRoom(RoomKind::Speaker, 1, 0);
+    platform::audio::SimAudioSettings loop = card->settings();
+    loop.room.roomIr = {1.0};
+    loop.paced = true;  // at the card's rate, so the polls see the level while the sweep plays
+    card->setSettings(loop);
+    FrmWizardFIR w;
+    w.StartIrMeasure();
+    float loudest = 0.0f;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        loudest = std::max(loudest, s.Measurer->peak());
+        return w.isEnabled();
+    }, 60000));
+    EXPECT_NEAR(loudest, 0.50, 0.01);
 }
 
 TEST(IrTextFile, ColumnsFillFromTheLineAbove) {
