@@ -66,6 +66,7 @@ FrmWizardFIR::FrmWizardFIR(QWidget* parent) : QDialog(parent) {
     buildAsioChoosers();
     buildMeasureControls();
     buildCalcControls();
+    buildVerifyControls();
     Form_Load();
 }
 
@@ -446,10 +447,8 @@ void FrmWizardFIR::ShowWizardPage(int16_t page) {
         LabelMsg->hide();
         LabelPeakMis->hide();
         ProgressBar2->hide();
-        setButton(0, true);
-        setButton(1, true);
-        BtnNavigateImg[2]->hide();
-        BtnNavigateLbl[2]->hide();
+        SetVerifyNavButtons();
+        ShowVerifyCurves();
         for (int n = 0; n < 2; ++n) {
             LabelSel[size_t(n)]->setVisible(s.VerifyDone != 0);
             ImgCheckSel[size_t(n)]->setVisible(s.VerifyDone != 0);

@@ -28,6 +28,7 @@ namespace editor::firwizard {
 
 class UCWizard;
 class FrmWizardFIR;
+enum class BypassKind;
 class MeasurementPreparation;
 
 // The intervals of the measurements' timers, ms: the poll, the time-out, and the time-out armed
@@ -45,8 +46,7 @@ struct Hooks {
     std::function<bool(FrmWizardFIR&)> OpenWizardFile;  // none: the window's own
     std::function<void(FrmWizardFIR&)> SaveWizardFile;
     std::function<void(FrmWizardFIR&)> CalculateFir;  // none: the window's own
-    // Windows and shows a verification IR just read; the verification page fills it.
-    std::function<void(FrmWizardFIR&)> ProcessVerifyIr = [](FrmWizardFIR&) {};
+    std::function<void(FrmWizardFIR&)> ProcessVerifyIr;  // none: the window's own
     MeasureTimings timings;
 };
 Hooks& hooks();
@@ -161,6 +161,9 @@ public:
     std::array<platform::ClickableImage*, 2> ImgCheckSel{};
     platform::ClickableImage* ImageSaveIRVerify = nullptr;
     platform::ClickableLabel* LabelSaveIRVerify = nullptr;
+    platform::ClickableImage* ImgNewMeasure = nullptr;
+    platform::ClickableLabel* LblNewMeasure = nullptr;
+    QTimer* MeasureTimer = nullptr;
 
     // The six graphs: time and frequency of the measure, calculate and verify pages.
     UCWizard* UC_GraphIRFIRTime = nullptr;
@@ -270,6 +273,20 @@ public:
     void SaveWizardFile();
     bool OpenWizardFile();
 
+    // The verification: the FIR switched on around a new measurement (or, in demo mode, a saved
+    // verification IR), shown beside the measurement before the correction.
+    void ImgNewMeasure_Click();
+    void MeasureTimer_Timer();
+    // Windows and describes VerifyIr and shows both graphs; false (nothing kept) when the
+    // measurer could not.
+    bool ProcessVerifyIr();
+    void ShowVerifyCurves();
+    void SetVerifyNavButtons();
+    // Prepares (false) or restores (true) the unit's dynamics around a verification.
+    bool SetVerifyBypass(bool restore);
+    // The wizard's FIR as the unit's image holds it, on or off.
+    void RestoreVerifyFir();
+
     // The caption of navigation button n, and whether it can be clicked.
     bool navigationEnabled(int n) const;
 
@@ -320,6 +337,12 @@ private:
     };
     bool gridResponse(const std::vector<double>& samples, GridResponse& out);
     void buildCalcControls();
+    void buildVerifyControls();
+    void verificationTimedOut();
+    // The measurements' preparation of the unit, kept in m_preparation until restored.
+    bool bypassUnit(bool restore, BypassKind kind);
+    // The input's peak on `label` while a measurement runs; false (time-out armed) when it has none.
+    bool showPeakLevel(QLabel* label);
     void makeDesigner();
     void windowLengthChanged();
     void setCalcCaption(uint32_t bgr);

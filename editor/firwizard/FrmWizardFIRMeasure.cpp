@@ -125,7 +125,9 @@ const std::array<QPixmap, 2>& FrmWizardFIR::levelBarPictures(int segment) const 
     return ImgGreenVm;
 }
 
-bool FrmWizardFIR::SetMeasureBypass(bool restore) {
+bool FrmWizardFIR::SetMeasureBypass(bool restore) { return bypassUnit(restore, BypassKind::Measure); }
+
+bool FrmWizardFIR::bypassUnit(bool restore, BypassKind kind) {
     if (restore) {
         if (!m_preparation) return true;
         const bool restored = m_preparation->restore();
@@ -134,7 +136,7 @@ bool FrmWizardFIR::SetMeasureBypass(bool restore) {
     }
     m_preparation.reset();
     m_preparation = std::make_unique<MeasurementPreparation>(EditState::state().CurrentDevice,
-                                                             EditSatServices::state().FirInputSet, BypassKind::Measure);
+                                                             EditSatServices::state().FirInputSet, kind);
     if (m_preparation->prepare()) return true;
     m_preparation.reset();
     return false;
@@ -146,6 +148,8 @@ void FrmWizardFIR::armTimeOutAfterError() {
 }
 
 void FrmWizardFIR::endMeasurements() {
+    // A verification cut short leaves the FIR as stored, as its own ends do.
+    if (MeasureTimer->isActive()) RestoreVerifyFir();
     MicTestProgressTimer->stop();
     MeasureProgressTimer->stop();
     TimerTimeOut->stop();
@@ -280,6 +284,17 @@ void FrmWizardFIR::StartIrMeasure() {
     MeasureProgressTimer->start();
 }
 
+bool FrmWizardFIR::showPeakLevel(QLabel* label) {
+    const std::optional<float> level = levelOf(ws().Measurer->peak());
+    if (!level) {
+        armTimeOutAfterError();
+        return false;
+    }
+    const QString text = QStringLiteral("Peak Level = %1 dB").arg(int(*level));
+    if (label->text() != text) label->setText(text);
+    return true;
+}
+
 void FrmWizardFIR::unlockMeasurePage() {
     setEnabled(true);
     PageFrame[3]->setEnabled(true);
@@ -297,13 +312,7 @@ void FrmWizardFIR::MeasureProgressTimer_Timer() {
     IrMeasurer& m = *s.Measurer;
     switch (m.state()) {
     case 1: {
-        const std::optional<float> level = levelOf(m.peak());
-        if (!level) {
-            armTimeOutAfterError();
-            return;
-        }
-        const QString text = QStringLiteral("Peak Level = %1 dB").arg(int(*level));
-        if (LblPeakMis->text() != text) LblPeakMis->setText(text);
+        if (!showPeakLevel(LblPeakMis)) return;
         const int16_t progress = int16_t(m.progress());
         if (progress < 100) ProgressBar2->setValue(progress);
         break;
@@ -373,8 +382,10 @@ void FrmWizardFIR::TimerTimeOut_Timer() {
             PageFrame[3]->setEnabled(true);
         }
         break;
+    case 2:
+        verificationTimedOut();
+        break;
     default:
-        // The verification ends its own measurement; the window is never left locked.
         setEnabled(true);
         break;
     }
@@ -532,10 +543,18 @@ bool FrmWizardFIR::OpenVerifyIrFile() {
     const std::optional<std::vector<double>> samples = readIrw(file);
     if (!samples) return false;
     WizardState& s = ws();
-    s.VerifyIrLast = int32_t(samples->size()) - 1;
+    const std::vector<double> previous = s.VerifyIr, previousWindowed = s.VerifyWindowedIr;
     s.VerifyIr = *samples;
     s.VerifyWindowedIr = *samples;
-    WizardPages::hooks().ProcessVerifyIr(*this);
+    if (const auto& process = WizardPages::hooks().ProcessVerifyIr) {
+        process(*this);
+    } else if (!ProcessVerifyIr()) {
+        // An IR the measurer cannot describe replaces nothing.
+        s.VerifyIr = previous;
+        s.VerifyWindowedIr = previousWindowed;
+        return false;
+    }
+    s.VerifyIrLast = int32_t(s.VerifyIr.size()) - 1;
     return true;
 }
 

@@ -73,6 +73,7 @@ struct WizardState {
     double FreqStep = 200;
     // The verification's IR as measured or read, and its windowed copy.
     std::vector<double> VerifyIr, VerifyWindowedIr;
+    std::vector<double> VerifyTimeSamples, VerifyTimeAxis, VerifyMagn, VerifyMagnFreq, VerifyGDly, VerifyGDlyFreq;
     int32_t VerifyIrLast = -1;
 
     // What the last calculation delivered and drew: the time and frequency curves of the FIR and
