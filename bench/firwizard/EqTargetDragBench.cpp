@@ -8,6 +8,7 @@
 #include "platform/audio/IrView.h"
 #include "platform/roomeq/SyntheticRooms.h"
 
+#include <QImage>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -35,6 +36,8 @@ static void BM_EqTargetDragStepVsRedraw(benchmark::State& state) {
     w.ImgShowCursor_Click();
     w.Label5_MouseDown(3, 80, 80);
 
+    // Painted into an image: the window is never shown, so a repaint would draw nothing.
+    QImage canvas(w.Picture1->size(), QImage::Format_RGB32);
     using Clock = std::chrono::steady_clock;
     double drag = 0, redraw = 0;
     int step = 0;
@@ -43,10 +46,10 @@ static void BM_EqTargetDragStepVsRedraw(benchmark::State& state) {
         const int dy = (step++ % 40 < 20) ? -57 : 57;
         const auto t0 = Clock::now();
         w.Label5_MouseMove(3, 80 + 7, 80 + dy);
-        w.Picture1->repaint();
+        w.Picture1->render(&canvas);
         const auto t1 = Clock::now();
         w.RedrawEqTargetGraph();
-        w.Picture1->repaint();
+        w.Picture1->render(&canvas);
         const auto t2 = Clock::now();
         drag += std::chrono::duration<double, std::milli>(t1 - t0).count();
         redraw += std::chrono::duration<double, std::milli>(t2 - t1).count();
