@@ -15,6 +15,7 @@
 #include "editor/devicemodel/TapPacking.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
+#include "editor/firimport/FormExternalFIRPhase.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/EqTargetRecord.h"
 #include "editor/firwizard/FrmWizardFIR.h"
@@ -89,6 +90,7 @@
 #include "platform/ui/Shape.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -317,6 +319,13 @@ void installEditWindowHooks() {
         main->FIRMenu->popup(globalPos);
     };
     services.showFirWizard = [] { return firwizard::FrmWizardFIR::showModal(mainWindow()); };
+    services.showFirImportInput = [] { return firimport::FormExternalFIRPhase::showModal(mainWindow()); };
+    services.showFirImportOutput = [] {
+        return firimport::FormExternalFIRPhaseOut::showModal(EditSatServices::state().FirOutputChannel, mainWindow());
+    };
+    XoverModeWindow::hooks().FormExternalFIRPhaseOut = [](int16_t output) {
+        firimport::FormExternalFIRPhaseOut::showModal(output, QApplication::activeModalWidget());
+    };
     services.showBackup = [] { return FrmBackup::showModal(mainWindow()); };
     services.showRestore = [] { return FrmRestore::showModal(mainWindow()); };
     services.showPwd = [] { return FrmPwd::showModal(mainWindow()); };

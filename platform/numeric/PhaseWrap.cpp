@@ -44,7 +44,11 @@ void UnwrapPhaseSingle(std::span<float> phase) {
     phase[n] = phase[n - 1];
 }
 
-void UnwrapPhaseAll(std::span<float> phase) {
+namespace {
+
+// Single-precision curves store each element back as float; double ones keep every bit.
+template <typename T>
+void unwrapEveryStep(std::span<T> phase) {
     double sum = 0.0;
     double previous = phase.empty() ? 0.0 : static_cast<double>(phase[0]);
     for (size_t i = 1; i < phase.size(); ++i) {
@@ -56,8 +60,13 @@ void UnwrapPhaseAll(std::span<float> phase) {
             sum += w - d;
         }
         previous = original;
-        phase[i] = static_cast<float>(original + sum);
+        phase[i] = static_cast<T>(original + sum);
     }
 }
+
+}  // namespace
+
+void UnwrapPhaseAll(std::span<float> phase) { unwrapEveryStep(phase); }
+void UnwrapPhaseAll(std::span<double> phase) { unwrapEveryStep(phase); }
 
 }  // namespace platform::numeric

@@ -23,5 +23,6 @@ void UnwrapPhaseSingle(std::span<float> phase);
 // The same unwrap over every step, the last one included, for curves whose last point is read
 // (a group delay at the top of the grid).
 void UnwrapPhaseAll(std::span<float> phase);
+void UnwrapPhaseAll(std::span<double> phase);
 
 }  // namespace platform::numeric
