@@ -1,17 +1,16 @@
 #pragma once
+#include "platform/numeric/MeasurementText.h"
+
 #include <QByteArray>
 
 #include <optional>
-#include <vector>
 
 namespace editor::firwizard {
 
 // A measured frequency response as text: two header lines, then one line per point of up to
 // four tab-separated fields ("." or "," as the decimal mark). A field that is not a number takes
 // the value of the line above; in the first data line every field must be a number.
-struct IrTextColumns {
-    std::vector<double> field1, field2, field3, field4;
-};
+using IrTextColumns = platform::numeric::ResponseColumns;
 
 // More data lines than this is not a response a user measured: the file is refused.
 constexpr int kIrTextMaxLines = 200000;
