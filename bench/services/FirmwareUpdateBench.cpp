@@ -2,6 +2,7 @@
 // the loader's file check, packets, CRCs and progress callbacks. Beside it, in the same run and
 // against the same unit, a bare loop sends the very same packets (made beforehand) and waits for
 // each answer: `ratio` is the loader's time over the bare loop's.
+#include "bench/support/BenchStats.h"
 #include "platform/firmware/FirmwareFile.h"
 #include "platform/firmware/FirmwareLoader.h"
 #include "platform/transport/TcpTransport.h"
@@ -64,6 +65,7 @@ void BM_LanFirmwareUpdate(benchmark::State& state) {
     platform::TcpTransport bare;
     QString host = QStringLiteral("127.0.0.2");
     double loaderSeconds = 0, bareSeconds = 0;
+    std::vector<double> loaderRuns, bareRuns;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
         const auto loaderStart = Clock::now();
@@ -71,7 +73,8 @@ void BM_LanFirmwareUpdate(benchmark::State& state) {
             state.SkipWithError("the update failed");
             break;
         }
-        loaderSeconds += std::chrono::duration<double>(Clock::now() - loaderStart).count();
+        loaderRuns.push_back(std::chrono::duration<double>(Clock::now() - loaderStart).count());
+        loaderSeconds += loaderRuns.back();
         const auto bareStart = Clock::now();
         bool ok = bare.open(1, "127.0.0.2", sim.port(), 2000) == 0;
         for (size_t i = 0; ok && i < script.size(); ++i) {
@@ -83,12 +86,16 @@ void BM_LanFirmwareUpdate(benchmark::State& state) {
             state.SkipWithError("the bare exchange failed");
             break;
         }
-        bareSeconds += std::chrono::duration<double>(Clock::now() - bareStart).count();
+        bareRuns.push_back(std::chrono::duration<double>(Clock::now() - bareStart).count());
+        bareSeconds += bareRuns.back();
     }
     state.counters["loader_ms"] = benchmark::Counter(loaderSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["bare_ms"] = benchmark::Counter(bareSeconds * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bareSeconds > 0 ? loaderSeconds / bareSeconds : 0;
+    // On a loaded machine one stalled exchange moves a sum by more than the loader's own work.
+    const double bareMedian = benchsupport::median(bareRuns);
+    state.counters["median_ratio"] = bareMedian > 0 ? benchsupport::median(loaderRuns) / bareMedian : 0;
 }
-BENCHMARK(BM_LanFirmwareUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LanFirmwareUpdate)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace

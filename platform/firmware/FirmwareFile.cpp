@@ -2,7 +2,7 @@
 
 #include "platform/ui/WholeFile.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
 
 namespace platform {
 namespace {
@@ -20,6 +20,18 @@ uint32_t number(const QByteArray& bytes, int at, int size) {
 
 void putNumber(QByteArray& bytes, int at, int size, uint32_t value) {
     for (int i = size - 1; i >= 0; --i, value >>= 8) bytes[at + i] = char(value & 0xFF);
+}
+
+// The digest through the crypto library, which uses the processor's SHA instructions where it has
+// them: Qt's own takes several milliseconds a mebibyte, most of what the loader adds to an update.
+QByteArray sha256(const QByteArray& bytes) {
+    QByteArray digest(kDigestSize, '\0');
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.constData(), size_t(bytes.size()), reinterpret_cast<unsigned char*>(digest.data()), &length,
+                   EVP_sha256(), nullptr) != 1 ||
+        length != unsigned(kDigestSize))
+        return {};  // matches no stored digest
+    return digest;
 }
 
 std::optional<FirmwareFile> refuse(QString* error, const QString& why) {
@@ -46,7 +58,8 @@ std::optional<FirmwareFile> parseFirmwareFile(const QByteArray& bytes, QString* 
         return refuse(error, QStringLiteral("block size out of range"));
     file.header = bytes.left(FirmwareFile::kHeaderSize);
     file.payload = bytes.mid(FirmwareFile::kHeaderSize);
-    if (QCryptographicHash::hash(file.payload, QCryptographicHash::Sha256) != bytes.mid(kDigestAt, kDigestSize))
+    const QByteArray digest = sha256(file.payload);
+    if (digest.isEmpty() || digest != bytes.mid(kDigestAt, kDigestSize))
         return refuse(error, QStringLiteral("digest does not match the payload"));
     return file;
 }
@@ -69,7 +82,9 @@ QByteArray makeFirmwareFile(const QByteArray& payload, uint16_t kinds, const std
     for (int i = 0; i < 3; ++i) bytes[8 + i] = char(version[size_t(i)]);
     putNumber(bytes, 12, 4, uint32_t(payload.size()));
     putNumber(bytes, 16, 2, blockSize);
-    bytes.replace(kDigestAt, kDigestSize, QCryptographicHash::hash(payload, QCryptographicHash::Sha256));
+    const QByteArray digest = sha256(payload);
+    if (digest.isEmpty()) return {};
+    bytes.replace(kDigestAt, kDigestSize, digest);
     return bytes + payload;
 }
 
