@@ -3,6 +3,7 @@
 #include <deque>
 #include <limits>
 
+#include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/Stages.h"
 
@@ -544,7 +545,7 @@ struct StagedComputation::Impl {
         std::vector<double> power(cut.size());
         for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
         const std::vector<double> widths = WidthPerBin(s.smoothMagn, cut.size());
-        if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = SmoothPower(power, widths);
+        if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = numeric::SmoothPower(power, widths);
         std::vector<double> db(power.size());
         for (size_t k = 0; k < db.size(); ++k) db[k] = 10.0 * std::log10(std::max(power[k], 1e-30));
         return db;

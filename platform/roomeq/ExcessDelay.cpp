@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/Stages.h"
 
 namespace platform::roomeq::stages {
@@ -14,7 +15,7 @@ double ExcessDelaySpread(std::span<const Complex> response, std::span<const doub
         if (weight[k] > 0.0) last = k;
     if (last == 0) return 0.0;
     std::vector<Complex> excess = ExcessComponent(response);
-    if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) excess = SmoothComplex(excess, widths);
+    if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) excess = numeric::SmoothComplex(excess, widths);
     // The delay at a bin is the slope of the unwrapped phase across its two neighbours.
     const size_t count = std::min(last + 2, bins);
     std::vector<double> angle(count);

@@ -1,26 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/Stages.h"
 
 namespace platform::roomeq::stages {
-namespace {
-
-struct Span {
-    size_t lo, hi;
-};
-
-Span BinsOf(size_t k, double width, size_t bins) {
-    const double kd = static_cast<double>(k);
-    const double factor = std::exp2(width / 2.0);
-    size_t lo = static_cast<size_t>(std::floor(kd / factor));
-    size_t hi = static_cast<size_t>(std::ceil(kd * factor));
-    hi = std::min(hi, bins - 1);
-    lo = std::min(lo, hi);
-    return {lo, hi};
-}
-
-}  // namespace
 
 std::vector<double> WidthPerBin(const SmoothingSettings& settings, size_t bins) {
     std::vector<double> widths(bins, 0.0);
@@ -36,34 +20,6 @@ std::vector<double> WidthPerBin(const SmoothingSettings& settings, size_t bins) 
         for (double k = first; k <= last; k += 1.0) widths[static_cast<size_t>(k)] = width;
     }
     return widths;
-}
-
-std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths) {
-    const size_t bins = power.size();
-    std::vector<double> out(power.begin(), power.end());
-    if (bins == 0 || widths.size() != bins) return out;
-    std::vector<double> cumulative(bins + 1, 0.0);
-    for (size_t k = 0; k < bins; ++k) cumulative[k + 1] = cumulative[k] + power[k];
-    for (size_t k = 0; k < bins; ++k) {
-        if (widths[k] <= 0.0) continue;
-        const Span s = BinsOf(k, widths[k], bins);
-        out[k] = (cumulative[s.hi + 1] - cumulative[s.lo]) / static_cast<double>(s.hi - s.lo + 1);
-    }
-    return out;
-}
-
-std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<const double> widths) {
-    const size_t bins = values.size();
-    std::vector<Complex> out(values.begin(), values.end());
-    if (bins == 0 || widths.size() != bins) return out;
-    std::vector<Complex> cumulative(bins + 1);
-    for (size_t k = 0; k < bins; ++k) cumulative[k + 1] = cumulative[k] + values[k];
-    for (size_t k = 0; k < bins; ++k) {
-        if (widths[k] <= 0.0) continue;
-        const Span s = BinsOf(k, widths[k], bins);
-        out[k] = (cumulative[s.hi + 1] - cumulative[s.lo]) / static_cast<double>(s.hi - s.lo + 1);
-    }
-    return out;
 }
 
 std::vector<double> RealCepstrum(std::span<const double> magnitude, int n) {
@@ -109,7 +65,7 @@ std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const Smo
     std::vector<Complex> allPass(bins);
     for (size_t k = 0; k < bins; ++k)
         allPass[k] = std::abs(minimum[k]) > 0.0 ? spectrum[k] / minimum[k] : Complex(1.0, 0.0);
-    const std::vector<Complex> allPassSmoothed = smoothPhase ? SmoothComplex(allPass, phaseWidths) : allPass;
+    const std::vector<Complex> allPassSmoothed = smoothPhase ? numeric::SmoothComplex(allPass, phaseWidths) : allPass;
     if (excess) *excess = allPassSmoothed;
     if (!smoothMagn && !smoothPhase) return std::vector<Complex>(spectrum.begin(), spectrum.end());
 
@@ -118,7 +74,7 @@ std::vector<Complex> SmoothResponse(std::span<const Complex> spectrum, const Smo
     if (smoothMagn) {
         std::vector<double> power(bins);
         for (size_t k = 0; k < bins; ++k) power[k] = magnitude[k] * magnitude[k];
-        power = SmoothPower(power, magnWidths);
+        power = numeric::SmoothPower(power, magnWidths);
         for (size_t k = 0; k < bins; ++k) smoothedMagnitude[k] = std::sqrt(power[k]);
         minimumSmoothed = MinimumPhase(smoothedMagnitude, n);
     } else {
@@ -152,7 +108,7 @@ std::vector<double> SmoothDb(std::span<const double> db, double octaves) {
     std::vector<double> power(db.size());
     for (size_t k = 0; k < db.size(); ++k) power[k] = std::pow(10.0, db[k] / 10.0);
     const std::vector<double> widths(db.size(), octaves);
-    power = SmoothPower(power, widths);
+    power = numeric::SmoothPower(power, widths);
     for (size_t k = 0; k < db.size(); ++k) power[k] = 10.0 * std::log10(std::max(power[k], 1e-30));
     return power;
 }

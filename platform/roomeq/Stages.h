@@ -76,9 +76,6 @@ void TukeyWindow(std::span<double> weights, int nl, int nr, int taperPercent);
 // ---- smoothing ---------------------------------------------------------------------------------
 
 std::vector<double> WidthPerBin(const SmoothingSettings& settings, size_t bins);
-// Power average over [k 2^-w/2, k 2^w/2] with per-bin width w (0 = copy).
-std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths);
-std::vector<Complex> SmoothComplex(std::span<const Complex> values, std::span<const double> widths);
 // magnitude: n/2 + 1 bins. With `evenBelow` > 1, the cepstrum's quefrencies below it stay even: the
 // broad shape of the magnitude keeps zero phase, only its detail (what rings longer) gets minimum phase.
 std::vector<Complex> MinimumPhase(std::span<const double> magnitude, int n, int evenBelow = 0);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/dsp/DeviceFilters.h"
+#include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/Fft.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Stages.h"
@@ -342,7 +343,7 @@ Stats ExcessDelay(const rq::VerifyResult& v, double lo, double hi) {
     std::vector<rq::Complex> spectrum(v.magn.size());
     for (size_t k = 0; k < spectrum.size(); ++k) spectrum[k] = std::polar(std::pow(10.0, v.magn[k] / 20.0), v.phase[k]);
     std::vector<rq::Complex> excess = rq::stages::ExcessComponent(spectrum);
-    excess = rq::stages::SmoothComplex(excess, std::vector<double>(excess.size(), 1.0 / 3.0));
+    excess = platform::numeric::SmoothComplex(excess, std::vector<double>(excess.size(), 1.0 / 3.0));
     std::vector<double> wrapped(excess.size()), unwrapped(excess.size()), delay(excess.size());
     for (size_t k = 0; k < excess.size(); ++k) wrapped[k] = std::arg(excess[k]);
     rq::UnwrapPhase(wrapped, unwrapped);
