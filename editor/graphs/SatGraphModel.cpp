@@ -5,6 +5,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/graphs/FrequencyGrid.h"
+#include "editor/graphs/GraphFrame.h"
 #include "editor/graphs/SatChannelResponse.h"
 #include "editor/graphs/SatResponses.h"
 
@@ -17,9 +18,6 @@ namespace Info = common::Info;
 
 namespace {
 
-constexpr std::array<double, 28> kGridFrequencies{
-    20, 30, 40, 50, 60, 70, 80, 90, 100, 200, 300, 400, 500, 600, 700, 800, 900, 1000,
-    2000, 3000, 4000, 5000, 6000, 7000, 8000, 9000, 10000, 19880};
 constexpr std::array<double, 5> kFreqLabelLeft{280, 3097.2, 7360.2, 11484, 12615};
 constexpr std::array<int, 7> kLevelLabelTop{85, 612, 1139, 1683, 2210, 2737, 3264};
 constexpr std::array<const char*, 7> kPhaseCaptions{"+180", "+120", "+60", " 0", "-60", "-120", "-180"};
@@ -114,21 +112,12 @@ SatGraphFrame DrawResponseGraphGrid(int16_t view, int zoom, int shift, double w,
     frame.scale = ResponseGraphScale(view, zoom, shift, w, h);
     const GraphScale& s = frame.scale;
 
-    for (int b = 0; b <= 12; ++b) {
-        double y;
-        if (phase) {
-            const double deg = b == 0 ? -179 : b / 12.0 * 360 - 180;
-            y = s.YZero - deg * double(s.YPerDegree);
-        } else {
-            const double db = b == 0 ? -29.8 : b / 12.0 * 60 - 30;
-            y = h / 2 - db * h / 60;
-        }
-        frame.gridLines.push_back({w, y, 0, y});
-    }
-    for (double f : kGridFrequencies) {
-        const double x = s.XPerDecade * std::log10(f / 20);
-        frame.gridLines.push_back({x, h, x, 0});
-    }
+    std::array<double, 13> ys = phase ? GridLevels(-179, -180, 180) : GridLevels(-29.8, -30, 30);
+    for (double& y : ys) y = phase ? s.YZero - y * double(s.YPerDegree) : h / 2 - y * h / 60;
+    addLevelLines(frame.gridLines, w, ys);
+    std::array<double, 28> xs = LogGridFrequencies(19880);
+    for (double& x : xs) x = s.XPerDecade * std::log10(x / 20);
+    addFrequencyLines(frame.gridLines, xs, h, 0);
     frame.freqLabelLeft = kFreqLabelLeft;
     frame.levelLabelTop = kLevelLabelTop;
     for (int k = 0; k < 7; ++k)
