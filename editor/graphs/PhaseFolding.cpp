@@ -27,8 +27,9 @@ int16_t nearestStep(double x, int first, int last, Scale value) {
 PhaseFoldingState& phaseFoldingState() { return g_folding; }
 void resetPhaseFolding() { g_folding = {}; }
 
-double FoldPhasePoint(double value, int32_t flag) {
-    PhaseFoldingState& s = g_folding;
+double FoldPhasePoint(double value, int32_t flag) { return FoldPhasePoint(g_folding, value, flag); }
+
+double FoldPhasePoint(PhaseFoldingState& s, double value, int32_t flag) {
     if (flag == 0) {
         s.previousInput = value;
         s.previousOutput = value;
@@ -56,5 +57,23 @@ int16_t ZeroToTenIndex(double value) { return nearestStep(value, 0, 10, [](int i
 int16_t TenthFromTwoToIndex(double value) { return nearestStep(value, 0, 380, [](int i) { return i * 0.1 + 2; }); }
 int16_t TwentiethToIndex(double value) { return nearestStep(value, 0, 198, [](int i) { return i * 0.05 + 0.1; }); }
 int16_t MinusEightyToIndex(double value) { return nearestStep(value, 0, 40, [](int i) { return i - 80.0; }); }
+
+int thresholdDragStep(int position, float lastY, float y) {
+    if (y < lastY && position > 0) return position - 1;
+    if (y > lastY && position < kThresholdSliderMax) return position + 1;
+    return position;
+}
+
+ThresholdKey classifyThresholdKey(int16_t k) {
+    if ((k >= '0' && k <= '9') || k == 3 || k == 8 || k == 22 || k == 24 || k == 26 || k == '+' || k == '-')
+        return ThresholdKey::Pass;
+    if (k == '.' || k == ',') return ThresholdKey::DecimalMark;
+    return k == 13 ? ThresholdKey::Enter : ThresholdKey::Refused;
+}
+
+int thresholdSliderOfTyped(double typedDb) {
+    const double value = typedDb > -40 ? -40 : typedDb < -80 ? -80 : typedDb;
+    return kThresholdSliderMax - MinusEightyToIndex(value);
+}
 
 }  // namespace editor::graphs

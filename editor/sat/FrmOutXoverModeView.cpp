@@ -313,7 +313,7 @@ void FrmOutXoverMode::FIRParMenuItemSelected(int16_t index) {
 // ---- threshold ----
 
 void FrmOutXoverMode::SyncThresholdFromSlider() {
-    const int value = -SliderThrPhase->value() - 40;
+    const int value = graphs::thresholdOfSlider(SliderThrPhase->value());
     TextThrPhase->setText(QString::number(value));
     TextThrPhase->repaint();
     PhaseThreshold = value;
@@ -341,9 +341,7 @@ void FrmOutXoverMode::TextThrPhase_MouseDown(float y) {
 void FrmOutXoverMode::TextThrPhase_MouseMove(float y) {
     if (ThrMouseDown != -1) return;
     const int s = SliderThrPhase->value();
-    int next = s;
-    if (y < LastDragY && s > 0) next = s - 1;
-    else if (y > LastDragY && s < 40) next = s + 1;
+    const int next = graphs::thresholdDragStep(s, LastDragY, y);
     LastDragY = y;
     if (next == s) return;
     setSlider(SliderThrPhase, next);
@@ -358,14 +356,14 @@ void FrmOutXoverMode::TextThrPhase_KeyPress(int16_t& keyAscii) {
         platform::showMessage(QStringLiteral("  Incorrect value"),
                               globals().LanguageFlag == 1 ? QStringLiteral("警告") : QStringLiteral("Warning"));
     };
-    const int16_t k = keyAscii;
-    if ((k >= '0' && k <= '9') || k == 3 || k == 8 || k == 22 || k == 24 || k == 26 || k == '+' || k == '-') return;
-    if (k == '.' || k == ',') {
+    const graphs::ThresholdKey kind = graphs::classifyThresholdKey(keyAscii);
+    if (kind == graphs::ThresholdKey::Pass) return;
+    if (kind == graphs::ThresholdKey::DecimalMark) {
         keyAscii = int16_t(platform::Locale::decimalSeparator().unicode());
         return;
     }
     keyAscii = 0;
-    if (k != 13) {
+    if (kind != graphs::ThresholdKey::Enter) {
         // The refused key goes nowhere: a "?" in the box would only make the next Enter fail too.
         refuse();
         return;
@@ -375,15 +373,7 @@ void FrmOutXoverMode::TextThrPhase_KeyPress(int16_t& keyAscii) {
         refuse();
         return;
     }
-    double value = *typed;
-    if (value > -40) {
-        TextThrPhase->setText(QStringLiteral("-40"));
-        value = -40;
-    } else if (value < -80) {
-        TextThrPhase->setText(QStringLiteral("-80"));
-        value = -80;
-    }
-    setSlider(SliderThrPhase, 40 - graphs::MinusEightyToIndex(value));
+    setSlider(SliderThrPhase, graphs::thresholdSliderOfTyped(*typed));
     SyncThresholdFromSlider();
     RedrawXoverGraph();
 }

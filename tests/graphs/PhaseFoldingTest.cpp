@@ -59,3 +59,38 @@ TEST(NearestStepConverters, LatencyScaleEndsAtTheWizardMaximum) {
         EXPECT_EQ(TenthFromOneToIndex(c.value, 20.3), c.expected) << c.value;
     }
 }
+
+TEST(FoldPhasePoint, AGraphsOwnStateIsApartFromTheSharedOne) {
+    resetPhaseFolding();
+    PhaseFoldingState own;
+    FoldPhasePoint(own, 100, 0);
+    FoldPhasePoint(5000, 0);  // another graph folds meanwhile
+    EXPECT_EQ(FoldPhasePoint(own, 290, 1), -70);
+    EXPECT_EQ(phaseFoldingState().previousInput, 5000);
+}
+
+// The threshold slider 0..40 against the dB it stands for: drag steps and typed values.
+TEST(PhaseThreshold, SliderStepsAndTypedValues) {
+    EXPECT_EQ(thresholdOfSlider(0), -40);
+    EXPECT_EQ(thresholdOfSlider(40), -80);
+    struct Drag { int position; float lastY, y; int expected; };
+    for (const Drag& d : {Drag{40, 100, 99, 39}, Drag{40, 100, 101, 40}, Drag{0, 100, 50, 0}, Drag{0, 100, 400, 1},
+                          Drag{20, 100, 100, 20}}) {
+        SCOPED_TRACE(testing::Message() << d.position << " " << d.lastY << "->" << d.y);
+        EXPECT_EQ(thresholdDragStep(d.position, d.lastY, d.y), d.expected);
+    }
+    struct Typed { double db; int slider; };
+    for (const Typed& t : {Typed{-35, 0}, Typed{-95, 40}, Typed{-55, 15}, Typed{-55.5, 16}, Typed{-54.5, 15},
+                           Typed{-40, 0}, Typed{-80, 40}}) {
+        SCOPED_TRACE(t.db);
+        EXPECT_EQ(thresholdSliderOfTyped(t.db), t.slider);
+    }
+    struct Key { int16_t key; ThresholdKey kind; };
+    for (const Key& k : {Key{'0', ThresholdKey::Pass}, Key{'9', ThresholdKey::Pass}, Key{'-', ThresholdKey::Pass},
+                         Key{'+', ThresholdKey::Pass}, Key{8, ThresholdKey::Pass}, Key{22, ThresholdKey::Pass},
+                         Key{'.', ThresholdKey::DecimalMark}, Key{',', ThresholdKey::DecimalMark},
+                         Key{13, ThresholdKey::Enter}, Key{'a', ThresholdKey::Refused}, Key{' ', ThresholdKey::Refused}}) {
+        SCOPED_TRACE(k.key);
+        EXPECT_EQ(classifyThresholdKey(k.key), k.kind);
+    }
+}
