@@ -9,6 +9,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Units.h"
 
+#include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -43,8 +44,10 @@ FormExternalFIRPhase::FormExternalFIRPhase(int16_t device, int16_t inputFirIndex
     : FormExternalFIRPhase(device, inputFirIndex, 0, parent) {}
 
 FormExternalFIRPhase::FormExternalFIRPhase(int16_t device, int16_t inputFirIndex, int16_t output, QWidget* parent)
-    : QDialog(parent), m_model(device, inputFirIndex, output) {
+    : QDialog(parent), m_model(device, inputFirIndex, output), m_graph(output != 0) {
     buildWindow();
+    buildGraph();
+    wireGraph();
     Form_Load();
 }
 
@@ -114,6 +117,7 @@ void FormExternalFIRPhase::buildWindow() {
 }
 
 void FormExternalFIRPhase::Form_Load() {
+    setGraphSelectionsAtLoad();
     ProgressBar1->hide();
     m_model.FirImportPending = 0;
     for (QWidget* w : {static_cast<QWidget*>(LabelBtnStore), static_cast<QWidget*>(ImageBtnStore),
@@ -124,6 +128,7 @@ void FormExternalFIRPhase::Form_Load() {
     Timer1->start(kBlinkMs);
     setWindowTitle(QStringLiteral("Current FIR - ") + m_model.currentFirName());
     m_model.showCurrentFir();
+    RedrawGraph();
 }
 
 void FormExternalFIRPhase::ImageBtn_Click(int16_t index) {
@@ -137,8 +142,10 @@ void FormExternalFIRPhase::ImageBtn_Click(int16_t index) {
         LabelTaps->show();
         LabelNameFir->show();
     }
+    RedrawGraph();
     LabelBtnStore->show();
     ImageBtnStore->show();
+    FrameModeView->show();
 }
 
 void FormExternalFIRPhase::ImageBtnStore_Click() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/firimport/FirGraphModel.h"
 #include "editor/firimport/FirImportModel.h"
 
 #include <QDialog>
@@ -6,14 +7,25 @@
 #include <array>
 #include <cstdint>
 
+class QCheckBox;
+class QComboBox;
+class QFrame;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
+class QRadioButton;
+class QSlider;
 class QTimer;
 
 namespace platform {
 class ClickableImage;
 class ClickableLabel;
+class Shape;
 }  // namespace platform
+
+namespace editor::XoverGraph {
+class XoverGraphPicture;
+}
 
 namespace editor::firimport {
 
@@ -40,6 +52,53 @@ public:
     QTimer* Timer1 = nullptr;
     QPixmap ImgStoreON, ImgStoreOFF;
 
+    // The graph and the controls of its view.
+    QFrame* Frame10 = nullptr;                       // Frame10(0)
+    XoverGraph::XoverGraphPicture* Picture1 = nullptr;  // Picture1(0)
+    std::array<QLabel*, 5> LblFreqGraph{};
+    std::array<QLabel*, 17> LblAmpGraph{};           // 0..6 left of the graph, 10..16 right
+    QLabel* LblFreqGain = nullptr;
+    QFrame* FrameModeView = nullptr;
+    std::array<QRadioButton*, 3> OptionGraph{};
+    std::array<QLabel*, 3> LabelUnit{};
+    QFrame* FrameModePhase = nullptr;
+    QFrame* FrameScaleX = nullptr;
+    QFrame* FrameZoomY = nullptr;
+    QFrame* FrameModeLatency = nullptr;
+    QFrame* FrameThrPhase = nullptr;
+    QComboBox* ComboModePhase = nullptr;
+    QComboBox* ComboScaleX = nullptr;
+    QComboBox* ComboZoomY = nullptr;  // editable; a typed text changes nothing
+    QCheckBox* CheckModeLatency = nullptr;
+    QLineEdit* TextThrPhase = nullptr;
+    platform::Shape* ShapeThrPhase = nullptr;
+    QSlider* SliderThrPhase = nullptr;  // 0..40 stands for -40..-80 dB; beyond the window's edge
+
+    FirGraphSelections view;
+    double PhaseThreshold = -80;  // dB: phase and group delay drawn where the magnitude reaches it
+    int16_t CursorActive = 0;     // -1 while a button is held on the graph
+    int16_t ThrDragActive = 0;    // the output window's threshold drag
+    float DragLastY = 0;          // twips
+
+    void OptionGraph_Click(int16_t index);
+    void ComboModePhase_Click();
+    void ComboZoomY_Click();
+    void ComboScaleX_Click();
+    void CheckModeLatency_Click();
+    void SliderThrPhase_Change();
+    void UpdatePhaseThreshold();
+    void TextThrPhase_MouseDown(float y);
+    void TextThrPhase_MouseMove(float y);
+    void TextThrPhase_MouseUp();
+    // keyAscii comes back as the character the text receives, 0 for none.
+    void TextThrPhase_KeyPress(int16_t& keyAscii);
+    void Picture1_MouseDown(int x, int y);
+    void Picture1_MouseMove(int x, int y);
+    void Picture1_MouseUp();
+    // Grid and curve of the current view, with the scale labels the grid changed.
+    void RedrawGraph();
+    FirGraphModel& graph() { return m_graph; }
+
     void Form_Load();
     void ImageBtn_Click(int16_t index);
     void ImageBtnStore_Click();
@@ -58,8 +117,15 @@ protected:
 
 private:
     void buildWindow();
+    void buildGraph();
+    void wireGraph();
+    void setGraphSelectionsAtLoad();
+    void showViewFrames();
+    void repaintWithWaitPointer();
+    int16_t& thresholdDragFlag();
     bool m_storeBlinkOn = false;
     FirImportModel m_model;
+    FirGraphModel m_graph;
 };
 
 // The same window for the FIR of output 1 (LOW) or 2 (HIGH): 512 taps, no FEQ files.

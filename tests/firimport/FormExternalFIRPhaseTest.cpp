@@ -12,6 +12,8 @@
 #include "editor/sat/EditSatServices.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/SafFile.h"
+#include "editor/sat/FrmOutXoverModeGraph.h"
+#include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
 #include "tests/support/EditWindowFixture.h"
@@ -20,10 +22,18 @@
 #include <QApplication>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -320,4 +330,197 @@ TEST_F(FirImportWindow, ImportedPureDelayHasFlatViewsWithoutItsLatency) {
     EXPECT_LT(magnitude, 1e-9) << "a delay passes every frequency whole";
     EXPECT_LT(phase, 1e-6);
     EXPECT_NEAR(m.GroupDelay.delayMs[3000], 100.0 / 48, 1e-6);
+}
+
+// ---- the graph and the controls of its view ----
+
+namespace {
+
+void typeIntoThreshold(FormExternalFIRPhase& w, const QString& text) {
+    w.TextThrPhase->setFocus();
+    w.TextThrPhase->selectAll();
+    QTest::keyClick(w.TextThrPhase, Qt::Key_Backspace);
+    QTest::keyClicks(w.TextThrPhase, text);
+    QTest::keyClick(w.TextThrPhase, Qt::Key_Return);
+}
+
+void mouseOnThreshold(FormExternalFIRPhase& w, QEvent::Type type, int yPixels) {
+    QMouseEvent event(type, QPointF(10, yPixels), w.TextThrPhase->mapToGlobal(QPointF(10, yPixels)),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w.TextThrPhase, &event);
+}
+
+}  // namespace
+
+TEST_F(FirImportWindow, ViewButtonsShowTheirFrames) {
+    FormExternalFIRPhase w(1, 0);
+    EXPECT_EQ(w.view.ModeView, 0);
+    EXPECT_EQ(w.view.ScaleX, 1);
+    EXPECT_EQ(w.view.ZoomY, 2);
+    EXPECT_EQ(w.TextThrPhase->text(), QStringLiteral("-80"));
+    struct Case { const char* name; std::function<void()> act; std::array<bool, 5> shown; int16_t mode; };
+    // FrameThrPhase, FrameScaleX, FrameModePhase, FrameModeLatency, FrameZoomY
+    const Case cases[] = {
+        {"group delay", [&] { QTest::mouseClick(w.OptionGraph[2], Qt::LeftButton); }, {true, false, false, false, false}, 2},
+        {"magnitude", [&] { QTest::mouseClick(w.OptionGraph[0], Qt::LeftButton); }, {false, false, false, false, false}, 0},
+        {"phase", [&] { QTest::mouseClick(w.OptionGraph[1], Qt::LeftButton); }, {true, true, true, true, false}, 1},
+        {"unwrapped", [&] {
+             w.ComboModePhase->setCurrentIndex(1);
+             w.ComboModePhase_Click();
+         }, {true, true, true, true, true}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(w.view.ModeView, c.mode);
+        const std::array<QWidget*, 5> frames{w.FrameThrPhase, w.FrameScaleX, w.FrameModePhase, w.FrameModeLatency, w.FrameZoomY};
+        for (size_t k = 0; k < frames.size(); ++k) EXPECT_EQ(!frames[k]->isHidden(), c.shown[k]) << frames[k]->objectName().toStdString();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(w.LabelUnit[size_t(i)]->palette().color(QPalette::WindowText),
+                      i == c.mode ? QColor(0xFF, 0x7F, 0x27) : QColor(0xC0, 0xC0, 0xC0)) << i;
+    }
+    EXPECT_EQ(w.LblAmpGraph[0]->text(), QStringLiteral("+10K")) << "the labels follow the view";
+    EXPECT_EQ(w.LblAmpGraph[10]->text(), QStringLiteral("+10K"));
+
+    // While the window fills its own controls, a choice changes nothing.
+    {
+        platform::FlagScope filling(globals().SuppressControlEvents, -1);
+        w.OptionGraph_Click(0);
+        w.ComboScaleX->setCurrentIndex(0);
+        w.ComboScaleX_Click();
+        w.CheckModeLatency->setChecked(true);
+        w.CheckModeLatency_Click();
+    }
+    EXPECT_EQ(w.view.ModeView, 1);
+    EXPECT_EQ(w.view.ScaleX, 1);
+    EXPECT_EQ(w.view.RemoveLatency, 0);
+    EXPECT_EQ(w.LblAmpGraph[0]->text(), QStringLiteral("+10K")) << "no repaint";
+}
+
+TEST_F(FirImportWindow, TypedThresholdsAreHeldToTheRangeAndWholeDecibels) {
+    FormExternalFIRPhase w(1, 0);
+    QTest::mouseClick(w.OptionGraph[1], Qt::LeftButton);
+    struct Case { const char* typed; const char* shown; int slider; };
+    for (const Case& c : {Case{"-35", "-40", 0}, Case{"-95", "-80", 40}, Case{"-55", "-55", 15}, Case{"-55.5", "-56", 16}}) {
+        SCOPED_TRACE(c.typed);
+        typeIntoThreshold(w, QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.TextThrPhase->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(w.SliderThrPhase->value(), c.slider);
+        EXPECT_EQ(w.PhaseThreshold, QString::fromLatin1(c.shown).toDouble());
+    }
+    EXPECT_TRUE(boxes.shown().empty());
+
+    // A letter is refused and "?" typed instead; a text that is no number is refused at Enter.
+    QTest::keyClick(w.TextThrPhase, Qt::Key_A);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("  Incorrect value"));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Warning"));
+    EXPECT_TRUE(w.TextThrPhase->text().endsWith('?'));
+    typeIntoThreshold(w, QStringLiteral("--5"));
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(w.TextThrPhase->text(), QStringLiteral("--5?"));
+    EXPECT_EQ(w.PhaseThreshold, -56) << "the threshold stays";
+    EXPECT_EQ(w.SliderThrPhase->value(), 16);
+
+    // On a system writing decimals with a comma, "." types ",".
+    platform::Locale::state().DecimalCommaFlag = -1;
+    w.TextThrPhase->clear();
+    QTest::keyClicks(w.TextThrPhase, QStringLiteral("-60.5"));
+    EXPECT_EQ(w.TextThrPhase->text(), QStringLiteral("-60,5"));
+    QTest::keyClick(w.TextThrPhase, Qt::Key_Return);
+    EXPECT_EQ(w.PhaseThreshold, -61);
+    platform::Locale::reset();
+}
+
+// Ten moves upwards raise the threshold 10 dB, one a move, however far the pointer went; it stops
+// at -40 dB. The graph follows at every step.
+TEST_F(FirImportWindow, DraggingTheThresholdMovesItOneDecibelAMove) {
+    for (bool output : {false, true}) {
+        SCOPED_TRACE(output ? "output" : "input");
+        std::unique_ptr<FormExternalFIRPhase> w = output ? std::make_unique<FormExternalFIRPhaseOut>(1, 1)
+                                                         : std::make_unique<FormExternalFIRPhase>(1, 0);
+        QTest::mouseClick(w->OptionGraph[2], Qt::LeftButton);
+        mouseOnThreshold(*w, QEvent::MouseButtonPress, 300);
+        for (int k = 1; k <= 10; ++k) {
+            mouseOnThreshold(*w, QEvent::MouseMove, 300 - 50 * k);
+            EXPECT_EQ(w->PhaseThreshold, -80 + k);
+            EXPECT_EQ(w->TextThrPhase->text(), QString::number(-80 + k));
+        }
+        for (int k = 0; k < 35; ++k) mouseOnThreshold(*w, QEvent::MouseMove, -300 - k);
+        EXPECT_EQ(w->PhaseThreshold, -40);
+        EXPECT_EQ(w->SliderThrPhase->value(), 0);
+        mouseOnThreshold(*w, QEvent::MouseMove, 400);
+        EXPECT_EQ(w->PhaseThreshold, -41) << "down again";
+        mouseOnThreshold(*w, QEvent::MouseButtonRelease, 400);
+        mouseOnThreshold(*w, QEvent::MouseMove, 500);
+        EXPECT_EQ(w->PhaseThreshold, -41) << "released: moves change nothing";
+        EXPECT_EQ(EditState::state().DragActive, 0);
+        EXPECT_EQ(w->ThrDragActive, 0);
+    }
+}
+
+// The curve is painted where the model puts it; holding a button on the graph reads out the value
+// under the pointer until it is released.
+TEST_F(FirImportWindow, GraphShowsTheCurveAndReadsOutUnderThePointer) {
+    FormExternalFIRPhase w(1, 0);
+    QByteArray text = lines(100, "0");
+    text += "0.5\r\n";  // -6 dB flat, 100 taps of delay
+    load(w, dialogs, file("Half.txt", text));
+    const auto& scale = w.graph().scales;
+    const QImage image = w.Picture1->grab().toImage();
+    const double level = 20 * std::log10(0.5);
+    for (double hz : {1000.0, 1100.0}) {
+        SCOPED_TRACE(hz);
+        const QPoint onCurve(int(scale.x(hz) / 15), int(scale.yMagnitude(level) / 15));
+        bool red = false;
+        for (int dy = -1; dy <= 1; ++dy) red = red || image.pixelColor(onCurve + QPoint(0, dy)) == QColor(255, 0, 0);
+        EXPECT_TRUE(red) << "the magnitude curve";
+    }
+    EXPECT_EQ(image.pixelColor(int(scale.x(1100) / 15), int(scale.yMagnitude(level) / 15) + 40), QColor(0, 0, 0));
+
+    QTest::mousePress(w.Picture1, Qt::LeftButton, {}, QPoint(420, 192));
+    EXPECT_FALSE(w.LblFreqGain->isHidden());
+    EXPECT_EQ(w.LblFreqGain->text(), QStringLiteral("-40dB; 632.5Hz"));
+    QTest::mouseClick(w.OptionGraph[2], Qt::LeftButton);
+    QTest::mousePress(w.Picture1, Qt::LeftButton, {}, QPoint(420, 192));
+    EXPECT_EQ(w.LblFreqGain->text(), QStringLiteral("4ms; 632.5Hz"));
+    QTest::mouseRelease(w.Picture1, Qt::LeftButton, {}, QPoint(420, 192));
+    EXPECT_TRUE(w.LblFreqGain->isHidden());
+    EXPECT_EQ(w.CursorActive, 0);
+
+    // The group delay of the delay: 100 samples, 2.083 ms, one flat line.
+    const double y = scale.yGroupDelay(100.0 / 48);
+    ASSERT_FALSE(w.graph().curves.empty());
+    EXPECT_NEAR(w.graph().curves.front().points[500][1], y, 0.01);
+}
+
+// A 1024-tap store counts its progress against 13 steps; over USB the taps go in 48-byte blocks.
+TEST_F(FirImportWindow, UsbUnitTakesTheTapsIn48ByteBlocks) {
+    devicesim::SimDevice& usbUnit = addUsbUnit(4, 0);
+    FormExternalFIRPhase w(4, 0);
+    QByteArray text;
+    for (int i = 0; i < 1024; ++i) text += QByteArray::number(i == 3 ? 0.5 : (i % 7) * 0.001) + "\r\n";
+    load(w, dialogs, file("Usb.txt", text));
+    int maximum = 0, steps = 0;
+    QObject::connect(w.ProgressBar1, &QProgressBar::valueChanged, [&](int value) {
+        maximum = w.ProgressBar1->maximum();
+        steps = value;
+    });
+    usbUnit.clearReceived();
+    w.ImageBtnStore_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(maximum, 13);
+    EXPECT_EQ(steps, 2);
+    std::vector<devicesim::Frame> taps;
+    for (const auto& f : usbUnit.received())
+        if (f.command == 23 && f.blockAddress >= 0x1000 && f.blockAddress < 0x2000) taps.push_back(f);
+    ASSERT_EQ(taps.size(), 64u);
+    for (size_t k = 0; k < taps.size(); ++k) {
+        EXPECT_TRUE(taps[k].serial);
+        EXPECT_EQ(taps[k].blockAddress, 0x1000 + 48 * k);
+        EXPECT_EQ(taps[k].data.size(), 48u);
+    }
+    EXPECT_EQ(usbUnit.read(0x1000, 3072), w.model().FirTapBytes);
+    EXPECT_EQ(usbUnit.read(0x1000 + 9, 3), (std::vector<uint8_t>{0x10, 0, 0})) << "tap 3, 0.5";
 }

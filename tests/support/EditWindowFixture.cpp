@@ -34,7 +34,12 @@ void EditWindowFixture::TearDown() {
 }
 
 devicesim::SimDevice& EditWindowFixture::addUnit(int16_t slot, uint8_t kind) {
-    devicesim::SimDevice& device = addNetworkDevice(slot, kind, "127.0.0." + std::to_string(slot + 1));
+    return adopt(slot, addNetworkDevice(slot, kind, "127.0.0." + std::to_string(slot + 1)));
+}
+
+devicesim::SimDevice& EditWindowFixture::addUsbUnit(int16_t slot, uint8_t kind) { return adopt(slot, addUsbDevice(slot, kind)); }
+
+devicesim::SimDevice& EditWindowFixture::adopt(int16_t slot, devicesim::SimDevice& device) {
     const uint8_t clear[] = {0};
     for (uint32_t address : {218u, 219u, 261u}) device.write(address, clear);
     EXPECT_EQ(ModBlockTransfer::ReadInfoBlock(slot, DeviceImages::Live), -1);

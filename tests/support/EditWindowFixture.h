@@ -21,6 +21,8 @@ protected:
     // A unit as delivered (two outputs, no GUI or panel lock), identified, its info block and
     // parameters read into the live images and its name into the device table.
     devicesim::SimDevice& addUnit(int16_t slot, uint8_t kind);
+    // The same unit on the simulator's pty, listed as the USB device.
+    devicesim::SimDevice& addUsbUnit(int16_t slot, uint8_t kind);
     devicesim::SimDevice& unit(int16_t slot);
     // Opens the unit's edit window; nullptr when none opened.
     QWidget* openWindow(int16_t slot);
@@ -32,6 +34,7 @@ protected:
                                             const std::function<void(std::vector<uint8_t>&)>& change = {});
 
 private:
+    devicesim::SimDevice& adopt(int16_t slot, devicesim::SimDevice& device);
     std::array<devicesim::SimDevice*, 25> m_units{};
 };
 
