@@ -134,6 +134,8 @@ void FormExternalFIRPhase::buildGraph() {
     QStringList ranges;
     for (const char* name : XoverGraph::PhaseRangeNames) ranges << QString::fromLatin1(name);
     ComboZoomY = combo(FrameZoomY, "ComboZoomY", ranges, true);
+    // A text typed into the box chooses nothing: only the three ranges of the list count.
+    ComboZoomY->setInsertPolicy(QComboBox::NoInsert);
     CheckModeLatency = new QCheckBox(QStringLiteral("Remove FIR Latency"), FrameModeLatency);
     CheckModeLatency->setObjectName(QStringLiteral("CheckModeLatency"));
     CheckModeLatency->setGeometry(twipsRect(60, 270, 2880, 330));
@@ -255,7 +257,7 @@ void FormExternalFIRPhase::ComboModePhase_Click() {
 }
 
 void FormExternalFIRPhase::ComboZoomY_Click() {
-    if (suppressed()) return;
+    if (suppressed() || ComboZoomY->currentIndex() < 0 || ComboZoomY->currentIndex() > 2) return;
     view.ZoomY = int16_t(ComboZoomY->currentIndex());
     repaintWithWaitPointer();
 }

@@ -383,6 +383,16 @@ TEST_F(FirImportWindow, ViewButtonsShowTheirFrames) {
     EXPECT_EQ(w.LblAmpGraph[0]->text(), QStringLiteral("+10K")) << "the labels follow the view";
     EXPECT_EQ(w.LblAmpGraph[10]->text(), QStringLiteral("+10K"));
 
+    // The range box takes a typed text but chooses nothing by it.
+    w.ComboZoomY->lineEdit()->setText(QStringLiteral("-7 to 7"));
+    QTest::keyClick(w.ComboZoomY->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(w.ComboZoomY->count(), 3);
+    EXPECT_EQ(w.view.ZoomY, 2);
+    w.ComboZoomY->setCurrentIndex(0);
+    w.ComboZoomY_Click();
+    EXPECT_EQ(w.LblAmpGraph[0]->text(), QStringLiteral("+100"));
+    EXPECT_EQ(w.graph().PhaseOffset, 200);
+
     // While the window fills its own controls, a choice changes nothing.
     {
         platform::FlagScope filling(globals().SuppressControlEvents, -1);
@@ -395,7 +405,7 @@ TEST_F(FirImportWindow, ViewButtonsShowTheirFrames) {
     EXPECT_EQ(w.view.ModeView, 1);
     EXPECT_EQ(w.view.ScaleX, 1);
     EXPECT_EQ(w.view.RemoveLatency, 0);
-    EXPECT_EQ(w.LblAmpGraph[0]->text(), QStringLiteral("+10K")) << "no repaint";
+    EXPECT_EQ(w.LblAmpGraph[0]->text(), QStringLiteral("+100")) << "no repaint";
 }
 
 TEST_F(FirImportWindow, TypedThresholdsAreHeldToTheRangeAndWholeDecibels) {
