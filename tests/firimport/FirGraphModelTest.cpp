@@ -122,6 +122,31 @@ TEST(FirGraphGrid, WorkedNumbersOfTheLaidOutPicture) {
     EXPECT_EQ(g.gridLines.size(), before.size()) << "an unknown view or mode draws nothing";
 }
 
+// The magnitude and group-delay views are the same in both windows.
+TEST(FirGraphGrid, InputAndOutputWindowsShareTheMagnitudeAndDelayViews) {
+    for (int16_t mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        FirGraphModel in(false), out(true);
+        in.DrawResponseGrid(sel(1, 1, 0, 0));
+        out.DrawResponseGrid(sel(1, 1, 0, 0));
+        in.DrawResponseGrid(sel(mode));
+        out.DrawResponseGrid(sel(mode));
+        ASSERT_EQ(in.gridLines.size(), out.gridLines.size());
+        for (size_t i = 0; i < in.gridLines.size(); ++i) {
+            EXPECT_EQ(in.gridLines[i].x1, out.gridLines[i].x1);
+            EXPECT_EQ(in.gridLines[i].y1, out.gridLines[i].y1);
+        }
+        for (const auto& label : in.labels.labels()) {
+            SCOPED_TRACE(label.name);
+            const auto* other = out.labels.find(label.name);
+            ASSERT_NE(other, nullptr);
+            EXPECT_EQ(label.caption, other->caption);
+            EXPECT_EQ(label.left, other->left);
+            EXPECT_EQ(label.top, other->top);
+        }
+    }
+}
+
 TEST(FirGraphGrid, CaptionsOfEachView) {
     struct Case { FirGraphSelections view; std::array<const char*, 7> captions; };
     const Case cases[] = {
