@@ -114,12 +114,13 @@ void FormExternalFIRPhase::buildGraph() {
     FrameModeView = blackFrame(this, "FrameModeView", 10140, 300, 3600, 600);
     const char* views[] = {"Mag", "Phase", "Group Delay"};
     const char* units[] = {"dB/Hz", "Deg/Hz", "ms/Hz"};
+    const int lefts[] = {0, 960, 2100}, widths[] = {960, 1140, 1500};
     for (int i = 0; i < 3; ++i) {
         OptionGraph[size_t(i)] = new QRadioButton(QString::fromLatin1(views[i]), FrameModeView);
         OptionGraph[size_t(i)]->setObjectName(indexed("OptionGraph", i));
-        OptionGraph[size_t(i)]->setGeometry(twipsRect(i * 1200, 0, 1200, 300));
+        OptionGraph[size_t(i)]->setGeometry(twipsRect(lefts[i], 0, widths[i], 300));
         LabelUnit[size_t(i)] = platform::makeLabel(FrameModeView, indexed("LabelUnit", i), QString::fromLatin1(units[i]),
-                                                   i * 1200 + 240, 330, 960, 240);
+                                                   lefts[i] + 240, 330, widths[i] - 240, 240);
     }
 
     FrameModePhase = blackFrame(this, "FrameModePhase", 180, 7500, 2280, 660);
@@ -145,8 +146,8 @@ void FormExternalFIRPhase::buildGraph() {
     ShapeThrPhase = platform::makeShape(FrameThrPhase, QStringLiteral("ShapeThrPhase"), 120, 30, 1260, 420);
     TextThrPhase = platform::makeEntry(FrameThrPhase, QStringLiteral("TextThrPhase"), 180, 75, 1140, 330, QStringLiteral("-30"));
     TextThrPhase->setFrame(false);
-    setForeColor(TextThrPhase, kOther);
-    platform::setBackColor(TextThrPhase, 0x000000);
+    TextThrPhase->setAutoFillBackground(false);
+    TextThrPhase->setStyleSheet(QStringLiteral("QLineEdit { background: black; color: #C0C0C0; }"));
     setForeColor(platform::makeLabel(FrameThrPhase, QString(), QStringLiteral("Thr [dBfs]"), 120, 480, 1260, 240, Qt::AlignCenter),
                  kOther);
     SliderThrPhase = new QSlider(Qt::Horizontal, this);
