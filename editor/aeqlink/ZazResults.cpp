@@ -1,20 +1,21 @@
 #include "editor/aeqlink/ZazResults.h"
 
-#include "common/DeviceImageLayout.h"
-#include "common/SatParamMap.h"
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/ModEditSatXover.h"
-#include "editor/transport/ModBlockTransfer.h"
+#include "editor/sat/SatFirStore.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace editor::ZazResults {
 namespace {
@@ -38,20 +39,44 @@ void setBypassBit(int16_t device, int byte, int bit, uint8_t value) {
     b = ParamBytes::state().CmdParamBuffer[3];
 }
 
-// The ZAZ mark tells later loads and backups that the unit holds a room-EQ result.
-bool setZazMark(int16_t device) {
-    auto& p = params(device);
-    p[common::SatParam::InputFirSource] = 1;
-    const int32_t address = common::kSatParamsAddress + common::satParamDevicePosition(common::SatParam::InputFirSource);
-    return ModBlockTransfer::WriteSatBlocks(device, address, 1, &p[common::SatParam::InputFirSource]) == -1;
+// Taps decoded from the link come back as the very bytes the program sent; missing ones are 0.
+template <size_t N>
+std::array<int32_t, N> devicePatterns(const std::vector<double>& taps) {
+    std::array<int32_t, N> patterns{};
+    for (size_t j = 0; j < N && j < taps.size(); ++j) patterns[j] = ZP::ValueToTap(taps[j]);
+    return patterns;
 }
+
+// The program's FIRs carry its name, so the user sees on the unit where they came from.
+bool StoreZazInputFir(int16_t device, int16_t kind, const std::vector<double>& taps) {
+    SatFirStore::InputFir fir;
+    fir.slot = ZP::section(kind)->firChannel;
+    fir.name = QStringLiteral("ZUNFELD");
+    fir.taps = devicePatterns<FirTaps::kInputFirTaps>(taps);
+    fir.tapCount = int(fir.taps.size());
+    return SatFirStore::StoreInputFir(device, fir);
+}
+
+bool StoreZazOutputFir(int16_t device, int16_t kind, const std::vector<double>& taps) {
+    SatFirStore::OutputFir fir;
+    fir.output = kind;
+    fir.name = QStringLiteral("ZUNFELD OUT");
+    fir.taps = devicePatterns<FirTaps::kOutputFirTaps>(taps);
+    return SatFirStore::StoreOutputFir(device, fir);
+}
+
+void LinkZazInputFir(int16_t device, int16_t kind) {
+    SatFirStore::LinkInputFir(device, ZP::section(kind)->firChannel, SatFirStore::NameBlock::Whole, true);
+}
+
+void LinkZazOutputFir(int16_t device, int16_t kind) { SatFirStore::LinkOutputFir(device, kind); }
 
 Hooks defaults() {
     Hooks h;
     h.SetZazIirBypass = SetZazIirBypass;
     h.SetZazFirBypass = SetZazFirBypass;
     h.ApplyZazPeqBands = ApplyZazPeqBands;
-    h.ApplyZazFirTaps = [](int16_t, int16_t, std::span<const uint8_t>) { return false; };
+    h.ApplyZazFirTaps = ApplyZazFirTaps;
     return h;
 }
 
@@ -100,8 +125,26 @@ bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> 
         graphs::ComputeSatPeqBandResponse(device, band, channel);
         MES::LinkPeqBand_SAT(device, band, channel);
     }
-    setZazMark(device);
+    SatFirStore::WriteZazMark(device);
     graphs::RefreshGraph(device, channel);
+    return true;
+}
+
+bool ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> taps) {
+    const ZP::Section* s = ZP::section(zazKind);
+    if (!s || s->firTaps == 0 || zazKind != globals().ZazKind || !accepts(device)) return false;
+    const std::vector<double> values = ZP::decodeTaps(taps, size_t(s->firTaps));
+    // A FIR the unit did not take in whole goes no further: the linked units would be copied
+    // from an image holding only part of it.
+    if (s->output == 0) {
+        if (!StoreZazInputFir(device, zazKind, values)) return false;
+        LinkZazInputFir(device, zazKind);
+    } else {
+        if (!StoreZazOutputFir(device, zazKind, values)) return false;
+        LinkZazOutputFir(device, zazKind);
+    }
+    graphs::RefreshGraph(device, s->output);
+    SatFirStore::WriteZazMark(device);
     return true;
 }
 

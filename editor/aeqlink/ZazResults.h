@@ -20,6 +20,10 @@ bool SetZazFirBypass(int16_t device, int16_t zazKind, uint8_t value);
 // Command 33: whole bands only, into the section's first bands up to its limit; further bands
 // and bytes past the last whole band are not taken. Sets the ZAZ mark.
 bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> bands);
+// Command 34: the section's FIR (1024 taps for ROOM EQ and PRE X-OVER, 512 for an output; a
+// shorter payload is padded with zero taps, a longer one cut), named, loaded and linked; sets
+// the ZAZ mark. Not applied for INPUT, or when a unit on line did not take the whole FIR.
+bool ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> taps);
 
 // The dispatcher calls these; a test of the link alone may put its own in place.
 struct Hooks {

@@ -1,5 +1,6 @@
 #include "editor/sat/SatFirStore.h"
 
+#include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -173,10 +174,10 @@ bool StoreOutputFir(int16_t device, const OutputFir& fir) {
     return true;
 }
 
-void LinkInputFir(int16_t source, int16_t slot, NameBlock nameBlock) {
+void LinkInputFir(int16_t source, int16_t slot, NameBlock nameBlock, bool zazMark) {
     if (!usable(source) || (slot != 0 && slot != 1)) return;
     const int16_t c = slot;
-    ModEditSat::ForEachLinkedDeviceUntil(source, ModEditSat::LinkRule{}, [source, c, nameBlock](int16_t t) {
+    ModEditSat::ForEachLinkedDeviceUntil(source, ModEditSat::LinkRule{}, [source, c, nameBlock, zazMark](int16_t t) {
         const bool wasOnline = online(t);
         auto& from = params(source);
         auto& to = params(t);
@@ -189,13 +190,14 @@ void LinkInputFir(int16_t source, int16_t slot, NameBlock nameBlock) {
         if (!sendInputNames(t, c, nameBlock) || !sendInputCounts(t, nameBlock)) return false;
         const bool window = ModEditSat::windowOpen(t);
         if (window) SmallHelpers::SetFirNameToolTip(t, c, 0);
+        // The same taps have the same response: it is copied, not computed again for each unit.
         taps.InputFirResponse[size_t(t)][size_t(c)] = taps.InputFirResponse[size_t(source)][size_t(c)];
         taps.InputFirTaps[size_t(t)][size_t(c)] = taps.InputFirTaps[size_t(source)][size_t(c)];
-        ModFirTransfer::hooks().ComputeFirResponse(t, 0, c);
         if (ModFirTransfer::WriteSatFirBlock(t, 0, c) != -1) return false;
         if (c == 0)
             for (int b : {SP::InputFirValue, SP::InputFirValue + 1, SP::InputFirFlag}) to[size_t(b)] = from[size_t(b)];
         if (!sendInputLoad(t, c, c == 0)) return false;
+        if (zazMark && !WriteZazMark(t)) return false;
         if (window) graphs::RefreshGraph(t, 0);
         // A unit that dropped off line on the way ends this group too.
         return !wasOnline || online(t);
@@ -226,6 +228,14 @@ void LinkOutputFir(int16_t source, int16_t output) {
         if (window) graphs::RefreshGraph(k, o);
         return !wasOnline || online(k);
     });
+}
+
+bool WriteZazMark(int16_t device) {
+    if (!usable(device)) return false;
+    const bool wasOnline = online(device);
+    params(device)[SP::InputFirSource] = kZazMarked;
+    const int32_t address = common::kSatParamsAddress + common::satParamDevicePosition(SP::InputFirSource);
+    return held(wasOnline, writeBlock(device, address, {kZazMarked}), device);
 }
 
 }  // namespace editor::SatFirStore

@@ -44,10 +44,16 @@ bool StoreInputFir(int16_t device, const InputFir& fir, const std::function<void
 bool StoreOutputFir(int16_t device, const OutputFir& fir);
 
 // Repeats what the source device holds for that FIR on each linked SAT unit of its model (once
-// per shared link bit); an output FIR only on units in the source's output mode. A unit that
-// fails ends its link group; the next group is still served. Nothing is reported.
-void LinkInputFir(int16_t source, int16_t slot, NameBlock nameBlock = NameBlock::Whole);
+// per shared link bit); an output FIR only on units in the source's output mode. With `zazMark`
+// each unit that took the input FIR also gets the ZAZ mark (WriteZazMark). A unit that fails
+// ends its link group; the next group is still served. Nothing is reported.
+void LinkInputFir(int16_t source, int16_t slot, NameBlock nameBlock = NameBlock::Whole, bool zazMark = false);
 void LinkOutputFir(int16_t source, int16_t output);
+
+// Byte 526 set to 1 in the images and written to the unit alone (one byte at its device
+// address): the unit holds a room-EQ result. True when a unit on line took it; a unit off line
+// takes it into its images only and counts as marked.
+bool WriteZazMark(int16_t device);
 
 // The index of the first tap with the largest magnitude; 0 for no taps.
 int PeakTapIndex(const double* taps, int count);

@@ -9,7 +9,9 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
+#include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
@@ -23,6 +25,7 @@
 #include "tests/aeqlink/LinkFixture.h"
 #include "tests/support/EditWindowFixture.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <gtest/gtest.h>
@@ -279,6 +282,287 @@ TEST_F(Results, ABandWithGainBit7IsStoredSentAndShownBypassed) {
     EXPECT_EQ(window->ShapeEQSByps[10]->fillColor(), platform::kSwitchOnColor) << "the band's bypass switch lit";
 }
 
+// ---- FIR taps ---------------------------------------------------------------------------------
+
+constexpr int kFirstInputNameAddress = 675;   // both input names, then the four count bytes
+constexpr int kFirstOutputNameAddress = 822;  // + 16 for HIGH
+
+Bytes text16(const char* text) {
+    Bytes bytes(16, ' ');
+    for (size_t i = 0; text[i] != '\0' && i < 16; ++i) bytes[i] = uint8_t(text[i]);
+    return bytes;
+}
+
+// The taps' response at `hz` worked out tap by tap: magnitude in dB, and the phase in radians
+// with `delay` taps removed, within (-pi, pi].
+std::pair<double, double> responseAt(const std::vector<double>& taps, double hz, int delay) {
+    const double w = 2 * M_PI * hz / 48000.0;
+    double re = 0, im = 0;
+    for (size_t n = 0; n < taps.size(); ++n) {
+        re += taps[n] * std::cos(w * (double(n) - delay));
+        im -= taps[n] * std::sin(w * (double(n) - delay));
+    }
+    return {20 * std::log10(std::hypot(re, im)), std::atan2(im, re)};
+}
+
+// The stored response against the taps' own at a few points spread over the grid.
+void expectResponseOf(const FirTaps::Response& stored, const std::vector<double>& taps, int delay) {
+    for (int k : {40, 700, 2500, 6000}) {
+        SCOPED_TRACE(k);
+        const auto [db, phase] = responseAt(taps, graphs::frequencyGrid().frequency[size_t(k)], delay);
+        EXPECT_NEAR(stored.magnitude[size_t(k)], db, 0.01);
+        EXPECT_NEAR(std::remainder(stored.phase[size_t(k)] - phase, 2 * M_PI), 0.0, 1e-3) << "radians";
+    }
+}
+
+struct InputFirCase {
+    const char* name;
+    int16_t kind;
+    int slot;
+    std::array<uint8_t, 8> load;
+    std::array<uint8_t, 3> bytes497;  // 0xEE: left as it was
+};
+
+// 300 taps for an input FIR of 1024: the rest of the FIR is zero on the unit, the linked units
+// of its model (unit 2 once per shared link bit, unit 5 whatever its output mode, unit 6 over
+// the pty in blocks of 48) and in the window.
+TEST_F(Results, InputFirFillsTheSlotOfTheUnitItsLinkedUnitsAndTheWindow) {
+    devicesim::SimDevice& pty = addUsbDevice(6, 0);
+    DeviceImages::state().SatInfoBlocks[6][common::Info::LinkGroups] = 0x01;
+    // The largest taps, 23 and 200, are equally large: the first is the peak.
+    std::vector<double> taps(300, 0.0);
+    taps[0] = 0.125;
+    taps[23] = 0.5;
+    taps[24] = 0.25;
+    taps[200] = -0.5;
+    taps[299] = -1.0 / 2097152;
+    const Bytes payload = ZP::encodeTaps(taps);
+    Bytes unitTaps = payload;
+    unitTaps.resize(3072, 0);
+
+    const InputFirCase cases[] = {
+        {"ROOM EQ", 3, 0, {0, 0, 0, 23, 1, 0, 0, 0}, {0, 23, 1}},
+        {"PRE X-OVER", 4, 1, {0, 1, 0, 0, 0, 0, 0, 0}, {0xEE, 0xEE, 0xEE}},
+    };
+    for (const InputFirCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t tapAddress = uint32_t(4096 + 4096 * c.slot);
+        const int other = 1 - c.slot;
+        for (int16_t slot : {1, 2, 3, 5, 6}) {
+            devicesim::SimDevice& u = slot == 6 ? pty : unit(slot);
+            u.write(tapAddress, Bytes(3072, 0x11));
+            u.write(uint32_t(memoryOf(kMark)), Bytes{0});
+            auto& p = params(slot);
+            p[kMark] = 0;
+            for (int b = 497; b <= 499; ++b) p[size_t(b)] = 0xEE;
+            const Bytes name = text16("Other");
+            for (int l = 0; l < 16; ++l) p[size_t(291 + 2 * l + other)] = name[size_t(l)];
+            p[size_t(323 + other)] = 1;
+            p[size_t(325 + other)] = 7;
+        }
+        correct(c.kind);
+        pty.clearReceived();
+        EXPECT_EQ(ask(frame(34, 0, payload)), (Bytes{D, 120, 34, 0x03, 0x84, 1}));
+
+        Bytes names = c.slot == 0 ? text16("ZUNFELD") : text16("Other");
+        const Bytes second = c.slot == 0 ? text16("Other") : text16("ZUNFELD");
+        names.insert(names.end(), second.begin(), second.end());
+        const Bytes counts = c.slot == 0 ? Bytes{4, 1, 0, 7} : Bytes{1, 4, 7, 0};
+        names.insert(names.end(), counts.begin(), counts.end());
+
+        // The unit: the name block, 16 blocks of taps, the load, the mark; nothing else.
+        const auto sent = unit(1).received();
+        ASSERT_EQ(sent.size(), 19u);
+        EXPECT_EQ(sent[0].command, 23);
+        EXPECT_EQ(sent[0].blockAddress, uint32_t(kFirstInputNameAddress));
+        EXPECT_EQ(sent[0].data, names);
+        for (size_t b = 0; b < 16; ++b) {
+            EXPECT_EQ(sent[1 + b].command, 23);
+            EXPECT_EQ(sent[1 + b].blockAddress, tapAddress + 192 * b);
+            EXPECT_EQ(sent[1 + b].blockLength, 192);
+        }
+        EXPECT_EQ(sent[17].command, 17);
+        EXPECT_EQ(sent[17].params, c.load);
+        EXPECT_EQ(sent[18].command, 23);
+        EXPECT_EQ(sent[18].blockAddress, 910u);
+        EXPECT_EQ(sent[18].data, Bytes{1});
+        EXPECT_EQ(unit(1).read(tapAddress, 3072), unitTaps);
+        EXPECT_EQ(unit(1).read(kFirstInputNameAddress, 36), names);
+        EXPECT_EQ(memoryByte(1, kMark), 1);
+        EXPECT_EQ(params(1)[kMark], 1);
+        for (int b = 0; b < 3; ++b) EXPECT_EQ(params(1)[size_t(497 + b)], c.bytes497[size_t(b)]);
+
+        // The editor's images and the window.
+        const auto& stored = FirTaps::state().InputFirTaps[1][size_t(c.slot)];
+        for (size_t j = 0; j < stored.size(); ++j) ASSERT_EQ(ZP::TapToValue(stored[j]), j < taps.size() ? taps[j] : 0.0) << j;
+        EXPECT_EQ(Devices::GetFirName(1, int16_t(c.slot), 0), "ZUNFELD");
+        EXPECT_TRUE(window->Label1NameFir[size_t(c.slot)]->toolTip().contains("ZUNFELD; Taps=1024"));
+        expectResponseOf(FirTaps::state().InputFirResponse[1][size_t(c.slot)], taps, 23);
+        EXPECT_GT(redraws[1], 0);
+
+        // The linked units hold the same FIR, its name and the mark.
+        for (auto [slot, loads] : {std::pair<int16_t, size_t>{2, 2}, {5, 1}, {6, 1}}) {
+            SCOPED_TRACE(slot);
+            devicesim::SimDevice& u = slot == 6 ? pty : unit(slot);
+            const auto received = u.received();
+            size_t loadFrames = 0;
+            for (const devicesim::Frame& f : received) {
+                if (f.command == 17) {
+                    ++loadFrames;
+                    EXPECT_EQ(f.params, c.load);
+                }
+                if (f.command == 23 && f.blockAddress >= tapAddress && f.blockAddress < tapAddress + 3072) {
+                    EXPECT_EQ(f.blockLength, slot == 6 ? 48 : 192);
+                }
+            }
+            EXPECT_EQ(loadFrames, loads);
+            EXPECT_EQ(u.read(tapAddress, 3072), unitTaps);
+            EXPECT_EQ(u.read(kFirstInputNameAddress, 36), names);
+            EXPECT_EQ(u.read(uint32_t(memoryOf(kMark)), 1), Bytes{1});
+            EXPECT_EQ(FirTaps::state().InputFirTaps[size_t(slot)][size_t(c.slot)], stored);
+            EXPECT_EQ(FirTaps::state().InputFirResponse[size_t(slot)][size_t(c.slot)].magnitude,
+                      FirTaps::state().InputFirResponse[1][size_t(c.slot)].magnitude);
+            for (int b = 0; b < 3; ++b) EXPECT_EQ(params(slot)[size_t(497 + b)], c.bytes497[size_t(b)]);
+        }
+        EXPECT_TRUE(unit(3).received().empty()) << "another model";
+        EXPECT_TRUE(unit(4).received().empty()) << "a SUB";
+        EXPECT_EQ(unit(3).read(tapAddress, 3), (Bytes{0x11, 0x11, 0x11}));
+    }
+}
+
+TEST_F(Results, TapExtremesReachTheUnitAsTheProgramSentThem) {
+    correct(3);
+    const Bytes payload{0x80, 0x00, 0x00, 0x7F, 0xFF, 0xFF, 0x00, 0x00, 0x01};
+    ASSERT_EQ(ask(frame(34, 0, payload)).value_or(Bytes{}).size(), 6u);
+    EXPECT_EQ(unit(1).read(4096, 12), (Bytes{0x80, 0x00, 0x00, 0x7F, 0xFF, 0xFF, 0x00, 0x00, 0x01, 0, 0, 0}));
+    const auto& stored = FirTaps::state().InputFirTaps[1][0];
+    EXPECT_EQ(ZP::TapToValue(stored[0]), -4.0);
+    EXPECT_EQ(ZP::TapToValue(stored[1]), 8388607.0 / 2097152.0);
+    EXPECT_EQ(ZP::TapToValue(stored[2]), 1.0 / 2097152.0);
+    EXPECT_EQ(framesOf(1, 17).at(0).params, (std::array<uint8_t, 8>{0, 0, 0, 0, 1, 0, 0, 0})) << "-4.0 is the largest";
+}
+
+struct OutputFirCase {
+    const char* name;
+    int16_t kind;
+    uint8_t mode;        // parameter byte 520 of the unit and of unit 2
+    size_t tapBlocks;    // of 192 bytes
+};
+
+// 1024 taps for an output FIR of 512: the first 512 land at the output's filter block of the
+// unit and of the linked units in its output mode, named, loaded; the source's graph follows.
+TEST_F(Results, OutputFirFillsTheOutputOfTheUnitAndTheLinkedUnitsInItsMode) {
+    std::vector<double> taps(1024, 1.0);  // taps past 512 would show
+    for (size_t j = 0; j < 512; ++j) taps[j] = 0.0;
+    taps[40] = 0.75;
+    taps[41] = -0.25;
+    taps[511] = 0.125;
+    const std::vector<double> used(taps.begin(), taps.begin() + 512);
+    const Bytes unitTaps = ZP::encodeTaps(used);
+
+    const OutputFirCase cases[] = {
+        {"LOW", 1, 0, 8},
+        {"HIGH", 2, 0, 8},
+        {"HIGH in output mode 2: half the taps", 2, 2, 4},
+    };
+    for (const OutputFirCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int o = c.kind;
+        const uint32_t tapAddress = uint32_t(12288 + 2048 * (o - 1));
+        for (int16_t slot : {1, 2, 5}) {
+            setByte(slot, common::SatParam::XoverMode, slot == 5 ? uint8_t(c.mode + 1) : c.mode);
+            setByte(slot, kMark, 0);
+            unit(slot).write(tapAddress, Bytes(1536, 0x11));
+        }
+        correct(c.kind);
+        EXPECT_EQ(ask(frame(34, 0, ZP::encodeTaps(taps))), (Bytes{D, 120, 34, 0x0C, 0x00, 1}));
+
+        const size_t written = 192 * c.tapBlocks;
+        const auto sent = unit(1).received();
+        ASSERT_EQ(sent.size(), c.tapBlocks + 3);
+        EXPECT_EQ(sent[0].command, 23);
+        EXPECT_EQ(sent[0].blockAddress, uint32_t(kFirstOutputNameAddress + 16 * (o - 1)));
+        EXPECT_EQ(sent[0].data, text16("ZUNFELD OUT"));
+        for (size_t b = 0; b < c.tapBlocks; ++b) EXPECT_EQ(sent[1 + b].blockAddress, tapAddress + 192 * b);
+        EXPECT_EQ(sent[c.tapBlocks + 1].command, 17);
+        EXPECT_EQ(sent[c.tapBlocks + 1].params, (std::array<uint8_t, 8>{1, uint8_t(o - 1), 0, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(sent.back().blockAddress, 910u);
+        EXPECT_EQ(sent.back().data, Bytes{1});
+        Bytes held(unitTaps.begin(), unitTaps.begin() + ptrdiff_t(written));
+        held.resize(1536, 0x11);
+        EXPECT_EQ(unit(1).read(tapAddress, 1536), held);
+        EXPECT_EQ(memoryByte(1, kMark), 1);
+
+        EXPECT_EQ(Devices::GetFirName(1, 0, int16_t(o)), "ZUNFELD OUT");
+        EXPECT_EQ(window->Label1NameFir[2]->toolTip(), "FIR: Name=ZUNFELD OUT");
+        // In output mode 2 the block's image is the output's MIR, designed again after a store,
+        // and the linked units take what that image holds.
+        if (c.mode < 2) {
+            const auto& stored = FirTaps::state().OutputFirTaps[1][size_t(o - 1)];
+            for (size_t j = 0; j < stored.size(); ++j) ASSERT_EQ(ZP::TapToValue(stored[j]), used[j]) << j;
+            expectResponseOf(FirTaps::state().OutputFirResponse[1][size_t(o - 1)], used, 40);
+        }
+        EXPECT_GT(redraws[1], 0) << "the source's graph";
+
+        // Unit 2, in the same mode, once per shared bit; unit 5, in another, not at all. The mark
+        // is the input FIR's: only the program's own unit takes it with an output FIR.
+        EXPECT_EQ(framesOf(2, 17).size(), 2u);
+        if (c.mode < 2) {
+            EXPECT_EQ(unit(2).read(tapAddress, 1536), held);
+        }
+        EXPECT_EQ(unit(2).read(uint32_t(kFirstOutputNameAddress + 16 * (o - 1)), 16), text16("ZUNFELD OUT"));
+        EXPECT_EQ(memoryByte(2, kMark), 0);
+        for (int16_t slot : {3, 4, 5}) EXPECT_TRUE(unit(slot).received().empty()) << slot;
+    }
+}
+
+// A unit on line that misses its name, a tap block or the load has not taken the FIR: the
+// program hears "not applied", no mark is set and no linked unit is served from the half-done
+// images.
+TEST_F(Results, AFirTheUnitDidNotTakeIsNotAppliedNorLinked) {
+    correct(3);
+    const Bytes payload = ZP::encodeTaps(std::vector<double>(1024, 0.25));
+    for (int failingFrame : {1, 9, 18}) {  // name block, a tap block, the load
+        SCOPED_TRACE(failingFrame);
+        Devices::record(1).IsOnline = -1;
+        unit(1).clearFaults();
+        setByte(1, kMark, 0);
+        clear();
+        unit(1).injectFaultAtFrame(failingFrame, devicesim::Fault::CloseConnection, 1000);
+        EXPECT_EQ(ask(frame(34, 0, payload)), Bytes{});
+        EXPECT_EQ(params(1)[kMark], 0);
+        EXPECT_GE(int(unit(1).received().size()), failingFrame);
+        for (const devicesim::Frame& f : unit(1).received()) EXPECT_NE(f.blockAddress, 910u) << "no mark sent";
+        for (int16_t slot : {2, 3, 4, 5}) EXPECT_TRUE(unit(slot).received().empty()) << slot;
+    }
+}
+
+// A linked unit that misses its load (input) or its name (output) ends its link group: unit 5,
+// behind unit 2 in group 0, gets nothing, and unit 2 no mark. The program's unit counts.
+TEST_F(Results, ALinkedUnitThatFailsEndsItsGroup) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        int failingFrame;
+    };
+    const Case cases[] = {{"the input FIR's load", 3, 18}, {"the output FIR's name", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int16_t slot : {1, 2, 5}) setByte(slot, common::SatParam::XoverMode, 0);
+        setByte(1, kMark, 0);
+        correct(c.kind);
+        unit(2).clearFaults();
+        Devices::record(2).IsOnline = -1;
+        unit(2).injectFaultAtFrame(c.failingFrame, devicesim::Fault::CloseConnection, 1000);
+        EXPECT_EQ(ask(frame(34, 0, ZP::encodeTaps(std::vector<double>(512, 0.25)))).value_or(Bytes{}).size(), 6u);
+        EXPECT_TRUE(unit(5).received().empty());
+        EXPECT_GE(int(unit(2).received().size()), c.failingFrame);
+        EXPECT_EQ(memoryByte(2, kMark), 0);
+        EXPECT_EQ(memoryByte(1, kMark), 1);
+    }
+    unit(2).clearFaults();
+}
+
 // ---- What takes no result, and what takes it into the images only ---------------------------------
 
 TEST_F(Results, NoBandAClosedWindowAnotherUnitOrASubTakeNothing) {
@@ -302,12 +586,21 @@ TEST_F(Results, NoBandAClosedWindowAnotherUnitOrASubTakeNothing) {
              globals().LinkDeviceIndex = D;
              return !taken;
          }},
-        {"another section than the program's", [&] { return !ZazResults::ApplyZazPeqBands(D, 4, oneBand); }},
+        {"another section than the program's",
+         [&] { return !ZazResults::ApplyZazPeqBands(D, 4, oneBand) && !ZazResults::ApplyZazFirTaps(D, 4, oneBand); }},
+        {"taps for INPUT, which has no FIR",
+         [&] {
+             correct(0);
+             const bool refused = ask(frame(34, 0, oneBand)) == Bytes{};
+             correct(3);
+             return refused;
+         }},
         {"a kind out of range", [&] { return !ZazResults::SetZazIirBypass(D, 5, 1) && !ZazResults::SetZazFirBypass(D, -1, 1); }},
         {"the window closed",
          [&] {
              window->ImgWinClose_Click();
-             return ask(frame(33, 0, oneBand)) == Bytes{} && ask(frame(30, 1)) == Bytes{} && ask(frame(31, 1)) == Bytes{};
+             return ask(frame(33, 0, oneBand)) == Bytes{} && ask(frame(30, 1)) == Bytes{} && ask(frame(31, 1)) == Bytes{} &&
+                    ask(frame(34, 0, oneBand)) == Bytes{};
          }},
     };
     for (const Case& c : cases) {
@@ -329,6 +622,20 @@ TEST_F(Results, AnOfflineUnitTakesBandsIntoItsImagesAndWindowOnly) {
     EXPECT_EQ(params(1)[137 + 11], bands[1][ZP::FreqLow]);
     EXPECT_EQ(params(1)[kMark], 1);
     EXPECT_EQ(window->TxtEqFreq[11]->text(), "350");
+    EXPECT_EQ(memoryByte(1, kMark), 0);
+}
+
+TEST_F(Results, AnOfflineUnitTakesAFirIntoItsImagesAndWindowOnly) {
+    correct(4);
+    Devices::record(1).IsOnline = 0;
+    std::vector<double> taps(1024, 0.0);
+    taps[7] = 0.5;
+    EXPECT_EQ(ask(frame(34, 0, ZP::encodeTaps(taps))), (Bytes{D, 120, 34, 0x0C, 0x00, 0})) << "applied, the unit off line";
+    EXPECT_TRUE(unit(1).received().empty());
+    EXPECT_EQ(ZP::TapToValue(FirTaps::state().InputFirTaps[1][1][7]), 0.5);
+    EXPECT_EQ(Devices::GetFirName(1, 1, 0), "ZUNFELD");
+    EXPECT_TRUE(window->Label1NameFir[1]->toolTip().contains("ZUNFELD"));
+    EXPECT_EQ(params(1)[kMark], 1);
     EXPECT_EQ(memoryByte(1, kMark), 0);
 }
 
