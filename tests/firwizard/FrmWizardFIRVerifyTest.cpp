@@ -13,10 +13,12 @@
 #include "editor/firwizard/WizardState.h"
 #include "editor/sat/EditSatServices.h"
 #include "platform/audio/SimAudioIo.h"
+#include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "tests/support/EditWindowFixture.h"
 #include "tests/support/FakeWizardObjects.h"
 #include "tests/support/ScriptedFileDialogs.h"
+#include "tests/roomeq/WizardView.h"
 #include "tests/support/UnitFirPath.h"
 #include "tools/devicesim/SimDevice.h"
 
@@ -38,6 +40,7 @@ namespace {
 constexpr int16_t kSlot = 1;
 constexpr uint32_t kLiveParams = 384;
 namespace SP = common::SatParam;
+namespace rt = roomeq_test;
 
 WizardState& ws() { return WizardModule::state(); }
 
@@ -171,12 +174,19 @@ TEST_F(Verify, DemoModeOpensASavedVerificationIr) {
     EXPECT_TRUE(firSwitches().empty()) << "demo mode switches nothing";
 }
 
-// The whole correction on the simulated room: measured, calculated with a -2 dB bell at 1 kHz,
-// stored into the unit and measured again through the FIR the unit then runs.
-TEST_F(Verify, AfterTheStoredFirTheRoomMeetsTheTarget) {
+// The whole correction on simulated near-field loudspeakers: measured, calculated with a -2 dB
+// bell at 1 kHz (smoothing "Magn && Phase" over 1/5 octave), stored into the unit and measured
+// again through the FIR the unit then runs. Judged as the designer's own table judges its
+// corrections; the pre-ringing on the room through the taps as the unit holds them.
+class VerifyOnRooms : public Verify, public testing::WithParamInterface<uint64_t> {};
+
+TEST_P(VerifyOnRooms, AfterTheStoredFirTheRoomMeetsTheTarget) {
+    const uint64_t seed = GetParam();
     holdFir(false);
     platform::audio::SimAudioSettings settings;
-    settings.room.roomIr = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Lr4Speaker, 3);
+    const std::vector<double> room = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Lr4Speaker, seed);
+    settings.room.roomIr = room;
+    settings.room.seed = seed;
     testsupport::measureThroughUnit(settings, unit(kSlot));
     auto card = std::make_shared<platform::audio::SimAudioIo>(settings);
     AsioEnumerator lister(card);
@@ -189,12 +199,14 @@ TEST_F(Verify, AfterTheStoredFirTheRoomMeetsTheTarget) {
     target.EqBypass = 0;
     target.BandGain[3] = -2.0;  // the bell at 1 kHz
     ASSERT_EQ(target.BandFreq[3], 1000.0);
+    ASSERT_EQ(target.BandQ[3], 1.0);
 
     FrmWizardFIR w;
     WizardState& s = ws();
     w.StartIrMeasure();
     ASSERT_TRUE(waitEnabled(w));
     ASSERT_EQ(s.CalcAllowed, -1);
+    const std::vector<double> before = s.MeasuredIr;
     s.SmoothType = 2;
     s.SmoothWidthIndex = 1;  // Magn && Phase over 1/5 octave
     w.CalculateFir();
@@ -211,8 +223,8 @@ TEST_F(Verify, AfterTheStoredFirTheRoomMeetsTheTarget) {
     ASSERT_EQ(s.VerifyDone, -1);
     ASSERT_FALSE(s.VerifyMagn.empty());
 
-    // The corrected level against the target, both on the measurement's level scale, between
-    // the calculation's frequency limits.
+    // The wizard's own curves: the corrected level against the target, both on the measurement's
+    // level scale, between the calculation's frequency limits.
     auto at = [](const std::vector<double>& f, const std::vector<double>& v, double hz) {
         const auto hi = std::lower_bound(f.begin(), f.end(), hz);
         if (hi == f.begin()) return v.front();
@@ -227,13 +239,30 @@ TEST_F(Verify, AfterTheStoredFirTheRoomMeetsTheTarget) {
         worstAfter = std::max(worstAfter, std::abs(at(s.VerifyMagnFreq, s.VerifyMagn, hz) - want));
         worstBefore = std::max(worstBefore, std::abs(at(s.IrMagnFreq, s.IrMagn, hz) - want));
     }
-    RecordProperty("worst_after_db", std::to_string(worstAfter));
-    RecordProperty("worst_before_db", std::to_string(worstBefore));
     EXPECT_LT(worstAfter, 0.75);
     EXPECT_GT(worstBefore, 2 * worstAfter) << "the room alone is further from the target";
     const UCWizardModel& freq = w.UC_GraphIRFIRFreqVerify->model();
     EXPECT_NE(freq.fIrLoaded, 0);
     EXPECT_NE(freq.fFirLoaded, 0);
+
+    // The re-measured IR against the device's bell computed apart, level-free over the design's
+    // range; the excess group delay's ripple over 500..5000 Hz, 1/3-octave smoothed.
+    const double magnitude =
+        rt::Deviation(rt::WizardView(s.VerifyIr, 0.2).smoothMagn, rt::BellOnAxisC(1000, -2, 1.0), 250, 10000, true).max;
+    EXPECT_LE(magnitude, 0.75);
+    const double excessBefore = 2.0 * rt::ExcessDelay(rt::WizardView(before, 1.0 / 3), 500, 5000).max;
+    const double excessAfter = 2.0 * rt::ExcessDelay(rt::WizardView(s.VerifyIr, 1.0 / 3), 500, 5000).max;
+    EXPECT_GT(excessBefore, 0.25) << "the loudspeaker's own ripple";
+    EXPECT_LE(excessAfter, 0.15);
+    const double preRinging =
+        rt::PreRingingDb(platform::roomeq::convolveSignals(room, testsupport::unitInputFirPath(unit(kSlot))));
+    EXPECT_LE(preRinging, -40.0);
+    RecordProperty("worst_after_db", std::to_string(worstAfter));
+    RecordProperty("magnitude_db", std::to_string(magnitude));
+    RecordProperty("excess_delay_ms", std::to_string(excessAfter));
+    RecordProperty("pre_ringing_db", std::to_string(preRinging));
 }
+
+INSTANTIATE_TEST_SUITE_P(EightLoudspeakers, VerifyOnRooms, testing::Range<uint64_t>(1, 9));
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "RoomEqFixture.h"
+#include "WizardView.h"
 #include "platform/audio/FirDesigner.h"
 #include "platform/audio/IrView.h"
 #include "platform/dsp/DeviceFilters.h"
@@ -89,14 +90,6 @@ double Mean(const std::vector<double>& v) {
     return s / double(v.size());
 }
 
-// The device's bell on axis C: the target, computed apart from the designer.
-std::vector<double> BellOnAxisC(double hz, double gainDb, double q) {
-    const auto s = dsp::DesignPeakingBiquad(hz, q, gainDb);
-    std::vector<double> db(rq::kBinsB);
-    for (size_t k = 0; k < db.size(); ++k) db[k] = dsp::BiquadMagnitudeDb(s, 24000.0 * double(k) / (rq::kBinsB - 1));
-    return db;
-}
-
 // Where a flat target lies on the IR's scale: the drawn target's offset for this IR.
 double FlatTargetDb(const std::vector<double>& capture) {
     FirDesigner d;
@@ -107,20 +100,6 @@ double FlatTargetDb(const std::vector<double>& capture) {
 double At(const std::vector<double>& curve, const std::vector<double>& hz, double f) {
     const size_t k = size_t(std::lower_bound(hz.begin(), hz.end(), f) - hz.begin());
     return curve[std::min(k, curve.size() - 1)];
-}
-
-// A capture as the wizard's window cuts it, on the engine's axis: the cut taken whole, magnitude
-// smoothed over `octaves`, phase over `octaves` too.
-rq::VerifyResult WizardView(const std::vector<double>& capture, double octaves) {
-    const std::vector<double> cut = platform::audio::IrView::window(capture, 1, 5000);
-    rq::IrWindowSettings window;
-    window.automatic = false;
-    window.taperPercent = 0;
-    window.start1 = -50.0 / 48000;
-    window.stop1 = 242.0 / 48000;
-    rq::VerifyResult v;
-    rq::ComputeVerifyResult(cut, 1, window, Octaves(octaves), Octaves(octaves), 48000, v);
-    return v;
 }
 
 }  // namespace
