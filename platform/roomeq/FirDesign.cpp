@@ -3,6 +3,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 #include "platform/roomeq/Stages.h"
@@ -142,7 +143,59 @@ double Dot(const double* a, const double* b, size_t n) {
 
 constexpr size_t kKeptOrders = 2048;
 
+// Predictor arrays of systems that ended, for the next ones to fill: a recompute factors several
+// systems, and a fresh array of megabytes faults in every page it writes, which under load costs
+// as much as the factoring. A design holds two or three systems at once; a few arrays are kept.
+class PredictorShelf {
+public:
+    // Never destroyed: a system may end after the statics do.
+    static PredictorShelf& instance() {
+        static PredictorShelf* const shelf = new PredictorShelf;
+        return *shelf;
+    }
+    // An array of at least `count` elements and its capacity.
+    std::pair<double*, size_t> take(size_t count) {
+        {
+            std::lock_guard lock(m_mutex);
+            auto best = m_kept.end();
+            for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
+                if (it->second >= count && (best == m_kept.end() || it->second < best->second)) best = it;
+            if (best != m_kept.end()) {
+                const std::pair<double*, size_t> found = *best;
+                m_bytes -= found.second * sizeof(double);
+                m_kept.erase(best);
+                return found;
+            }
+        }
+        return {new double[count], count};
+    }
+    void give(double* p, size_t capacity) noexcept {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_kept.size() < kArrays && m_bytes + capacity * sizeof(double) <= kBytes) {
+                m_kept.emplace_back(p, capacity);
+                m_bytes += capacity * sizeof(double);
+                return;
+            }
+        }
+        delete[] p;
+    }
+
+private:
+    PredictorShelf() { m_kept.reserve(kArrays); }  // giving back never allocates
+
+    static constexpr size_t kArrays = 4;
+    static constexpr size_t kBytes = size_t(48) << 20;
+    std::mutex m_mutex;
+    std::vector<std::pair<double*, size_t>> m_kept;
+    size_t m_bytes = 0;
+};
+
 }  // namespace
+
+void ToeplitzSystem::Shelve::operator()(double* p) const noexcept {
+    if (p) PredictorShelf::instance().give(p, capacity);
+}
 
 ToeplitzSystem::ToeplitzSystem(std::span<const double> r)
     : m_r(r.begin(), r.end()), m_reversed(r.rbegin(), r.rend()) {
@@ -153,7 +206,8 @@ ToeplitzSystem::ToeplitzSystem(std::span<const double> r)
         m_ok = true;  // checked by each solve
         return;
     }
-    m_backward = std::make_unique_for_overwrite<double[]>(m * (m + 1) / 2);
+    const auto [array, capacity] = PredictorShelf::instance().take(m * (m + 1) / 2);
+    m_backward = std::unique_ptr<double[], Shelve>(array, Shelve{capacity});
     std::vector<double> f(m, 0.0), next(m, 0.0);
     f[0] = 1.0 / r[0];
     m_backward[0] = f[0];

@@ -141,9 +141,14 @@ public:
 
 private:
     std::vector<double> m_r, m_reversed;  // first column, and reversed for forward dot products
+    // Keeps the predictors' array for the next system to fill instead of freeing it.
+    struct Shelve {
+        size_t capacity;
+        void operator()(double* p) const noexcept;
+    };
     // Backward predictor of each order, packed: 4 MB at 1024 unknowns, every element written
     // before it is read, so it is not cleared first.
-    std::unique_ptr<double[]> m_backward;
+    std::unique_ptr<double[], Shelve> m_backward;
     bool m_ok = false, m_kept = false;
 };
 
