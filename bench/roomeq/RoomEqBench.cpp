@@ -78,14 +78,16 @@ void BM_FullRecompute_Fir1024ZeroPhaseHalfDelay(benchmark::State& state) {
 }
 // Against its peer without the searches, in the same run: a zero-phase design delayed by half
 // the taps is the same filter before its pre-echo is paid for. The goal is a ratio of 1.2 at
-// most (thread CPU time: the machine is shared with builds).
+// most (thread CPU time: the machine is shared with builds). The argument is the taps: 1024 fold
+// their detail, 512 pay with the penalty.
 void BM_LinearPhaseOverZeroPhaseHalfDelay(benchmark::State& state) {
-    EngineSettings linear = roomSettings(CorrectionType::Fir, 1024, false);
+    const int taps = int(state.range(0));
+    EngineSettings linear = roomSettings(CorrectionType::Fir, taps, false);
     linear.fir.minimumPhase = false;
     linear.fir.linearPhase = true;
-    EngineSettings peer = roomSettings(CorrectionType::Fir, 1024, false);
+    EngineSettings peer = roomSettings(CorrectionType::Fir, taps, false);
     peer.fir.minimumPhase = false;
-    peer.fir.latencyMs = 512 / 48.0;
+    peer.fir.latencyMs = taps / 2 / 48.0;
     const std::shared_ptr<const ResponseInput> responses[2] = {
         std::make_shared<ResponseInput>(measuredRoom(0).response),
         std::make_shared<ResponseInput>(measuredRoom(1).response)};
@@ -232,7 +234,7 @@ BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024LinearPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024ZeroPhaseHalfDelay)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinearPhaseOverZeroPhaseHalfDelay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinearPhaseOverZeroPhaseHalfDelay)->Arg(1024)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024PhaseLongerLookAhead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);

@@ -14,10 +14,9 @@ using namespace stages;
 
 // Reweighted refits of a magnitude correction, and how hard each leans on its worst errors.
 constexpr int kLeaningRefits = 2;
-// Linear-phase designs of this many taps or more keep their pre-echo (energy 100 ms to 1 ms
-// ahead of the peak, re the whole) below this; 2 dB short of -40 dB, as a re-measurement on
-// the true room shows up to 2 dB more than the prediction on the cut response.
-constexpr int kLinearPhaseBudgetTaps = 1024;
+// Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
+// whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
+// more than the prediction on the cut response.
 constexpr double kLinearPhasePreEchoDb = -42.0;
 constexpr double kLeaning = 6.0;
 
@@ -296,11 +295,9 @@ struct StagedComputation::Impl {
                 // listener, so what is undone here is heard as pre-echo elsewhere: it gets a
                 // budget. A loudspeaker's own phase (near field) is undone in full.
                 if (s.mode == 0) request.response = spectrumC;
-            } else if (s.fir.linearPhase && !s.fir.minimumPhase && taps >= kLinearPhaseBudgetTaps) {
+            } else if (s.fir.linearPhase && !s.fir.minimumPhase) {
                 // A linear-phase correction rings ahead of the sound as long as after it: that
-                // pre-echo gets a budget. Its detail then rings behind the delay only, on half
-                // the taps: 512 taps lose up to 0.8 dB of flatness there, so shorter filters keep
-                // their linear phase whole.
+                // pre-echo gets a budget.
                 request.response = spectrumC;
                 request.preEchoLimitDb = kLinearPhasePreEchoDb;
             }

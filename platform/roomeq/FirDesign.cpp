@@ -142,6 +142,9 @@ double Dot(const double* a, const double* b, size_t n) {
 }
 
 constexpr size_t kKeptOrders = 2048;
+// Zero-phase corrections of at least these taps make their detail ringing ahead of the delay
+// minimum phase to keep their pre-echo within the limit; shorter ones pay for it with a penalty.
+constexpr int kFoldedTaps = 1024;
 
 // Predictor arrays of systems that ended, for the next ones to fill: a recompute factors several
 // systems, and a fresh array of megabytes faults in every page it writes, which under load costs
@@ -546,46 +549,52 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         }
         return Residual(problem, b, c, energy);
     };
+    // Pays for the pre-echo of `coefficients` at the least relative weight of the penalty that
+    // keeps it within the limit, found to 8 / 2^`halvings` decades; `nearDesign`: a refit starts
+    // next to the weight of the design it refines. Without a penalty to be had, or a weight that
+    // is enough, no penalty is left and the taps stay as they were.
+    auto payForPreEcho = [&](int halvings, bool nearDesign) {
+        if (!penalty || !penalty->ok()) {
+            penalty.reset();
+            return;
+        }
+        const std::vector<double> plain = coefficients;
+        std::vector<double> trial;
+        // Whether a relative weight 10^x keeps the pre-echo within the limit; the smallest that
+        // does is kept.
+        double bestLog = 99.0, bestEnergy = 0.0, energy = 0.0;
+        std::vector<double> best;
+        auto within = [&](double x) {
+            if (!penalty->Solve(plain, penalty->scale() * std::pow(10.0, x), trial, &energy)) return false;
+            if (PreEchoDb(req.response, trial) > req.preEchoLimitDb) return false;
+            if (x < bestLog) bestLog = x, best = trial, bestEnergy = energy;
+            return true;
+        };
+        double lo = -4.0, hi = 4.0;
+        int steps = halvings;
+        if (nearDesign && req.preEchoWeight > -20.0) {
+            const double start = std::clamp(req.preEchoWeight, lo, hi);
+            if (within(start)) lo = std::max(lo, start - 1.0), hi = start;
+            else lo = start, hi = std::min(4.0, start + 2.0);
+            steps = 3;
+        }
+        if (hi == 4.0 && !within(hi)) steps = 0;  // no weight is enough
+        for (int step = 0; step < steps; ++step) {
+            const double mid = 0.5 * (lo + hi);
+            (within(mid) ? hi : lo) = mid;
+        }
+        if (best.empty()) {
+            penalty.reset();
+            return;
+        }
+        penaltyLog = bestLog;
+        penaltyWeight = penalty->scale() * std::pow(10.0, bestLog);
+        coefficients = std::move(best);
+        residual = Residual(problem, RightHandSide(problem, delay), coefficients, bestEnergy);
+    };
     if (phase && shape == Shape::Phase && !req.response.empty() && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
         if (budget) penalty = std::make_unique<PreEchoPenalty>(*problem.system, req.response, delay);
-        if (penalty && penalty->ok()) {
-            const std::vector<double> plain = coefficients;
-            std::vector<double> trial;
-            // Whether a relative weight 10^x keeps the pre-echo within the limit; the smallest that
-            // does is kept.
-            double bestLog = 99.0, bestEnergy = 0.0, energy = 0.0;
-            std::vector<double> best;
-            auto within = [&](double x) {
-                if (!penalty->Solve(plain, penalty->scale() * std::pow(10.0, x), trial, &energy)) return false;
-                if (PreEchoDb(req.response, trial) > req.preEchoLimitDb) return false;
-                if (x < bestLog) bestLog = x, best = trial, bestEnergy = energy;
-                return true;
-            };
-            // A refit starts next to the weight of the design it refines.
-            double lo = -4.0, hi = 4.0;
-            int steps = 6;
-            if (req.preEchoWeight > -20.0) {
-                const double start = std::clamp(req.preEchoWeight, lo, hi);
-                if (within(start)) lo = std::max(lo, start - 1.0), hi = start;
-                else lo = start, hi = std::min(4.0, start + 2.0);
-                steps = 3;
-            }
-            if (hi == 4.0 && !within(hi)) steps = 0;  // no weight is enough
-            for (int step = 0; step < steps; ++step) {
-                const double mid = 0.5 * (lo + hi);
-                (within(mid) ? hi : lo) = mid;
-            }
-            if (!best.empty()) {
-                penaltyLog = bestLog;
-                penaltyWeight = penalty->scale() * std::pow(10.0, bestLog);
-                coefficients = std::move(best);
-                residual = Residual(problem, RightHandSide(problem, delay), coefficients, bestEnergy);
-            } else {
-                penalty.reset();
-            }
-        } else {
-            penalty.reset();
-        }
+        payForPreEcho(6, true);
         if (!penalty && phase && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
             // No penalty to be had (no taps ahead of the pre-echo's end, or a singular block): undo
             // less of the excess phase everywhere (halving the interval: it grows with the share).
@@ -704,6 +713,19 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         residual = kept.residual;
         return judged(kept.echoing);
     };
+    // Folded, the detail rings behind the delay only, on half the taps: 1024 resolve the rooms'
+    // detail there, 512 lose up to 0.8 dB of flatness. Shorter filters keep their detail linear
+    // phase and pay for its pre-echo with the penalty, giving up only what rings ahead the most.
+    // (Its block grows with the taps ahead of the delay and is solved at a cubic cost per weight,
+    // which the fold's few transforms undercut at 1024 taps.) A design with a fold or a shorter
+    // reach ahead of the delay folds again in its refits.
+    // Each design searches the whole range of weights, to a thirtieth of a decade: the block is
+    // small at these taps, and starting a refit next to its design's weight, or halving fewer
+    // times, gave up 0.1-0.2 dB of flatness in three rooms that the refits did not make up.
+    if (echoes && taps < kFoldedTaps && req.evenBelow == 0 && req.lead == 0 && echoing()) {
+        penalty = std::make_unique<PreEchoPenalty>(*problem.system, req.response, delay);
+        payForPreEcho(8, false);
+    }
     // A first design finds how much of the detail must ring after the sound; a refit, asked the
     // same detail, keeps that and first holds the fit's own reach ahead of the delay.
     if (echoes && echoing()) {

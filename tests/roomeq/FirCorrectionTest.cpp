@@ -183,12 +183,9 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
                 ratio.push_back(Deviation(r.irCs->magn, *r.targetMagn, 300, 8000).rms / plain6.rms);
                 if (phase == 1) {
                     EXPECT_EQ(r.zaz->latencySamples, taps / 2);
-                    // A linear-phase correction of 1024 taps rings ahead of the sound as after
-                    // it; its narrow detail rings after it only, so what comes ahead stays faint
-                    // (-24 to -33 dB when all of it rang both ways).
-                    if (taps == 1024) {
-                        EXPECT_LE(PreRingingDb(corrected), -40.0);
-                    }
+                    // A linear-phase correction rings ahead of the sound as after it; what comes
+                    // ahead stays faint (-18 to -33 dB when all of it rang both ways).
+                    EXPECT_LE(PreRingingDb(corrected), -40.0);
                 }
                 if (phase == 0) {
                     EXPECT_LE(r.zaz->latencySamples, 2);
@@ -207,6 +204,56 @@ TEST(FirCorrection, FlattensTheMeasuredRoomInTheBand) {
     EXPECT_LE(median(p95), 1.0);    // 0.85 reached (0.60-1.74)
     EXPECT_LE(median(sixth), 2.5);  // 1.44 reached (0.99-3.28)
     EXPECT_GE(median(ratio), 3.0);  // 4.33 reached (2.30-6.71)
+}
+
+// A linear-phase correction pays for its pre-echo with little of its flatness: against the same
+// zero-phase correction delayed by half the taps without a pre-echo budget (what a linear-phase
+// design was before it had one), re-measured on the true room, its pre-echo is -40 dB or less and
+// its 1/6-octave deviation over 300..8000 Hz (largest and rms, from what it may reach, at its own
+// level) at most 0.3 dB larger, on the mixed rooms and the rooms with deep dips. One exception,
+// with its figure: mixed room 58 with 512 taps, 1.90 -> 2.32 dB at 300 Hz, the range's low edge,
+// where these taps resolve a sixth of an octave least (folding the detail instead: 2.28 dB).
+TEST(FirCorrection, LinearPhasePreEchoCostsLittleFlatness) {
+    struct Judged {
+        Stats dev;
+        double preEchoDb = 0.0;
+    };
+    const auto judge = [](const std::vector<double>& room, uint64_t seed, const rq::EngineSettings& s) {
+        const rq::EngineResults r = Design(s);
+        const std::vector<double> asked = Asked(*r.targetMagn, r.irCs->magn, *r.corrCurveMagn);
+        const std::vector<double> reach = Reachable(asked, r.irCs->magn, s.maxBoost);
+        const std::vector<double> corrected = Corrected(room, *r.zaz, rq::CorrectionType::Fir);
+        const rq::VerifyResult after = Verify(Measure(corrected, seed + 1000, 987), s);
+        Judged j;
+        j.dev = Apart(after.smoothMagn, reach, MedianLevel(after.smoothMagn, reach));
+        j.preEchoDb = PreRingingDb(corrected);
+        return j;
+    };
+    struct Rooms {
+        rq::RoomKind kind;
+        std::vector<uint64_t> seeds;
+    };
+    const Rooms rooms[] = {{rq::RoomKind::RoomMixed, {std::begin(kRoomSeeds), std::end(kRoomSeeds)}},
+                           {rq::RoomKind::RoomDips, {std::begin(kDipRoomSeeds), std::end(kDipRoomSeeds)}}};
+    for (const Rooms& kind : rooms) {
+        for (uint64_t seed : kind.seeds) {
+            const std::vector<double> room = rq::makeRoom(kind.kind, seed);
+            const std::vector<double>& capture = SharedCapture(kind.kind, seed);
+            for (int taps : {512, 1024}) {
+                SCOPED_TRACE(testing::Message() << (kind.kind == rq::RoomKind::RoomDips ? "dip room " : "mixed room ")
+                                                << seed << " taps " << taps);
+                const rq::EngineSettings linear = FirSetup(capture, taps, 1);
+                rq::EngineSettings unbudgeted = FirSetup(capture, taps, 1);
+                unbudgeted.fir.linearPhase = false;
+                unbudgeted.fir.latencyMs = taps / 2 / 48.0;
+                const Judged lin = judge(room, seed, linear), before = judge(room, seed, unbudgeted);
+                EXPECT_LE(lin.preEchoDb, -40.0);
+                const bool edge = kind.kind == rq::RoomKind::RoomMixed && seed == 58 && taps == 512;
+                EXPECT_LE(lin.dev.max, before.dev.max + (edge ? 0.45 : 0.3)) << before.dev.max << " -> " << lin.dev.max;
+                EXPECT_LE(lin.dev.rms, before.dev.rms + 0.3) << before.dev.rms << " -> " << lin.dev.rms;
+            }
+        }
+    }
 }
 
 TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
