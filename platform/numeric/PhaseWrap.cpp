@@ -14,14 +14,22 @@ double FloorValue(double x) {
     return truncated != x ? truncated - 1.0 : truncated;
 }
 
-void WrapPhaseSingle(std::span<float> phase) {
+namespace {
+
+template <typename T>
+void foldIntoOneTurn(std::span<T> phase) {
     const double r = 1.0 / kTwoPi;
-    for (float& p : phase) {
+    for (T& p : phase) {
         const double v = (static_cast<double>(p) + kPi) * r;
         const double k = FloorValue(v);
-        p = static_cast<float>(static_cast<double>(p) - k * kTwoPi);
+        p = static_cast<T>(static_cast<double>(p) - k * kTwoPi);
     }
 }
+
+}  // namespace
+
+void WrapPhaseSingle(std::span<float> phase) { foldIntoOneTurn(phase); }
+void WrapPhase(std::span<double> phase) { foldIntoOneTurn(phase); }
 
 void UnwrapPhaseSingle(std::span<float> phase) {
     if (phase.size() < 3) return;

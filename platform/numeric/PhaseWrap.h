@@ -14,6 +14,8 @@ double FloorValue(double x);
 
 // Every element into [-pi, pi).
 void WrapPhaseSingle(std::span<float> phase);
+// The same fold for curves kept in double precision.
+void WrapPhase(std::span<double> phase);
 
 // Removes whole-turn jumps between neighbours in place. The step into the last element is not
 // examined: the last element takes the corrected value of the one before it. Arrays of fewer
