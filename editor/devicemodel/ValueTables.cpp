@@ -40,6 +40,8 @@ const std::array<uint8_t, 51> InputPeqDefaultFreqLo = std::to_array<uint8_t>({
 
 const std::array<double, 6> SmoothingFractions =
     std::to_array<double>({0, 1, 0.5, 0.33, 0.166, 0.083});
+const std::array<const char*, 6> SmoothingNames =
+    std::to_array<const char*>({"OFF", "1", "1/2", "1/3", "1/6", "1/12"});
 
 const std::array<int16_t, 7> GateThresholds = std::to_array<int16_t>({-90, -85, -80, -75, -70, -65, -60});
 

@@ -23,6 +23,7 @@ extern const std::array<int16_t, 2> SubPeqChannelStart;       // 0, 5
 extern const std::array<uint8_t, 51> InputPeqDefaultFreqHi;   // default SAT input band f div 256
 extern const std::array<uint8_t, 51> InputPeqDefaultFreqLo;   // default SAT input band f mod 256
 extern const std::array<double, 6> SmoothingFractions;        // octave fraction; 0 = off
+extern const std::array<const char*, 6> SmoothingNames;       // the smoothing menu's captions
 
 // Dynamics grids. Gate times are texts as shown; converters turn them into numbers.
 extern const std::array<int16_t, 7> GateThresholds;           // dB

@@ -13,6 +13,8 @@ void fill(FrequencyGridData& grid, std::span<const double> hz) {
     for (int i = 0; i < kGridPoints; ++i)
         grid.axis[i] = grid.frequency[i] > 0 ? std::log10(grid.frequency[i] / 20.0) : -10.0;
     grid.sections = platform::dsp::BiquadGrid(grid.frequency);
+    grid.linear.resize(kLinearPoints);
+    for (int k = 0; k < kLinearPoints; ++k) grid.linear[size_t(k)] = k * 0.732421875;
 }
 
 }  // namespace

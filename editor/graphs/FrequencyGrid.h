@@ -10,10 +10,14 @@ namespace editor::graphs {
 
 inline constexpr int kGridPoints = 6827;
 inline constexpr int kGridTop = 6826;
+// The measurement import's linear axis: bins 0..32769 of a 65536-point transform at 48000 Hz, the
+// last beyond half the rate. Grid point g lies on linear point 4 g.
+inline constexpr int kLinearPoints = 32770;
 
 struct FrequencyGridData {
     std::vector<double> frequency;  // Hz; point 0 is 0 Hz
     std::vector<double> axis;       // log10(f / 20); -10 for 0 Hz
+    std::vector<double> linear;     // Hz of the linear axis: k * 48000 / 65536
     platform::dsp::BiquadGrid sections;  // the points' terms for evaluating filter sections
 };
 

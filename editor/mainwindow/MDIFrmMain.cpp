@@ -15,6 +15,8 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
+#include "editor/firimport/FrmImportFdt.h"
+#include "editor/firimport/ModImportFdt.h"
 #include "editor/firwizard/FrmFIREq.h"
 #include "editor/firwizard/WizardState.h"
 #include "editor/graphs/FrequencyGrid.h"
@@ -161,8 +163,9 @@ MDIFrmMain::MDIFrmMain(QWidget* parent) : QMainWindow(parent) {
                                   &MDIFrmMain::PresetGroupPEQMenuItem_Click);
     SaveGrpEQMenu = makeMenu("SaveGrpEQMenu", {"USER 1", "USER 2", "USER 3"}, SaveGrpEQMenuItem,
                              &MDIFrmMain::SaveGrpEQMenuItem_Click);
-    SmoothingMenu = makeMenu("SmoothingMenu", {"OFF", "1", "1/2", "1/3", "1/6", "1/12"}, SmoothingMenuItem,
-                             &MDIFrmMain::SmoothingMenuItem_Click);
+    QStringList smoothingNames;
+    for (const char* name : ValueTables::SmoothingNames) smoothingNames << QString::fromLatin1(name);
+    SmoothingMenu = makeMenu("SmoothingMenu", smoothingNames, SmoothingMenuItem, &MDIFrmMain::SmoothingMenuItem_Click);
     XoverOutModeMenu = makeMenu("XoverOutModeMenu", {"FIR + XOVER IIR", "XOVER FIR + HP", "XOVER MIR + HP"},
                                 XoverOutModeMenuItem, &MDIFrmMain::XoverOutModeMenuItem_Click);
     XoverHpLpMenu = makeMenu("XoverHpLpMenu", {"--"}, XoverHpLpMenuItem, &MDIFrmMain::XoverHpLpMenuItem_Click);
@@ -229,7 +232,8 @@ bool MDIFrmMain::Load() {
     main.ConnectionMode = 1;
     main.LastIpAddress = {192, 168, 0, 100};
     LabelGuiUpdating->hide();
-
+    // The smoothing of measurement imports starts OFF; the numeric code it runs needs no start.
+    firimport::ModImportFdt::state().SmoothingIndex = 0;
 
     DeviceImages::InitInfoOffsets(1);
     DeviceImages::InitParamOffsets(1);
@@ -265,8 +269,6 @@ bool MDIFrmMain::Load() {
     auto& calculator = *OutsideObjects::state().ResponseCalculator;
     calculator.compute(impulse, 16384, 48000.0);
     graphs::BuildFrequencyGrid(calculator.frequencies());
-    main.ImportFrequencyAxis.resize(32770);
-    for (size_t i = 0; i < main.ImportFrequencyAxis.size(); ++i) main.ImportFrequencyAxis[i] = double(i) * 0.732421875;
 
     Groups::InitZelvoGroups();
     main.FirmwareVersionNumber.fill(255);
@@ -313,8 +315,8 @@ void MDIFrmMain::GenericMenuItem_Click(int index) {
     if (FrmAddDevice* dialog = MainWindowState::state().AddDeviceDialog) dialog->GenericMenuItemSelected(index);
 }
 
-void MDIFrmMain::SmoothingMenuItem_Click(int) {
-    // Its one user, the measurement import window, is not part of this version.
+void MDIFrmMain::SmoothingMenuItem_Click(int index) {
+    if (firimport::FrmImportFdt* window = firimport::ModImportFdt::state().Window) window->SmoothingMenuItemSelected(int16_t(index));
 }
 
 void MDIFrmMain::PresetGroupPEQMenuItem_Click(int index) {

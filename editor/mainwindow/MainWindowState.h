@@ -61,8 +61,6 @@ struct State {
     QPointer<MDIFrmMain> MainWindow;
     QPointer<FrmAddDevice> AddDeviceDialog;
     QPointer<FrmConnect> ConnectDialog;
-    // Frequencies of the measurement import: i * 48000 / 65536, i = 0..32769.
-    std::vector<double> ImportFrequencyAxis;
 
     // The main window's client area that holds the tiles; none while no main window exists.
     QPointer<QMdiArea> TileArea;

@@ -16,6 +16,8 @@
 #include "editor/editwindow/EditState.h"
 #include "editor/editwindow/EditWindowPort.h"
 #include "editor/firimport/FormExternalFIRPhase.h"
+#include "editor/firimport/FrmImportFdt.h"
+#include "editor/firimport/ModImportFdt.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/EqTargetRecord.h"
 #include "editor/firwizard/FrmWizardFIR.h"
@@ -258,6 +260,18 @@ void installEditWindowHooks() {
         }
         popup->popup(globalPos);
     };
+    edit.importExternalIr = [](int16_t device, int16_t slot) {
+        firimport::FrmImportFdt::showModal(device, slot, mainWindow());
+    };
+    firimport::ModImportFdt::hooks().popupSmoothingMenu = [](int16_t checked, QPoint globalPos) {
+        MDIFrmMain* main = mainWindow();
+        if (!main) return;
+        for (size_t i = 0; i < main->SmoothingMenuItem.size(); ++i) {
+            main->SmoothingMenuItem[i]->setCheckable(true);
+            main->SmoothingMenuItem[i]->setChecked(int(i) == checked);
+        }
+        main->SmoothingMenu->popup(globalPos);
+    };
 
     // The group code reaches the main window's device list and the edit windows.
     auto& groups = ModGroups::hooks();
@@ -430,6 +444,8 @@ void resetAll() {
     firwizard::WizardObjects::resetHooks();
     firwizard::WizardPages::resetHooks();
     firwizard::EqTargets::reset();
+    firimport::ModImportFdt::reset();
+    firimport::ModImportFdt::resetHooks();
 
     ModGroups::reset();
     ModGroupEq::reset();

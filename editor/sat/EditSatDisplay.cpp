@@ -314,7 +314,8 @@ void ShowExtIrSwitch(int16_t device, int16_t slot) {
     setTextIfChanged(w->LabelExtIr[0], s.On == 1 ? QStringLiteral("ON") : QStringLiteral("OFF"));
     platform::showSwitchLook(w->ShapeExtIR[0], s.On == 1);
     const QString name = QString::fromStdString(s.Name);
-    if (w->LabelExtIrFix->toolTip() != name) w->LabelExtIrFix->setToolTip(name);
+    const QString tip = platform::plainToolTip(name);
+    if (w->LabelExtIrFix->toolTip() != tip) w->LabelExtIrFix->setToolTip(tip);
     setTextIfChanged(w->LabelExtIr[1], name);
 }
 

@@ -202,6 +202,7 @@ void FrmEditSat::createGraphView() {
     ShapeExtIR[1]->setFillColor(0x000000);
     LabelExtIr[1] = makeClickLabel(FrameParam[124], indexed("LabelExtIr", 1), QStringLiteral("Flat"), 60, 750, 1740, 285);
     LabelExtIr[1]->setStyleSheet(QStringLiteral("color: white;"));
+    LabelExtIr[1]->setTextFormat(Qt::PlainText);  // it shows an imported file's name
     LabelExtIr[1]->setToolTip(QStringLiteral("Import a measurement"));
 }
 

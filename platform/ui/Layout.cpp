@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -117,6 +118,10 @@ void setEnabledIfChanged(QWidget* widget, bool enabled) {
 
 void setVisibleIfChanged(QWidget* widget, bool visible) {
     if (widget && widget->isVisibleTo(widget->parentWidget()) != visible) widget->setVisible(visible);
+}
+
+QString plainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 void moveIfChanged(QWidget* widget, int leftTwips, int topTwips) {

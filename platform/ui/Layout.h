@@ -51,5 +51,8 @@ void setVisibleIfChanged(QWidget* widget, bool visible);  // visible within its 
 void moveIfChanged(QWidget* widget, int leftTwips, int topTwips);
 // Pictures are compared by their cache key, never by content.
 void setPixmapIfChanged(QLabel* label, const QPixmap& picture);
+// A tool tip that shows `text` as it is: a text Qt would take for markup (a file named
+// "<b>x</b>.txt") comes back escaped, any other unchanged.
+QString plainToolTip(const QString& text);
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/editwindow/EditState.h"
+#include "editor/firimport/ModImportFdt.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/EditWindows.h"
@@ -62,7 +63,12 @@ protected:
 };
 
 TEST_F(MainWindowLoad, BuildsTheMenusTablesGridAndTimersAndStartsTheLinkServer) {
+    firimport::ModImportFdt::state().SmoothingIndex = 4;
     ASSERT_TRUE(main->Load());
+    EXPECT_EQ(firimport::ModImportFdt::state().SmoothingIndex, 0);
+    ASSERT_EQ(main->SmoothingMenuItem.size(), 6u);
+    EXPECT_EQ(main->SmoothingMenuItem[0]->text(), "OFF");
+    EXPECT_EQ(main->SmoothingMenuItem[5]->text(), "1/12");
     EXPECT_GT(MainWindowState::state().ZazPort, 0);
     EXPECT_TRUE(OutsideObjects::state().BridgeServer->listening());
     EXPECT_EQ(main->windowTitle(), "NAXO XII");
@@ -85,7 +91,7 @@ TEST_F(MainWindowLoad, BuildsTheMenusTablesGridAndTimersAndStartsTheLinkServer) 
     EXPECT_EQ(grid.axis[0], -10.0);
     EXPECT_EQ(grid.frequency[6826], 19998.046875);
     EXPECT_DOUBLE_EQ(grid.axis[6826], std::log10(19998.046875 / 20.0));
-    const auto& importAxis = MainWindowState::state().ImportFrequencyAxis;
+    const auto& importAxis = grid.linear;
     ASSERT_EQ(importAxis.size(), 32770u);
     EXPECT_EQ(importAxis[32769], 24000.732421875);
 

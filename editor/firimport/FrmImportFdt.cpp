@@ -1,0 +1,315 @@
+#include "editor/firimport/FrmImportFdt.h"
+
+#include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/firimport/ModImportFdt.h"
+#include "editor/graphs/FrequencyGrid.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatGraph.h"
+#include "editor/graphs/SatResponses.h"
+#include "editor/sat/ModEditSat.h"
+#include "platform/ui/BackColor.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
+#include "platform/ui/MousePointer.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/Units.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace editor::firimport {
+namespace {
+
+// Shape colours are &H00BBGGRR.
+constexpr uint32_t kConfirmBorder = 0x836352, kConfirmFill = 0x646464, kConfirmLit = 0x1CA0FA;
+constexpr std::array<const char*, 5> kFrequencyCaptions{"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
+constexpr std::array<const char*, 7> kLaidOutCaptions{"+30", "+20", "+10", "0", "-10", "-20", "-30"};
+
+// The load button's picture: a folder-like mark on the dark bar.
+QPixmap loadPicture() {
+    const QRect area = platform::twipsRect(0, 0, 435, 405);
+    QPixmap picture(area.size());
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0xC0, 0xC0, 0xC0));
+    painter.setBrush(QColor(0xFA, 0xA0, 0x1C));
+    painter.drawRoundedRect(QRectF(area).adjusted(2, 5, -2, -2), 2, 2);
+    return picture;
+}
+
+void setTopIfChanged(QLabel* label, double topTwips) {
+    const int y = platform::twips(int(topTwips));
+    if (label->y() != y) label->move(label->x(), y);
+}
+
+void setLeftIfChanged(QLabel* label, double leftTwips) {
+    const int x = platform::twips(int(leftTwips));
+    if (label->x() != x) label->move(x, label->y());
+}
+
+}  // namespace
+
+ExtIrPicture::ExtIrPicture(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::black);
+    setPalette(p);
+}
+
+void ExtIrPicture::clear(std::vector<graphs::PlotLine> gridLines) {
+    m_lines = std::move(gridLines);
+    m_curves.clear();
+    update();
+}
+
+void ExtIrPicture::addCurve(graphs::PlotCurve curve) {
+    m_curves.push_back(std::move(curve));
+    update();
+}
+
+void ExtIrPicture::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    graphs::paintPlot(painter, m_lines, m_curves, platform::kTwipsPerPixel);
+}
+
+FrmImportFdt::FrmImportFdt(int16_t device, int16_t slot, QWidget* parent)
+    : QDialog(parent), m_device(device), m_slot(slot) {
+    buildWindow();
+    ModImportFdt::state().Window = this;
+    Form_Load();
+}
+
+FrmImportFdt::~FrmImportFdt() {
+    auto& s = ModImportFdt::state();
+    if (s.Window == this) s.Window = nullptr;
+}
+
+void FrmImportFdt::showModal(int16_t device, int16_t slot, QWidget* parent) {
+    ModImportFdt::state().ExtIrSlot = slot;
+    FrmImportFdt window(device, slot, parent);
+    window.exec();
+}
+
+void FrmImportFdt::buildWindow() {
+    using platform::twipsRect;
+    setObjectName(QStringLiteral("FrmImportFdt"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(twipsRect(0, 0, 13800, 12630).size());
+    platform::setBackColor(this, 0x404040);
+
+    auto* shape1 = new platform::Shape(this, platform::Shape::Kind::Rectangle);
+    shape1->setObjectName(QStringLiteral("Shape1"));
+    shape1->setGeometry(twipsRect(60, 90, 13635, 555));
+    shape1->setBorderColor(0x808080);
+    ImageBtn[0] = platform::makeImage(this, platform::indexed("ImageBtn", 0), loadPicture(), 150, 180, 435, 405);
+    ImageBtn[0]->setToolTip(QStringLiteral("Load External IR"));
+    ImageBtn[0]->setHandCursor(true);
+
+    FrameSmoothing = platform::makeFrame(this, QStringLiteral("FrameSmoothing"), 1140, 150, 2385, 435, false);
+    platform::setBackColor(FrameSmoothing, 0x141414);
+    Label3 = platform::makeLabel(FrameSmoothing, QStringLiteral("Label3"), QStringLiteral("SMOOTHING"), 30, 120, 1125, 195);
+    Label3->setStyleSheet(QStringLiteral("color: #808080; font-weight: bold;"));
+    Label3->setToolTip(QStringLiteral("Show Cursor"));
+    auto* outline = new platform::Shape(FrameSmoothing);
+    outline->setObjectName(QStringLiteral("ShapeSmoothing"));
+    outline->setGeometry(twipsRect(1290, 60, 945, 315));
+    outline->setBorderColor(0x808080);
+    auto* line2 = new QFrame(FrameSmoothing);
+    line2->setObjectName(QStringLiteral("Line2"));
+    line2->setGeometry(twipsRect(1800, 90, 15, 240));
+    platform::setBackColor(line2, 0x808080);
+    LabelSmoothingFix = platform::makeLabel(FrameSmoothing, QStringLiteral("LabelSmoothingFix"), QStringLiteral("OFF"),
+                                            1350, 120, 405, 195, Qt::AlignCenter);
+    LabelSmoothingFix->setStyleSheet(QStringLiteral("color: #C0C0C0; background: black;"));
+    auto* arrow = platform::makeLabel(FrameSmoothing, QStringLiteral("ImageSmoothing"), QStringLiteral("\u25BC"), 1890,
+                                      150, 255, 135, Qt::AlignCenter);
+    arrow->setStyleSheet(QStringLiteral("color: #C0C0C0; font-size: 6pt;"));
+    LabelSmoothing = platform::makeClickLabel(FrameSmoothing, QStringLiteral("LabelSmoothing"), QString(), 1290, 60, 975, 315);
+    LabelSmoothing->setTransparent(true);
+    LabelSmoothing->setHandCursor(true);
+
+    ShapeCursor = new platform::Shape(this);
+    ShapeCursor->setObjectName(QStringLiteral("ShapeCursor"));
+    ShapeCursor->setGeometry(twipsRect(12450, 210, 1125, 315));
+    ShapeCursor->setFillColor(kConfirmFill);
+    ShapeCursor->setBorderColor(kConfirmBorder);
+    LabelCursor = platform::makeClickLabel(this, QStringLiteral("LabelCursor"), QStringLiteral("CONFIRM"), 12450, 270, 1125, 195);
+    LabelCursor->setTransparent(true);
+    LabelCursor->setHandCursor(true);
+    LabelCursor->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
+    LabelCursor->setToolTip(QStringLiteral("Confirm current IR"));
+
+    buildGraph(0, 690, QStringLiteral("MAGNITUDE"));
+    buildGraph(1, 6630, QStringLiteral("PHASE"));
+
+    Timer1 = new QTimer(this);
+    connect(ImageBtn[0], &platform::ClickableLabel::clicked, this, [this] { ImageBtn_Click(0); });
+    connect(LabelSmoothing, &platform::ClickableLabel::clicked, this, [this] { LabelSmoothing_Click(); });
+    connect(LabelCursor, &platform::ClickableLabel::clicked, this, [this] { LabelCursor_Click(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+void FrmImportFdt::buildGraph(int16_t graph, int top, const QString& title) {
+    const size_t g = size_t(graph);
+    QFrame* frame = platform::makeFrame(this, platform::indexed("Frame10", graph), 60, top, 13635, 5865, false);
+    platform::setBackColor(frame, 0x202020);
+    Frame10[g] = frame;
+    QLabel* caption = platform::makeLabel(frame, platform::indexed("LabelTitle", graph), title, 480, 60, 3000, 240);
+    caption->setStyleSheet(QStringLiteral("color: #C0C0C0; font-weight: bold;"));
+    Picture1[g] = new ExtIrPicture(frame);
+    Picture1[g]->setObjectName(platform::indexed("Picture1", graph));
+    Picture1[g]->setGeometry(platform::twipsRect(int(kExtIrPictureLeft), int(kExtIrPictureTop),
+                                                 int(kExtIrPictureWidth), int(kExtIrPictureHeight)));
+    for (int k = 0; k < 7; ++k) {
+        const int top0 = int(kExtIrPictureTop) + k * 800 - 98;
+        for (int side = 0; side < 2; ++side) {
+            const int index = 20 * graph + 10 * side + k;
+            QLabel* label = platform::makeLabel(frame, platform::indexed("LblAmpGraph", index),
+                                                QString::fromLatin1(kLaidOutCaptions[size_t(k)]),
+                                                side == 0 ? 0 : 13110, top0, 450, int(kExtIrValueLabelHeight),
+                                                side == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+            label->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
+            LblAmpGraph[size_t(index)] = label;
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        const int index = 10 * graph + i;
+        QLabel* label = platform::makeLabel(frame, platform::indexed("LblFreqGraph", index),
+                                            QString::fromLatin1(kFrequencyCaptions[size_t(i)]), 480, 5310, 900, 195);
+        label->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
+        LblFreqGraph[size_t(index)] = label;
+    }
+}
+
+void FrmImportFdt::Form_Load() {
+    auto& s = ModImportFdt::state();
+    InitExternalIrGraph(m_device, m_slot);
+    s.ExtIrPending = 0;
+    ShapeCursor->hide();
+    LabelCursor->hide();
+    const size_t index = size_t(std::clamp<int16_t>(s.SmoothingIndex, 0, 5));
+    LabelSmoothingFix->setText(QString::fromLatin1(ValueTables::SmoothingNames[index]));
+    s.ExtIrLoaded = 0;
+    FrameSmoothing->hide();
+    const graphs::SatDeviceResponses* r = graphs::deviceResponses(m_device);
+    const bool loaded = r && m_slot >= 0 && m_slot < graphs::kExtIrSlots && r->ExternalIrSlots[size_t(m_slot)].Imported == 1;
+    setWindowTitle(loaded ? QStringLiteral("External IR: ") + QString::fromStdString(r->ExternalIrSlots[size_t(m_slot)].Name)
+                          : QStringLiteral("External IR"));
+}
+
+void FrmImportFdt::ImageBtn_Click(int16_t index) {
+    if (index != 0) return;
+    platform::setPointerCode(ImageBtn[0], 11);
+    ModImportFdt::ImportExternalIr();
+    platform::setPointerCode(ImageBtn[0], 99);
+    Timer1->start(100);
+}
+
+void FrmImportFdt::LabelSmoothing_Click() {
+    const QPoint at(LabelSmoothing->x() + FrameSmoothing->x(),
+                    LabelSmoothing->y() + FrameSmoothing->y() + LabelSmoothing->height());
+    ModImportFdt::hooks().popupSmoothingMenu(ModImportFdt::state().SmoothingIndex, mapToGlobal(at));
+}
+
+void FrmImportFdt::SmoothingMenuItemSelected(int16_t index) {
+    auto& s = ModImportFdt::state();
+    if (index == s.SmoothingIndex || index < 0 || index > 5) return;
+    platform::setPointerCode(LabelSmoothing, 11);
+    s.SmoothingIndex = index;
+    LabelSmoothingFix->setText(QString::fromLatin1(ValueTables::SmoothingNames[size_t(index)]));
+    ModImportFdt::SmoothExternalIr(ValueTables::SmoothingFractions[size_t(index)]);
+    platform::setPointerCode(LabelSmoothing, 99);
+}
+
+void FrmImportFdt::LabelCursor_Click() {
+    ModImportFdt::SetExternalIrCursor(m_device, m_slot);
+    ModEditSat::ShowExtIrState_SAT(m_device, EditState::editPage(m_device));
+    graphs::RefreshGraph(m_device, EditState::editChannel(m_device));
+    accept();
+}
+
+void FrmImportFdt::Timer1_Timer() {
+    if (ModImportFdt::state().ExtIrPending == -1) {
+        m_confirmBlinkOn = !m_confirmBlinkOn;
+        ShapeCursor->setBorderColor(m_confirmBlinkOn ? kConfirmLit : kConfirmBorder);
+        ShapeCursor->setFillColor(m_confirmBlinkOn ? kConfirmLit : kConfirmFill);
+        platform::setVisibleIfChanged(ShapeCursor, true);
+        platform::setVisibleIfChanged(LabelCursor, true);
+    } else {
+        if (ShapeCursor->borderColor() != kConfirmBorder) ShapeCursor->setBorderColor(kConfirmBorder);
+        if (ShapeCursor->fillColor() != kConfirmFill) ShapeCursor->setFillColor(kConfirmFill);
+    }
+    Timer1->setInterval(500);
+}
+
+void FrmImportFdt::InitExternalIrGraph(int16_t device, int16_t slot) {
+    const graphs::SatDeviceResponses* r = graphs::deviceResponses(device);
+    const graphs::ExternalIrSlot fallback;
+    const graphs::ExternalIrSlot& s =
+        r && slot >= 0 && slot < graphs::kExtIrSlots ? r->ExternalIrSlots[size_t(slot)] : fallback;
+    const ExtIrShown shown = ShownSlotResponse(s.magnitude, s.phaseDegrees);
+    const std::vector<double>& grid = graphs::frequencyGrid().frequency;
+    ClearExternalIrGraph(0);
+    DrawExternalIrCurve(2, grid, shown.ExtIrShownMagnitude);
+    ClearExternalIrGraph(1);
+    DrawExternalIrCurve(3, grid, shown.ExtIrShownPhase);
+    ModImportFdt::state().ExtIrCurrentName = QString::fromStdString(s.Name);
+}
+
+void FrmImportFdt::ClearExternalIrGraph(int16_t graph) {
+    if (graph < 0 || graph > 1) return;
+    ExtIrPicture* picture = Picture1[size_t(graph)];
+    const ExtIrGrid grid = DrawExtIrGrid(graph, platform::toTwips(picture->width()), platform::toTwips(picture->height()),
+                                         platform::toTwips(picture->y()),
+                                         platform::toTwips(LblAmpGraph[size_t(20 * graph)]->height()));
+    m_scales[size_t(graph)] = grid.scale;
+    picture->clear(grid.lines);
+    applyLabels(graph, grid);
+}
+
+void FrmImportFdt::applyLabels(int16_t graph, const ExtIrGrid& grid) {
+    for (int i = 0; i < 5; ++i) setLeftIfChanged(LblFreqGraph[size_t(10 * graph + i)], grid.freqLabelLefts[size_t(i)]);
+    // The row moves together, and only when its first label stands elsewhere.
+    if (LblFreqGraph[size_t(10 * graph)]->y() != platform::twips(int(grid.freqLabelTop)))
+        for (int i = 0; i < 5; ++i) setTopIfChanged(LblFreqGraph[size_t(10 * graph + i)], grid.freqLabelTop);
+    for (int k = 0; k < 7; ++k) {
+        const QString caption = QString::fromLatin1(grid.captions[size_t(k)]);
+        QLabel* left = LblAmpGraph[size_t(20 * graph + k)];
+        QLabel* right = LblAmpGraph[size_t(20 * graph + 10 + k)];
+        platform::setTextIfChanged(left, caption);
+        platform::setTextIfChanged(right, caption);
+        if (left->y() != platform::twips(int(grid.labelTops[size_t(k)]))) {
+            setTopIfChanged(left, grid.labelTops[size_t(k)]);
+            setTopIfChanged(right, grid.labelTops[size_t(k)]);
+        }
+    }
+}
+
+void FrmImportFdt::DrawExternalIrCurve(int16_t code, std::span<const double> frequencies, std::span<const double> values) {
+    if (code < 0 || code > 3) return;
+    const int16_t graph = int16_t(code % 2);
+    Picture1[size_t(graph)]->addCurve(firimport::DrawExternalIrCurve(code, m_scales[size_t(graph)], frequencies, values));
+}
+
+void FrmImportFdt::showSmoothingBox() {
+    FrameSmoothing->show();
+    Label3->raise();
+}
+
+void FrmImportFdt::showSmoothedImport() {
+    const auto& s = ModImportFdt::state();
+    const std::vector<double>& linear = graphs::frequencyGrid().linear;
+    ClearExternalIrGraph(0);
+    DrawExternalIrCurve(0, linear, s.SmoothedMagnitudeDb);
+    ClearExternalIrGraph(1);
+    DrawExternalIrCurve(1, linear, s.SmoothedPhaseDegrees);
+}
+
+}  // namespace editor::firimport
