@@ -122,6 +122,12 @@ TEST_F(ExtIrWindow, OpensOnWhatTheSlotHolds) {
         EXPECT_TRUE(w.LabelCursor->isHidden());
         EXPECT_TRUE(w.ShapeCursor->isHidden());
         EXPECT_EQ(w.LabelSmoothingFix->text(), "1/3");
+        // The scale labels as the grids set them: "+40" centred on the top line (292.5 twips).
+        EXPECT_EQ(w.LblAmpGraph[0]->text(), "+40");
+        EXPECT_EQ(w.LblAmpGraph[16]->text(), "-80");
+        EXPECT_EQ(w.LblAmpGraph[23]->text(), "0");
+        EXPECT_EQ(w.LblAmpGraph[0]->y(), 292 / 15);
+        EXPECT_EQ(w.LblAmpGraph[36]->y(), 5092 / 15);
         // A slot never imported: a cyan line at 0 dB (y 1600) and at 0 degrees (y 2400).
         for (int16_t graph : {0, 1}) {
             SCOPED_TRACE(graph);
@@ -380,3 +386,13 @@ TEST_F(ExtIrWindow, TheDialogStartsInTheProgramsIrFolder) {
     EXPECT_TRUE(dialogs.shown()[0].filter.endsWith("*.txt"));
     EXPECT_FALSE(dialogs.shown()[0].save);
 }
+
+TEST_F(ExtIrWindow, ReadingAnImpulseTextKeepsTheMeasurementOnFailure) {
+    ASSERT_EQ(ModImportFdt::ReadImpulseTextFile(file("good.txt", impulseText(48000, 100, 5))), -1);
+    const std::vector<double> kept = import().measurement.MeasuredPhase;
+    EXPECT_EQ(import().measurement.MeasuredFrequency.size(), 65u);  // 128 points: 65 bins
+    EXPECT_EQ(ModImportFdt::ReadImpulseTextFile(file("bad.txt", "FREQUENCY,VALUES\r\n0,1\r\n0,2\r\n")), 0);
+    EXPECT_EQ(ModImportFdt::ReadImpulseTextFile(dir.filePath("none.txt")), 0);
+    EXPECT_EQ(import().measurement.MeasuredPhase, kept);
+}
+
