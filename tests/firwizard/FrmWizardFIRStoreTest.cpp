@@ -14,6 +14,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "tests/support/EditWindowFixture.h"
 #include "tests/support/FakeWizardObjects.h"
+#include "tests/support/LinkedUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -27,18 +28,12 @@ namespace {
 namespace SP = common::SatParam;
 constexpr uint8_t kLoadFir = common::Protocol::kCmdLoadFir;
 
-// Unit 1 opens the wizard. Linked with it: unit 2 (same model, group 0), unit 3 (another SAT
-// model, group 0), unit 4 (same model, groups 0 and 1), unit 5 (a SUB, group 0).
+// Unit 1 opens the wizard, with the linked units of testsupport::kLinkedUnits around it.
 class Store : public testsupport::EditWindowFixture {
 protected:
     void SetUp() override {
         EditWindowFixture::SetUp();
-        for (auto [slot, kind] : {std::pair<int16_t, uint8_t>{1, 0}, {2, 0}, {3, 3}, {4, 0}, {5, 1}}) addUnit(slot, kind);
-        const uint8_t bits[6] = {0, 0x03, 0x01, 0x01, 0x03, 0x01};
-        for (int16_t slot = 1; slot <= 5; ++slot) {
-            DeviceImages::state().SatInfoBlocks[size_t(slot)][common::Info::LinkGroups] = bits[slot];
-            DeviceImages::state().SubInfoBlocks[size_t(slot)][common::Info::LinkGroups] = bits[slot];
-        }
+        testsupport::addLinkedUnits([this](int16_t slot, uint8_t kind) -> devicesim::SimDevice& { return addUnit(slot, kind); });
         EditState::state().CurrentDevice = 1;
         EditSatServices::state().FirInputSet = 0;
         objects.install();
@@ -51,7 +46,7 @@ protected:
         s.CalculatedFir = fir;
         s.FirCalculated = -1;
         s.FirTaps = 1024;
-        for (int16_t slot = 1; slot <= 5; ++slot) unit(slot).clearReceived();
+        for (const testsupport::LinkedUnit& u : testsupport::kLinkedUnits) unit(u.slot).clearReceived();
     }
     std::vector<devicesim::Frame> framesOf(int16_t slot, uint8_t command) {
         std::vector<devicesim::Frame> out;
@@ -114,9 +109,12 @@ TEST_F(Store, StoresIntoTheUnitAndEachLinkedUnitOfItsModel) {
     EXPECT_EQ(boxes.shown()[0].title, "Store FIR");
     expectStored(1, 1);
     expectStored(2, 1);
-    expectStored(4, 2);  // a unit in two shared groups is served twice
-    EXPECT_TRUE(unit(3).received().empty()) << "another model";
-    EXPECT_TRUE(unit(5).received().empty()) << "a SUB";
+    expectStored(3, 2);  // a unit in two shared groups is served twice
+    EXPECT_TRUE(unit(4).received().empty()) << "a SUB";
+    EXPECT_TRUE(unit(5).received().empty()) << "another model";
+    EXPECT_TRUE(unit(6).received().empty()) << "no shared group";
+    // The editor sends a unit of no model nothing anyway: its image shows whether it was linked.
+    EXPECT_NE(FirTaps::state().InputFirTaps[7][0][300], FirTaps::ValueToTap(0.9)) << "no model";
     EXPECT_EQ(WizardModule::state().StoredFir, fir);
     EXPECT_EQ(WizardModule::state().FirStoredMatches, -1);
 
@@ -135,7 +133,7 @@ TEST_F(Store, AFailingLinkedUnitEndsItsGroupOnly) {
     boxes.answerNext(platform::Answer::Yes);
     w.ConfirmStoreFir();
     expectStored(1, 1);
-    expectStored(4, 1);  // group 1 only: group 0 ended at unit 2
+    expectStored(3, 1);  // group 2 only: group 0 ended at unit 2
     EXPECT_EQ(WizardModule::state().StoredFir, fir);
 }
 

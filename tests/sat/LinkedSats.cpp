@@ -11,6 +11,7 @@
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
+#include "tests/support/LinkedUnits.h"
 
 #include <string>
 
@@ -59,6 +60,10 @@ void LinkedSats::addNeighbours(uint8_t bridgedBits) {
     add(3, 0, bridgedBits, 1);
     add(4, 1, 0b111, 0);
     add(5, 3, 0b111, 0);
+}
+
+void LinkedSats::addLinkedUnits() {
+    testsupport::addLinkedUnits([this](int16_t slot, uint8_t kind) -> devicesim::SimDevice& { return add(slot, kind, 0); });
 }
 
 void LinkedSats::addConnectedPair() {

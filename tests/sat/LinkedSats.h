@@ -48,6 +48,8 @@ protected:
     // edits; 2 is the same model with the same bits; 3 the same model, bridged, with
     // `bridgedBits`; 4 a SUB and 5 another SAT model, both with every bit.
     void addNeighbours(uint8_t bridgedBits);
+    // The units of testsupport::kLinkedUnits, in output mode 0.
+    void addLinkedUnits();
     // Devices 1 and 2, SATs sharing link bit 0, connected as the editor connects them: images
     // read, the lower layer's hooks installed, so what a device changes itself comes back.
     void addConnectedPair();

@@ -24,20 +24,14 @@ constexpr uint8_t kBlockWrite = common::Protocol::kCmdBlockWrite;
 
 std::vector<uint8_t> bytesOf(const char* text) { return std::vector<uint8_t>(text, text + std::strlen(text)); }
 
-// Unit 1 stores. Linked: 2 on bit 0, 3 on bits 0 and 2, a SUB (4) and another SAT model (5) on
-// bit 0; 6 shares no bit.
+// Unit 1 stores to the linked units of testsupport::kLinkedUnits.
 class SatFirStoreTest : public LinkedSats {
 protected:
     void SetUp() override {
         LinkedSats::SetUp();
-        add(1, 0, 0b101);
-        add(2, 0, 0b001);
-        add(3, 0, 0b101);
-        add(4, 1, 0b001);
-        add(5, 3, 0b001);
-        add(6, 0, 0b010);
+        addLinkedUnits();
         // Names the stores must leave alone: the other input slot's and the other output's.
-        for (int16_t d = 1; d <= 6; ++d) {
+        for (int16_t d = 1; d <= 7; ++d) {
             for (int i = 0; i < 16; ++i) {
                 params(d)[size_t(SP::InputFirNames + 1 + 2 * i)] = uint8_t(i < 5 ? "Other"[i] : ' ');
                 params(d)[size_t(SP::OutputFirNames + 2 * i)] = uint8_t(i < 3 ? "Low"[i] : ' ');
@@ -101,6 +95,7 @@ TEST_F(SatFirStoreTest, InputFirReachesTheUnitAndEachLinkedUnitOfItsModel) {
     }
     for (int16_t d : {4, 5, 6}) EXPECT_TRUE(sim(d).received().empty()) << d;
     EXPECT_NE(FirTaps::state().InputFirTaps[5][0], fir.taps);
+    EXPECT_NE(FirTaps::state().InputFirTaps[7][0], fir.taps) << "no model: the editor sends it nothing anyway";
 }
 
 // Where the peak position comes from, and which bytes the load carries.

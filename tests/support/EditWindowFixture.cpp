@@ -42,8 +42,11 @@ devicesim::SimDevice& EditWindowFixture::addUsbUnit(int16_t slot, uint8_t kind) 
 devicesim::SimDevice& EditWindowFixture::adopt(int16_t slot, devicesim::SimDevice& device) {
     const uint8_t clear[] = {0};
     for (uint32_t address : {218u, 219u, 261u}) device.write(address, clear);
-    EXPECT_EQ(ModBlockTransfer::ReadInfoBlock(slot, DeviceImages::Live), -1);
-    EXPECT_EQ(ModBlockTransfer::ReadParams(slot, DeviceImages::Live), -1);
+    // A unit of no model is listed, but the editor never reads it.
+    if (isSatKind(kind) || isSubKind(kind)) {
+        EXPECT_EQ(ModBlockTransfer::ReadInfoBlock(slot, DeviceImages::Live), -1);
+        EXPECT_EQ(ModBlockTransfer::ReadParams(slot, DeviceImages::Live), -1);
+    }
     QString name;
     for (int i = 5; i <= 20; ++i) name += QChar(device.read(uint32_t(i), 1)[0]);
     Devices::record(slot).Name = name;

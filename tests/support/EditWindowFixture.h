@@ -19,7 +19,8 @@ protected:
     void TearDown() override;
 
     // A unit as delivered (two outputs, no GUI or panel lock), identified, its info block and
-    // parameters read into the live images and its name into the device table.
+    // parameters read into the live images and its name into the device table; a unit of no
+    // model (kind 2) is only listed.
     devicesim::SimDevice& addUnit(int16_t slot, uint8_t kind);
     // The same unit on the simulator's pty, listed as the USB device.
     devicesim::SimDevice& addUsbUnit(int16_t slot, uint8_t kind);

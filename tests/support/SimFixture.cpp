@@ -60,7 +60,8 @@ devicesim::SimDevice& SimFixture::addNetworkDevice(int16_t slot, uint8_t kind, c
     rec.Interface = config.networkInterface == 1 ? InterfaceWlan : InterfaceLan;
     rec.Address = QString::fromStdString(address);
     EXPECT_EQ(m_tcp->open(slot, address, m_port, timings.openTimeoutMs), 0);
-    if (identify) {
+    // The editor sends nothing to a unit of no model, so there is no answer to wait for.
+    if (identify && (isSatKind(kind) || isSubKind(kind))) {
         EXPECT_EQ(ModTxRx::TxCommand(slot, 0), 0);
         device->waitForEvents(3, 1000);  // connected, frame, acknowledgement
         ModBlockTransfer::state().UniqueIdBytes[size_t(slot)] = config.uniqueId;

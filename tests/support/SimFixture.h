@@ -34,8 +34,8 @@ protected:
     void TearDown() override;
 
     // Starts a simulated device on `address` (all devices share one port) and lists it in
-    // `slot` as a network device, in use and on-line with its channel open. With identify, it
-    // is identified with command 0 so later frames carry its address byte.
+    // `slot` as a network device, in use and on-line with its channel open. With identify, a SAT
+    // or SUB is identified with command 0 so later frames carry its address byte.
     devicesim::SimDevice& addNetworkDevice(int16_t slot, uint8_t kind, const std::string& address,
                                            bool identify = true);
     // Starts a simulated device on a pty and lists it in `slot` as the USB device; the USB
