@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirEqTargetCodec.h"
+#include "editor/firwizard/WizardMessages.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
@@ -103,7 +104,9 @@ bool closeWorkingCopy(int16_t device, FirDesigner& designer, const QString& prog
 bool SaveEqTargetFile(const QString& programFolder) {
     const auto choice = platform::fileDialogs().show(targetRequest(true, programFolder));
     if (!choice) return false;
-    return writeWhole(choice->path, g_state.EqTargetEdit);
+    if (writeWhole(choice->path, g_state.EqTargetEdit)) return true;
+    warn("The file could not be written.", "无法写入文件.", "EQ Target", "EQ Target");
+    return false;
 }
 
 bool OpenEqTargetFile(FirDesigner& designer, const QString& programFolder) {

@@ -27,7 +27,8 @@ bool IsEqTargetEdited(int16_t device);
 // taken back (No) or keeps the window open (Cancel: false, nothing written). Then the device's
 // record is written whole to DefEqTarget.ini in programFolder.
 bool closeWorkingCopy(int16_t device, FirDesigner& designer, const QString& programFolder);
-// The save and open buttons; a cancelled dialog or a failed write or read does nothing.
+// The save and open buttons; a cancelled dialog or a failed read does nothing, a failed write
+// says so and leaves any file already there as it was.
 // An opened file must be a whole target (264 bytes of finite numbers): anything else is
 // refused and changes nothing; no file is ever created or removed by opening.
 bool SaveEqTargetFile(const QString& programFolder);

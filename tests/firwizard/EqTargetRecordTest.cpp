@@ -227,6 +227,13 @@ TEST_F(EqTarget, FilesRoundTripAndOpeningRefusesAnythingButAWholeTarget) {
     dialogs.chooseNext(saved);
     EXPECT_TRUE(ET::SaveEqTargetFile(dir.path()));
     EXPECT_EQ(readFile(saved), bytes) << "the working copy is saved as it was read";
+    EXPECT_TRUE(boxes.shown().empty());
+    dialogs.chooseNext(dir.filePath("no such folder/saved.eqt"));
+    EXPECT_FALSE(ET::SaveEqTargetFile(dir.path()));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "The file could not be written.");
+    EXPECT_EQ(boxes.shown()[0].title, "EQ Target");
+    boxes.clear();
 
     const FirEqTarget before = edit();
     QByteArray nan = bytes;
