@@ -173,6 +173,26 @@ TEST_F(Store, TheStoreCountsOnlyWhatTheUnitAcknowledged) {
     EXPECT_EQ(DeviceImages::state().SatParams[1][SP::InputFirValue + 1], 44);
 }
 
+// Taps beyond the device's 24 bits (+-4) reach the unit and its links held at the range's ends,
+// never wrapped round to the other sign; an off-line linked unit takes the FIR into its image only.
+TEST_F(Store, TapsBeyondTheRangeAreHeldAndAnOffLineLinkTakesTheImage) {
+    WizardState& s = WizardModule::state();
+    s.CalculatedFir[10] = 4.5;
+    s.CalculatedFir[11] = -9.0;
+    s.CalculatedFir[12] = 4.0 - 1.0 / 2097152;  // the largest the unit holds
+    Devices::record(3).IsOnline = 0;
+    FrmWizardFIR w;
+    boxes.answerNext(platform::Answer::Yes);
+    w.ConfirmStoreFir();
+    ASSERT_EQ(boxes.shown().size(), 1u) << "the question alone";
+    const std::vector<uint8_t> ends{0x7F, 0xFF, 0xFF, 0x80, 0x00, 0x00, 0x7F, 0xFF, 0xFF};
+    for (int16_t slot : {1, 2}) EXPECT_EQ(unit(slot).read(0x1000 + 3 * 10, 9), ends) << slot;
+    EXPECT_TRUE(unit(3).received().empty());
+    EXPECT_EQ(FirTaps::state().InputFirTaps[3][0][11], 0x800000);
+    EXPECT_EQ(FirTaps::state().InputFirTaps[3][0][300], FirTaps::ValueToTap(0.9));
+    EXPECT_EQ(s.StoredFir, s.CalculatedFir);
+}
+
 TEST(StoreFir, PeakTapIndexKeepsTheFirstOfEqualTaps) {
     const double taps[] = {0.1, -0.7, 0.7, 0.3};
     EXPECT_EQ(FrmWizardFIR::PeakTapIndex(taps, 4), 1);
