@@ -1,6 +1,4 @@
 #pragma once
-#include "common/ZazPayload.h"
-
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -13,13 +11,6 @@ constexpr int kDeviceSlots = 25;          // slots 1..24 used, as DeviceTable
 constexpr int kInputFirTaps = 1024;       // per input FIR slot
 constexpr int kOutputFirTaps = 512;       // per output FIR / MIR
 constexpr int kResponsePoints = 6827;     // one value per frequency-grid point
-
-// The units' tap format under the names the FIR wizard's code still uses.
-using common::ZazPayload::TapFromBytes;
-using common::ZazPayload::TapToBytes;
-using common::ZazPayload::TapToValue;
-using common::ZazPayload::ValueToTap;
-using common::ZazPayload::kTapOne;
 
 // Taps are held as the 24-bit pattern the device stores (0..0xFFFFFF), never sign-extended.
 using InputTaps = std::array<std::array<int32_t, kInputFirTaps>, 2>;    // [slot 0/1][tap]

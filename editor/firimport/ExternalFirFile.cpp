@@ -1,5 +1,6 @@
 #include "editor/firimport/ExternalFirFile.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/sat/SafFile.h"
 #include "platform/numeric/NumberText.h"
@@ -8,6 +9,8 @@
 #include <cctype>
 #include <functional>
 #include <string>
+
+namespace ZP = common::ZazPayload;
 
 namespace editor::firimport {
 
@@ -89,7 +92,7 @@ FirRead readSaf(std::span<const uint8_t> bytes, int tapLimit) {
     }
     read.contents.kind = FirFileKind::Saf;
     read.contents.safMarker = saf.contents->marker;
-    for (int32_t raw : saf.contents->taps) read.contents.taps.push_back(FirTaps::TapToValue(raw));
+    for (int32_t raw : saf.contents->taps) read.contents.taps.push_back(ZP::TapToValue(raw));
     return read;
 }
 

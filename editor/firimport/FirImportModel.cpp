@@ -1,5 +1,6 @@
 #include "editor/firimport/FirImportModel.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace ZP = common::ZazPayload;
 
 namespace editor::firimport {
 
@@ -41,9 +44,9 @@ std::vector<double> FirImportModel::currentTaps() const {
     if (m_device < 1 || m_device >= FirTaps::kDeviceSlots) return taps;
     const auto& held = FirTaps::state();
     if (isOutput()) {
-        for (int32_t raw : held.OutputFirTaps[size_t(m_device)][size_t(m_output - 1)]) taps.push_back(FirTaps::TapToValue(raw));
+        for (int32_t raw : held.OutputFirTaps[size_t(m_device)][size_t(m_output - 1)]) taps.push_back(ZP::TapToValue(raw));
     } else {
-        for (int32_t raw : held.InputFirTaps[size_t(m_device)][size_t(m_inputSlot)]) taps.push_back(FirTaps::TapToValue(raw));
+        for (int32_t raw : held.InputFirTaps[size_t(m_device)][size_t(m_inputSlot)]) taps.push_back(ZP::TapToValue(raw));
     }
     return taps;
 }
@@ -128,7 +131,7 @@ bool FirImportModel::readChosenFile(const QString& path, const QString& title) {
     show(std::move(response), GetTapLatency(read.contents.taps));
     std::vector<uint8_t> bytesOfTaps(size_t(3 * tapLimit()), 0);
     for (size_t i = 0; i < read.contents.taps.size(); ++i)
-        FirTaps::TapToBytes(FirTaps::ValueToTap(read.contents.taps[i]), &bytesOfTaps[3 * i]);
+        ZP::TapToBytes(ZP::ValueToTap(read.contents.taps[i]), &bytesOfTaps[3 * i]);
     ImportedFirTaps = std::move(read.contents.taps);
     ImportedFirTapCount = int(ImportedFirTaps.size());
     ImportedFirName = displayName(title);
@@ -147,7 +150,7 @@ bool FirImportModel::store(const std::function<void()>& stepDone) {
         SatFirStore::OutputFir fir;
         fir.output = m_output;
         fir.name = ImportedFirName;
-        for (size_t k = 0; k < fir.taps.size(); ++k) fir.taps[k] = FirTaps::TapFromBytes(&FirTapBytes[3 * k]);
+        for (size_t k = 0; k < fir.taps.size(); ++k) fir.taps[k] = ZP::TapFromBytes(&FirTapBytes[3 * k]);
         fir.zazMark = SafMarker == 'A';
         stored = SatFirStore::StoreOutputFir(m_device, fir);
         if (stored) SatFirStore::LinkOutputFir(m_device, m_output);
@@ -156,7 +159,7 @@ bool FirImportModel::store(const std::function<void()>& stepDone) {
         fir.slot = m_inputSlot;
         fir.name = ImportedFirName;
         fir.tapCount = ImportedFirTapCount;
-        for (size_t k = 0; k < fir.taps.size(); ++k) fir.taps[k] = FirTaps::TapFromBytes(&FirTapBytes[3 * k]);
+        for (size_t k = 0; k < fir.taps.size(); ++k) fir.taps[k] = ZP::TapFromBytes(&FirTapBytes[3 * k]);
         // The unit takes a peak position of 0 to 513 samples, halves to the even neighbour.
         if (FeqDelaySet != 0) fir.peak = int(std::clamp(std::nearbyint(FeqDelay), 0.0, kFeqDelayMax));
         fir.zazMark = SafMarker == 'A';

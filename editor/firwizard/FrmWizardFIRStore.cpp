@@ -2,6 +2,7 @@
 // linked with it.
 #include "editor/firwizard/FrmWizardFIR.h"
 
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -16,6 +17,8 @@
 #include <QProgressBar>
 
 #include <algorithm>
+
+namespace ZP = common::ZazPayload;
 
 namespace editor::firwizard {
 
@@ -78,7 +81,7 @@ bool FrmWizardFIR::StoreWizardFir() {
     fir.slot = c;
     fir.name = QStringLiteral("Wiz-") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     fir.tapCount = taps;
-    for (int i = 0; i < FirTaps::kInputFirTaps; ++i) fir.taps[size_t(i)] = i < taps ? FirTaps::ValueToTap(stored[size_t(i)]) : 0;
+    for (int i = 0; i < FirTaps::kInputFirTaps; ++i) fir.taps[size_t(i)] = i < taps ? ZP::ValueToTap(stored[size_t(i)]) : 0;
     fir.nameBlock = SatFirStore::NameBlock::NameThenCounts;
 
     ProgressBar2->setMaximum(taps * 3 / 384 + 4);

@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/SmallHelpers.h"
@@ -22,6 +23,7 @@ namespace {
 
 namespace SP = common::SatParam;
 namespace P = common::Protocol;
+namespace ZP = common::ZazPayload;
 
 constexpr int kNameBytes = 16;
 constexpr int32_t kInputNameAddress = 675;   // + 16 x slot; the counts follow both names
@@ -145,7 +147,7 @@ bool StoreInputFir(int16_t device, const InputFir& fir, const std::function<void
             setPeak(device, *fir.peak);
         } else {
             std::vector<double> values(fir.taps.size());
-            for (size_t i = 0; i < values.size(); ++i) values[i] = FirTaps::TapToValue(fir.taps[i]);
+            for (size_t i = 0; i < values.size(); ++i) values[i] = ZP::TapToValue(fir.taps[i]);
             setPeak(device, PeakTapIndex(values.data(), int(values.size())));
         }
     }

@@ -1,4 +1,5 @@
 // Reading coefficient files of FIRs made elsewhere: every layout, limit and refusal.
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/firimport/ExternalFirFile.h"
 #include "editor/sat/SafFile.h"
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace ZP = common::ZazPayload;
 
 using namespace editor;
 using namespace editor::firimport;
@@ -127,7 +130,7 @@ TEST(ExternalFirFile, PackedFilesReadBackExactly) {
         ASSERT_EQ(read.failure, FirReadFailure::None);
         EXPECT_EQ(read.contents.safMarker, 'A');
         ASSERT_EQ(read.contents.taps.size(), 512u);
-        for (size_t i = 0; i < taps.size(); ++i) ASSERT_EQ(FirTaps::ValueToTap(read.contents.taps[i]), taps[i]) << i;
+        for (size_t i = 0; i < taps.size(); ++i) ASSERT_EQ(ZP::ValueToTap(read.contents.taps[i]), taps[i]) << i;
         EXPECT_EQ(read.contents.taps[0], -4.0);
     }
     struct Case {

@@ -2,6 +2,7 @@
 // says and keeps, and the store into the unit and its linked units.
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -38,6 +39,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+namespace ZP = common::ZazPayload;
 
 using namespace editor;
 using namespace editor::firimport;
@@ -219,7 +222,7 @@ TEST_F(FirImportWindow, FeqDelayTravelsAsThePeakPosition) {
 // A unit that does not take the FIR: the window stays open with the import pending, and the
 // room-EQ program's marker of the packed file is not set.
 TEST_F(FirImportWindow, FailedStoreKeepsTheImportPending) {
-    std::vector<int32_t> taps(100, FirTaps::ValueToTap(0.125));
+    std::vector<int32_t> taps(100, ZP::ValueToTap(0.125));
     const auto saf = SafFile::BuildSafBytes('A', taps);
     ASSERT_TRUE(saf.has_value());
     FormExternalFIRPhase w(1, 0);
@@ -243,7 +246,7 @@ TEST_F(FirImportWindow, FailedStoreKeepsTheImportPending) {
     w.ImageBtnStore_Click();
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(p[SP::InputFirSource], 1);
-    EXPECT_EQ(FirTaps::state().InputFirTaps[1][0][99], FirTaps::ValueToTap(0.125));
+    EXPECT_EQ(FirTaps::state().InputFirTaps[1][0][99], ZP::ValueToTap(0.125));
 }
 
 // The output window: 512 taps at most, no FEQ files, the output's name and block in the unit.

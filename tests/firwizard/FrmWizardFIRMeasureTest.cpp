@@ -5,6 +5,7 @@
 #include "common/IrwFile.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
@@ -47,6 +48,8 @@
 #include <complex>
 #include <csignal>
 #include <numbers>
+
+namespace ZP = common::ZazPayload;
 
 using namespace editor;
 using namespace editor::firwizard;
@@ -735,8 +738,8 @@ TEST_F(Measuring, TheSimulatedCardHearsTheUnitsInputFir) {
     image[size_t(SP::InputFirTapsLow)] = 11;
     unit(kSlot).write(kLiveParams, common::satParamsRecordToDevice(image));
     std::vector<uint8_t> taps(33, 0);
-    FirTaps::TapToBytes(FirTaps::ValueToTap(0.5), &taps[0]);
-    FirTaps::TapToBytes(FirTaps::ValueToTap(0.25), &taps[30]);
+    ZP::TapToBytes(ZP::ValueToTap(0.5), &taps[0]);
+    ZP::TapToBytes(ZP::ValueToTap(0.25), &taps[30]);
     unit(kSlot).write(common::Protocol::kInputFirAddress[0], taps);
     std::vector<double> expected(11, 0.0);
     expected[0] = 0.5;

@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+
+namespace ZP = common::ZazPayload;
 
 using namespace editor;
 using namespace editor::firwizard;
@@ -56,7 +59,7 @@ protected:
     }
     std::vector<uint8_t> tapBytes() const {
         std::vector<uint8_t> bytes(3072);
-        for (size_t i = 0; i < 1024; ++i) FirTaps::TapToBytes(FirTaps::ValueToTap(fir[i]), &bytes[3 * i]);
+        for (size_t i = 0; i < 1024; ++i) ZP::TapToBytes(ZP::ValueToTap(fir[i]), &bytes[3 * i]);
         return bytes;
     }
     // What a unit that took the FIR holds and was sent.
@@ -169,7 +172,7 @@ TEST_F(Store, TheStoreCountsOnlyWhatTheUnitAcknowledged) {
     EXPECT_EQ(boxes.shown().size(), 1u) << "the question alone";
     EXPECT_TRUE(unit(1).received().empty());
     EXPECT_EQ(s.StoredFir, fir);
-    EXPECT_EQ(FirTaps::state().InputFirTaps[1][0][300], FirTaps::ValueToTap(0.9));
+    EXPECT_EQ(FirTaps::state().InputFirTaps[1][0][300], ZP::ValueToTap(0.9));
     EXPECT_EQ(DeviceImages::state().SatParams[1][SP::InputFirValue + 1], 44);
 }
 

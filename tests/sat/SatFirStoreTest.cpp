@@ -2,6 +2,7 @@
 // what its memory and the editor's images then hold.
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/sat/SatFirStore.h"
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <optional>
 #include <span>
+
+namespace ZP = common::ZazPayload;
 
 using namespace editor;
 using namespace sattest;
@@ -52,14 +55,14 @@ protected:
         fir.slot = slot;
         fir.name = QStringLiteral("Room");
         fir.tapCount = 512;
-        fir.taps[0] = FirTaps::ValueToTap(0.25);
-        fir.taps[300] = FirTaps::ValueToTap(-0.75);
-        fir.taps[511] = FirTaps::ValueToTap(0.5);
+        fir.taps[0] = ZP::ValueToTap(0.25);
+        fir.taps[300] = ZP::ValueToTap(-0.75);
+        fir.taps[511] = ZP::ValueToTap(0.5);
         return fir;
     }
     static std::vector<uint8_t> deviceBytes(std::span<const int32_t> taps) {
         std::vector<uint8_t> bytes(3 * taps.size());
-        for (size_t i = 0; i < taps.size(); ++i) FirTaps::TapToBytes(taps[i], &bytes[3 * i]);
+        for (size_t i = 0; i < taps.size(); ++i) ZP::TapToBytes(taps[i], &bytes[3 * i]);
         return bytes;
     }
 };
@@ -171,7 +174,7 @@ TEST_F(SatFirStoreTest, OutputFirReachesLinkedUnitsOfTheSameOutputMode) {
     SatFirStore::OutputFir fir;
     fir.output = 2;
     fir.name = QStringLiteral("High");
-    for (int i = 0; i < 512; ++i) fir.taps[size_t(i)] = FirTaps::ValueToTap(i % 7 == 0 ? 0.125 : -0.0625);
+    for (int i = 0; i < 512; ++i) fir.taps[size_t(i)] = ZP::ValueToTap(i % 7 == 0 ? 0.125 : -0.0625);
     const std::vector<uint8_t> otherName = sim(1).read(822, 16);
     ASSERT_TRUE(SatFirStore::StoreOutputFir(1, fir));
     SatFirStore::LinkOutputFir(1, 2);
@@ -195,7 +198,7 @@ TEST_F(SatFirStoreTest, OutputStoreCountsOnlyWhatTheUnitAcknowledged) {
     SatFirStore::OutputFir fir;
     fir.output = 1;
     fir.name = QStringLiteral("Low2");
-    fir.taps.fill(FirTaps::ValueToTap(0.5));
+    fir.taps.fill(ZP::ValueToTap(0.5));
     for (int failingFrame : {1, 2, 10}) {  // name, a tap block, the load
         SCOPED_TRACE(failingFrame);
         Devices::record(1).IsOnline = -1;
