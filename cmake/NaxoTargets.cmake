@@ -37,7 +37,7 @@ function(naxo_test name)
   add_executable(${name} ${ARG_SOURCES})
   naxo_rerun_automoc_on_new_sources(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE naxo_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM naxo_pch)
+  target_precompile_headers(${name} REUSE_FROM naxo_test_pch)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
@@ -79,6 +79,15 @@ target_precompile_headers(naxo_pch PRIVATE
   <string> <string_view> <vector>
   <QtCore/QString> <QtCore/QObject> <QtCore/QTimer> <QtWidgets/QWidget> <QtWidgets/QLabel>
   <QtGui/QPainter>)
+# The tests' carrier adds the test framework: every test source includes it, and parsing it again
+# in each of them cost about as much as loading the whole precompiled header.
+add_library(naxo_test_pch STATIC ${CMAKE_BINARY_DIR}/pch_dummy.cpp)
+target_link_libraries(naxo_test_pch PUBLIC Qt6::Widgets GTest::gtest GTest::gmock)
+target_precompile_headers(naxo_test_pch PRIVATE
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>
+  <string> <string_view> <vector>
+  <QtCore/QString> <QtCore/QObject> <QtCore/QTimer> <QtWidgets/QWidget> <QtWidgets/QLabel>
+  <QtGui/QPainter> <gtest/gtest.h> <gmock/gmock.h>)
 
 # Writes what every target of ours links (layer_links.txt in the build folder) and adds the
 # "layering" test, which fails on a folder that includes or links one built after it
