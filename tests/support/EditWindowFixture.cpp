@@ -43,6 +43,7 @@ devicesim::SimDevice& EditWindowFixture::adopt(int16_t slot, devicesim::SimDevic
     const uint8_t clear[] = {0};
     for (uint32_t address : {218u, 219u, 261u}) device.write(address, clear);
     // A unit of no model is listed, but the editor never reads it.
+    const uint8_t kind = device.config().kind;
     if (isSatKind(kind) || isSubKind(kind)) {
         EXPECT_EQ(ModBlockTransfer::ReadInfoBlock(slot, DeviceImages::Live), -1);
         EXPECT_EQ(ModBlockTransfer::ReadParams(slot, DeviceImages::Live), -1);
