@@ -1,4 +1,5 @@
 #pragma once
+#include "editor/graphs/GraphFrame.h"
 #include "editor/graphs/SatGraphModel.h"
 
 #include <array>
@@ -24,20 +25,22 @@ struct ExtIrScale {
     double ExtIrUnitPhase = 0;  // twips per degree (phase graph)
 };
 
-// One graph's frame: scale, grid lines, and where its scale labels stand (twips in the frame).
+// One graph's frame: its scale and grid lines. Its scale labels are written into the window's
+// label model (graphs::ScaleLabels), only where a caption or place changes.
 struct ExtIrGrid {
     ExtIrScale scale;
     std::vector<graphs::PlotLine> lines;
-    std::array<const char*, 7> captions{};    // value labels, top to bottom, left and right alike
-    std::array<double, 7> labelTops{};
-    std::array<double, 5> freqLabelLefts{};  // "20Hz" .. "20 kHz", captions never change
-    double freqLabelTop = 0;
 };
 
+// The scale labels of both graphs as the window lays them out, twips in each graph's frame:
+// "LblAmpGraph(k)" left and "(k + 10)" right of the magnitude graph, "(k + 20)" and "(k + 30)"
+// of the phase graph, "LblFreqGraph(0..4)" and "(10..14)" under them.
+void LayExtIrLabels(graphs::ScaleLabels& labels);
+
 // The grid of graph 0 or 1 for a picture of width x height twips whose top lies at pictureTop in
-// its frame, the value labels labelHeight twips high.
-ExtIrGrid DrawExtIrGrid(int16_t graph, double width, double height, double pictureTop = kExtIrPictureTop,
-                        double labelHeight = kExtIrValueLabelHeight);
+// its frame, the value labels labelHeight twips high; the labels' writes go into `labels`.
+ExtIrGrid DrawExtIrGrid(int16_t graph, double width, double height, graphs::ScaleLabels& labels,
+                        double pictureTop = kExtIrPictureTop, double labelHeight = kExtIrValueLabelHeight);
 
 // A curve of code 0 (magnitude, green), 1 (phase, green), 2 (magnitude, cyan) or 3 (phase, cyan)
 // on its graph's scale, one point per frequency, whole twips, half to even; 0 Hz at x = -1.

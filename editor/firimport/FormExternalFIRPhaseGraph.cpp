@@ -5,6 +5,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/graphs/PhaseFolding.h"
+#include "editor/graphs/ScaleLabelWidgets.h"
 #include "editor/sat/FrmOutXoverModeGraph.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/BackColor.h"
@@ -205,16 +206,7 @@ void FormExternalFIRPhase::setGraphSelectionsAtLoad() {
 void FormExternalFIRPhase::RedrawGraph() {
     const FirGraphData data{m_model.FirShown.magnitudeDb, m_model.GroupDelay.delayMs, &m_model.PhaseCurves};
     m_graph.RedrawGraph(view, data, PhaseThreshold);
-    for (const graphs::LabelWrite& write : m_graph.labels.takeWrites()) {
-        const graphs::ScaleLabels::Label* laid = m_graph.labels.find(write.label);
-        auto* label = Frame10->findChild<QLabel*>(QString::fromStdString(write.label), Qt::FindDirectChildrenOnly);
-        if (!laid || !label) continue;
-        switch (write.field) {
-        case graphs::LabelWrite::Caption: label->setText(QString::fromStdString(laid->caption)); break;
-        case graphs::LabelWrite::Left: label->move(platform::twips(int(laid->left)), label->y()); break;
-        case graphs::LabelWrite::Top: label->move(label->x(), platform::twips(int(laid->top))); break;
-        }
-    }
+    graphs::applyLabelWrites(Frame10, m_graph.labels, m_graph.labels.takeWrites());
     std::vector<XoverGraph::Line> lines;
     lines.reserve(m_graph.gridLines.size());
     for (const graphs::PlotLine& l : m_graph.gridLines) lines.push_back({l.x1, l.y1, l.x2, l.y2});

@@ -7,6 +7,7 @@
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/graphs/ScaleLabelWidgets.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
@@ -27,8 +28,6 @@ namespace {
 
 // Shape colours are &H00BBGGRR.
 constexpr uint32_t kConfirmBorder = 0x836352, kConfirmFill = 0x646464, kConfirmLit = 0x1CA0FA;
-constexpr std::array<const char*, 5> kFrequencyCaptions{"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
-constexpr std::array<const char*, 7> kLaidOutCaptions{"+30", "+20", "+10", "0", "-10", "-20", "-30"};
 
 // The load button's picture: a folder-like mark on the dark bar.
 QPixmap loadPicture() {
@@ -41,16 +40,6 @@ QPixmap loadPicture() {
     painter.setBrush(QColor(0xFA, 0xA0, 0x1C));
     painter.drawRoundedRect(QRectF(area).adjusted(2, 5, -2, -2), 2, 2);
     return picture;
-}
-
-void setTopIfChanged(QLabel* label, double topTwips) {
-    const int y = platform::twips(int(topTwips));
-    if (label->y() != y) label->move(label->x(), y);
-}
-
-void setLeftIfChanged(QLabel* label, double leftTwips) {
-    const int x = platform::twips(int(leftTwips));
-    if (label->x() != x) label->move(x, label->y());
 }
 
 }  // namespace
@@ -80,6 +69,7 @@ void ExtIrPicture::paintEvent(QPaintEvent*) {
 
 FrmImportFdt::FrmImportFdt(int16_t device, int16_t slot, QWidget* parent)
     : QDialog(parent), m_device(device), m_slot(slot) {
+    LayExtIrLabels(m_labels);
     buildWindow();
     ModImportFdt::state().Window = this;
     Form_Load();
@@ -167,24 +157,18 @@ void FrmImportFdt::buildGraph(int16_t graph, int top, const QString& title) {
     Picture1[g]->setObjectName(platform::indexed("Picture1", graph));
     Picture1[g]->setGeometry(platform::twipsRect(int(kExtIrPictureLeft), int(kExtIrPictureTop),
                                                  int(kExtIrPictureWidth), int(kExtIrPictureHeight)));
-    for (int k = 0; k < 7; ++k) {
-        const int top0 = int(kExtIrPictureTop) + k * 800 - 98;
-        for (int side = 0; side < 2; ++side) {
-            const int index = 20 * graph + 10 * side + k;
-            QLabel* label = platform::makeLabel(frame, platform::indexed("LblAmpGraph", index),
-                                                QString::fromLatin1(kLaidOutCaptions[size_t(k)]),
-                                                side == 0 ? 0 : 13110, top0, 450, int(kExtIrValueLabelHeight),
-                                                side == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
-            label->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
-            LblAmpGraph[size_t(index)] = label;
-        }
-    }
-    for (int i = 0; i < 5; ++i) {
-        const int index = 10 * graph + i;
-        QLabel* label = platform::makeLabel(frame, platform::indexed("LblFreqGraph", index),
-                                            QString::fromLatin1(kFrequencyCaptions[size_t(i)]), 480, 5310, 900, 195);
+    // The labels start where the model lays them out; the first drawing moves and captions them.
+    const auto mine = [graph](int index) { return index / 20 == graph; };
+    for (const graphs::ScaleLabels::Label& laid : m_labels.labels()) {
+        const bool freq = laid.name.rfind("LblFreqGraph", 0) == 0;
+        const int index = std::stoi(laid.name.substr(laid.name.find('(') + 1));
+        if (!mine(freq ? 2 * index : index)) continue;
+        const bool right = !freq && index % 20 >= 10;
+        QLabel* label = platform::makeLabel(frame, QString::fromStdString(laid.name), QString::fromStdString(laid.caption),
+                                            int(laid.left), int(laid.top), freq ? 900 : 450, int(kExtIrValueLabelHeight),
+                                            right || freq ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
         label->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
-        LblFreqGraph[size_t(index)] = label;
+        (freq ? LblFreqGraph[size_t(index)] : LblAmpGraph[size_t(index)]) = label;
     }
 }
 
@@ -267,29 +251,11 @@ void FrmImportFdt::ClearExternalIrGraph(int16_t graph) {
     if (graph < 0 || graph > 1) return;
     ExtIrPicture* picture = Picture1[size_t(graph)];
     const ExtIrGrid grid = DrawExtIrGrid(graph, platform::toTwips(picture->width()), platform::toTwips(picture->height()),
-                                         platform::toTwips(picture->y()),
+                                         m_labels, platform::toTwips(picture->y()),
                                          platform::toTwips(LblAmpGraph[size_t(20 * graph)]->height()));
     m_scales[size_t(graph)] = grid.scale;
     picture->clear(grid.lines);
-    applyLabels(graph, grid);
-}
-
-void FrmImportFdt::applyLabels(int16_t graph, const ExtIrGrid& grid) {
-    for (int i = 0; i < 5; ++i) setLeftIfChanged(LblFreqGraph[size_t(10 * graph + i)], grid.freqLabelLefts[size_t(i)]);
-    // The row moves together, and only when its first label stands elsewhere.
-    if (LblFreqGraph[size_t(10 * graph)]->y() != platform::twips(int(grid.freqLabelTop)))
-        for (int i = 0; i < 5; ++i) setTopIfChanged(LblFreqGraph[size_t(10 * graph + i)], grid.freqLabelTop);
-    for (int k = 0; k < 7; ++k) {
-        const QString caption = QString::fromLatin1(grid.captions[size_t(k)]);
-        QLabel* left = LblAmpGraph[size_t(20 * graph + k)];
-        QLabel* right = LblAmpGraph[size_t(20 * graph + 10 + k)];
-        platform::setTextIfChanged(left, caption);
-        platform::setTextIfChanged(right, caption);
-        if (left->y() != platform::twips(int(grid.labelTops[size_t(k)]))) {
-            setTopIfChanged(left, grid.labelTops[size_t(k)]);
-            setTopIfChanged(right, grid.labelTops[size_t(k)]);
-        }
-    }
+    graphs::applyLabelWrites(this, m_labels, m_labels.takeWrites());
 }
 
 void FrmImportFdt::DrawExternalIrCurve(int16_t code, std::span<const double> frequencies, std::span<const double> values) {

@@ -75,6 +75,8 @@ public:
     void ClearExternalIrGraph(int16_t graph);
     void DrawExternalIrCurve(int16_t code, std::span<const double> frequencies, std::span<const double> values);
     const ExtIrScale& graphScale(int16_t graph) const { return m_scales[size_t(graph & 1)]; }
+    // The scale labels of both graphs as the last drawings left them, with their writes.
+    const graphs::ScaleLabels& scaleLabels() const { return m_labels; }
 
     // What the import shows of a good read: the smoothing box, then the smoothed curves.
     void showSmoothingBox();
@@ -83,12 +85,12 @@ public:
 private:
     void buildWindow();
     void buildGraph(int16_t graph, int top, const QString& title);
-    void applyLabels(int16_t graph, const ExtIrGrid& grid);
 
     int16_t m_device;
     int16_t m_slot;
     bool m_confirmBlinkOn = false;
     std::array<ExtIrScale, 2> m_scales{};
+    graphs::ScaleLabels m_labels;
 };
 
 }  // namespace editor::firimport

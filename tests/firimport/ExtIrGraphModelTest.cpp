@@ -16,9 +16,10 @@ double xOf(double hz) { return std::log10(hz / 20) * 4200; }
 
 }  // namespace
 
-TEST(ExtIrGraphModel, EachGraphSetsItsOwnScaleLinesAndLabels) {
-    const ExtIrGrid magnitude = DrawExtIrGrid(0, 12600, 4800);
-    const ExtIrGrid phase = DrawExtIrGrid(1, 12600, 4800);
+TEST(ExtIrGraphModel, EachGraphSetsItsOwnScaleAndLines) {
+    editor::graphs::ScaleLabels labels;
+    const ExtIrGrid magnitude = DrawExtIrGrid(0, 12600, 4800, labels);
+    const ExtIrGrid phase = DrawExtIrGrid(1, 12600, 4800, labels);
     EXPECT_EQ(magnitude.scale.GraphUnitMag, 40.0);
     EXPECT_EQ(magnitude.scale.GraphZeroY, 2400.0);
     EXPECT_EQ(magnitude.scale.ExtIrUnitPhase, 0.0);
@@ -37,23 +38,62 @@ TEST(ExtIrGraphModel, EachGraphSetsItsOwnScaleLinesAndLabels) {
         EXPECT_NEAR(g->lines[40].x1, 12589.0, 0.05);
         EXPECT_EQ(g->lines[40].y1, 4800.0);
         EXPECT_EQ(g->lines[40].y2, 0.0);
-        EXPECT_EQ(g->freqLabelTop, 5310.0);
-        EXPECT_EQ(g->freqLabelLefts, (std::array<double, 5>{280, 3220, 7460, 11600, 12800}));
-        EXPECT_EQ(g->labelTops, (std::array<double, 7>{292.5, 1092.5, 1892.5, 2692.5, 3492.5, 4292.5, 5092.5}));
     }
     EXPECT_NEAR(magnitude.lines[0].y1, 4784.0, 1e-4);  // -79.6 dB
     EXPECT_NEAR(phase.lines[0].y1, 4786.667, 1e-3);    // -179 degrees
     EXPECT_NEAR(magnitude.lines[8].y1, 1600.0, 1e-9);  // 0 dB, a third down
     EXPECT_NEAR(phase.lines[6].y1, 2400.0, 1e-9);      // 0 degrees, half way
-    EXPECT_STREQ(magnitude.captions[2], "0");
-    EXPECT_STREQ(magnitude.captions[6], "-80");
-    EXPECT_STREQ(phase.captions[0], "+180");
-    EXPECT_STREQ(phase.captions[4], "-60");
+}
+
+// The labels as laid out ("+30" .. "-30"), then as the grids write them: captions 20 dB or 60
+// degrees apart, each pair centred on its line, the frequency row at 5310. A second drawing of the
+// same graph writes nothing.
+TEST(ExtIrGraphModel, LabelsAreWrittenOnlyWhereTheyChange) {
+    using editor::graphs::indexedName;
+    editor::graphs::ScaleLabels labels;
+    LayExtIrLabels(labels);
+    labels.takeWrites();
+    ASSERT_NE(labels.find("LblAmpGraph(36)"), nullptr);
+    EXPECT_EQ(labels.find("LblAmpGraph(36)")->caption, "-30");
+    DrawExtIrGrid(0, 12600, 4800, labels);
+    EXPECT_FALSE(labels.takeWrites().empty());
+    DrawExtIrGrid(1, 12600, 4800, labels);
+    EXPECT_FALSE(labels.takeWrites().empty());
+    const std::array<double, 7> tops{292.5, 1092.5, 1892.5, 2692.5, 3492.5, 4292.5, 5092.5};
+    const char* magnitude[] = {"+40", "+20", "0", "-20", "-40", "-60", "-80"};
+    const char* phase[] = {"+180", "+120", "+60", "0", "-60", "-120", "-180"};
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(k);
+        for (int index : {k, k + 10, k + 20, k + 30}) {
+            const auto* label = labels.find(indexedName("LblAmpGraph", index));
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->top, tops[size_t(k)]);
+            EXPECT_EQ(label->caption, index < 20 ? magnitude[k] : phase[k]);
+        }
+    }
+    const float lefts[] = {280, 3220, 7460, 11600, 12800};
+    for (int i = 0; i < 5; ++i)
+        for (int index : {i, i + 10}) {
+            EXPECT_EQ(labels.find(indexedName("LblFreqGraph", index))->left, lefts[i]);
+            EXPECT_EQ(labels.find(indexedName("LblFreqGraph", index))->top, 5310.0f);
+        }
+    for (int16_t graph : {0, 1}) {
+        DrawExtIrGrid(graph, 12600, 4800, labels);
+        EXPECT_TRUE(labels.writes().empty()) << graph;
+    }
+    // A label moved away is put back; its partner, still in place, is not written.
+    labels.lay("LblAmpGraph(22)", "+60", 0, 100);
+    DrawExtIrGrid(1, 12600, 4800, labels);
+    const auto writes = labels.takeWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].label, "LblAmpGraph(22)");
+    EXPECT_EQ(labels.find("LblAmpGraph(22)")->top, 1892.5f);
 }
 
 TEST(ExtIrGraphModel, CurvePointsOnWholeTwips) {
-    const ExtIrScale magnitude = DrawExtIrGrid(0, 12600, 4800).scale;
-    const ExtIrScale phase = DrawExtIrGrid(1, 12600, 4800).scale;
+    editor::graphs::ScaleLabels labels;
+    const ExtIrScale magnitude = DrawExtIrGrid(0, 12600, 4800, labels).scale;
+    const ExtIrScale phase = DrawExtIrGrid(1, 12600, 4800, labels).scale;
     struct Case {
         const char* what;
         int16_t code;
