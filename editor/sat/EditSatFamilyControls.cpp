@@ -186,27 +186,6 @@ platform::KnobFader* makePeqFader(QWidget* parent, int b, int left, int top, int
     return fader;
 }
 
-GainFader makeGainFader(QWidget* frame, int left, int top, int16_t maximum, std::function<void()> onEnter) {
-    GainFader g{};
-    g.fader = new platform::KnobFader(frame);
-    g.fader->setObjectName(platform::indexed("Slider1", 0) + QStringLiteral(" fader"));
-    g.fader->setGeometry(platform::twipsRect(left, top, 540, 3810));
-    g.slider = g.fader->Slider;
-    g.slider->setObjectName(platform::indexed("Slider1", 0));
-    g.slider->setInvertedControls(true);
-    g.knob = g.fader->Knob;
-    g.knob->setObjectName(platform::indexed("ImgSlInGain", 0));
-    g.fader->setTravel(1060, 2460, maximum);
-    g.fader->lower();
-    g.text = platform::makeEntry(frame, platform::indexed("TextInGain", 0), left - 90, 330, 720, 270);
-    new NumericEntryFilter(g.text, 1, std::move(onEnter));
-    g.groupOffset = platform::makeCaption(frame, platform::indexed("LabelGainGroup", 0), QString(), left - 180, 660, 900, 240);
-    g.groupOffset->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
-    g.groupOffset->setToolTip(QStringLiteral("Group gain"));
-    g.groupOffset->hide();
-    return g;
-}
-
 QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face) {
     QPixmap p(platform::twips(wTwips), platform::twips(hTwips));
     p.fill(Qt::transparent);

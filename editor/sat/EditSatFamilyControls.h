@@ -64,17 +64,6 @@ platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int 
 // LblBtn(n), n = 0-5, 12-15, 17, 18.
 QFrame* makeButtonBar(QWidget* window, std::array<platform::ClickableImage*, 19>& ImageBtn,
                       std::array<platform::ClickableLabel*, 19>& LblBtn);
-// The gain fader of an edit window in its frame FrameInput(0): Slider1(0) with its knob
-// ImgSlInGain(0) travelling 1060..3520 twips below `top`, the dB field TextInGain(0) taking
-// `onEnter` after Enter, and the hidden group offset LabelGainGroup(0) above the knob.
-struct GainFader {
-    platform::KnobFader* fader;
-    QSlider* slider;
-    platform::ClickableImage* knob;
-    QLineEdit* text;
-    QLabel* groupOffset;
-};
-GainFader makeGainFader(QWidget* frame, int left, int top, int16_t maximum, std::function<void()> onEnter);
 // The gain fader of PEQ band b: FaderEq(b) with Slider2(b) and its knob ImgEQGain(b), at 0 dB.
 platform::KnobFader* makePeqFader(QWidget* parent, int b, int left, int top, int width);
 // A button picture of the edit windows: a rounded face with a symbol or the first letters.

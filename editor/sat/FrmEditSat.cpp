@@ -47,7 +47,7 @@ void setOptionColor(QRadioButton* option, uint32_t bgr) {
 
 }  // namespace
 
-FrmEditSat::FrmEditSat(QWidget* parent) : EditWindowFrame(parent) {
+FrmEditSat::FrmEditSat(QWidget* parent) : EditWindowLevels(parent) {
     setObjectName("FrmEditSat");
     createControls();
     EditSatFamilyControls::applyEditWindowLook(this, QColor(20, 20, 20));

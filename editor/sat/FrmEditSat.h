@@ -1,6 +1,6 @@
 #pragma once
-#include "editor/editwindow/EditWindowFrame.h"
 #include "editor/graphs/SatGraphModel.h"
+#include "editor/sat/EditWindowLevels.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/PeqStrip.h"
 
@@ -53,7 +53,7 @@ namespace editor {
 // with its name, creates any further controls of its frames from its own
 // create<Family>Controls() called at the end of the layout, and wires its signals there. Every
 // handler calls SetCurrentDeviceFromWindow() first and then works on CurrentDevice.
-class FrmEditSat : public EditWindowFrame {
+class FrmEditSat : public EditWindowLevels {
     Q_OBJECT
 public:
     explicit FrmEditSat(QWidget* parent = nullptr);
@@ -120,9 +120,7 @@ public:
     platform::UCButton* UCBtnZAZ = nullptr;
     std::array<QLabel*, 23> Label10{};        // 0 name of the page shown, 22 "AUTO EQ"
 
-    // ---- input: source FrameParam(9), noise FrameParam(14), gain FrameInput(0), mute FrameParam(4) ----
-    std::array<QFrame*, 1> FrameInput{};
-    platform::ClickableImage* ImgMuteG = nullptr;
+    // The gain fader FrameInput(0) and the mute picture FrameParam(4) are EditWindowLevels'.
 
     // ---- MIR low pass (FrameHpLp(4)) and the crossover filter frames ----
     std::array<QFrame*, 6> FrameHpLp{};       // 0 HP, 1 LP, 3 FIR, 5 cover of the outputs; 2 input HP; 4 MIR
@@ -163,7 +161,6 @@ public:
     std::array<platform::Shape*, 59> ShapeEQSByps{};
 
     // ---- page 0 INPUT frames ----
-    std::array<QFrame*, 2> FrameDly{};        // 0 input, 1 output delay
     QFrame* FrameNG = nullptr;                // gate
     QFrame* Frame4 = nullptr;                 // loudness
     std::array<QFrame*, 2> FrameCmp{};        // 0 input, 1 output compressor
@@ -329,12 +326,8 @@ public:
     // A drag step of knob HLimSl(index): the fader already holds the position under the knob.
     void HLimSl_MouseMove(int16_t index);
 
-    // ---- delays: frame 0 the input, 1 the output shown (FrmEditSatDelay.cpp) ----
-    std::array<platform::UCUpDown*, 2> UpDownDlyA{};         // whole ms: 0..300 input, 0..40 outputs
-    std::array<platform::UCUpDown*, 2> UpDownDlyF{};         // steps of 1/48 ms, 0..47
-    std::array<QLineEdit*, 2> TextDly{};
-    std::array<platform::ClickableLabel*, 2> LabelUnitDelay{};   // a click opens the unit menu
-    QLabel* LabelDelayGroup = nullptr;                           // group delay offset (input frame)
+    // ---- delays: frame 0 the input, 1 the output shown (FrmEditSatDelay.cpp); input whole ms
+    // 0..300, outputs 0..40 ----
     void UpDownDly_Change();                                     // either up-down of either frame
     void TextDly_Enter(int16_t index);                           // Enter after the key filter
     void LabelUnitDelay_Click(int16_t index);
@@ -350,11 +343,6 @@ public:
     std::array<QLineEdit*, 2> TextDLF{};
     std::array<platform::UCUpDown*, 2> UpDownGainSrc{};      // source gain codes 0..131
     std::array<QLineEdit*, 2> TextGainSrc{};
-    std::array<platform::KnobFader*, 1> FaderInGain{};           // holds Slider1(0) and ImgSlInGain(0)
-    std::array<QSlider*, 1> Slider1{};                           // the page's gain: code 192 - position
-    std::array<platform::ClickableImage*, 1> ImgSlInGain{};
-    std::array<QLineEdit*, 1> TextInGain{};
-    std::array<QLabel*, 1> LabelGainGroup{};                     // group gain offset
     std::array<platform::ClickableLabel*, 2> LabelCheckPhase{};  // "INV": 0 input page, 1 output pages
     std::array<platform::Shape*, 2> ShapeCheckPhase{};
     platform::UCUpDown* UpDownRoomCorrection = nullptr;      // 0..20, fifths of the percentage
@@ -367,9 +355,6 @@ public:
     void TextDLF_Enter(int16_t index);
     void UpDownGainSrc_Change(int16_t source);
     void TextGainSrc_Enter(int16_t source);
-    void Slider1_Change();
-    void ImgSlInGain_DblClick();
-    void TextInGain_Enter();
     void ImgMuteG_Click();
     void LabelCheckPhase_Click(int16_t index);
     void UpDownRoomCorrection_Change();
@@ -452,6 +437,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void loadGain(int16_t device, int16_t channel) override { LoadGain_SAT(device, channel, 0); }
 
 private:
     void createControls();
@@ -475,10 +461,6 @@ private:
     void createGainControls();         // FrmEditSatGain.cpp
     void createPeqControls();          // FrmEditSatPeq.cpp
     void SetPeqFlat_SAT(int16_t device, int16_t s, int16_t channel);
-    // A knob of the window: its press makes the window's device the current one, each drag
-    // step runs `applyStep` (the gate, compressor, limiter, loudness, gain and hard-limiter
-    // faders' Load or Send and Link).
-    void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);
     void initCustomControls();
     void wireFrameAndView();
     void placeHardLimiterPanel(uint8_t kind);

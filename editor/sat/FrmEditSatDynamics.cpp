@@ -220,10 +220,4 @@ void FrmEditSat::LimText_Enter(int16_t index) {
     LoadLIM_SAT(device, channel);
 }
 
-void FrmEditSat::wireKnob(platform::KnobFader* fader, std::function<void()> applyStep) {
-    fader->shareDrag(EditState::state().DragActive, EditState::state().DragStartY);
-    connect(fader, &platform::KnobFader::knobPressed, this, [this] { SetCurrentDeviceFromWindow(); });
-    connect(fader, &platform::KnobFader::knobDragged, this, [applyStep = std::move(applyStep)](int) { applyStep(); });
-}
-
 }  // namespace editor

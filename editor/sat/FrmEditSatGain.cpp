@@ -40,8 +40,6 @@ namespace MES = ModEditSat;
 namespace {
 namespace SatParam = common::SatParam;
 
-constexpr int16_t kZeroDbPosition = MES::kGainFaderMax - 131;  // position 61
-
 auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
@@ -53,13 +51,8 @@ void toggleBit(uint8_t& byte, int16_t bit) {
 // A flag byte of the input holds 0 or 1; anything else the device reported counts as set.
 void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
 
-void setPosition(QSlider* slider, int position) {
-    const QSignalBlocker block(slider);
-    slider->setValue(position);
-}
-
 // The action is reported before the slider takes it: the position is taken now.
-void takeSliderPosition(QSlider* slider) { setPosition(slider, slider->sliderPosition()); }
+void takeSliderPosition(QSlider* slider) { setSliderQuietly(slider, slider->sliderPosition()); }
 
 QPixmap mutePicture(bool muted) {
     QPixmap p(platform::twips(450), platform::twips(450));
@@ -118,18 +111,7 @@ void FrmEditSat::createGainControls() {
     }
 
     // The gain fader of the page shown, its dB field and the group offset above it.
-    const GainFader gain = makeGainFader(FrameInput[0], 180, 0, MES::kGainFaderMax, [this] { TextInGain_Enter(); });
-    FaderInGain[0] = gain.fader;
-    Slider1[0] = gain.slider;
-    ImgSlInGain[0] = gain.knob;
-    TextInGain[0] = gain.text;
-    LabelGainGroup[0] = gain.groupOffset;
-    wireKnob(FaderInGain[0], [this] {
-        const int16_t device = EditState::state().CurrentDevice;
-        LoadGain_SAT(device, EditState::editChannel(device), 0);
-    });
-    connect(ImgSlInGain[0], &platform::ClickableLabel::doubleClicked, this, [this] { ImgSlInGain_DblClick(); });
-    connect(Slider1[0], &QSlider::actionTriggered, this, [this](int) { Slider1_Change(); });
+    createGainFader(180, 0);
 
     ImgMuteG->setPicture(ImgMuteOFF());
     connect(ImgMuteG, &platform::ClickableLabel::clicked, this, [this] { ImgMuteG_Click(); });
@@ -190,7 +172,7 @@ void FrmEditSat::TextDLF_Enter(int16_t index) {
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
-    setPosition(SliderDLF[size_t(index)], MES::positionOfIndex(entry->index, MES::kLoudnessSliderMax));
+    setSliderQuietly(SliderDLF[size_t(index)], MES::positionOfIndex(entry->index, MES::kLoudnessSliderMax));
     LoadDLF_SAT(device);
 }
 
@@ -218,32 +200,6 @@ void FrmEditSat::TextGainSrc_Enter(int16_t source) {
     UpDownGainSrc[size_t(source)]->SetValueClamped(entry->index);
     MES::SendSourceGain_SAT(device, source);
     MES::LinkSourceGain_SAT(device, source);
-}
-
-void FrmEditSat::Slider1_Change() {
-    takeSliderPosition(Slider1[0]);
-    SetCurrentDeviceFromWindow();
-    const int16_t device = EditState::state().CurrentDevice;
-    LoadGain_SAT(device, EditState::editChannel(device), 0);
-}
-
-void FrmEditSat::ImgSlInGain_DblClick() {
-    if (globals().SuppressControlEvents == -1) return;
-    SetCurrentDeviceFromWindow();
-    const int16_t device = EditState::state().CurrentDevice;
-    if (!validDevice(device)) return;
-    setPosition(Slider1[0], kZeroDbPosition);
-    LoadGain_SAT(device, EditState::editChannel(device), 0);
-}
-
-void FrmEditSat::TextInGain_Enter() {
-    SetCurrentDeviceFromWindow();
-    const int16_t device = EditState::state().CurrentDevice;
-    if (!validDevice(device)) return;
-    if (!takeFaderEntry(TextInGain[0], Slider1[0], MES::InputGainEntry(TextInGain[0]->text()), MES::kGainFaderMax,
-                        MES::gainText(MES::kGainFaderMax - Slider1[0]->value())))
-        return;
-    LoadGain_SAT(device, EditState::editChannel(device), 0);
 }
 
 void FrmEditSat::ImgMuteG_Click() {

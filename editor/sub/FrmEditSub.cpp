@@ -31,7 +31,7 @@ bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; 
 
 }  // namespace
 
-FrmEditSub::FrmEditSub(QWidget* parent) : EditWindowFrame(parent) {
+FrmEditSub::FrmEditSub(QWidget* parent) : EditWindowLevels(parent) {
     setObjectName("FrmEditSub");
     createControls();
     EditSatFamilyControls::applyEditWindowLook(this, QColor(32, 32, 32));

@@ -1,6 +1,6 @@
 #pragma once
-#include "editor/editwindow/EditWindowFrame.h"
 #include "editor/graphs/SatGraphModel.h"
+#include "editor/sat/EditWindowLevels.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/PeqStrip.h"
 
@@ -45,7 +45,7 @@ class SatGraph;
 // FrmEditSubLevels.cpp (gain, mute, polarity, delays), FrmEditSubInput.cpp (input source, noise
 // generator), FrmEditSubDynamics.cpp (gate, loudness, compressors, limiters). Every handler makes the window's device
 // the current one first and then works on CurrentDevice.
-class FrmEditSub : public EditWindowFrame {
+class FrmEditSub : public EditWindowLevels {
     Q_OBJECT
 public:
     explicit FrmEditSub(QWidget* parent = nullptr);
@@ -72,30 +72,15 @@ public:
     // ---- hidden holder (FrameParam(24)) ----
     std::array<QLineEdit*, 5> TextFocus{};    // focus sinks of the pages
 
-    // ---- gain (FrameInput(0), both pages), mute (FrameParam(4)), polarity (INPUT page) ----
-    std::array<QFrame*, 1> FrameInput{};
-    std::array<platform::KnobFader*, 1> FaderInGain{};           // holds Slider1(0) and ImgSlInGain(0)
-    std::array<QSlider*, 1> Slider1{};                           // code = 192 - position
-    std::array<platform::ClickableImage*, 1> ImgSlInGain{};
-    std::array<QLineEdit*, 1> TextInGain{};
-    std::array<QLabel*, 1> LabelGainGroup{};                     // group gain offset
-    platform::ClickableImage* ImgMuteG = nullptr;
+    // ---- gain (EditWindowLevels', both pages), mute (FrameParam(4)), polarity (INPUT page) ----
     std::array<platform::ClickableLabel*, 1> LabelCheckPhase{};  // "INV"
     std::array<platform::Shape*, 1> ShapeCheckPhase{};
-    void Slider1_Change();                                       // the user moved the fader
-    void ImgSlInGain_DblClick();                                 // 0 dB
-    void TextInGain_Enter();                                     // Enter after the key filter
     void ImgMuteG_Click();
     void LabelCheckPhase_Click(int16_t index);
     void LoadGAIN_SUB(int16_t device, int16_t channel, int16_t fader);
 
-    // ---- delays: 0 the input (INPUT page), 1 the output (OUTPUT page) ----
-    std::array<QFrame*, 2> FrameDly{};
-    std::array<platform::UCUpDown*, 2> UpDownDlyA{};         // whole ms: 0..200 input, 0..40 output
-    std::array<platform::UCUpDown*, 2> UpDownDlyF{};         // steps of 1/48 ms, 0..47
-    std::array<QLineEdit*, 2> TextDly{};
-    std::array<platform::ClickableLabel*, 2> LabelUnitDelay{};   // a click opens the unit menu
-    QLabel* LabelDelayGroup = nullptr;                           // group delay offset (input frame)
+    // ---- delays: 0 the input (INPUT page), 1 the output (OUTPUT page); input whole ms 0..200,
+    // output 0..40 ----
     void UpDownDly_Change();                                     // either up-down of either frame
     void TextDly_Enter(int16_t index);                           // Enter after the key filter
     void LabelUnitDelay_Click(int16_t index);
@@ -299,6 +284,9 @@ public:
     std::vector<QWidget*> lockedSections() const;
     void SetCurrentDeviceFromWindow_SUB() { SetCurrentDeviceFromWindow(); }
 
+protected:
+    void loadGain(int16_t device, int16_t channel) override { LoadGAIN_SUB(device, channel, 0); }
+
 private:
     void createControls();
     void createTitleBar();
@@ -317,9 +305,6 @@ private:
     void createGraphView();         // FrmEditSubGraphView.cpp
     // The window's device made current; none for a band out of range or a device out of range.
     std::optional<int16_t> editedBand(int16_t band);
-    // A knob of the window: its press makes the window's device the current one, each drag step
-    // runs `applyStep`.
-    void wireKnob(platform::KnobFader* fader, std::function<void()> applyStep);
 
     int16_t m_device = 0;
     int m_handlePressX = -1;  // where a band handle was pressed, in plot pixels

@@ -39,8 +39,6 @@ namespace MES = ModEditSub;
 namespace {
 namespace SubParam = common::SubParam;
 
-constexpr int16_t kZeroDbPosition = MES::kGainFaderMax - 131;  // position 61
-
 auto& params(int16_t device) { return DeviceImages::state().SubParams[size_t(device)]; }
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
@@ -50,18 +48,7 @@ void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
 }  // namespace
 
 void FrmEditSub::createLevelControls() {
-    const GainFader gain = makeGainFader(FrameInput[0], 270, -210, MES::kGainFaderMax, [this] { TextInGain_Enter(); });
-    FaderInGain[0] = gain.fader;
-    Slider1[0] = gain.slider;
-    ImgSlInGain[0] = gain.knob;
-    TextInGain[0] = gain.text;
-    LabelGainGroup[0] = gain.groupOffset;
-    wireKnob(FaderInGain[0], [this] {
-        const int16_t device = EditState::state().CurrentDevice;
-        LoadGAIN_SUB(device, EditState::editChannel(device), 0);
-    });
-    connect(ImgSlInGain[0], &platform::ClickableLabel::doubleClicked, this, [this] { ImgSlInGain_DblClick(); });
-    connect(Slider1[0], &QSlider::actionTriggered, this, [this](int) { Slider1_Change(); });
+    createGainFader(270, -210);
 
     ImgMuteG = platform::makeImage(FrameParam[4], "ImgMuteG", FrmEditSat::ImgMuteOFF(), 375, 390, 450, 450);
     connect(ImgMuteG, &platform::ClickableLabel::clicked, this, [this] { ImgMuteG_Click(); });
@@ -100,41 +87,9 @@ void FrmEditSub::createLevelControls() {
     LabelDelayGroup->setToolTip(QStringLiteral("Group delay"));
 }
 
-void FrmEditSub::wireKnob(platform::KnobFader* fader, std::function<void()> applyStep) {
-    fader->shareDrag(EditState::state().DragActive, EditState::state().DragStartY);
-    connect(fader, &platform::KnobFader::knobPressed, this, [this] { SetCurrentDeviceFromWindow_SUB(); });
-    connect(fader, &platform::KnobFader::knobDragged, this, [applyStep = std::move(applyStep)](int) { applyStep(); });
-}
-
 void FrmEditSub::LoadGAIN_SUB(int16_t device, int16_t channel, int16_t fader) {
     MES::SendGain_SUB(device, channel, fader);
     MES::LinkGain_SUB(device, channel);
-}
-
-void FrmEditSub::Slider1_Change() {
-    setSliderQuietly(Slider1[0], Slider1[0]->sliderPosition());
-    SetCurrentDeviceFromWindow_SUB();
-    const int16_t device = EditState::state().CurrentDevice;
-    if (validDevice(device)) LoadGAIN_SUB(device, EditState::editChannel(device), 0);
-}
-
-void FrmEditSub::ImgSlInGain_DblClick() {
-    if (globals().SuppressControlEvents == -1) return;
-    SetCurrentDeviceFromWindow_SUB();
-    const int16_t device = EditState::state().CurrentDevice;
-    if (!validDevice(device)) return;
-    setSliderQuietly(Slider1[0], kZeroDbPosition);
-    LoadGAIN_SUB(device, EditState::editChannel(device), 0);
-}
-
-void FrmEditSub::TextInGain_Enter() {
-    SetCurrentDeviceFromWindow_SUB();
-    const int16_t device = EditState::state().CurrentDevice;
-    if (!validDevice(device)) return;
-    if (!takeFaderEntry(TextInGain[0], Slider1[0], ModEditSat::InputGainEntry(TextInGain[0]->text()),
-                        MES::kGainFaderMax, ModEditSat::gainText(MES::kGainFaderMax - Slider1[0]->value())))
-        return;
-    LoadGAIN_SUB(device, EditState::editChannel(device), 0);
 }
 
 void FrmEditSub::ImgMuteG_Click() {
