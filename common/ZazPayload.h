@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -63,9 +64,50 @@ struct Section {
     int16_t maxBands;   // bands a correction may fill; more are not taken
     int16_t firChannel; // input FIR channel 0 or 1; -1 for an output or none
     int16_t firTaps;    // taps the section's FIR holds; 0 none
+    // Taps the room-EQ program computes for the section; its FIR payload is padded to them. The
+    // input has no FIR, yet its correction is computed at this length too.
+    int16_t computedTaps;
 };
 
 // The section of a kind; nullptr for a kind outside 0..4.
 const Section* section(int16_t kind);
+
+// Byte of `field` of the section's band k (0 .. maxBands - 1) in a SAT parameter image in record
+// layout: the input's bands one after the other, an output's interleaved with the other output's.
+int bandByte(const Section& s, int k, BandField field);
+
+// ---- The room-EQ program's side of an upload -------------------------------------------------
+
+// Why a correction cannot be packed as it is. Nothing is sent for any of these: a value that
+// does not fit its bytes would reach the unit as another value.
+enum class Unfit {
+    None,
+    NonFinite,       // a coefficient is NaN or infinite
+    TooManyTaps,     // more coefficients than the section's payload holds
+    StoredTap,       // a stored tap is not a 24-bit pattern
+    BandArrays,      // the frequency, gain and Q arrays differ in length
+    Frequency,       // a frequency outside 0 .. 65535 Hz
+    GainCode,        // a gain code outside 0 .. 127 (bit 7 would read as bypassed)
+    QCode,           // a Q code outside 0 .. 255
+};
+
+// 4.0 / peak when the largest magnitude is above 4.0 (the most a tap holds), otherwise 1.
+double peakScale(std::span<const double> coefficients);
+Unfit checkFirUpload(std::span<const double> coefficients, size_t taps);
+// The FIR payload of an upload, exactly `taps` taps: the coefficients scaled by peakScale and
+// coded as encodeTaps does, then zero taps. The coefficients must pass checkFirUpload.
+std::vector<uint8_t> encodeFirUpload(std::span<const double> coefficients, size_t taps);
+// Taps kept as unsigned 24-bit patterns back to coefficients; nothing when one is not a pattern.
+std::optional<std::vector<double>> storedTapsToValues(std::span<const int32_t> stored);
+
+// A computed band as the upload sends it: a bell at the frequency with the codes as they are.
+// Nothing when a value does not fit its byte (Unfit says which when `why` is given).
+std::optional<Band> correctionBand(int32_t frequency, int32_t gainCode, int32_t qCode, Unfit* why = nullptr);
+// Whether the first `count` bands of the arrays can be sent: each array holds them and each
+// value fits its byte.
+Unfit checkBands(std::span<const int32_t> freq, std::span<const int32_t> gainCode, std::span<const int32_t> qCode,
+                 size_t count);
+// The same band with bit 7 of its gain byte set: kept, but not heard.
+Band bypassed(Band b);
 
 }  // namespace common::ZazPayload

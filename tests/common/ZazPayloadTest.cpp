@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -151,6 +154,144 @@ TEST(Sections, SwitchesAndLimitsOfEachKind) {
     }
     EXPECT_EQ(section(-1), nullptr);
     EXPECT_EQ(section(5), nullptr);
+}
+
+// ---- The room-EQ program's side of an upload ---------------------------------------------
+
+// The editor reads a tap payload back with decodeTaps and keeps it with encodeTaps: an upload
+// must survive that unchanged, or the unit would hold other taps than the program sent.
+void expectEditorKeepsTheSameBytes(const Bytes& payload) {
+    EXPECT_EQ(encodeTaps(decodeTaps(payload, payload.size() / 3)), payload);
+}
+
+TEST(FirUpload, CoefficientsScaleToThePeakAndPadToTheSection) {
+    struct Case {
+        const char* what;
+        std::vector<double> coefficients;
+        Bytes head;  // the first taps, worked by hand
+    };
+    const Case cases[] = {
+        {"no scaling below the peak", {1.0, 0.5, -0.25, -4.0}, {0x20, 0, 0, 0x10, 0, 0, 0xF8, 0, 0, 0x80, 0, 0}},
+        {"a peak of -4.0 exactly is not scaled", {-4.0, 3.0}, {0x80, 0, 0, 0x60, 0, 0}},
+        {"a peak of -8.0 halves every tap", {-8.0, 1.0, 0.5}, {0x80, 0, 0, 0x10, 0, 0, 0x08, 0, 0}},
+        // 4/4.5: 1.0 gives 8/9 x 2^21 = 1864135.1 -> 1C 71 C7; -2.25 gives -2.0 -> C0 00 00; the
+        // peak itself lands on +4.0, which the unit cannot hold: the largest tap, not -4.0.
+        {"a peak of 4.5 scales by 4/4.5", {4.5, 1.0, -2.25}, {0x7F, 0xFF, 0xFF, 0x1C, 0x71, 0xC7, 0xC0, 0, 0}},
+        {"a positive peak brought to 4.0 stays positive", {8.0, -2.0}, {0x7F, 0xFF, 0xFF, 0xE0, 0, 0}},
+        {"4.0 unscaled stays positive", {4.0, 0.0}, {0x7F, 0xFF, 0xFF, 0, 0, 0}},
+        {"nothing but zeros", {0.0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(checkFirUpload(c.coefficients, 512), Unfit::None);
+        const Bytes payload = encodeFirUpload(c.coefficients, 512);
+        ASSERT_EQ(payload.size(), 1536u);
+        EXPECT_EQ(Bytes(payload.begin(), payload.begin() + ptrdiff_t(c.head.size())), c.head);
+        EXPECT_TRUE(std::all_of(payload.begin() + ptrdiff_t(c.head.size()), payload.end(), [](uint8_t b) { return b == 0; }));
+        expectEditorKeepsTheSameBytes(payload);
+    }
+}
+
+TEST(FirUpload, ThreeHundredCoefficientsForTheRoomEqFillTheRestWithZeroTaps) {
+    const Section* room = section(RoomEq);
+    ASSERT_NE(room, nullptr);
+    std::vector<double> coefficients(300);
+    for (size_t j = 0; j < coefficients.size(); ++j) coefficients[j] = (j % 2 ? -1.0 : 1.0) / double(j + 1);
+    const Bytes payload = encodeFirUpload(coefficients, size_t(room->computedTaps));
+    ASSERT_EQ(payload.size(), 3072u);
+    EXPECT_EQ(Bytes(payload.begin(), payload.begin() + 6), (Bytes{0x20, 0, 0, 0xF0, 0, 0}));  // 1.0, -0.5
+    const auto zeroTaps = std::count(payload.begin() + 900, payload.end(), uint8_t(0));
+    EXPECT_EQ(zeroTaps, 724 * 3);
+    EXPECT_NE(payload[897] | payload[898] | payload[899], 0);  // tap 299 is 1/300, not zero
+    expectEditorKeepsTheSameBytes(payload);
+}
+
+TEST(FirUpload, StoredTapsPackAgainByteForByte) {
+    const std::vector<int32_t> stored{0x7FFFFF, 0x800000, 0x000000, 0x200000, 0xFFFFFF, 0x123456, 0xE00001};
+    const auto values = storedTapsToValues(stored);
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ((*values)[1], -4.0);
+    EXPECT_EQ((*values)[4], -1.0 / 2097152.0);
+    ASSERT_EQ(checkFirUpload(*values, 1024), Unfit::None);
+    const Bytes payload = encodeFirUpload(*values, 1024);
+    ASSERT_EQ(payload.size(), 3072u);
+    for (size_t j = 0; j < stored.size(); ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(TapFromBytes(payload.data() + 3 * j), stored[j]);
+    }
+}
+
+TEST(FirUpload, RefusesWhatWouldReachTheUnitAsOtherTaps) {
+    struct Case {
+        const char* what;
+        std::vector<double> coefficients;
+        size_t taps;
+        Unfit unfit;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"NaN", {0.5, std::nan(""), 0.1}, 512, Unfit::NonFinite},
+        {"infinity", {inf}, 512, Unfit::NonFinite},
+        {"minus infinity", {0.0, -inf}, 1024, Unfit::NonFinite},
+        {"one tap too many", std::vector<double>(513, 0.1), 512, Unfit::TooManyTaps},
+        {"just the section's taps", std::vector<double>(1024, 0.1), 1024, Unfit::None},
+        {"no coefficients", {}, 512, Unfit::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(checkFirUpload(c.coefficients, c.taps), c.unfit);
+    }
+    EXPECT_FALSE(storedTapsToValues(std::vector<int32_t>{0, -1}).has_value());
+    EXPECT_FALSE(storedTapsToValues(std::vector<int32_t>{0x1000000}).has_value());
+}
+
+TEST(BandUpload, BandsAreBellsWithTheirCodesOrRefused) {
+    struct Case {
+        int32_t freq, gain, q;
+        std::optional<Band> band;
+        Unfit unfit;
+    };
+    const Case cases[] = {
+        {1000, 30, 19, Band{0, 3, 232, 19, 30}, Unfit::None},
+        {20000, 60, 100, Band{0, 0x4E, 0x20, 100, 60}, Unfit::None},
+        {65535, 0, 255, Band{0, 0xFF, 0xFF, 255, 0}, Unfit::None},
+        {20, 127, 0, Band{0, 0, 20, 0, 127}, Unfit::None},
+        {65536, 30, 19, std::nullopt, Unfit::Frequency},
+        {-1, 30, 19, std::nullopt, Unfit::Frequency},
+        {1000, 128, 19, std::nullopt, Unfit::GainCode},  // would read as a bypassed band
+        {1000, -1, 19, std::nullopt, Unfit::GainCode},
+        {1000, 30, 256, std::nullopt, Unfit::QCode},
+        {1000, 30, -2, std::nullopt, Unfit::QCode},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.freq << " Hz, gain " << c.gain << ", Q " << c.q);
+        Unfit why = Unfit::BandArrays;
+        EXPECT_EQ(correctionBand(c.freq, c.gain, c.q, &why), c.band);
+        EXPECT_EQ(why, c.unfit);
+    }
+    EXPECT_EQ(bypassed(Band{0, 3, 232, 19, 30}), (Band{0, 3, 232, 19, 0x80 | 30}));
+    EXPECT_EQ(bypassed(Band{0, 3, 232, 19, 0x80 | 30}), (Band{0, 3, 232, 19, 0x80 | 30}));
+}
+
+TEST(Sections, BandSlotsInTheParameterImageAndComputedTaps) {
+    struct Case {
+        int16_t kind;
+        int band;
+        BandField field;
+        int byte;  // from the image's table: input field + slot, output field + o + 2 x band
+    };
+    const Case cases[] = {
+        {Input, 0, Shape, 35},        {Input, 9, GainCode, 248},    {RoomEq, 0, Shape, 45},
+        {RoomEq, 30, GainCode, 279},  {RoomEq, 2, FreqHigh, 98},    {PreXover, 0, QCode, 229},
+        {PreXover, 9, FreqLow, 187},  {Low, 0, Shape, 357},         {Low, 7, GainCode, 435},
+        {High, 0, Shape, 358},        {High, 7, QCode, 420},        {High, 3, FreqHigh, 380},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " band " << c.band << " field " << c.field);
+        EXPECT_EQ(bandByte(*section(c.kind), c.band, c.field), c.byte);
+    }
+    const int16_t computed[] = {512, 512, 512, 1024, 1024};
+    for (int16_t kind = 0; kind < kKinds; ++kind) EXPECT_EQ(section(kind)->computedTaps, computed[kind]) << kind;
 }
 
 }  // namespace
