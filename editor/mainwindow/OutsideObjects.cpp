@@ -4,13 +4,11 @@
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/transport/ModTxRx.h"
-#include "platform/audio/RtAudioIo.h"
-#include "platform/audio/SimAudioIo.h"
+#include "platform/audio/AudioIo.h"
 #include "platform/bridge/BridgeServer.h"
 #include "platform/dsp/FirCalculator.h"
 #include "platform/dsp/MirCalculator.h"
 #include "platform/dsp/ResponseCalculator.h"
-#include "platform/roomeq/SyntheticRooms.h"
 
 #include <QCommandLineParser>
 
@@ -78,15 +76,7 @@ int32_t createLinks() {
 }
 
 void createEnumerator() {
-    std::vector<std::shared_ptr<platform::audio::AudioIo>> layers{std::make_shared<platform::audio::RtAudioIo>()};
-    if (g_settings.simulatedRoomCard) {
-        // A loudspeaker behind the card's latency and a quiet room's noise, paced like a real card.
-        platform::audio::SimAudioSettings room;
-        room.room.roomIr = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Speaker, 1);
-        room.paced = true;
-        layers.push_back(std::make_shared<platform::audio::SimAudioIo>(room));
-    }
-    g_state.Audio = std::make_shared<platform::audio::AudioIoSet>(std::move(layers));
+    g_state.Audio = platform::audio::makeCardSet(g_settings.simulatedRoomCard);
     g_state.Enumerator = std::make_unique<firwizard::AsioEnumerator>(g_state.Audio);
 }
 

@@ -1,5 +1,9 @@
 #include "platform/audio/AudioIo.h"
 
+#include "platform/audio/RtAudioIo.h"
+#include "platform/audio/SimAudioIo.h"
+#include "platform/roomeq/SyntheticRooms.h"
+
 #include <utility>
 
 namespace platform::audio {
@@ -39,6 +43,17 @@ std::string AudioIoSet::start() { return m_open ? m_open->start() : "The sound c
 void AudioIoSet::stop() {
     if (m_open) m_open->stop();
     m_open = nullptr;
+}
+
+std::shared_ptr<AudioIo> makeCardSet(bool simulatedRoom) {
+    std::vector<std::shared_ptr<AudioIo>> layers{std::make_shared<RtAudioIo>()};
+    if (simulatedRoom) {
+        SimAudioSettings room;
+        room.room.roomIr = roomeq::makeRoom(roomeq::RoomKind::Speaker, 1);
+        room.paced = true;
+        layers.push_back(std::make_shared<SimAudioIo>(room));
+    }
+    return std::make_shared<AudioIoSet>(std::move(layers));
 }
 
 }  // namespace platform::audio

@@ -50,4 +50,8 @@ private:
     AudioIo* m_open = nullptr;
 };
 
+// The computer's cards and, when asked for, the simulated room after them (a loudspeaker in a small
+// room, paced like a real card): what both programs offer for their measurements.
+std::shared_ptr<AudioIo> makeCardSet(bool simulatedRoom);
+
 }  // namespace platform::audio
