@@ -91,6 +91,11 @@ void RawLinkPeer::close() {
     m_listenFd = -1;
 }
 
+void RawLinkPeer::drop() {
+    const int fd = m_fd.load();
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+}
+
 void RawLinkPeer::startReading(int fd) {
     m_fd = fd;
     m_stop = false;

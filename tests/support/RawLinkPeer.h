@@ -51,6 +51,8 @@ public:
     bool waitClosed(int timeoutMs);
     bool connected() const { return m_fd.load() >= 0 && !m_closed; }
     void close();
+    // Ends the connection at once, as a peer that went away does; safe from a responder.
+    void drop();
     // Requests answered by the responder, in order.
     std::vector<RawMessage> answered() const;
 

@@ -284,14 +284,16 @@ std::vector<std::string> programKeys() {
           "StrPhaselc", "StrRESET", "StrRemoveuc", "StrSAVE", "StrSMOOTHING", "StrSMOOTHuc", "StrSTART", "StrSTARTlc",
           "StrSTOPlc", "StrSTOPuc", "StrSTORE", "StrSlopelc", "StrSmoothinglc", "StrTARGET", "StrTapslc",
           "StrTargetLevel", "StrThefollowingLC", "StrUcMenu_0", "StrWrongFile", "StrWrongFileFormat", "StrWrongValue",
-          "Strdoyouwanttocontinue", "strCorrectionMode_0", "strCorrectionMode_1"})
+          "Strdoyouwanttocontinue", "strCorrectionMode_0", "strCorrectionMode_1", "StrMsgUploadNothing",
+          "StrMsgUploadNotNumbers", "StrMsgUploadTooManyTaps", "StrMsgUploadStoredTaps", "StrMsgUploadBands",
+          "StrMsgUploadFirFailed", "StrMsgUploadBandsFailed", "StrMsgWarning_5"})
         keys.emplace_back(key);
     struct Run { const char* prefix; int first, last; };
     for (const Run& r : {Run{"StrZazSet", 0, 7}, Run{"StrAsioFrame", 0, 2}, Run{"StrCaptionSave", 0, 12},
                          Run{"StrIRTitleFrame", 0, 6}, Run{"StrIRToolTip", 0, 5}, Run{"StrInfoPageLbl", 0, 9},
                          Run{"StrInfoPage", 0, 8}, Run{"StrLabelFIRAEQ", 0, 6}, Run{"StrLabelIRWin", 0, 4},
                          Run{"StrLabelInfosFix", 0, 6}, Run{"StrLabelMagnZAZ", 0, 2}, Run{"StrMainBtn", 0, 9},
-                         Run{"StrMsgBox", 0, 28}, Run{"StrMsgIRASIO", 0, 2}, Run{"StrUcMenu", 3, 5},
+                         Run{"StrMsgBox", 0, 28}, Run{"StrMsgIRASIO", 0, 2}, Run{"StrMsgWarning", 1, 3}, Run{"StrUcMenu", 3, 5},
                          Run{"strMicWin", 0, 6}, Run{"strMisWin", 0, 9}})
         for (int i = r.first; i <= r.last; ++i) keys.push_back(std::string(r.prefix) + "_" + std::to_string(i));
     return keys;
@@ -327,7 +329,7 @@ TEST_F(Language, TheShippedFileHoldsEveryKeyInBothSectionsInOneOrder) {
     const std::string text = shippedFile();
     ASSERT_FALSE(text.empty()) << NAXO_ZAZ_LANGUAGE_FILE;
     const std::vector<std::string> keys = programKeys();
-    ASSERT_EQ(keys.size(), 207u);
+    ASSERT_EQ(keys.size(), 218u);
     const auto cn = sectionKeys(text, "StringCN");
     EXPECT_EQ(cn, sectionKeys(text, "StringEN"));
     const zaz::LanguageTable table = zaz::parseLanguageFile(text);

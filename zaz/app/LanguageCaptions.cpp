@@ -5,7 +5,7 @@
 namespace zaz {
 namespace {
 
-QString text(std::string_view key) { return QString::fromStdString(GetLangString(key)); }
+QString text(std::string_view key) { return langText(key); }
 
 // The texts of keys prefix_first .. prefix_last.
 QStringList run(const char* prefix, int first, int last) {

@@ -125,6 +125,8 @@ std::string GetLangString(std::string_view key) {
     return text.value_or(std::string());
 }
 
+QString langText(std::string_view key) { return QString::fromStdString(GetLangString(key)); }
+
 void installLangLookup(LangLookup replacement) {
     g_lookup = std::move(replacement);
     g_languageFlag = 0;

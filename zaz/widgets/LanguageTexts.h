@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +13,8 @@ namespace zaz {
 
 // The text of `key` in the current language, UTF-8; a key the lookup does not know gives "".
 std::string GetLangString(std::string_view key);
+// The same text for a control or a message.
+QString langText(std::string_view key);
 
 // What answers GetLangString: nothing for a key it does not hold. An empty function puts the
 // built-in English lookup back.

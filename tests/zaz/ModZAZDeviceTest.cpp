@@ -1,0 +1,412 @@
+// A correction into the unit from the room-EQ program's side: the section's limits and block
+// states, the band slots of its parameter image, and whole uploads against a raw editor that
+// acknowledges, refuses, stays silent or goes away.
+#include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
+#include "platform/roomeq/RoomEqEngine.h"
+#include "tests/support/RawLinkPeer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/widgets/LanguageTexts.h"
+
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+#include <memory>
+
+namespace {
+
+namespace M = zaz::ModZAZDevice;
+namespace L = zaz::ZazLink;
+namespace ZP = common::ZazPayload;
+namespace SP = common::SatParam;
+using testsupport::RawLinkServer;
+using testsupport::RawMessage;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint8_t kId = 3;
+constexpr int16_t kCalculatePage = 2;
+const Bytes kToken{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+
+// What a slot of the input table holds before the upload: distinct bytes per slot and field,
+// gain codes with bit 7 clear.
+uint8_t inputSlotByte(int slot, int field) { return uint8_t(field == ZP::GainCode ? 10 + slot : 40 * field + slot + 1); }
+
+void fillInputSlots(common::SatParamBytes& image) {
+    const int bases[5] = {SP::InputPeqType, SP::InputPeqFreqHigh, SP::InputPeqFreqLow, SP::InputPeqQ, SP::InputPeqGain};
+    for (int slot = 0; slot < SP::InputPeqBands; ++slot)
+        for (int field = 0; field < 5; ++field) image[size_t(bases[field] + slot)] = inputSlotByte(slot, field);
+}
+
+class Section : public ::testing::Test {
+protected:
+    void SetUp() override {
+        M::reset();
+        zaz::ZazMain::reset();
+    }
+    void TearDown() override {
+        M::reset();
+        zaz::ZazMain::reset();
+    }
+};
+
+TEST_F(Section, LimitsOfEachKindAndTheEngineRange) {
+    struct Case {
+        int16_t kind, bands, taps;
+    };
+    const Case cases[] = {{0, 10, 512}, {1, 8, 512}, {2, 8, 512}, {3, 31, 1024}, {4, 10, 1024}, {5, 0, 0}, {-1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(M::MaxIirBands(c.kind), c.bands);
+        EXPECT_EQ(M::MaxFirTaps(c.kind), c.taps);
+        if (c.kind < 0 || c.kind > 4) continue;
+        zaz::ZazMain::state().ZazKind = c.kind;
+        EXPECT_EQ(M::CurrentFirTapLimit(), c.taps);
+        platform::roomeq::IirOptions options{44100.0, 3, 6.0, -24.0};
+        EXPECT_EQ(M::SetIirEngineLimits(options), c.bands);
+        EXPECT_EQ(options, (platform::roomeq::IirOptions{48000.0, 3, 15.0, -15.0}));
+    }
+}
+
+TEST_F(Section, FirPartIsBlockedOnTheInputAndOnAnOutputGivenToTheCrossover) {
+    struct Case {
+        int16_t kind;
+        uint8_t xover;
+        int16_t fir;
+    };
+    const Case cases[] = {
+        {0, 0, 255}, {0, 1, 255}, {1, 0, 0}, {1, 1, 255}, {1, 2, 255}, {2, 0, 0},
+        {2, 2, 255}, {3, 0, 0},   {3, 2, 0},   {4, 0, 0},   {4, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " crossover " << int(c.xover));
+        zaz::ZazMain::state().ZazSatParams[SP::XoverMode] = c.xover;
+        EXPECT_EQ(M::FirBlockState(c.kind), c.fir);
+        EXPECT_EQ(M::IirBlockState(c.kind), 0);
+        EXPECT_EQ(M::AskOverwrite(kId, c.kind), 0);
+    }
+}
+
+TEST_F(Section, BandsLandInTheSlotsOfTheSectionCutToItsLimit) {
+    struct Case {
+        int16_t kind;
+        size_t bands;       // given
+        size_t sent;        // taken
+        int firstByte;      // the type byte of the section's first slot
+        int step;           // from one slot's byte to the next
+    };
+    const Case cases[] = {
+        {0, 12, 10, SP::InputPeqType, 1},
+        {1, 12, 8, SP::OutputPeqType, 2},
+        {2, 9, 8, SP::OutputPeqType + 1, 2},
+        {3, 31, 31, SP::InputPeqType + 10, 1},
+        {4, 11, 10, SP::InputPeqType + 41, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<int32_t> freq, gain, q;
+        for (size_t k = 0; k < c.bands; ++k) {
+            freq.push_back(int32_t(100 + 300 * k));
+            gain.push_back(int32_t(20 + k));
+            q.push_back(int32_t(50 + k));
+        }
+        common::SatParamBytes image{};
+        const M::Packed packed = M::PackZazIir(c.kind, freq, gain, q, 0, image);
+        ASSERT_EQ(packed.unfit, ZP::Unfit::None);
+        ASSERT_EQ(packed.payload.size(), 5 * c.sent);
+        const int fieldStep = c.kind == 1 || c.kind == 2 ? 16 : 51;  // between the five tables
+        for (size_t k = 0; k < c.sent; ++k) {
+            const int freqValue = int(100 + 300 * k);
+            const ZP::Band expected{0, uint8_t(freqValue >> 8), uint8_t(freqValue & 0xFF), uint8_t(50 + k), uint8_t(20 + k)};
+            EXPECT_EQ(ZP::band(packed.payload, k), expected) << "band " << k;
+            for (int field = 0; field < 5; ++field)
+                EXPECT_EQ(image[size_t(c.firstByte + c.step * int(k) + fieldStep * field)], expected[size_t(field)])
+                    << "band " << k << " field " << field;
+        }
+    }
+}
+
+TEST_F(Section, FreeSlotsAreSentBypassedWithWhatTheImageHolds) {
+    common::SatParamBytes image{};
+    fillInputSlots(image);
+    const std::vector<int32_t> freq{100, 1000, 10000}, gain{20, 30, 40}, q{10, 20, 30};
+
+    common::SatParamBytes kept = image;
+    const M::Packed without = M::PackZazIir(3, freq, gain, q, 0, kept);
+    EXPECT_EQ(without.payload.size(), 15u);
+    for (int slot = 13; slot <= 40; ++slot) EXPECT_EQ(kept[size_t(SP::InputPeqGain + slot)], image[size_t(SP::InputPeqGain + slot)]);
+
+    const M::Packed with = M::PackZazIir(3, freq, gain, q, 1, image);
+    ASSERT_EQ(with.payload.size(), 155u);
+    EXPECT_EQ(ZP::band(with.payload, 2), (ZP::Band{0, 0x27, 0x10, 30, 40}));
+    for (int slot = 13; slot <= 40; ++slot) {
+        SCOPED_TRACE(slot);
+        const ZP::Band b = ZP::band(with.payload, size_t(slot - 10));
+        for (int field = 0; field < 4; ++field) EXPECT_EQ(b[size_t(field)], inputSlotByte(slot, field));
+        EXPECT_EQ(b[ZP::GainCode], 0x80 | inputSlotByte(slot, ZP::GainCode));
+        EXPECT_EQ(image[size_t(SP::InputPeqGain + slot)], b[ZP::GainCode]);
+    }
+    // The input's own bands and the pre-crossover's are not the room EQ's.
+    EXPECT_EQ(image[size_t(SP::InputPeqGain + 9)], inputSlotByte(9, ZP::GainCode));
+    EXPECT_EQ(image[size_t(SP::InputPeqGain + 41)], inputSlotByte(41, ZP::GainCode));
+
+    // A smaller correction later bypasses the bands the first one left in the image.
+    const std::vector<int32_t> one{500};
+    const M::Packed later = M::PackZazIir(3, one, std::vector<int32_t>{35}, std::vector<int32_t>{15}, 1, image);
+    ASSERT_EQ(later.payload.size(), 155u);
+    EXPECT_EQ(ZP::band(later.payload, 0), (ZP::Band{0, 1, 0xF4, 15, 35}));
+    EXPECT_EQ(ZP::band(later.payload, 1), (ZP::Band{0, 3, 232, 20, 0x80 | 30}));
+    EXPECT_EQ(ZP::band(later.payload, 2), (ZP::Band{0, 0x27, 0x10, 30, 0x80 | 40}));
+}
+
+// ---- Whole uploads against a raw editor ------------------------------------------------------
+
+struct Reply {
+    enum Kind { Acknowledge, Silent, Short, WrongEcho, Drop } kind = Acknowledge;
+};
+
+class UploadToEditor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        M::reset();
+        zaz::ZazMain::reset();
+        zaz::installLanguageTable(zaz::LoadLanguageFile(NAXO_ZAZ_LANGUAGE_FILE), 0);
+        ASSERT_FALSE(zaz::GetLangString("StrMsgBox_24").empty());
+        fillInputSlots(zaz::ZazMain::state().ZazSatParams);
+        takeCorrection();
+        startEditor();
+    }
+    void TearDown() override {
+        L::reset();
+        M::reset();
+        zaz::ZazMain::reset();
+        zaz::installLangLookup({});
+    }
+
+    // A new editor, acknowledging everything, and the program connected to it.
+    void startEditor() {
+        L::reset();
+        boxes.clear();
+        server = std::make_unique<RawLinkServer>(17);
+        L::settings().replyTimeoutMs = kTimeoutMs;
+        auto& s = L::state();
+        s.ClientId = kId;
+        s.ZazPort = server->port();
+        s.LinkToken = kToken;
+        L::hooks().UnloadMainWindow = [] {};
+        L::createClient();
+        ASSERT_TRUE(L::ConnectToServer(server->port()));
+        ASSERT_TRUE(server->waitForClient(2000));
+        editorReplies({});
+    }
+
+    // Three taps (1.0, -0.5, 0.25) and three bands, as the last computation left them.
+    static void takeCorrection() {
+        M::reset();
+        auto& m = M::state();
+        m.ZazResultFir = {1.0, -0.5, 0.25};
+        m.ZazResultIirFreq = {100, 1000, 10000};
+        m.ZazResultIirGain = {20, 30, 40};
+        m.ZazResultIirQ = {10, 20, 30};
+    }
+
+    // How the editor answers command 34 and command 33.
+    void editorReplies(std::map<uint8_t, Reply::Kind> replies) {
+        RawLinkServer* editor = server.get();
+        server->setResponder([editor, replies](const RawMessage& m) -> std::optional<Bytes> {
+            const auto it = replies.find(m.body.at(2));
+            const Reply::Kind kind = it == replies.end() ? Reply::Acknowledge : it->second;
+            if (kind == Reply::Silent) return std::nullopt;
+            if (kind == Reply::Drop) {
+                editor->drop();
+                return std::nullopt;
+            }
+            if (kind == Reply::Short) return Bytes{m.body[0], m.body[1], m.body[2]};
+            Bytes head(m.body.begin(), m.body.begin() + 5);
+            head.push_back(0);
+            if (kind == Reply::WrongEcho) head[2] = uint8_t(head[2] == 33 ? 34 : 33);
+            return head;
+        });
+    }
+
+    // Every request the editor took, answered or not, in order.
+    std::vector<RawMessage> requests() {
+        std::vector<RawMessage> all = server->answered();
+        while (auto m = server->next(0)) all.push_back(*m);
+        std::sort(all.begin(), all.end(), [](const RawMessage& a, const RawMessage& b) { return a.counter < b.counter; });
+        return all;
+    }
+
+    QString text(const char* key) { return QString::fromStdString(zaz::GetLangString(key)); }
+
+    static constexpr int kTimeoutMs = 400;
+    std::unique_ptr<RawLinkServer> server;
+    testsupport::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(UploadToEditor, EachSectionSendsItsPartsInOrderAndKeepsTheBands) {
+    struct Case {
+        const char* what;
+        int16_t kind;
+        uint8_t xover;
+        int32_t type;
+        std::vector<std::pair<uint8_t, size_t>> frames;  // command and payload bytes
+    };
+    const Case cases[] = {
+        {"room EQ, FIR and bands", 3, 0, 2, {{34, 3072}, {33, 155}}},
+        {"pre-crossover, FIR only", 4, 0, 0, {{34, 3072}}},
+        {"first output, its FIR free", 1, 0, 2, {{34, 1536}, {33, 40}}},
+        {"first output, FIR taken by the crossover", 1, 2, 2, {{33, 40}}},
+        {"second output, bands only", 2, 0, 1, {{33, 40}}},
+        {"input, FIR and bands", 0, 0, 2, {{33, 50}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& start = zaz::ZazMain::state();
+        fillInputSlots(start.ZazSatParams);
+        start.ZazSatParams[SP::XoverMode] = c.xover;
+        startEditor();
+
+        M::SendZazToDevice(kId, c.kind, c.type, kCalculatePage);
+
+        const std::vector<RawMessage> sent = requests();
+        ASSERT_EQ(sent.size(), c.frames.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            const auto [command, bytes] = c.frames[i];
+            const Bytes& body = sent[i].body;
+            ASSERT_EQ(body.size(), 6 + bytes);
+            EXPECT_EQ(Bytes(body.begin(), body.begin() + 6),
+                      (Bytes{kId, 120, command, uint8_t(bytes >> 8), uint8_t(bytes & 0xFF), 0}));
+            if (command == 34) {
+                EXPECT_EQ(Bytes(body.begin() + 6, body.begin() + 15), (Bytes{0x20, 0, 0, 0xF0, 0, 0, 0x08, 0, 0}));
+                EXPECT_TRUE(std::all_of(body.begin() + 15, body.end(), [](uint8_t b) { return b == 0; }));
+            } else {
+                const Bytes payload(body.begin() + 6, body.end());
+                EXPECT_EQ(ZP::band(payload, 0), (ZP::Band{0, 0, 100, 10, 20}));
+                EXPECT_EQ(ZP::band(payload, 1), (ZP::Band{0, 3, 232, 20, 30}));
+                // The bands the unit took are the program's from now on.
+                const ZP::Section& s = *ZP::section(c.kind);
+                for (size_t k = 0; k < ZP::bandCount(payload); ++k)
+                    EXPECT_EQ(start.ZazSatParams[size_t(ZP::bandByte(s, int(k), ZP::GainCode))], ZP::band(payload, k)[ZP::GainCode]);
+            }
+        }
+        EXPECT_EQ(M::state().UploadCancelled, 0);
+        EXPECT_EQ(M::state().LastLinkResult, -1);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, text("StrMsgBox_24"));
+        EXPECT_EQ(boxes.shown()[0].title, text("StrSTORE"));
+        EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Information);
+    }
+}
+
+TEST_F(UploadToEditor, TheListenPagesStoredCorrectionGoesOutAsItWasStoredAndQuietly) {
+    auto& m = M::state();
+    m.StoredZazFirTaps = {0x7FFFFF, 0x800000, 0x200000, 0xFFFFFF};
+    m.StoredZazIirFreq = {63};
+    m.StoredZazIirGain = {44};
+    m.StoredZazIirQ = {77};
+    M::SendZazToDevice(kId, 3, 2, M::kListenPage);
+    const std::vector<RawMessage> sent = requests();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Bytes(sent[0].body.begin() + 6, sent[0].body.begin() + 18),
+              (Bytes{0x7F, 0xFF, 0xFF, 0x80, 0, 0, 0x20, 0, 0, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(ZP::band(Bytes(sent[1].body.begin() + 6, sent[1].body.end()), 0), (ZP::Band{0, 0, 63, 77, 44}));
+    EXPECT_EQ(m.UploadCancelled, 0);
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+TEST_F(UploadToEditor, NothingForTheSectionIsSaidAndSendsNothing) {
+    M::SendZazToDevice(kId, 0, 0, kCalculatePage);
+    EXPECT_FALSE(server->anyWithin(100));
+    EXPECT_TRUE(server->answered().empty());
+    EXPECT_EQ(M::state().UploadCancelled, -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, text("StrMsgUploadNothing"));
+}
+
+TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
+    struct Case {
+        const char* what;
+        std::map<uint8_t, Reply::Kind> replies;
+        std::vector<uint8_t> sent;  // commands that went out
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no reply to the taps", {{34, Reply::Silent}}, {34}, "StrMsgUploadFirFailed"},
+        {"short reply to the taps", {{34, Reply::Short}}, {34}, "StrMsgUploadFirFailed"},
+        {"wrong echo to the taps", {{34, Reply::WrongEcho}}, {34}, "StrMsgUploadFirFailed"},
+        {"no reply to the bands", {{33, Reply::Silent}}, {34, 33}, "StrMsgUploadBandsFailed"},
+        {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33}, "StrMsgUploadBandsFailed"},
+        {"editor gone between taps and bands", {{33, Reply::Drop}}, {34, 33}, "StrMsgUploadBandsFailed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case on a link of its own: a dropped one is not taken up again.
+        startEditor();
+        editorReplies(c.replies);
+        const common::SatParamBytes before = zaz::ZazMain::state().ZazSatParams;
+
+        QElapsedTimer clock;
+        clock.start();
+        M::SendZazToDevice(kId, 3, 2, kCalculatePage);
+        EXPECT_LT(clock.elapsed(), 2 * kTimeoutMs + 1000);
+
+        std::vector<uint8_t> commands;
+        for (const RawMessage& m : requests()) commands.push_back(m.body.at(2));
+        EXPECT_EQ(commands, c.sent);
+        EXPECT_EQ(M::state().UploadCancelled, -1);
+        EXPECT_EQ(M::state().LastLinkResult, 0);
+        // The image keeps the bands the unit holds, not those that did not arrive.
+        EXPECT_EQ(zaz::ZazMain::state().ZazSatParams, before);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, text(c.message));
+        EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
+    }
+}
+
+TEST_F(UploadToEditor, ACorrectionThatDoesNotFitIsRefusedBeforeAnythingIsSent) {
+    struct Case {
+        const char* what;
+        std::function<void(M::State&)> spoil;
+        int16_t page;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NaN tap", [](M::State& m) { m.ZazResultFir[1] = std::nan(""); }, kCalculatePage, "StrMsgUploadNotNumbers"},
+        {"infinite tap", [](M::State& m) { m.ZazResultFir[0] = std::numeric_limits<double>::infinity(); }, kCalculatePage, "StrMsgUploadNotNumbers"},
+        {"1025 taps", [](M::State& m) { m.ZazResultFir.assign(1025, 0.01); }, kCalculatePage, "StrMsgUploadTooManyTaps"},
+        {"frequency past 16 bits", [](M::State& m) { m.ZazResultIirFreq[2] = 70000; }, kCalculatePage, "StrMsgUploadBands"},
+        {"gain code with bit 7", [](M::State& m) { m.ZazResultIirGain[1] = 200; }, kCalculatePage, "StrMsgUploadBands"},
+        {"Q code past a byte", [](M::State& m) { m.ZazResultIirQ[0] = 300; }, kCalculatePage, "StrMsgUploadBands"},
+        {"gain array short", [](M::State& m) { m.ZazResultIirGain.pop_back(); }, kCalculatePage, "StrMsgUploadBands"},
+        {"stored tap past 24 bits",
+         [](M::State& m) {
+             m.StoredZazFirTaps = {0x1000000};
+             m.StoredZazIirFreq = {100};
+             m.StoredZazIirGain = {30};
+             m.StoredZazIirQ = {20};
+         },
+         M::kListenPage, "StrMsgUploadStoredTaps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        takeCorrection();
+        boxes.clear();
+        c.spoil(M::state());
+        M::SendZazToDevice(kId, 3, 2, c.page);
+        EXPECT_FALSE(server->anyWithin(30));
+        EXPECT_TRUE(server->answered().empty());
+        EXPECT_EQ(M::state().UploadCancelled, -1);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, text(c.message));
+    }
+}
+
+}  // namespace

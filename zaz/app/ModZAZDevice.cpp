@@ -1,0 +1,233 @@
+#include "zaz/app/ModZAZDevice.h"
+
+#include "common/LinkFrame.h"
+#include "common/SatParamMap.h"
+#include "platform/roomeq/RoomEqEngine.h"
+#include "platform/ui/MessageBoxes.h"
+#include "zaz/app/FrmWarning.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/widgets/LanguageTexts.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+namespace zaz::ModZAZDevice {
+namespace {
+
+namespace ZP = common::ZazPayload;
+namespace LF = common::LinkFrame;
+
+State g_state;
+
+constexpr int16_t kBlocked = 255;
+
+
+void tell(const char* key, platform::Icon icon) {
+    platform::showMessage(langText(key), langText("StrSTORE"), platform::Buttons::Ok, icon);
+}
+
+const char* unfitKey(ZP::Unfit unfit) {
+    switch (unfit) {
+        case ZP::Unfit::NonFinite: return "StrMsgUploadNotNumbers";
+        case ZP::Unfit::TooManyTaps: return "StrMsgUploadTooManyTaps";
+        case ZP::Unfit::StoredTap: return "StrMsgUploadStoredTaps";
+        case ZP::Unfit::BandArrays:
+        case ZP::Unfit::Frequency:
+        case ZP::Unfit::GainCode:
+        case ZP::Unfit::QCode: return "StrMsgUploadBands";
+        case ZP::Unfit::None: break;
+    }
+    return "";
+}
+
+size_t bandsOf(const ZP::Section& s, std::span<const int32_t> freq) {
+    return std::min(freq.size(), size_t(s.maxBands));
+}
+
+bool sendPart(int16_t device, uint8_t command, std::vector<uint8_t> payload) {
+    auto& link = ZazLink::state();
+    link.ZazPayloadBuffer = std::move(payload);
+    const bool acknowledged = ZazLink::SendEditorCommand(device, link.LinkMarker, command,
+                                                         uint16_t(link.ZazPayloadBuffer.size()), 0);
+    g_state.LastLinkResult = acknowledged ? -1 : 0;
+    return acknowledged;
+}
+
+// One upload: which parts go, the coefficients and bands they come from, the checks before
+// anything is sent, and the parts in order, the first failure ending it.
+class Upload {
+public:
+    Upload(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page)
+        : m_device(device), m_kind(zazKind), m_listen(page == kListenPage) {
+        const bool fir = correctionType == 0 || correctionType == 2;
+        const bool iir = correctionType == 1 || correctionType == 2;
+        m_sendFir = fir && FirBlockState(zazKind) != kBlocked;
+        m_sendIir = iir && IirBlockState(zazKind) != kBlocked;
+    }
+
+    // False when the upload did not bring every part it meant to send into the unit.
+    bool run() {
+        const ZP::Section* s = ZP::section(m_kind);
+        // No bands and no free slots to bypass: the band part has nothing to carry.
+        if (s && m_sendIir && bandsOf(*s, freq()) == 0 && g_state.ResetUnusedFilters != 1) m_sendIir = false;
+        if (!s || (!m_sendFir && !m_sendIir)) return refuse("StrMsgUploadNothing", platform::Icon::Information);
+        if (m_sendFir) {
+            const ZP::Unfit unfit = takeCoefficients(*s);
+            if (unfit != ZP::Unfit::None) return refuse(unfitKey(unfit), platform::Icon::Warning);
+        }
+        if (m_sendIir) {
+            const ZP::Unfit unfit = ZP::checkBands(freq(), gain(), q(), bandsOf(*s, freq()));
+            if (unfit != ZP::Unfit::None) return refuse(unfitKey(unfit), platform::Icon::Warning);
+        }
+        g_state.UploadCancelled = 0;
+        if (g_state.DontAskAgain == 0 && AskOverwrite(m_device, m_kind) == -1) {
+            g_state.WarningAnswer = 7;
+            FrmWarning::ask();
+            if (g_state.WarningAnswer == 7) return false;
+        }
+        if (m_sendFir && !SendZazFir(m_device, m_kind, m_coefficients))
+            return refuse("StrMsgUploadFirFailed", platform::Icon::Warning);
+        if (m_sendIir && !SendZazIir(m_device, m_kind, freq(), gain(), q()))
+            return refuse("StrMsgUploadBandsFailed", platform::Icon::Warning);
+        // The LISTEN page marks the correction as the one in the unit instead.
+        if (!m_listen) tell("StrMsgBox_24", platform::Icon::Information);
+        return true;
+    }
+
+private:
+    bool refuse(const char* key, platform::Icon icon) {
+        tell(key, icon);
+        return false;
+    }
+
+    ZP::Unfit takeCoefficients(const ZP::Section& s) {
+        if (m_listen) {
+            std::optional<std::vector<double>> stored = ZP::storedTapsToValues(g_state.StoredZazFirTaps);
+            if (!stored) return ZP::Unfit::StoredTap;
+            m_coefficients = std::move(*stored);
+        } else {
+            m_coefficients = g_state.ZazResultFir;
+        }
+        return ZP::checkFirUpload(m_coefficients, size_t(s.computedTaps));
+    }
+
+    std::span<const int32_t> freq() const { return m_listen ? g_state.StoredZazIirFreq : g_state.ZazResultIirFreq; }
+    std::span<const int32_t> gain() const { return m_listen ? g_state.StoredZazIirGain : g_state.ZazResultIirGain; }
+    std::span<const int32_t> q() const { return m_listen ? g_state.StoredZazIirQ : g_state.ZazResultIirQ; }
+
+    int16_t m_device;
+    int16_t m_kind;
+    bool m_listen;
+    bool m_sendFir = false;
+    bool m_sendIir = false;
+    std::vector<double> m_coefficients;
+};
+
+}  // namespace
+
+State& state() { return g_state; }
+void reset() { g_state = State{}; }
+
+int16_t MaxIirBands(int16_t zazKind) {
+    const ZP::Section* s = ZP::section(zazKind);
+    return s ? s->maxBands : int16_t(0);
+}
+
+int16_t MaxFirTaps(int16_t zazKind) {
+    const ZP::Section* s = ZP::section(zazKind);
+    return s ? s->computedTaps : int16_t(0);
+}
+
+int16_t SetIirEngineLimits(platform::roomeq::IirOptions& options) {
+    // The unit's bands run at 48 kHz and their gain byte spans -15 .. +15 dB.
+    options.sampleRate = 48000.0;
+    options.maxGain = 15.0;
+    options.minGain = -15.0;
+    return MaxIirBands(ZazMain::state().ZazKind);
+}
+
+int16_t CurrentFirTapLimit() { return MaxFirTaps(ZazMain::state().ZazKind); }
+
+int16_t FirBlockState(int16_t zazKind) {
+    const ZP::Section* s = ZP::section(zazKind);
+    if (!s || s->firTaps == 0) return kBlocked;
+    // Any crossover mode but 0 gives the outputs' FIR to the crossover.
+    if (s->output != 0 && ZazMain::state().ZazSatParams[size_t(common::SatParam::XoverMode)] != 0) return kBlocked;
+    return 0;
+}
+
+int16_t IirBlockState(int16_t) { return 0; }
+
+int16_t AskOverwrite(int16_t, int16_t) { return 0; }
+
+void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page) {
+    Upload upload(device, zazKind, correctionType, page);
+    const bool whole = upload.run();
+    if (!whole) g_state.UploadCancelled = -1;
+}
+
+Packed PackZazFir(int16_t zazKind, std::span<const double> coefficients) {
+    Packed packed;
+    const ZP::Section* s = ZP::section(zazKind);
+    if (!s || s->firTaps == 0) {
+        packed.unfit = ZP::Unfit::TooManyTaps;
+        return packed;
+    }
+    packed.unfit = ZP::checkFirUpload(coefficients, size_t(s->computedTaps));
+    if (packed.unfit == ZP::Unfit::None) packed.payload = ZP::encodeFirUpload(coefficients, size_t(s->computedTaps));
+    return packed;
+}
+
+Packed PackZazIir(int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
+                  std::span<const int32_t> qCode, int16_t resetUnusedFilters, common::SatParamBytes& image) {
+    Packed packed;
+    const ZP::Section* s = ZP::section(zazKind);
+    if (!s) {
+        packed.unfit = ZP::Unfit::BandArrays;
+        return packed;
+    }
+    const size_t count = bandsOf(*s, freq);
+    packed.unfit = ZP::checkBands(freq, gainCode, qCode, count);
+    if (packed.unfit != ZP::Unfit::None) return packed;
+    const size_t sent = resetUnusedFilters == 1 ? size_t(s->maxBands) : count;
+    std::vector<ZP::Band> bands;
+    bands.reserve(sent);
+    for (size_t k = 0; k < sent; ++k) {
+        ZP::Band b{};
+        if (k < count) {
+            b = *ZP::correctionBand(freq[k], gainCode[k], qCode[k]);
+        } else {
+            // A slot the correction leaves free keeps what the unit has there, bypassed.
+            for (int field = 0; field < int(ZP::kBandBytes); ++field)
+                b[size_t(field)] = image[size_t(ZP::bandByte(*s, int(k), ZP::BandField(field)))];
+            b = ZP::bypassed(b);
+        }
+        for (int field = 0; field < int(ZP::kBandBytes); ++field)
+            image[size_t(ZP::bandByte(*s, int(k), ZP::BandField(field)))] = b[size_t(field)];
+        bands.push_back(b);
+    }
+    packed.payload = ZP::encodeBands(bands);
+    return packed;
+}
+
+bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients) {
+    Packed packed = PackZazFir(zazKind, coefficients);
+    if (packed.unfit != ZP::Unfit::None) return false;
+    return sendPart(device, LF::FirTaps, std::move(packed.payload));
+}
+
+bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
+                std::span<const int32_t> qCode) {
+    auto& kept = ZazMain::state().ZazSatParams;
+    common::SatParamBytes image = kept;
+    Packed packed = PackZazIir(zazKind, freq, gainCode, qCode, g_state.ResetUnusedFilters, image);
+    if (packed.unfit != ZP::Unfit::None || packed.payload.empty()) return false;
+    if (!sendPart(device, LF::PeqBands, std::move(packed.payload))) return false;
+    // Only bands the unit took become the ones a later, smaller correction bypasses.
+    kept = image;
+    return true;
+}
+
+}  // namespace zaz::ModZAZDevice

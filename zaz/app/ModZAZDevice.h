@@ -1,0 +1,85 @@
+#pragma once
+#include "common/DeviceImageLayout.h"
+#include "common/ZazPayload.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace platform::roomeq {
+struct IirOptions;
+}
+
+// A correction into the unit: the program packs its FIR taps (command 34) and PEQ bands
+// (command 33) for the section it corrects and the editor loads them. Also the section's limits
+// the correction setup and the project loader ask for. Window thread only; each send blocks
+// until the editor's reply or the link's reply time-out.
+namespace zaz::ModZAZDevice {
+
+struct State {
+    // The last computation, as the engine's result handler keeps it (one element each until the
+    // first result), and the correction the LISTEN page read from its session (taps as unsigned
+    // 24-bit patterns).
+    std::vector<double> ZazResultFir{0.0};
+    std::vector<int32_t> ZazResultIirFreq{0}, ZazResultIirGain{0}, ZazResultIirQ{0};
+    std::vector<int32_t> StoredZazFirTaps, StoredZazIirFreq, StoredZazIirGain, StoredZazIirQ;
+    // 1: an upload bypasses the section's bands the correction leaves unused (the IIR panel's
+    // switch); 0 leaves them as they are and sends them not.
+    int16_t ResetUnusedFilters = 1;
+
+    // -1 when the last upload sent nothing or did not reach the unit whole; callers read it and
+    // set it back to 0.
+    int16_t UploadCancelled = 0;
+    int32_t WarningAnswer = 7;  // FrmWarning: 6 YES, 7 NO
+    int16_t DontAskAgain = 0;   // 1: FrmWarning is not shown again in this run
+    int16_t LastLinkResult = 0; // -1 the last command was acknowledged, 0 not
+};
+State& state();
+void reset();
+
+// What the program may compute for a section (ZazKind 0..4); 0 for another kind.
+int16_t MaxIirBands(int16_t zazKind);
+int16_t MaxFirTaps(int16_t zazKind);
+// Sets the engine's band sample rate and gain range to the unit's (48 kHz, -15 .. +15 dB) and
+// gives the bands the program's section takes.
+int16_t SetIirEngineLimits(platform::roomeq::IirOptions& options);
+int16_t CurrentFirTapLimit();
+// 255 where the FIR part of a correction is not sent: the input, and an output while its FIR
+// belongs to the crossover (byte 520 of the program's parameter image not 0); otherwise 0.
+int16_t FirBlockState(int16_t zazKind);
+int16_t IirBlockState(int16_t zazKind);
+// -1 would ask FrmWarning before a FIR is sent; no section holds anything the upload replaces
+// unasked, since the FIR part is never sent where it would replace a crossover FIR.
+int16_t AskOverwrite(int16_t device, int16_t zazKind);
+
+// Page of the main window the LISTEN page is (its stored correction is sent).
+constexpr int16_t kListenPage = 3;
+
+// The whole upload of a correction of `correctionType` (0 FIR, 1 IIR, 2 both) from `page`: the
+// FIR part first, then the bands, each only once the previous one was acknowledged. Shows the
+// closing message (success outside the LISTEN page; a refusal, nothing to send or a failure
+// naming the part on any page) and sets UploadCancelled to -1 unless every part sent reached
+// the unit.
+void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page);
+
+// The FIR part: the coefficients scaled to the peak and padded to the section's taps. False when
+// they do not fit (nothing sent) or the editor did not acknowledge them.
+bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients);
+// The band part: the section's first bands from the arrays, the rest of its slots bypassed when
+// ResetUnusedFilters is 1. The slots are kept in the program's parameter image once the editor
+// acknowledged them. False when a band does not fit (nothing sent), when there is nothing to send
+// or the editor did not acknowledge them.
+bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
+                std::span<const int32_t> qCode);
+
+// The payloads, without sending: exactly as many bytes as the command carries.
+struct Packed {
+    common::ZazPayload::Unfit unfit = common::ZazPayload::Unfit::None;
+    std::vector<uint8_t> payload;
+};
+Packed PackZazFir(int16_t zazKind, std::span<const double> coefficients);
+// Writes the bands it packs into `image`, a parameter image in record layout.
+Packed PackZazIir(int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
+                  std::span<const int32_t> qCode, int16_t resetUnusedFilters, common::SatParamBytes& image);
+
+}  // namespace zaz::ModZAZDevice
