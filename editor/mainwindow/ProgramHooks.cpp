@@ -375,6 +375,7 @@ void installEditWindowHooks() {
         return folder.isEmpty() ? QCoreApplication::applicationDirPath() : folder;
     };
     services.bridgePort = [] { return MainWindowState::state().ZazPort; };
+    services.simulatedRoomCard = [] { return OutsideObjects::settings().simulatedRoomCard; };
     services.bridgeToken = [] {
         const auto& server = OutsideObjects::state().BridgeServer;
         return server ? server->token() : QByteArray();

@@ -52,6 +52,8 @@ struct Hooks {
     std::function<int32_t()> bridgePort = [] { return 0; };
     std::function<QByteArray()> bridgeToken = [] { return QByteArray(); };
     std::function<int32_t()> mainWindowHandle = [] { return 0; };
+    // Whether the editor offers the simulated room as a sound card; the program then offers it too.
+    std::function<bool()> simulatedRoomCard = [] { return false; };
 };
 Hooks& hooks();
 void resetHooks();

@@ -2,6 +2,7 @@
 #include "editor/sat/FrmEditSat.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/ZazStartFile.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
@@ -76,8 +77,10 @@ bool FrmEditSat::StartZunfeld(int16_t device) {
         return false;
     }
     if (!ZazStart::WriteZazStartFile(device, EditState::editPage(device))) return false;
-    // The program takes exactly two arguments and is started without a shell.
-    const QStringList arguments{QString::number(device), QString::number(EditSatServices::hooks().bridgePort())};
+    // The program takes exactly two arguments, and the simulated room's option when the editor
+    // offers that card, and is started without a shell.
+    QStringList arguments{QString::number(device), QString::number(EditSatServices::hooks().bridgePort())};
+    if (EditSatServices::hooks().simulatedRoomCard()) arguments << QString::fromLatin1(common::ZazStartFile::kSimulatedRoomOption);
     qint64 pid = 0;
     if (!QProcess::startDetached(program, arguments, EditSatServices::programFolder(), &pid) || pid == 0) return false;
     ZazStart::ProgramStarted(device, pid);

@@ -11,6 +11,8 @@
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
 #include "platform/ui/UCUpDown.h"
+#include "zaz/app/ModZAZAsio.h"
+#include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
@@ -61,6 +63,8 @@ ZazWindowHooks defaultHooks() {
     h.ArrangeListenPanel = [](FrmWizZunfeld& w) { w.ArrangeListenPanel(); };
     h.MouseWheel = [](FrmWizZunfeld& w, int32_t keys, int32_t delta, int32_t x, int32_t y) { w.MouseWheel(keys, delta, x, y); };
     h.EndProgram = [] { QCoreApplication::quit(); };
+    h.CreateAsioDriverHost = [](FrmWizZunfeld&) { ModZAZAsio::createEnumerator(); };
+    h.FillAsioDriverList = [](FrmWizZunfeld& w) { ModZAZAsio::FillAsioDriverList(w.UCComboAsio, w.captions().StrMainBtn_4); };
     return h;
 }
 
@@ -365,6 +369,8 @@ void FrmWizZunfeld::Form_Load() {
     g_hooks.CreateAsioDriverHost(*this);
     // Without a saved choice no driver, input or output is chosen: that is the neighbour's -1.
     g_hooks.LoadAsioTmp(*this);
+    // The warning's "Don't ask me again" lasts for one run.
+    ModZAZDevice::state().DontAskAgain = 0;
     g_hooks.CreateAudioMeasurer(*this);
     ZazLink::createClient();
     ZazLink::state().LinkConnected = 0;

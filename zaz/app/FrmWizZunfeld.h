@@ -55,7 +55,7 @@ struct ZazWindowHooks {
     // Outside objects that later work provides: the curve-to-points builder, the sound-card
     // host, the play-and-record object and the numeric library.
     Step CreatePolylineBuilder = [](FrmWizZunfeld&) {};
-    Step CreateAsioDriverHost = [](FrmWizZunfeld&) {};
+    Step CreateAsioDriverHost;  // default: the computer's cards (ModZAZAsio)
     Step CreateAudioMeasurer = [](FrmWizZunfeld&) {};
     Step CalvexaInit = [](FrmWizZunfeld&) {};
     // The saved sound card choice: false when there is none.
@@ -69,7 +69,7 @@ struct ZazWindowHooks {
     std::function<std::optional<QString>(FrmWizZunfeld&)> LoadExtraTmp = [](FrmWizZunfeld&) {
         return std::optional<QString>{};
     };
-    Step FillAsioDriverList = [](FrmWizZunfeld&) {};
+    Step FillAsioDriverList;  // default: ModZAZAsio's, into the window's card combos
     // The window's own procedures by default; tests wrap them to see the order of a start.
     Step ShowPageButtons;
     std::function<void(FrmWizZunfeld&, int16_t)> SelectPage, SelectGeometry;

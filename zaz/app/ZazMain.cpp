@@ -2,6 +2,7 @@
 
 #include "common/ZazStartFile.h"
 #include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ModZAZAsio.h"
 #include "zaz/app/ZazDiagnostics.h"
 #include "zaz/app/ZazLink.h"
 
@@ -81,7 +82,9 @@ void makeZazFolders(const QString& zazRootPath) {
 }
 
 std::optional<StartFailure> Main(const QStringList& arguments, const QString& executableFolder) {
-    const auto line = parseCommandLine(arguments);
+    QStringList items = arguments;
+    ModZAZAsio::settings().simulatedRoomCard = items.removeAll(QString::fromLatin1(SF::kSimulatedRoomOption)) > 0;
+    const auto line = parseCommandLine(items);
     if (!line) return fail(StartFailure::CommandLine, "expects the unit's index and the link port");
     ZazLink::state().ClientId = line->ClientId;
     ZazLink::state().ZazPort = line->ZazPort;

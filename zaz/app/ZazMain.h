@@ -56,7 +56,7 @@ void makeZazFolders(const QString& zazRootPath);
 
 // The start, up to a shown and connected main window: nothing when the program runs on, else
 // why it must end (one line on standard error says so, nothing is shown). `arguments` without
-// the program's own name.
+// the program's own name; the simulated room's option may stand anywhere among them.
 std::optional<StartFailure> Main(const QStringList& arguments, const QString& executableFolder);
 
 }  // namespace zaz::ZazMain
