@@ -1,0 +1,128 @@
+// The editor's end of a correction upload, for the room-EQ program's tests, which run the
+// program's side themselves: the editor offscreen with one simulated SAT as unit 1, its link
+// server, the unit's edit window on the section the correction is for and the start file written
+// as the ZAZ button writes it. Its environment names the section (ZAZ_PEER_KIND, 0..4), the
+// outputs' crossover mode (ZAZ_PEER_XOVER) and the program folder (ZAZ_PEER_FOLDER), whose Bin
+// gets the start file. Then it acts on one line of standard input at a time, answering on one
+// line of standard output that begins with "@ " (the test framework writes the rest):
+//   params      -> "@ params HEX"   the unit's parameter image, record layout, from its memory
+//   read A N    -> "@ read HEX"     N bytes of the unit's memory from address A
+//   commands    -> "@ commands C.." the device commands the unit received, in order
+//   quit        -> "@ bye"
+// It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/OutsideObjects.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sat/ZazStart.h"
+#include "tests/support/EditWindowFixture.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace editor;
+
+constexpr int16_t D = 1;
+
+void say(const QString& line) {
+    std::fputs(("@ " + line + '\n').toLatin1().constData(), stdout);
+    std::fflush(stdout);
+}
+
+QString hex(const std::vector<uint8_t>& bytes) {
+    QString out;
+    for (uint8_t b : bytes) out += QString::asprintf("%02X", b);
+    return out;
+}
+
+class EditorSide : public testsupport::EditWindowFixture {
+protected:
+    void TearDown() override {
+        OutsideObjects::reset();
+        ZazStart::reset();
+        EditWindowFixture::TearDown();
+    }
+
+    // Until quit or the end of standard input.
+    void serve() {
+        QEventLoop loop;
+        std::string pending;
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, [&] {
+            char chunk[4096];
+            const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (got <= 0) {
+                input.setEnabled(false);
+                loop.quit();
+                return;
+            }
+            pending.append(chunk, size_t(got));
+            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+                const QStringList words = QString::fromLatin1(pending.substr(0, end)).split(' ', Qt::SkipEmptyParts);
+                pending.erase(0, end + 1);
+                if (!act(words)) loop.quit();
+            }
+        });
+        loop.exec();
+    }
+
+    // False once asked to end.
+    bool act(const QStringList& words) {
+        const QString verb = words.value(0);
+        if (verb == "params") {
+            const std::vector<uint8_t> device = unit(D).read(common::kSatParamsAddress, common::kSatParamsSize);
+            common::SatParamBytes image{};
+            std::copy(device.begin(), device.end(), image.begin());
+            const common::SatParamBytes record = common::satParamsDeviceToRecord(image);
+            say("params " + hex(std::vector<uint8_t>(record.begin(), record.end())));
+        } else if (verb == "read") {
+            say("read " + hex(unit(D).read(words.value(1).toUInt(), words.value(2).toUInt())));
+        } else if (verb == "commands") {
+            QString line = QStringLiteral("commands");
+            for (const auto& frame : unit(D).received()) line += QStringLiteral(" %1").arg(frame.command);
+            say(line);
+        } else if (verb == "quit") {
+            say("bye");
+            return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(EditorSide, ServesTheRoomEqProgram) {
+    const int16_t kind = int16_t(qEnvironmentVariableIntValue("ZAZ_PEER_KIND"));
+    const uint8_t xover = uint8_t(qEnvironmentVariableIntValue("ZAZ_PEER_XOVER"));
+    const QString folder = qEnvironmentVariable("ZAZ_PEER_FOLDER");
+    MainWindowState::state().ProgramFolder = folder;
+    OutsideObjects::settings().bridgePort = 0;
+    MainWindowState::state().ZazPort = OutsideObjects::startBridge();
+    if (MainWindowState::state().ZazPort <= 0) return say("failed no link server");
+
+    addUnit(D, 0);
+    const int xoverByte = common::SatParam::XoverMode;
+    DeviceImages::state().SatParams[D][xoverByte] = xover;
+    unit(D).write(uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(xoverByte)),
+                  std::vector<uint8_t>{xover});
+    auto* window = qobject_cast<FrmEditSat*>(openWindow(D));
+    if (!window) return say("failed no edit window");
+    window->SetPageTab(D, kind);
+    unit(D).clearReceived();
+    // What the ZAZ button does before it starts the program.
+    globals().LinkDeviceIndex = D;
+    globals().ZazKind = kind;
+    if (!ZazStart::WriteZazStartFile(D, kind)) return say("failed no start file");
+    say(QStringLiteral("ready %1 %2").arg(MainWindowState::state().ZazPort).arg(ZazStart::ZazStartFilePath()));
+    serve();
+}
+
+}  // namespace
