@@ -117,7 +117,7 @@ TEST_F(Store, StoresIntoTheUnitAndEachLinkedUnitOfItsModel) {
     EXPECT_TRUE(unit(5).received().empty()) << "another model";
     EXPECT_TRUE(unit(6).received().empty()) << "no shared group";
     // The editor sends a unit of no model nothing anyway: its image shows whether it was linked.
-    EXPECT_NE(FirTaps::state().InputFirTaps[7][0][300], FirTaps::ValueToTap(0.9)) << "no model";
+    EXPECT_NE(FirTaps::state().InputFirTaps[7][0][300], common::ZazPayload::ValueToTap(0.9)) << "no model";
     EXPECT_EQ(WizardModule::state().StoredFir, fir);
     EXPECT_EQ(WizardModule::state().FirStoredMatches, -1);
 
@@ -192,7 +192,7 @@ TEST_F(Store, TapsBeyondTheRangeAreHeldAndAnOffLineLinkTakesTheImage) {
     for (int16_t slot : {1, 2}) EXPECT_EQ(unit(slot).read(0x1000 + 3 * 10, 9), ends) << slot;
     EXPECT_TRUE(unit(3).received().empty());
     EXPECT_EQ(FirTaps::state().InputFirTaps[3][0][11], 0x800000);
-    EXPECT_EQ(FirTaps::state().InputFirTaps[3][0][300], FirTaps::ValueToTap(0.9));
+    EXPECT_EQ(FirTaps::state().InputFirTaps[3][0][300], common::ZazPayload::ValueToTap(0.9));
     EXPECT_EQ(s.StoredFir, s.CalculatedFir);
 }
 
