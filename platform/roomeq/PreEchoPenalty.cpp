@@ -7,7 +7,9 @@
 // With the peak at the modelling delay and a response that starts at its peak, only the taps ahead
 // of the delay put energy there, so its quadratic form lives on those few taps: a small dense block beside
 // the large Toeplitz matrix of the frequency fit. The taps follow from one Toeplitz solve, a
-// dense solve of the block's size per weight and one more Toeplitz solve.
+// solve of the block's size per weight and one more Toeplitz solve. A search tries many weights
+// on one block: the block is brought once to a symmetric tridiagonal form, in which each weight
+// costs a tridiagonal solve and a few products of the block's size instead of a dense factoring.
 namespace platform::roomeq::stages {
 namespace {
 
@@ -40,6 +42,128 @@ bool SolveDense(std::vector<double>& a, std::vector<double>& b, int k) {
         b[size_t(row)] = s / line[row];
     }
     return std::all_of(b.begin(), b.end(), [](double v) { return std::isfinite(v); });
+}
+
+// a = L L' in place (lower triangle holds L, the upper is cleared); false unless a is positive
+// definite in working precision.
+bool Cholesky(std::vector<double>& a, int k) {
+    for (int j = 0; j < k; ++j) {
+        double* rj = &a[size_t(j) * k];
+        double d = rj[j];
+        for (int l = 0; l < j; ++l) d -= rj[l] * rj[l];
+        if (!(d > 0.0) || !std::isfinite(d)) return false;
+        d = std::sqrt(d);
+        rj[j] = d;
+        for (int i = j + 1; i < k; ++i) {
+            double* ri = &a[size_t(i) * k];
+            double s = ri[j];
+            for (int l = 0; l < j; ++l) s -= ri[l] * rj[l];
+            ri[j] = s / d;
+        }
+    }
+    for (int i = 0; i < k; ++i)
+        for (int j = i + 1; j < k; ++j) a[size_t(i) * k + j] = 0.0;
+    return true;
+}
+
+// L' Q L of the penalty's block (q and lower k x k, row-major, L lower triangular), reduced by
+// Householder reflections to tridiagonal form U D U': D into diagonal and off, the reflectors
+// into reflectors (row j: the one of column j, its entries from j + 1 on, scaled so that the
+// reflector is I - v v'). work: 2 k^2 + 2 k, zeroed. Only the lower triangle of the symmetric
+// matrix is kept, so each step reads and writes half of it.
+[[gnu::always_inline]] inline void ReduceBody(const double* q, const double* lower, int k, double* diagonal, double* off,
+                                              double* reflectors, double* work) {
+    const size_t n = size_t(k);
+    double* ql = work;
+    double* a = work + n * n;
+    double* v = a + n * n;
+    double* p = v + n;
+    for (size_t i = 0; i < n; ++i) {  // Q L
+        double* out = ql + i * n;
+        const double* qi = q + i * n;
+        for (size_t l = 0; l < n; ++l) {
+            const double f = qi[l];
+            const double* row = lower + l * n;
+            for (size_t j = 0; j <= l; ++j) out[j] += f * row[j];
+        }
+    }
+    for (size_t l = 0; l < n; ++l) {  // L' (Q L), lower triangle
+        const double* row = lower + l * n;
+        const double* w = ql + l * n;
+        for (size_t i = 0; i <= l; ++i) {
+            const double f = row[i];
+            double* out = a + i * n;
+            for (size_t j = 0; j <= i; ++j) out[j] += f * w[j];
+        }
+    }
+    for (size_t j = 0; j + 2 < n; ++j) {
+        const size_t first = j + 1, len = n - first;
+        double norm = 0.0;
+        for (size_t i = first; i < n; ++i) norm += a[i * n + j] * a[i * n + j];
+        norm = std::sqrt(norm);
+        const double head = a[first * n + j];
+        if (!(norm > 0.0)) continue;  // nothing below the diagonal: no reflection, off stays 0
+        const double alpha = head > 0.0 ? -norm : norm;
+        // v = x - alpha e1, scaled to |v|^2 = 2.
+        for (size_t i = 0; i < len; ++i) v[i] = a[(first + i) * n + j];
+        v[0] -= alpha;
+        double vv = 0.0;
+        for (size_t i = 0; i < len; ++i) vv += v[i] * v[i];
+        if (!(vv > 0.0)) {
+            off[j] = head;
+            continue;
+        }
+        const double s = std::sqrt(2.0 / vv);
+        for (size_t i = 0; i < len; ++i) v[i] *= s;
+        off[j] = alpha;
+        std::copy_n(v, len, reflectors + j * n);
+        // Trailing block B: B - v w' - w v', p = B v, w = p - (v'p / 2) v; B's lower triangle
+        // gives both halves of the product.
+        std::fill_n(p, len, 0.0);
+        for (size_t i = 0; i < len; ++i) {
+            const double* row = a + (first + i) * n + first;
+            const double vi = v[i];
+            double sum = 0.0;
+            for (size_t l = 0; l < i; ++l) {
+                sum += row[l] * v[l];
+                p[l] += row[l] * vi;
+            }
+            p[i] += sum + row[i] * vi;
+        }
+        double vp = 0.0;
+        for (size_t i = 0; i < len; ++i) vp += v[i] * p[i];
+        for (size_t i = 0; i < len; ++i) p[i] -= 0.5 * vp * v[i];
+        for (size_t i = 0; i < len; ++i) {
+            double* row = a + (first + i) * n + first;
+            const double vi = v[i], pi = p[i];
+            for (size_t l = 0; l <= i; ++l) row[l] -= vi * p[l] + pi * v[l];
+        }
+    }
+    for (size_t i = 0; i < n; ++i) diagonal[i] = a[i * n + i];
+    if (n >= 2) off[n - 2] = a[(n - 1) * n + n - 2];
+}
+
+void ReducePlain(const double* q, const double* lower, int k, double* diagonal, double* off, double* reflectors,
+                 double* work) {
+    ReduceBody(q, lower, k, diagonal, off, reflectors, work);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The build targets plain x86-64; the reduction is cubic in the block and the largest share of a
+// penalised design, so it is also compiled for AVX2 and runs so on a processor that has it.
+__attribute__((target("avx2,fma"))) void ReduceAvx2(const double* q, const double* lower, int k, double* diagonal,
+                                                    double* off, double* reflectors, double* work) {
+    ReduceBody(q, lower, k, diagonal, off, reflectors, work);
+}
+#endif
+
+void Reduce(const double* q, const double* lower, int k, double* diagonal, double* off, double* reflectors,
+            double* work) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    if (avx2) return ReduceAvx2(q, lower, k, diagonal, off, reflectors, work);
+#endif
+    ReducePlain(q, lower, k, diagonal, off, reflectors, work);
 }
 
 }  // namespace
@@ -85,23 +209,63 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     for (int i = 0; i < k; ++i)
         for (int j = 0; j < i; ++j) m_q[size_t(i) * k + j] = m_q[size_t(j) * k + i];
 
-    // The leading block of the inverse Toeplitz matrix from its first column alone (Gohberg and
-    // Semencul): inverse = (L(x) L(x)' - L(y) L(y)') / x0, L(v) lower-triangular Toeplitz with first
-    // column v, y = (0, x[n-1], ..., x[1]). Both products grow along their diagonals.
-    std::vector<double> unit(size_t(n), 0.0), x(size_t(n), 0.0);
-    unit[0] = 1.0;
-    if (!system.Solve(unit, x) || !(x[0] > 0.0)) return;
-    auto y = [&](int i) { return i == 0 ? 0.0 : x[size_t(n - i)]; };
-    std::vector<double> g(size_t(k) * k, 0.0);
-    for (int i = 0; i < k; ++i)
-        for (int j = i; j < k; ++j) {
-            const double term = x[size_t(i)] * x[size_t(j)] - y(i) * y(j);
-            g[size_t(i) * k + j] = (i > 0 ? g[size_t(i - 1) * k + j - 1] : 0.0) + term;
+    // The leading block G of the inverse Toeplitz matrix. Bordering the matrix from its top left,
+    // inverse(T_m) = [0 0; 0 inverse(T_m-1)] + f f' / f0 with f the first column of inverse(T_m):
+    // so G = L L' with column j of L the first column of inverse(T_n-j) shifted down by j, scaled
+    // by its first element's root. The factoring kept those columns; G itself is needed only
+    // where it did not (then from its first column alone, Gohberg and Semencul).
+    std::vector<double> g;
+    m_lower.assign(size_t(k) * k, 0.0);
+    {
+        std::vector<double> f(static_cast<size_t>(n));
+        for (int j = 0; j < k && !m_lower.empty(); ++j) {
+            if (!system.FirstColumnOfInverse(size_t(n - j), f) || !(f[0] > 0.0)) {
+                m_lower.clear();
+                break;
+            }
+            const double s = 1.0 / std::sqrt(f[0]);
+            for (int i = j; i < k; ++i) m_lower[size_t(i) * k + j] = f[size_t(i - j)] * s;
         }
-    for (int i = 0; i < k; ++i)
-        for (int j = i; j < k; ++j) g[size_t(j) * k + i] = g[size_t(i) * k + j] /= x[0];
+    }
+    if (m_lower.empty()) {
+        // inverse = (L(x) L(x)' - L(y) L(y)') / x0, L(v) lower-triangular Toeplitz with first
+        // column v, y = (0, x[n-1], ..., x[1]). Both products grow along their diagonals.
+        std::vector<double> unit(size_t(n), 0.0), x(size_t(n), 0.0);
+        unit[0] = 1.0;
+        if (!system.Solve(unit, x) || !(x[0] > 0.0)) return;
+        auto y = [&](int i) { return i == 0 ? 0.0 : x[size_t(n - i)]; };
+        g.assign(size_t(k) * k, 0.0);
+        for (int i = 0; i < k; ++i)
+            for (int j = i; j < k; ++j) {
+                const double term = x[size_t(i)] * x[size_t(j)] - y(i) * y(j);
+                g[size_t(i) * k + j] = (i > 0 ? g[size_t(i - 1) * k + j - 1] : 0.0) + term;
+            }
+        for (int i = 0; i < k; ++i)
+            for (int j = i; j < k; ++j) g[size_t(j) * k + i] = g[size_t(i) * k + j] /= x[0];
+        m_lower = g;
+        if (!Cholesky(m_lower, k)) m_lower.clear();
+    }
 
-    // G Q, which every weight scales.
+    double traceQ = 0.0;
+    for (int i = 0; i < k; ++i) traceQ += m_q[size_t(i) * k + i];
+    if (!(traceQ > 0.0)) return;
+    m_scale = double(k) * system.diagonal() / traceQ;
+
+    // I + w G Q is similar to the symmetric I + w L' Q L (G = L L'), and that to I + w D with D
+    // tridiagonal (Householder): D and the reflectors serve every weight.
+    if (!m_lower.empty()) {
+        m_diagonal.assign(size_t(k), 0.0);
+        m_off.assign(size_t(std::max(k - 1, 0)), 0.0);
+        m_reflectors.assign(size_t(k) * k, 0.0);
+        // Kept per thread: a fresh array of this size faults in its pages on every design.
+        thread_local std::vector<double> work;
+        work.assign(size_t(k) * k * 2 + size_t(k) * 2, 0.0);
+        Reduce(m_q.data(), m_lower.data(), k, m_diagonal.data(), m_off.data(), m_reflectors.data(), work.data());
+        m_tridiagonal = true;
+        m_ok = true;
+        return;
+    }
+    // Not positive definite in working precision: the dense solve per weight.
     m_gq.assign(size_t(k) * k, 0.0);
     for (int i = 0; i < k; ++i) {
         double* out = &m_gq[size_t(i) * k];
@@ -111,11 +275,50 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
             for (int j = 0; j < k; ++j) out[j] += f * q[j];
         }
     }
-    double traceQ = 0.0;
-    for (int i = 0; i < k; ++i) traceQ += m_q[size_t(i) * k + i];
-    if (!(traceQ > 0.0)) return;
-    m_scale = double(k) * system.diagonal() / traceQ;
     m_ok = true;
+}
+
+// x = L U (I + w D)^-1 U' L^-1 b, in place.
+bool PreEchoPenalty::SolveTridiagonal(std::vector<double>& b, double weight) const {
+    const int k = m_k;
+    // L^-1 b
+    for (int i = 0; i < k; ++i) {
+        const double* row = &m_lower[size_t(i) * k];
+        double s = b[size_t(i)];
+        for (int j = 0; j < i; ++j) s -= row[j] * b[size_t(j)];
+        b[size_t(i)] = s / row[i];
+    }
+    auto reflect = [&](int j) {
+        const int first = j + 1, len = k - first;
+        const double* v = &m_reflectors[size_t(j) * k];
+        double d = 0.0;
+        for (int i = 0; i < len; ++i) d += v[i] * b[size_t(first + i)];
+        for (int i = 0; i < len; ++i) b[size_t(first + i)] -= d * v[i];
+    };
+    for (int j = 0; j + 2 < k; ++j) reflect(j);  // U' = H_(k-3) ... H_0
+    // (I + w D) y = b: symmetric positive definite and tridiagonal, no pivoting needed.
+    std::vector<double> c(static_cast<size_t>(k));
+    double denominator = 1.0 + weight * m_diagonal[0];
+    if (!(denominator > 0.0)) return false;
+    c[0] = k > 1 ? weight * m_off[0] / denominator : 0.0;
+    b[0] /= denominator;
+    for (int i = 1; i < k; ++i) {
+        const double sub = weight * m_off[size_t(i - 1)];
+        denominator = 1.0 + weight * m_diagonal[size_t(i)] - sub * c[size_t(i - 1)];
+        if (!(std::fabs(denominator) > 1e-300)) return false;
+        c[size_t(i)] = i + 1 < k ? weight * m_off[size_t(i)] / denominator : 0.0;
+        b[size_t(i)] = (b[size_t(i)] - sub * b[size_t(i - 1)]) / denominator;
+    }
+    for (int i = k - 2; i >= 0; --i) b[size_t(i)] -= c[size_t(i)] * b[size_t(i + 1)];
+    for (int j = k - 3; j >= 0; --j) reflect(j);  // U = H_0 ... H_(k-3)
+    // L z
+    for (int i = k - 1; i >= 0; --i) {
+        const double* row = &m_lower[size_t(i) * k];
+        double s = 0.0;
+        for (int j = 0; j <= i; ++j) s += row[j] * b[size_t(j)];
+        b[size_t(i)] = s;
+    }
+    return std::all_of(b.begin(), b.begin() + k, [](double v) { return std::isfinite(v); });
 }
 
 bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::vector<double>& taps,
@@ -128,10 +331,15 @@ bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::ve
     // (T + w S Q S') c = b with c0 = T^-1 b: the leading taps x solve (I + w G Q) x = c0's, the
     // rest follows as c = c0 - w T^-1 S Q x.
     const int k = m_k;
-    std::vector<double> a(size_t(k) * k), lead(plain.begin(), plain.begin() + k);
-    for (size_t i = 0; i < a.size(); ++i) a[i] = weight * m_gq[i];
-    for (int i = 0; i < k; ++i) a[size_t(i) * k + i] += 1.0;
-    if (!SolveDense(a, lead, k)) return false;
+    std::vector<double> lead(plain.begin(), plain.begin() + k);
+    if (m_tridiagonal) {
+        if (!SolveTridiagonal(lead, weight)) return false;
+    } else {
+        std::vector<double> a(size_t(k) * k);
+        for (size_t i = 0; i < a.size(); ++i) a[i] = weight * m_gq[i];
+        for (int i = 0; i < k; ++i) a[size_t(i) * k + i] += 1.0;
+        if (!SolveDense(a, lead, k)) return false;
+    }
     std::vector<double> push(n, 0.0), back(n, 0.0);
     double energy = 0.0;
     for (int i = 0; i < k; ++i) {

@@ -138,6 +138,9 @@ public:
     // leading order x order system alone (a shorter fit of the same weight): its factors are the
     // first of the whole's.
     bool Solve(std::span<const double> b, std::span<double> x, size_t order = 0) const;
+    // The first column of the inverse of the leading order x order matrix, as the factoring left
+    // it (false where the factors are not kept: larger systems are solved without keeping them).
+    bool FirstColumnOfInverse(size_t order, std::span<double> out) const;
 
 private:
     std::vector<double> m_r, m_reversed;  // first column, and reversed for forward dot products
@@ -166,9 +169,15 @@ public:
     bool Solve(std::span<const double> plain, double weight, std::vector<double>& taps, double* penalty = nullptr) const;
 
 private:
+    bool SolveTridiagonal(std::vector<double>& b, double weight) const;
+
     const ToeplitzSystem* m_system = nullptr;
     int m_k = 0;                   // taps ahead of the pre-echo's end
-    std::vector<double> m_q, m_gq;  // the penalty's matrix, and the inverse's leading block times it
+    std::vector<double> m_q;       // the penalty's matrix
+    // The inverse's leading block G = L L', and L' Q L = U D U' (D tridiagonal, U by reflectors);
+    // or, where G is not positive definite in working precision, G Q for a dense solve.
+    std::vector<double> m_lower, m_reflectors, m_diagonal, m_off, m_gq;
+    bool m_tridiagonal = false;
     double m_scale = 0.0;
     bool m_ok = false;
 };

@@ -321,64 +321,69 @@ TEST(PhaseCorrection, ExcessDelaySpreadOfAllPassSections) {
 
 // The pre-echo penalty against the normal equations written out in full: the penalty's matrix
 // summed from its definition (energy of response * taps from 100 ms to 1 ms ahead of the delay,
-// over the taps that reach there) and the Toeplitz matrix from its first column.
+// over the taps that reach there) and the Toeplitz matrix from its first column. A system of
+// room-filter size keeps its factors, and the penalty takes the inverse's leading block from
+// them; a longer one does not, and the block comes from the inverse's first column.
 TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
-    std::mt19937 rng(5);
-    std::normal_distribution<double> noise;
-    // Taps 0..62 reach the pre-echo, and 24 more through the response's lead ahead of its peak.
-    const int n = 160, delay = 110, reach = delay - 47 + 24;
-    std::vector<double> seq(300), r(n, 0.0), b(n);
-    for (double& v : seq) v = noise(rng);
-    for (int k = 0; k < n; ++k)
-        for (size_t i = 0; i + size_t(k) < seq.size(); ++i) r[size_t(k)] += seq[i] * seq[i + size_t(k)];
-    for (double& v : b) v = noise(rng);
-    // A decaying response with a little before its peak (wrapped to the end).
-    std::vector<double> h(rq::kSizeB, 0.0);
-    h[0] = 1.0;
-    for (int i = 1; i < 3000; ++i) h[size_t(i)] = 0.3 * noise(rng) * std::exp(-i / 400.0);
-    for (int i = 1; i < 30; ++i) h[h.size() - size_t(i)] = 0.01 * noise(rng);
-    const std::vector<rq::Complex> response = rq::ForwardReal(h);
-    auto at = [&](long i) { return h[size_t(((i % rq::kSizeB) + rq::kSizeB) % rq::kSizeB)]; };
-    std::vector<double> q(size_t(reach) * reach, 0.0);
-    for (int i = 0; i < reach; ++i)
-        for (int j = 0; j < reach; ++j)
-            for (long m = delay - 4800; m <= delay - 48; ++m) q[size_t(i) * reach + j] += at(m - i) * at(m - j);
-    auto preEnergy = [&](const std::vector<double>& c) {
-        double e = 0;
+    for (const int n : {160, 2100}) {
+        SCOPED_TRACE(n);
+        std::mt19937 rng(5);
+        std::normal_distribution<double> noise;
+        // Taps 0..62 reach the pre-echo, and 24 more through the response's lead ahead of its peak.
+        const int delay = 110, reach = delay - 47 + 24;
+        std::vector<double> seq(300), r(n, 0.0), b(n);
+        for (double& v : seq) v = noise(rng);
+        for (int k = 0; k < n; ++k)
+            for (size_t i = 0; i + size_t(k) < seq.size(); ++i) r[size_t(k)] += seq[i] * seq[i + size_t(k)];
+        for (double& v : b) v = noise(rng);
+        // A decaying response with a little before its peak (wrapped to the end).
+        std::vector<double> h(rq::kSizeB, 0.0);
+        h[0] = 1.0;
+        for (int i = 1; i < 3000; ++i) h[size_t(i)] = 0.3 * noise(rng) * std::exp(-i / 400.0);
+        for (int i = 1; i < 30; ++i) h[h.size() - size_t(i)] = 0.01 * noise(rng);
+        const std::vector<rq::Complex> response = rq::ForwardReal(h);
+        auto at = [&](long i) { return h[size_t(((i % rq::kSizeB) + rq::kSizeB) % rq::kSizeB)]; };
+        std::vector<double> q(size_t(reach) * reach, 0.0);
         for (int i = 0; i < reach; ++i)
-            for (int j = 0; j < reach; ++j) e += c[size_t(i)] * q[size_t(i) * reach + j] * c[size_t(j)];
-        return e;
-    };
+            for (int j = 0; j < reach; ++j)
+                for (long m = delay - 4800; m <= delay - 48; ++m) q[size_t(i) * reach + j] += at(m - i) * at(m - j);
+        auto preEnergy = [&](const std::vector<double>& c) {
+            double e = 0;
+            for (int i = 0; i < reach; ++i)
+                for (int j = 0; j < reach; ++j) e += c[size_t(i)] * q[size_t(i) * reach + j] * c[size_t(j)];
+            return e;
+        };
 
-    const rq::stages::ToeplitzSystem system(r);
-    std::vector<double> plain(n);
-    ASSERT_TRUE(system.Solve(b, plain));
-    const rq::stages::PreEchoPenalty penalty(system, response, delay);
-    ASSERT_TRUE(penalty.ok());
-    double last = preEnergy(plain);
-    for (double relative : {1e-3, 1.0, 1e3}) {
-        SCOPED_TRACE(relative);
-        const double weight = relative * penalty.scale();
-        std::vector<double> c;
-        double reported = 0.0;
-        ASSERT_TRUE(penalty.Solve(plain, weight, c, &reported));
-        ASSERT_EQ(c.size(), size_t(n));
-        for (int i = 0; i < n; ++i) {
-            double row = 0.0;
-            for (int j = 0; j < n; ++j) row += r[size_t(std::abs(i - j))] * c[size_t(j)];
-            if (i < reach)
-                for (int j = 0; j < reach; ++j) row += weight * q[size_t(i) * reach + j] * c[size_t(j)];
-            ASSERT_NEAR(row, b[size_t(i)], 1e-7 * (1.0 + std::fabs(b[size_t(i)]))) << "row " << i;
+        const rq::stages::ToeplitzSystem system(r);
+        std::vector<double> plain(n);
+        ASSERT_TRUE(system.Solve(b, plain));
+        const rq::stages::PreEchoPenalty penalty(system, response, delay);
+        ASSERT_TRUE(penalty.ok());
+        double last = preEnergy(plain);
+        for (double relative : {1e-3, 1.0, 1e3}) {
+            SCOPED_TRACE(relative);
+            const double weight = relative * penalty.scale();
+            std::vector<double> c;
+            double reported = 0.0;
+            ASSERT_TRUE(penalty.Solve(plain, weight, c, &reported));
+            ASSERT_EQ(c.size(), size_t(n));
+            for (int i = 0; i < n; ++i) {
+                double row = 0.0;
+                for (int j = 0; j < n; ++j) row += r[size_t(std::abs(i - j))] * c[size_t(j)];
+                if (i < reach)
+                    for (int j = 0; j < reach; ++j) row += weight * q[size_t(i) * reach + j] * c[size_t(j)];
+                ASSERT_NEAR(row, b[size_t(i)], 1e-7 * (1.0 + std::fabs(b[size_t(i)]))) << "row " << i;
+            }
+            const double energy = preEnergy(c);
+            EXPECT_NEAR(reported, weight * energy, 1e-6 * weight * energy);
+            // A heavier penalty never leaves more pre-echo.
+            EXPECT_LT(energy, last);
+            last = energy;
         }
-        const double energy = preEnergy(c);
-        EXPECT_NEAR(reported, weight * energy, 1e-6 * weight * energy);
-        // A heavier penalty never leaves more pre-echo.
-        EXPECT_LT(energy, last);
-        last = energy;
+        std::vector<double> same;
+        ASSERT_TRUE(penalty.Solve(plain, 0.0, same));
+        EXPECT_EQ(same, plain);
+        // No tap reaches the pre-echo when the delay is within its last millisecond.
+        EXPECT_FALSE(rq::stages::PreEchoPenalty(system, response, 40).ok());
     }
-    std::vector<double> same;
-    ASSERT_TRUE(penalty.Solve(plain, 0.0, same));
-    EXPECT_EQ(same, plain);
-    // No tap reaches the pre-echo when the delay is within its last millisecond.
-    EXPECT_FALSE(rq::stages::PreEchoPenalty(system, response, 40).ok());
 }
