@@ -261,6 +261,10 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         thread_local std::vector<double> work;
         work.assign(size_t(k) * k * 2 + size_t(k) * 2, 0.0);
         Reduce(m_q.data(), m_lower.data(), k, m_diagonal.data(), m_off.data(), m_reflectors.data(), work.data());
+        // The block of a room filter's look-ahead (a few hundred taps) is kept; the rare larger
+        // one of a long typed latency is not held beyond its design.
+        constexpr size_t kKeptWork = size_t(1) << 18;
+        if (work.capacity() > kKeptWork) std::vector<double>().swap(work);
         m_tridiagonal = true;
         m_ok = true;
         return;
