@@ -19,14 +19,12 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ZazStart.h"
 #include "tests/support/EditWindowFixture.h"
+#include "tests/tools/StdinLines.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QSocketNotifier>
 
 #include <cstdio>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -56,23 +54,11 @@ protected:
     // Until quit or the end of standard input.
     void serve() {
         QEventLoop loop;
-        std::string pending;
-        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(&input, &QSocketNotifier::activated, [&] {
-            char chunk[4096];
-            const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-            if (got <= 0) {
-                input.setEnabled(false);
-                loop.quit();
-                return;
-            }
-            pending.append(chunk, size_t(got));
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                const QStringList words = QString::fromLatin1(pending.substr(0, end)).split(' ', Qt::SkipEmptyParts);
-                pending.erase(0, end + 1);
+        const auto input = testtools::readStdinLines(
+            [&](const QStringList& words) {
                 if (!act(words)) loop.quit();
-            }
-        });
+            },
+            [&] { loop.quit(); });
         loop.exec();
     }
 

@@ -9,16 +9,14 @@
 // It also writes "sending C" just before a request goes out, "refreshed A B" when a command 35
 // of the editor was taken over (A, B: its two change flags), and "disconnected" when the editor
 // went away, after which it ends.
+#include "tests/tools/StdinLines.h"
 #include "zaz/app/ZazLink.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -101,22 +99,6 @@ int main(int argc, char** argv) {
     });
     refresh.start(10);
 
-    std::string pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char chunk[4096];
-        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got <= 0) {
-            input.setEnabled(false);
-            act({"quit"});
-            return;
-        }
-        pending.append(chunk, size_t(got));
-        for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            const QString line = QString::fromLatin1(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            act(line.split(' ', Qt::SkipEmptyParts));
-        }
-    });
+    const auto input = testtools::readStdinLines(act, [] { act({"quit"}); });
     return app.exec();
 }
