@@ -7,7 +7,9 @@
 // line of standard output that begins with "@ " (the test framework writes the rest):
 //   params      -> "@ params HEX"   the unit's parameter image, record layout, from its memory
 //   read A N    -> "@ read HEX"     N bytes of the unit's memory from address A
-//   commands    -> "@ commands C.." the device commands the unit received, in order
+//   journal     -> "@ journal C:A:N:P .." the device commands the unit received, in order: the
+//                  command, the address and length of a block read or write, and the hex of
+//                  the eight parameter bytes
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
@@ -73,9 +75,11 @@ protected:
             say("params " + hex(std::vector<uint8_t>(record.begin(), record.end())));
         } else if (verb == "read") {
             say("read " + hex(unit(D).read(words.value(1).toUInt(), words.value(2).toUInt())));
-        } else if (verb == "commands") {
-            QString line = QStringLiteral("commands");
-            for (const auto& frame : unit(D).received()) line += QStringLiteral(" %1").arg(frame.command);
+        } else if (verb == "journal") {
+            QString line = QStringLiteral("journal");
+            for (const auto& frame : unit(D).received())
+                line += QStringLiteral(" %1:%2:%3:").arg(frame.command).arg(frame.blockAddress).arg(frame.blockLength) +
+                        hex(std::vector<uint8_t>(frame.params.begin(), frame.params.end()));
             say(line);
         } else if (verb == "quit") {
             say("bye");

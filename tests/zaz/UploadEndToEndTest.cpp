@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -38,6 +39,14 @@ Bytes fromHex(const QString& text) {
     const QByteArray raw = QByteArray::fromHex(text.toLatin1());
     return Bytes(raw.begin(), raw.end());
 }
+
+// One device command as the simulated unit received it.
+struct Received {
+    int command = 0;
+    uint32_t address = 0;  // of a block read or write
+    uint32_t length = 0;
+    Bytes params;          // the eight parameter bytes
+};
 
 // The editor with its unit, started for one section; its answers come on lines of their own.
 class EditorProcess {
@@ -75,10 +84,27 @@ public:
         const auto words = ask(QStringLiteral("read %1 %2").arg(address).arg(length), "read");
         return words && words->size() > 1 ? fromHex(words->at(1)) : Bytes{};
     }
+    // The device commands the unit received, in order.
+    std::vector<Received> journal() {
+        std::vector<Received> out;
+        const auto words = ask("journal", "journal");
+        if (!words) {
+            ADD_FAILURE() << "the editor did not answer with its unit's journal";
+            return out;
+        }
+        for (qsizetype i = 1; i < words->size(); ++i) {
+            const QStringList fields = words->at(i).split(':');
+            if (fields.size() != 4) {
+                ADD_FAILURE() << "journal entry " << words->at(i).toStdString();
+                return out;
+            }
+            out.push_back({fields[0].toInt(), fields[1].toUInt(), fields[2].toUInt(), fromHex(fields[3])});
+        }
+        return out;
+    }
     std::vector<int> commands() {
         std::vector<int> out;
-        if (const auto words = ask("commands", "commands"))
-            for (qsizetype i = 1; i < words->size(); ++i) out.push_back(words->at(i).toInt());
+        for (const Received& r : journal()) out.push_back(r.command);
         return out;
     }
 
@@ -205,6 +231,136 @@ TEST_F(UploadEndToEnd, AnOutputWhoseFirIsTheCrossoversTakesTheBandsOnly) {
     EXPECT_EQ(editor.memory(12288, 1536), firBefore);
     expectBandsWithoutAFir();
 }
+
+// A correction as the engine leaves it: a short lead-in, the main tap (the largest, not the first),
+// then a ringing of both signs that dies away. Taps of both signs and of many sizes, so a wrong
+// byte order, a sign flip or a tap in the wrong place changes the unit's bytes.
+std::vector<double> correctionTaps(size_t count, size_t mainTap) {
+    std::vector<double> taps(count);
+    for (size_t i = 0; i < count; ++i) {
+        const double d = double(i) - double(mainTap);
+        if (i < mainTap) taps[i] = -0.04 * std::exp(d / 6.0) * (1.0 + 0.5 * std::sin(double(i)));
+        else if (i == mainTap) taps[i] = 1.7;
+        else taps[i] = 0.6 * std::exp(-d / 45.0) * std::sin(0.37 * d + 0.4);
+    }
+    return taps;
+}
+
+// What the unit must hold for the taps: each tap x 2^21 rounded to the nearest (halves to even),
+// as a 24-bit two's complement number, most significant byte first; zero taps up to `taps`.
+Bytes unitTapBytes(const std::vector<double>& coefficients, size_t taps) {
+    Bytes out(taps * 3, 0);
+    for (size_t i = 0; i < coefficients.size(); ++i) {
+        const uint32_t v = uint32_t(std::lrint(coefficients[i] * 2097152.0)) & 0xFFFFFFu;
+        out[3 * i] = uint8_t(v >> 16);
+        out[3 * i + 1] = uint8_t(v >> 8);
+        out[3 * i + 2] = uint8_t(v);
+    }
+    return out;
+}
+
+struct FirCase {
+    const char* name;
+    int16_t kind;
+    uint8_t xover;
+    size_t coefficients;     // computed taps, fewer than the section's FIR takes
+    uint32_t firAddress;     // where the section's FIR lies in the unit's memory
+    uint32_t firBytes;
+    uint32_t otherFir;       // the FIR beside it, which must stay as it was
+    int nameByte;            // first character of the FIR's name in the parameter image
+    const char* name16;      // the name as the image holds it, blank padded
+    Bytes load;              // parameter bytes of the load command
+    int gainByte;            // gain code of the section's first band in the parameter image
+    int bandStride;          // from one band of the section to the next
+};
+
+// A failing case names itself, not its bytes.
+void PrintTo(const FirCase& c, std::ostream* os) { *os << c.name; }
+
+const size_t kMainTap = 23;
+
+class FirUploadEndToEnd : public UploadEndToEnd, public testing::WithParamInterface<FirCase> {};
+
+TEST_P(FirUploadEndToEnd, TheUnitHoldsTheTapsAndTheBands) {
+    const FirCase& c = GetParam();
+    connect(c.kind, c.xover);
+    const Bytes otherFir = editor.memory(c.otherFir, c.firBytes);
+    ASSERT_EQ(otherFir.size(), c.firBytes);
+    M::state().ZazResultFir = correctionTaps(c.coefficients, kMainTap);
+    const Bytes expected = unitTapBytes(M::state().ZazResultFir, c.firBytes / 3);
+    // Nothing of it is there before.
+    ASSERT_NE(editor.memory(c.firAddress, c.firBytes), expected);
+    ASSERT_NE(before[SP::InputFirSource], 1);
+    ASSERT_NE(before[size_t(c.nameByte)], 'Z');
+    upload(c.kind, 2);
+
+    EXPECT_EQ(M::state().UploadCancelled, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString::fromStdString(zaz::GetLangString("StrMsgBox_24")));
+
+    EXPECT_EQ(editor.memory(c.firAddress, c.firBytes), expected);
+    EXPECT_EQ(editor.memory(c.otherFir, c.firBytes), otherFir);
+    expectBandsInTheUnit(c.kind);
+
+    const Bytes now = editor.params();
+    ASSERT_EQ(now.size(), before.size());
+    EXPECT_EQ(now[SP::InputFirSource], 1);
+    QString name;
+    for (int l = 0; l < 16; ++l) name += QChar(now[size_t(c.nameByte + 2 * l)]);
+    EXPECT_EQ(name, QString::fromLatin1(c.name16));
+    // The gain codes where the unit's image keeps them: 20, 30, 40 sent, the section's last
+    // band bypassed.
+    const int lastBand = ZP::section(c.kind)->maxBands - 1;
+    EXPECT_EQ(now[size_t(c.gainByte)], 20);
+    EXPECT_EQ(now[size_t(c.gainByte + c.bandStride)], 30);
+    EXPECT_EQ(now[size_t(c.gainByte + 2 * c.bandStride)], 40);
+    EXPECT_EQ(now[size_t(c.gainByte + lastBand * c.bandStride)] & 0x80, 0x80);
+    if (c.kind == ZP::RoomEq) {
+        // The main tap's place travels with the load, and the image keeps it.
+        EXPECT_EQ(now[SP::InputFirValue], 0);
+        EXPECT_EQ(now[SP::InputFirValue + 1], kMainTap);
+        EXPECT_EQ(now[SP::InputFirFlag], 1);
+    }
+
+    // Command 34's writes: the FIR's blocks in order and its load, all before the first band.
+    const std::vector<Received> journal = editor.journal();
+    ASSERT_FALSE(journal.empty());
+    const auto isLoad = [](const Received& r) { return r.command == P::kCmdLoadFir; };
+    ASSERT_EQ(std::count_if(journal.begin(), journal.end(), isLoad), 1);
+    const size_t load = size_t(std::find_if(journal.begin(), journal.end(), isLoad) - journal.begin());
+    EXPECT_EQ(journal[load].params, c.load);
+    const size_t firstBand = size_t(std::find_if(journal.begin(), journal.end(),
+                                                 [](const Received& r) { return r.command == P::kCmdPeqBand; }) -
+                                    journal.begin());
+    EXPECT_LT(load, firstBand);
+    EXPECT_EQ(size_t(std::count_if(journal.begin(), journal.end(),
+                                   [](const Received& r) { return r.command == P::kCmdPeqBand; })),
+              size_t(ZP::section(c.kind)->maxBands));
+    uint32_t next = c.firAddress;
+    for (size_t i = 0; i < journal.size(); ++i) {
+        const Received& r = journal[i];
+        const bool intoFir = r.command == P::kCmdBlockWrite && r.address + r.length > c.firAddress &&
+                             r.address < c.firAddress + c.firBytes;
+        if (!intoFir) continue;
+        SCOPED_TRACE(testing::Message() << "block write " << i << " at " << r.address);
+        EXPECT_LT(i, load);
+        EXPECT_EQ(r.address, next);
+        next = r.address + r.length;
+    }
+    EXPECT_EQ(next, c.firAddress + c.firBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sections, FirUploadEndToEnd,
+    testing::Values(
+        // Input FIR 1 and the input's band slots 10 to 40; input FIR 2 lies beside it.
+        FirCase{"RoomEq", ZP::RoomEq, 0, 300, 4096, 3072, 8192, SP::InputFirNames, "ZUNFELD         ",
+                Bytes{0, 0, 0, uint8_t(kMainTap), 1, 0, 0, 0}, 239 + 10, 1},
+        // Output 1's filter while no crossover takes it, and output 1's bands, interleaved with
+        // output 2's; output 2's filter lies beside it.
+        FirCase{"LowWithoutCrossoverFir", ZP::Low, 0, 450, 12288, 1536, 14336, SP::OutputFirNames,
+                "ZUNFELD OUT     ", Bytes{1, 0, 0, 0, 0, 0, 0, 0}, 421, 2}),
+    [](const testing::TestParamInfo<FirCase>& info) { return std::string(info.param.name); });
 
 #endif
 
