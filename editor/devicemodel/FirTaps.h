@@ -10,6 +10,7 @@ namespace editor::FirTaps {
 constexpr int kDeviceSlots = 25;          // slots 1..24 used, as DeviceTable
 constexpr int kInputFirTaps = 1024;       // per input FIR slot
 constexpr int kOutputFirTaps = 512;       // per output FIR / MIR
+constexpr int kMirModeTaps = 256;         // of an output block the unit holds in output modes above 1
 constexpr int kResponsePoints = 6827;     // one value per frequency-grid point
 
 // Taps are held as the 24-bit pattern the device stores (0..0xFFFFFF), never sign-extended.

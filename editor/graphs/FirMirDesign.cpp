@@ -64,6 +64,24 @@ void storeResponse(FT::Response& target, const std::vector<double>& mag, const s
     target.phase = ph;
 }
 
+// An output's curve in output mode 2: the block's taps, `latency` samples taken off their phase,
+// between the output's MIR high and low pass (their slot curves must be current); with the
+// output's MirLatencyMs. False, everything left as it was, when the taps cannot be analysed.
+bool storeMirModeResponse(int16_t device, int16_t o, std::span<const double> taps, int32_t latency) {
+    std::vector<double> mag, ph;
+    if (!ComputeDelayFreeResponse(taps, latency, mag, ph)) return false;
+    SatDeviceResponses* r = deviceResponses(device);
+    const auto& hp = r->SatXoverResponses[size_t(2 * (o - 1))];
+    const auto& lp = r->SatXoverResponses[size_t(2 * (o - 1) + 1)];
+    for (int i = 0; i < kGridPoints; ++i) {
+        mag[i] = hp.magnitude[i] + mag[i] + lp.magnitude[i];
+        ph[i] = float(lp.phase[i] + hp.phase[i] + ph[i]);
+    }
+    r->MirLatencyMs[size_t(o - 1)] = latency * kMsPerTap;
+    storeResponse(FT::state().OutputFirResponse[size_t(device)][size_t(o - 1)], mag, ph);
+    return true;
+}
+
 }  // namespace
 
 DspCalculatorsState& dspCalculators() {
@@ -187,7 +205,6 @@ bool DesignFirXover(int16_t device, int16_t o) {
 
 int32_t DesignMirXover(int16_t device, int16_t o) {
     if (!validDevice(device) || (o != 1 && o != 2)) return 0;
-    SatDeviceResponses* r = deviceResponses(device);
     const uint8_t* p = satParams(device);
     const auto& factors = editor::ValueTables::FirStopbandFactors;
     const int hpType = p[SatParam::MirHighPassType + o - 1], lpType = p[SatParam::MirLowPassType + o - 1];
@@ -218,17 +235,22 @@ int32_t DesignMirXover(int16_t device, int16_t o) {
         // would shift the phase and show a delay the unit does not have.
         g = 0;
     }
-    std::vector<double> mag, ph;
-    if (!ComputeDelayFreeResponse(used, g, mag, ph)) return g;
-    const auto& hp = r->SatXoverResponses[size_t(2 * (o - 1))];
-    const auto& lp = r->SatXoverResponses[size_t(2 * (o - 1) + 1)];
-    for (int i = 0; i < kGridPoints; ++i) {
-        mag[i] = hp.magnitude[i] + mag[i] + lp.magnitude[i];
-        ph[i] = float(lp.phase[i] + hp.phase[i] + ph[i]);
-    }
-    r->MirLatencyMs[size_t(o - 1)] = g * kMsPerTap;
-    storeResponse(ft.OutputFirResponse[size_t(device)][size_t(o - 1)], mag, ph);
+    storeMirModeResponse(device, o, used, g);
     return g;
+}
+
+void ComputeStoredOutputFirResponse(int16_t device, int16_t o) {
+    if (!validDevice(device) || (o != 1 && o != 2)) return;
+    const auto& block = FT::state().OutputFirTaps[size_t(device)][size_t(o - 1)];
+    if (satParams(device)[SatParam::XoverMode] != 2) {
+        ComputeFirResponse(device, o, 2, block);
+        return;
+    }
+    std::vector<double> runs(FT::kMirModeTaps);
+    for (size_t i = 0; i < runs.size(); ++i) runs[i] = common::ZazPayload::TapToValue(block[i]);
+    ComputeSatXoverResponse(device, 0, o);
+    ComputeSatXoverResponse(device, 1, o);
+    storeMirModeResponse(device, o, runs, FindPeakTap(runs));
 }
 
 void SetFirFlat(int16_t device, int16_t output, int16_t fir) {

@@ -58,6 +58,11 @@ bool DesignFirXover(int16_t device, int16_t output);
 // design), its response including both crossover filters, and MirLatencyMs. Returns the latency
 // in samples: 0 when the unit impulse stands in, whatever the designer reported.
 int32_t DesignMirXover(int16_t device, int16_t output);
+// The response of an output's block after a FIR was stored into it, as the unit runs it. In output
+// mode 2 the unit runs the block's first 256 taps in the MIR's place, beside the MIR high and low
+// pass: the curve joins those two filters and MirLatencyMs is the taps' peak; no MIR is designed
+// over the stored taps. Any other mode as ComputeFirResponse.
+void ComputeStoredOutputFirResponse(int16_t device, int16_t output);
 // Unit impulse into input FIR `fir` (output 0) or into an output's block, then its response.
 void SetFirFlat(int16_t device, int16_t output, int16_t fir);
 

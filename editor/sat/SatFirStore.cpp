@@ -7,6 +7,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -171,7 +172,9 @@ bool StoreOutputFir(int16_t device, const OutputFir& fir) {
     if (ok) ok = sendOutputLoad(device, o);
     if (!held(wasOnline, ok, device)) return false;
     SmallHelpers::SetFirNameToolTip(device, 0, o);
-    ModFirTransfer::hooks().ComputeFirResponse(device, o, 2);
+    // The image holds what the unit was sent, and the curve is of what the unit runs. The path of
+    // a read or a load would design the MIR again over these taps in output mode 2.
+    graphs::ComputeStoredOutputFirResponse(device, o);
     if (fir.zazMark) params(device)[SP::InputFirSource] = kZazMarked;
     return true;
 }
@@ -221,10 +224,15 @@ void LinkOutputFir(int16_t source, int16_t output) {
         const bool window = ModEditSat::windowOpen(k);
         if (window) SmallHelpers::SetFirNameToolTip(k, 0, o);
         // The unit's image holds exactly the taps sent to it, so their response is the source's;
-        // redesigning the crossover here would leave image and unit apart.
-        taps.OutputFirResponse[size_t(k)][size_t(o - 1)] = taps.OutputFirResponse[size_t(source)][size_t(o - 1)];
-        taps.OutputFirLatency[size_t(k)][size_t(o - 1)] = taps.OutputFirLatency[size_t(source)][size_t(o - 1)];
+        // redesigning the crossover here would leave image and unit apart. In output mode 2 the
+        // curve joins the unit's own MIR high and low pass, which may differ from the source's.
         taps.OutputFirTaps[size_t(k)][size_t(o - 1)] = taps.OutputFirTaps[size_t(source)][size_t(o - 1)];
+        if (params(k)[SP::XoverMode] == 2) {
+            graphs::ComputeStoredOutputFirResponse(k, o);
+        } else {
+            taps.OutputFirResponse[size_t(k)][size_t(o - 1)] = taps.OutputFirResponse[size_t(source)][size_t(o - 1)];
+            taps.OutputFirLatency[size_t(k)][size_t(o - 1)] = taps.OutputFirLatency[size_t(source)][size_t(o - 1)];
+        }
         if (ModFirTransfer::WriteSatFirBlock(k, o, 2) != -1) return false;
         if (!sendOutputLoad(k, o)) return false;
         if (window) graphs::RefreshGraph(k, o);

@@ -24,6 +24,7 @@
 #include "platform/ui/UCUpDown.h"
 #include "tests/aeqlink/LinkFixture.h"
 #include "tests/support/EditWindowFixture.h"
+#include "tests/support/TapResponse.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -293,23 +294,11 @@ Bytes text16(const char* text) {
     return bytes;
 }
 
-// The taps' response at `hz` worked out tap by tap: magnitude in dB, and the phase in radians
-// with `delay` taps removed, within (-pi, pi].
-std::pair<double, double> responseAt(const std::vector<double>& taps, double hz, int delay) {
-    const double w = 2 * M_PI * hz / 48000.0;
-    double re = 0, im = 0;
-    for (size_t n = 0; n < taps.size(); ++n) {
-        re += taps[n] * std::cos(w * (double(n) - delay));
-        im -= taps[n] * std::sin(w * (double(n) - delay));
-    }
-    return {20 * std::log10(std::hypot(re, im)), std::atan2(im, re)};
-}
-
 // The stored response against the taps' own at a few points spread over the grid.
 void expectResponseOf(const FirTaps::Response& stored, const std::vector<double>& taps, int delay) {
     for (int k : {40, 700, 2500, 6000}) {
         SCOPED_TRACE(k);
-        const auto [db, phase] = responseAt(taps, graphs::frequencyGrid().frequency[size_t(k)], delay);
+        const auto [db, phase] = testsupport::tapResponseAt(taps, graphs::frequencyGrid().frequency[size_t(k)], delay);
         EXPECT_NEAR(stored.magnitude[size_t(k)], db, 0.01);
         EXPECT_NEAR(std::remainder(stored.phase[size_t(k)] - phase, 2 * M_PI), 0.0, 1e-3) << "radians";
     }
@@ -450,19 +439,22 @@ struct OutputFirCase {
 };
 
 // 1024 taps for an output FIR of 512: the first 512 land at the output's filter block of the
-// unit and of the linked units in its output mode, named, loaded; the source's graph follows.
+// unit and of the linked units in its output mode, named, loaded; the source's graph follows. In
+// output mode 2 the block, beside the MIR high and low pass, holds 256 taps: the unit and its
+// links take the first 256, the images hold those as sent, and the curve is theirs between those
+// two filters, not a MIR designed again over them. Unit 2's own MIR high pass differs from unit 1's.
 TEST_F(Results, OutputFirFillsTheOutputOfTheUnitAndTheLinkedUnitsInItsMode) {
     std::vector<double> taps(1024, 1.0);  // taps past 512 would show
     for (size_t j = 0; j < 512; ++j) taps[j] = 0.0;
     taps[40] = 0.75;
     taps[41] = -0.25;
+    taps[300] = 0.5;  // past what the unit holds in output mode 2
     taps[511] = 0.125;
-    const std::vector<double> used(taps.begin(), taps.begin() + 512);
-    const Bytes unitTaps = ZP::encodeTaps(used);
 
     const OutputFirCase cases[] = {
         {"LOW", 1, 0, 8},
         {"HIGH", 2, 0, 8},
+        {"LOW in output mode 2: half the taps", 1, 2, 4},
         {"HIGH in output mode 2: half the taps", 2, 2, 4},
     };
     for (const OutputFirCase& c : cases) {
@@ -474,10 +466,14 @@ TEST_F(Results, OutputFirFillsTheOutputOfTheUnitAndTheLinkedUnitsInItsMode) {
             setByte(slot, kMark, 0);
             unit(slot).write(tapAddress, Bytes(1536, 0x11));
         }
+        setByte(2, common::SatParam::MirHighPassType + o - 1, 3);
         correct(c.kind);
         EXPECT_EQ(ask(frame(34, 0, ZP::encodeTaps(taps))), (Bytes{D, 120, 34, 0x0C, 0x00, 1}));
 
-        const size_t written = 192 * c.tapBlocks;
+        // What the unit runs: the first 512 taps, or 256 in output mode 2.
+        const size_t held = 64 * c.tapBlocks;
+        const std::vector<double> runs(taps.begin(), taps.begin() + ptrdiff_t(held));
+        const Bytes sentTaps = ZP::encodeTaps(runs);
         const auto sent = unit(1).received();
         ASSERT_EQ(sent.size(), c.tapBlocks + 3);
         EXPECT_EQ(sent[0].command, 23);
@@ -488,31 +484,35 @@ TEST_F(Results, OutputFirFillsTheOutputOfTheUnitAndTheLinkedUnitsInItsMode) {
         EXPECT_EQ(sent[c.tapBlocks + 1].params, (std::array<uint8_t, 8>{1, uint8_t(o - 1), 0, 0, 0, 0, 0, 0}));
         EXPECT_EQ(sent.back().blockAddress, 910u);
         EXPECT_EQ(sent.back().data, Bytes{1});
-        Bytes held(unitTaps.begin(), unitTaps.begin() + ptrdiff_t(written));
-        held.resize(1536, 0x11);
-        EXPECT_EQ(unit(1).read(tapAddress, 1536), held);
+        Bytes memory = sentTaps;
+        memory.resize(1536, 0x11);
+        EXPECT_EQ(unit(1).read(tapAddress, 1536), memory);
         EXPECT_EQ(memoryByte(1, kMark), 1);
 
         EXPECT_EQ(Devices::GetFirName(1, 0, int16_t(o)), "ZUNFELD OUT");
         EXPECT_EQ(window->Label1NameFir[2]->toolTip(), "FIR: Name=ZUNFELD OUT");
-        // In output mode 2 the block's image is the output's MIR, designed again after a store,
-        // and the linked units take what that image holds.
-        if (c.mode < 2) {
-            const auto& stored = FirTaps::state().OutputFirTaps[1][size_t(o - 1)];
-            for (size_t j = 0; j < stored.size(); ++j) ASSERT_EQ(ZP::TapToValue(stored[j]), used[j]) << j;
-            expectResponseOf(FirTaps::state().OutputFirResponse[1][size_t(o - 1)], used, 40);
-        }
         EXPECT_GT(redraws[1], 0) << "the source's graph";
 
         // Unit 2, in the same mode, once per shared bit; unit 5, in another, not at all. The mark
         // is the input FIR's: only the program's own unit takes it with an output FIR.
         EXPECT_EQ(framesOf(2, 17).size(), 2u);
-        if (c.mode < 2) {
-            EXPECT_EQ(unit(2).read(tapAddress, 1536), held);
-        }
+        EXPECT_EQ(unit(2).read(tapAddress, 1536), memory);
         EXPECT_EQ(unit(2).read(uint32_t(kFirstOutputNameAddress + 16 * (o - 1)), 16), text16("ZUNFELD OUT"));
         EXPECT_EQ(memoryByte(2, kMark), 0);
         for (int16_t slot : {3, 4, 5}) EXPECT_TRUE(unit(slot).received().empty()) << slot;
+
+        // The images hold byte for byte what the units were sent, and the curves are of those taps.
+        for (int16_t slot : {1, 2}) {
+            SCOPED_TRACE(slot);
+            const auto& stored = FirTaps::state().OutputFirTaps[size_t(slot)][size_t(o - 1)];
+            Bytes imageBytes(3 * held);
+            for (size_t j = 0; j < held; ++j) ZP::TapToBytes(stored[j], &imageBytes[3 * j]);
+            EXPECT_EQ(imageBytes, sentTaps);
+            testsupport::expectOutputFirResponse(slot, o, runs, 40);
+            if (c.mode == 2) {
+                EXPECT_DOUBLE_EQ(graphs::deviceResponses(slot)->MirLatencyMs[size_t(o - 1)], 40 * 0.0208);
+            }
+        }
     }
 }
 

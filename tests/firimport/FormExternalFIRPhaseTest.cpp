@@ -19,6 +19,7 @@
 #include "platform/ui/Locale.h"
 #include "tests/support/EditWindowFixture.h"
 #include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/TapResponse.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -268,6 +269,43 @@ TEST_F(FirImportWindow, OutputWindowStoresIntoTheOutput) {
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(name.data()), 16), QByteArray("High            "));
         EXPECT_EQ(unit(d).read(0x3800, 9), (std::vector<uint8_t>{0x10, 0, 0, 0x08, 0, 0, 0x04, 0, 0}));
         EXPECT_EQ(FirTaps::state().FirNames[size_t(d)][3], QStringLiteral("High"));
+    }
+}
+
+// In output mode 2 the unit holds 256 taps of the output's block, beside the MIR high and low
+// pass: a longer import reaches the unit and the linked unit as its first 256, their images hold
+// those, and the curve is theirs between those filters, not a MIR designed again over them.
+TEST_F(FirImportWindow, OutputWindowInOutputMode2StoresWhatTheUnitRuns) {
+    const uint32_t modeAddress =
+        uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(SP::XoverMode));
+    for (int16_t d : {1, 2}) {
+        DeviceImages::state().SatParams[size_t(d)][SP::XoverMode] = 2;
+        unit(d).write(modeAddress, std::vector<uint8_t>{2});
+        unit(d).write(0x3800, std::vector<uint8_t>(1536, 0x11));
+    }
+    std::vector<double> taps(300, 0.001);
+    taps[10] = 0.5;
+    taps[280] = -0.75;  // the largest, past what the unit holds
+    QByteArray text;
+    for (double t : taps) text += QByteArray::number(t) + "\r\n";
+    FormExternalFIRPhaseOut w(1, 2);
+    load(w, dialogs, file("Long.txt", text));
+    w.ImageBtnStore_Click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+
+    std::vector<double> runs(256);
+    for (size_t j = 0; j < runs.size(); ++j) runs[j] = ZP::TapToValue(ZP::ValueToTap(taps[j]));
+    const std::vector<uint8_t> sent = ZP::encodeTaps(runs);
+    std::vector<uint8_t> memory = sent;
+    memory.resize(1536, 0x11);
+    for (int16_t d : {1, 2}) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(unit(d).read(0x3800, 1536), memory);
+        const auto& stored = FirTaps::state().OutputFirTaps[size_t(d)][1];
+        std::vector<uint8_t> imageBytes(sent.size());
+        for (size_t j = 0; j < runs.size(); ++j) ZP::TapToBytes(stored[j], &imageBytes[3 * j]);
+        EXPECT_EQ(imageBytes, sent);
+        testsupport::expectOutputFirResponse(d, 2, runs, 10);
     }
 }
 
