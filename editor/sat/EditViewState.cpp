@@ -22,10 +22,17 @@ void putText(QByteArray& out, const QString& text) {
     out.append(bytes.constData(), n);
 }
 
-template <typename T> void putInt(QByteArray& out, T value) {
-    char le[sizeof(T)];
-    qToLittleEndian(value, le);
-    out.append(le, sizeof(T));
+// A run of numbers in one growth of the array: the tap words are most of a record, and a backup
+// encodes nine records while the unit waits.
+template <typename Numbers> void putInts(QByteArray& out, const Numbers& values) {
+    using T = typename Numbers::value_type;
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(values.size() * sizeof(T)));
+    char* to = out.data() + at;
+    for (const T value : values) {
+        qToLittleEndian(value, to);
+        to += sizeof(T);
+    }
 }
 
 class Reader {
@@ -165,9 +172,9 @@ void applySub(int16_t device, const StoredSubViewState& stored) {
 
 QByteArray encodeSub(const StoredSubViewState& s) {
     QByteArray out;
-    for (int16_t w : s.ViewWords) putInt(out, w);
+    putInts(out, s.ViewWords);
     for (const QString& name : s.ProgramNames) putText(out, name);
-    for (int16_t l : s.ProgramLocks) putInt(out, l);
+    putInts(out, s.ProgramLocks);
     return out;
 }
 
@@ -185,14 +192,14 @@ std::optional<StoredSubViewState> decodeSub(const QByteArray& bytes, qsizetype& 
 QByteArray encode(const StoredViewState& s) {
     QByteArray out;
     out.reserve(12422 + 12 * 16);
-    for (int16_t w : s.ViewWords) putInt(out, w);
+    putInts(out, s.ViewWords);
     for (const QString& name : s.ProgramNames) putText(out, name);
-    for (int16_t m : s.ProgramModes) putInt(out, m);
-    for (int16_t w : s.OutputViewWords) putInt(out, w);
+    putInts(out, s.ProgramModes);
+    putInts(out, s.OutputViewWords);
     for (const QString& name : s.InputFirNames) putText(out, name);
     for (const QString& name : s.OutputFirNames) putText(out, name);
-    for (int32_t t : s.InputTaps) putInt(out, t);
-    for (int32_t t : s.OutputTaps) putInt(out, t);
+    putInts(out, s.InputTaps);
+    putInts(out, s.OutputTaps);
     return out;
 }
 
