@@ -3,7 +3,41 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <thread>
+
 namespace platform {
+namespace {
+
+// The file a new one replaces, opened before the rename. Freeing the blocks of a replaced file
+// waits for the file system's journal (as long as the new file's own sync): held open over the
+// rename, the old file is freed when this descriptor is closed, off the caller's thread. -1 when
+// there is no earlier regular file.
+int holdEarlier(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void releaseLater(int fd) {
+    if (fd < 0) return;
+    try {
+        std::thread([fd] { ::close(fd); }).detach();
+    } catch (const std::system_error&) {
+        ::close(fd);
+    }
+}
+
+}  // namespace
 
 bool writeFileWhole(const QString& path, std::span<const uint8_t> bytes) {
     QSaveFile file(path);
@@ -12,7 +46,10 @@ bool writeFileWhole(const QString& path, std::span<const uint8_t> bytes) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    const int earlier = holdEarlier(path);
+    const bool committed = file.commit();
+    releaseLater(earlier);
+    return committed;
 }
 
 std::optional<QByteArray> readFileWhole(const QString& path, qint64 maxBytes) {
