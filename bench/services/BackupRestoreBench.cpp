@@ -1,6 +1,8 @@
 // A SAT unit backed up and restored over loopback, each against the same block reads or writes
 // issued bare through the block-transfer layer in the same run: `ratio` is the procedure's time
-// over the bare transfers' (goal: at most 1.2).
+// over the bare transfers' (goal: at most 1.2). The bare side writes no file; a backup must write
+// its file whole (synced, then renamed), so the backup also reports `file_ms`, the same bytes
+// written whole beside it, and `ratio_with_file`, its time over the bare transfers and that write.
 #include "bench/support/BenchStats.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/mainwindow/ProgramHooks.h"
@@ -11,9 +13,11 @@
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/transport/TcpTransport.h"
+#include "platform/ui/WholeFile.h"
 #include "tools/devicesim/SimDevice.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -74,9 +78,15 @@ BackupFile::Trailer everything() {
 }
 
 // Seconds per iteration of the procedure and of its bare transfers.
-void report(benchmark::State& state, const std::vector<double>& procedure, const std::vector<double>& bare) {
+void report(benchmark::State& state, const std::vector<double>& procedure, const std::vector<double>& bare,
+            const std::vector<double>& file = {}) {
     const double procedureSum = std::accumulate(procedure.begin(), procedure.end(), 0.0);
     const double bareSum = std::accumulate(bare.begin(), bare.end(), 0.0);
+    if (!file.empty()) {
+        const double fileSum = std::accumulate(file.begin(), file.end(), 0.0);
+        state.counters["file_ms"] = benchmark::Counter(fileSum * 1000, benchmark::Counter::kAvgIterations);
+        state.counters["ratio_with_file"] = procedureSum / (bareSum + fileSum);
+    }
     state.counters["procedure_ms"] = benchmark::Counter(procedureSum * 1000, benchmark::Counter::kAvgIterations);
     state.counters["bare_ms"] = benchmark::Counter(bareSum * 1000, benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = bareSum > 0 ? procedureSum / bareSum : 0;
@@ -84,6 +94,8 @@ void report(benchmark::State& state, const std::vector<double>& procedure, const
     // more than the procedure's own work: the medians' ratio beside it.
     const double bareMedian = benchsupport::median(bare);
     state.counters["median_ratio"] = bareMedian > 0 ? benchsupport::median(procedure) / bareMedian : 0;
+    if (!file.empty())
+        state.counters["median_ratio_with_file"] = benchsupport::median(procedure) / (bareMedian + benchsupport::median(file));
 }
 
 void BM_SatBackup(benchmark::State& state) {
@@ -93,7 +105,7 @@ void BM_SatBackup(benchmark::State& state) {
         return;
     }
     unit.frames();
-    std::vector<double> procedure, bare;
+    std::vector<double> procedure, bare, file;
     std::vector<uint8_t> buffer(1024);
     for (auto _ : state) {
         const auto start = Clock::now();
@@ -109,9 +121,20 @@ void BM_SatBackup(benchmark::State& state) {
             ModBlockTransfer::ReadBlock(1, int32_t(f.blockAddress), f.blockLength, buffer.data());
         bare.push_back(std::chrono::duration<double>(Clock::now() - bareStart).count());
         unit.frames();
+        // The written bytes once more, whole, under a name of their own (removed again at once).
+        const auto written = platform::readFileWhole(ModBackup::state().BackupPath, 1 << 22);
+        const QString beside = QDir(unit.folder.path()).filePath(QStringLiteral("beside%1.bck").arg(file.size()));
+        const auto fileStart = Clock::now();
+        if (!written || !platform::writeFileWhole(beside, {reinterpret_cast<const uint8_t*>(written->constData()),
+                                                           size_t(written->size())})) {
+            state.SkipWithError("the file could not be written beside");
+            break;
+        }
+        file.push_back(std::chrono::duration<double>(Clock::now() - fileStart).count());
+        QFile::remove(beside);
         state.ResumeTiming();
     }
-    report(state, procedure, bare);
+    report(state, procedure, bare, file);
 }
 BENCHMARK(BM_SatBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
