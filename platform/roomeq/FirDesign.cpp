@@ -112,12 +112,12 @@ double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
     return Residual(p, b, taps);
 }
 
-std::vector<double> Weight(const FirRequest& request, const std::vector<double>& freq, bool phase) {
+std::vector<double> Weight(const FirRequest& request, const std::vector<double>& freq) {
     std::vector<double> w(freq.size());
     for (size_t k = 0; k < freq.size(); ++k) {
         const double f = std::max(freq[k], 20.0);
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
-        // Equal weight per octave (per half octave's square root with phase), more inside the band.
+        // Equal weight per octave, more inside the band.
         double v = (1.0 / f) * (0.02 + percent);
         if (freq[k] > request.highFrequency) v *= 0.01;
         if (k < request.weightScale.size() && request.weightScale[k] > 0.0) v *= request.weightScale[k];
@@ -342,7 +342,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     const bool phase = !req.minimumPhase && !req.phasePercent.empty() && req.excessPhase.size() == static_cast<size_t>(kBinsB) &&
                        std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
     const double maxBoost = std::clamp(Finite(req.maxBoost, 0.0), 0.0, 60.0);
-    std::vector<double> weight = Weight(req, freq, phase);
+    std::vector<double> weight = Weight(req, freq);
     // Every problem with the plain weight has the same matrix: factored once for the design.
     // (Not kept for the next design: holding one matrix of 4 MB beyond its design makes every
     // later one fault in fresh pages, which costs more than factoring it again.)
