@@ -66,46 +66,110 @@ bool Cholesky(std::vector<double>& a, int k) {
     return true;
 }
 
+// Rows of the working arrays are padded to whole blocks of the products below, so their loads
+// never straddle a row's end.
+constexpr size_t kBlock = 8;
+size_t Padded(int k) { return (size_t(k) + kBlock - 1) / kBlock * kBlock; }
+size_t ReduceWork(int k) { return 3 * size_t(k) * Padded(k) + 2 * Padded(k); }
+
+// Four doubles; the plain build splits them in two halves. Copied in and out by memcpy, which
+// needs no alignment (and passes no vector by value between functions).
+typedef double Four __attribute__((vector_size(32)));
+
+// Rows i0 .. i0 + R - 1, columns j0 .. j0 + 7 of Q L (q: k x k; lower and out: stride kp, lower
+// zero above its diagonal and in its padding). The block's sums stay in registers over the whole
+// inner dimension: each element of L loaded serves R rows. Terms are added in the order of l, as
+// a row-by-row product adds them, so the result does not depend on the blocking.
+template <int R>
+[[gnu::always_inline]] inline void BlockOfQL(const double* q, const double* lower, size_t k, size_t kp, double* out,
+                                             size_t i0, size_t j0) {
+    Four sum[R][2] = {};
+    for (size_t l = j0; l < k; ++l) {
+        Four x0, x1;
+        __builtin_memcpy(&x0, lower + l * kp + j0, sizeof x0);
+        __builtin_memcpy(&x1, lower + l * kp + j0 + 4, sizeof x1);
+        for (int r = 0; r < R; ++r) {
+            const double f = q[(i0 + size_t(r)) * k + l];
+            const Four b = {f, f, f, f};
+            sum[r][0] += b * x0;
+            sum[r][1] += b * x1;
+        }
+    }
+    for (int r = 0; r < R; ++r) __builtin_memcpy(out + (i0 + size_t(r)) * kp + j0, sum[r], sizeof sum[r]);
+}
+
+// The same block of L' W, its lower triangle only (W = Q L, stride kp).
+template <int R>
+[[gnu::always_inline]] inline void BlockOfLtW(const double* lower, const double* w, size_t k, size_t kp, double* out,
+                                              size_t i0, size_t j0) {
+    Four sum[R][2] = {};
+    for (size_t l = i0; l < k; ++l) {
+        Four x0, x1;
+        __builtin_memcpy(&x0, w + l * kp + j0, sizeof x0);
+        __builtin_memcpy(&x1, w + l * kp + j0 + 4, sizeof x1);
+        for (int r = 0; r < R; ++r) {
+            const double f = lower[l * kp + i0 + size_t(r)];
+            const Four b = {f, f, f, f};
+            sum[r][0] += b * x0;
+            sum[r][1] += b * x1;
+        }
+    }
+    for (int r = 0; r < R; ++r) {
+        const size_t i = i0 + size_t(r);
+        double row[kBlock];
+        __builtin_memcpy(row, sum[r], sizeof row);
+        for (size_t c = 0; c < kBlock && j0 + c <= i; ++c) out[i * kp + j0 + c] = row[c];
+    }
+}
+
+template <template <int> class Kernel>
+[[gnu::always_inline]] inline void Rows(size_t rows, auto&&... args) {
+    switch (rows) {
+    case 4: Kernel<4>::run(args...); break;
+    case 3: Kernel<3>::run(args...); break;
+    case 2: Kernel<2>::run(args...); break;
+    default: Kernel<1>::run(args...); break;
+    }
+}
+template <int R> struct QLKernel {
+    [[gnu::always_inline]] static void run(auto... a) { BlockOfQL<R>(a...); }
+};
+template <int R> struct LtWKernel {
+    [[gnu::always_inline]] static void run(auto... a) { BlockOfLtW<R>(a...); }
+};
+
 // L' Q L of the penalty's block (q and lower k x k, row-major, L lower triangular), reduced by
 // Householder reflections to tridiagonal form U D U': D into diagonal and off, the reflectors
 // into reflectors (row j: the one of column j, its entries from j + 1 on, scaled so that the
-// reflector is I - v v'). work: 2 k^2 + 2 k, zeroed. Only the lower triangle of the symmetric
+// reflector is I - v v'). work: ReduceWork(k), its contents need not be cleared. Only the lower triangle of the symmetric
 // matrix is kept, so each step reads and writes half of it.
 [[gnu::always_inline]] inline void ReduceBody(const double* q, const double* lower, int k, double* diagonal, double* off,
                                               double* reflectors, double* work) {
-    const size_t n = size_t(k);
-    double* ql = work;
-    double* a = work + n * n;
-    double* v = a + n * n;
-    double* p = v + n;
-    for (size_t i = 0; i < n; ++i) {  // Q L
-        double* out = ql + i * n;
-        const double* qi = q + i * n;
-        for (size_t l = 0; l < n; ++l) {
-            const double f = qi[l];
-            const double* row = lower + l * n;
-            for (size_t j = 0; j <= l; ++j) out[j] += f * row[j];
-        }
+    const size_t n = size_t(k), kp = Padded(k);
+    double* lp = work;
+    double* ql = lp + n * kp;
+    double* a = ql + n * kp;
+    double* v = a + n * kp;
+    double* p = v + kp;
+    for (size_t i = 0; i < n; ++i) {
+        std::copy_n(lower + i * n, i + 1, lp + i * kp);
+        std::fill(lp + i * kp + i + 1, lp + (i + 1) * kp, 0.0);
     }
-    for (size_t l = 0; l < n; ++l) {  // L' (Q L), lower triangle
-        const double* row = lower + l * n;
-        const double* w = ql + l * n;
-        for (size_t i = 0; i <= l; ++i) {
-            const double f = row[i];
-            double* out = a + i * n;
-            for (size_t j = 0; j <= i; ++j) out[j] += f * w[j];
-        }
-    }
+    for (size_t i0 = 0; i0 < n; i0 += 4)  // Q L
+        for (size_t j0 = 0; j0 < n; j0 += kBlock) Rows<QLKernel>(std::min<size_t>(4, n - i0), q, lp, n, kp, ql, i0, j0);
+    for (size_t i0 = 0; i0 < n; i0 += 4)  // L' (Q L), lower triangle
+        for (size_t j0 = 0; j0 < i0 + 4 && j0 < n; j0 += kBlock)
+            Rows<LtWKernel>(std::min<size_t>(4, n - i0), lp, ql, n, kp, a, i0, j0);
     for (size_t j = 0; j + 2 < n; ++j) {
         const size_t first = j + 1, len = n - first;
         double norm = 0.0;
-        for (size_t i = first; i < n; ++i) norm += a[i * n + j] * a[i * n + j];
+        for (size_t i = first; i < n; ++i) norm += a[i * kp + j] * a[i * kp + j];
         norm = std::sqrt(norm);
-        const double head = a[first * n + j];
+        const double head = a[first * kp + j];
         if (!(norm > 0.0)) continue;  // nothing below the diagonal: no reflection, off stays 0
         const double alpha = head > 0.0 ? -norm : norm;
         // v = x - alpha e1, scaled to |v|^2 = 2.
-        for (size_t i = 0; i < len; ++i) v[i] = a[(first + i) * n + j];
+        for (size_t i = 0; i < len; ++i) v[i] = a[(first + i) * kp + j];
         v[0] -= alpha;
         double vv = 0.0;
         for (size_t i = 0; i < len; ++i) vv += v[i] * v[i];
@@ -118,29 +182,36 @@ bool Cholesky(std::vector<double>& a, int k) {
         off[j] = alpha;
         std::copy_n(v, len, reflectors + j * n);
         // Trailing block B: B - v w' - w v', p = B v, w = p - (v'p / 2) v; B's lower triangle
-        // gives both halves of the product.
+        // gives both halves of the product. The row's dot product runs in eight sums, so it does
+        // not wait on one chain of additions.
         std::fill_n(p, len, 0.0);
         for (size_t i = 0; i < len; ++i) {
-            const double* row = a + (first + i) * n + first;
+            const double* row = a + (first + i) * kp + first;
             const double vi = v[i];
-            double sum = 0.0;
-            for (size_t l = 0; l < i; ++l) {
-                sum += row[l] * v[l];
+            double sum[kBlock] = {};
+            size_t l = 0;
+            for (; l + kBlock <= i; l += kBlock)
+                for (size_t c = 0; c < kBlock; ++c) {
+                    sum[c] += row[l + c] * v[l + c];
+                    p[l + c] += row[l + c] * vi;
+                }
+            for (; l < i; ++l) {
+                sum[0] += row[l] * v[l];
                 p[l] += row[l] * vi;
             }
-            p[i] += sum + row[i] * vi;
+            p[i] += (((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]))) + row[i] * vi;
         }
         double vp = 0.0;
         for (size_t i = 0; i < len; ++i) vp += v[i] * p[i];
         for (size_t i = 0; i < len; ++i) p[i] -= 0.5 * vp * v[i];
         for (size_t i = 0; i < len; ++i) {
-            double* row = a + (first + i) * n + first;
+            double* row = a + (first + i) * kp + first;
             const double vi = v[i], pi = p[i];
             for (size_t l = 0; l <= i; ++l) row[l] -= vi * p[l] + pi * v[l];
         }
     }
-    for (size_t i = 0; i < n; ++i) diagonal[i] = a[i * n + i];
-    if (n >= 2) off[n - 2] = a[(n - 1) * n + n - 2];
+    for (size_t i = 0; i < n; ++i) diagonal[i] = a[i * kp + i];
+    if (n >= 2) off[n - 2] = a[(n - 1) * kp + n - 2];
 }
 
 void ReducePlain(const double* q, const double* lower, int k, double* diagonal, double* off, double* reflectors,
@@ -259,12 +330,11 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         m_reflectors.assign(size_t(k) * k, 0.0);
         // Kept per thread: a fresh array of this size faults in its pages on every design.
         thread_local std::vector<double> work;
-        work.assign(size_t(k) * k * 2 + size_t(k) * 2, 0.0);
+        work.resize(ReduceWork(k));
         Reduce(m_q.data(), m_lower.data(), k, m_diagonal.data(), m_off.data(), m_reflectors.data(), work.data());
         // The block of a room filter's look-ahead (a few hundred taps) is kept; the rare larger
         // one of a long typed latency is not held beyond its design.
-        constexpr size_t kKeptWork = size_t(1) << 18;
-        if (work.capacity() > kKeptWork) std::vector<double>().swap(work);
+        if (work.capacity() > ReduceWork(360)) std::vector<double>().swap(work);
         m_tridiagonal = true;
         m_ok = true;
         return;
