@@ -818,7 +818,9 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             std::unique_ptr<PreEchoPenalty> heldPenalty;
             bool paid = true;
             if (penalty) {
-                heldPenalty = std::make_unique<PreEchoPenalty>(*heldProblem.system, req.response, delay);
+                // Solved at that one weight: factored for it alone, not reduced for a search.
+                heldPenalty = std::make_unique<PreEchoPenalty>(*heldProblem.system, req.response, delay,
+                                                               std::pow(10.0, penaltyLog));
                 const std::vector<double> unpenalised = heldTaps;
                 double energy = 0.0;
                 paid = heldPenalty->ok() &&

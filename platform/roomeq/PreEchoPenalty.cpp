@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "platform/roomeq/Stages.h"
 
@@ -72,6 +74,16 @@ constexpr size_t kBlock = 8;
 size_t Padded(int k) { return (size_t(k) + kBlock - 1) / kBlock * kBlock; }
 size_t ReduceWork(int k) { return 3 * size_t(k) * Padded(k) + 2 * Padded(k); }
 
+// Sum of a[i] b[i] in eight running sums, so it does not wait on one chain of additions.
+[[gnu::always_inline]] inline double Dot8(const double* a, const double* b, size_t n) {
+    double sum[8] = {};
+    size_t l = 0;
+    for (; l + 8 <= n; l += 8)
+        for (size_t c = 0; c < 8; ++c) sum[c] += a[l + c] * b[l + c];
+    for (; l < n; ++l) sum[0] += a[l] * b[l];
+    return ((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]));
+}
+
 // Four doubles; the plain build splits them in two halves. Copied in and out by memcpy, which
 // needs no alignment (and passes no vector by value between functions).
 typedef double Four __attribute__((vector_size(32)));
@@ -138,19 +150,12 @@ template <int R> struct LtWKernel {
     [[gnu::always_inline]] static void run(auto... a) { BlockOfLtW<R>(a...); }
 };
 
-// L' Q L of the penalty's block (q and lower k x k, row-major, L lower triangular), reduced by
-// Householder reflections to tridiagonal form U D U': D into diagonal and off, the reflectors
-// into reflectors (row j: the one of column j, its entries from j + 1 on, scaled so that the
-// reflector is I - v v'). work: ReduceWork(k), its contents need not be cleared. Only the lower triangle of the symmetric
-// matrix is kept, so each step reads and writes half of it.
-[[gnu::always_inline]] inline void ReduceBody(const double* q, const double* lower, int k, double* diagonal, double* off,
-                                              double* reflectors, double* work) {
+// The lower triangle of L' Q L into a (stride Padded(k)), from the penalty's block (q and lower
+// k x k, row-major, L lower triangular). work: 2 k Padded(k), its contents need not be cleared.
+[[gnu::always_inline]] inline void ProductsBody(const double* q, const double* lower, int k, double* a, double* work) {
     const size_t n = size_t(k), kp = Padded(k);
     double* lp = work;
     double* ql = lp + n * kp;
-    double* a = ql + n * kp;
-    double* v = a + n * kp;
-    double* p = v + kp;
     for (size_t i = 0; i < n; ++i) {
         std::copy_n(lower + i * n, i + 1, lp + i * kp);
         std::fill(lp + i * kp + i + 1, lp + (i + 1) * kp, 0.0);
@@ -160,6 +165,16 @@ template <int R> struct LtWKernel {
     for (size_t i0 = 0; i0 < n; i0 += 4)  // L' (Q L), lower triangle
         for (size_t j0 = 0; j0 < i0 + 4 && j0 < n; j0 += kBlock)
             Rows<LtWKernel>(std::min<size_t>(4, n - i0), lp, ql, n, kp, a, i0, j0);
+}
+
+// The symmetric a (lower triangle, stride Padded(k), overwritten) reduced by Householder
+// reflections to tridiagonal form U D U': D into diagonal and off, the reflectors into
+// reflectors (row j: the one of column j, its entries from j + 1 on, scaled so that the reflector
+// is I - v v'). v and p: Padded(k) each. Only the lower triangle is kept, so each step reads and
+// writes half of it.
+[[gnu::always_inline]] inline void TridiagonalBody(double* a, int k, double* diagonal, double* off, double* reflectors,
+                                                   double* v, double* p) {
+    const size_t n = size_t(k), kp = Padded(k);
     for (size_t j = 0; j + 2 < n; ++j) {
         const size_t first = j + 1, len = n - first;
         double norm = 0.0;
@@ -214,40 +229,139 @@ template <int R> struct LtWKernel {
     if (n >= 2) off[n - 2] = a[(n - 1) * kp + n - 2];
 }
 
+// The Cholesky factor of I + weight m into c (both lower triangles, stride Padded(k)), row by
+// row; false unless positive definite in working precision.
+[[gnu::always_inline]] inline bool FactorBody(const double* m, int k, double weight, double* c) {
+    const size_t n = size_t(k), kp = Padded(k);
+    for (size_t i = 0; i < n; ++i) {
+        double* ri = c + i * kp;
+        for (size_t j = 0; j < i; ++j) {
+            const double* rj = c + j * kp;
+            ri[j] = (weight * m[i * kp + j] - Dot8(ri, rj, j)) / rj[j];
+        }
+        const double d = 1.0 + weight * m[i * kp + i] - Dot8(ri, ri, i);
+        if (!(d > 0.0) || !std::isfinite(d)) return false;
+        ri[i] = std::sqrt(d);
+    }
+    return true;
+}
+
+// work: ReduceWork(k).
 void ReducePlain(const double* q, const double* lower, int k, double* diagonal, double* off, double* reflectors,
                  double* work) {
-    ReduceBody(q, lower, k, diagonal, off, reflectors, work);
+    const size_t kp = Padded(k);
+    double* a = work + 2 * size_t(k) * kp;
+    ProductsBody(q, lower, k, a, work);
+    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp, a + size_t(k) * kp + kp);
 }
+void ProductsPlain(const double* q, const double* lower, int k, double* a, double* work) {
+    ProductsBody(q, lower, k, a, work);
+}
+bool FactorPlain(const double* m, int k, double weight, double* c) { return FactorBody(m, k, weight, c); }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The build targets plain x86-64; the reduction is cubic in the block and the largest share of a
 // penalised design, so it is also compiled for AVX2 and runs so on a processor that has it.
 __attribute__((target("avx2,fma"))) void ReduceAvx2(const double* q, const double* lower, int k, double* diagonal,
                                                     double* off, double* reflectors, double* work) {
-    ReduceBody(q, lower, k, diagonal, off, reflectors, work);
+    const size_t kp = Padded(k);
+    double* a = work + 2 * size_t(k) * kp;
+    ProductsBody(q, lower, k, a, work);
+    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp, a + size_t(k) * kp + kp);
 }
+__attribute__((target("avx2,fma"))) void ProductsAvx2(const double* q, const double* lower, int k, double* a,
+                                                      double* work) {
+    ProductsBody(q, lower, k, a, work);
+}
+__attribute__((target("avx2,fma"))) bool FactorAvx2(const double* m, int k, double weight, double* c) {
+    return FactorBody(m, k, weight, c);
+}
+bool HasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return avx2;
+}
+#else
+bool HasAvx2() { return false; }
 #endif
 
 void Reduce(const double* q, const double* lower, int k, double* diagonal, double* off, double* reflectors,
             double* work) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    if (avx2) return ReduceAvx2(q, lower, k, diagonal, off, reflectors, work);
+    if (HasAvx2()) return ReduceAvx2(q, lower, k, diagonal, off, reflectors, work);
 #endif
     ReducePlain(q, lower, k, diagonal, off, reflectors, work);
+}
+void Products(const double* q, const double* lower, int k, double* a, double* work) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return ProductsAvx2(q, lower, k, a, work);
+#endif
+    ProductsPlain(q, lower, k, a, work);
+}
+bool Factor(const double* m, int k, double weight, double* c) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return FactorAvx2(m, k, weight, c);
+#endif
+    return FactorPlain(m, k, weight, c);
 }
 
 }  // namespace
 
-PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Complex> response, int delay)
-    : m_system(&system) {
-    const int n = static_cast<int>(system.size());
-    // The last millisecond before the peak is not pre-echo (it is the direct sound's own onset).
-    // The taps just after the pre-echo's end reach into it through what the response has ahead
-    // of its own peak (its band limits ring a little before it): half a millisecond of those too.
-    if (delay - kSampleRate / 1000 + 1 <= 0) return;
-    const int k = std::clamp(delay - kSampleRate / 1000 + 1 + kSampleRate / 2000, 0, n);
-    if (!system.ok() || k == 0 || response.empty()) return;
+// What a penalty holds, shared with the next penalty of the same matrix, response and delay.
+struct PreEchoPenalty::Block {
+    int k = 0;                                      // taps ahead of the pre-echo's end
+    std::shared_ptr<const std::vector<double>> q;   // the penalty's matrix, k x k
+    double scale = 0.0;
+    enum class Form { Tridiagonal, Factored, Dense } form = Form::Dense;
+    // The inverse's leading block G = L L' (k x k, row-major).
+    std::vector<double> lower;
+    // Tridiagonal: L' Q L = U D U' (D tridiagonal, U by reflectors), for any weight.
+    std::vector<double> reflectors, diagonal, off;
+    // Factored: L' Q L (lower triangle, stride Padded(k)) and the Cholesky factor of I + w L' Q L
+    // at the one weight w expected.
+    std::vector<double> product, factor;
+    double factored = 0.0;
+    // Dense: where G is not positive definite in working precision, G Q for a dense solve.
+    std::vector<double> gq;
+};
+
+namespace {
+
+// A recompute designs its correction several times over one response and delay, and the first
+// refit with the weights of the design before it: the penalty's matrix, and a whole reduced
+// block, are kept for the next penalty to find (per thread, for blocks of a room filter's size).
+constexpr int kKeptTaps = 360;
+
+bool SameResponse(const std::vector<Complex>& kept, std::span<const Complex> response) {
+    return kept.size() == response.size() && std::equal(kept.begin(), kept.end(), response.begin());
+}
+
+struct KeptQ {
+    std::vector<Complex> response;
+    int delay = -1, k = 0;
+    std::shared_ptr<const std::vector<double>> q;
+};
+
+struct KeptBlock {
+    std::vector<double> column;
+    std::vector<Complex> response;
+    int delay = -1;
+    std::shared_ptr<const PreEchoPenalty::Block> block;
+};
+
+KeptQ& keptQ() {
+    thread_local KeptQ kept;
+    return kept;
+}
+KeptBlock& keptBlock() {
+    thread_local KeptBlock kept;
+    return kept;
+}
+
+// Energy of response * taps over [first, last] ahead of the delay, as a k x k matrix:
+// q_ij = sum_m h(m - i) h(m - j).
+std::shared_ptr<const std::vector<double>> PenaltyMatrix(std::span<const Complex> response, int delay, int k) {
+    KeptQ& kept = keptQ();
+    if (kept.q && kept.delay == delay && kept.k == k && SameResponse(kept.response, response)) return kept.q;
     std::vector<Complex> spectrum(response.begin(), response.end());
     spectrum.resize(kBinsB, Complex(0.0, 0.0));
     const std::vector<double> h = InverseReal(spectrum, kSizeB);
@@ -258,10 +372,10 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     for (size_t i = 0; i < line.size(); ++i) line[i] = CircularAt(h, origin + long(i));
     auto at = [&](long i) { return line[size_t(i - origin)]; };
 
-    // Energy of response * taps over [first, last]: q_ij = sum_m h(m - i) h(m - j). The first row
-    // directly, then each diagonal from its predecessor by the two terms that enter and leave.
-    m_k = k;
-    m_q.assign(size_t(k) * k, 0.0);
+    // The first row directly, then each diagonal from its predecessor by the two terms that
+    // enter and leave.
+    auto made = std::make_shared<std::vector<double>>(size_t(k) * k, 0.0);
+    std::vector<double>& q = *made;
     const size_t span = size_t(last - first + 1);
     for (int j = 0; j < k; ++j) {
         const double* a = &line[size_t(first - origin)];
@@ -271,14 +385,47 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         for (; m + 4 <= span; m += 4)
             for (size_t u = 0; u < 4; ++u) s[u] += a[m + u] * b[m + u];
         for (; m < span; ++m) s[0] += a[m] * b[m];
-        m_q[size_t(j)] = (s[0] + s[1]) + (s[2] + s[3]);
+        q[size_t(j)] = (s[0] + s[1]) + (s[2] + s[3]);
     }
     for (int i = 0; i + 1 < k; ++i)
         for (int j = i; j + 1 < k; ++j)
-            m_q[size_t(i + 1) * k + j + 1] =
-                m_q[size_t(i) * k + j] + at(first - 1 - i) * at(first - 1 - j) - at(last - i) * at(last - j);
+            q[size_t(i + 1) * k + j + 1] = q[size_t(i) * k + j] + at(first - 1 - i) * at(first - 1 - j) - at(last - i) * at(last - j);
     for (int i = 0; i < k; ++i)
-        for (int j = 0; j < i; ++j) m_q[size_t(i) * k + j] = m_q[size_t(j) * k + i];
+        for (int j = 0; j < i; ++j) q[size_t(i) * k + j] = q[size_t(j) * k + i];
+    if (k <= kKeptTaps) {
+        kept.response.assign(response.begin(), response.end());
+        kept.delay = delay;
+        kept.k = k;
+        kept.q = made;
+    }
+    return made;
+}
+
+}  // namespace
+
+PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Complex> response, int delay,
+                               std::optional<double> relativeWeight)
+    : m_system(&system) {
+    const int n = static_cast<int>(system.size());
+    // The last millisecond before the peak is not pre-echo (it is the direct sound's own onset).
+    // The taps just after the pre-echo's end reach into it through what the response has ahead
+    // of its own peak (its band limits ring a little before it): half a millisecond of those too.
+    if (delay - kSampleRate / 1000 + 1 <= 0) return;
+    const int k = std::clamp(delay - kSampleRate / 1000 + 1 + kSampleRate / 2000, 0, n);
+    if (!system.ok() || k == 0 || response.empty()) return;
+    const bool many = !relativeWeight;
+    if (many) {
+        const KeptBlock& kept = keptBlock();
+        if (kept.block && kept.block->k == k && kept.delay == delay && std::ranges::equal(kept.column, system.column()) &&
+            SameResponse(kept.response, response)) {
+            m_block = kept.block;
+            return;
+        }
+    }
+    auto block = std::make_shared<Block>();
+    block->k = k;
+    block->q = PenaltyMatrix(response, delay, k);
+    const std::vector<double>& q = *block->q;
 
     // The leading block G of the inverse Toeplitz matrix. Bordering the matrix from its top left,
     // inverse(T_m) = [0 0; 0 inverse(T_m-1)] + f f' / f0 with f the first column of inverse(T_m):
@@ -286,19 +433,20 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     // by its first element's root. The factoring kept those columns; G itself is needed only
     // where it did not (then from its first column alone, Gohberg and Semencul).
     std::vector<double> g;
-    m_lower.assign(size_t(k) * k, 0.0);
+    std::vector<double>& lower = block->lower;
+    lower.assign(size_t(k) * k, 0.0);
     {
         std::vector<double> f(static_cast<size_t>(n));
-        for (int j = 0; j < k && !m_lower.empty(); ++j) {
+        for (int j = 0; j < k && !lower.empty(); ++j) {
             if (!system.FirstColumnOfInverse(size_t(n - j), f) || !(f[0] > 0.0)) {
-                m_lower.clear();
+                lower.clear();
                 break;
             }
             const double s = 1.0 / std::sqrt(f[0]);
-            for (int i = j; i < k; ++i) m_lower[size_t(i) * k + j] = f[size_t(i - j)] * s;
+            for (int i = j; i < k; ++i) lower[size_t(i) * k + j] = f[size_t(i - j)] * s;
         }
     }
-    if (m_lower.empty()) {
+    if (lower.empty()) {
         // inverse = (L(x) L(x)' - L(y) L(y)') / x0, L(v) lower-triangular Toeplitz with first
         // column v, y = (0, x[n-1], ..., x[1]). Both products grow along their diagonals.
         std::vector<double> unit(size_t(n), 0.0), x(size_t(n), 0.0);
@@ -313,81 +461,132 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
             }
         for (int i = 0; i < k; ++i)
             for (int j = i; j < k; ++j) g[size_t(j) * k + i] = g[size_t(i) * k + j] /= x[0];
-        m_lower = g;
-        if (!Cholesky(m_lower, k)) m_lower.clear();
+        lower = g;
+        if (!Cholesky(lower, k)) lower.clear();
     }
 
     double traceQ = 0.0;
-    for (int i = 0; i < k; ++i) traceQ += m_q[size_t(i) * k + i];
+    for (int i = 0; i < k; ++i) traceQ += q[size_t(i) * k + i];
     if (!(traceQ > 0.0)) return;
-    m_scale = double(k) * system.diagonal() / traceQ;
+    block->scale = double(k) * system.diagonal() / traceQ;
 
-    // I + w G Q is similar to the symmetric I + w L' Q L (G = L L'), and that to I + w D with D
-    // tridiagonal (Householder): D and the reflectors serve every weight.
-    if (!m_lower.empty()) {
-        m_diagonal.assign(size_t(k), 0.0);
-        m_off.assign(size_t(std::max(k - 1, 0)), 0.0);
-        m_reflectors.assign(size_t(k) * k, 0.0);
+    // I + w G Q is similar to the symmetric I + w L' Q L (G = L L'). For many weights that is
+    // brought to I + w D with D tridiagonal (Householder), which serves every weight; for one,
+    // a Cholesky factor at that weight costs a quarter of the reduction.
+    if (!lower.empty()) {
         // Kept per thread: a fresh array of this size faults in its pages on every design.
         thread_local std::vector<double> work;
         work.resize(ReduceWork(k));
-        Reduce(m_q.data(), m_lower.data(), k, m_diagonal.data(), m_off.data(), m_reflectors.data(), work.data());
+        if (many) {
+            block->diagonal.assign(size_t(k), 0.0);
+            block->off.assign(size_t(std::max(k - 1, 0)), 0.0);
+            block->reflectors.assign(size_t(k) * k, 0.0);
+            Reduce(q.data(), lower.data(), k, block->diagonal.data(), block->off.data(), block->reflectors.data(),
+                   work.data());
+            block->form = Block::Form::Tridiagonal;
+        } else {
+            const size_t kp = Padded(k);
+            block->product.assign(size_t(k) * kp, 0.0);
+            block->factor.assign(size_t(k) * kp, 0.0);
+            Products(q.data(), lower.data(), k, block->product.data(), work.data());
+            block->factored = block->scale * *relativeWeight;
+            if (!(block->factored > 0.0) || !Factor(block->product.data(), k, block->factored, block->factor.data()))
+                return;
+            block->form = Block::Form::Factored;
+        }
         // The block of a room filter's look-ahead (a few hundred taps) is kept; the rare larger
         // one of a long typed latency is not held beyond its design.
-        if (work.capacity() > ReduceWork(360)) std::vector<double>().swap(work);
-        m_tridiagonal = true;
-        m_ok = true;
+        if (work.capacity() > ReduceWork(kKeptTaps)) std::vector<double>().swap(work);
+        if (many && k <= kKeptTaps) {
+            KeptBlock& kept = keptBlock();
+            kept.column.assign(system.column().begin(), system.column().end());
+            kept.response.assign(response.begin(), response.end());
+            kept.delay = delay;
+            kept.block = block;
+        }
+        m_block = std::move(block);
         return;
     }
     // Not positive definite in working precision: the dense solve per weight.
-    m_gq.assign(size_t(k) * k, 0.0);
+    block->gq.assign(size_t(k) * k, 0.0);
     for (int i = 0; i < k; ++i) {
-        double* out = &m_gq[size_t(i) * k];
+        double* out = &block->gq[size_t(i) * k];
         for (int l = 0; l < k; ++l) {
             const double f = g[size_t(i) * k + l];
-            const double* q = &m_q[size_t(l) * k];
-            for (int j = 0; j < k; ++j) out[j] += f * q[j];
+            const double* row = &q[size_t(l) * k];
+            for (int j = 0; j < k; ++j) out[j] += f * row[j];
         }
     }
-    m_ok = true;
+    block->form = Block::Form::Dense;
+    m_block = std::move(block);
 }
 
-// x = L U (I + w D)^-1 U' L^-1 b, in place.
-bool PreEchoPenalty::SolveTridiagonal(std::vector<double>& b, double weight) const {
-    const int k = m_k;
+PreEchoPenalty::~PreEchoPenalty() = default;
+
+double PreEchoPenalty::scale() const { return m_block ? m_block->scale : 0.0; }
+
+// x = L y with (I + w L' Q L) y = L^-1 b, in place: through U (I + w D)^-1 U' where the block was
+// reduced, through the Cholesky factor at its weight where it was factored.
+bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
+    const Block& block = *m_block;
+    const int k = block.k;
     // L^-1 b
     for (int i = 0; i < k; ++i) {
-        const double* row = &m_lower[size_t(i) * k];
+        const double* row = &block.lower[size_t(i) * k];
         double s = b[size_t(i)];
         for (int j = 0; j < i; ++j) s -= row[j] * b[size_t(j)];
         b[size_t(i)] = s / row[i];
     }
-    auto reflect = [&](int j) {
-        const int first = j + 1, len = k - first;
-        const double* v = &m_reflectors[size_t(j) * k];
-        double d = 0.0;
-        for (int i = 0; i < len; ++i) d += v[i] * b[size_t(first + i)];
-        for (int i = 0; i < len; ++i) b[size_t(first + i)] -= d * v[i];
-    };
-    for (int j = 0; j + 2 < k; ++j) reflect(j);  // U' = H_(k-3) ... H_0
-    // (I + w D) y = b: symmetric positive definite and tridiagonal, no pivoting needed.
-    std::vector<double> c(static_cast<size_t>(k));
-    double denominator = 1.0 + weight * m_diagonal[0];
-    if (!(denominator > 0.0)) return false;
-    c[0] = k > 1 ? weight * m_off[0] / denominator : 0.0;
-    b[0] /= denominator;
-    for (int i = 1; i < k; ++i) {
-        const double sub = weight * m_off[size_t(i - 1)];
-        denominator = 1.0 + weight * m_diagonal[size_t(i)] - sub * c[size_t(i - 1)];
-        if (!(std::fabs(denominator) > 1e-300)) return false;
-        c[size_t(i)] = i + 1 < k ? weight * m_off[size_t(i)] / denominator : 0.0;
-        b[size_t(i)] = (b[size_t(i)] - sub * b[size_t(i - 1)]) / denominator;
+    if (block.form == Block::Form::Factored) {
+        const size_t kp = Padded(k);
+        std::vector<double> other;
+        const double* c = block.factor.data();
+        if (weight != block.factored) {
+            // Asked another weight than the one expected: factored for it alone.
+            other.assign(size_t(k) * kp, 0.0);
+            if (!Factor(block.product.data(), k, weight, other.data())) return false;
+            c = other.data();
+        }
+        for (int i = 0; i < k; ++i) {  // C y = b
+            const double* row = c + size_t(i) * kp;
+            double s = b[size_t(i)];
+            for (int j = 0; j < i; ++j) s -= row[j] * b[size_t(j)];
+            b[size_t(i)] = s / row[i];
+        }
+        for (int i = k - 1; i >= 0; --i) {  // C' z = y
+            b[size_t(i)] /= c[size_t(i) * kp + size_t(i)];
+            const double zi = b[size_t(i)];
+            const double* row = c + size_t(i) * kp;
+            for (int j = 0; j < i; ++j) b[size_t(j)] -= row[j] * zi;
+        }
+    } else {
+        auto reflect = [&](int j) {
+            const int first = j + 1, len = k - first;
+            const double* v = &block.reflectors[size_t(j) * k];
+            double d = 0.0;
+            for (int i = 0; i < len; ++i) d += v[i] * b[size_t(first + i)];
+            for (int i = 0; i < len; ++i) b[size_t(first + i)] -= d * v[i];
+        };
+        for (int j = 0; j + 2 < k; ++j) reflect(j);  // U' = H_(k-3) ... H_0
+        // (I + w D) y = b: symmetric positive definite and tridiagonal, no pivoting needed.
+        std::vector<double> c(static_cast<size_t>(k));
+        double denominator = 1.0 + weight * block.diagonal[0];
+        if (!(denominator > 0.0)) return false;
+        c[0] = k > 1 ? weight * block.off[0] / denominator : 0.0;
+        b[0] /= denominator;
+        for (int i = 1; i < k; ++i) {
+            const double sub = weight * block.off[size_t(i - 1)];
+            denominator = 1.0 + weight * block.diagonal[size_t(i)] - sub * c[size_t(i - 1)];
+            if (!(std::fabs(denominator) > 1e-300)) return false;
+            c[size_t(i)] = i + 1 < k ? weight * block.off[size_t(i)] / denominator : 0.0;
+            b[size_t(i)] = (b[size_t(i)] - sub * b[size_t(i - 1)]) / denominator;
+        }
+        for (int i = k - 2; i >= 0; --i) b[size_t(i)] -= c[size_t(i)] * b[size_t(i + 1)];
+        for (int j = k - 3; j >= 0; --j) reflect(j);  // U = H_0 ... H_(k-3)
     }
-    for (int i = k - 2; i >= 0; --i) b[size_t(i)] -= c[size_t(i)] * b[size_t(i + 1)];
-    for (int j = k - 3; j >= 0; --j) reflect(j);  // U = H_0 ... H_(k-3)
     // L z
     for (int i = k - 1; i >= 0; --i) {
-        const double* row = &m_lower[size_t(i) * k];
+        const double* row = &block.lower[size_t(i) * k];
         double s = 0.0;
         for (int j = 0; j <= i; ++j) s += row[j] * b[size_t(j)];
         b[size_t(i)] = s;
@@ -400,17 +599,19 @@ bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::ve
     const size_t n = m_system->size();
     taps.assign(plain.begin(), plain.end());
     if (penalty) *penalty = 0.0;
-    if (!m_ok || plain.size() != n) return false;
+    if (!m_block || plain.size() != n) return false;
     if (!(weight > 0.0)) return true;
     // (T + w S Q S') c = b with c0 = T^-1 b: the leading taps x solve (I + w G Q) x = c0's, the
     // rest follows as c = c0 - w T^-1 S Q x.
-    const int k = m_k;
+    const Block& block = *m_block;
+    const int k = block.k;
+    const std::vector<double>& q = *block.q;
     std::vector<double> lead(plain.begin(), plain.begin() + k);
-    if (m_tridiagonal) {
-        if (!SolveTridiagonal(lead, weight)) return false;
+    if (block.form != Block::Form::Dense) {
+        if (!SolveReduced(lead, weight)) return false;
     } else {
         std::vector<double> a(size_t(k) * k);
-        for (size_t i = 0; i < a.size(); ++i) a[i] = weight * m_gq[i];
+        for (size_t i = 0; i < a.size(); ++i) a[i] = weight * block.gq[i];
         for (int i = 0; i < k; ++i) a[size_t(i) * k + i] += 1.0;
         if (!SolveDense(a, lead, k)) return false;
     }
@@ -418,7 +619,7 @@ bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::ve
     double energy = 0.0;
     for (int i = 0; i < k; ++i) {
         double s = 0.0;
-        for (int j = 0; j < k; ++j) s += m_q[size_t(i) * k + j] * lead[size_t(j)];
+        for (int j = 0; j < k; ++j) s += q[size_t(i) * k + j] * lead[size_t(j)];
         push[size_t(i)] = s;
         energy += lead[size_t(i)] * s;
     }

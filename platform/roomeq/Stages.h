@@ -1,6 +1,7 @@
 #pragma once
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -134,6 +135,7 @@ public:
     bool ok() const { return m_ok; }
     size_t size() const { return m_r.size(); }
     double diagonal() const { return m_r.empty() ? 0.0 : m_r[0]; }
+    std::span<const double> column() const { return m_r; }
     // False when the matrix is singular or the solution is not finite. `order` > 0 solves the
     // leading order x order system alone (a shorter fit of the same weight): its factors are the
     // first of the whole's.
@@ -160,26 +162,25 @@ private:
 // (the response on axis C, its peak at t = 0). Only the taps ahead of the delay reach there.
 class PreEchoPenalty {
 public:
-    PreEchoPenalty(const ToeplitzSystem& system, std::span<const Complex> response, int delay);
-    bool ok() const { return m_ok; }
+    // `relativeWeight`: the one weight (relative to scale()) the penalty will be solved at, when
+    // the caller knows it; without one, a search is expected to try many.
+    PreEchoPenalty(const ToeplitzSystem& system, std::span<const Complex> response, int delay,
+                   std::optional<double> relativeWeight = std::nullopt);
+    ~PreEchoPenalty();
+    bool ok() const { return m_block != nullptr; }
     // The weight at which the penalty and the fit weigh alike: weights are given relative to it.
-    double scale() const { return m_scale; }
+    double scale() const;
     // `plain`: the unpenalised solution T^-1 b. `penalty` receives weight x the pre-echo energy
     // of the result, which the fit's residual leaves out.
     bool Solve(std::span<const double> plain, double weight, std::vector<double>& taps, double* penalty = nullptr) const;
 
+    struct Block;
+
 private:
-    bool SolveTridiagonal(std::vector<double>& b, double weight) const;
+    bool SolveReduced(std::vector<double>& b, double weight) const;
 
     const ToeplitzSystem* m_system = nullptr;
-    int m_k = 0;                   // taps ahead of the pre-echo's end
-    std::vector<double> m_q;       // the penalty's matrix
-    // The inverse's leading block G = L L', and L' Q L = U D U' (D tridiagonal, U by reflectors);
-    // or, where G is not positive definite in working precision, G Q for a dense solve.
-    std::vector<double> m_lower, m_reflectors, m_diagonal, m_off, m_gq;
-    bool m_tridiagonal = false;
-    double m_scale = 0.0;
-    bool m_ok = false;
+    std::shared_ptr<const Block> m_block;  // shared with later penalties of the same system
 };
 
 struct FirRequest {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -323,7 +324,10 @@ TEST(PhaseCorrection, ExcessDelaySpreadOfAllPassSections) {
 // summed from its definition (energy of response * taps from 100 ms to 1 ms ahead of the delay,
 // over the taps that reach there) and the Toeplitz matrix from its first column. A system of
 // room-filter size keeps its factors, and the penalty takes the inverse's leading block from
-// them; a longer one does not, and the block comes from the inverse's first column.
+// them; a longer one does not, and the block comes from the inverse's first column. A penalty
+// made for one known weight is factored for it, and still solves at any other; a penalty of the
+// same system, response and delay as the one before shares its reduced block, and one whose
+// matrix or response differs does not.
 TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
     for (const int n : {160, 2100}) {
         SCOPED_TRACE(n);
@@ -336,54 +340,81 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
         for (int k = 0; k < n; ++k)
             for (size_t i = 0; i + size_t(k) < seq.size(); ++i) r[size_t(k)] += seq[i] * seq[i + size_t(k)];
         for (double& v : b) v = noise(rng);
-        // A decaying response with a little before its peak (wrapped to the end).
-        std::vector<double> h(rq::kSizeB, 0.0);
+        // The same fit with other weights: a refit's matrix.
+        std::vector<double> reweighted = r;
+        for (int k = 0; k < n; ++k) reweighted[size_t(k)] *= 1.0 + 0.3 * std::exp(-k / 20.0);
+        // A decaying response with a little before its peak (wrapped to the end), and another.
+        std::vector<double> h(rq::kSizeB, 0.0), other(rq::kSizeB, 0.0);
         h[0] = 1.0;
         for (int i = 1; i < 3000; ++i) h[size_t(i)] = 0.3 * noise(rng) * std::exp(-i / 400.0);
         for (int i = 1; i < 30; ++i) h[h.size() - size_t(i)] = 0.01 * noise(rng);
-        const std::vector<rq::Complex> response = rq::ForwardReal(h);
-        auto at = [&](long i) { return h[size_t(((i % rq::kSizeB) + rq::kSizeB) % rq::kSizeB)]; };
-        std::vector<double> q(size_t(reach) * reach, 0.0);
-        for (int i = 0; i < reach; ++i)
-            for (int j = 0; j < reach; ++j)
-                for (long m = delay - 4800; m <= delay - 48; ++m) q[size_t(i) * reach + j] += at(m - i) * at(m - j);
-        auto preEnergy = [&](const std::vector<double>& c) {
-            double e = 0;
+        for (size_t i = 0; i < h.size(); ++i) other[i] = h[i] * (i % 2 ? 0.5 : 1.0);
+        const std::vector<rq::Complex> response = rq::ForwardReal(h), otherResponse = rq::ForwardReal(other);
+        auto penaltyMatrix = [&](const std::vector<double>& of) {
+            auto at = [&](long i) { return of[size_t(((i % rq::kSizeB) + rq::kSizeB) % rq::kSizeB)]; };
+            std::vector<double> q(size_t(reach) * reach, 0.0);
             for (int i = 0; i < reach; ++i)
-                for (int j = 0; j < reach; ++j) e += c[size_t(i)] * q[size_t(i) * reach + j] * c[size_t(j)];
-            return e;
+                for (int j = 0; j < reach; ++j)
+                    for (long m = delay - 4800; m <= delay - 48; ++m) q[size_t(i) * reach + j] += at(m - i) * at(m - j);
+            return q;
         };
+        const std::vector<double> q = penaltyMatrix(h), otherQ = penaltyMatrix(other);
 
-        const rq::stages::ToeplitzSystem system(r);
-        std::vector<double> plain(n);
-        ASSERT_TRUE(system.Solve(b, plain));
-        const rq::stages::PreEchoPenalty penalty(system, response, delay);
-        ASSERT_TRUE(penalty.ok());
-        double last = preEnergy(plain);
-        for (double relative : {1e-3, 1.0, 1e3}) {
-            SCOPED_TRACE(relative);
-            const double weight = relative * penalty.scale();
-            std::vector<double> c;
-            double reported = 0.0;
-            ASSERT_TRUE(penalty.Solve(plain, weight, c, &reported));
-            ASSERT_EQ(c.size(), size_t(n));
-            for (int i = 0; i < n; ++i) {
-                double row = 0.0;
-                for (int j = 0; j < n; ++j) row += r[size_t(std::abs(i - j))] * c[size_t(j)];
-                if (i < reach)
-                    for (int j = 0; j < reach; ++j) row += weight * q[size_t(i) * reach + j] * c[size_t(j)];
-                ASSERT_NEAR(row, b[size_t(i)], 1e-7 * (1.0 + std::fabs(b[size_t(i)]))) << "row " << i;
+        struct Case {
+            const char* name;
+            const std::vector<double>* column;
+            const std::vector<rq::Complex>* response;
+            const std::vector<double>* q;
+            std::optional<double> oneWeight;
+        };
+        // In this order: the second and fourth find the block the one before them left.
+        const Case cases[] = {
+            {"many weights", &r, &response, &q, std::nullopt},
+            {"many weights, same system again", &r, &response, &q, std::nullopt},
+            {"other weights", &reweighted, &response, &q, std::nullopt},
+            {"other response", &reweighted, &otherResponse, &otherQ, std::nullopt},
+            {"one weight known", &reweighted, &response, &q, 1.0},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto preEnergy = [&](const std::vector<double>& taps) {
+                double e = 0;
+                for (int i = 0; i < reach; ++i)
+                    for (int j = 0; j < reach; ++j) e += taps[size_t(i)] * (*c.q)[size_t(i) * reach + j] * taps[size_t(j)];
+                return e;
+            };
+            const std::vector<double>& column = *c.column;
+            const rq::stages::ToeplitzSystem system(column);
+            std::vector<double> plain(n);
+            ASSERT_TRUE(system.Solve(b, plain));
+            const rq::stages::PreEchoPenalty penalty(system, *c.response, delay, c.oneWeight);
+            ASSERT_TRUE(penalty.ok());
+            double last = preEnergy(plain);
+            for (double relative : {1e-3, 1.0, 1e3}) {
+                SCOPED_TRACE(relative);
+                const double weight = relative * penalty.scale();
+                std::vector<double> taps;
+                double reported = 0.0;
+                ASSERT_TRUE(penalty.Solve(plain, weight, taps, &reported));
+                ASSERT_EQ(taps.size(), size_t(n));
+                for (int i = 0; i < n; ++i) {
+                    double row = 0.0;
+                    for (int j = 0; j < n; ++j) row += column[size_t(std::abs(i - j))] * taps[size_t(j)];
+                    if (i < reach)
+                        for (int j = 0; j < reach; ++j) row += weight * (*c.q)[size_t(i) * reach + j] * taps[size_t(j)];
+                    ASSERT_NEAR(row, b[size_t(i)], 1e-7 * (1.0 + std::fabs(b[size_t(i)]))) << "row " << i;
+                }
+                const double energy = preEnergy(taps);
+                EXPECT_NEAR(reported, weight * energy, 1e-6 * weight * energy);
+                // A heavier penalty never leaves more pre-echo.
+                EXPECT_LT(energy, last);
+                last = energy;
             }
-            const double energy = preEnergy(c);
-            EXPECT_NEAR(reported, weight * energy, 1e-6 * weight * energy);
-            // A heavier penalty never leaves more pre-echo.
-            EXPECT_LT(energy, last);
-            last = energy;
+            std::vector<double> same;
+            ASSERT_TRUE(penalty.Solve(plain, 0.0, same));
+            EXPECT_EQ(same, plain);
         }
-        std::vector<double> same;
-        ASSERT_TRUE(penalty.Solve(plain, 0.0, same));
-        EXPECT_EQ(same, plain);
         // No tap reaches the pre-echo when the delay is within its last millisecond.
-        EXPECT_FALSE(rq::stages::PreEchoPenalty(system, response, 40).ok());
+        EXPECT_FALSE(rq::stages::PreEchoPenalty(rq::stages::ToeplitzSystem(r), response, 40).ok());
     }
 }
