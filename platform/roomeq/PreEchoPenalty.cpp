@@ -72,7 +72,7 @@ bool Cholesky(std::vector<double>& a, int k) {
 // never straddle a row's end.
 constexpr size_t kBlock = 8;
 size_t Padded(int k) { return (size_t(k) + kBlock - 1) / kBlock * kBlock; }
-size_t ReduceWork(int k) { return 3 * size_t(k) * Padded(k) + 2 * Padded(k); }
+size_t ReduceWork(int k) { return 3 * size_t(k) * Padded(k) + 4 * Padded(k); }
 
 // Sum of a[i] b[i] in eight running sums, so it does not wait on one chain of additions.
 [[gnu::always_inline]] inline double Dot8(const double* a, const double* b, size_t n) {
@@ -170,59 +170,109 @@ template <int R> struct LtWKernel {
 // The symmetric a (lower triangle, stride Padded(k), overwritten) reduced by Householder
 // reflections to tridiagonal form U D U': D into diagonal and off, the reflectors into
 // reflectors (row j: the one of column j, its entries from j + 1 on, scaled so that the reflector
-// is I - v v'). v and p: Padded(k) each. Only the lower triangle is kept, so each step reads and
-// writes half of it.
+// is I - v v'). vectors: 4 Padded(k). Only the lower triangle is kept, so each step reads and
+// writes half of it; and each step's update of the trailing block makes the next step's product
+// with it in the same pass, which reads the block once per step instead of twice.
 [[gnu::always_inline]] inline void TridiagonalBody(double* a, int k, double* diagonal, double* off, double* reflectors,
-                                                   double* v, double* p) {
+                                                   double* vectors) {
     const size_t n = size_t(k), kp = Padded(k);
-    for (size_t j = 0; j + 2 < n; ++j) {
+    double* v = vectors;
+    double* p = v + kp;
+    double* nextV = p + kp;
+    double* nextP = nextV + kp;
+    // The reflector of column j into out; false where the column needs none.
+    auto reflector = [&](size_t j, double* out) {
         const size_t first = j + 1, len = n - first;
         double norm = 0.0;
         for (size_t i = first; i < n; ++i) norm += a[i * kp + j] * a[i * kp + j];
         norm = std::sqrt(norm);
         const double head = a[first * kp + j];
-        if (!(norm > 0.0)) continue;  // nothing below the diagonal: no reflection, off stays 0
+        if (!(norm > 0.0)) return false;  // nothing below the diagonal: no reflection, off stays 0
         const double alpha = head > 0.0 ? -norm : norm;
         // v = x - alpha e1, scaled to |v|^2 = 2.
-        for (size_t i = 0; i < len; ++i) v[i] = a[(first + i) * kp + j];
-        v[0] -= alpha;
+        for (size_t i = 0; i < len; ++i) out[i] = a[(first + i) * kp + j];
+        out[0] -= alpha;
         double vv = 0.0;
-        for (size_t i = 0; i < len; ++i) vv += v[i] * v[i];
+        for (size_t i = 0; i < len; ++i) vv += out[i] * out[i];
         if (!(vv > 0.0)) {
             off[j] = head;
-            continue;
+            return false;
         }
         const double s = std::sqrt(2.0 / vv);
-        for (size_t i = 0; i < len; ++i) v[i] *= s;
+        for (size_t i = 0; i < len; ++i) out[i] *= s;
         off[j] = alpha;
-        std::copy_n(v, len, reflectors + j * n);
-        // Trailing block B: B - v w' - w v', p = B v, w = p - (v'p / 2) v; B's lower triangle
-        // gives both halves of the product. The row's dot product runs in eight sums, so it does
-        // not wait on one chain of additions.
-        std::fill_n(p, len, 0.0);
-        for (size_t i = 0; i < len; ++i) {
-            const double* row = a + (first + i) * kp + first;
-            const double vi = v[i];
-            double sum[kBlock] = {};
-            size_t l = 0;
-            for (; l + kBlock <= i; l += kBlock)
-                for (size_t c = 0; c < kBlock; ++c) {
-                    sum[c] += row[l + c] * v[l + c];
-                    p[l + c] += row[l + c] * vi;
+        std::copy_n(out, len, reflectors + j * n);
+        return true;
+    };
+    // Trailing block B: B - v w' - w v', p = B v, w = p - (v'p / 2) v; B's lower triangle gives
+    // both halves of the product. A row's dot product runs in eight sums, so it does not wait on
+    // one chain of additions.
+    bool ready = false;  // v and p of this step were made by the step before
+    for (size_t j = 0; j + 2 < n; ++j) {
+        const size_t first = j + 1, len = n - first;
+        if (!ready) {
+            if (!reflector(j, v)) continue;
+            std::fill_n(p, len, 0.0);
+            for (size_t i = 0; i < len; ++i) {
+                const double* row = a + (first + i) * kp + first;
+                const double vi = v[i];
+                double sum[kBlock] = {};
+                size_t l = 0;
+                for (; l + kBlock <= i; l += kBlock)
+                    for (size_t c = 0; c < kBlock; ++c) {
+                        sum[c] += row[l + c] * v[l + c];
+                        p[l + c] += row[l + c] * vi;
+                    }
+                for (; l < i; ++l) {
+                    sum[0] += row[l] * v[l];
+                    p[l] += row[l] * vi;
                 }
-            for (; l < i; ++l) {
-                sum[0] += row[l] * v[l];
-                p[l] += row[l] * vi;
+                p[i] += (((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]))) + row[i] * vi;
             }
-            p[i] += (((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]))) + row[i] * vi;
         }
+        ready = false;
         double vp = 0.0;
         for (size_t i = 0; i < len; ++i) vp += v[i] * p[i];
         for (size_t i = 0; i < len; ++i) p[i] -= 0.5 * vp * v[i];
-        for (size_t i = 0; i < len; ++i) {
-            double* row = a + (first + i) * kp + first;
+        // The block's first column first: the next step's reflector comes from it.
+        for (size_t i = 0; i < len; ++i) a[(first + i) * kp + first] -= v[i] * p[0] + p[i] * v[0];
+        const bool next = first + 2 < n && reflector(first, nextV);
+        if (next) std::fill_n(nextP, len - 1, 0.0);
+        for (size_t i = 1; i < len; ++i) {
+            // The rest of row i, from column 1 on: row i - 1 of the next step's block.
+            double* row = a + (first + i) * kp + first + 1;
             const double vi = v[i], pi = p[i];
-            for (size_t l = 0; l <= i; ++l) row[l] -= vi * p[l] + pi * v[l];
+            const double* p1 = p + 1;
+            const double* v1 = v + 1;
+            if (!next) {
+                for (size_t l = 0; l < i; ++l) row[l] -= vi * p1[l] + pi * v1[l];
+                continue;
+            }
+            const size_t at = i - 1;
+            const double nextVi = nextV[at];
+            double sum[kBlock] = {};
+            size_t l = 0;
+            for (; l + kBlock <= at; l += kBlock)
+                for (size_t c = 0; c < kBlock; ++c) {
+                    const double x = row[l + c] - (vi * p1[l + c] + pi * v1[l + c]);
+                    row[l + c] = x;
+                    sum[c] += x * nextV[l + c];
+                    nextP[l + c] += x * nextVi;
+                }
+            for (; l < at; ++l) {
+                const double x = row[l] - (vi * p1[l] + pi * v1[l]);
+                row[l] = x;
+                sum[0] += x * nextV[l];
+                nextP[l] += x * nextVi;
+            }
+            row[at] -= vi * p1[at] + pi * v1[at];
+            nextP[at] += (((sum[0] + sum[1]) + (sum[2] + sum[3])) + ((sum[4] + sum[5]) + (sum[6] + sum[7]))) +
+                         row[at] * nextVi;
+        }
+        if (next) {
+            std::swap(v, nextV);
+            std::swap(p, nextP);
+            ready = true;
         }
     }
     for (size_t i = 0; i < n; ++i) diagonal[i] = a[i * kp + i];
@@ -252,7 +302,7 @@ void ReducePlain(const double* q, const double* lower, int k, double* diagonal, 
     const size_t kp = Padded(k);
     double* a = work + 2 * size_t(k) * kp;
     ProductsBody(q, lower, k, a, work);
-    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp, a + size_t(k) * kp + kp);
+    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp);
 }
 void ProductsPlain(const double* q, const double* lower, int k, double* a, double* work) {
     ProductsBody(q, lower, k, a, work);
@@ -267,7 +317,7 @@ __attribute__((target("avx2,fma"))) void ReduceAvx2(const double* q, const doubl
     const size_t kp = Padded(k);
     double* a = work + 2 * size_t(k) * kp;
     ProductsBody(q, lower, k, a, work);
-    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp, a + size_t(k) * kp + kp);
+    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp);
 }
 __attribute__((target("avx2,fma"))) void ProductsAvx2(const double* q, const double* lower, int k, double* a,
                                                       double* work) {
