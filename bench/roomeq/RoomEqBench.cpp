@@ -69,6 +69,13 @@ void BM_FullRecompute_Fir1024LinearPhase(benchmark::State& state) {
     settings.fir.linearPhase = true;
     fullRecompute(state, settings, 120);
 }
+// The same at 512 taps, which pays for its pre-echo with the penalty, for the instruction counts.
+void BM_FullRecompute_Fir512LinearPhase(benchmark::State& state) {
+    EngineSettings settings = roomSettings(CorrectionType::Fir, 512, false);
+    settings.fir.minimumPhase = false;
+    settings.fir.linearPhase = true;
+    fullRecompute(state, settings, 120);
+}
 // The peer alone, for the instruction counts.
 void BM_FullRecompute_Fir1024ZeroPhaseHalfDelay(benchmark::State& state) {
     EngineSettings settings = roomSettings(CorrectionType::Fir, 1024, false);
@@ -233,6 +240,7 @@ BENCHMARK(BM_RealTransformPair)->Arg(kSizeB)->Arg(kSizeA)->Arg(sweep::kDeconvolu
 BENCHMARK(BM_FullRecompute_Fir512MinPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024LinearPhase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir512LinearPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024ZeroPhaseHalfDelay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinearPhaseOverZeroPhaseHalfDelay)->Arg(1024)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
