@@ -846,9 +846,14 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             over = heldOver;
         }
         if (!(over > 0.01)) break;
-        // Lowered only where the taps overshoot, over the width their ringing spans, by the
-        // overshoot there: elsewhere every boost stays whole.
-        const double span = 2.0 * kSampleRate / taps;
+        // Lowered only where the taps overshoot, by the overshoot there: elsewhere every boost
+        // stays whole. An overshoot on a boost held at the limit is its ripple's crest, and
+        // lowering the boost over the ringing's whole span took the limit from the flanks too,
+        // which a narrow dip's smoothed level shows: a minimum-phase fit is lowered over half its
+        // resolution either side (the fit follows that only in part, and the next attempt lowers
+        // the rest). A zero-phase fit keeps the whole span: it pays for its boosts in pre-echo
+        // as well, and the narrower lowering made none of its corrections flatter.
+        const double span = (shape == Shape::Zero ? 2.0 : 0.5) * kSampleRate / taps;
         const double binHz = freq.size() > 1 ? freq[1] : 1.0;
         const long reach = std::max(1L, std::lround(span / binHz));
         std::vector<double> more(freq.size(), 0.0);
