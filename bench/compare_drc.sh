@@ -11,8 +11,9 @@
 # mean level in 300-8000 Hz. The default rows keep our limit at MAX_BOOST (dB, 6).
 # --equal-boost adds, for every preset, our 1024- and 512-tap minimum-phase designs at the boost
 # that preset realised: our limit is set so that the boost column of our design matches the
-# preset's (never more; fewer where our design asks for less than it is allowed), found by
-# designing again with the limit moved by the difference.
+# preset's within 0.02 dB (never more; fewer where our design asks for less than it is allowed),
+# found by designing again with the limit moved, between the limits that gave too much and too
+# little once both are known.
 #
 # The summary gives per room the preset that wins on max and the one that wins on rms, our
 # figures, and with --equal-boost our figures at the flattest preset's boost and, each design at
@@ -85,24 +86,43 @@ for seed in "${seeds[@]}"; do
     secs="$(printf '%s\n' "${times[@]}" | median)"
     row "$4" "ours-$1-$2.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss"
   }
-  # Our design whose boost column matches `want` (never above it): the limit moves by the
-  # difference until they agree within 0.05 dB, or until the design no longer uses its limit.
+  # Our design whose boost column matches `want`, never above it: the boost column is what is
+  # compared, so the limit is searched for the largest boost not above `want`, to within 0.02 dB
+  # (the column's own step is 0.01 dB). Limits whose boost came out above and below `want` bracket
+  # the search, and the next limit is interpolated between them; until both are known, the limit
+  # moves by the difference. It ends early when a design below `want` leaves its limit unused:
+  # more limit would change nothing.
   matched() {  # taps, kind, want, label; leaves the evaluation in $last
-    local limit="$3" b="" peak=""
-    for attempt in 1 2 3 4 5; do
+    local limit="$3" b peak lo="" loB="" hi="" hiB="" best="" bestB="" bestLast="" bestLimit=""
+    for attempt in 1 2 3 4 5 6 7 8; do
       (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" >/dev/null)
       last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$1-$2.f32")"
       b="$(echo "$last" | field boost_db)"
       peak="$(echo "$last" | field peak_gain_db)"
-      awk -v b="$b" -v w="$3" 'BEGIN {exit !(b <= w + 0.05 && b >= w - 0.05)}' && break
-      # Below the wanted boost with its limit unused: more limit would change nothing.
-      awk -v b="$b" -v w="$3" -v p="$peak" -v l="$limit" 'BEGIN {exit !(b < w && p < l - 0.2)}' && break
-      limit="$(awk -v l="$limit" -v b="$b" -v w="$3" 'BEGIN {printf "%.3f", l + w - b}')"
+      if ! less "$3" "$b"; then
+        if [ -z "$best" ] || less "$bestB" "$b"; then
+          cp "$work/ours-$1-$2.f32" "$work/best-$1-$2.f32"
+          best=1 bestB="$b" bestLast="$last" bestLimit="$limit"
+        fi
+        awk -v b="$b" -v w="$3" 'BEGIN {exit !(b >= w - 0.02)}' && break
+        awk -v p="$peak" -v l="$limit" 'BEGIN {exit !(p < l - 0.2)}' && break
+        lo="$limit" loB="$b"
+      else
+        hi="$limit" hiB="$b"
+      fi
+      limit="$(awk -v l="$limit" -v b="$b" -v w="$3" -v lo="$lo" -v loB="$loB" -v hi="$hi" -v hiB="$hiB" 'BEGIN {
+        aim = w - 0.01
+        if (lo != "" && hi != "") {
+          x = (hiB > loB) ? lo + (hi - lo) * (aim - loB) / (hiB - loB) : 0.5 * (lo + hi)
+          if (x <= lo || x >= hi) x = 0.5 * (lo + hi)
+        } else x = l + aim - b
+        printf "%.3f", x }')"
     done
-    # Never more boost than wanted: if the last step overshot, back off by the overshoot.
-    if awk -v b="$b" -v w="$3" 'BEGIN {exit !(b > w + 0.05)}'; then
-      limit="$(awk -v l="$limit" -v b="$b" -v w="$3" 'BEGIN {printf "%.3f", l + w - b - 0.02}')"
-      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" >/dev/null)
+    if [ -n "$best" ]; then
+      cp "$work/best-$1-$2.f32" "$work/ours-$1-$2.f32"
+      last="$bestLast" limit="$bestLimit"
+    else
+      echo "compare_drc: no limit kept the $1-tap boost at or below $3 dB" >&2
     fi
     row "$4 $limit" "ours-$1-$2.f32" - - 0
   }
