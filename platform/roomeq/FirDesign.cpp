@@ -802,8 +802,14 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             std::vector<double> held = weight;
             bool strays = false;
             for (size_t k = 0; k < gain.size(); ++k) {
-                if (!(gain[k] > maxBoost - 1.0 && want[k] < ceiling - 1.0)) continue;
-                held[k] *= 10.0;
+                // Where the correction holds the limit over a dip, the taps passing it are the
+                // fit's ripple on that boost: a little more weight there holds the boost flat at
+                // the limit, where lowering it would give up boost the dip is allowed. Only for
+                // a minimum-phase fit: a zero-phase one pays for its ripple in pre-echo too, and
+                // there it cost flatness; a fit that undoes phase would make a new penalty.
+                const bool atLimit = shape == Shape::Minimum && gain[k] > maxBoost && k < req.holdLimit.size() && req.holdLimit[k];
+                if (!(gain[k] > maxBoost - 1.0 && want[k] < ceiling - 1.0) && !atLimit) continue;
+                held[k] *= atLimit ? 3.0 : 10.0;
                 strays = strays || (gain[k] > maxBoost && freq[k] >= 20.0 && freq[k] <= 20000.0);
             }
             if (!strays) break;
@@ -851,9 +857,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         // lowering the boost over the ringing's whole span took the limit from the flanks too,
         // which a narrow dip's smoothed level shows: a minimum-phase fit is lowered over half its
         // resolution either side (the fit follows that only in part, and the next attempt lowers
-        // the rest). A zero-phase fit keeps the whole span: it pays for its boosts in pre-echo
-        // as well, and the narrower lowering made none of its corrections flatter.
-        const double span = (shape == Shape::Zero ? 2.0 : 0.5) * kSampleRate / taps;
+        // the rest). The other fits keep the whole span: a zero-phase one pays for its boosts in
+        // pre-echo as well, and the narrower lowering made none of its corrections flatter; one
+        // that undoes phase pays for each attempt with a penalised solve.
+        const double span = (shape == Shape::Minimum ? 0.5 : 2.0) * kSampleRate / taps;
         const double binHz = freq.size() > 1 ? freq[1] : 1.0;
         const long reach = std::max(1L, std::lround(span / binHz));
         std::vector<double> more(freq.size(), 0.0);

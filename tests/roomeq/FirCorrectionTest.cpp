@@ -413,10 +413,11 @@ TEST(FirCorrection, MoreWeightOnABandFitsItCloser) {
 // window lies in the full-weight range and that ask at least kHoldRampDb more than the limit (at a
 // dip asking less, the correction holds the limit over part of the window only, and the flatness
 // bounds judge it). The room is normalised out as the flatness test does (the median level over
-// the range). 512 taps resolve about 94 Hz, more than a sixth of an octave below 810 Hz, where
-// these dips lie: they are held to 1.0 dB. Reached: 1024 taps 0.00-0.39 dB short of the limit,
-// 512 taps 0.05-0.58 dB (the engine that bent the wanted correction below the limit and lowered
-// the whole limit for the taps' ripple fell short by up to 1.2 dB with 1024 taps).
+// the range). Reached: 1024 taps 0.00-0.21 dB short of the limit, 512 taps 0.00-0.40 dB, though
+// 512 taps resolve about 94 Hz, more than a sixth of an octave below 810 Hz where these dips lie
+// (the guard that lowered the limit over twice the taps' resolution either side, where the taps
+// overshot it on the boost, fell 0.39 and 0.58 dB short; the engine that bent the wanted
+// correction below the limit and lowered the whole limit fell short by up to 1.2 dB).
 TEST(FirCorrection, DipRoomsGetTheBoostTheLimitAllows) {
     int judged = 0;
     for (uint64_t seed : kDipRoomSeeds) {
@@ -455,7 +456,7 @@ TEST(FirCorrection, DipRoomsGetTheBoostTheLimitAllows) {
                     if (!inRange || asked[at] - r.irCs->magn[at] < maxBoost + rq::stages::kHoldRampDb) continue;
                     ++judged;
                     const double realised = after.smoothMagn[at] - level - r.irCs->magn[at];
-                    EXPECT_GE(realised, maxBoost - (taps == 1024 ? 0.5 : 1.0)) << freq[at] << " Hz";
+                    EXPECT_GE(realised, maxBoost - 0.5) << freq[at] << " Hz";
                 }
             }
         }
