@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "platform/roomeq/Stages.h"
@@ -348,6 +349,14 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     // later one fault in fresh pages, which costs more than factoring it again.)
     std::shared_ptr<const ToeplitzSystem> plain;
 
+    // The searches below measure many taps against the one response: its cut is found once, when
+    // first asked.
+    std::optional<PreEchoMeter> meter;
+    auto preEchoDb = [&](std::span<const double> c) {
+        if (!meter) meter.emplace(req.response);
+        return (*meter)(c);
+    };
+
     // The excess phase to undo, less its pure delay (fitted through the origin: a real system has
     // no constant phase to remove).
     std::vector<double> phaseToUndo;
@@ -557,6 +566,15 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         }
         return Residual(problem, b, c, energy);
     };
+    // The taps last judged and the verdict: taps a search kept, or that the boost guard leaves
+    // as the search ended them, are not convolved again.
+    std::vector<double> judgedTaps;
+    bool judgedEchoing = false;
+    auto judged = [&](bool verdict) {
+        judgedTaps = coefficients;
+        judgedEchoing = verdict;
+        return verdict;
+    };
     // Pays for the pre-echo of `coefficients` at the least relative weight of the penalty that
     // keeps it within the limit, found to 8 / 2^`halvings` decades; `nearDesign`: a refit starts
     // next to the weight of the design it refines. Without a penalty to be had, or a weight that
@@ -574,22 +592,37 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         std::vector<double> best;
         auto within = [&](double x) {
             if (!penalty->Solve(plain, penalty->scale() * std::pow(10.0, x), trial, &energy)) return false;
-            if (PreEchoDb(req.response, trial) > req.preEchoLimitDb) return false;
+            if (preEchoDb(trial) > req.preEchoLimitDb) return false;
             if (x < bestLog) bestLog = x, best = trial, bestEnergy = energy;
             return true;
         };
         double lo = -4.0, hi = 4.0;
-        int steps = halvings;
         if (nearDesign && req.preEchoWeight > -20.0) {
             const double start = std::clamp(req.preEchoWeight, lo, hi);
+            int steps = 3;
             if (within(start)) lo = std::max(lo, start - 1.0), hi = start;
             else lo = start, hi = std::min(4.0, start + 2.0);
-            steps = 3;
-        }
-        if (hi == 4.0 && !within(hi)) steps = 0;  // no weight is enough
-        for (int step = 0; step < steps; ++step) {
-            const double mid = 0.5 * (lo + hi);
-            (within(mid) ? hi : lo) = mid;
+            if (hi == 4.0 && !within(hi)) steps = 0;  // no weight is enough
+            for (int step = 0; step < steps; ++step) {
+                const double mid = 0.5 * (lo + hi);
+                (within(mid) ? hi : lo) = mid;
+            }
+        } else {
+            // The weights halving [lo, hi] would try, and the least of them that passes, found in
+            // fewer trials: the pre-echo falls smoothly with the log weight, about ten dB a decade
+            // where it meets the limit. A refit starts from its design's weight, a first design a
+            // decade above the weight at which penalty and fit weigh alike.
+            const int cells = 1 << halvings;
+            const double cell = (hi - lo) / cells;
+            const double start = req.preEchoWeight > -20.0 ? std::clamp(req.preEchoWeight, lo, hi) : 1.0;
+            LeastPassingCell(cells, (start - lo) / cell, -10.0 * cell, [&](int j) {
+                const double x = lo + j * cell;
+                if (!penalty->Solve(plain, penalty->scale() * std::pow(10.0, x), trial, &energy))
+                    return std::numeric_limits<double>::infinity();
+                const double miss = preEchoDb(trial) - req.preEchoLimitDb;
+                if (!(miss > 0.0) && x < bestLog) bestLog = x, best = trial, bestEnergy = energy;
+                return miss;
+            });
         }
         if (best.empty()) {
             penalty.reset();
@@ -598,12 +631,13 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         penaltyLog = bestLog;
         penaltyWeight = penalty->scale() * std::pow(10.0, bestLog);
         coefficients = std::move(best);
+        judged(false);  // the weight kept passed its trial
         residual = Residual(problem, RightHandSide(problem, delay), coefficients, bestEnergy);
     };
-    if (phase && shape == Shape::Phase && !req.response.empty() && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
+    if (phase && shape == Shape::Phase && !req.response.empty() && preEchoDb(coefficients) > req.preEchoLimitDb) {
         if (budget) penalty = std::make_unique<PreEchoPenalty>(*problem.system, req.response, delay);
         payForPreEcho(6, true);
-        if (!penalty && phase && PreEchoDb(req.response, coefficients) > req.preEchoLimitDb) {
+        if (!penalty && phase && preEchoDb(coefficients) > req.preEchoLimitDb) {
             // No penalty to be had (no taps ahead of the pre-echo's end, or a singular block): undo
             // less of the excess phase everywhere (halving the interval: it grows with the share).
             double lo = 0.0, hi = phaseShare;
@@ -612,7 +646,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
                 phaseShare = 0.5 * (lo + hi);
                 problem = build(shape, ceiling);
                 SolveForDelay(problem, delay, trial);
-                if (PreEchoDb(req.response, trial) > req.preEchoLimitDb) hi = phaseShare;
+                if (preEchoDb(trial) > req.preEchoLimitDb) hi = phaseShare;
                 else lo = phaseShare;
             }
             phaseShare = lo;
@@ -634,18 +668,9 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         setLead(req.lead);
         residual = SolveForDelay(problem, delay, coefficients);
     }
-    // The taps last judged and the verdict: a design the boost guard leaves as the search
-    // ended it is not convolved again.
-    std::vector<double> judgedTaps;
-    bool judgedEchoing = false;
-    auto judged = [&](bool verdict) {
-        judgedTaps = coefficients;
-        judgedEchoing = verdict;
-        return verdict;
-    };
     auto echoing = [&] {
         if (!judgedTaps.empty() && judgedTaps == coefficients) return judgedEchoing;
-        return judged(PreEchoDb(req.response, coefficients) > req.preEchoLimitDb);
+        return judged(preEchoDb(coefficients) > req.preEchoLimitDb);
     };
     // What a search step tried, so that a value it meets again (the rounding repeats some) and the
     // one it ends on are not made again.
@@ -677,7 +702,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             evenBelow = value;
             Tried t{value, false, 0.0, {}, build(shape, ceiling)};
             t.residual = SolveForDelay(t.problem, delay, t.taps);
-            t.echoing = PreEchoDb(req.response, t.taps) > req.preEchoLimitDb;
+            t.echoing = preEchoDb(t.taps) > req.preEchoLimitDb;
             tried.push_back(std::move(t));
             return tried.back();
         };
@@ -707,7 +732,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             setLead(value);
             Tried t{value, false, 0.0, {}, {}};
             t.residual = SolveForDelay(problem, delay, t.taps);
-            t.echoing = PreEchoDb(req.response, t.taps) > req.preEchoLimitDb;
+            t.echoing = preEchoDb(t.taps) > req.preEchoLimitDb;
             tried.push_back(std::move(t));
             return tried.back();
         };
@@ -905,6 +930,58 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
 }
 
 }  // namespace
+
+int LeastPassingCell(int cells, double guess, double slope, const std::function<double(int)>& trial) {
+    if (cells < 1) return 1;
+    // The bracket: a fails (0 is taken to), b passes (cells + 1 until a trial does).
+    int a = 0, b = cells + 1;
+    struct Point {
+        int j = -1;
+        double miss = 0.0;
+    };
+    // The trials with a value nearest the change on either side, and the one before each.
+    Point fail, failBefore, pass, passBefore, last;
+    int valued = 0;
+    // The bracket's width after each trial: from the third trial on, two trials that do not halve
+    // it hand the next to halving.
+    std::vector<int> widths;
+    int j = std::clamp(int(std::ceil(guess)), 1, cells);
+    while (b - a > 1) {
+        const double miss = trial(j);
+        const bool passes = !(miss > 0.0);
+        if (passes) b = j;
+        else a = j;
+        if (std::isfinite(miss)) {
+            ++valued;
+            last = {j, miss};
+            if (passes) passBefore = pass, pass = last;
+            else failBefore = fail, fail = last;
+        }
+        if (b - a <= 1) break;
+        // Where the misses cross 0: between the two sides when both have a value, else along the
+        // line through one side's last two, else along the given slope.
+        double u = std::numeric_limits<double>::quiet_NaN();
+        auto along = [](const Point& p, const Point& q) {  // the line through p and q, at 0
+            const double s = (q.miss - p.miss) / double(q.j - p.j);
+            return s < 0.0 ? double(p.j) - p.miss / s : std::numeric_limits<double>::quiet_NaN();
+        };
+        if (fail.j >= 0 && pass.j >= 0) u = double(fail.j) + double(pass.j - fail.j) * fail.miss / (fail.miss - pass.miss);
+        else if (fail.j >= 0 && failBefore.j >= 0) u = along(fail, failBefore);
+        else if (pass.j >= 0 && passBefore.j >= 0) u = along(pass, passBefore);
+        else if (valued == 1 && slope < 0.0) u = double(last.j) - last.miss / slope;
+        widths.push_back(b - a);
+        const size_t t = widths.size();
+        const bool slow = t >= 3 && 2 * widths[t - 1] > widths[t - 3];
+        // The first cell expected to pass, inside the bracket (and no further than the last cell).
+        const int top = std::min(b - 1, cells);
+        // Without a crossing in sight and nothing passing yet, the last cell says whether any does.
+        if (!std::isfinite(u) && b > cells && !slow) j = cells;
+        else if (slow || !std::isfinite(u)) j = a + (b - a) / 2;
+        else j = int(std::clamp(std::ceil(u), double(a + 1), double(top)));
+        j = std::clamp(j, a + 1, top);
+    }
+    return b;
+}
 
 std::vector<char> HeldAtLimit(std::span<const double> wanted, std::span<const double> limit,
                               std::span<const double> percent, std::span<const double> widths) {

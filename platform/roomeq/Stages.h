@@ -1,8 +1,10 @@
 #pragma once
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/roomeq/Fft.h"
@@ -238,10 +240,35 @@ FirDesign DesignFir(const FirRequest& request);
 inline constexpr double kHoldRampDb = 1.0;
 std::vector<char> HeldAtLimit(std::span<const double> wanted, std::span<const double> limit,
                               std::span<const double> percent, std::span<const double> widths);
+// The least cell j of 1..cells whose trial passes, where trials fail below some cell and pass
+// from it on (cell 0 is taken to fail and not tried): what halving [0, cells] gives, with fewer
+// trials. `trial(j)` returns by how much cell j misses (> 0: fails, else passes; an infinite
+// miss fails without a value). The misses fall smoothly with j, so each next cell is placed where
+// a line through the trials nearest the change crosses 0 (from `guess`, with `slope` misses per
+// cell while only one trial has a value), and halving takes over when that does not narrow the
+// bracket fast enough. cells + 1: no cell passes (the last cell is then tried).
+int LeastPassingCell(int cells, double guess, double slope, const std::function<double(int)>& trial);
 // Magnitude of taps on axis C in dB.
 std::vector<double> FirMagnitudeDb(std::span<const double> taps);
 // Energy of response x taps from 100 ms to 1 ms before its peak, re its whole energy (dB).
 double PreEchoDb(std::span<const Complex> response, std::span<const double> taps);
+// PreEchoDb of many taps against one response (which must outlive the meter), on a transform
+// only as long as the response's cut and the taps together need. Not shared between threads.
+class PreEchoMeter {
+public:
+    explicit PreEchoMeter(std::span<const Complex> response);
+    double operator()(std::span<const double> taps) const;
+
+private:
+    std::span<const Complex> m_response;
+    std::vector<double> m_cut;  // the response's impulse where it is not negligible
+    long m_first = 0;           // its first sample's index on axis C
+    long m_length = 0;
+    // Working arrays, and the cut's spectrum per transform length used.
+    mutable std::vector<std::pair<int, AlignedVector<Complex>>> m_spectra;
+    mutable AlignedVector<double> m_samples;
+    mutable AlignedVector<Complex> m_product;
+};
 
 // ---- IIR ---------------------------------------------------------------------------------------
 

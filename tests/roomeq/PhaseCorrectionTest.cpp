@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <iterator>
 #include <numbers>
 #include <optional>
@@ -417,4 +419,113 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
         // No tap reaches the pre-echo when the delay is within its last millisecond.
         EXPECT_FALSE(rq::stages::PreEchoPenalty(rq::stages::ToeplitzSystem(r), response, 40).ok());
     }
+}
+
+// The meter measures on a transform only as long as the response's cut and the taps need, and
+// must find what PreEchoDb finds on the whole axis: for cuts of several lengths (the longest
+// falls back to the whole axis), one that does not wrap past the axis's end, a response with no
+// cut at all, and taps whose peak is not where a design puts it (the window then wraps).
+TEST(PreEchoMeter, MeasuresWhatTheWholeAxisMeasures) {
+    const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, 3);
+    const int peak = rq::stages::PeakOffset(room);
+    struct Case {
+        const char* name;
+        rq::stages::CutWindow window;
+        int reference;  // where t = 0 of the cut's spectrum lies, from the peak
+    };
+    const Case cases[] = {{"room", {-0.02, 0.1, 25}, 0},
+                          {"near field", {-0.005, 0.005, 25}, 0},
+                          {"longer than a quarter", {-0.02, 0.25, 25}, 0},
+                          {"long", {-0.1, 0.5, 25}, 0},
+                          {"not wrapped", {-0.02, 0.1, 25}, -2000}};
+    std::mt19937 rng(9);
+    std::normal_distribution<double> noise;
+    // A correction-like filter: a peak at its middle with decaying detail on both sides.
+    auto filter = [&](int n, int at) {
+        std::vector<double> c(size_t(n), 0.0);
+        for (int i = 0; i < n; ++i) c[size_t(i)] = 0.05 * noise(rng) * std::exp(-std::abs(i - at) / 60.0);
+        c[size_t(at)] = 1.0;
+        return c;
+    };
+    std::vector<std::vector<double>> tapSets = {filter(512, 256), filter(1024, 512), filter(300, 150), filter(4096, 2048),
+                                                filter(512, 0), filter(512, 505), {0.7}};
+    auto check = [&](const std::vector<rq::Complex>& response, const char* name) {
+        SCOPED_TRACE(name);
+        const rq::stages::PreEchoMeter meter(response);
+        for (const std::vector<double>& taps : tapSets) {
+            SCOPED_TRACE(taps.size());
+            const double whole = rq::stages::PreEchoDb(response, taps);
+            ASSERT_TRUE(std::isfinite(whole));
+            const double measured = meter(taps);
+            // Energies re the whole: equal to 1e-9 of themselves, or both rounding (-120 dB).
+            const double a = std::pow(10.0, measured / 10.0), b = std::pow(10.0, whole / 10.0);
+            EXPECT_NEAR(a, b, 1e-12 + 1e-9 * b) << measured << " against " << whole;
+        }
+    };
+    for (const Case& c : cases) {
+        const rq::stages::Cut cut = rq::stages::CutImpulse(room, peak, c.window);
+        check(rq::stages::CutSpectrum(cut, peak + c.reference), c.name);
+    }
+    std::vector<double> spread(rq::kSizeB);
+    for (double& v : spread) v = noise(rng);
+    spread[0] = 40.0;
+    check(rq::ForwardReal(spread), "no cut");
+}
+
+// The search for the least weight that passes must end where halving ends for every way the
+// misses may fall (smooth, steep, a step, failed trials, all failing, all passing), from any
+// start, and smooth misses must take fewer trials than halving's.
+TEST(PreEchoSearch, FindsTheCellHalvingFindsInFewerTrials) {
+    const int cells = 256;
+    const double slope = -10.0 / 32.0;  // the search's own guess: ten a decade, 32 cells a decade
+    auto halving = [&](const std::function<double(int)>& miss, int& trials) {
+        trials = 1;
+        if (miss(cells) > 0.0) return cells + 1;
+        int lo = 0, hi = cells;
+        while (hi - lo > 1) {
+            const int mid = (lo + hi) / 2;
+            ++trials;
+            (miss(mid) > 0.0 ? lo : hi) = mid;
+        }
+        return hi;
+    };
+    struct Case {
+        std::string name;
+        std::function<double(int)> miss;
+        bool smooth;
+    };
+    std::vector<Case> cases;
+    for (double at : {0.5, 1.0, 37.5, 128.2, 200.0, 255.9}) {
+        for (double s : {0.5, 1.0, 3.0})
+            cases.push_back({"line " + std::to_string(at) + " x" + std::to_string(s),
+                             [=](int j) { return s * slope * (j - at); }, true});
+        cases.push_back({"curve " + std::to_string(at),
+                         [=](int j) { return 20.0 * std::tanh(slope * (j - at) / 8.0) + 0.02 * (j - at) * slope; }, true});
+        cases.push_back({"step " + std::to_string(at), [=](int j) { return j < at ? 4.0 : -4.0; }, false});
+        cases.push_back({"failed below " + std::to_string(at),
+                         [=](int j) { return j < at ? std::numeric_limits<double>::infinity() : slope * (j - at); }, false});
+        cases.push_back({"flat then falling " + std::to_string(at),
+                         [=](int j) { return j < at ? 6.0 : 6.0 + 2.0 * slope * (j - at) - 0.01; }, false});
+    }
+    cases.push_back({"none passes", [](int) { return 3.0; }, false});
+    cases.push_back({"all pass", [](int) { return -3.0; }, false});
+    int smoothTrials = 0, smoothHalvingTrials = 0;
+    for (const Case& c : cases) {
+        for (double guess : {0.0, 64.0, 160.0, 300.0}) {
+            SCOPED_TRACE(c.name + " from " + std::to_string(guess));
+            int reference = 0, trials = 0;
+            const int expected = halving(c.miss, reference);
+            const int found = rq::stages::LeastPassingCell(cells, guess, slope, [&](int j) {
+                EXPECT_GE(j, 1);
+                EXPECT_LE(j, cells);
+                ++trials;
+                return c.miss(j);
+            });
+            EXPECT_EQ(found, expected);
+            // Halving takes 9 trials at most; the search hands over to it when it does not close in.
+            EXPECT_LE(trials, 2 * 9);
+            if (c.smooth) smoothTrials += trials, smoothHalvingTrials += reference;
+        }
+    }
+    EXPECT_LT(smoothTrials, smoothHalvingTrials / 2) << smoothTrials << " against " << smoothHalvingTrials;
 }
