@@ -1,13 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include "platform/roomeq/Stages.h"
 
 // A corrected response is the response convolved with the taps. The response a design judges is
-// the spectrum of a cut impulse (a few thousand samples of axis C's 32768), and the taps are a
-// few hundred: their product is nonzero over little more than the cut, so one transform just
-// long enough for both gives every sample the long one gives, at a fraction of the work. A
-// search measures many taps against one response, which is why the cut is found once.
+// the spectrum of a cut impulse (a few thousand samples of axis C's 32768, at most some 25 000),
+// and the taps are a few hundred: their product is nonzero over little more than the cut, so one
+// transform just long enough for both gives every sample the long one gives, at a fraction of
+// the work. A search measures many taps against one response, which is why the cut is found once.
 namespace platform::roomeq::stages {
 namespace {
 
@@ -47,6 +48,17 @@ double PreEchoOfSpan(const double* y, long count, long first) {
     return 10.0 * std::log10(std::max(pre, 1e-300) / std::max(total, 1e-300));
 }
 
+// The shortest transform of at least `count` points among lengths the transform library runs
+// fast: powers of two, and three, 25 or 27 times one (on this kind of machine 25 600 points take
+// half the time of axis C's 32 768, which is slow for its length).
+int TransformSize(long count) {
+    long best = long(kSizeB);
+    for (long factor : {1L, 3L, 25L, 27L})
+        for (long size = factor * 32; size < best; size *= 2)
+            if (size >= std::max(count, 1024L)) best = size;
+    return int(best);
+}
+
 }  // namespace
 
 PreEchoMeter::PreEchoMeter(std::span<const Complex> response) : m_response(response) {
@@ -80,10 +92,8 @@ PreEchoMeter::PreEchoMeter(std::span<const Complex> response) : m_response(respo
 
 double PreEchoMeter::operator()(std::span<const double> taps) const {
     const long count = m_length + long(taps.size()) - 1;
-    // The short transform pays only where it is at most half the axis.
-    int size = 1024;
-    while (size < count) size *= 2;
-    if (m_cut.empty() || taps.empty() || size > kSizeB / 2) return PreEchoDb(m_response, taps);
+    const int size = TransformSize(count);
+    if (m_cut.empty() || taps.empty() || size >= kSizeB) return PreEchoDb(m_response, taps);
     auto it = std::find_if(m_spectra.begin(), m_spectra.end(), [&](const auto& s) { return s.first == size; });
     if (it == m_spectra.end()) {
         AlignedVector<double> padded(size_t(size), 0.0);

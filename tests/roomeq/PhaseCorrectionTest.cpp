@@ -422,9 +422,10 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
 }
 
 // The meter measures on a transform only as long as the response's cut and the taps need, and
-// must find what PreEchoDb finds on the whole axis: for cuts of several lengths (the longest
-// falls back to the whole axis), one that does not wrap past the axis's end, a response with no
-// cut at all, and taps whose peak is not where a design puts it (the window then wraps).
+// must find what PreEchoDb finds on the whole axis: for cuts of several lengths (transforms of
+// 1024 to 27 648 points; the longest cut with the longest taps falls back to the whole axis), one
+// that does not wrap past the axis's end, a response with no cut at all, and taps whose peak is
+// not where a design puts it (the window then wraps).
 TEST(PreEchoMeter, MeasuresWhatTheWholeAxisMeasures) {
     const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, 3);
     const int peak = rq::stages::PeakOffset(room);
@@ -436,7 +437,8 @@ TEST(PreEchoMeter, MeasuresWhatTheWholeAxisMeasures) {
     const Case cases[] = {{"room", {-0.02, 0.1, 25}, 0},
                           {"near field", {-0.005, 0.005, 25}, 0},
                           {"longer than a quarter", {-0.02, 0.25, 25}, 0},
-                          {"long", {-0.1, 0.5, 25}, 0},
+                          {"long", {-0.02, 0.5, 25}, 0},
+                          {"longest", {-0.1, 0.5, 25}, 0},
                           {"not wrapped", {-0.02, 0.1, 25}, -2000}};
     std::mt19937 rng(9);
     std::normal_distribution<double> noise;
