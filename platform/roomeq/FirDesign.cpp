@@ -331,6 +331,23 @@ double PreEchoDb(std::span<const Complex> response, std::span<const double> taps
 
 namespace {
 
+// A recompute designs several times against one response (a first design, its refits, a second
+// way for a room): the meter made for it, kept per thread with a copy of the response it
+// measures, serves each design that judges the same response.
+const PreEchoMeter& MeterFor(std::span<const Complex> response) {
+    struct Kept {
+        std::vector<Complex> response;
+        std::optional<PreEchoMeter> meter;
+    };
+    thread_local Kept kept;
+    if (!kept.meter || !std::equal(response.begin(), response.end(), kept.response.begin(), kept.response.end())) {
+        kept.meter.reset();
+        kept.response.assign(response.begin(), response.end());
+        kept.meter.emplace(kept.response);
+    }
+    return *kept.meter;
+}
+
 // `penalised`: a room's pre-echo budget is met by the penalty at a fixed look-ahead; otherwise by
 // the latency search and one share of the excess phase.
 FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
@@ -349,11 +366,11 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     // later one fault in fresh pages, which costs more than factoring it again.)
     std::shared_ptr<const ToeplitzSystem> plain;
 
-    // The searches below measure many taps against the one response: its cut is found once, when
-    // first asked.
-    std::optional<PreEchoMeter> meter;
+    // The searches below measure many taps against the one response: its meter is made when
+    // first asked, or kept from the last design that judged the same response.
+    const PreEchoMeter* meter = nullptr;
     auto preEchoDb = [&](std::span<const double> c) {
-        if (!meter) meter.emplace(req.response);
+        if (!meter) meter = &MeterFor(req.response);
         return (*meter)(c);
     };
 
