@@ -11,7 +11,9 @@
 // the large Toeplitz matrix of the frequency fit. The taps follow from one Toeplitz solve, a
 // solve of the block's size per weight and one more Toeplitz solve. A search tries many weights
 // on one block: the block is brought once to a symmetric tridiagonal form, in which each weight
-// costs a tridiagonal solve and a few products of the block's size instead of a dense factoring.
+// costs a tridiagonal solve and a few products of the block's size instead of a dense factoring,
+// and the second Toeplitz solve becomes a product with the inverse's first columns, kept with
+// the block.
 namespace platform::roomeq::stages {
 namespace {
 
@@ -354,6 +356,76 @@ bool Factor(const double* m, int k, double weight, double* c) {
     return FactorPlain(m, k, weight, c);
 }
 
+// (I + w D) y = b in place, D symmetric tridiagonal (diagonal, off): positive definite for the
+// weights asked, so no pivoting. c: k entries of scratch.
+[[gnu::always_inline]] inline bool ShiftedBody(const double* diagonal, const double* off, int k, double weight,
+                                               double* b, double* c) {
+    double denominator = 1.0 + weight * diagonal[0];
+    if (!(denominator > 0.0)) return false;
+    c[0] = k > 1 ? weight * off[0] / denominator : 0.0;
+    b[0] /= denominator;
+    for (int i = 1; i < k; ++i) {
+        const double sub = weight * off[i - 1];
+        denominator = 1.0 + weight * diagonal[i] - sub * c[i - 1];
+        if (!(std::fabs(denominator) > 1e-300)) return false;
+        c[i] = i + 1 < k ? weight * off[i] / denominator : 0.0;
+        b[i] = (b[i] - sub * b[i - 1]) / denominator;
+    }
+    for (int i = k - 2; i >= 0; --i) b[i] -= c[i] * b[i + 1];
+    return true;
+}
+
+// b = U b, U = H_0 ... H_(k-3), H_j = I - v v' with v row j of reflectors (entries j + 1 on).
+[[gnu::always_inline]] inline void ApplyUBody(const double* reflectors, int k, double* b) {
+    for (int j = k - 3; j >= 0; --j) {
+        const double* v = reflectors + size_t(j) * size_t(k);
+        const size_t len = size_t(k - j - 1);
+        double* tail = b + j + 1;
+        const double d = Dot8(v, tail, len);
+        for (size_t i = 0; i < len; ++i) tail[i] -= d * v[i];
+    }
+}
+
+// What the penalty's search asks of one weight (see PreEchoPenalty::SolveWhole): y holds the
+// reduced right-hand side and is overwritten; u and c are k entries of scratch. taps = plain -
+// w F U D y with F the inverse's factor's first k columns (lower above below), energy = y' D y.
+struct WeightArgs {
+    const double *diagonal, *off, *reflectors, *lower, *below, *plain;
+    int k;
+    size_t n;
+    double weight;
+    double *y, *u, *c, *taps, *energy;
+};
+[[gnu::always_inline]] inline bool WeightBody(const WeightArgs& a) {
+    const int k = a.k;
+    if (!ShiftedBody(a.diagonal, a.off, k, a.weight, a.y, a.c)) return false;
+    double energy = 0.0;
+    for (int i = 0; i < k; ++i) {  // u = D y
+        double s = a.diagonal[i] * a.y[i];
+        if (i > 0) s += a.off[i - 1] * a.y[i - 1];
+        if (i + 1 < k) s += a.off[i] * a.y[i + 1];
+        a.u[i] = s;
+        energy += a.y[i] * s;
+    }
+    ApplyUBody(a.reflectors, k, a.u);
+    const size_t kk = size_t(k);
+    for (size_t i = 0; i < kk; ++i) a.taps[i] = a.plain[i] - a.weight * Dot8(a.lower + i * kk, a.u, i + 1);
+    for (size_t i = kk; i < a.n; ++i) a.taps[i] = a.plain[i] - a.weight * Dot8(a.below + (i - kk) * kk, a.u, kk);
+    *a.energy = energy;
+    return true;
+}
+bool WeightPlain(const WeightArgs& a) { return WeightBody(a); }
+#if defined(__x86_64__) && defined(__GNUC__)
+// The products of a weight are twice the block's size per tap; a search runs a dozen of them.
+__attribute__((target("avx2,fma"))) bool WeightAvx2(const WeightArgs& a) { return WeightBody(a); }
+#endif
+bool Weight(const WeightArgs& a) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return WeightAvx2(a);
+#endif
+    return WeightPlain(a);
+}
+
 }  // namespace
 
 // What a penalty holds, shared with the next penalty of the same matrix, response and delay.
@@ -364,6 +436,11 @@ struct PreEchoPenalty::Block {
     enum class Form { Tridiagonal, Factored, Dense } form = Form::Dense;
     // The inverse's leading block G = L L' (k x k, row-major).
     std::vector<double> lower;
+    // Where the factoring kept its predictors: rows k .. n - 1 of the inverse's whole factor's
+    // first k columns ((n - k) x k, row-major). The inverse's first k columns are these rows and
+    // L under L', so a weight's correction of the taps is one product instead of a Toeplitz solve.
+    std::vector<double> below;
+    bool whole = false;
     // Tridiagonal: L' Q L = U D U' (D tridiagonal, U by reflectors), for any weight.
     std::vector<double> reflectors, diagonal, off;
     // Factored: L' Q L (lower triangle, stride Padded(k)) and the Cholesky factor of I + w L' Q L
@@ -487,6 +564,9 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     lower.assign(size_t(k) * k, 0.0);
     {
         std::vector<double> f(static_cast<size_t>(n));
+        // A search's many weights each need the rows below the block too; one weight does not.
+        std::vector<double>& below = block->below;
+        if (many) below.assign(size_t(n - k) * k, 0.0);
         for (int j = 0; j < k && !lower.empty(); ++j) {
             if (!system.FirstColumnOfInverse(size_t(n - j), f) || !(f[0] > 0.0)) {
                 lower.clear();
@@ -494,7 +574,11 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
             }
             const double s = 1.0 / std::sqrt(f[0]);
             for (int i = j; i < k; ++i) lower[size_t(i) * k + j] = f[size_t(i - j)] * s;
+            if (many)
+                for (int i = k; i < n; ++i) below[size_t(i - k) * k + j] = f[size_t(i - j)] * s;
         }
+        block->whole = many && !lower.empty();
+        if (!block->whole) std::vector<double>().swap(below);
     }
     if (lower.empty()) {
         // inverse = (L(x) L(x)' - L(y) L(y)') / x0, L(v) lower-triangular Toeplitz with first
@@ -571,6 +655,33 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     m_block = std::move(block);
 }
 
+namespace {
+
+// b = L^-1 b over the block's taps.
+void LowerSolve(const PreEchoPenalty::Block& block, double* b) {
+    const int k = block.k;
+    for (int i = 0; i < k; ++i) {
+        const double* row = &block.lower[size_t(i) * k];
+        double s = b[size_t(i)];
+        for (int j = 0; j < i; ++j) s -= row[j] * b[size_t(j)];
+        b[size_t(i)] = s / row[i];
+    }
+}
+
+// b = U' b, U' = H_(k-3) ... H_0.
+void ApplyUt(const PreEchoPenalty::Block& block, double* b) {
+    const int k = block.k;
+    for (int j = 0; j + 2 < k; ++j) {
+        const double* v = &block.reflectors[size_t(j) * size_t(k)];
+        const size_t len = size_t(k - j - 1);
+        double* tail = b + j + 1;
+        const double d = Dot8(v, tail, len);
+        for (size_t i = 0; i < len; ++i) tail[i] -= d * v[i];
+    }
+}
+
+}  // namespace
+
 PreEchoPenalty::~PreEchoPenalty() = default;
 
 double PreEchoPenalty::scale() const { return m_block ? m_block->scale : 0.0; }
@@ -580,13 +691,7 @@ double PreEchoPenalty::scale() const { return m_block ? m_block->scale : 0.0; }
 bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
     const Block& block = *m_block;
     const int k = block.k;
-    // L^-1 b
-    for (int i = 0; i < k; ++i) {
-        const double* row = &block.lower[size_t(i) * k];
-        double s = b[size_t(i)];
-        for (int j = 0; j < i; ++j) s -= row[j] * b[size_t(j)];
-        b[size_t(i)] = s / row[i];
-    }
+    LowerSolve(block, b.data());
     if (block.form == Block::Form::Factored) {
         const size_t kp = Padded(k);
         std::vector<double> other;
@@ -610,29 +715,10 @@ bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
             for (int j = 0; j < i; ++j) b[size_t(j)] -= row[j] * zi;
         }
     } else {
-        auto reflect = [&](int j) {
-            const int first = j + 1, len = k - first;
-            const double* v = &block.reflectors[size_t(j) * k];
-            double d = 0.0;
-            for (int i = 0; i < len; ++i) d += v[i] * b[size_t(first + i)];
-            for (int i = 0; i < len; ++i) b[size_t(first + i)] -= d * v[i];
-        };
-        for (int j = 0; j + 2 < k; ++j) reflect(j);  // U' = H_(k-3) ... H_0
-        // (I + w D) y = b: symmetric positive definite and tridiagonal, no pivoting needed.
+        ApplyUt(block, b.data());
         std::vector<double> c(static_cast<size_t>(k));
-        double denominator = 1.0 + weight * block.diagonal[0];
-        if (!(denominator > 0.0)) return false;
-        c[0] = k > 1 ? weight * block.off[0] / denominator : 0.0;
-        b[0] /= denominator;
-        for (int i = 1; i < k; ++i) {
-            const double sub = weight * block.off[size_t(i - 1)];
-            denominator = 1.0 + weight * block.diagonal[size_t(i)] - sub * c[size_t(i - 1)];
-            if (!(std::fabs(denominator) > 1e-300)) return false;
-            c[size_t(i)] = i + 1 < k ? weight * block.off[size_t(i)] / denominator : 0.0;
-            b[size_t(i)] = (b[size_t(i)] - sub * b[size_t(i - 1)]) / denominator;
-        }
-        for (int i = k - 2; i >= 0; --i) b[size_t(i)] -= c[size_t(i)] * b[size_t(i + 1)];
-        for (int j = k - 3; j >= 0; --j) reflect(j);  // U = H_0 ... H_(k-3)
+        if (!ShiftedBody(block.diagonal.data(), block.off.data(), k, weight, b.data(), c.data())) return false;
+        ApplyUBody(block.reflectors.data(), k, b.data());
     }
     // L z
     for (int i = k - 1; i >= 0; --i) {
@@ -644,6 +730,37 @@ bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
     return std::all_of(b.begin(), b.begin() + k, [](double v) { return std::isfinite(v); });
 }
 
+// (T + w S Q S') c = b with c0 = T^-1 b: the inverse's first k columns are F L' (F the first k
+// columns of its whole factor: L over the rows below), so c = c0 - w F L' Q x with x the leading
+// taps. In the reduced form y = (I + w D)^-1 U' L^-1 c0, x = L U y, L' Q x = U D y and x' Q x =
+// y' D y: a weight costs the tridiagonal solve, one pass of the reflectors and the product with F,
+// and U' L^-1 c0, the same for every weight of a search, is made once.
+bool PreEchoPenalty::SolveWhole(std::span<const double> plain, double weight, std::vector<double>& taps,
+                                double* penalty) const {
+    const Block& block = *m_block;
+    const int k = block.k;
+    const size_t n = plain.size();
+    if (m_lead.size() != size_t(k) || !std::equal(m_lead.begin(), m_lead.end(), plain.begin())) {
+        m_lead.clear();
+        m_rotated.assign(plain.begin(), plain.begin() + k);
+        LowerSolve(block, m_rotated.data());
+        ApplyUt(block, m_rotated.data());
+        m_lead.assign(plain.begin(), plain.begin() + k);
+    }
+    thread_local std::vector<double> y, u, c;
+    y = m_rotated;
+    u.resize(size_t(k));
+    c.resize(size_t(k));
+    double energy = 0.0;
+    const WeightArgs args{block.diagonal.data(), block.off.data(), block.reflectors.data(), block.lower.data(),
+                          block.below.data(), plain.data(), k, n, weight, y.data(), u.data(), c.data(), taps.data(),
+                          &energy};
+    if (!Weight(args)) return false;
+    if (!std::all_of(taps.begin(), taps.end(), [](double v) { return std::isfinite(v); })) return false;
+    if (penalty) *penalty = weight * energy;
+    return true;
+}
+
 bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::vector<double>& taps,
                            double* penalty) const {
     const size_t n = m_system->size();
@@ -651,9 +768,14 @@ bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::ve
     if (penalty) *penalty = 0.0;
     if (!m_block || plain.size() != n) return false;
     if (!(weight > 0.0)) return true;
+    const Block& block = *m_block;
+    if (block.form == Block::Form::Tridiagonal && block.whole) {
+        if (SolveWhole(plain, weight, taps, penalty)) return true;
+        taps.assign(plain.begin(), plain.end());
+        return false;
+    }
     // (T + w S Q S') c = b with c0 = T^-1 b: the leading taps x solve (I + w G Q) x = c0's, the
     // rest follows as c = c0 - w T^-1 S Q x.
-    const Block& block = *m_block;
     const int k = block.k;
     const std::vector<double>& q = *block.q;
     std::vector<double> lead(plain.begin(), plain.begin() + k);

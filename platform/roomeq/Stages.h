@@ -180,9 +180,13 @@ public:
 
 private:
     bool SolveReduced(std::vector<double>& b, double weight) const;
+    bool SolveWhole(std::span<const double> plain, double weight, std::vector<double>& taps, double* penalty) const;
 
     const ToeplitzSystem* m_system = nullptr;
     std::shared_ptr<const Block> m_block;  // shared with later penalties of the same system
+    // A search solves one `plain` at many weights: its leading taps, and their reduced form.
+    // Solve is therefore not to be called from two threads at once on one penalty.
+    mutable std::vector<double> m_lead, m_rotated;
 };
 
 struct FirRequest {

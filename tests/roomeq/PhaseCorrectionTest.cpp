@@ -391,6 +391,17 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
             ASSERT_TRUE(system.Solve(b, plain));
             const rq::stages::PreEchoPenalty penalty(system, *c.response, delay, c.oneWeight);
             ASSERT_TRUE(penalty.ok());
+            // (T + w S Q S') taps = rhs, row by row.
+            auto expectSolves = [&](const std::vector<double>& rhs, double weight, const std::vector<double>& taps) {
+                ASSERT_EQ(taps.size(), size_t(n));
+                for (int i = 0; i < n; ++i) {
+                    double row = 0.0;
+                    for (int j = 0; j < n; ++j) row += column[size_t(std::abs(i - j))] * taps[size_t(j)];
+                    if (i < reach)
+                        for (int j = 0; j < reach; ++j) row += weight * (*c.q)[size_t(i) * reach + j] * taps[size_t(j)];
+                    ASSERT_NEAR(row, rhs[size_t(i)], 1e-7 * (1.0 + std::fabs(rhs[size_t(i)]))) << "row " << i;
+                }
+            };
             double last = preEnergy(plain);
             for (double relative : {1e-3, 1.0, 1e3}) {
                 SCOPED_TRACE(relative);
@@ -398,14 +409,7 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
                 std::vector<double> taps;
                 double reported = 0.0;
                 ASSERT_TRUE(penalty.Solve(plain, weight, taps, &reported));
-                ASSERT_EQ(taps.size(), size_t(n));
-                for (int i = 0; i < n; ++i) {
-                    double row = 0.0;
-                    for (int j = 0; j < n; ++j) row += column[size_t(std::abs(i - j))] * taps[size_t(j)];
-                    if (i < reach)
-                        for (int j = 0; j < reach; ++j) row += weight * (*c.q)[size_t(i) * reach + j] * taps[size_t(j)];
-                    ASSERT_NEAR(row, b[size_t(i)], 1e-7 * (1.0 + std::fabs(b[size_t(i)]))) << "row " << i;
-                }
+                ASSERT_NO_FATAL_FAILURE(expectSolves(b, weight, taps));
                 const double energy = preEnergy(taps);
                 EXPECT_NEAR(reported, weight * energy, 1e-6 * weight * energy);
                 // A heavier penalty never leaves more pre-echo.
@@ -415,6 +419,30 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
             std::vector<double> same;
             ASSERT_TRUE(penalty.Solve(plain, 0.0, same));
             EXPECT_EQ(same, plain);
+            // A search reuses what it made of its unpenalised taps for each next weight: another
+            // right-hand side (its lead differing in one tap alone, then everywhere) and the first
+            // again each solve their own equations.
+            std::vector<double> nearPlain = plain, nearB(n), otherB(n), otherPlain(n);
+            nearPlain[size_t(reach / 2)] += 0.25;
+            for (int i = 0; i < n; ++i) {
+                double row = 0.0;
+                for (int j = 0; j < n; ++j) row += column[size_t(std::abs(i - j))] * nearPlain[size_t(j)];
+                nearB[size_t(i)] = row;
+            }
+            for (double& v : otherB) v = noise(rng);
+            ASSERT_TRUE(system.Solve(otherB, otherPlain));
+            const std::pair<const std::vector<double>*, const std::vector<double>*> turns[] = {
+                {&b, &plain}, {&nearB, &nearPlain}, {&otherB, &otherPlain}, {&b, &plain}};
+            for (const double relative : {1.0, 30.0})
+                for (const auto& [rhs, start] : turns) {
+                    SCOPED_TRACE(testing::Message() << "turn at " << relative);
+                    const double weight = relative * penalty.scale();
+                    std::vector<double> taps;
+                    double reported = 0.0;
+                    ASSERT_TRUE(penalty.Solve(*start, weight, taps, &reported));
+                    ASSERT_NO_FATAL_FAILURE(expectSolves(*rhs, weight, taps));
+                    EXPECT_NEAR(reported, weight * preEnergy(taps), 1e-6 * weight * preEnergy(taps));
+                }
         }
         // No tap reaches the pre-echo when the delay is within its last millisecond.
         EXPECT_FALSE(rq::stages::PreEchoPenalty(rq::stages::ToeplitzSystem(r), response, 40).ok());
