@@ -410,7 +410,23 @@ struct WeightArgs {
     ApplyUBody(a.reflectors, k, a.u);
     const size_t kk = size_t(k);
     for (size_t i = 0; i < kk; ++i) a.taps[i] = a.plain[i] - a.weight * Dot8(a.lower + i * kk, a.u, i + 1);
-    for (size_t i = kk; i < a.n; ++i) a.taps[i] = a.plain[i] - a.weight * Dot8(a.below + (i - kk) * kk, a.u, kk);
+    // The rows below, a column at a time (four together, so each pass reads and writes the taps
+    // once for four columns).
+    const size_t rest = a.n - kk;
+    double* out = a.taps + kk;
+    std::fill_n(out, rest, 0.0);
+    size_t j = 0;
+    for (; j + 4 <= kk; j += 4) {
+        const double* c0 = a.below + j * rest;
+        const double *c1 = c0 + rest, *c2 = c1 + rest, *c3 = c2 + rest;
+        const double u0 = a.u[j], u1 = a.u[j + 1], u2 = a.u[j + 2], u3 = a.u[j + 3];
+        for (size_t i = 0; i < rest; ++i) out[i] += (u0 * c0[i] + u1 * c1[i]) + (u2 * c2[i] + u3 * c3[i]);
+    }
+    for (; j < kk; ++j) {
+        const double* c0 = a.below + j * rest;
+        for (size_t i = 0; i < rest; ++i) out[i] += a.u[j] * c0[i];
+    }
+    for (size_t i = 0; i < rest; ++i) out[i] = a.plain[kk + i] - a.weight * out[i];
     *a.energy = energy;
     return true;
 }
@@ -437,8 +453,9 @@ struct PreEchoPenalty::Block {
     // The inverse's leading block G = L L' (k x k, row-major).
     std::vector<double> lower;
     // Where the factoring kept its predictors: rows k .. n - 1 of the inverse's whole factor's
-    // first k columns ((n - k) x k, row-major). The inverse's first k columns are these rows and
-    // L under L', so a weight's correction of the taps is one product instead of a Toeplitz solve.
+    // first k columns (k columns of n - k, each whole, as the factoring gives them). The inverse's
+    // first k columns are these rows and L under L', so a weight's correction of the taps is one
+    // product instead of a Toeplitz solve.
     std::vector<double> below;
     bool whole = false;
     // Tridiagonal: L' Q L = U D U' (D tridiagonal, U by reflectors), for any weight.
@@ -575,7 +592,7 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
             const double s = 1.0 / std::sqrt(f[0]);
             for (int i = j; i < k; ++i) lower[size_t(i) * k + j] = f[size_t(i - j)] * s;
             if (many)
-                for (int i = k; i < n; ++i) below[size_t(i - k) * k + j] = f[size_t(i - j)] * s;
+                for (int i = k; i < n; ++i) below[size_t(j) * size_t(n - k) + size_t(i - k)] = f[size_t(i - j)] * s;
         }
         block->whole = many && !lower.empty();
         if (!block->whole) std::vector<double>().swap(below);
@@ -662,9 +679,7 @@ void LowerSolve(const PreEchoPenalty::Block& block, double* b) {
     const int k = block.k;
     for (int i = 0; i < k; ++i) {
         const double* row = &block.lower[size_t(i) * k];
-        double s = b[size_t(i)];
-        for (int j = 0; j < i; ++j) s -= row[j] * b[size_t(j)];
-        b[size_t(i)] = s / row[i];
+        b[size_t(i)] = (b[size_t(i)] - Dot8(row, b, size_t(i))) / row[i];
     }
 }
 
