@@ -309,24 +309,7 @@ double PreEchoDb(std::span<const Complex> response, std::span<const double> taps
     }
     thread_local AlignedVector<double> y(kSizeB);
     InverseReal(kSizeB, spectrum.data(), y.data());
-    const long n = static_cast<long>(y.size());
-    // Searches ask this many times per design: one pass for the peak and the whole, and the
-    // window ahead of the peak wrapped by hand.
-    long peak = 0;
-    double total = 0.0, top = n > 0 ? std::fabs(y[0]) : 0.0;
-    for (long i = 0; i < n; ++i) {
-        const double v = y[static_cast<size_t>(i)];
-        total += v * v;
-        if (std::fabs(v) > top) top = std::fabs(v), peak = i;
-    }
-    double pre = 0.0;
-    for (long d = kSampleRate / 1000; d <= kSampleRate / 10 && d < n; ++d) {
-        long i = peak - d;
-        if (i < 0) i += n;
-        const double v = y[static_cast<size_t>(i)];
-        pre += v * v;
-    }
-    return 10.0 * std::log10(std::max(pre, 1e-300) / std::max(total, 1e-300));
+    return PreEchoOfSpan(y.data(), static_cast<long>(y.size()), 0);
 }
 
 namespace {

@@ -15,9 +15,21 @@ namespace {
 // Samples this far below the impulse's largest are the transform's rounding, not the cut.
 constexpr double kNegligible = 1e-13;
 
-// The pre-echo and the whole energy of one corrected response, given as `count` samples that
-// stand at circular positions first, first + 1, ... of axis C; every other sample is zero.
-// Peak and window are taken exactly as PreEchoDb takes them on the whole axis.
+// The shortest transform of at least `count` points among lengths the transform library runs
+// fast: powers of two, and three, 25 or 27 times one (on this kind of machine 25 600 points take
+// half the time of axis C's 32 768, which is slow for its length).
+int TransformSize(long count) {
+    long best = long(kSizeB);
+    for (long factor : {1L, 3L, 25L, 27L})
+        for (long size = factor * 32; size < best; size *= 2)
+            if (size >= std::max(count, 1024L)) best = size;
+    return int(best);
+}
+
+}  // namespace
+
+// The whole axis is the span of all its samples from 0: peak and window are taken one way for
+// both.
 double PreEchoOfSpan(const double* y, long count, long first) {
     const long n = kSizeB;
     auto valueAt = [&](long i) {  // axis C index -> sample
@@ -47,19 +59,6 @@ double PreEchoOfSpan(const double* y, long count, long first) {
     }
     return 10.0 * std::log10(std::max(pre, 1e-300) / std::max(total, 1e-300));
 }
-
-// The shortest transform of at least `count` points among lengths the transform library runs
-// fast: powers of two, and three, 25 or 27 times one (on this kind of machine 25 600 points take
-// half the time of axis C's 32 768, which is slow for its length).
-int TransformSize(long count) {
-    long best = long(kSizeB);
-    for (long factor : {1L, 3L, 25L, 27L})
-        for (long size = factor * 32; size < best; size *= 2)
-            if (size >= std::max(count, 1024L)) best = size;
-    return int(best);
-}
-
-}  // namespace
 
 PreEchoMeter::PreEchoMeter(std::span<const Complex> response) : m_response(response) {
     if (response.size() != size_t(kBinsB)) return;

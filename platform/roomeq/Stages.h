@@ -256,6 +256,9 @@ int LeastPassingCell(int cells, double guess, double slope, const std::function<
 std::vector<double> FirMagnitudeDb(std::span<const double> taps);
 // Energy of response x taps from 100 ms to 1 ms before its peak, re its whole energy (dB).
 double PreEchoDb(std::span<const Complex> response, std::span<const double> taps);
+// The same of one corrected response given as `count` samples standing at circular positions
+// first, first + 1, ... of axis C (every other sample zero).
+double PreEchoOfSpan(const double* y, long count, long first);
 // PreEchoDb of many taps against one response (which must outlive the meter), on a transform
 // only as long as the response's cut and the taps together need. Not shared between threads.
 class PreEchoMeter {
