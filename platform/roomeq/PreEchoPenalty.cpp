@@ -485,10 +485,10 @@ struct KeptQ {
     std::shared_ptr<const std::vector<double>> q;
 };
 
+// Found again by its Toeplitz column and its penalty's matrix: the kept matrix is handed out
+// only for the response, delay and taps it was made for.
 struct KeptBlock {
     std::vector<double> column;
-    std::vector<Complex> response;
-    int delay = -1;
     std::shared_ptr<const PreEchoPenalty::Block> block;
 };
 
@@ -558,17 +558,17 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     const int k = std::clamp(delay - kSampleRate / 1000 + 1 + kSampleRate / 2000, 0, n);
     if (!system.ok() || k == 0 || response.empty()) return;
     const bool many = !relativeWeight;
+    std::shared_ptr<const std::vector<double>> matrix = PenaltyMatrix(response, delay, k);
     if (many) {
         const KeptBlock& kept = keptBlock();
-        if (kept.block && kept.block->k == k && kept.delay == delay && std::ranges::equal(kept.column, system.column()) &&
-            SameResponse(kept.response, response)) {
+        if (kept.block && kept.block->q == matrix && std::ranges::equal(kept.column, system.column())) {
             m_block = kept.block;
             return;
         }
     }
     auto block = std::make_shared<Block>();
     block->k = k;
-    block->q = PenaltyMatrix(response, delay, k);
+    block->q = std::move(matrix);
     const std::vector<double>& q = *block->q;
 
     // The leading block G of the inverse Toeplitz matrix. Bordering the matrix from its top left,
@@ -651,8 +651,6 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         if (many && k <= kKeptTaps) {
             KeptBlock& kept = keptBlock();
             kept.column.assign(system.column().begin(), system.column().end());
-            kept.response.assign(response.begin(), response.end());
-            kept.delay = delay;
             kept.block = block;
         }
         m_block = std::move(block);
