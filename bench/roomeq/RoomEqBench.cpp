@@ -83,6 +83,12 @@ void BM_FullRecompute_Fir1024ZeroPhaseHalfDelay(benchmark::State& state) {
     settings.fir.latencyMs = 512 / 48.0;
     fullRecompute(state, settings, 120);
 }
+void BM_FullRecompute_Fir512ZeroPhaseHalfDelay(benchmark::State& state) {
+    EngineSettings settings = roomSettings(CorrectionType::Fir, 512, false);
+    settings.fir.minimumPhase = false;
+    settings.fir.latencyMs = 256 / 48.0;
+    fullRecompute(state, settings, 120);
+}
 // Against its peer without the searches, in the same run: a zero-phase design delayed by half
 // the taps is the same filter before its pre-echo is paid for. The goal is a ratio of 1.2 at
 // most (thread CPU time: the machine is shared with builds). The argument is the taps: 1024 fold
@@ -242,6 +248,7 @@ BENCHMARK(BM_FullRecompute_Fir1024AutoLatency)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024LinearPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512LinearPhase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024ZeroPhaseHalfDelay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_Fir512ZeroPhaseHalfDelay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinearPhaseOverZeroPhaseHalfDelay)->Arg(1024)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024PhaseLongerLookAhead)->Unit(benchmark::kMillisecond);

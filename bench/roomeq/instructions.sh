@@ -26,6 +26,7 @@ cases=(
   "BM_FullRecompute_Fir1024LinearPhase platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir512LinearPhase  platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir1024ZeroPhaseHalfDelay platform::roomeq::StagedComputation::Run*"
+  "BM_FullRecompute_Fir512ZeroPhaseHalfDelay platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir1024Phase       platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir1024PhaseLongerLookAhead platform::roomeq::StagedComputation::Run*"
   "BM_FullRecompute_Fir512Iir31        platform::roomeq::StagedComputation::Run*"
