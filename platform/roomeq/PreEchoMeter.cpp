@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 #include "platform/roomeq/Stages.h"
 
@@ -26,38 +27,63 @@ int TransformSize(long count) {
     return int(best);
 }
 
-}  // namespace
+// The corrected response peaks where the cut does, delayed by about the taps' largest: the
+// transform of its head is made this much longer than that, so the peak and what follows it
+// usually settle the measurement in one.
+constexpr long kHeadMargin = 256;
 
-// The whole axis is the span of all its samples from 0: peak and window are taken one way for
-// both.
-double PreEchoOfSpan(const double* y, long count, long first) {
+// The first largest magnitude of a span of `count` samples at circular positions first, first + 1,
+// ... of axis C, scanning the whole axis from index 0 (the part of the span that wrapped past the
+// end comes first), and the energy of the samples scanned. Only the first `known` samples of the
+// span are read.
+struct Scanned {
+    long peak = 0;  // axis C index
+    double top = 0.0, energy = 0.0;
+};
+Scanned ScanSpan(const double* y, long known, long count, long first) {
     const long n = kSizeB;
-    auto valueAt = [&](long i) {  // axis C index -> sample
-        long j = (i - first) % n;
-        if (j < 0) j += n;
-        return j < count ? y[j] : 0.0;
-    };
-    // The whole axis is scanned from index 0 for the first largest magnitude: the part of the
-    // span that wrapped past the end comes first.
-    long peak = 0;
-    double top = std::fabs(valueAt(0)), total = 0.0;
+    Scanned s;
+    long start = (0 - first) % n;  // span index of axis index 0
+    if (start < 0) start += n;
+    s.top = start < known ? std::fabs(y[start]) : 0.0;
     auto scan = [&](long from, long to) {  // span indices
-        for (long j = from; j < to; ++j) {
+        for (long j = from; j < std::min(to, known); ++j) {
             const double v = y[j];
-            total += v * v;
+            s.energy += v * v;
             const long i = (first + j) % n;
-            if (std::fabs(v) > top) top = std::fabs(v), peak = i;
+            if (std::fabs(v) > s.top) s.top = std::fabs(v), s.peak = i;
         }
     };
     const long wrapped = std::max(0L, first + count - n);  // span indices from n - first on
     scan(count - wrapped, count);
     scan(0, count - wrapped);
+    return s;
+}
+
+// The energy from 100 ms to 1 ms ahead of `peak`, or NaN when the window reaches a sample of the
+// span beyond the first `known`.
+double WindowEnergy(const double* y, long known, long count, long first, long peak) {
+    const long n = kSizeB;
     double pre = 0.0;
     for (long d = kSampleRate / 1000; d <= kSampleRate / 10 && d < n; ++d) {
-        const double v = valueAt(peak - d);
-        pre += v * v;
+        long j = (peak - d - first) % n;
+        if (j < 0) j += n;
+        if (j >= count) continue;  // outside the span: zero
+        if (j >= known) return std::numeric_limits<double>::quiet_NaN();
+        pre += y[j] * y[j];
     }
+    return pre;
+}
+
+double PreEchoRatioDb(double pre, double total) {
     return 10.0 * std::log10(std::max(pre, 1e-300) / std::max(total, 1e-300));
+}
+
+}  // namespace
+
+double PreEchoOfSpan(const double* y, long count, long first) {
+    const Scanned s = ScanSpan(y, count, count, first);
+    return PreEchoRatioDb(WindowEnergy(y, count, count, first, s.peak), s.energy);
 }
 
 PreEchoMeter::PreEchoMeter(std::span<const Complex> response) : m_response(response) {
@@ -86,23 +112,93 @@ PreEchoMeter::PreEchoMeter(std::span<const Complex> response) : m_response(respo
     m_first = (bestStart + bestLength) % n;
     m_length = n - bestLength;
     m_cut.resize(size_t(m_length));
-    for (long j = 0; j < m_length; ++j) m_cut[size_t(j)] = h[size_t((m_first + j) % n)];
+    for (long j = 0; j < m_length; ++j) {
+        m_cut[size_t(j)] = h[size_t((m_first + j) % n)];
+        if (std::fabs(m_cut[size_t(j)]) > std::fabs(m_cut[size_t(m_peak)])) m_peak = j;
+    }
+}
+
+// The spectrum of the cut's first `samples` samples on a transform of `size` points (valid until
+// the next spectrum is made).
+const AlignedVector<Complex>& PreEchoMeter::SpectrumOfCut(int size, long samples) const {
+    for (const CutSpectrum& s : m_spectra)
+        if (s.size == size && s.samples == samples) return s.spectrum;
+    AlignedVector<double> padded(size_t(size), 0.0);
+    std::copy_n(m_cut.begin(), std::min(samples, m_length), padded.begin());
+    AlignedVector<Complex> spectrum(size_t(size / 2 + 1));
+    ForwardReal(size, padded.data(), spectrum.data());
+    m_spectra.push_back({size, samples, std::move(spectrum)});
+    return m_spectra.back().spectrum;
+}
+
+// The cut's autocorrelation at the lags a transform of `size` points gives without wrapping
+// (those below size - length + 1: every lag the taps it serves can have).
+const std::vector<double>& PreEchoMeter::AutocorrelationOfCut(int size) const {
+    for (const auto& [s, lags] : m_autocorrelations)
+        if (s == size) return lags;
+    const AlignedVector<Complex>& cut = SpectrumOfCut(size, m_length);
+    AlignedVector<Complex> power(cut.size());
+    for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
+    AlignedVector<double> all(static_cast<size_t>(size));
+    InverseReal(size, power.data(), all.data());
+    const long valid = std::max(0L, std::min(long(size), long(size) - m_length + 1));
+    m_autocorrelations.emplace_back(size, std::vector<double>(all.begin(), all.begin() + valid));
+    return m_autocorrelations.back().second;
+}
+
+// The window ahead of the peak lies in the corrected response's first few thousand samples, and
+// its whole energy is the taps' autocorrelation against the cut's. A short transform of the
+// cut's head and the taps gives that head exactly; the rest of the response is not needed when
+// its energy, all together, is less than the head's largest sample squared (none of it can be
+// the peak then), and the window does not reach it.
+double PreEchoMeter::FromHead(std::span<const double> taps, int size) const {
+    constexpr double kUnsettled = std::numeric_limits<double>::quiet_NaN();
+    const long t = long(taps.size()), count = m_length + t - 1;
+    long largest = 0;
+    for (long j = 1; j < t; ++j)
+        if (std::fabs(taps[size_t(j)]) > std::fabs(taps[size_t(largest)])) largest = j;
+    const int head = TransformSize(std::max(m_peak + largest + t + kHeadMargin, 2 * t));
+    if (head >= size) return kUnsettled;
+    // The circular product of the cut's first `known` samples and the taps wraps nothing onto
+    // its first `known` samples, which are then those of the whole response.
+    const long known = std::min(long(head) - t + 1, count);
+    const std::vector<double>& cutLags = AutocorrelationOfCut(size);
+    if (long(cutLags.size()) < t) return kUnsettled;
+    const AlignedVector<Complex>& cut = SpectrumOfCut(head, std::min(known, m_length));
+    const size_t bins = size_t(head / 2 + 1);
+    m_samples.assign(size_t(head), 0.0);
+    std::copy(taps.begin(), taps.end(), m_samples.begin());
+    m_taps.resize(bins);
+    ForwardReal(head, m_samples.data(), m_taps.data());
+    // The taps' autocorrelation (head >= 2t: no lag wraps).
+    m_product.resize(bins);
+    for (size_t k = 0; k < bins; ++k) m_product[k] = std::norm(m_taps[k]);
+    m_lags.resize(size_t(head));
+    InverseReal(head, m_product.data(), m_lags.data());
+    double total = cutLags[0] * m_lags[0], sides = 0.0;
+    for (long l = 1; l < t; ++l) sides += cutLags[size_t(l)] * m_lags[size_t(l)];
+    total += 2.0 * sides;
+    for (size_t k = 0; k < bins; ++k) {
+        const double re = m_taps[k].real(), im = m_taps[k].imag();
+        m_product[k] = Complex(re * cut[k].real() - im * cut[k].imag(), re * cut[k].imag() + im * cut[k].real());
+    }
+    InverseReal(head, m_product.data(), m_samples.data());
+    const Scanned s = ScanSpan(m_samples.data(), known, count, m_first);
+    // The rest's energy is a difference of sums of a few thousand terms each: a millionth of the
+    // whole covers their rounding many times over.
+    const double rest = total - s.energy;
+    if (!(s.top > 0.0) || !(rest + 1e-6 * total < s.top * s.top)) return kUnsettled;
+    const double pre = WindowEnergy(m_samples.data(), known, count, m_first, s.peak);
+    if (!std::isfinite(pre)) return kUnsettled;
+    return PreEchoRatioDb(pre, total);
 }
 
 double PreEchoMeter::operator()(std::span<const double> taps) const {
     const long count = m_length + long(taps.size()) - 1;
     const int size = TransformSize(count);
     if (m_cut.empty() || taps.empty() || size >= kSizeB) return PreEchoDb(m_response, taps);
-    auto it = std::find_if(m_spectra.begin(), m_spectra.end(), [&](const auto& s) { return s.first == size; });
-    if (it == m_spectra.end()) {
-        AlignedVector<double> padded(size_t(size), 0.0);
-        std::copy(m_cut.begin(), m_cut.end(), padded.begin());
-        AlignedVector<Complex> spectrum(size_t(size / 2 + 1));
-        ForwardReal(size, padded.data(), spectrum.data());
-        m_spectra.emplace_back(size, std::move(spectrum));
-        it = m_spectra.end() - 1;
-    }
-    const AlignedVector<Complex>& cut = it->second;
+    if (const double db = FromHead(taps, size); std::isfinite(db)) return db;
+    const AlignedVector<Complex>& cut = SpectrumOfCut(size, m_length);
     m_samples.assign(size_t(size), 0.0);
     std::copy(taps.begin(), taps.end(), m_samples.begin());
     m_product.resize(cut.size());

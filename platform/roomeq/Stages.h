@@ -267,14 +267,27 @@ public:
     double operator()(std::span<const double> taps) const;
 
 private:
+    const AlignedVector<Complex>& SpectrumOfCut(int size, long samples) const;
+    const std::vector<double>& AutocorrelationOfCut(int size) const;
+    // The measurement from the corrected response's head alone, when that settles it (NaN if not).
+    double FromHead(std::span<const double> taps, int size) const;
+
     std::span<const Complex> m_response;
     std::vector<double> m_cut;  // the response's impulse where it is not negligible
     long m_first = 0;           // its first sample's index on axis C
     long m_length = 0;
-    // Working arrays, and the cut's spectrum per transform length used.
-    mutable std::vector<std::pair<int, AlignedVector<Complex>>> m_spectra;
-    mutable AlignedVector<double> m_samples;
-    mutable AlignedVector<Complex> m_product;
+    long m_peak = 0;            // the cut's largest sample
+    // Working arrays, and the spectra of the cut's leading samples per transform length used
+    // (size, samples, spectrum) and of its autocorrelation per transform length.
+    struct CutSpectrum {
+        int size;
+        long samples;
+        AlignedVector<Complex> spectrum;
+    };
+    mutable std::vector<CutSpectrum> m_spectra;
+    mutable std::vector<std::pair<int, std::vector<double>>> m_autocorrelations;
+    mutable AlignedVector<double> m_samples, m_lags;
+    mutable AlignedVector<Complex> m_taps, m_product;
 };
 
 // ---- IIR ---------------------------------------------------------------------------------------

@@ -450,10 +450,11 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
 }
 
 // The meter measures on a transform only as long as the response's cut and the taps need, and
-// must find what PreEchoDb finds on the whole axis: for cuts of several lengths (transforms of
-// 1024 to 27 648 points; the longest cut with the longest taps falls back to the whole axis), one
-// that does not wrap past the axis's end, a response with no cut at all, and taps whose peak is
-// not where a design puts it (the window then wraps).
+// often on one of the corrected response's head alone, and must find what PreEchoDb finds on the
+// whole axis: for cuts of several lengths (transforms of 1024 to 27 648 points; the longest cut
+// with the longest taps falls back to the whole axis), one that does not wrap past the axis's
+// end, a response with no cut at all, taps whose peak is not where a design puts it (the window
+// then wraps), and taps whose response the head does not settle.
 TEST(PreEchoMeter, MeasuresWhatTheWholeAxisMeasures) {
     const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, 3);
     const int peak = rq::stages::PeakOffset(room);
@@ -477,8 +478,13 @@ TEST(PreEchoMeter, MeasuresWhatTheWholeAxisMeasures) {
         c[size_t(at)] = 1.0;
         return c;
     };
+    // Taps with no peak of their own spread the response's energy over its whole length, and
+    // taps whose largest value comes first give a response that peaks where the second does.
+    std::vector<double> spreadTaps(512), latePeak = filter(512, 0);
+    for (double& v : spreadTaps) v = noise(rng);
+    latePeak[400] = -0.95;
     std::vector<std::vector<double>> tapSets = {filter(512, 256), filter(1024, 512), filter(300, 150), filter(4096, 2048),
-                                                filter(512, 0), filter(512, 505), {0.7}};
+                                                filter(512, 0), filter(512, 505), {0.7}, spreadTaps, latePeak};
     auto check = [&](const std::vector<rq::Complex>& response, const char* name) {
         SCOPED_TRACE(name);
         const rq::stages::PreEchoMeter meter(response);
