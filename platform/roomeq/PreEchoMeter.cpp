@@ -31,6 +31,7 @@ int TransformSize(long count) {
 // transform of its head is made this much longer than that, so the peak and what follows it
 // usually settle the measurement in one.
 constexpr long kHeadMargin = 256;
+constexpr size_t kKeptSpectra = 16;
 
 // The first largest magnitude of a span of `count` samples at circular positions first, first + 1,
 // ... of axis C, scanning the whole axis from index 0 (the part of the span that wrapped past the
@@ -123,6 +124,9 @@ PreEchoMeter::PreEchoMeter(std::span<const Complex> response) : m_response(respo
 const AlignedVector<Complex>& PreEchoMeter::SpectrumOfCut(int size, long samples) const {
     for (const CutSpectrum& s : m_spectra)
         if (s.size == size && s.samples == samples) return s.spectrum;
+    // A meter kept for one response meets a head of its own for every count of taps (a search
+    // over the reach ahead of the delay tries several): the oldest goes beyond a few.
+    if (m_spectra.size() >= kKeptSpectra) m_spectra.erase(m_spectra.begin());
     AlignedVector<double> padded(size_t(size), 0.0);
     std::copy_n(m_cut.begin(), std::min(samples, m_length), padded.begin());
     AlignedVector<Complex> spectrum(size_t(size / 2 + 1));

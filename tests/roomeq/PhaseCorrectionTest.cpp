@@ -506,6 +506,18 @@ TEST(PreEchoMeter, MeasuresWhatTheWholeAxisMeasures) {
     for (double& v : spread) v = noise(rng);
     spread[0] = 40.0;
     check(rq::ForwardReal(spread), "no cut");
+    // A meter kept for one response while the count of taps changes (a search over the reach
+    // ahead of the delay) keeps only a few of the transforms it made, and still agrees.
+    const rq::stages::Cut cut = rq::stages::CutImpulse(room, peak, cases[0].window);
+    const std::vector<rq::Complex> response = rq::stages::CutSpectrum(cut, peak);
+    const rq::stages::PreEchoMeter meter(response);
+    for (int round = 0; round < 2; ++round)
+        for (int n = 200; n <= 700; n += 20) {
+            SCOPED_TRACE(testing::Message() << n << " taps, round " << round);
+            const std::vector<double> taps = filter(n, n / 2);
+            const double b = std::pow(10.0, rq::stages::PreEchoDb(response, taps) / 10.0);
+            EXPECT_NEAR(std::pow(10.0, meter(taps) / 10.0), b, 1e-12 + 1e-9 * b);
+        }
 }
 
 // The search for the least weight that passes must end where halving ends for every way the
