@@ -14,31 +14,72 @@ namespace {
 
 double Finite(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
-// The magnitude the filter should realise (dB, axis C), limited so it never asks for more than
-// `ceiling` of boost anywhere, less `lowered` (dB per bin, may be empty) where the boost guard
-// found the taps overshooting. Where the wanted correction reaches the limit it is clipped there,
-// never bent below it: every tenth of a dB a knee takes is missing at the deepest dips, which are
-// what remains after a correction. The boost guard holds the filter's ripple.
-std::vector<double> LimitedMagnitude(const FirRequest& request, double ceiling, std::span<const double> lowered) {
+constexpr size_t kSumBlock = 256;
+constexpr double kLimitedSmoothing = 1.0 / 24.0;  // octaves
+
+}  // namespace
+
+void MakeLimited(const FirRequest& request, double ceiling, std::span<const double> lowered, LimitedCurve& c,
+                 const LimitedCurve* from) {
     const size_t bins = request.desiredDb.size();
-    auto limit = [&](size_t k) { return k < lowered.size() ? ceiling - lowered[k] : ceiling; };
-    std::vector<double> d(bins, 0.0);
+    const bool whole = !from || from->limit.size() != bins;
+    if (whole) {
+        c.limit.assign(bins, 0.0);
+        c.power.assign(bins, 0.0);
+        c.running.assign(bins, 0.0);
+        c.db.assign(bins, 0.0);
+        c.magnitude.assign(bins, 0.0);
+    } else {
+        c = *from;
+    }
+    const size_t blocks = (bins + kSumBlock - 1) / kSumBlock;
+    std::vector<char> changedBlock(blocks, whole ? 1 : 0);
     for (size_t k = 0; k < bins; ++k) {
+        const double limit = k < lowered.size() ? ceiling - lowered[k] : ceiling;
+        if (!whole && limit == c.limit[k]) continue;
+        c.limit[k] = limit;
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         double v = Finite(request.desiredDb[k], 0.0) * percent;
-        if (k < request.holdLimit.size() && request.holdLimit[k]) v = std::max(v, limit(k));
-        d[k] = std::clamp(v, -24.0, limit(k));
+        if (k < request.holdLimit.size() && request.holdLimit[k]) v = std::max(v, limit);
+        c.power[k] = std::pow(10.0, std::clamp(v, -24.0, limit) / 10.0);
+        changedBlock[k / kSumBlock] = 1;
     }
-    // Only enough smoothing to take the bin-to-bin roughness out: the response was smoothed
-    // already, and more would fill the dips the taps can still reach only half way.
-    d = SmoothDb(d, 1.0 / 24.0);
+    // Blocks changed so far, for whether a window reaches one.
+    std::vector<size_t> changedBefore(blocks + 1, 0);
+    for (size_t b = 0; b < blocks; ++b) {
+        changedBefore[b + 1] = changedBefore[b] + (changedBlock[b] ? 1 : 0);
+        if (!changedBlock[b]) continue;
+        double sum = 0.0;
+        for (size_t k = b * kSumBlock; k < std::min(bins, (b + 1) * kSumBlock); ++k) c.running[k] = sum += c.power[k];
+    }
+    if (changedBefore[blocks] == 0) return;
+    auto before = [&](size_t k) { return k % kSumBlock == 0 ? 0.0 : c.running[k - 1]; };
+    auto blockSum = [&](size_t b) { return c.running[std::min(bins, (b + 1) * kSumBlock) - 1]; };
+    const double factor = std::exp2(kLimitedSmoothing / 2.0);
     for (size_t k = 0; k < bins; ++k) {
+        // The window of the octave smoothing.
+        const double kd = static_cast<double>(k);
+        size_t hi = std::min(static_cast<size_t>(std::ceil(kd * factor)), bins - 1);
+        const size_t lo = std::min(static_cast<size_t>(std::floor(kd / factor)), hi);
+        const size_t a = lo / kSumBlock, b = hi / kSumBlock;
+        if (changedBefore[b + 1] == changedBefore[a]) continue;
+        double sum;
+        if (a == b) {
+            sum = c.running[hi] - before(lo);
+        } else {
+            sum = blockSum(a) - before(lo);
+            for (size_t m = a + 1; m < b; ++m) sum += blockSum(m);
+            sum += c.running[hi];
+        }
+        const double smoothed = 10.0 * std::log10(std::max(sum / static_cast<double>(hi - lo + 1), 1e-30));
         const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
         const double other = k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0;
-        d[k] = std::min(std::min(d[k], limit(k)) + post, limit(k) - other);
+        c.db[k] = std::min(std::min(smoothed, c.limit[k]) + post, c.limit[k] - other);
+        c.magnitude[k] = std::pow(10.0, c.db[k] / 20.0);
     }
-    return d;
 }
+
+namespace {
 
 struct Problem {
     std::shared_ptr<const ToeplitzSystem> system;  // shared by the problems of equal weights
@@ -397,7 +438,9 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     struct Limited {
         double ceiling;
         int version;
-        std::vector<double> db, magnitude;
+        LimitedCurve curve;
+        const std::vector<double>& db() const { return curve.db; }
+        const std::vector<double>& magnitude() const { return curve.magnitude; }
         std::vector<Complex> minimum;  // made when first asked for
         std::vector<double> cepstrum;  // of the magnitude, for a zero-phase correction's detail
         std::vector<std::pair<int, std::vector<Complex>>> folds;  // that correction, per evenBelow
@@ -407,13 +450,16 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         auto it = std::find_if(limited.begin(), limited.end(),
                                [&](const Limited& l) { return l.ceiling == ceiling && l.version == loweredVersion; });
         if (it == limited.end()) {
-            const std::vector<double> db = LimitedMagnitude(req, ceiling, lowered);
-            std::vector<double> magnitude(db.size());
-            for (size_t k = 0; k < db.size(); ++k) magnitude[k] = std::pow(10.0, db[k] / 20.0);
-            limited.push_back({ceiling, loweredVersion, db, std::move(magnitude), {}, {}, {}});
+            // A lowering remakes the curve before it where the limit moved.
+            const auto last = std::find_if(limited.begin(), limited.end(), [&](const Limited& l) {
+                return l.ceiling == ceiling && l.version == loweredVersion - 1;
+            });
+            const LimitedCurve* from = last == limited.end() ? nullptr : &last->curve;
+            limited.push_back({ceiling, loweredVersion, {}, {}, {}, {}});
+            MakeLimited(req, ceiling, lowered, limited.back().curve, from);
             it = limited.end() - 1;
         }
-        if (minimum && it->minimum.empty()) it->minimum = MinimumPhase(it->magnitude, kSizeB);
+        if (minimum && it->minimum.empty()) it->minimum = MinimumPhase(it->magnitude(), kSizeB);
         return *it;
     };
     // A zero-phase correction's detail may be made minimum phase from quefrency `evenBelow` on
@@ -437,19 +483,19 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
                 if (other.ceiling == l.ceiling && other.version < l.version && other.version > beforeVersion && folded(other))
                     before = folded(other), beforeVersion = other.version;
             if (before) {
-                desired.resize(l.magnitude.size());
+                desired.resize(l.magnitude().size());
                 for (size_t k = 0; k < desired.size(); ++k) {
                     const double m = std::abs((*before)[k]);
-                    desired[k] = m > 0.0 ? (*before)[k] * (l.magnitude[k] / m) : Complex(l.magnitude[k], 0.0);
+                    desired[k] = m > 0.0 ? (*before)[k] * (l.magnitude()[k] / m) : Complex(l.magnitude()[k], 0.0);
                 }
             } else {
                 // The search asks for one magnitude at several quefrencies.
-                if (l.cepstrum.empty()) l.cepstrum = RealCepstrum(l.magnitude, kSizeB);
+                if (l.cepstrum.empty()) l.cepstrum = RealCepstrum(l.magnitude(), kSizeB);
                 desired = MinimumPhaseOfCepstrum(l.cepstrum, evenBelow);
             }
             l.folds.emplace_back(evenBelow, desired);
         } else if (shape == Shape::Zero) {
-            desired.assign(l.magnitude.begin(), l.magnitude.end());
+            desired.assign(l.magnitude().begin(), l.magnitude().end());
         } else {
             desired = l.minimum;
             if (shape == Shape::Phase)
@@ -774,7 +820,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         std::vector<double> fallback;
         Problem minimumProblem = build(Shape::Minimum, ceiling);
         const double fallbackResidual = SolveForDelay(minimumProblem, 0, fallback);
-        const std::vector<double>& want = limitedFor(ceiling, false).db;
+        const std::vector<double>& want = limitedFor(ceiling, false).db();
         auto magnitudeError = [&](const std::vector<double>& c) {
             const std::vector<double> db = FirMagnitudeDb(c);
             double sum = 0.0, count = 0.0;
@@ -823,7 +869,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         if (!(over > 0.01)) break;
         while (holds > 0 && over > 0.01) {
             --holds;
-            const std::vector<double>& want = limitedFor(ceiling, false).db;
+            const std::vector<double>& want = limitedFor(ceiling, false).db();
             std::vector<double> held = weight;
             bool strays = false;
             for (size_t k = 0; k < gain.size(); ++k) {

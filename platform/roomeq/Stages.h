@@ -237,6 +237,28 @@ struct FirDesign {
     bool preEchoOver = false;      // a response was given and its pre-echo passes the limit all the same
 };
 FirDesign DesignFir(const FirRequest& request);
+// The magnitude a design asks the taps for (dB, axis C), limited so it never asks for more than
+// `ceiling` of boost anywhere, less `lowered` (dB per bin, may be empty) where the boost guard
+// found the taps overshooting. Where the wanted correction reaches the limit it is clipped there,
+// never bent below it: every tenth of a dB a knee takes is missing at the deepest dips, which are
+// what remains after a correction. The boost guard holds the filter's ripple.
+// Only enough smoothing follows (a twenty-fourth of an octave, power averaged) to take the
+// bin-to-bin roughness out: the response was smoothed already, and more would fill the dips the
+// taps can still reach only half way.
+// The guard lowers the limit over a few narrow spans at a time and asks for the curve again: the
+// running sums of the smoothing restart every block of bins, so a lowering remakes only the
+// blocks it touches and the bins whose window reaches them, and keeps the rest.
+struct LimitedCurve {
+    std::vector<double> limit;    // per bin
+    std::vector<double> power;    // of the clipped curve, before smoothing
+    std::vector<double> running;  // sums of power from the start of each block
+    std::vector<double> db;       // the result
+    std::vector<double> magnitude;
+};
+// `from`: the same request's curve at another lowering, to remake where the limit moved (null:
+// made whole). Either way the curve comes out the same to the bit.
+void MakeLimited(const FirRequest& request, double ceiling, std::span<const double> lowered, LimitedCurve& curve,
+                 const LimitedCurve* from);
 // The bins where a correction should hold its limit (FirRequest::holdLimit): around every bin of
 // the full-weight range whose wanted correction (dB, percent curve applied) reaches `limit`, over
 // the magnitude smoothing's half window (`widths`, octaves per bin), in full once the bin asks

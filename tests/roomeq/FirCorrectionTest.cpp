@@ -3,8 +3,10 @@
 #include <cmath>
 #include <algorithm>
 #include <map>
+#include <random>
 
 #include "RoomEqFixture.h"
+#include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/Stages.h"
 
 using namespace roomeq_test;
@@ -508,5 +510,78 @@ TEST(FirCorrection, NoLessBoostThanAClipAtTheLimit) {
                 }
             }
         }
+    }
+}
+
+// The boost guard asks for the limited curve again after each lowering, and the curve is remade
+// only where the limit moved and where the smoothing reaches that: it must come out as a whole
+// remake does, to the bit, for lowerings inside one block of the running sums, across a block's
+// edge, at either end of the axis, over several blocks, and lowered again from a lowered curve;
+// and both must be the clipped, smoothed and limited curve written out.
+TEST(FirCorrection, LimitedCurveRemadeWhereTheLimitMoved) {
+    const size_t bins = rq::kBinsB;
+    std::mt19937 rng(5);
+    std::normal_distribution<double> noise;
+    rq::stages::FirRequest request;
+    request.desiredDb.resize(bins);
+    request.magnPercent.resize(bins);
+    request.postDb.resize(bins);
+    request.otherDb.resize(bins);
+    request.holdLimit.assign(bins, 0);
+    for (size_t k = 0; k < bins; ++k) {
+        request.desiredDb[k] = 3.0 * noise(rng) + (k % 700 < 40 ? 9.0 : 0.0);  // dips that ask past the limit
+        request.magnPercent[k] = k < 150 || k > 12000 ? 0.0 : (k < 300 ? 0.5 : 1.0);
+        request.postDb[k] = 0.5 * std::sin(double(k) / 900.0);
+        request.otherDb[k] = k % 3000 < 200 ? 1.5 : 0.0;
+        request.holdLimit[k] = k % 700 < 30 ? 1 : 0;
+    }
+    const double ceiling = 6.0;
+    auto written = [&](const std::vector<double>& lowered) {
+        std::vector<double> limit(bins), power(bins), db(bins);
+        for (size_t k = 0; k < bins; ++k) {
+            limit[k] = ceiling - (k < lowered.size() ? lowered[k] : 0.0);
+            double v = request.desiredDb[k] * request.magnPercent[k];
+            if (request.holdLimit[k]) v = std::max(v, limit[k]);
+            power[k] = std::pow(10.0, std::clamp(v, -24.0, limit[k]) / 10.0);
+        }
+        const std::vector<double> smoothed = platform::numeric::SmoothPower(power, std::vector<double>(bins, 1.0 / 24.0));
+        for (size_t k = 0; k < bins; ++k)
+            db[k] = std::min(std::min(10.0 * std::log10(smoothed[k]), limit[k]) + request.postDb[k], limit[k] - request.otherDb[k]);
+        return db;
+    };
+    struct Lowering {
+        const char* name;
+        std::vector<std::pair<size_t, size_t>> spans;  // bins, inclusive
+    };
+    const Lowering lowerings[] = {{"none", {}},
+                                  {"inside a block", {{600, 640}}},
+                                  {"across a block's edge", {{1020, 1030}}},
+                                  {"one bin at a block's start", {{2048, 2048}}},
+                                  {"at the start", {{0, 6}}},
+                                  {"at the end", {{bins - 9, bins - 1}}},
+                                  {"over several blocks", {{3000, 3900}}},
+                                  {"several spans", {{700, 712}, {5110, 5130}, {9000, 9400}}}};
+    rq::stages::LimitedCurve last;
+    std::vector<double> lowered(bins, 0.0);
+    rq::stages::MakeLimited(request, ceiling, lowered, last, nullptr);
+    for (const Lowering& l : lowerings) {
+        SCOPED_TRACE(l.name);
+        for (const auto& [a, b] : l.spans)
+            for (size_t k = a; k <= b; ++k) lowered[k] += 0.05 + 0.01 * double(k - a);
+        rq::stages::LimitedCurve whole, remade;
+        rq::stages::MakeLimited(request, ceiling, lowered, whole, nullptr);
+        rq::stages::MakeLimited(request, ceiling, lowered, remade, &last);
+        size_t differing = 0;
+        for (size_t k = 0; k < bins; ++k)
+            if (remade.db[k] != whole.db[k] || remade.magnitude[k] != whole.magnitude[k]) ++differing;
+        EXPECT_EQ(differing, 0u);
+        const std::vector<double> want = written(lowered);
+        double worst = 0.0;
+        for (size_t k = 0; k < bins; ++k) {
+            worst = std::max(worst, std::fabs(whole.db[k] - want[k]));
+            ASSERT_NEAR(whole.magnitude[k], std::pow(10.0, whole.db[k] / 20.0), 1e-15 * whole.magnitude[k]) << k;
+        }
+        EXPECT_LT(worst, 1e-9);
+        last = std::move(remade);
     }
 }
