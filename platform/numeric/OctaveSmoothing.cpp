@@ -7,20 +7,6 @@
 namespace platform::numeric {
 namespace {
 
-struct Span {
-    size_t lo, hi;
-};
-
-Span BinsOf(size_t k, double width, size_t bins) {
-    const double kd = static_cast<double>(k);
-    const double factor = std::exp2(width / 2.0);
-    size_t lo = static_cast<size_t>(std::floor(kd / factor));
-    size_t hi = static_cast<size_t>(std::ceil(kd * factor));
-    hi = std::min(hi, bins - 1);
-    lo = std::min(lo, hi);
-    return {lo, hi};
-}
-
 // Running sums make every bin's mean two look-ups, whatever its width.
 template <typename T>
 std::vector<T> SmoothMean(std::span<const T> values, std::span<const double> widths) {
@@ -31,13 +17,23 @@ std::vector<T> SmoothMean(std::span<const T> values, std::span<const double> wid
     for (size_t k = 0; k < bins; ++k) cumulative[k + 1] = cumulative[k] + values[k];
     for (size_t k = 0; k < bins; ++k) {
         if (widths[k] <= 0.0) continue;
-        const Span s = BinsOf(k, widths[k], bins);
+        const SmoothingSpan s = SmoothingSpanOf(k, widths[k], bins);
         out[k] = (cumulative[s.hi + 1] - cumulative[s.lo]) / static_cast<double>(s.hi - s.lo + 1);
     }
     return out;
 }
 
 }  // namespace
+
+SmoothingSpan SmoothingSpanOf(size_t k, double width, size_t bins) {
+    const double kd = static_cast<double>(k);
+    const double factor = std::exp2(width / 2.0);
+    size_t lo = static_cast<size_t>(std::floor(kd / factor));
+    size_t hi = static_cast<size_t>(std::ceil(kd * factor));
+    hi = std::min(hi, bins - 1);
+    lo = std::min(lo, hi);
+    return {lo, hi};
+}
 
 std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths) {
     return SmoothMean(power, widths);

@@ -12,6 +12,11 @@ namespace platform::numeric {
 // power (squared magnitude) keeps the energy of a band; smoothing complex values averages the
 // phase with it.
 std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths);
+// The bins [lo, hi] that bin k of `bins` averages over at a width of `width` octaves.
+struct SmoothingSpan {
+    size_t lo, hi;
+};
+SmoothingSpan SmoothingSpanOf(size_t k, double width, size_t bins);
 std::vector<std::complex<double>> SmoothComplex(std::span<const std::complex<double>> values,
                                                 std::span<const double> widths);
 

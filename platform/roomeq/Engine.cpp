@@ -19,6 +19,13 @@ constexpr int kLeaningRefits = 2;
 // more than the prediction on the cut response.
 constexpr double kLinearPhasePreEchoDb = -42.0;
 constexpr double kLeaning = 6.0;
+// Minimum-phase designs of at least these taps make up the first design's error on the smoothed
+// level (ChangeForSmoothedLevel, in this many steps); shorter ones bin by bin. The smoothed form
+// asks for changes as narrow as the room's detail, which 512 taps (94 Hz) follow less closely than
+// a sixth of an octave below about 800 Hz: on the rooms with deep dips, each design at seven
+// boost limits, it left 14 of 56 cases at 512 taps less flat (by up to 0.18 dB).
+constexpr int kSmoothedRefitTaps = 1024;
+constexpr int kSmoothedRefitSteps = 10;
 
 template <typename T>
 std::shared_ptr<const T> Share(T&& value) {
@@ -308,17 +315,16 @@ struct StagedComputation::Impl {
             // The limit is absolute: no gain above maxBoost dB (over 0 dB, not over the
             // correction's own level) anywhere, bands and taps together.
             request.maxBoost = maxBoost;
-            {
-                // Where a dip asks for more than the limit, the correction holds the limit over the
-                // smoothing window around it: a measurement smoothed as the response was shows the
-                // whole boost at the dip only then.
-                std::vector<double> wanted(bins), limit(bins);
-                for (size_t k = 0; k < bins; ++k) {
-                    wanted[k] = (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k];
-                    limit[k] = maxBoost - iirDb[k];
-                }
-                request.holdLimit = HeldAtLimit(wanted, limit, percentMagn, WidthPerBin(s.smoothMagn, bins));
+            // Where a dip asks for more than the limit, the correction holds the limit over the
+            // smoothing window around it: a measurement smoothed as the response was shows the
+            // whole boost at the dip only then.
+            std::vector<double> wanted(bins), limit(bins);
+            for (size_t k = 0; k < bins; ++k) {
+                wanted[k] = (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k];
+                limit[k] = maxBoost - iirDb[k];
             }
+            const std::vector<double> widths = WidthPerBin(s.smoothMagn, bins);
+            request.holdLimit = HeldAtLimit(wanted, limit, percentMagn, widths);
             request.minimumPhase = s.fir.minimumPhase;
             request.linearPhase = s.fir.linearPhase;
             request.autoLatency = s.fir.autoLatency;
@@ -399,9 +405,35 @@ struct StagedComputation::Impl {
                 } else {
                     // The fit is asked the wanted correction times the percent curve: a shortfall
                     // of the share is made up by the wanted correction divided by it.
+                    std::vector<double> change = error;
+                    if (design.minimumPhase && taps >= kSmoothedRefitTaps) {
+                        // The prediction is smoothed: its level at a bin is the power mean over the
+                        // bin's window, carried by the bins where the corrected room has its power.
+                        // Where the room's detail is finer than the window (a notch beside a peak,
+                        // a narrow dip), making the error up bin by bin asks the change where it
+                        // moves the smoothed level least, and at a dip whose share passes the
+                        // limit the clip takes it away: the change is sought that moves the
+                        // smoothed level by the error, within what the limit leaves each bin.
+                        // A smoothed level rises no further than the room's plus the limit: a
+                        // shortfall beyond that is not sought from the neighbours, which would
+                        // only rise above their own.
+                        const std::vector<double> firDb = FirMagnitudeDb(design.taps);
+                        std::vector<double> power(bins), low(bins), high(bins);
+                        for (size_t k = 0; k < bins; ++k) {
+                            power[k] = std::norm(spectrumC[k]) * std::pow(10.0, firDb[k] / 10.0);
+                            low[k] = -12.0 * percentMagn[k];
+                            high[k] = std::min(12.0 * percentMagn[k], std::max(0.0, limit[k] - wanted[k]));
+                            if (change[k] > 0.0) change[k] = std::min(change[k], std::max(0.0, measured[k] + limit[k] - got[k]));
+                            // Where the range rolls off, only a share is asked, and a neighbour's
+                            // shortfall made up there lifts the range's edge: those bins keep
+                            // their own change.
+                            if (percentMagn[k] < 0.999) low[k] = high[k] = std::clamp(change[k], low[k], std::max(low[k], high[k]));
+                        }
+                        change = ChangeForSmoothedLevel(power, widths, change, change, low, high, kSmoothedRefitSteps);
+                    }
                     for (size_t k = 0; k < bins; ++k)
                         if (percentMagn[k] > 0.0)
-                            request.desiredDb[k] += std::clamp(error[k] / percentMagn[k], -12.0, 12.0);
+                            request.desiredDb[k] += std::clamp(change[k] / percentMagn[k], -12.0, 12.0);
                     request.autoLatency = false;
                     request.minimumPhase = design.minimumPhase;
                     request.linearPhase = false;

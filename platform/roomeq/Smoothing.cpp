@@ -135,4 +135,63 @@ void FillCurve(std::span<const Complex> spectrum, std::span<const double> freq, 
     ComputeGroupDelay(freq, out.phaseUnwrap, out.groupDelay);
 }
 
+std::vector<double> ChangeForSmoothedLevel(std::span<const double> power, std::span<const double> widths,
+                                           std::span<const double> wanted, std::vector<double> start,
+                                           std::span<const double> low, std::span<const double> high, int iterations) {
+    const size_t bins = power.size();
+    std::vector<double>& change = start;
+    if (widths.size() != bins || wanted.size() != bins || change.size() != bins || low.size() != bins ||
+        high.size() != bins)
+        return change;
+    for (size_t k = 0; k < bins; ++k) change[k] = std::clamp(change[k], low[k], std::max(low[k], high[k]));
+    // Linearised, the smoothed level at k moves by the mean of the change over k's window weighed
+    // by the power there: y = A x, A's rows summing to one. Projected Landweber steps on
+    // |A x - wanted|^2, with the step 1 / (the largest column sum of A) that keeps them stable.
+    std::vector<size_t> lo(bins), hi(bins);
+    std::vector<double> cumulative(bins + 1, 0.0), total(bins);
+    for (size_t k = 0; k < bins; ++k) cumulative[k + 1] = cumulative[k] + std::max(power[k], 0.0);
+    for (size_t k = 0; k < bins; ++k) {
+        const numeric::SmoothingSpan s = widths[k] > 0.0 ? numeric::SmoothingSpanOf(k, widths[k], bins) : numeric::SmoothingSpan{k, k};
+        lo[k] = s.lo;
+        hi[k] = s.hi;
+        total[k] = cumulative[s.hi + 1] - cumulative[s.lo];
+    }
+    std::vector<double> running(bins + 1), spread(bins + 1), moved(bins), step(bins);
+    auto apply = [&](const std::vector<double>& x) {  // moved = A x
+        running[0] = 0.0;
+        for (size_t k = 0; k < bins; ++k) running[k + 1] = running[k] + std::max(power[k], 0.0) * x[k];
+        for (size_t k = 0; k < bins; ++k)
+            moved[k] = total[k] > 0.0 ? (running[hi[k] + 1] - running[lo[k]]) / total[k] : x[k];
+    };
+    auto adjoint = [&](const std::vector<double>& y) {  // step = A' y
+        std::fill(spread.begin(), spread.end(), 0.0);
+        std::fill(step.begin(), step.end(), 0.0);
+        for (size_t k = 0; k < bins; ++k) {
+            if (total[k] > 0.0) {
+                spread[lo[k]] += y[k] / total[k];
+                spread[hi[k] + 1] -= y[k] / total[k];
+            } else {
+                step[k] += y[k];  // a window without power: the bin moves its own level
+            }
+        }
+        double sum = 0.0;
+        for (size_t j = 0; j < bins; ++j) {
+            sum += spread[j];
+            step[j] += std::max(power[j], 0.0) * sum;
+        }
+    };
+    adjoint(std::vector<double>(bins, 1.0));
+    const double largest = step.empty() ? 0.0 : *std::max_element(step.begin(), step.end());
+    if (!(largest > 0.0)) return change;
+    std::vector<double> residual(bins);
+    for (int i = 0; i < iterations; ++i) {
+        apply(change);
+        for (size_t k = 0; k < bins; ++k) residual[k] = wanted[k] - moved[k];
+        adjoint(residual);
+        for (size_t k = 0; k < bins; ++k)
+            change[k] = std::clamp(change[k] + step[k] / largest, low[k], std::max(low[k], high[k]));
+    }
+    return change;
+}
+
 }  // namespace platform::roomeq::stages

@@ -99,6 +99,16 @@ double ExcessDelaySpread(std::span<const Complex> response, std::span<const doub
                          std::span<const double> weight);
 // Fixed fractional-octave power smoothing of a dB curve.
 std::vector<double> SmoothDb(std::span<const double> db, double octaves);
+// A change of a response's level per bin (dB) that moves its level smoothed by `widths` (octaves
+// per bin, as WidthPerBin gives them) by `wanted` (dB per bin), each bin's change held within
+// [low, high], found from `start` (also held there) in `iterations` least-squares steps. `power`:
+// the response's power per bin. A smoothed level is the power mean over its window, so a change
+// moves it in proportion to the power of the bins it is made at: where the response has detail
+// finer than the window (a notch beside a peak, a narrow dip), the change is sought where the
+// window's power is, and what the bounds deny at one bin from the bins around it.
+std::vector<double> ChangeForSmoothedLevel(std::span<const double> power, std::span<const double> widths,
+                                           std::span<const double> wanted, std::vector<double> start,
+                                           std::span<const double> low, std::span<const double> high, int iterations);
 
 // ---- curves ------------------------------------------------------------------------------------
 

@@ -408,6 +408,74 @@ TEST(FirCorrection, MoreWeightOnABandFitsItCloser) {
     }
 }
 
+// The refit's change for a smoothed level: the smoothed level at a bin is the power mean over its
+// window, so the change must move that mean by what is wanted, within each bin's bounds. Judged
+// here against the mean written out bin by bin: a change the bounds deny at a few bins is made up
+// by the rest of their windows, where the power is; a notch without power cannot carry a change;
+// no bin leaves its bounds; and without smoothing each bin simply takes what it is asked.
+TEST(FirCorrection, SmoothedRefitMovesTheSmoothedLevel) {
+    const size_t bins = 2001;
+    const double sixth = 1.0 / 6;
+    // The power-weighted mean of x over bin k's window, as the smoothing averages.
+    const auto smoothedChange = [&](const std::vector<double>& power, const std::vector<double>& widths,
+                                    const std::vector<double>& x, size_t k) {
+        const double factor = std::exp2(widths[k] / 2.0);
+        const size_t lo = size_t(std::floor(double(k) / factor)), hi = std::min(bins - 1, size_t(std::ceil(double(k) * factor)));
+        double moved = 0.0, total = 0.0;
+        for (size_t j = lo; j <= hi; ++j) moved += power[j] * x[j], total += power[j];
+        return moved / total;
+    };
+    struct Case {
+        const char* name;
+        bool smoothed;
+        size_t notchLo, notchHi;  // bins without power (none when equal)
+        size_t heldLo, heldHi;    // bins that may not rise (none when equal)
+    };
+    const Case cases[] = {{"held bins, flat power", true, 0, 0, 990, 1010},
+                          {"held bins beside a notch", true, 1012, 1060, 990, 1010},
+                          {"no smoothing", false, 0, 0, 990, 1010}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> power(bins, 1.0), widths(bins, c.smoothed ? sixth : 0.0), wanted(bins, 0.0);
+        std::vector<double> low(bins, -12.0), high(bins, 12.0);
+        for (size_t k = c.notchLo; k < c.notchHi; ++k) power[k] = 1e-4;
+        for (size_t k = 400; k <= 1900; ++k) wanted[k] = 1.0;
+        for (size_t k = c.heldLo; k < c.heldHi; ++k) high[k] = 0.0;
+        const std::vector<double> change = rq::stages::ChangeForSmoothedLevel(power, widths, wanted, wanted, low, high, 10);
+        ASSERT_EQ(change.size(), bins);
+        for (size_t k = 0; k < bins; ++k) {
+            ASSERT_GE(change[k], low[k]) << k;
+            ASSERT_LE(change[k], high[k]) << k;
+        }
+        if (!c.smoothed) {
+            for (size_t k = 0; k < bins; ++k) EXPECT_EQ(change[k], std::min(wanted[k], high[k])) << k;
+            continue;
+        }
+        // The bin-by-bin change, clipped where the bins are held, misses the smoothed level
+        // there by the held share of the window's power (0.17 and 0.29 of the wanted dB); the
+        // change found misses 0.00 and 0.03.
+        std::vector<double> clipped(bins);
+        for (size_t k = 0; k < bins; ++k) clipped[k] = std::clamp(wanted[k], low[k], high[k]);
+        const size_t middle = 1000;
+        const double before = smoothedChange(power, widths, clipped, middle);
+        const double after = smoothedChange(power, widths, change, middle);
+        EXPECT_LT(before, 0.9);
+        EXPECT_GT(after, 0.95) << "from " << before;
+        // Far from the held bins the wanted change stands as it was asked.
+        EXPECT_NEAR(smoothedChange(power, widths, change, 1500), 1.0, 0.01);
+        EXPECT_NEAR(change[1500], 1.0, 0.05);
+        // What rises beside the held bins to make up for them rises where the power is: below
+        // them, not in the notch above them.
+        double belowRise = 0.0, notchRise = 0.0;
+        for (size_t k = 950; k < c.heldLo; ++k) belowRise = std::max(belowRise, change[k] - 1.0);
+        for (size_t k = c.notchLo; k < c.notchHi; ++k) notchRise = std::max(notchRise, change[k] - 1.0);
+        EXPECT_GT(belowRise, 0.1);
+        if (c.notchHi > c.notchLo) {
+            EXPECT_LT(notchRise, 0.02) << "below " << belowRise;
+        }
+    }
+}
+
 // Rooms with deep narrow dips that ask for more than the limit: the boost the limit allows is
 // used. At each such dip (1/6 octave, as the response is smoothed) the re-measured corrected room
 // lies within 0.5 dB of the room plus the limit, for limits 3, 6, 9 and 12 dB, and the taps the
