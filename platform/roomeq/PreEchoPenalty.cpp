@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -9,11 +10,12 @@
 // With the peak at the modelling delay and a response that starts at its peak, only the taps ahead
 // of the delay put energy there, so its quadratic form lives on those few taps: a small dense block beside
 // the large Toeplitz matrix of the frequency fit. The taps follow from one Toeplitz solve, a
-// solve of the block's size per weight and one more Toeplitz solve. A search tries many weights
-// on one block: the block is brought once to a symmetric tridiagonal form, in which each weight
-// costs a tridiagonal solve and a few products of the block's size instead of a dense factoring,
-// and the second Toeplitz solve becomes a product with the inverse's first columns, kept with
-// the block.
+// solve of the block's size per weight and one more Toeplitz solve. A search tries a few weights
+// on one block, three to five: each gets a Cholesky factor of the block at its weight, made in
+// register-held blocks; a search that goes on asking has the block brought once to a symmetric
+// tridiagonal form instead, in which each further weight costs a tridiagonal solve and a few
+// products of the block's size. The second Toeplitz solve becomes a product with the inverse's
+// first columns, kept with the block.
 namespace platform::roomeq::stages {
 namespace {
 
@@ -74,7 +76,7 @@ bool Cholesky(std::vector<double>& a, int k) {
 // never straddle a row's end.
 constexpr size_t kBlock = 8;
 size_t Padded(int k) { return (size_t(k) + kBlock - 1) / kBlock * kBlock; }
-size_t ReduceWork(int k) { return 3 * size_t(k) * Padded(k) + 4 * Padded(k); }
+size_t ProductsWork(int k) { return 2 * size_t(k) * Padded(k); }
 
 // Sum of a[i] b[i] in eight running sums, so it does not wait on one chain of additions.
 [[gnu::always_inline]] inline double Dot8(const double* a, const double* b, size_t n) {
@@ -90,23 +92,25 @@ size_t ReduceWork(int k) { return 3 * size_t(k) * Padded(k) + 4 * Padded(k); }
 // needs no alignment (and passes no vector by value between functions).
 typedef double Four __attribute__((vector_size(32)));
 
-// Rows i0 .. i0 + R - 1, columns j0 .. j0 + 7 of Q L (q: k x k; lower and out: stride kp, lower
-// zero above its diagonal and in its padding). The block's sums stay in registers over the whole
-// inner dimension: each element of L loaded serves R rows. Terms are added in the order of l, as
-// a row-by-row product adds them, so the result does not depend on the blocking.
+// Rows i0 .. i0 + R - 1, columns j0 .. j0 + 7 of A B over the inner indices from .. to - 1, with
+// A(i, l) = a[i * row + l * inner] and B(l, j) = b[l * kp + j] (B's padding zero): Q L (B lower
+// triangular, zero above its diagonal, so the sum starts at j0) and the Cholesky factor's
+// update by the rows above. The block's sums stay in registers over the whole inner dimension:
+// each row of B loaded serves R rows. Terms are added in the order of l, as a row-by-row product
+// adds them, so the result does not depend on the blocking.
 template <int R>
-[[gnu::always_inline]] inline void BlockOfQL(const double* q, const double* lower, size_t k, size_t kp, double* out,
-                                             size_t i0, size_t j0) {
+[[gnu::always_inline]] inline void BlockOfProduct(const double* a, size_t row, size_t inner, const double* b, size_t kp,
+                                                  size_t from, size_t to, double* out, size_t i0, size_t j0) {
     Four sum[R][2] = {};
-    for (size_t l = j0; l < k; ++l) {
+    for (size_t l = from; l < to; ++l) {
         Four x0, x1;
-        __builtin_memcpy(&x0, lower + l * kp + j0, sizeof x0);
-        __builtin_memcpy(&x1, lower + l * kp + j0 + 4, sizeof x1);
+        __builtin_memcpy(&x0, b + l * kp + j0, sizeof x0);
+        __builtin_memcpy(&x1, b + l * kp + j0 + 4, sizeof x1);
         for (int r = 0; r < R; ++r) {
-            const double f = q[(i0 + size_t(r)) * k + l];
-            const Four b = {f, f, f, f};
-            sum[r][0] += b * x0;
-            sum[r][1] += b * x1;
+            const double f = a[(i0 + size_t(r)) * row + l * inner];
+            const Four v = {f, f, f, f};
+            sum[r][0] += v * x0;
+            sum[r][1] += v * x1;
         }
     }
     for (int r = 0; r < R; ++r) __builtin_memcpy(out + (i0 + size_t(r)) * kp + j0, sum[r], sizeof sum[r]);
@@ -145,8 +149,8 @@ template <template <int> class Kernel>
     default: Kernel<1>::run(args...); break;
     }
 }
-template <int R> struct QLKernel {
-    [[gnu::always_inline]] static void run(auto... a) { BlockOfQL<R>(a...); }
+template <int R> struct ProductKernel {
+    [[gnu::always_inline]] static void run(auto... a) { BlockOfProduct<R>(a...); }
 };
 template <int R> struct LtWKernel {
     [[gnu::always_inline]] static void run(auto... a) { BlockOfLtW<R>(a...); }
@@ -163,7 +167,8 @@ template <int R> struct LtWKernel {
         std::fill(lp + i * kp + i + 1, lp + (i + 1) * kp, 0.0);
     }
     for (size_t i0 = 0; i0 < n; i0 += 4)  // Q L
-        for (size_t j0 = 0; j0 < n; j0 += kBlock) Rows<QLKernel>(std::min<size_t>(4, n - i0), q, lp, n, kp, ql, i0, j0);
+        for (size_t j0 = 0; j0 < n; j0 += kBlock)
+            Rows<ProductKernel>(std::min<size_t>(4, n - i0), q, n, size_t(1), lp, kp, j0, n, ql, i0, j0);
     for (size_t i0 = 0; i0 < n; i0 += 4)  // L' (Q L), lower triangle
         for (size_t j0 = 0; j0 < i0 + 4 && j0 < n; j0 += kBlock)
             Rows<LtWKernel>(std::min<size_t>(4, n - i0), lp, ql, n, kp, a, i0, j0);
@@ -281,52 +286,70 @@ template <int R> struct LtWKernel {
     if (n >= 2) off[n - 2] = a[(n - 1) * kp + n - 2];
 }
 
-// The Cholesky factor of I + weight m into c (both lower triangles, stride Padded(k)), row by
-// row; false unless positive definite in working precision.
-[[gnu::always_inline]] inline bool FactorBody(const double* m, int k, double weight, double* c) {
+// The Cholesky factor of I + weight m as R' R into r (R upper triangular, row-major, stride
+// Padded(k); m the lower triangle of a symmetric matrix, same stride). r's entries below the
+// diagonal and in the padding must be zero (a factor made into the same array again keeps them
+// so). Four rows of R at a time: what the rows above take off them is summed in blocks of 4 x 8
+// held in registers, each row above loaded once for the four, and their own small triangle
+// follows. panel: 4 Padded(k). False unless positive definite in working precision.
+[[gnu::always_inline]] inline bool FactorBody(const double* m, int k, double weight, double* r, double* panel) {
     const size_t n = size_t(k), kp = Padded(k);
-    for (size_t i = 0; i < n; ++i) {
-        double* ri = c + i * kp;
-        for (size_t j = 0; j < i; ++j) {
-            const double* rj = c + j * kp;
-            ri[j] = (weight * m[i * kp + j] - Dot8(ri, rj, j)) / rj[j];
+    for (size_t l0 = 0; l0 < n; l0 += 4) {
+        const size_t rows = std::min<size_t>(4, n - l0);
+        // Row t of the panel: row l0 + t of I + w m, less the rows of R above, from its diagonal
+        // on (the blocks start on whole blocks of columns; what they make left of it is unused).
+        for (size_t j0 = l0 / kBlock * kBlock; j0 < n; j0 += kBlock)
+            Rows<ProductKernel>(rows, r + l0, size_t(1), kp, r, kp, size_t(0), l0, panel, size_t(0), j0);
+        for (size_t t = 0; t < rows; ++t) {
+            const size_t i = l0 + t;
+            double* s = panel + t * kp;
+            for (size_t j = i; j < n; ++j) s[j] = ((j == i ? 1.0 : 0.0) + weight * m[j * kp + i]) - s[j];
         }
-        const double d = 1.0 + weight * m[i * kp + i] - Dot8(ri, ri, i);
-        if (!(d > 0.0) || !std::isfinite(d)) return false;
-        ri[i] = std::sqrt(d);
+        for (size_t t = 0; t < rows; ++t) {
+            const size_t i = l0 + t;
+            const double* s = panel + t * kp;
+            const double d = s[i];
+            if (!(d > 0.0) || !std::isfinite(d)) return false;
+            const double root = std::sqrt(d);
+            double* ri = r + i * kp;
+            ri[i] = root;
+            for (size_t j = i + 1; j < n; ++j) ri[j] = s[j] / root;
+            for (size_t u = t + 1; u < rows; ++u) {
+                const size_t iu = l0 + u;
+                const double f = ri[iu];
+                double* su = panel + u * kp;
+                for (size_t j = iu; j < n; ++j) su[j] -= f * ri[j];
+            }
+        }
     }
     return true;
 }
 
-// work: ReduceWork(k).
-void ReducePlain(const double* q, const double* lower, int k, double* diagonal, double* off, double* reflectors,
-                 double* work) {
-    const size_t kp = Padded(k);
-    double* a = work + 2 * size_t(k) * kp;
-    ProductsBody(q, lower, k, a, work);
-    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp);
-}
+// work: ProductsWork(k); a: k Padded(k). vectors: 4 Padded(k).
 void ProductsPlain(const double* q, const double* lower, int k, double* a, double* work) {
     ProductsBody(q, lower, k, a, work);
 }
-bool FactorPlain(const double* m, int k, double weight, double* c) { return FactorBody(m, k, weight, c); }
+void TridiagonalPlain(double* a, int k, double* diagonal, double* off, double* reflectors, double* vectors) {
+    TridiagonalBody(a, k, diagonal, off, reflectors, vectors);
+}
+bool FactorPlain(const double* m, int k, double weight, double* r, double* panel) {
+    return FactorBody(m, k, weight, r, panel);
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// The build targets plain x86-64; the reduction is cubic in the block and the largest share of a
-// penalised design, so it is also compiled for AVX2 and runs so on a processor that has it.
-__attribute__((target("avx2,fma"))) void ReduceAvx2(const double* q, const double* lower, int k, double* diagonal,
-                                                    double* off, double* reflectors, double* work) {
-    const size_t kp = Padded(k);
-    double* a = work + 2 * size_t(k) * kp;
-    ProductsBody(q, lower, k, a, work);
-    TridiagonalBody(a, k, diagonal, off, reflectors, a + size_t(k) * kp);
-}
+// The build targets plain x86-64; the block's products, its reduction and its factors are cubic
+// in the block and the largest share of a penalised design, so they are also compiled for AVX2
+// and run so on a processor that has it.
 __attribute__((target("avx2,fma"))) void ProductsAvx2(const double* q, const double* lower, int k, double* a,
                                                       double* work) {
     ProductsBody(q, lower, k, a, work);
 }
-__attribute__((target("avx2,fma"))) bool FactorAvx2(const double* m, int k, double weight, double* c) {
-    return FactorBody(m, k, weight, c);
+__attribute__((target("avx2,fma"))) void TridiagonalAvx2(double* a, int k, double* diagonal, double* off,
+                                                         double* reflectors, double* vectors) {
+    TridiagonalBody(a, k, diagonal, off, reflectors, vectors);
+}
+__attribute__((target("avx2,fma"))) bool FactorAvx2(const double* m, int k, double weight, double* r, double* panel) {
+    return FactorBody(m, k, weight, r, panel);
 }
 bool HasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
@@ -336,24 +359,23 @@ bool HasAvx2() {
 bool HasAvx2() { return false; }
 #endif
 
-void Reduce(const double* q, const double* lower, int k, double* diagonal, double* off, double* reflectors,
-            double* work) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (HasAvx2()) return ReduceAvx2(q, lower, k, diagonal, off, reflectors, work);
-#endif
-    ReducePlain(q, lower, k, diagonal, off, reflectors, work);
-}
 void Products(const double* q, const double* lower, int k, double* a, double* work) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (HasAvx2()) return ProductsAvx2(q, lower, k, a, work);
 #endif
     ProductsPlain(q, lower, k, a, work);
 }
-bool Factor(const double* m, int k, double weight, double* c) {
+void Tridiagonal(double* a, int k, double* diagonal, double* off, double* reflectors, double* vectors) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (HasAvx2()) return FactorAvx2(m, k, weight, c);
+    if (HasAvx2()) return TridiagonalAvx2(a, k, diagonal, off, reflectors, vectors);
 #endif
-    return FactorPlain(m, k, weight, c);
+    TridiagonalPlain(a, k, diagonal, off, reflectors, vectors);
+}
+bool Factor(const double* m, int k, double weight, double* r, double* panel) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return FactorAvx2(m, k, weight, r, panel);
+#endif
+    return FactorPlain(m, k, weight, r, panel);
 }
 
 // (I + w D) y = b in place, D symmetric tridiagonal (diagonal, off): positive definite for the
@@ -386,29 +408,59 @@ bool Factor(const double* m, int k, double weight, double* c) {
     }
 }
 
+// (R' R) y = b in place, R upper triangular (row-major, stride kp).
+[[gnu::always_inline]] inline void FactorSolveBody(const double* r, size_t k, size_t kp, double* b) {
+    for (size_t m = 0; m < k; ++m) {  // R' z = b, a row of R at a time
+        const double* row = r + m * kp;
+        const double z = b[m] / row[m];
+        b[m] = z;
+        for (size_t j = m + 1; j < k; ++j) b[j] -= row[j] * z;
+    }
+    for (size_t i = k; i-- > 0;) {  // R y = z
+        const double* row = r + i * kp;
+        b[i] = (b[i] - Dot8(row + i + 1, b + i + 1, k - i - 1)) / row[i];
+    }
+}
+
 // What the penalty's search asks of one weight (see PreEchoPenalty::SolveWhole): y holds the
-// reduced right-hand side and is overwritten; u and c are k entries of scratch. taps = plain -
-// w F U D y with F the inverse's factor's first k columns (lower above below), energy = y' D y.
+// reduced right-hand side and is overwritten; u and c are k entries of scratch. With the block
+// reduced, y = U' L^-1 c0, taps = plain - w F U D y with F the inverse's factor's first k
+// columns (lower above below), energy = y' D y. With a factor R' R = I + w L' Q L at the weight
+// instead (factor set, product the lower triangle of L' Q L, stride kp), y = L^-1 c0, taps =
+// plain - w F L' Q L y, energy = y' L' Q L y, after the factor's solve.
 struct WeightArgs {
     const double *diagonal, *off, *reflectors, *lower, *below, *plain;
+    const double *factor, *product;
     int k;
-    size_t n;
+    size_t n, kp;
     double weight;
     double *y, *u, *c, *taps, *energy;
 };
 [[gnu::always_inline]] inline bool WeightBody(const WeightArgs& a) {
     const int k = a.k;
-    if (!ShiftedBody(a.diagonal, a.off, k, a.weight, a.y, a.c)) return false;
-    double energy = 0.0;
-    for (int i = 0; i < k; ++i) {  // u = D y
-        double s = a.diagonal[i] * a.y[i];
-        if (i > 0) s += a.off[i - 1] * a.y[i - 1];
-        if (i + 1 < k) s += a.off[i] * a.y[i + 1];
-        a.u[i] = s;
-        energy += a.y[i] * s;
-    }
-    ApplyUBody(a.reflectors, k, a.u);
     const size_t kk = size_t(k);
+    double energy = 0.0;
+    if (a.factor) {
+        FactorSolveBody(a.factor, kk, a.kp, a.y);
+        std::fill_n(a.u, kk, 0.0);
+        for (size_t i = 0; i < kk; ++i) {  // u = (L' Q L) y from its lower triangle
+            const double* row = a.product + i * a.kp;
+            const double yi = a.y[i];
+            for (size_t j = 0; j < i; ++j) a.u[j] += row[j] * yi;
+            a.u[i] += Dot8(row, a.y, i + 1);
+        }
+        for (size_t i = 0; i < kk; ++i) energy += a.y[i] * a.u[i];
+    } else {
+        if (!ShiftedBody(a.diagonal, a.off, k, a.weight, a.y, a.c)) return false;
+        for (int i = 0; i < k; ++i) {  // u = D y
+            double s = a.diagonal[i] * a.y[i];
+            if (i > 0) s += a.off[i - 1] * a.y[i - 1];
+            if (i + 1 < k) s += a.off[i] * a.y[i + 1];
+            a.u[i] = s;
+            energy += a.y[i] * s;
+        }
+        ApplyUBody(a.reflectors, k, a.u);
+    }
     for (size_t i = 0; i < kk; ++i) a.taps[i] = a.plain[i] - a.weight * Dot8(a.lower + i * kk, a.u, i + 1);
     // The rows below, a column at a time (four together, so each pass reads and writes the taps
     // once for four columns).
@@ -449,7 +501,7 @@ struct PreEchoPenalty::Block {
     int k = 0;                                      // taps ahead of the pre-echo's end
     std::shared_ptr<const std::vector<double>> q;   // the penalty's matrix, k x k
     double scale = 0.0;
-    enum class Form { Tridiagonal, Factored, Dense } form = Form::Dense;
+    enum class Form { Tridiagonal, Factored, PerWeight, Dense } form = Form::Dense;
     // The inverse's leading block G = L L' (k x k, row-major).
     std::vector<double> lower;
     // Where the factoring kept its predictors: rows k .. n - 1 of the inverse's whole factor's
@@ -458,12 +510,29 @@ struct PreEchoPenalty::Block {
     // product instead of a Toeplitz solve.
     std::vector<double> below;
     bool whole = false;
-    // Tridiagonal: L' Q L = U D U' (D tridiagonal, U by reflectors), for any weight.
-    std::vector<double> reflectors, diagonal, off;
-    // Factored: L' Q L (lower triangle, stride Padded(k)) and the Cholesky factor of I + w L' Q L
-    // at the one weight w expected.
+    // Tridiagonal: L' Q L = U D U' (D tridiagonal, U by reflectors), for any weight. A PerWeight
+    // block makes them when it has factored as many weights as the reduction costs.
+    mutable std::vector<double> reflectors, diagonal, off;
+    // Factored and PerWeight: L' Q L (lower triangle, stride Padded(k)). Factored: the Cholesky
+    // factor R' R of I + w L' Q L at the one weight w expected. PerWeight (a search's block):
+    // such a factor for each weight the search asks, the last few kept, as a search returns to
+    // a weight it tried (and a refit of the same fit asks its design's weights again).
     std::vector<double> product, factor;
     double factored = 0.0;
+    struct WeightFactor {
+        double weight = 0.0;
+        std::vector<double> r;  // empty until made; entries below the diagonal stay zero
+        long used = 0;
+    };
+    mutable std::array<WeightFactor, 2> factors;
+    mutable int factorings = 0;
+    mutable long uses = 0;
+    mutable bool reduced = false;
+    // The factor of I + w L' Q L for a search's weight, made if need be; null once the factors made
+    // would cost more than the reduction, or where one is not positive definite: the reduction
+    // (reduced) serves then.
+    const double* FactorAt(double weight) const;
+    void Reduce() const;
     // Dense: where G is not positive definite in working precision, G Q for a dense solve.
     std::vector<double> gq;
 };
@@ -621,33 +690,37 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     if (!(traceQ > 0.0)) return;
     block->scale = double(k) * system.diagonal() / traceQ;
 
-    // I + w G Q is similar to the symmetric I + w L' Q L (G = L L'). For many weights that is
-    // brought to I + w D with D tridiagonal (Householder), which serves every weight; for one,
-    // a Cholesky factor at that weight costs a quarter of the reduction.
+    // I + w G Q is similar to the symmetric I + w L' Q L (G = L L'). A search asks a few weights,
+    // rarely more than five per block: for each a Cholesky factor at that weight costs a seventh
+    // of bringing the block to I + w D with D tridiagonal (Householder), which serves every
+    // weight; that is done once a search has asked as many. A block without the rows below is
+    // reduced at once.
     if (!lower.empty()) {
         // Kept per thread: a fresh array of this size faults in its pages on every design.
         thread_local std::vector<double> work;
-        work.resize(ReduceWork(k));
-        if (many) {
-            block->diagonal.assign(size_t(k), 0.0);
-            block->off.assign(size_t(std::max(k - 1, 0)), 0.0);
-            block->reflectors.assign(size_t(k) * k, 0.0);
-            Reduce(q.data(), lower.data(), k, block->diagonal.data(), block->off.data(), block->reflectors.data(),
-                   work.data());
+        work.resize(ProductsWork(k));
+        const size_t kp = Padded(k);
+        block->product.assign(size_t(k) * kp, 0.0);
+        Products(q.data(), lower.data(), k, block->product.data(), work.data());
+        if (many && block->whole) {
+            block->form = Block::Form::PerWeight;
+        } else if (many) {
+            block->Reduce();
             block->form = Block::Form::Tridiagonal;
+            std::vector<double>().swap(block->product);
         } else {
-            const size_t kp = Padded(k);
-            block->product.assign(size_t(k) * kp, 0.0);
             block->factor.assign(size_t(k) * kp, 0.0);
-            Products(q.data(), lower.data(), k, block->product.data(), work.data());
             block->factored = block->scale * *relativeWeight;
-            if (!(block->factored > 0.0) || !Factor(block->product.data(), k, block->factored, block->factor.data()))
+            thread_local std::vector<double> panel;
+            panel.resize(4 * kp);
+            if (!(block->factored > 0.0) ||
+                !Factor(block->product.data(), k, block->factored, block->factor.data(), panel.data()))
                 return;
             block->form = Block::Form::Factored;
         }
         // The block of a room filter's look-ahead (a few hundred taps) is kept; the rare larger
         // one of a long typed latency is not held beyond its design.
-        if (work.capacity() > ReduceWork(kKeptTaps)) std::vector<double>().swap(work);
+        if (work.capacity() > ProductsWork(kKeptTaps)) std::vector<double>().swap(work);
         if (many && k <= kKeptTaps) {
             KeptBlock& kept = keptBlock();
             kept.column.assign(system.column().begin(), system.column().end());
@@ -695,6 +768,49 @@ void ApplyUt(const PreEchoPenalty::Block& block, double* b) {
 
 }  // namespace
 
+// A search that asks more weights than this of one block has it reduced instead: a factor
+// costs about a seventh of the reduction at a room filter's look-ahead.
+constexpr int kFactorings = 7;
+
+void PreEchoPenalty::Block::Reduce() const {
+    const size_t kp = Padded(k);
+    // Kept per thread for blocks of a room filter's size, as the products' working array.
+    thread_local std::vector<double> work;
+    work.resize(size_t(k) * kp + 4 * kp);
+    std::copy(product.begin(), product.end(), work.begin());
+    diagonal.assign(size_t(k), 0.0);
+    off.assign(size_t(std::max(k - 1, 0)), 0.0);
+    reflectors.assign(size_t(k) * k, 0.0);
+    Tridiagonal(work.data(), k, diagonal.data(), off.data(), reflectors.data(), work.data() + size_t(k) * kp);
+    if (work.capacity() > ProductsWork(kKeptTaps)) std::vector<double>().swap(work);
+    reduced = true;
+}
+
+const double* PreEchoPenalty::Block::FactorAt(double weight) const {
+    for (WeightFactor& f : factors)
+        if (!f.r.empty() && f.weight == weight) {
+            f.used = ++uses;
+            return f.r.data();
+        }
+    if (reduced || factorings >= kFactorings) return nullptr;
+    ++factorings;
+    WeightFactor* slot = &factors[0];
+    for (WeightFactor& f : factors)
+        if (f.used < slot->used) slot = &f;
+    const size_t kp = Padded(k);
+    if (slot->r.empty()) slot->r.assign(size_t(k) * kp, 0.0);
+    thread_local std::vector<double> panel;
+    panel.resize(4 * kp);
+    if (!Factor(product.data(), k, weight, slot->r.data(), panel.data())) {
+        slot->r.clear();
+        slot->used = 0;
+        return nullptr;
+    }
+    slot->weight = weight;
+    slot->used = ++uses;
+    return slot->r.data();
+}
+
 PreEchoPenalty::~PreEchoPenalty() = default;
 
 double PreEchoPenalty::scale() const { return m_block ? m_block->scale : 0.0; }
@@ -712,21 +828,11 @@ bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
         if (weight != block.factored) {
             // Asked another weight than the one expected: factored for it alone.
             other.assign(size_t(k) * kp, 0.0);
-            if (!Factor(block.product.data(), k, weight, other.data())) return false;
+            std::vector<double> panel(4 * kp);
+            if (!Factor(block.product.data(), k, weight, other.data(), panel.data())) return false;
             c = other.data();
         }
-        for (int i = 0; i < k; ++i) {  // C y = b
-            const double* row = c + size_t(i) * kp;
-            double s = b[size_t(i)];
-            for (int j = 0; j < i; ++j) s -= row[j] * b[size_t(j)];
-            b[size_t(i)] = s / row[i];
-        }
-        for (int i = k - 1; i >= 0; --i) {  // C' z = y
-            b[size_t(i)] /= c[size_t(i) * kp + size_t(i)];
-            const double zi = b[size_t(i)];
-            const double* row = c + size_t(i) * kp;
-            for (int j = 0; j < i; ++j) b[size_t(j)] -= row[j] * zi;
-        }
+        FactorSolveBody(c, size_t(k), kp, b.data());
     } else {
         ApplyUt(block, b.data());
         std::vector<double> c(static_cast<size_t>(k));
@@ -755,19 +861,27 @@ bool PreEchoPenalty::SolveWhole(std::span<const double> plain, double weight, st
     const size_t n = plain.size();
     if (m_lead.size() != size_t(k) || !std::equal(m_lead.begin(), m_lead.end(), plain.begin())) {
         m_lead.clear();
-        m_rotated.assign(plain.begin(), plain.begin() + k);
-        LowerSolve(block, m_rotated.data());
-        ApplyUt(block, m_rotated.data());
+        m_reduced.assign(plain.begin(), plain.begin() + k);
+        LowerSolve(block, m_reduced.data());
+        m_rotated.clear();
         m_lead.assign(plain.begin(), plain.begin() + k);
     }
+    const double* factor = block.form == Block::Form::PerWeight ? block.FactorAt(weight) : nullptr;
+    if (!factor) {
+        if (!block.reduced) block.Reduce();
+        if (m_rotated.empty()) {
+            m_rotated = m_reduced;
+            ApplyUt(block, m_rotated.data());
+        }
+    }
     thread_local std::vector<double> y, u, c;
-    y = m_rotated;
+    y = factor ? m_reduced : m_rotated;
     u.resize(size_t(k));
     c.resize(size_t(k));
     double energy = 0.0;
     const WeightArgs args{block.diagonal.data(), block.off.data(), block.reflectors.data(), block.lower.data(),
-                          block.below.data(), plain.data(), k, n, weight, y.data(), u.data(), c.data(), taps.data(),
-                          &energy};
+                          block.below.data(), plain.data(), factor, block.product.data(), k, n, Padded(k), weight,
+                          y.data(), u.data(), c.data(), taps.data(), &energy};
     if (!Weight(args)) return false;
     if (!std::all_of(taps.begin(), taps.end(), [](double v) { return std::isfinite(v); })) return false;
     if (penalty) *penalty = weight * energy;
@@ -782,7 +896,7 @@ bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::ve
     if (!m_block || plain.size() != n) return false;
     if (!(weight > 0.0)) return true;
     const Block& block = *m_block;
-    if (block.form == Block::Form::Tridiagonal && block.whole) {
+    if ((block.form == Block::Form::Tridiagonal || block.form == Block::Form::PerWeight) && block.whole) {
         if (SolveWhole(plain, weight, taps, penalty)) return true;
         taps.assign(plain.begin(), plain.end());
         return false;

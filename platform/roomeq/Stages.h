@@ -194,9 +194,9 @@ private:
 
     const ToeplitzSystem* m_system = nullptr;
     std::shared_ptr<const Block> m_block;  // shared with later penalties of the same system
-    // A search solves one `plain` at many weights: its leading taps, and their reduced form.
+    // A search solves one `plain` at many weights: its leading taps, and their reduced forms.
     // Solve is therefore not to be called from two threads at once on one penalty.
-    mutable std::vector<double> m_lead, m_rotated;
+    mutable std::vector<double> m_lead, m_reduced, m_rotated;
 };
 
 struct FirRequest {

@@ -443,6 +443,23 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
                     ASSERT_NO_FATAL_FAILURE(expectSolves(*rhs, weight, taps));
                     EXPECT_NEAR(reported, weight * preEnergy(taps), 1e-6 * weight * preEnergy(taps));
                 }
+            // A search asking more weights of one block than it factors one by one is served by
+            // the reduced block from then on: every weight solves its equations either way, and
+            // the first weight asked again (its factor long dropped) gives the taps it gave.
+            if (!c.oneWeight) {
+                std::vector<double> first;
+                for (int step = 0; step <= 12; ++step) {
+                    SCOPED_TRACE(testing::Message() << "weight " << step);
+                    const double weight = std::pow(10.0, -2.0 + 0.4 * step) * penalty.scale();
+                    std::vector<double> taps;
+                    ASSERT_TRUE(penalty.Solve(otherPlain, weight, taps));
+                    ASSERT_NO_FATAL_FAILURE(expectSolves(otherB, weight, taps));
+                    if (step == 0) first = taps;
+                }
+                std::vector<double> again;
+                ASSERT_TRUE(penalty.Solve(otherPlain, 1e-2 * penalty.scale(), again));
+                for (int i = 0; i < n; ++i) EXPECT_NEAR(again[size_t(i)], first[size_t(i)], 1e-9 * (1.0 + std::fabs(first[size_t(i)])));
+            }
         }
         // No tap reaches the pre-echo when the delay is within its last millisecond.
         EXPECT_FALSE(rq::stages::PreEchoPenalty(rq::stages::ToeplitzSystem(r), response, 40).ok());
