@@ -75,6 +75,9 @@ bool Cholesky(std::vector<double>& a, int k) {
 // Rows of the working arrays are padded to whole blocks of the products below, so their loads
 // never straddle a row's end.
 constexpr size_t kBlock = 8;
+// Rows of a product's block held in registers: six rows of eight columns are twelve sums, with
+// the two halves of a row loaded and one value broadcast, the sixteen registers of AVX2.
+constexpr size_t kRows = 6;
 size_t Padded(int k) { return (size_t(k) + kBlock - 1) / kBlock * kBlock; }
 size_t ProductsWork(int k) { return 2 * size_t(k) * Padded(k); }
 
@@ -143,6 +146,8 @@ template <int R>
 template <template <int> class Kernel>
 [[gnu::always_inline]] inline void Rows(size_t rows, auto&&... args) {
     switch (rows) {
+    case 6: Kernel<6>::run(args...); break;
+    case 5: Kernel<5>::run(args...); break;
     case 4: Kernel<4>::run(args...); break;
     case 3: Kernel<3>::run(args...); break;
     case 2: Kernel<2>::run(args...); break;
@@ -166,9 +171,9 @@ template <int R> struct LtWKernel {
         std::copy_n(lower + i * n, i + 1, lp + i * kp);
         std::fill(lp + i * kp + i + 1, lp + (i + 1) * kp, 0.0);
     }
-    for (size_t i0 = 0; i0 < n; i0 += 4)  // Q L
+    for (size_t i0 = 0; i0 < n; i0 += kRows)  // Q L
         for (size_t j0 = 0; j0 < n; j0 += kBlock)
-            Rows<ProductKernel>(std::min<size_t>(4, n - i0), q, n, size_t(1), lp, kp, j0, n, ql, i0, j0);
+            Rows<ProductKernel>(std::min(kRows, n - i0), q, n, size_t(1), lp, kp, j0, n, ql, i0, j0);
     for (size_t i0 = 0; i0 < n; i0 += 4)  // L' (Q L), lower triangle
         for (size_t j0 = 0; j0 < i0 + 4 && j0 < n; j0 += kBlock)
             Rows<LtWKernel>(std::min<size_t>(4, n - i0), lp, ql, n, kp, a, i0, j0);
@@ -289,13 +294,13 @@ template <int R> struct LtWKernel {
 // The Cholesky factor of I + weight m as R' R into r (R upper triangular, row-major, stride
 // Padded(k); m the lower triangle of a symmetric matrix, same stride). r's entries below the
 // diagonal and in the padding must be zero (a factor made into the same array again keeps them
-// so). Four rows of R at a time: what the rows above take off them is summed in blocks of 4 x 8
-// held in registers, each row above loaded once for the four, and their own small triangle
-// follows. panel: 4 Padded(k). False unless positive definite in working precision.
+// so). Six rows of R at a time: what the rows above take off them is summed in blocks of 6 x 8
+// held in registers, each row above loaded once for the six, and their own small triangle
+// follows. panel: kRows Padded(k). False unless positive definite in working precision.
 [[gnu::always_inline]] inline bool FactorBody(const double* m, int k, double weight, double* r, double* panel) {
     const size_t n = size_t(k), kp = Padded(k);
-    for (size_t l0 = 0; l0 < n; l0 += 4) {
-        const size_t rows = std::min<size_t>(4, n - l0);
+    for (size_t l0 = 0; l0 < n; l0 += kRows) {
+        const size_t rows = std::min(kRows, n - l0);
         // Row t of the panel: row l0 + t of I + w m, less the rows of R above, from its diagonal
         // on (the blocks start on whole blocks of columns; what they make left of it is unused).
         for (size_t j0 = l0 / kBlock * kBlock; j0 < n; j0 += kBlock)
@@ -712,7 +717,7 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
             block->factor.assign(size_t(k) * kp, 0.0);
             block->factored = block->scale * *relativeWeight;
             thread_local std::vector<double> panel;
-            panel.resize(4 * kp);
+            panel.resize(kRows * kp);
             if (!(block->factored > 0.0) ||
                 !Factor(block->product.data(), k, block->factored, block->factor.data(), panel.data()))
                 return;
@@ -800,7 +805,7 @@ const double* PreEchoPenalty::Block::FactorAt(double weight) const {
     const size_t kp = Padded(k);
     if (slot->r.empty()) slot->r.assign(size_t(k) * kp, 0.0);
     thread_local std::vector<double> panel;
-    panel.resize(4 * kp);
+    panel.resize(kRows * kp);
     if (!Factor(product.data(), k, weight, slot->r.data(), panel.data())) {
         slot->r.clear();
         slot->used = 0;
@@ -828,7 +833,7 @@ bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
         if (weight != block.factored) {
             // Asked another weight than the one expected: factored for it alone.
             other.assign(size_t(k) * kp, 0.0);
-            std::vector<double> panel(4 * kp);
+            std::vector<double> panel(kRows * kp);
             if (!Factor(block.product.data(), k, weight, other.data(), panel.data())) return false;
             c = other.data();
         }
