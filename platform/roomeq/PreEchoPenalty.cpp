@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -524,14 +525,20 @@ struct PreEchoPenalty::Block {
     // a weight it tried (and a refit of the same fit asks its design's weights again).
     std::vector<double> product, factor;
     double factored = 0.0;
+    // The factors live in slots kept per thread for blocks of a room filter's size (a fresh
+    // array faults in its pages on every block) and in the block's own beyond that; a slot is
+    // the block's while it holds its id.
     struct WeightFactor {
+        unsigned long owner = 0;
+        int k = 0;
         double weight = 0.0;
-        std::vector<double> r;  // empty until made; entries below the diagonal stay zero
+        std::vector<double> r;  // entries below the diagonal stay zero
         long used = 0;
     };
-    mutable std::array<WeightFactor, 2> factors;
+    using Factors = std::array<WeightFactor, 4>;
+    mutable Factors own;
+    unsigned long id = 0;
     mutable int factorings = 0;
-    mutable long uses = 0;
     mutable bool reduced = false;
     // The factor of I + w L' Q L for a search's weight, made if need be; null once the factors made
     // would cost more than the reduction, or where one is not positive definite: the reduction
@@ -641,6 +648,8 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         }
     }
     auto block = std::make_shared<Block>();
+    static std::atomic<unsigned long> blocks{0};
+    block->id = blocks.fetch_add(1, std::memory_order_relaxed) + 1;
     block->k = k;
     block->q = std::move(matrix);
     const std::vector<double>& q = *block->q;
@@ -698,8 +707,8 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     // I + w G Q is similar to the symmetric I + w L' Q L (G = L L'). A search asks a few weights,
     // rarely more than five per block: for each a Cholesky factor at that weight costs a seventh
     // of bringing the block to I + w D with D tridiagonal (Householder), which serves every
-    // weight; that is done once a search has asked as many. A block without the rows below is
-    // reduced at once.
+    // weight; that is done only for a search that keeps on asking. A block without the rows
+    // below is reduced at once.
     if (!lower.empty()) {
         // Kept per thread: a fresh array of this size faults in its pages on every design.
         thread_local std::vector<double> work;
@@ -773,9 +782,11 @@ void ApplyUt(const PreEchoPenalty::Block& block, double* b) {
 
 }  // namespace
 
-// A search that asks more weights than this of one block has it reduced instead: a factor
-// costs about a seventh of the reduction at a room filter's look-ahead.
-constexpr int kFactorings = 7;
+// A search that asks more weights than this of one block has it reduced instead. A factor costs
+// about a seventh of the reduction at a room filter's look-ahead, but most blocks are asked
+// three to five and the rest rarely more than ten: the reduction serves only searches that keep
+// on asking.
+constexpr int kFactorings = 12;
 
 void PreEchoPenalty::Block::Reduce() const {
     const size_t kp = Padded(k);
@@ -792,8 +803,11 @@ void PreEchoPenalty::Block::Reduce() const {
 }
 
 const double* PreEchoPenalty::Block::FactorAt(double weight) const {
+    thread_local Factors kept;
+    thread_local long uses = 0;
+    Factors& factors = k <= kKeptTaps ? kept : own;
     for (WeightFactor& f : factors)
-        if (!f.r.empty() && f.weight == weight) {
+        if (f.owner == id && f.weight == weight) {
             f.used = ++uses;
             return f.r.data();
         }
@@ -803,14 +817,16 @@ const double* PreEchoPenalty::Block::FactorAt(double weight) const {
     for (WeightFactor& f : factors)
         if (f.used < slot->used) slot = &f;
     const size_t kp = Padded(k);
-    if (slot->r.empty()) slot->r.assign(size_t(k) * kp, 0.0);
+    if (slot->k != k) slot->r.assign(size_t(k) * kp, 0.0);
+    slot->k = k;
+    slot->owner = 0;
     thread_local std::vector<double> panel;
     panel.resize(kRows * kp);
     if (!Factor(product.data(), k, weight, slot->r.data(), panel.data())) {
-        slot->r.clear();
         slot->used = 0;
         return nullptr;
     }
+    slot->owner = id;
     slot->weight = weight;
     slot->used = ++uses;
     return slot->r.data();

@@ -448,9 +448,9 @@ TEST(PreEchoPenalty, SolvesThePenalisedNormalEquations) {
             // the first weight asked again (its factor long dropped) gives the taps it gave.
             if (!c.oneWeight) {
                 std::vector<double> first;
-                for (int step = 0; step <= 12; ++step) {
+                for (int step = 0; step <= 15; ++step) {
                     SCOPED_TRACE(testing::Message() << "weight " << step);
-                    const double weight = std::pow(10.0, -2.0 + 0.4 * step) * penalty.scale();
+                    const double weight = std::pow(10.0, -2.0 + 0.3 * step) * penalty.scale();
                     std::vector<double> taps;
                     ASSERT_TRUE(penalty.Solve(otherPlain, weight, taps));
                     ASSERT_NO_FATAL_FAILURE(expectSolves(otherB, weight, taps));
