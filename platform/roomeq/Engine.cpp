@@ -318,13 +318,23 @@ struct StagedComputation::Impl {
             // Where a dip asks for more than the limit, the correction holds the limit over the
             // smoothing window around it: a measurement smoothed as the response was shows the
             // whole boost at the dip only then.
-            std::vector<double> wanted(bins), limit(bins);
-            for (size_t k = 0; k < bins; ++k) {
-                wanted[k] = (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k];
-                limit[k] = maxBoost - iirDb[k];
-            }
+            // The wanted correction and the limit it may use per bin, under a ceiling of maxBoost
+            // or, where the taps leave it unused, lower (below).
+            auto wantedUnder = [&](double ceiling, std::vector<double>& wanted, std::vector<double>& limit) {
+                wanted.assign(bins, 0.0);
+                limit.assign(bins, 0.0);
+                for (size_t k = 0; k < bins; ++k) {
+                    wanted[k] = (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k];
+                    limit[k] = ceiling - iirDb[k];
+                }
+            };
             const std::vector<double> widths = WidthPerBin(s.smoothMagn, bins);
-            request.holdLimit = HeldAtLimit(wanted, limit, percentMagn, widths);
+            auto holdFor = [&](double ceiling) {
+                std::vector<double> wanted, limit;
+                wantedUnder(ceiling, wanted, limit);
+                return HeldAtLimit(wanted, limit, percentMagn, widths);
+            };
+            request.holdLimit = holdFor(maxBoost);
             request.minimumPhase = s.fir.minimumPhase;
             request.linearPhase = s.fir.linearPhase;
             request.autoLatency = s.fir.autoLatency;
@@ -336,7 +346,6 @@ struct StagedComputation::Impl {
             // The first design is only a trial for the refit below, which guards the boost.
             request.guardBoost = false;
             FirDesign design = DesignFir(request);
-            request.guardBoost = true;
             // Cutting and smoothing after the correction is not the same as correcting the cut,
             // smoothed response: measure the prediction and design again on what is left.
             // Least squares leaves its largest errors in few places (a dip at the band's edge, a
@@ -347,21 +356,71 @@ struct StagedComputation::Impl {
             // and keeps the single refit.
             const bool phased = !request.phasePercent.empty() && !s.fir.minimumPhase;
             const int reweighted = phased ? 0 : kLeaningRefits;
-            std::vector<double> emphasis;
-            FirDesign kept;
-            double keptWorst = std::numeric_limits<double>::infinity(), firstRms = 0.0;
-            for (int pass = 0;; ++pass) {
-                const bool last = pass == reweighted + 1;
-                if (phased && last) break;  // the refit's prediction is not needed
-                const std::vector<double> got = PredictedDb(WithTaps(correction, design.taps), s);
-                // The error against what the percent curve asks: its share of the way from the
-                // room to the target. Against the whole way, a refit would make up the share left
-                // out as well, and a band at half strength would correct three quarters.
+            // The error of a design's prediction against what the percent curve asks: its share
+            // of the way from the room to the target. Against the whole way, a refit would make up
+            // the share left out as well, and a band at half strength would correct three quarters.
+            auto errorOf = [&](const FirDesign& d, std::vector<double>& got) {
+                got = PredictedDb(WithTaps(correction, d.taps), s);
                 std::vector<double> error(bins);
                 for (size_t k = 0; k < bins; ++k) {
                     const double room = measured[k] + iirDb[k];
                     error[k] = room + (targetDb[k] - room) * percentMagn[k] + postDb[k] - got[k];
                 }
+                return error;
+            };
+            // The refit of a trial design is asked the wanted correction times the percent curve:
+            // a shortfall of the share is made up by the wanted correction divided by it.
+            auto onWhatIsLeft = [&](FirRequest& r, const FirDesign& trial, const std::vector<double>& error,
+                                    const std::vector<double>& got, double ceiling) {
+                std::vector<double> change = error;
+                if (trial.minimumPhase && taps >= kSmoothedRefitTaps) {
+                    // The prediction is smoothed: its level at a bin is the power mean over the
+                    // bin's window, carried by the bins where the corrected room has its power.
+                    // Where the room's detail is finer than the window (a notch beside a peak, a
+                    // narrow dip), making the error up bin by bin asks the change where it moves
+                    // the smoothed level least, and at a dip whose share passes the limit the clip
+                    // takes it away: the change is sought that moves the smoothed level by the
+                    // error, within what the limit leaves each bin. A smoothed level rises no
+                    // further than the room's plus the limit: a shortfall beyond that is not
+                    // sought from the neighbours, which would only rise above their own.
+                    std::vector<double> wanted, limit;
+                    wantedUnder(ceiling, wanted, limit);
+                    const std::vector<double> firDb = FirMagnitudeDb(trial.taps);
+                    std::vector<double> power(bins), low(bins), high(bins);
+                    for (size_t k = 0; k < bins; ++k) {
+                        power[k] = std::norm(spectrumC[k]) * std::pow(10.0, firDb[k] / 10.0);
+                        low[k] = -12.0 * percentMagn[k];
+                        high[k] = std::min(12.0 * percentMagn[k], std::max(0.0, limit[k] - wanted[k]));
+                        if (change[k] > 0.0) change[k] = std::min(change[k], std::max(0.0, measured[k] + limit[k] - got[k]));
+                        // Where the range rolls off, only a share is asked, and a neighbour's
+                        // shortfall made up there lifts the range's edge: those bins keep their
+                        // own change.
+                        if (percentMagn[k] < 0.999) low[k] = high[k] = std::clamp(change[k], low[k], std::max(low[k], high[k]));
+                    }
+                    change = ChangeForSmoothedLevel(power, widths, change, change, low, high, kSmoothedRefitSteps);
+                }
+                for (size_t k = 0; k < bins; ++k)
+                    if (percentMagn[k] > 0.0) r.desiredDb[k] += std::clamp(change[k] / percentMagn[k], -12.0, 12.0);
+                r.autoLatency = false;
+                r.minimumPhase = trial.minimumPhase;
+                r.linearPhase = false;
+                r.latencySamples = trial.latency;
+                r.phaseShare = trial.phaseShare;
+                r.preEchoWeight = trial.preEchoWeight;
+                r.evenBelow = trial.evenBelow;
+                r.lead = trial.lead;
+                r.guardBoost = true;
+            };
+            const FirRequest trialRequest = request;
+            std::vector<double> emphasis;
+            FirDesign kept;
+            std::vector<double> keptError;
+            double keptWorst = std::numeric_limits<double>::infinity(), keptRms = 0.0, firstRms = 0.0;
+            for (int pass = 0;; ++pass) {
+                const bool last = pass == reweighted + 1;
+                if (phased && last) break;  // the refit's prediction is not needed
+                std::vector<double> got;
+                const std::vector<double> error = errorOf(design, got);
                 if (pass > 0) {
                     const Spread spread = SpreadInRange(error, percentMagn);
                     if (pass == 1) firstRms = spread.rms;
@@ -369,7 +428,9 @@ struct StagedComputation::Impl {
                     // A refit that leans into more pre-echo than the limit allows is not kept.
                     if (spread.worst < keptWorst && spread.rms <= 1.15 * firstRms && !design.preEchoOver) {
                         keptWorst = spread.worst;
+                        keptRms = spread.rms;
                         kept = design;
+                        keptError = error;
                     }
                     if (last) break;
                     if (emphasis.empty()) emphasis.assign(bins, 1.0);
@@ -403,47 +464,52 @@ struct StagedComputation::Impl {
                         if (percentMagn[k] < 0.5) emphasis[k] = top;
                     request.weightScale = emphasis;
                 } else {
-                    // The fit is asked the wanted correction times the percent curve: a shortfall
-                    // of the share is made up by the wanted correction divided by it.
-                    std::vector<double> change = error;
-                    if (design.minimumPhase && taps >= kSmoothedRefitTaps) {
-                        // The prediction is smoothed: its level at a bin is the power mean over the
-                        // bin's window, carried by the bins where the corrected room has its power.
-                        // Where the room's detail is finer than the window (a notch beside a peak,
-                        // a narrow dip), making the error up bin by bin asks the change where it
-                        // moves the smoothed level least, and at a dip whose share passes the
-                        // limit the clip takes it away: the change is sought that moves the
-                        // smoothed level by the error, within what the limit leaves each bin.
-                        // A smoothed level rises no further than the room's plus the limit: a
-                        // shortfall beyond that is not sought from the neighbours, which would
-                        // only rise above their own.
-                        const std::vector<double> firDb = FirMagnitudeDb(design.taps);
-                        std::vector<double> power(bins), low(bins), high(bins);
-                        for (size_t k = 0; k < bins; ++k) {
-                            power[k] = std::norm(spectrumC[k]) * std::pow(10.0, firDb[k] / 10.0);
-                            low[k] = -12.0 * percentMagn[k];
-                            high[k] = std::min(12.0 * percentMagn[k], std::max(0.0, limit[k] - wanted[k]));
-                            if (change[k] > 0.0) change[k] = std::min(change[k], std::max(0.0, measured[k] + limit[k] - got[k]));
-                            // Where the range rolls off, only a share is asked, and a neighbour's
-                            // shortfall made up there lifts the range's edge: those bins keep
-                            // their own change.
-                            if (percentMagn[k] < 0.999) low[k] = high[k] = std::clamp(change[k], low[k], std::max(low[k], high[k]));
-                        }
-                        change = ChangeForSmoothedLevel(power, widths, change, change, low, high, kSmoothedRefitSteps);
-                    }
-                    for (size_t k = 0; k < bins; ++k)
-                        if (percentMagn[k] > 0.0)
-                            request.desiredDb[k] += std::clamp(change[k] / percentMagn[k], -12.0, 12.0);
-                    request.autoLatency = false;
-                    request.minimumPhase = design.minimumPhase;
-                    request.linearPhase = false;
-                    request.latencySamples = design.latency;
-                    request.phaseShare = design.phaseShare;
-                    request.preEchoWeight = design.preEchoWeight;
-                    request.evenBelow = design.evenBelow;
-                    request.lead = design.lead;
+                    onWhatIsLeft(request, design, error, got, maxBoost);
                 }
                 design = DesignFir(request);
+            }
+            if (!phased && kept.minimumPhase && !keptError.empty()) {
+                // A boost narrower than the taps resolve is not realised however hard it is asked
+                // for, and asking harder only makes the fit ring beside it: with more boost
+                // allowed, a design would end less flat than with less. Where the taps leave the
+                // limit (or what is asked below it) unused, the correction is designed again with
+                // its limit at what they realised, and a dB lower at a time while that pays; the
+                // design whose prediction is flattest at its worst, and no worse over the whole,
+                // is kept. The prediction judges the true room to about a tenth of a dB, so less
+                // than that does not count. These designs have their refit but do not lean.
+                auto peakOf = [&](const FirDesign& d) {
+                    const std::vector<double> firDb = FirMagnitudeDb(d.taps);
+                    double peak = -std::numeric_limits<double>::infinity();
+                    for (size_t k = 0; k < bins; ++k)
+                        if (freqC[k] >= 20.0 && freqC[k] <= 20000.0) peak = std::max(peak, firDb[k] + iirDb[k]);
+                    return peak;
+                };
+                double asks = -std::numeric_limits<double>::infinity();
+                for (size_t k = 0; k < bins; ++k)
+                    if (freqC[k] >= 20.0 && freqC[k] <= 20000.0)
+                        asks = std::max(asks, (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k] + iirDb[k]);
+                const double realised = peakOf(kept);
+                double best = LevelFreeWorst(keptError, percentMagn), previous = best;
+                std::vector<double> got;
+                for (int step = 0; step < 4 && realised < std::min(maxBoost, asks) - 0.5; ++step) {
+                    FirRequest lower = trialRequest;
+                    lower.maxBoost = realised - step;
+                    lower.holdLimit = holdFor(lower.maxBoost);
+                    lower.guardBoost = false;
+                    const FirDesign lowerTrial = DesignFir(lower);
+                    const std::vector<double> trialError = errorOf(lowerTrial, got);
+                    onWhatIsLeft(lower, lowerTrial, trialError, got, lower.maxBoost);
+                    FirDesign candidate = DesignFir(lower);
+                    const std::vector<double> error = errorOf(candidate, got);
+                    const double worst = LevelFreeWorst(error, percentMagn);
+                    if (worst < best - 0.1 && SpreadInRange(error, percentMagn).rms <= keptRms) {
+                        best = worst;
+                        kept = std::move(candidate);
+                    }
+                    // A dB lower again only while the last step paid.
+                    if (step > 0 && worst > previous) break;
+                    previous = worst;
+                }
             }
             if (!kept.taps.empty()) design = std::move(kept);
             if (phased && s.mode == 0 && s.fir.autoLatency && !design.minimumPhase && !request.response.empty()) {
@@ -597,6 +663,21 @@ struct StagedComputation::Impl {
         if (!(weight > 0.0)) return 0.0;
         const double mean = sum / weight;
         return std::sqrt(std::max(square / weight - mean * mean, 0.0));
+    }
+
+    // The largest deviation of `error` from its mean, weighed as LevelFreeRms weighs it.
+    double LevelFreeWorst(const std::vector<double>& error, const std::vector<double>& percent) const {
+        double sum = 0.0, weight = 0.0;
+        for (size_t k = 1; k < error.size(); ++k) {
+            if (percent[k] < 0.999) continue;
+            sum += error[k] / freqC[k];
+            weight += 1.0 / freqC[k];
+        }
+        const double mean = weight > 0.0 ? sum / weight : 0.0;
+        double worst = 0.0;
+        for (size_t k = 1; k < error.size(); ++k)
+            if (percent[k] >= 0.999) worst = std::max(worst, std::fabs(error[k] - mean));
+        return worst;
     }
 
     // An error over the full-weight part of the correction range, each octave counted alike (the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <random>
 
@@ -651,5 +652,34 @@ TEST(FirCorrection, LimitedCurveRemadeWhereTheLimitMoved) {
         }
         EXPECT_LT(worst, 1e-9);
         last = std::move(remade);
+    }
+}
+
+// A design never ends less flat with more boost allowed than with less: a boost narrower than the
+// taps resolve is not realised however hard it is asked for, and asking harder makes the fit ring
+// beside it. Dip room 5 with 512 taps, whose 273 Hz dip asks more than those taps realise, ended
+// 2.63 dB from flat at a 12 dB limit and 2.52 at 15, against 1.95 at 9, ringing at 350 Hz between
+// its two dips. Each limit's re-measured 1/6-octave deviation over 300..8000 Hz (at its own level)
+// against the flattest of the lower limits, on the rooms with deep dips, 512 and 1024 taps: 0.28 dB
+// more at most reached (dip room 8, 512 taps, 15 dB, where the taps realise nearly all that is
+// asked and the fit's ripple alone differs).
+TEST(FirCorrection, MoreAllowedBoostLeavesItNoLessFlat) {
+    for (uint64_t seed : kDipRoomSeeds) {
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomDips, seed);
+        const std::vector<double>& capture = SharedCapture(rq::RoomKind::RoomDips, seed);
+        for (int taps : {512, 1024}) {
+            double flattest = std::numeric_limits<double>::infinity();
+            for (double maxBoost : {6.0, 9.0, 12.0, 15.0}) {
+                SCOPED_TRACE(testing::Message() << "seed " << seed << " taps " << taps << " limit " << maxBoost);
+                rq::EngineSettings s = FirSetup(capture, taps, 0);
+                s.maxBoost = maxBoost;
+                const rq::EngineResults r = Design(s);
+                const rq::VerifyResult after =
+                    Verify(Measure(Corrected(room, *r.zaz, rq::CorrectionType::Fir), seed + 1000, 987), s);
+                const double worst = Deviation(after.smoothMagn, *r.targetMagn, 300, 8000, true).max;
+                EXPECT_LE(worst, flattest + 0.3) << "flattest at a lower limit " << flattest;
+                flattest = std::min(flattest, worst);
+            }
+        }
     }
 }
