@@ -93,78 +93,153 @@ size_t ProductsWork(int k) { return 2 * size_t(k) * Padded(k); }
 }
 
 // Four doubles; the plain build splits them in two halves. Copied in and out by memcpy, which
-// needs no alignment (and passes no vector by value between functions).
+// needs no alignment (and passes no vector by value between functions). Eight: a register of
+// AVX-512.
 typedef double Four __attribute__((vector_size(32)));
+typedef double Eight __attribute__((vector_size(64)));
+template <class V> constexpr size_t kLanes = sizeof(V) / sizeof(double);
 
-// Rows i0 .. i0 + R - 1, columns j0 .. j0 + 7 of A B over the inner indices from .. to - 1, with
-// A(i, l) = a[i * row + l * inner] and B(l, j) = b[l * kp + j] (B's padding zero): Q L (B lower
-// triangular, zero above its diagonal, so the sum starts at j0) and the Cholesky factor's
-// update by the rows above. The block's sums stay in registers over the whole inner dimension:
-// each row of B loaded serves R rows. Terms are added in the order of l, as a row-by-row product
-// adds them, so the result does not depend on the blocking.
-template <int R>
+// Rows i0 .. i0 + R - 1, columns j0 .. j0 + C lanes - 1 of A B over the inner indices from .. to
+// - 1, with A(i, l) = a[i * row + l * inner] and B(l, j) = b[l * kp + j] (B's padding zero): Q L
+// (B lower triangular, zero above its diagonal, so the sum starts at j0: what it adds ahead of a
+// column's first term is exactly zero) and the Cholesky factor's update by the rows above. The
+// block's sums stay in registers over the whole inner dimension: each row of B loaded serves R
+// rows. Terms are added in the order of l, as a row-by-row product adds them, so the result does
+// not depend on the blocking nor on the width of the registers.
+template <int R, int C, class V>
 [[gnu::always_inline]] inline void BlockOfProduct(const double* a, size_t row, size_t inner, const double* b, size_t kp,
                                                   size_t from, size_t to, double* out, size_t i0, size_t j0) {
-    Four sum[R][2] = {};
+    constexpr size_t lanes = kLanes<V>;
+    V sum[R][C] = {};
     for (size_t l = from; l < to; ++l) {
-        Four x0, x1;
-        __builtin_memcpy(&x0, b + l * kp + j0, sizeof x0);
-        __builtin_memcpy(&x1, b + l * kp + j0 + 4, sizeof x1);
+        V x[C];
+        for (int c = 0; c < C; ++c) __builtin_memcpy(&x[c], b + l * kp + j0 + size_t(c) * lanes, sizeof x[c]);
         for (int r = 0; r < R; ++r) {
             const double f = a[(i0 + size_t(r)) * row + l * inner];
-            const Four v = {f, f, f, f};
-            sum[r][0] += v * x0;
-            sum[r][1] += v * x1;
+            if constexpr (lanes == 4) {
+                const V v = {f, f, f, f};
+                for (int c = 0; c < C; ++c) sum[r][c] += v * x[c];
+            } else {
+                const V v = {f, f, f, f, f, f, f, f};
+                for (int c = 0; c < C; ++c) sum[r][c] += v * x[c];
+            }
         }
     }
     for (int r = 0; r < R; ++r) __builtin_memcpy(out + (i0 + size_t(r)) * kp + j0, sum[r], sizeof sum[r]);
 }
 
-// The same block of L' W, its lower triangle only (W = Q L, stride kp).
-template <int R>
+// The same block of L' W, its lower triangle only (W = Q L, stride kp). Every row of the block
+// sums from l = i0: L's zeros above its diagonal add exact zeros ahead of a row's first term.
+template <int R, int C, class V>
 [[gnu::always_inline]] inline void BlockOfLtW(const double* lower, const double* w, size_t k, size_t kp, double* out,
                                               size_t i0, size_t j0) {
-    Four sum[R][2] = {};
+    constexpr size_t lanes = kLanes<V>;
+    V sum[R][C] = {};
     for (size_t l = i0; l < k; ++l) {
-        Four x0, x1;
-        __builtin_memcpy(&x0, w + l * kp + j0, sizeof x0);
-        __builtin_memcpy(&x1, w + l * kp + j0 + 4, sizeof x1);
+        V x[C];
+        for (int c = 0; c < C; ++c) __builtin_memcpy(&x[c], w + l * kp + j0 + size_t(c) * lanes, sizeof x[c]);
         for (int r = 0; r < R; ++r) {
             const double f = lower[l * kp + i0 + size_t(r)];
-            const Four b = {f, f, f, f};
-            sum[r][0] += b * x0;
-            sum[r][1] += b * x1;
+            if constexpr (lanes == 4) {
+                const V b = {f, f, f, f};
+                for (int c = 0; c < C; ++c) sum[r][c] += b * x[c];
+            } else {
+                const V b = {f, f, f, f, f, f, f, f};
+                for (int c = 0; c < C; ++c) sum[r][c] += b * x[c];
+            }
         }
     }
     for (int r = 0; r < R; ++r) {
         const size_t i = i0 + size_t(r);
-        double row[kBlock];
+        double row[C * lanes];
         __builtin_memcpy(row, sum[r], sizeof row);
-        for (size_t c = 0; c < kBlock && j0 + c <= i; ++c) out[i * kp + j0 + c] = row[c];
+        for (size_t c = 0; c < C * lanes && j0 + c <= i; ++c) out[i * kp + j0 + c] = row[c];
     }
 }
 
-template <template <int> class Kernel>
+// The kernel K<R> for R = rows (1 .. Max), each with its sums in registers.
+template <template <int> class K, int Max>
 [[gnu::always_inline]] inline void Rows(size_t rows, auto&&... args) {
-    switch (rows) {
-    case 6: Kernel<6>::run(args...); break;
-    case 5: Kernel<5>::run(args...); break;
-    case 4: Kernel<4>::run(args...); break;
-    case 3: Kernel<3>::run(args...); break;
-    case 2: Kernel<2>::run(args...); break;
-    default: Kernel<1>::run(args...); break;
+    if constexpr (Max > 1)
+        if (rows < size_t(Max)) return Rows<K, Max - 1>(rows, args...);
+    K<Max>::run(args...);
+}
+// The kernels by the registers of a block's row, each taking the block's first column last.
+// Q L sums from that column on (L is lower triangular), the factor's update over the rows above.
+template <int C, class V> struct QlKernel {
+    template <int R> struct K {
+        [[gnu::always_inline]] static void run(const double* a, size_t n, const double* b, size_t kp, double* out,
+                                               size_t i0, size_t j0) {
+            BlockOfProduct<R, C, V>(a, n, size_t(1), b, kp, j0, n, out, i0, j0);
+        }
+    };
+};
+template <int C, class V> struct UpdateKernel {
+    template <int R> struct K {
+        [[gnu::always_inline]] static void run(const double* a, const double* b, size_t kp, size_t rowsAbove, double* out,
+                                               size_t j0) {
+            BlockOfProduct<R, C, V>(a, size_t(1), kp, b, kp, 0, rowsAbove, out, 0, j0);
+        }
+    };
+};
+template <int C, class V> struct LtWKernel {
+    template <int R> struct K {
+        [[gnu::always_inline]] static void run(const double* lower, const double* w, size_t k, size_t kp, double* out,
+                                               size_t i0, size_t j0) {
+            BlockOfLtW<R, C, V>(lower, w, k, kp, out, i0, j0);
+        }
+    };
+};
+
+// How the products and the factor's update are blocked: the rows of a block and the registers
+// of a block's row, within the registers a build has. AVX2 (and the plain build) has sixteen:
+// twelve sums of 6 x 8 (Q L and the factor), 4 x 8 for L' (Q L). AVX-512 has thirty-two of
+// twice the width: 12 x 16 for Q L, 8 x 16 for L' (Q L), and the factor's six rows (its panel,
+// which fixes how its sums are split) 24 wide. A row's last columns take a block of the widths
+// that fit the padding.
+struct Narrow {
+    using V = Four;
+    static constexpr int kProductRows = 6, kProductRegs = 2;
+    static constexpr int kLtWRows = 4, kLtWRegs = 2;
+    static constexpr int kFactorRegs = 2;
+};
+struct Wide {
+    using V = Eight;
+    static constexpr int kProductRows = 12, kProductRegs = 2;
+    static constexpr int kLtWRows = 8, kLtWRegs = 2;
+    static constexpr int kFactorRegs = 3;
+};
+
+// Columns j0 .. end - 1 of one band of rows, in blocks of up to Regs registers a row (never past
+// kp, a whole number of blocks of eight).
+template <class V, int Regs, template <int, class> class Kernel, int MaxRows, class... A>
+[[gnu::always_inline]] inline void Band(size_t rows, size_t j0, size_t end, size_t kp, A... args) {
+    constexpr size_t lanes = kLanes<V>;
+    static_assert(Regs >= 2 && lanes * 2 >= kBlock);
+    while (j0 < end) {
+        const size_t room = (kp - j0) / lanes;
+        if constexpr (Regs >= 3) {
+            if (room >= 3) {
+                Rows<Kernel<3, V>::template K, MaxRows>(rows, args..., j0);
+                j0 += 3 * lanes;
+                continue;
+            }
+        }
+        if (room >= 2) {
+            Rows<Kernel<2, V>::template K, MaxRows>(rows, args..., j0);
+            j0 += 2 * lanes;
+        } else {
+            Rows<Kernel<1, V>::template K, MaxRows>(rows, args..., j0);
+            j0 += lanes;
+        }
     }
 }
-template <int R> struct ProductKernel {
-    [[gnu::always_inline]] static void run(auto... a) { BlockOfProduct<R>(a...); }
-};
-template <int R> struct LtWKernel {
-    [[gnu::always_inline]] static void run(auto... a) { BlockOfLtW<R>(a...); }
-};
 
 // The lower triangle of L' Q L into a (stride Padded(k)), from the penalty's block (q and lower
 // k x k, row-major, L lower triangular). work: 2 k Padded(k), its contents need not be cleared.
+template <class B>
 [[gnu::always_inline]] inline void ProductsBody(const double* q, const double* lower, int k, double* a, double* work) {
+    using V = typename B::V;
     const size_t n = size_t(k), kp = Padded(k);
     double* lp = work;
     double* ql = lp + n * kp;
@@ -172,12 +247,12 @@ template <int R> struct LtWKernel {
         std::copy_n(lower + i * n, i + 1, lp + i * kp);
         std::fill(lp + i * kp + i + 1, lp + (i + 1) * kp, 0.0);
     }
-    for (size_t i0 = 0; i0 < n; i0 += kRows)  // Q L
-        for (size_t j0 = 0; j0 < n; j0 += kBlock)
-            Rows<ProductKernel>(std::min(kRows, n - i0), q, n, size_t(1), lp, kp, j0, n, ql, i0, j0);
-    for (size_t i0 = 0; i0 < n; i0 += 4)  // L' (Q L), lower triangle
-        for (size_t j0 = 0; j0 < i0 + 4 && j0 < n; j0 += kBlock)
-            Rows<LtWKernel>(std::min<size_t>(4, n - i0), lp, ql, n, kp, a, i0, j0);
+    constexpr size_t productRows = size_t(B::kProductRows), ltwRows = size_t(B::kLtWRows);
+    for (size_t i0 = 0; i0 < n; i0 += productRows)  // Q L
+        Band<V, B::kProductRegs, QlKernel, B::kProductRows>(std::min(productRows, n - i0), 0, n, kp, q, n, lp, kp, ql, i0);
+    for (size_t i0 = 0; i0 < n; i0 += ltwRows)  // L' (Q L), lower triangle
+        Band<V, B::kLtWRegs, LtWKernel, B::kLtWRows>(std::min(ltwRows, n - i0), 0, std::min(n, i0 + ltwRows), kp, lp,
+                                                     static_cast<const double*>(ql), n, kp, a, i0);
 }
 
 // The symmetric a (lower triangle, stride Padded(k), overwritten) reduced by Householder
@@ -295,17 +370,21 @@ template <int R> struct LtWKernel {
 // The Cholesky factor of I + weight m as R' R into r (R upper triangular, row-major, stride
 // Padded(k); m the lower triangle of a symmetric matrix, same stride). r's entries below the
 // diagonal and in the padding must be zero (a factor made into the same array again keeps them
-// so). Six rows of R at a time: what the rows above take off them is summed in blocks of 6 x 8
-// held in registers, each row above loaded once for the six, and their own small triangle
-// follows. panel: kRows Padded(k). False unless positive definite in working precision.
+// so). Six rows of R at a time: what the rows above take off them is summed in blocks of six rows
+// held in registers (8 columns wide, 24 with AVX-512), each row above loaded once for the six,
+// and their own small triangle follows. panel: kRows Padded(k). False unless positive definite
+// in working precision.
+template <class B>
 [[gnu::always_inline]] inline bool FactorBody(const double* m, int k, double weight, double* r, double* panel) {
+    using V = typename B::V;
     const size_t n = size_t(k), kp = Padded(k);
     for (size_t l0 = 0; l0 < n; l0 += kRows) {
         const size_t rows = std::min(kRows, n - l0);
         // Row t of the panel: row l0 + t of I + w m, less the rows of R above, from its diagonal
         // on (the blocks start on whole blocks of columns; what they make left of it is unused).
-        for (size_t j0 = l0 / kBlock * kBlock; j0 < n; j0 += kBlock)
-            Rows<ProductKernel>(rows, r + l0, size_t(1), kp, r, kp, size_t(0), l0, panel, size_t(0), j0);
+        Band<V, B::kFactorRegs, UpdateKernel, int(kRows)>(rows, l0 / kBlock * kBlock, n, kp,
+                                                          static_cast<const double*>(r + l0), static_cast<const double*>(r),
+                                                          kp, l0, panel);
         for (size_t t = 0; t < rows; ++t) {
             const size_t i = l0 + t;
             double* s = panel + t * kp;
@@ -333,13 +412,13 @@ template <int R> struct LtWKernel {
 
 // work: ProductsWork(k); a: k Padded(k). vectors: 4 Padded(k).
 void ProductsPlain(const double* q, const double* lower, int k, double* a, double* work) {
-    ProductsBody(q, lower, k, a, work);
+    ProductsBody<Narrow>(q, lower, k, a, work);
 }
 void TridiagonalPlain(double* a, int k, double* diagonal, double* off, double* reflectors, double* vectors) {
     TridiagonalBody(a, k, diagonal, off, reflectors, vectors);
 }
 bool FactorPlain(const double* m, int k, double weight, double* r, double* panel) {
-    return FactorBody(m, k, weight, r, panel);
+    return FactorBody<Narrow>(m, k, weight, r, panel);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -348,25 +427,44 @@ bool FactorPlain(const double* m, int k, double weight, double* r, double* panel
 // and run so on a processor that has it.
 __attribute__((target("avx2,fma"))) void ProductsAvx2(const double* q, const double* lower, int k, double* a,
                                                       double* work) {
-    ProductsBody(q, lower, k, a, work);
+    ProductsBody<Narrow>(q, lower, k, a, work);
 }
 __attribute__((target("avx2,fma"))) void TridiagonalAvx2(double* a, int k, double* diagonal, double* off,
                                                          double* reflectors, double* vectors) {
     TridiagonalBody(a, k, diagonal, off, reflectors, vectors);
 }
 __attribute__((target("avx2,fma"))) bool FactorAvx2(const double* m, int k, double weight, double* r, double* panel) {
-    return FactorBody(m, k, weight, r, panel);
+    return FactorBody<Narrow>(m, k, weight, r, panel);
 }
+// The products and the factors keep their sums in registers and are bound by the multiply-adds:
+// twice the registers of twice the width hold blocks that each load and broadcast serves four
+// times as many of. Every sum adds the same fused terms in the same order as the AVX2 build, so
+// the results are the same to the bit.
+#define NAXO_AVX512 __attribute__((target("avx512f,avx512vl,avx512dq,avx2,fma")))
+NAXO_AVX512 void ProductsAvx512(const double* q, const double* lower, int k, double* a, double* work) {
+    ProductsBody<Wide>(q, lower, k, a, work);
+}
+NAXO_AVX512 bool FactorAvx512(const double* m, int k, double weight, double* r, double* panel) {
+    return FactorBody<Wide>(m, k, weight, r, panel);
+}
+#undef NAXO_AVX512
 bool HasAvx2() {
     static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return avx2;
 }
+bool HasAvx512() {
+    static const bool avx512 = HasAvx2() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+                               __builtin_cpu_supports("avx512dq");
+    return avx512;
+}
 #else
 bool HasAvx2() { return false; }
+bool HasAvx512() { return false; }
 #endif
 
 void Products(const double* q, const double* lower, int k, double* a, double* work) {
 #if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx512()) return ProductsAvx512(q, lower, k, a, work);
     if (HasAvx2()) return ProductsAvx2(q, lower, k, a, work);
 #endif
     ProductsPlain(q, lower, k, a, work);
@@ -379,6 +477,7 @@ void Tridiagonal(double* a, int k, double* diagonal, double* off, double* reflec
 }
 bool Factor(const double* m, int k, double weight, double* r, double* panel) {
 #if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx512()) return FactorAvx512(m, k, weight, r, panel);
     if (HasAvx2()) return FactorAvx2(m, k, weight, r, panel);
 #endif
     return FactorPlain(m, k, weight, r, panel);
@@ -547,6 +646,7 @@ struct PreEchoPenalty::Block {
     void Reduce() const;
     // Dense: where G is not positive definite in working precision, G Q for a dense solve.
     std::vector<double> gq;
+    ~Block();
 };
 
 namespace {
@@ -568,7 +668,13 @@ struct KeptQ {
 
 // Found again by its Toeplitz column and its penalty's matrix: the kept matrix is handed out
 // only for the response, delay and taps it was made for.
+// A recompute also makes a block for each of its other penalised designs, each with arrays of a
+// few hundred kilobytes (L, the rows below it, L' Q L) that are written whole or read in their
+// lower triangle only: a fresh array faults in its pages and is cleared, only to be written
+// again. A freed block's arrays are kept here for the next block instead (the spares, declared
+// ahead of the kept block so that they outlive it when the thread ends).
 struct KeptBlock {
+    std::vector<std::vector<double>> spares;
     std::vector<double> column;
     std::shared_ptr<const PreEchoPenalty::Block> block;
 };
@@ -580,6 +686,32 @@ KeptQ& keptQ() {
 KeptBlock& keptBlock() {
     thread_local KeptBlock kept;
     return kept;
+}
+
+// A block's three arrays, and one more: a recompute's next block finds all it needs.
+constexpr size_t kSpareArrays = 4;
+
+// An array of `size` doubles, its contents as a spare left them: the smallest spare that holds
+// it, or a new one.
+std::vector<double> ArrayOf(size_t size) {
+    std::vector<std::vector<double>>& spares = keptBlock().spares;
+    auto best = spares.end();
+    for (auto it = spares.begin(); it != spares.end(); ++it)
+        if (it->capacity() >= size && (best == spares.end() || it->capacity() < best->capacity())) best = it;
+    std::vector<double> array;
+    if (best != spares.end()) {
+        array = std::move(*best);
+        spares.erase(best);
+    }
+    array.resize(size);  // a spare is kept at its whole capacity: it only shrinks here
+    return array;
+}
+
+void GiveBack(std::vector<double>& array) {
+    std::vector<std::vector<double>>& spares = keptBlock().spares;
+    if (array.capacity() == 0 || spares.size() >= kSpareArrays) return;
+    array.resize(array.capacity());
+    spares.push_back(std::move(array));
 }
 
 // Energy of response * taps over [first, last] ahead of the delay, as a k x k matrix:
@@ -660,13 +792,14 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     // by its first element's root. The factoring kept those columns; G itself is needed only
     // where it did not (then from its first column alone, Gohberg and Semencul).
     std::vector<double> g;
+    // L's entries above its diagonal are never read, nor L' Q L's: their arrays are not cleared.
     std::vector<double>& lower = block->lower;
-    lower.assign(size_t(k) * k, 0.0);
+    lower = ArrayOf(size_t(k) * k);
     {
         std::vector<double> f(static_cast<size_t>(n));
         // A search's many weights each need the rows below the block too; one weight does not.
         std::vector<double>& below = block->below;
-        if (many) below.assign(size_t(n - k) * k, 0.0);
+        if (many) below = ArrayOf(size_t(n - k) * k);
         for (int j = 0; j < k && !lower.empty(); ++j) {
             if (!system.FirstColumnOfInverse(size_t(n - j), f) || !(f[0] > 0.0)) {
                 lower.clear();
@@ -714,7 +847,7 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         thread_local std::vector<double> work;
         work.resize(ProductsWork(k));
         const size_t kp = Padded(k);
-        block->product.assign(size_t(k) * kp, 0.0);
+        block->product = ArrayOf(size_t(k) * kp);
         Products(q.data(), lower.data(), k, block->product.data(), work.data());
         if (many && block->whole) {
             block->form = Block::Form::PerWeight;
@@ -830,6 +963,14 @@ const double* PreEchoPenalty::Block::FactorAt(double weight) const {
     slot->weight = weight;
     slot->used = ++uses;
     return slot->r.data();
+}
+
+PreEchoPenalty::Block::~Block() {
+    // Only the arrays of a room filter's look-ahead are kept; a long typed latency's are freed.
+    if (k > kKeptTaps) return;
+    GiveBack(lower);
+    GiveBack(below);
+    GiveBack(product);
 }
 
 PreEchoPenalty::~PreEchoPenalty() = default;
