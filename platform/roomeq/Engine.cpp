@@ -26,6 +26,8 @@ constexpr double kLeaning = 6.0;
 // boost limits, it left 14 of 56 cases at 512 taps less flat (by up to 0.18 dB).
 constexpr int kSmoothedRefitTaps = 1024;
 constexpr int kSmoothedRefitSteps = 10;
+// How far above the most any bin asks a minimum-phase fit's ceiling sits (below the limit).
+constexpr double kCeilingOverAsked = 1.0;
 
 template <typename T>
 std::shared_ptr<const T> Share(T&& value) {
@@ -314,7 +316,19 @@ struct StagedComputation::Impl {
                 if (freqC[k] >= 20.0 && freqC[k] <= 20000.0) iirPeak = std::max(iirPeak, iirDb[k]);
             // The limit is absolute: no gain above maxBoost dB (over 0 dB, not over the
             // correction's own level) anywhere, bands and taps together.
-            request.maxBoost = maxBoost;
+            // The most any bin asks (bands and taps together).
+            double asks = -std::numeric_limits<double>::infinity();
+            for (size_t k = 0; k < bins; ++k)
+                if (freqC[k] >= 20.0 && freqC[k] <= 20000.0)
+                    asks = std::max(asks, (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k] + iirDb[k]);
+            // A minimum-phase fit holds the bins outside the range with a light weight only, and
+            // where a limit leaves more room than anything asks, it spends that room there: dip
+            // room 4 with 512 taps at a 15 dB limit (11.7 dB asked) boosted about 13 dB near 150 Hz,
+            // where nothing is asked, rang into the range and ended 0.8 dB less flat than at 9 dB.
+            // Its ceiling is the most asked plus a dB for the fit's ripple at that point; the
+            // limit stays the bound above it.
+            const double firCeiling = s.fir.minimumPhase ? std::min(maxBoost, asks + kCeilingOverAsked) : maxBoost;
+            request.maxBoost = firCeiling;
             // Where a dip asks for more than the limit, the correction holds the limit over the
             // smoothing window around it: a measurement smoothed as the response was shows the
             // whole boost at the dip only then.
@@ -334,7 +348,7 @@ struct StagedComputation::Impl {
                 wantedUnder(ceiling, wanted, limit);
                 return HeldAtLimit(wanted, limit, percentMagn, widths);
             };
-            request.holdLimit = holdFor(maxBoost);
+            request.holdLimit = holdFor(firCeiling);
             request.minimumPhase = s.fir.minimumPhase;
             request.linearPhase = s.fir.linearPhase;
             request.autoLatency = s.fir.autoLatency;
@@ -444,8 +458,8 @@ struct StagedComputation::Impl {
                         // Where the correction holds the limit, what it can still make up is the
                         // way to the room plus the limit; elsewhere what the taps may still add.
                         const bool held = k < request.holdLimit.size() && request.holdLimit[k];
-                        if (held) e = std::min(e, measured[k] + maxBoost - got[k]);
-                        else if (e > 0.0) e = std::min(e, std::max(0.0, maxBoost - 0.25 - firDb[k] - iirDb[k]));
+                        if (held) e = std::min(e, measured[k] + firCeiling - got[k]);
+                        else if (e > 0.0) e = std::min(e, std::max(0.0, firCeiling - 0.25 - firDb[k] - iirDb[k]));
                         reach[k] = std::fabs(e) * std::min(percentMagn[k], 1.0);
                         most = std::max(most, reach[k]);
                     }
@@ -464,7 +478,7 @@ struct StagedComputation::Impl {
                         if (percentMagn[k] < 0.5) emphasis[k] = top;
                     request.weightScale = emphasis;
                 } else {
-                    onWhatIsLeft(request, design, error, got, maxBoost);
+                    onWhatIsLeft(request, design, error, got, firCeiling);
                 }
                 design = DesignFir(request);
             }
@@ -484,10 +498,6 @@ struct StagedComputation::Impl {
                         if (freqC[k] >= 20.0 && freqC[k] <= 20000.0) peak = std::max(peak, firDb[k] + iirDb[k]);
                     return peak;
                 };
-                double asks = -std::numeric_limits<double>::infinity();
-                for (size_t k = 0; k < bins; ++k)
-                    if (freqC[k] >= 20.0 && freqC[k] <= 20000.0)
-                        asks = std::max(asks, (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k] + iirDb[k]);
                 const double realised = peakOf(kept);
                 double best = LevelFreeWorst(keptError, percentMagn), previous = best;
                 std::vector<double> got;
