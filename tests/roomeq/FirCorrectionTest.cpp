@@ -674,8 +674,12 @@ TEST(FirCorrection, MoreAllowedBoostLeavesItNoLessFlat) {
                 rq::EngineSettings s = FirSetup(capture, taps, 0);
                 s.maxBoost = maxBoost;
                 const rq::EngineResults r = Design(s);
-                const rq::VerifyResult after =
-                    Verify(Measure(Corrected(room, *r.zaz, rq::CorrectionType::Fir), seed + 1000, 987), s);
+                // With up to the limit's gain the card's input would clip at the level the room was
+                // measured at: the corrected room is played as much lower, as a user lowers the
+                // output (the verification takes the level out).
+                std::vector<double> corrected = Corrected(room, *r.zaz, rq::CorrectionType::Fir);
+                for (double& v : corrected) v *= std::pow(10.0, -maxBoost / 20.0);
+                const rq::VerifyResult after = Verify(Measure(corrected, seed + 1000, 987), s);
                 const double worst = Deviation(after.smoothMagn, *r.targetMagn, 300, 8000, true).max;
                 EXPECT_LE(worst, flattest + 0.3) << "flattest at a lower limit " << flattest;
                 flattest = std::min(flattest, worst);

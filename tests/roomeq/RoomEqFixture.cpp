@@ -1,5 +1,7 @@
 #include "RoomEqFixture.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -33,6 +35,9 @@ struct Captured {
 
 Captured MeasureOnce(const std::vector<double>& roomIr, uint64_t seed, double latency, double noiseDbfs) {
     rq::SimulatedMeasurement m = rq::measureThroughDevice(Card(roomIr, seed, latency, noiseDbfs));
+    // A capture the card's check refuses (clipping, silence) leaves no IR, and a verification of
+    // none is the flat default: a test judging it would pass whatever was measured.
+    if (!m.error.empty()) ADD_FAILURE() << "the simulated measurement failed: " << m.error;
     return {std::move(m.ir), m.deconvolvedPeak};
 }
 
