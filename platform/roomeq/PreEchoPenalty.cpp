@@ -80,7 +80,7 @@ constexpr size_t kBlock = 8;
 // the two halves of a row loaded and one value broadcast, the sixteen registers of AVX2.
 constexpr size_t kRows = 6;
 size_t Padded(int k) { return (size_t(k) + kBlock - 1) / kBlock * kBlock; }
-size_t ProductsWork(int k) { return 2 * size_t(k) * Padded(k); }
+size_t ProductsWork(int k) { return 3 * size_t(k) * Padded(k); }
 
 // Sum of a[i] b[i] in eight running sums, so it does not wait on one chain of additions.
 [[gnu::always_inline]] inline double Dot8(const double* a, const double* b, size_t n) {
@@ -100,12 +100,12 @@ typedef double Eight __attribute__((vector_size(64)));
 template <class V> constexpr size_t kLanes = sizeof(V) / sizeof(double);
 
 // Rows i0 .. i0 + R - 1, columns j0 .. j0 + C lanes - 1 of A B over the inner indices from .. to
-// - 1, with A(i, l) = a[i * row + l * inner] and B(l, j) = b[l * kp + j] (B's padding zero): Q L
-// (B lower triangular, zero above its diagonal, so the sum starts at j0: what it adds ahead of a
-// column's first term is exactly zero) and the Cholesky factor's update by the rows above. The
-// block's sums stay in registers over the whole inner dimension: each row of B loaded serves R
-// rows. Terms are added in the order of l, as a row-by-row product adds them, so the result does
-// not depend on the blocking nor on the width of the registers.
+// - 1, with A(i, l) = a[i * row + l * inner] and B(l, j) = b[l * kp + j] (B's padding zero): the
+// block's products of triangular matrices (where a sum starts or ends at the block's edge, the
+// terms it adds beyond a row's or column's own are exact zeros) and the Cholesky factor's update
+// by the rows above. The block's sums stay in registers over the whole inner dimension: each row
+// of B loaded serves R rows. Terms are added in the order of l, as a row-by-row product adds
+// them, so the result does not depend on the blocking nor on the width of the registers.
 template <int R, int C, class V>
 [[gnu::always_inline]] inline void BlockOfProduct(const double* a, size_t row, size_t inner, const double* b, size_t kp,
                                                   size_t from, size_t to, double* out, size_t i0, size_t j0) {
@@ -128,35 +128,6 @@ template <int R, int C, class V>
     for (int r = 0; r < R; ++r) __builtin_memcpy(out + (i0 + size_t(r)) * kp + j0, sum[r], sizeof sum[r]);
 }
 
-// The same block of L' W, its lower triangle only (W = Q L, stride kp). Every row of the block
-// sums from l = i0: L's zeros above its diagonal add exact zeros ahead of a row's first term.
-template <int R, int C, class V>
-[[gnu::always_inline]] inline void BlockOfLtW(const double* lower, const double* w, size_t k, size_t kp, double* out,
-                                              size_t i0, size_t j0) {
-    constexpr size_t lanes = kLanes<V>;
-    V sum[R][C] = {};
-    for (size_t l = i0; l < k; ++l) {
-        V x[C];
-        for (int c = 0; c < C; ++c) __builtin_memcpy(&x[c], w + l * kp + j0 + size_t(c) * lanes, sizeof x[c]);
-        for (int r = 0; r < R; ++r) {
-            const double f = lower[l * kp + i0 + size_t(r)];
-            if constexpr (lanes == 4) {
-                const V b = {f, f, f, f};
-                for (int c = 0; c < C; ++c) sum[r][c] += b * x[c];
-            } else {
-                const V b = {f, f, f, f, f, f, f, f};
-                for (int c = 0; c < C; ++c) sum[r][c] += b * x[c];
-            }
-        }
-    }
-    for (int r = 0; r < R; ++r) {
-        const size_t i = i0 + size_t(r);
-        double row[C * lanes];
-        __builtin_memcpy(row, sum[r], sizeof row);
-        for (size_t c = 0; c < C * lanes && j0 + c <= i; ++c) out[i * kp + j0 + c] = row[c];
-    }
-}
-
 // The kernel K<R> for R = rows (1 .. Max), each with its sums in registers.
 template <template <int> class K, int Max>
 [[gnu::always_inline]] inline void Rows(size_t rows, auto&&... args) {
@@ -165,12 +136,22 @@ template <template <int> class K, int Max>
     K<Max>::run(args...);
 }
 // The kernels by the registers of a block's row, each taking the block's first column last.
-// Q L sums from that column on (L is lower triangular), the factor's update over the rows above.
-template <int C, class V> struct QlKernel {
+// S L sums from that column (L is lower triangular) to the band's last row (so is S), L' W from
+// the block's first row or column on, whichever is later (L' is upper, W = S L lower
+// triangular), and the factor's update over the rows above.
+template <int C, class V> struct LowerKernel {
     template <int R> struct K {
-        [[gnu::always_inline]] static void run(const double* a, size_t n, const double* b, size_t kp, double* out,
+        [[gnu::always_inline]] static void run(const double* s, const double* lower, size_t kp, double* out, size_t i0,
+                                               size_t j0) {
+            BlockOfProduct<R, C, V>(s, kp, size_t(1), lower, kp, j0, i0 + size_t(R), out, i0, j0);
+        }
+    };
+};
+template <int C, class V> struct TransposedKernel {
+    template <int R> struct K {
+        [[gnu::always_inline]] static void run(const double* lower, const double* w, size_t n, size_t kp, double* out,
                                                size_t i0, size_t j0) {
-            BlockOfProduct<R, C, V>(a, n, size_t(1), b, kp, j0, n, out, i0, j0);
+            BlockOfProduct<R, C, V>(lower, size_t(1), kp, w, kp, std::max(i0, j0), n, out, i0, j0);
         }
     };
 };
@@ -182,31 +163,20 @@ template <int C, class V> struct UpdateKernel {
         }
     };
 };
-template <int C, class V> struct LtWKernel {
-    template <int R> struct K {
-        [[gnu::always_inline]] static void run(const double* lower, const double* w, size_t k, size_t kp, double* out,
-                                               size_t i0, size_t j0) {
-            BlockOfLtW<R, C, V>(lower, w, k, kp, out, i0, j0);
-        }
-    };
-};
 
 // How the products and the factor's update are blocked: the rows of a block and the registers
 // of a block's row, within the registers a build has. AVX2 (and the plain build) has sixteen:
-// twelve sums of 6 x 8 (Q L and the factor), 4 x 8 for L' (Q L). AVX-512 has thirty-two of
-// twice the width: 12 x 16 for Q L, 8 x 16 for L' (Q L), and the factor's six rows (its panel,
-// which fixes how its sums are split) 24 wide. A row's last columns take a block of the widths
-// that fit the padding.
+// twelve sums of 6 x 8. AVX-512 has thirty-two of twice the width: 12 x 16 for the products,
+// and the factor's six rows (its panel, which fixes how its sums are split) 24 wide. A row's last
+// columns take a block of the widths that fit the padding.
 struct Narrow {
     using V = Four;
     static constexpr int kProductRows = 6, kProductRegs = 2;
-    static constexpr int kLtWRows = 4, kLtWRegs = 2;
     static constexpr int kFactorRegs = 2;
 };
 struct Wide {
     using V = Eight;
     static constexpr int kProductRows = 12, kProductRegs = 2;
-    static constexpr int kLtWRows = 8, kLtWRegs = 2;
     static constexpr int kFactorRegs = 3;
 };
 
@@ -236,23 +206,43 @@ template <class V, int Regs, template <int, class> class Kernel, int MaxRows, cl
 }
 
 // The lower triangle of L' Q L into a (stride Padded(k)), from the penalty's block (q and lower
-// k x k, row-major, L lower triangular). work: 2 k Padded(k), its contents need not be cleared.
+// k x k, row-major, L lower triangular). With Q = S + S' (S its lower triangle, the diagonal
+// halved), L' Q L = X + X' for X = L' (S L): S L is lower triangular, a sixth of a cube, and X a
+// third, where L' (Q L) took two thirds. X is made into a whole and its lower triangle then
+// added to its transpose in place (the upper triangle is left holding X). work: ProductsWork(k),
+// its contents need not be cleared.
 template <class B>
 [[gnu::always_inline]] inline void ProductsBody(const double* q, const double* lower, int k, double* a, double* work) {
     using V = typename B::V;
     const size_t n = size_t(k), kp = Padded(k);
     double* lp = work;
-    double* ql = lp + n * kp;
+    double* sp = lp + n * kp;
+    double* w = sp + n * kp;
+    // L and S padded with zeros, which the blocks add as exact zeros.
     for (size_t i = 0; i < n; ++i) {
         std::copy_n(lower + i * n, i + 1, lp + i * kp);
         std::fill(lp + i * kp + i + 1, lp + (i + 1) * kp, 0.0);
+        std::copy_n(q + i * n, i, sp + i * kp);
+        sp[i * kp + i] = 0.5 * q[i * n + i];
+        std::fill(sp + i * kp + i + 1, sp + (i + 1) * kp, 0.0);
     }
-    constexpr size_t productRows = size_t(B::kProductRows), ltwRows = size_t(B::kLtWRows);
-    for (size_t i0 = 0; i0 < n; i0 += productRows)  // Q L
-        Band<V, B::kProductRegs, QlKernel, B::kProductRows>(std::min(productRows, n - i0), 0, n, kp, q, n, lp, kp, ql, i0);
-    for (size_t i0 = 0; i0 < n; i0 += ltwRows)  // L' (Q L), lower triangle
-        Band<V, B::kLtWRegs, LtWKernel, B::kLtWRows>(std::min(ltwRows, n - i0), 0, std::min(n, i0 + ltwRows), kp, lp,
-                                                     static_cast<const double*>(ql), n, kp, a, i0);
+    constexpr size_t rows = size_t(B::kProductRows);
+    // W = S L: a band of rows reaches only the blocks of columns up to its last row; W's rows
+    // are read only there and below.
+    for (size_t i0 = 0; i0 < n; i0 += rows) {
+        const size_t band = std::min(rows, n - i0);
+        Band<V, B::kProductRegs, LowerKernel, B::kProductRows>(band, 0, i0 + band, kp, static_cast<const double*>(sp),
+                                                               static_cast<const double*>(lp), kp, w, i0);
+    }
+    for (size_t i0 = 0; i0 < n; i0 += rows)  // X = L' W, whole
+        Band<V, B::kProductRegs, TransposedKernel, B::kProductRows>(std::min(rows, n - i0), 0, n, kp,
+                                                                    static_cast<const double*>(lp),
+                                                                    static_cast<const double*>(w), n, kp, a, i0);
+    for (size_t i = 0; i < n; ++i) {
+        double* row = a + i * kp;
+        for (size_t j = 0; j < i; ++j) row[j] += a[j * kp + i];
+        row[i] += row[i];
+    }
 }
 
 // The symmetric a (lower triangle, stride Padded(k), overwritten) reduced by Householder
