@@ -790,16 +790,30 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         // A search's many weights each need the rows below the block too; one weight does not.
         std::vector<double>& below = block->below;
         if (many) below = ArrayOf(size_t(n - k) * k);
+        // L comes a column at a time and is kept by rows: the columns are gathered whole, one
+        // after the other, and moved into the rows in tiles of 8 x 8, each a few cache lines
+        // (written down a column, every entry of L is a cache line of its own).
+        thread_local std::vector<double> columns;
+        columns.resize(size_t(k) * k);
         for (int j = 0; j < k && !lower.empty(); ++j) {
             if (!system.FirstColumnOfInverse(size_t(n - j), f) || !(f[0] > 0.0)) {
                 lower.clear();
                 break;
             }
             const double s = 1.0 / std::sqrt(f[0]);
-            for (int i = j; i < k; ++i) lower[size_t(i) * k + j] = f[size_t(i - j)] * s;
+            double* column = &columns[size_t(j) * k];
+            for (int i = j; i < k; ++i) column[i] = f[size_t(i - j)] * s;
             if (many)
                 for (int i = k; i < n; ++i) below[size_t(j) * size_t(n - k) + size_t(i - k)] = f[size_t(i - j)] * s;
         }
+        if (!lower.empty()) {
+            const size_t kk = size_t(k);
+            for (size_t i0 = 0; i0 < kk; i0 += 8)
+                for (size_t j0 = 0; j0 <= i0; j0 += 8)
+                    for (size_t i = i0; i < std::min(kk, i0 + 8); ++i)
+                        for (size_t j = j0; j < std::min(i + 1, j0 + 8); ++j) lower[i * kk + j] = columns[j * kk + i];
+        }
+        if (columns.capacity() > size_t(kKeptTaps) * kKeptTaps) std::vector<double>().swap(columns);
         block->whole = many && !lower.empty();
         if (!block->whole) std::vector<double>().swap(below);
     }
