@@ -23,16 +23,54 @@ std::vector<T> SmoothMean(std::span<const T> values, std::span<const double> wid
     return out;
 }
 
-}  // namespace
-
-SmoothingSpan SmoothingSpanOf(size_t k, double width, size_t bins) {
-    const double kd = static_cast<double>(k);
-    const double factor = std::exp2(width / 2.0);
+SmoothingSpan SpanAt(double kd, double factor, size_t bins) {
     size_t lo = static_cast<size_t>(std::floor(kd / factor));
     size_t hi = static_cast<size_t>(std::ceil(kd * factor));
     hi = std::min(hi, bins - 1);
     lo = std::min(lo, hi);
     return {lo, hi};
+}
+
+}  // namespace
+
+SmoothingSpan SmoothingSpanOf(size_t k, double width, size_t bins) {
+    return SpanAt(static_cast<double>(k), std::exp2(width / 2.0), bins);
+}
+
+PowerBounds SmoothPowerBounds(std::span<const double> power, std::span<const double> widths) {
+    const size_t bins = power.size();
+    PowerBounds out{{power.begin(), power.end()}, {power.begin(), power.end()}};
+    if (bins == 0 || widths.size() != bins) return out;
+    std::vector<double> cumulative(bins + 1, 0.0);
+    for (size_t k = 0; k < bins; ++k) cumulative[k + 1] = cumulative[k] + power[k];
+    std::vector<double> cuts;
+    for (size_t k = 0; k < bins; ++k) {
+        if (widths[k] <= 0.0) continue;
+        const double factor = std::exp2(widths[k] / 2.0);
+        const double from = std::max(0.0, static_cast<double>(k) - 0.5), to = static_cast<double>(k) + 0.5;
+        // The positions in (from, to) where the low end (floor of x / factor) or the high end
+        // (ceil of x * factor) steps; between two of them the window is one.
+        cuts.assign({from, to});
+        for (double m = std::floor(from / factor) + 1.0; m * factor < to; m += 1.0) cuts.push_back(m * factor);
+        for (double m = std::floor(from * factor) + 1.0; m / factor < to; m += 1.0) cuts.push_back(m / factor);
+        std::sort(cuts.begin(), cuts.end());
+        double low = power[k], high = power[k];
+        bool first = true;
+        for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+            if (!(cuts[i + 1] > cuts[i])) continue;
+            const SmoothingSpan s = SpanAt(0.5 * (cuts[i] + cuts[i + 1]), factor, bins);
+            const double mean = (cumulative[s.hi + 1] - cumulative[s.lo]) / static_cast<double>(s.hi - s.lo + 1);
+            low = first ? mean : std::min(low, mean);
+            high = first ? mean : std::max(high, mean);
+            first = false;
+        }
+        // The bin's own window always counts, as SmoothPower reads it.
+        const SmoothingSpan own = SpanAt(static_cast<double>(k), factor, bins);
+        const double mean = (cumulative[own.hi + 1] - cumulative[own.lo]) / static_cast<double>(own.hi - own.lo + 1);
+        out.low[k] = std::min(first ? mean : low, mean);
+        out.high[k] = std::max(first ? mean : high, mean);
+    }
+    return out;
 }
 
 std::vector<double> SmoothPower(std::span<const double> power, std::span<const double> widths) {

@@ -17,6 +17,15 @@ struct SmoothingSpan {
     size_t lo, hi;
 };
 SmoothingSpan SmoothingSpanOf(size_t k, double width, size_t bins);
+// The lowest and highest power mean of SmoothPower's kind that a level read anywhere between
+// bin k - 1/2 and k + 1/2 shows: there a window's ends, rounded out to whole bins as at a bin,
+// move one bin at a time at different points, so a window between bins can be a bin narrower
+// (or wider) than both of its neighbours'. Beside a feature narrower than the window (a notch
+// inside a dip) that one bin moves the level by tenths of a dB.
+struct PowerBounds {
+    std::vector<double> low, high;
+};
+PowerBounds SmoothPowerBounds(std::span<const double> power, std::span<const double> widths);
 std::vector<std::complex<double>> SmoothComplex(std::span<const std::complex<double>> values,
                                                 std::span<const double> widths);
 

@@ -373,8 +373,8 @@ struct StagedComputation::Impl {
             // The error of a design's prediction against what the percent curve asks: its share
             // of the way from the room to the target. Against the whole way, a refit would make up
             // the share left out as well, and a band at half strength would correct three quarters.
-            auto errorOf = [&](const FirDesign& d, std::vector<double>& got) {
-                got = PredictedDb(WithTaps(correction, d.taps), s);
+            auto errorOf = [&](const FirDesign& d, std::vector<double>& got, numeric::PowerBounds* between = nullptr) {
+                got = PredictedDb(WithTaps(correction, d.taps), s, between);
                 std::vector<double> error(bins);
                 for (size_t k = 0; k < bins; ++k) {
                     const double room = measured[k] + iirDb[k];
@@ -426,71 +426,98 @@ struct StagedComputation::Impl {
                 r.guardBoost = true;
             };
             const FirRequest trialRequest = request;
-            std::vector<double> emphasis;
-            FirDesign kept;
-            std::vector<double> keptError;
-            double keptWorst = std::numeric_limits<double>::infinity(), keptRms = 0.0, firstRms = 0.0;
-            for (int pass = 0;; ++pass) {
-                const bool last = pass == reweighted + 1;
-                if (phased && last) break;  // the refit's prediction is not needed
-                std::vector<double> got;
-                const std::vector<double> error = errorOf(design, got);
-                if (pass > 0) {
-                    const Spread spread = SpreadInRange(error, percentMagn);
-                    if (pass == 1) firstRms = spread.rms;
-                    // Leaning may trade a little rms for the worst point, not more.
-                    // A refit that leans into more pre-echo than the limit allows is not kept.
-                    if (spread.worst < keptWorst && spread.rms <= 1.15 * firstRms && !design.preEchoOver) {
-                        keptWorst = spread.worst;
-                        keptRms = spread.rms;
-                        kept = design;
-                        keptError = error;
+            // The refit and the leaning refits of a trial design `d` asked by `r` under the limit
+            // `ceiling`; `r` is left as the last refit asked. A design that was only a trial, or
+            // a phase design's single refit, is left in `last`.
+            // With `readBetween`, also the pass flattest at its worst reading between the bins
+            // (level-free), under the same bounds on rms and pre-echo as the kept one.
+            struct Refits {
+                FirDesign kept, last, flattest;
+                double keptRms = 0.0;
+                double flattestWorst = std::numeric_limits<double>::infinity(), flattestRms = 0.0;
+            };
+            auto refitsOf = [&](FirRequest& r, FirDesign d, double ceiling, bool readBetween) {
+                Refits out;
+                std::vector<double> emphasis;
+                double keptWorst = std::numeric_limits<double>::infinity(), firstRms = 0.0;
+                for (int pass = 0;; ++pass) {
+                    const bool last = pass == reweighted + 1;
+                    if (phased && last) break;  // the refit's prediction is not needed
+                    std::vector<double> got;
+                    numeric::PowerBounds readings;
+                    const std::vector<double> error = errorOf(d, got, readBetween ? &readings : nullptr);
+                    if (pass > 0) {
+                        const Spread spread = SpreadInRange(error, percentMagn);
+                        if (pass == 1) firstRms = spread.rms;
+                        // Leaning may trade a little rms for the worst point, not more.
+                        // A refit that leans into more pre-echo than the limit allows is not kept.
+                        const bool bounded = spread.rms <= 1.15 * firstRms && !d.preEchoOver;
+                        if (spread.worst < keptWorst && bounded) {
+                            keptWorst = spread.worst;
+                            out.keptRms = spread.rms;
+                            out.kept = d;
+                        }
+                        const double worstBetween =
+                            readBetween ? LevelFreeWorst(error, percentMagn, &got, &readings) : 0.0;
+                        if (readBetween && bounded && worstBetween < out.flattestWorst) {
+                            out.flattestWorst = worstBetween;
+                            out.flattestRms = spread.rms;
+                            out.flattest = d;
+                        }
+                        if (last) break;
+                        if (emphasis.empty()) emphasis.assign(bins, 1.0);
+                        // Only the part of a shortfall the boost limit lets the taps make up counts:
+                        // weight where the limit holds them back only pulls the rest out of shape.
+                        const std::vector<double> firDb = FirMagnitudeDb(d.taps);
+                        std::vector<double> reach(bins, 0.0);
+                        double most = 0.0;
+                        for (size_t k = 0; k < bins; ++k) {
+                            double e = error[k];
+                            // Where the correction holds the limit, what it can still make up is the
+                            // way to the room plus the limit; elsewhere what the taps may still add.
+                            const bool held = k < r.holdLimit.size() && r.holdLimit[k];
+                            if (held) e = std::min(e, measured[k] + ceiling - got[k]);
+                            else if (e > 0.0) e = std::min(e, std::max(0.0, ceiling - 0.25 - firDb[k] - iirDb[k]));
+                            reach[k] = std::fabs(e) * std::min(percentMagn[k], 1.0);
+                            most = std::max(most, reach[k]);
+                        }
+                        if (!(most > 0.0)) break;
+                        for (size_t k = 0; k < bins; ++k) {
+                            const double share = reach[k] / most;
+                            emphasis[k] *= 1.0 + kLeaning * share * share;
+                        }
+                        // Outside the range only a light weight holds the taps; leaning on the range
+                        // alone would loosen it further and let a deep notch open just beyond the
+                        // range's edge. It leans as much as the most the range does.
+                        double top = 1.0;
+                        for (size_t k = 0; k < bins; ++k)
+                            if (percentMagn[k] >= 0.5) top = std::max(top, emphasis[k]);
+                        for (size_t k = 0; k < bins; ++k)
+                            if (percentMagn[k] < 0.5) emphasis[k] = top;
+                        r.weightScale = emphasis;
+                    } else {
+                        onWhatIsLeft(r, d, error, got, ceiling);
                     }
-                    if (last) break;
-                    if (emphasis.empty()) emphasis.assign(bins, 1.0);
-                    // Only the part of a shortfall the boost limit lets the taps make up counts:
-                    // weight where the limit holds them back only pulls the rest out of shape.
-                    const std::vector<double> firDb = FirMagnitudeDb(design.taps);
-                    std::vector<double> reach(bins, 0.0);
-                    double most = 0.0;
-                    for (size_t k = 0; k < bins; ++k) {
-                        double e = error[k];
-                        // Where the correction holds the limit, what it can still make up is the
-                        // way to the room plus the limit; elsewhere what the taps may still add.
-                        const bool held = k < request.holdLimit.size() && request.holdLimit[k];
-                        if (held) e = std::min(e, measured[k] + firCeiling - got[k]);
-                        else if (e > 0.0) e = std::min(e, std::max(0.0, firCeiling - 0.25 - firDb[k] - iirDb[k]));
-                        reach[k] = std::fabs(e) * std::min(percentMagn[k], 1.0);
-                        most = std::max(most, reach[k]);
-                    }
-                    if (!(most > 0.0)) break;
-                    for (size_t k = 0; k < bins; ++k) {
-                        const double share = reach[k] / most;
-                        emphasis[k] *= 1.0 + kLeaning * share * share;
-                    }
-                    // Outside the range only a light weight holds the taps; leaning on the range
-                    // alone would loosen it further and let a deep notch open just beyond the
-                    // range's edge. It leans as much as the most the range does.
-                    double top = 1.0;
-                    for (size_t k = 0; k < bins; ++k)
-                        if (percentMagn[k] >= 0.5) top = std::max(top, emphasis[k]);
-                    for (size_t k = 0; k < bins; ++k)
-                        if (percentMagn[k] < 0.5) emphasis[k] = top;
-                    request.weightScale = emphasis;
-                } else {
-                    onWhatIsLeft(request, design, error, got, firCeiling);
+                    d = DesignFir(r);
                 }
-                design = DesignFir(request);
-            }
-            if (!phased && kept.minimumPhase && !keptError.empty()) {
+                out.last = std::move(d);
+                return out;
+            };
+            Refits refits = refitsOf(request, std::move(design), firCeiling, false);
+            FirDesign kept = std::move(refits.kept);
+            design = std::move(refits.last);
+            if (!phased && kept.minimumPhase && !kept.taps.empty()) {
                 // A boost narrower than the taps resolve is not realised however hard it is asked
                 // for, and asking harder only makes the fit ring beside it: with more boost
                 // allowed, a design would end less flat than with less. Where the taps leave the
-                // limit (or what is asked below it) unused, the correction is designed again with
-                // its limit at what they realised, and a dB lower at a time while that pays; the
-                // design whose prediction is flattest at its worst, and no worse over the whole,
-                // is kept. The prediction judges the true room to about a tenth of a dB, so less
-                // than that does not count. These designs have their refit but do not lean.
+                // limit (or what is asked below it) unused, the correction is designed again, with
+                // its refits and leaning refits, with its limit at what they realised, and a dB
+                // lower at a time while that pays; of those refits the one whose prediction is
+                // flattest at its worst, and no worse over the whole, is kept. Beside a dip
+                // narrower than the taps resolve, the smoothed level moves by tenths of a dB with
+                // where between the bins a measurement reads it (a window there can hold a bin
+                // fewer than at either bin), so each design is judged at its worst reading; the
+                // prediction then judges the true room to a tenth of a dB, and less does not count.
                 auto peakOf = [&](const FirDesign& d) {
                     const std::vector<double> firDb = FirMagnitudeDb(d.taps);
                     double peak = -std::numeric_limits<double>::infinity();
@@ -499,26 +526,28 @@ struct StagedComputation::Impl {
                     return peak;
                 };
                 const double realised = peakOf(kept);
-                double best = LevelFreeWorst(keptError, percentMagn), previous = best;
-                std::vector<double> got;
-                for (int step = 0; step < 4 && realised < std::min(maxBoost, asks) - 0.5; ++step) {
-                    FirRequest lower = trialRequest;
-                    lower.maxBoost = realised - step;
-                    lower.holdLimit = holdFor(lower.maxBoost);
-                    lower.guardBoost = false;
-                    const FirDesign lowerTrial = DesignFir(lower);
-                    const std::vector<double> trialError = errorOf(lowerTrial, got);
-                    onWhatIsLeft(lower, lowerTrial, trialError, got, lower.maxBoost);
-                    FirDesign candidate = DesignFir(lower);
-                    const std::vector<double> error = errorOf(candidate, got);
-                    const double worst = LevelFreeWorst(error, percentMagn);
-                    if (worst < best - 0.1 && SpreadInRange(error, percentMagn).rms <= keptRms) {
-                        best = worst;
-                        kept = std::move(candidate);
+                if (realised < std::min(maxBoost, asks) - 0.5) {
+                    std::vector<double> got;
+                    numeric::PowerBounds readings;
+                    const std::vector<double> error = errorOf(kept, got, &readings);
+                    const double keptRms = refits.keptRms;
+                    double best = LevelFreeWorst(error, percentMagn, &got, &readings), previous = best;
+                    for (int step = 0; step < 4; ++step) {
+                        FirRequest lower = trialRequest;
+                        lower.maxBoost = realised - step;
+                        lower.holdLimit = holdFor(lower.maxBoost);
+                        lower.guardBoost = false;
+                        Refits again = refitsOf(lower, DesignFir(lower), lower.maxBoost, true);
+                        if (again.flattest.taps.empty()) break;
+                        const double worst = again.flattestWorst;
+                        if (worst < best - 0.1 && again.flattestRms <= keptRms) {
+                            best = worst;
+                            kept = std::move(again.flattest);
+                        }
+                        // A dB lower again only while the last step paid.
+                        if (step > 0 && worst > previous) break;
+                        previous = worst;
                     }
-                    // A dB lower again only while the last step paid.
-                    if (step > 0 && worst > previous) break;
-                    previous = worst;
                 }
             }
             if (!kept.taps.empty()) design = std::move(kept);
@@ -643,17 +672,27 @@ struct StagedComputation::Impl {
 
     // The smoothed magnitude (dB) a measurement of the corrected system will show: Equalize's
     // level without its phase, which the refits do not need.
-    std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s) const {
+    // With `between`, also the lowest and highest level a measurement read between the bins
+    // shows (SmoothPowerBounds), in dB.
+    std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s,
+                                    numeric::PowerBounds* between = nullptr) const {
         const std::vector<double> y = InverseReal(Convolved(correction), kSizeA);
         const int shift = PeakOffset(y) - peak;
         const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, window, shift), shift);
         std::vector<double> power(cut.size());
         for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
         const std::vector<double> widths = WidthPerBin(s.smoothMagn, cut.size());
+        auto toDb = [](std::vector<double>& values) {
+            for (double& v : values) v = 10.0 * std::log10(std::max(v, 1e-30));
+        };
+        if (between) {
+            *between = numeric::SmoothPowerBounds(power, widths);
+            toDb(between->low);
+            toDb(between->high);
+        }
         if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = numeric::SmoothPower(power, widths);
-        std::vector<double> db(power.size());
-        for (size_t k = 0; k < db.size(); ++k) db[k] = 10.0 * std::log10(std::max(power[k], 1e-30));
-        return db;
+        toDb(power);
+        return power;
     }
 
     struct Spread {
@@ -675,8 +714,11 @@ struct StagedComputation::Impl {
         return std::sqrt(std::max(square / weight - mean * mean, 0.0));
     }
 
-    // The largest deviation of `error` from its mean, weighed as LevelFreeRms weighs it.
-    double LevelFreeWorst(const std::vector<double>& error, const std::vector<double>& percent) const {
+    // The largest deviation of `error` from its mean, weighed as LevelFreeRms weighs it. With
+    // `between`, the lowest and highest readings between the bins of the level `got` the error
+    // was taken from, each bin's error ranges over what those readings make of it.
+    double LevelFreeWorst(const std::vector<double>& error, const std::vector<double>& percent,
+                          const std::vector<double>* got = nullptr, const numeric::PowerBounds* between = nullptr) const {
         double sum = 0.0, weight = 0.0;
         for (size_t k = 1; k < error.size(); ++k) {
             if (percent[k] < 0.999) continue;
@@ -685,8 +727,16 @@ struct StagedComputation::Impl {
         }
         const double mean = weight > 0.0 ? sum / weight : 0.0;
         double worst = 0.0;
-        for (size_t k = 1; k < error.size(); ++k)
-            if (percent[k] >= 0.999) worst = std::max(worst, std::fabs(error[k] - mean));
+        for (size_t k = 1; k < error.size(); ++k) {
+            if (percent[k] < 0.999) continue;
+            worst = std::max(worst, std::fabs(error[k] - mean));
+            // A reading halfway to a bin outside the range is no reading in it.
+            if (got && between && k + 1 < error.size() && percent[k - 1] >= 0.999 && percent[k + 1] >= 0.999) {
+                const double deeper = error[k] + (*got)[k] - between->low[k];
+                const double higher = error[k] + (*got)[k] - between->high[k];
+                worst = std::max({worst, std::fabs(deeper - mean), std::fabs(higher - mean)});
+            }
+        }
         return worst;
     }
 

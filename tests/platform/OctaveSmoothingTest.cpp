@@ -103,3 +103,73 @@ TEST(OctaveSmoothing, WhatIsCopied) {
         EXPECT_EQ(out.phase == ph, c.phaseKept);
     }
 }
+
+// A level read between two bins averages over a window whose ends are rounded out to whole bins
+// at points of their own, so it can take in a bin fewer (or more) than either neighbour's
+// window. The bounds must hold every such reading and be reached by one, and beside a notch
+// inside a dip the reading between bins is deeper than any bin's own.
+TEST(OctaveSmoothing, BoundsHoldEveryReadingBetweenBins) {
+    const size_t bins = 2400;
+    // Mean over the window a reading at position x (in bins) averages, rounded out as at a bin.
+    const auto readingAt = [&](const std::vector<double>& power, double width, double x) {
+        const double factor = std::exp2(width / 2.0);
+        const size_t hi = std::min(bins - 1, size_t(std::ceil(x * factor)));
+        const size_t lo = std::min(hi, size_t(std::floor(x / factor)));
+        double sum = 0.0;
+        for (size_t j = lo; j <= hi; ++j) sum += power[j];
+        return sum / double(hi - lo + 1);
+    };
+    std::vector<double> random(bins);
+    uint32_t state = 12345;
+    for (double& p : random) {
+        state = state * 1664525u + 1013904223u;
+        p = 0.01 + double(state >> 8) / double(1u << 24);
+    }
+    std::vector<double> dip(bins, 1.0);
+    for (size_t k = 275; k < 306; ++k) dip[k] = 0.1;
+    for (size_t k = 288; k < 292; ++k) dip[k] = 1e-4;  // a notch inside the dip
+    struct Case {
+        const char* name;
+        const std::vector<double>& power;
+        double width;
+    };
+    const Case cases[] = {{"random, a sixth", random, 0.166}, {"random, a third", random, 0.333},
+                          {"random, a 48th", random, 0.0208}, {"notch in a dip, a sixth", dip, 1.0 / 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> widths(bins, c.width);
+        const PowerBounds bounds = SmoothPowerBounds(c.power, widths);
+        const std::vector<double> own = SmoothPower(c.power, widths);
+        ASSERT_EQ(bounds.low.size(), bins);
+        ASSERT_EQ(bounds.high.size(), bins);
+        for (size_t k = 100; k < 1200; ++k) {
+            // The bin's own reading is one of them, exactly as SmoothPower makes it.
+            ASSERT_LE(bounds.low[k], own[k]) << k;
+            ASSERT_GE(bounds.high[k], own[k]) << k;
+            double low = own[k], high = own[k];
+            for (int i = 0; i <= 1000; ++i) {
+                const double reading = readingAt(c.power, c.width, double(k) - 0.5 + i / 1000.0);
+                low = std::min(low, reading);
+                high = std::max(high, reading);
+            }
+            ASSERT_NEAR(bounds.low[k], low, 1e-12 * low) << k;
+            ASSERT_NEAR(bounds.high[k], high, 1e-12 * high) << k;
+        }
+    }
+    // Beside the notch a reading between the bins lies deeper than every bin's own.
+    const PowerBounds bounds = SmoothPowerBounds(dip, std::vector<double>(bins, 1.0 / 6));
+    const std::vector<double> own = SmoothPower(dip, std::vector<double>(bins, 1.0 / 6));
+    double deepestOwn = 1.0, deepestBetween = 1.0;
+    for (size_t k = 250; k < 330; ++k) {
+        deepestOwn = std::min(deepestOwn, own[k]);
+        deepestBetween = std::min(deepestBetween, bounds.low[k]);
+    }
+    EXPECT_LT(10 * std::log10(deepestBetween), 10 * std::log10(deepestOwn) - 0.1);
+    // Bins left unsmoothed, or widths that do not fit, read the power as it is.
+    const PowerBounds none = SmoothPowerBounds(random, std::vector<double>(bins, 0.0));
+    const PowerBounds unfit = SmoothPowerBounds(random, std::vector<double>(3, 0.166));
+    EXPECT_EQ(none.low, random);
+    EXPECT_EQ(none.high, random);
+    EXPECT_EQ(unfit.low, random);
+    EXPECT_EQ(unfit.high, random);
+}
