@@ -521,11 +521,11 @@ bool Factor(const double* m, int k, double weight, double* r, double* panel) {
 // reduced right-hand side and is overwritten; u and c are k entries of scratch. With the block
 // reduced, y = U' L^-1 c0, taps = plain - w F U D y with F the inverse's factor's first k
 // columns (lower above below), energy = y' D y. With a factor R' R = I + w L' Q L at the weight
-// instead (factor set, product the lower triangle of L' Q L, stride kp), y = L^-1 c0, taps =
-// plain - w F L' Q L y, energy = y' L' Q L y, after the factor's solve.
+// instead (factor set), y = L^-1 c0 solves (I + w L' Q L) y' = y, so w L' Q L y' is y - y': taps =
+// plain - F (y - y'), energy = y'' (y - y') / w, with no product by L' Q L.
 struct WeightArgs {
     const double *diagonal, *off, *reflectors, *lower, *below, *plain;
-    const double *factor, *product;
+    const double* factor;
     int k;
     size_t n, kp;
     double weight;
@@ -535,16 +535,15 @@ struct WeightArgs {
     const int k = a.k;
     const size_t kk = size_t(k);
     double energy = 0.0;
+    // u carries w times what it holds in the reduced form: the weight is applied to it once.
+    double weight = a.weight;
     if (a.factor) {
+        std::copy_n(a.y, kk, a.u);
         FactorSolveBody(a.factor, kk, a.kp, a.y);
-        std::fill_n(a.u, kk, 0.0);
-        for (size_t i = 0; i < kk; ++i) {  // u = (L' Q L) y from its lower triangle
-            const double* row = a.product + i * a.kp;
-            const double yi = a.y[i];
-            for (size_t j = 0; j < i; ++j) a.u[j] += row[j] * yi;
-            a.u[i] += Dot8(row, a.y, i + 1);
-        }
+        for (size_t i = 0; i < kk; ++i) a.u[i] -= a.y[i];
         for (size_t i = 0; i < kk; ++i) energy += a.y[i] * a.u[i];
+        energy /= a.weight;
+        weight = 1.0;
     } else {
         if (!ShiftedBody(a.diagonal, a.off, k, a.weight, a.y, a.c)) return false;
         for (int i = 0; i < k; ++i) {  // u = D y
@@ -556,7 +555,7 @@ struct WeightArgs {
         }
         ApplyUBody(a.reflectors, k, a.u);
     }
-    for (size_t i = 0; i < kk; ++i) a.taps[i] = a.plain[i] - a.weight * Dot8(a.lower + i * kk, a.u, i + 1);
+    for (size_t i = 0; i < kk; ++i) a.taps[i] = a.plain[i] - weight * Dot8(a.lower + i * kk, a.u, i + 1);
     // The rows below, a column at a time (four together, so each pass reads and writes the taps
     // once for four columns).
     const size_t rest = a.n - kk;
@@ -573,7 +572,7 @@ struct WeightArgs {
         const double* c0 = a.below + j * rest;
         for (size_t i = 0; i < rest; ++i) out[i] += a.u[j] * c0[i];
     }
-    for (size_t i = 0; i < rest; ++i) out[i] = a.plain[kk + i] - a.weight * out[i];
+    for (size_t i = 0; i < rest; ++i) out[i] = a.plain[kk + i] - weight * out[i];
     *a.energy = energy;
     return true;
 }
@@ -1046,7 +1045,7 @@ bool PreEchoPenalty::SolveWhole(std::span<const double> plain, double weight, st
     c.resize(size_t(k));
     double energy = 0.0;
     const WeightArgs args{block.diagonal.data(), block.off.data(), block.reflectors.data(), block.lower.data(),
-                          block.below.data(), plain.data(), factor, block.product.data(), k, n, Padded(k), weight,
+                          block.below.data(), plain.data(), factor, k, n, Padded(k), weight,
                           y.data(), u.data(), c.data(), taps.data(), &energy};
     if (!Weight(args)) return false;
     if (!std::all_of(taps.begin(), taps.end(), [](double v) { return std::isfinite(v); })) return false;
