@@ -340,6 +340,38 @@ std::vector<double> FirMagnitudeDb(std::span<const double> taps) {
     return db;
 }
 
+double FirGainNearLimit(std::span<const double> taps, std::span<const double> otherDb, double floorDb,
+                        std::vector<double>& gain) {
+    const AlignedVector<Complex>& spectrum = TapSpectrum(taps);
+    const size_t bins = spectrum.size();
+    static const std::vector<double> freq = AxisFrequencies(kBinsB);
+    auto inBand = [&](size_t k) { return freq[k] >= 20.0 && freq[k] <= 20000.0; };
+    auto exact = [&](size_t k) {
+        const double db = 20.0 * std::log10(std::max(std::abs(spectrum[k]), 1e-15));
+        return k < otherDb.size() ? db + otherDb[k] : db;
+    };
+    // The boost guard asks the gain only where it nears the limit, and the logarithm of every bin
+    // costs as much as the transform: a bin whose power stays below the floor's, less the most the
+    // other gain adds, is not taken (the power floored as the magnitude is). The margin is far
+    // above any rounding of the power.
+    double otherMost = otherDb.size() < bins ? 0.0 : -std::numeric_limits<double>::infinity();
+    for (const double o : otherDb) otherMost = std::max(otherMost, o);
+    const double floorPower = std::pow(10.0, (floorDb - 1e-6 - otherMost) / 10.0);
+    gain.assign(bins, -std::numeric_limits<double>::infinity());
+    double peak = -std::numeric_limits<double>::infinity();
+    bool peakTaken = false;
+    for (size_t k = 0; k < bins; ++k) {
+        if (!(std::max(std::norm(spectrum[k]), 1e-30) >= floorPower)) continue;
+        gain[k] = exact(k);
+        if (inBand(k)) peak = std::max(peak, gain[k]), peakTaken = true;
+    }
+    // Nowhere near the floor: the peak from the whole band.
+    if (!peakTaken)
+        for (size_t k = 0; k < bins; ++k)
+            if (inBand(k)) peak = std::max(peak, gain[k] = exact(k));
+    return peak;
+}
+
 double PreEchoDb(std::span<const Complex> response, std::span<const double> taps) {
     AlignedVector<Complex>& spectrum = TapSpectrum(taps);
     // Written out: the library's product checks every bin for infinities, and searches ask this
@@ -850,13 +882,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     // it ends within the limit.
     std::vector<double> measuredTaps;
     double measuredOver = 0.0;
+    // The guard looks at the gain only where it passes maxBoost - 1 dB (below).
     auto overshoot = [&](const std::vector<double>& c, std::vector<double>* gainOut) {
-        std::vector<double> gain = FirMagnitudeDb(c);
-        double peak = -std::numeric_limits<double>::infinity();
-        for (size_t k = 0; k < gain.size(); ++k) {
-            if (k < req.otherDb.size()) gain[k] += req.otherDb[k];
-            if (freq[k] >= 20.0 && freq[k] <= 20000.0) peak = std::max(peak, gain[k]);
-        }
+        std::vector<double> gain;
+        const double peak = FirGainNearLimit(c, req.otherDb, maxBoost - 1.0, gain);
         if (gainOut) *gainOut = std::move(gain);
         measuredTaps = c;
         measuredOver = peak - maxBoost;

@@ -286,6 +286,11 @@ std::vector<char> HeldAtLimit(std::span<const double> wanted, std::span<const do
 int LeastPassingCell(int cells, double guess, double slope, const std::function<double(int)>& trial);
 // Magnitude of taps on axis C in dB.
 std::vector<double> FirMagnitudeDb(std::span<const double> taps);
+// FirMagnitudeDb(taps) + `otherDb` (played with the taps) where that may pass `floorDb`, and
+// -infinity in `gain` where it cannot; returns its peak over 20 Hz - 20 kHz, as the whole curve
+// gives it.
+double FirGainNearLimit(std::span<const double> taps, std::span<const double> otherDb, double floorDb,
+                        std::vector<double>& gain);
 // Energy of response x taps from 100 ms to 1 ms before its peak, re its whole energy (dB).
 double PreEchoDb(std::span<const Complex> response, std::span<const double> taps);
 // The same of one corrected response given as `count` samples standing at circular positions

@@ -655,6 +655,72 @@ TEST(FirCorrection, LimitedCurveRemadeWhereTheLimitMoved) {
     }
 }
 
+// The boost guard reads the taps' gain only near its limit: where the gain (with the bands played
+// beside the taps) may pass the floor it must be the whole curve's value to the bit, elsewhere
+// below the floor, and the peak over 20 Hz - 20 kHz must be the whole curve's. Cases: taps whose
+// gain passes the floor in a few narrow places, in none (the peak from the whole band), a gain just
+// at the floor, other gain that lifts or lowers some bins, and other gain that is not a number.
+TEST(FirCorrection, GainNearTheLimitIsTheWholeCurvesThere) {
+    const size_t bins = rq::kBinsB;
+    const std::vector<double> freq = rq::stages::AxisFrequencies(bins);
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise;
+    std::vector<double> taps(512);
+    for (size_t i = 0; i < taps.size(); ++i) taps[i] = (i == 40 ? 1.0 : 0.0) + 0.05 * noise(rng) * std::exp(-double(i) / 60.0);
+    const std::vector<double> plain = rq::stages::FirMagnitudeDb(taps);
+    double plainPeak = -1e300;
+    for (size_t k = 0; k < bins; ++k)
+        if (freq[k] >= 20.0 && freq[k] <= 20000.0) plainPeak = std::max(plainPeak, plain[k]);
+    std::vector<double> lifted(bins, 0.0), nan(bins, 0.0);
+    for (size_t k = 0; k < bins; ++k) lifted[k] = k % 2000 < 150 ? 2.5 : (k % 2000 < 400 ? -3.0 : 0.0);
+    nan[7000] = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<double> other;
+        double floorDb;
+    };
+    const Case cases[] = {{"a few places", {}, plainPeak - 0.3},
+                          {"nowhere", {}, plainPeak + 3.0},
+                          {"just at the floor", {}, plainPeak},
+                          {"other gain", lifted, plainPeak - 0.5},
+                          {"other gain, nowhere", lifted, plainPeak + 4.0},
+                          {"other gain shorter than the axis", std::vector<double>(100, 8.0), plainPeak + 1.0},
+                          {"other gain not a number", nan, plainPeak - 0.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<double> whole = plain;
+        double peak = -std::numeric_limits<double>::infinity();
+        for (size_t k = 0; k < bins; ++k) {
+            if (k < c.other.size()) whole[k] += c.other[k];
+            if (freq[k] >= 20.0 && freq[k] <= 20000.0) peak = std::max(peak, whole[k]);
+        }
+        std::vector<double> gain;
+        const double got = rq::stages::FirGainNearLimit(taps, c.other, c.floorDb, gain);
+        ASSERT_EQ(gain.size(), bins);
+        EXPECT_EQ(got, peak);
+        size_t taken = 0, wrong = 0;
+        for (size_t k = 0; k < bins; ++k) {
+            if (std::isinf(gain[k]) && gain[k] < 0.0) {
+                // Not taken: the whole curve stays below the floor there (or is not a number).
+                if (whole[k] >= c.floorDb) ++wrong;
+                continue;
+            }
+            ++taken;
+            if (!(gain[k] == whole[k] || (std::isnan(gain[k]) && std::isnan(whole[k])))) ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+        // Without other gain the logarithm is taken only where the gain nears the floor, unless
+        // it nowhere does.
+        if (!c.other.empty()) continue;
+        if (peak < c.floorDb - 1.0) {
+            EXPECT_GT(taken, bins / 2);
+        } else {
+            EXPECT_GT(taken, 0u);
+            EXPECT_LT(taken, bins / 4);
+        }
+    }
+}
+
 // A design never ends less flat with more boost allowed than with less: a boost narrower than the
 // taps resolve is not realised however hard it is asked for, and asking harder makes the fit ring
 // beside it. Dip room 5 with 512 taps, whose 273 Hz dip asks more than those taps realise, ended
