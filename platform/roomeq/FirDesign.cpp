@@ -20,7 +20,7 @@ constexpr double kLimitedSmoothing = 1.0 / 24.0;  // octaves
 }  // namespace
 
 void MakeLimited(const FirRequest& request, double ceiling, std::span<const double> lowered, LimitedCurve& c,
-                 const LimitedCurve* from) {
+                 LimitedCurve* from) {
     const size_t bins = request.desiredDb.size();
     const bool whole = !from || from->limit.size() != bins;
     if (whole) {
@@ -30,7 +30,7 @@ void MakeLimited(const FirRequest& request, double ceiling, std::span<const doub
         c.db.assign(bins, 0.0);
         c.magnitude.assign(bins, 0.0);
     } else {
-        c = *from;
+        c = std::move(*from);
     }
     const size_t blocks = (bins + kSumBlock - 1) / kSumBlock;
     std::vector<char> changedBlock(blocks, whole ? 1 : 0);
@@ -56,26 +56,46 @@ void MakeLimited(const FirRequest& request, double ceiling, std::span<const doub
     auto before = [&](size_t k) { return k % kSumBlock == 0 ? 0.0 : c.running[k - 1]; };
     auto blockSum = [&](size_t b) { return c.running[std::min(bins, (b + 1) * kSumBlock) - 1]; };
     const double factor = std::exp2(kLimitedSmoothing / 2.0);
-    for (size_t k = 0; k < bins; ++k) {
-        // The window of the octave smoothing.
-        const double kd = static_cast<double>(k);
-        size_t hi = std::min(static_cast<size_t>(std::ceil(kd * factor)), bins - 1);
-        const size_t lo = std::min(static_cast<size_t>(std::floor(kd / factor)), hi);
-        const size_t a = lo / kSumBlock, b = hi / kSumBlock;
-        if (changedBefore[b + 1] == changedBefore[a]) continue;
-        double sum;
-        if (a == b) {
-            sum = c.running[hi] - before(lo);
-        } else {
-            sum = blockSum(a) - before(lo);
-            for (size_t m = a + 1; m < b; ++m) sum += blockSum(m);
-            sum += c.running[hi];
+    // The bins whose window may reach a run of changed blocks, from s to e: beyond these a window
+    // ends before s (ceil(k f) < s) or starts after e (floor(k / f) > e). Each bin is still
+    // checked below; a lowering touches a few blocks, and the rest of the axis is not visited.
+    std::vector<std::pair<size_t, size_t>> reach;
+    for (size_t b = 0; b < blocks;) {
+        if (!changedBlock[b]) {
+            ++b;
+            continue;
         }
-        const double smoothed = 10.0 * std::log10(std::max(sum / static_cast<double>(hi - lo + 1), 1e-30));
-        const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
-        const double other = k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0;
-        c.db[k] = std::min(std::min(smoothed, c.limit[k]) + post, c.limit[k] - other);
-        c.magnitude[k] = std::pow(10.0, c.db[k] / 20.0);
+        size_t end = b;
+        while (end + 1 < blocks && changedBlock[end + 1]) ++end;
+        const double s = double(b * kSumBlock), e = double(std::min(bins, (end + 1) * kSumBlock) - 1);
+        const size_t first = size_t(std::max(0.0, std::floor(s / factor) - 2.0));
+        const size_t last = std::min(bins - 1, size_t(std::ceil(e * factor) + 2.0));
+        if (!reach.empty() && first <= reach.back().second + 1) reach.back().second = std::max(reach.back().second, last);
+        else reach.emplace_back(first, last);
+        b = end + 1;
+    }
+    for (const auto& [first, last] : reach) {
+        for (size_t k = first; k <= last; ++k) {
+            // The window of the octave smoothing.
+            const double kd = static_cast<double>(k);
+            size_t hi = std::min(static_cast<size_t>(std::ceil(kd * factor)), bins - 1);
+            const size_t lo = std::min(static_cast<size_t>(std::floor(kd / factor)), hi);
+            const size_t a = lo / kSumBlock, b = hi / kSumBlock;
+            if (changedBefore[b + 1] == changedBefore[a]) continue;
+            double sum;
+            if (a == b) {
+                sum = c.running[hi] - before(lo);
+            } else {
+                sum = blockSum(a) - before(lo);
+                for (size_t m = a + 1; m < b; ++m) sum += blockSum(m);
+                sum += c.running[hi];
+            }
+            const double smoothed = 10.0 * std::log10(std::max(sum / static_cast<double>(hi - lo + 1), 1e-30));
+            const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
+            const double other = k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0;
+            c.db[k] = std::min(std::min(smoothed, c.limit[k]) + post, c.limit[k] - other);
+            c.magnitude[k] = std::pow(10.0, c.db[k] / 20.0);
+        }
     }
 }
 
@@ -486,7 +506,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             const auto last = std::find_if(limited.begin(), limited.end(), [&](const Limited& l) {
                 return l.ceiling == ceiling && l.version == loweredVersion - 1;
             });
-            const LimitedCurve* from = last == limited.end() ? nullptr : &last->curve;
+            LimitedCurve* from = last == limited.end() ? nullptr : &last->curve;
             limited.push_back({ceiling, loweredVersion, {}, {}, {}, {}});
             MakeLimited(req, ceiling, lowered, limited.back().curve, from);
             it = limited.end() - 1;

@@ -266,9 +266,10 @@ struct LimitedCurve {
     std::vector<double> magnitude;
 };
 // `from`: the same request's curve at another lowering, to remake where the limit moved (null:
-// made whole). Either way the curve comes out the same to the bit.
+// made whole); its arrays are taken over, and it is left empty. Either way the curve comes out
+// the same to the bit.
 void MakeLimited(const FirRequest& request, double ceiling, std::span<const double> lowered, LimitedCurve& curve,
-                 const LimitedCurve* from);
+                 LimitedCurve* from);
 // The bins where a correction should hold its limit (FirRequest::holdLimit): around every bin of
 // the full-weight range whose wanted correction (dB, percent curve applied) reaches `limit`, over
 // the magnitude smoothing's half window (`widths`, octaves per bin), in full once the bin asks

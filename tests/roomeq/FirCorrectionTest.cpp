@@ -585,7 +585,8 @@ TEST(FirCorrection, NoLessBoostThanAClipAtTheLimit) {
 // The boost guard asks for the limited curve again after each lowering, and the curve is remade
 // only where the limit moved and where the smoothing reaches that: it must come out as a whole
 // remake does, to the bit, for lowerings inside one block of the running sums, across a block's
-// edge, at either end of the axis, over several blocks, and lowered again from a lowered curve;
+// edge, up to a block's end (windows beyond it reach back in), at either end of the axis, over
+// several blocks, and lowered again from a lowered curve;
 // and both must be the clipped, smoothed and limited curve written out.
 TEST(FirCorrection, LimitedCurveRemadeWhereTheLimitMoved) {
     const size_t bins = rq::kBinsB;
@@ -626,6 +627,7 @@ TEST(FirCorrection, LimitedCurveRemadeWhereTheLimitMoved) {
                                   {"inside a block", {{600, 640}}},
                                   {"across a block's edge", {{1020, 1030}}},
                                   {"one bin at a block's start", {{2048, 2048}}},
+                                  {"up to a block's end", {{1530, 1535}}},
                                   {"at the start", {{0, 6}}},
                                   {"at the end", {{bins - 9, bins - 1}}},
                                   {"over several blocks", {{3000, 3900}}},
