@@ -194,7 +194,7 @@ namespace {
 
 // Sum of a[i] b[i] with eight running sums, so the loop is not held up by the latency of one
 // chain of additions (the order of a long sum is no more exact one way than another).
-double Dot(const double* a, const double* b, size_t n) {
+[[gnu::always_inline]] inline double Dot(const double* a, const double* b, size_t n) {
     double s[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     size_t i = 0;
     for (; i + 8 <= n; i += 8)
@@ -202,6 +202,39 @@ double Dot(const double* a, const double* b, size_t n) {
     for (; i < n; ++i) s[0] += a[i] * b[i];
     return ((s[0] + s[1]) + (s[2] + s[3])) + ((s[4] + s[5]) + (s[6] + s[7]));
 }
+
+// The solve with the kept predictors, x[0] given: each order corrects the last by the backward
+// predictor. A design solves its normal equations some twenty times; the build targets plain
+// x86-64, so this is also compiled for AVX2 and run so where the processor has it. Not with fused
+// multiply-adds: each product and sum rounds as in the plain build, so a design comes out the same
+// to the bit on either.
+[[gnu::always_inline]] inline void SolveKeptBody(const double* reversed, size_t size, const double* backward, const double* b,
+                                                 double* x, size_t m) {
+    for (size_t n = 1; n < m; ++n) {
+        const double correction = b[n] - Dot(&reversed[size - 1 - n], x, n);
+        const double* predictor = &backward[n * (n + 1) / 2];
+        x[n] = 0.0;
+        for (size_t i = 0; i <= n; ++i) x[i] += correction * predictor[i];
+    }
+}
+void SolveKeptPlain(const double* reversed, size_t size, const double* backward, const double* b, double* x, size_t m) {
+    SolveKeptBody(reversed, size, backward, b, x, m);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void SolveKeptAvx2(const double* reversed, size_t size, const double* backward,
+                                                   const double* b, double* x, size_t m) {
+    SolveKeptBody(reversed, size, backward, b, x, m);
+}
+void SolveKept(const double* reversed, size_t size, const double* backward, const double* b, double* x, size_t m) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) SolveKeptAvx2(reversed, size, backward, b, x, m);
+    else SolveKeptPlain(reversed, size, backward, b, x, m);
+}
+#else
+void SolveKept(const double* reversed, size_t size, const double* backward, const double* b, double* x, size_t m) {
+    SolveKeptPlain(reversed, size, backward, b, x, m);
+}
+#endif
 
 constexpr size_t kKeptOrders = 2048;
 // Zero-phase corrections of at least these taps make their detail ringing ahead of the delay
@@ -294,12 +327,7 @@ bool ToeplitzSystem::Solve(std::span<const double> b, std::span<double> x, size_
     if (!m_ok || b.size() < m || x.size() < m) return false;
     x[0] = b[0] / m_r[0];
     if (m_kept) {
-        for (size_t n = 1; n < m; ++n) {
-            const double correction = b[n] - Dot(&m_reversed[m_r.size() - 1 - n], x.data(), n);
-            const double* backward = &m_backward[n * (n + 1) / 2];
-            x[n] = 0.0;
-            for (size_t i = 0; i <= n; ++i) x[i] += correction * backward[i];
-        }
+        SolveKept(m_reversed.data(), m_r.size(), m_backward.get(), b.data(), x.data(), m);
     } else {
         std::vector<double> f(m, 0.0), next(m, 0.0);
         f[0] = 1.0 / m_r[0];
