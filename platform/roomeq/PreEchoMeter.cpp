@@ -51,8 +51,7 @@ Scanned ScanSpan(const double* y, long known, long count, long first) {
         for (long j = from; j < std::min(to, known); ++j) {
             const double v = y[j];
             s.energy += v * v;
-            const long i = (first + j) % n;
-            if (std::fabs(v) > s.top) s.top = std::fabs(v), s.peak = i;
+            if (std::fabs(v) > s.top) s.top = std::fabs(v), s.peak = (first + j) % n;
         }
     };
     const long wrapped = std::max(0L, first + count - n);  // span indices from n - first on
@@ -66,9 +65,10 @@ Scanned ScanSpan(const double* y, long known, long count, long first) {
 double WindowEnergy(const double* y, long known, long count, long first, long peak) {
     const long n = kSizeB;
     double pre = 0.0;
-    for (long d = kSampleRate / 1000; d <= kSampleRate / 10 && d < n; ++d) {
-        long j = (peak - d - first) % n;
-        if (j < 0) j += n;
+    // The span index of each sample, one back per step (wrapping at the axis' start).
+    long j = (peak - kSampleRate / 1000 - first) % n;
+    if (j < 0) j += n;
+    for (long d = kSampleRate / 1000; d <= kSampleRate / 10 && d < n; ++d, j = j == 0 ? n - 1 : j - 1) {
         if (j >= count) continue;  // outside the span: zero
         if (j >= known) return std::numeric_limits<double>::quiet_NaN();
         pre += y[j] * y[j];
