@@ -348,12 +348,10 @@ bool ToeplitzSystem::Solve(std::span<const double> b, std::span<double> x, size_
     return true;
 }
 
-bool ToeplitzSystem::FirstColumnOfInverse(size_t order, std::span<double> out) const {
-    if (!m_ok || !m_kept || order == 0 || order > m_r.size() || out.size() < order) return false;
+std::span<const double> ToeplitzSystem::LastColumnOfInverse(size_t order) const {
+    if (!m_ok || !m_kept || order == 0 || order > m_r.size()) return {};
     // The backward predictor of an order is the inverse's last column, the first reversed.
-    const double* backward = &m_backward[(order - 1) * order / 2];
-    for (size_t i = 0; i < order; ++i) out[i] = backward[order - 1 - i];
-    return true;
+    return {&m_backward[(order - 1) * order / 2], order};
 }
 
 bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::span<double> x) {

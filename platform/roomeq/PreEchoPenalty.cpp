@@ -785,7 +785,6 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     std::vector<double>& lower = block->lower;
     lower = ArrayOf(size_t(k) * k);
     {
-        std::vector<double> f(static_cast<size_t>(n));
         // A search's many weights each need the rows below the block too; one weight does not.
         std::vector<double>& below = block->below;
         if (many) below = ArrayOf(size_t(n - k) * k);
@@ -795,15 +794,19 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         thread_local std::vector<double> columns;
         columns.resize(size_t(k) * k);
         for (int j = 0; j < k && !lower.empty(); ++j) {
-            if (!system.FirstColumnOfInverse(size_t(n - j), f) || !(f[0] > 0.0)) {
+            // f(i) = last[top - i]: the first column of inverse(T_n-j), read where the factoring
+            // keeps it, reversed.
+            const std::span<const double> last = system.LastColumnOfInverse(size_t(n - j));
+            const long top = long(n - j) - 1;
+            if (last.empty() || !(last[size_t(top)] > 0.0)) {
                 lower.clear();
                 break;
             }
-            const double s = 1.0 / std::sqrt(f[0]);
+            const double s = 1.0 / std::sqrt(last[size_t(top)]);
             double* column = &columns[size_t(j) * k];
-            for (int i = j; i < k; ++i) column[i] = f[size_t(i - j)] * s;
+            for (int i = j; i < k; ++i) column[i] = last[size_t(top - (i - j))] * s;
             if (many)
-                for (int i = k; i < n; ++i) below[size_t(j) * size_t(n - k) + size_t(i - k)] = f[size_t(i - j)] * s;
+                for (int i = k; i < n; ++i) below[size_t(j) * size_t(n - k) + size_t(i - k)] = last[size_t(top - (i - j))] * s;
         }
         if (!lower.empty()) {
             const size_t kk = size_t(k);

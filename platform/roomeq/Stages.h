@@ -152,9 +152,10 @@ public:
     // leading order x order system alone (a shorter fit of the same weight): its factors are the
     // first of the whole's.
     bool Solve(std::span<const double> b, std::span<double> x, size_t order = 0) const;
-    // The first column of the inverse of the leading order x order matrix, as the factoring left
-    // it (false where the factors are not kept: larger systems are solved without keeping them).
-    bool FirstColumnOfInverse(size_t order, std::span<double> out) const;
+    // The first column of the inverse of the leading order x order matrix reversed (its last
+    // column: the backward predictor of that order), as the factoring left it; empty where the
+    // factors are not kept (larger systems are solved without keeping them).
+    std::span<const double> LastColumnOfInverse(size_t order) const;
 
 private:
     std::vector<double> m_r, m_reversed;  // first column, and reversed for forward dot products
