@@ -421,6 +421,7 @@ struct StagedComputation::Impl {
                 r.latencySamples = trial.latency;
                 r.phaseShare = trial.phaseShare;
                 r.preEchoWeight = trial.preEchoWeight;
+                r.preEchoSlope = trial.preEchoSlope;
                 r.evenBelow = trial.evenBelow;
                 r.lead = trial.lead;
                 r.guardBoost = true;
@@ -495,6 +496,9 @@ struct StagedComputation::Impl {
                         for (size_t k = 0; k < bins; ++k)
                             if (percentMagn[k] < 0.5) emphasis[k] = top;
                         r.weightScale = emphasis;
+                        // The pre-echo's weight search starts where the last refit's ended: each
+                        // leaning refit asks a little more of the same taps than the one before.
+                        if (d.preEchoWeight > -20.0) r.preEchoWeight = d.preEchoWeight, r.preEchoSlope = d.preEchoSlope;
                     } else {
                         onWhatIsLeft(r, d, error, got, ceiling);
                     }

@@ -240,6 +240,9 @@ constexpr size_t kKeptOrders = 2048;
 // Zero-phase corrections of at least these taps make their detail ringing ahead of the delay
 // minimum phase to keep their pre-echo within the limit; shorter ones pay for it with a penalty.
 constexpr int kFoldedTaps = 1024;
+// The rates (dB a decade) a refit's weight search takes over from its design; a rate outside them
+// is a measurement across a bend, and the search steps by the usual ten dB.
+constexpr double kLeastPreEchoRate = 2.5, kMostPreEchoRate = 40.0;
 
 // Predictor arrays of systems that ended, for the next ones to fill: a recompute factors several
 // systems, and a fresh array of megabytes faults in every page it writes, which under load costs
@@ -678,7 +681,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     // peak, at the least weight that keeps it within the limit, so it gives up the parts of the
     // excess phase that cost the most pre-echo and keeps the rest.
     std::unique_ptr<PreEchoPenalty> penalty;
-    double penaltyWeight = 0.0, penaltyLog = -99.0;
+    double penaltyWeight = 0.0, penaltyLog = -99.0, penaltySlope = 0.0;
     auto penalise = [&](std::vector<double>& c) {
         const std::vector<double> b = RightHandSide(problem, delay);
         if (!penalty || !(penaltyWeight > 0.0)) return Residual(problem, b, c);
@@ -712,7 +715,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         std::vector<double> trial;
         // Whether a relative weight 10^x keeps the pre-echo within the limit; the smallest that
         // does is kept.
-        double bestLog = 99.0, bestEnergy = 0.0, energy = 0.0;
+        double bestLog = 99.0, bestEnergy = 0.0, bestMiss = 0.0, energy = 0.0;
         std::vector<double> best;
         auto within = [&](double x) {
             if (!penalty->Solve(plain, penalty->scale() * std::pow(10.0, x), trial, &energy)) return false;
@@ -734,19 +737,31 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         } else {
             // The weights halving [lo, hi] would try, and the least of them that passes, found in
             // fewer trials: the pre-echo falls smoothly with the log weight, about ten dB a decade
-            // where it meets the limit. A refit starts from its design's weight, a first design a
-            // decade above the weight at which penalty and fit weigh alike.
+            // where it meets the limit. A refit starts from the weight of the design it refines, a
+            // first design a decade above the weight at which penalty and fit weigh alike. A
+            // refit's pre-echo falls about as fast as its design's did where that met the limit:
+            // its first step goes by that rate, which spares the trial a step by the usual rate
+            // takes short of the change (or beyond it) where the rate is further from ten dB.
             const int cells = 1 << halvings;
             const double cell = (hi - lo) / cells;
             const double start = req.preEchoWeight > -20.0 ? std::clamp(req.preEchoWeight, lo, hi) : 1.0;
-            LeastPassingCell(cells, (start - lo) / cell, -10.0 * cell, [&](int j) {
+            const double rate = req.preEchoSlope <= -kLeastPreEchoRate && req.preEchoSlope >= -kMostPreEchoRate
+                                    ? req.preEchoSlope
+                                    : -10.0;
+            // The failing trial nearest below the change, for the rate there.
+            int failed = -1;
+            double failedMiss = 0.0;
+            const int found = LeastPassingCell(cells, (start - lo) / cell, rate * cell, [&](int j) {
                 const double x = lo + j * cell;
                 if (!penalty->Solve(plain, penalty->scale() * std::pow(10.0, x), trial, &energy))
                     return std::numeric_limits<double>::infinity();
                 const double miss = preEchoDb(trial) - req.preEchoLimitDb;
-                if (!(miss > 0.0) && x < bestLog) bestLog = x, best = trial, bestEnergy = energy;
+                if (!(miss > 0.0) && x < bestLog) bestLog = x, best = trial, bestEnergy = energy, bestMiss = miss;
+                if (miss > 0.0 && j > failed) failed = j, failedMiss = miss;
                 return miss;
             });
+            if (!best.empty() && failed >= 0 && failed < found)
+                penaltySlope = (bestMiss - failedMiss) / ((found - failed) * cell);
         }
         if (best.empty()) {
             penalty.reset();
@@ -917,6 +932,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             delay = 0;
             penalty.reset();
             penaltyLog = -99.0;
+            penaltySlope = 0.0;
         }
     }
     // Boost guard: truncation ripple can overshoot the limit; lower the ceiling by the overshoot
@@ -1033,6 +1049,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
 
     design.phaseShare = shape == Shape::Phase ? phaseShare : 0.0;
     design.preEchoWeight = penaltyLog;
+    design.preEchoSlope = penaltyLog > -20.0 ? penaltySlope : 0.0;
     design.evenBelow = shape == Shape::Zero ? evenBelow : 0;
     design.lead = skip > 0 ? delay : 0;
     design.preEchoOver = echoes && echoing();

@@ -225,6 +225,9 @@ struct FirRequest {
     int lead = 0;  // and the taps ahead of the delay that may differ from 0 (0: all)
     double phaseShare = 1.0;  // the most of the excess phase to undo (a refit starts from the last)
     double preEchoWeight = -99.0;  // log10 of the pre-echo penalty's relative weight a refit starts from (-99: none)
+    // How fast the pre-echo fell with that log weight where the design's search met the limit (dB
+    // a decade, < 0; 0: not known): a refit's search steps by it until it has two trials of its own.
+    double preEchoSlope = 0.0;
     bool guardBoost = true;   // false for a trial design that a guarded refit replaces
     // Multiplies the fit's weight per bin (axis C; empty = 1): a refit leans on where the last
     // design strayed most.
@@ -243,6 +246,7 @@ struct FirDesign {
     bool gainReduced = false;
     double phaseShare = 0.0;  // part of the excess phase undone (0..1)
     double preEchoWeight = -99.0;  // log10 of the pre-echo penalty's relative weight used (-99: none)
+    double preEchoSlope = 0.0;     // dB a decade the pre-echo fell by about that weight (0: not measured)
     int evenBelow = 0;             // zero-phase correction: where its minimum-phase detail begins (0: none)
     int lead = 0;                  // zero-phase correction: taps ahead of the delay that may differ from 0 (0: all)
     bool preEchoOver = false;      // a response was given and its pre-echo passes the limit all the same
