@@ -87,10 +87,24 @@ double PreEchoOfSpan(const double* y, long count, long first) {
     return PreEchoRatioDb(WindowEnergy(y, count, count, first, s.peak), s.energy);
 }
 
+const std::vector<double>& ResponseImpulse(std::span<const Complex> response) {
+    struct Kept {
+        std::vector<Complex> response;
+        std::vector<double> impulse;
+    };
+    thread_local Kept kept;
+    if (kept.impulse.empty() || !std::ranges::equal(response, kept.response)) {
+        kept.response.assign(response.begin(), response.end());
+        std::vector<Complex> spectrum(response.begin(), response.begin() + long(std::min(response.size(), size_t(kBinsB))));
+        spectrum.resize(size_t(kBinsB), Complex(0.0, 0.0));
+        kept.impulse = InverseReal(spectrum, kSizeB);
+    }
+    return kept.impulse;
+}
+
 PreEchoMeter::PreEchoMeter(std::span<const Complex> response) : m_response(response) {
     if (response.size() != size_t(kBinsB)) return;
-    const std::vector<Complex> spectrum(response.begin(), response.end());
-    const std::vector<double> h = InverseReal(spectrum, kSizeB);
+    const std::vector<double>& h = ResponseImpulse(response);
     double top = 0.0;
     for (double v : h) top = std::max(top, std::fabs(v));
     if (!(top > 0.0) || !std::isfinite(top)) return;

@@ -708,9 +708,7 @@ void GiveBack(std::vector<double>& array) {
 std::shared_ptr<const std::vector<double>> PenaltyMatrix(std::span<const Complex> response, int delay, int k) {
     KeptQ& kept = keptQ();
     if (kept.q && kept.delay == delay && kept.k == k && SameResponse(kept.response, response)) return kept.q;
-    std::vector<Complex> spectrum(response.begin(), response.end());
-    spectrum.resize(kBinsB, Complex(0.0, 0.0));
-    const std::vector<double> h = InverseReal(spectrum, kSizeB);
+    const std::vector<double>& h = ResponseImpulse(response);
     const long first = delay - kSampleRate / 10, last = delay - kSampleRate / 1000;
     // The response over every index the sums below reach, unwrapped: h(i) = line[i - origin].
     const long origin = first - k;

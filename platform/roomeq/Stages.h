@@ -302,6 +302,10 @@ double PreEchoDb(std::span<const Complex> response, std::span<const double> taps
 // The same of one corrected response given as `count` samples standing at circular positions
 // first, first + 1, ... of axis C (every other sample zero).
 double PreEchoOfSpan(const double* y, long count, long first);
+// The impulse of a response on axis C (kSizeB samples, t = 0 at index 0), kept per thread for
+// the last response asked: the pre-echo meter and the penalty's matrix of a design both start
+// from it. Valid until the thread asks for another response's.
+const std::vector<double>& ResponseImpulse(std::span<const Complex> response);
 // PreEchoDb of many taps against one response (which must outlive the meter), on a transform
 // only as long as the response's cut and the taps together need. Not shared between threads.
 class PreEchoMeter {
