@@ -539,10 +539,12 @@ TEST(PreEchoMeter, MeasuresWhatTheWholeAxisMeasures) {
 
 // The search for the least weight that passes must end where halving ends for every way the
 // misses may fall (smooth, steep, a step, failed trials, all failing, all passing), from any
-// start, and smooth misses must take fewer trials than halving's.
+// start and at any rate a refit takes over from its design (2.5 to 40 a decade), and smooth
+// misses must take fewer trials than halving's at the search's own rate.
 TEST(PreEchoSearch, FindsTheCellHalvingFindsInFewerTrials) {
     const int cells = 256;
     const double slope = -10.0 / 32.0;  // the search's own guess: ten a decade, 32 cells a decade
+    const double rates[] = {slope, -2.5 / 32.0, -40.0 / 32.0, -17.0 / 32.0};
     auto halving = [&](const std::function<double(int)>& miss, int& trials) {
         trials = 1;
         if (miss(cells) > 0.0) return cells + 1;
@@ -577,20 +579,86 @@ TEST(PreEchoSearch, FindsTheCellHalvingFindsInFewerTrials) {
     int smoothTrials = 0, smoothHalvingTrials = 0;
     for (const Case& c : cases) {
         for (double guess : {0.0, 64.0, 160.0, 300.0}) {
-            SCOPED_TRACE(c.name + " from " + std::to_string(guess));
-            int reference = 0, trials = 0;
-            const int expected = halving(c.miss, reference);
-            const int found = rq::stages::LeastPassingCell(cells, guess, slope, [&](int j) {
-                EXPECT_GE(j, 1);
-                EXPECT_LE(j, cells);
-                ++trials;
-                return c.miss(j);
-            });
-            EXPECT_EQ(found, expected);
-            // Halving takes 9 trials at most; the search hands over to it when it does not close in.
-            EXPECT_LE(trials, 2 * 9);
-            if (c.smooth) smoothTrials += trials, smoothHalvingTrials += reference;
+            for (double rate : rates) {
+                SCOPED_TRACE(c.name + " from " + std::to_string(guess) + " at " + std::to_string(rate));
+                int reference = 0, trials = 0;
+                const int expected = halving(c.miss, reference);
+                const int found = rq::stages::LeastPassingCell(cells, guess, rate, [&](int j) {
+                    EXPECT_GE(j, 1);
+                    EXPECT_LE(j, cells);
+                    ++trials;
+                    return c.miss(j);
+                });
+                EXPECT_EQ(found, expected);
+                // Halving takes 9 trials at most; the search hands over to it when it does not close in.
+                EXPECT_LE(trials, 2 * 9);
+                if (c.smooth && rate == slope) smoothTrials += trials, smoothHalvingTrials += reference;
+            }
         }
     }
     EXPECT_LT(smoothTrials, smoothHalvingTrials / 2) << smoothTrials << " against " << smoothHalvingTrials;
+}
+
+// A refit of a linear-phase correction searches the least penalty weight that keeps its
+// pre-echo within the limit, starting from the weight of the design before it and stepping at
+// the rate that design's pre-echo fell: where it starts and the rate it takes must not change
+// where it ends. A 512-tap design of a decaying response that rings a little ahead of its peak,
+// asked for a rough correction whose pre-echo passes the limit unpaid; its refit is asked again
+// from several weights and rates, and each gives the same weight and the same taps, to the bit.
+TEST(PreEchoSearch, ARefitEndsOnTheSameWeightFromAnyStartAndRate) {
+    std::mt19937 rng(11);
+    std::normal_distribution<double> noise;
+    std::vector<double> h(rq::kSizeB, 0.0);
+    h[0] = 1.0;
+    for (int i = 1; i < 3000; ++i) h[size_t(i)] = 0.3 * noise(rng) * std::exp(-i / 400.0);
+    for (int i = 1; i < 30; ++i) h[h.size() - size_t(i)] = 0.01 * noise(rng);
+    const std::vector<rq::Complex> response = rq::ForwardReal(h);
+    const std::vector<double> freq = rq::stages::AxisFrequencies(rq::kBinsB);
+    rq::stages::FirRequest first;
+    first.taps = 512;
+    first.linearPhase = true;
+    first.maxBoost = 12;
+    first.guardBoost = false;
+    first.response = response;
+    first.desiredDb.assign(freq.size(), 0.0);
+    first.magnPercent.assign(freq.size(), 0.0);
+    for (size_t k = 0; k < freq.size(); ++k) {
+        if (freq[k] < 300 || freq[k] > 8000) continue;
+        first.magnPercent[k] = 1.0;
+        first.desiredDb[k] = std::clamp(-20.0 * std::log10(std::abs(response[k]) + 1e-12), -12.0, 12.0);
+    }
+    const rq::stages::FirDesign trial = rq::stages::DesignFir(first);
+    ASSERT_GT(trial.preEchoWeight, -20.0) << "the correction must need the penalty";
+    EXPECT_LE(trial.preEchoSlope, -2.5);
+    EXPECT_GE(trial.preEchoSlope, -40.0);
+    // The refit, as the engine asks it: the trial's delay, guarded, a leaning weight on the band.
+    rq::stages::FirRequest refit = first;
+    refit.linearPhase = false;
+    refit.latencySamples = trial.latency;
+    refit.guardBoost = true;
+    refit.weightScale.assign(freq.size(), 1.0);
+    for (size_t k = 0; k < freq.size(); ++k)
+        if (freq[k] >= 1000 && freq[k] <= 3000) refit.weightScale[k] = 4.0;
+    refit.preEchoWeight = -99.0;  // from the first design's start, at the usual rate
+    const rq::stages::FirDesign reference = rq::stages::DesignFir(refit);
+    ASSERT_GT(reference.preEchoWeight, -20.0);
+    const double cell = 8.0 / 256;  // the search's cells: 256 over eight decades
+    const struct {
+        double start, rate;
+    } asked[] = {{trial.preEchoWeight, trial.preEchoSlope}, {trial.preEchoWeight, 0.0},
+                 {reference.preEchoWeight, -2.5},       {reference.preEchoWeight - cell, -40.0},
+                 {reference.preEchoWeight + 20 * cell, -3.0}, {reference.preEchoWeight - 40 * cell, -30.0},
+                 {-3.9, -10.0},                          {3.9, -100.0}};
+    for (const auto& a : asked) {
+        SCOPED_TRACE(testing::Message() << "from " << a.start << " at " << a.rate << " dB a decade");
+        rq::stages::FirRequest r = refit;
+        r.preEchoWeight = a.start;
+        r.preEchoSlope = a.rate;
+        const rq::stages::FirDesign d = rq::stages::DesignFir(r);
+        EXPECT_EQ(d.preEchoWeight, reference.preEchoWeight);
+        EXPECT_EQ(d.latency, reference.latency);
+        EXPECT_EQ(d.gainReduced, reference.gainReduced);
+        EXPECT_EQ(d.preEchoOver, reference.preEchoOver);
+        EXPECT_TRUE(d.taps == reference.taps);
+    }
 }
