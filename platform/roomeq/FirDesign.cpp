@@ -1069,6 +1069,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
 
 }  // namespace
 
+// The trials on one side of the change the line through them leads before the bracket's width
+// may hand the search to halving.
+constexpr int kOneSidedTrials = 3;
+
 int LeastPassingCell(int cells, double guess, double slope, const std::function<double(int)>& trial) {
     if (cells < 1) return 1;
     // The bracket: a fails (0 is taken to), b passes (cells + 1 until a trial does).
@@ -1081,8 +1085,13 @@ int LeastPassingCell(int cells, double guess, double slope, const std::function<
     Point fail, failBefore, pass, passBefore, last;
     int valued = 0;
     // The bracket's width after each trial: from the third trial on, two trials that do not halve
-    // it hand the next to halving.
+    // it hand the next to halving. While the trials have all passed (or all failed), one end of
+    // the bracket is only taken to be there, and its width says nothing of how fast the line
+    // through the trials closes in, and halving would send a search that starts beyond the
+    // change (a refit starting from the weight the one before needed) to the far end. The line
+    // leads for a few such trials first.
     std::vector<int> widths;
+    int oneSided = 0;
     int j = std::clamp(int(std::ceil(guess)), 1, cells);
     while (b - a > 1) {
         const double miss = trial(j);
@@ -1107,7 +1116,7 @@ int LeastPassingCell(int cells, double guess, double slope, const std::function<
         else if (fail.j >= 0 && failBefore.j >= 0) u = along(fail, failBefore);
         else if (pass.j >= 0 && passBefore.j >= 0) u = along(pass, passBefore);
         else if (valued == 1 && slope < 0.0) u = double(last.j) - last.miss / slope;
-        widths.push_back(b - a);
+        if ((a > 0 && b <= cells) || ++oneSided > kOneSidedTrials) widths.push_back(b - a);
         const size_t t = widths.size();
         const bool slow = t >= 3 && 2 * widths[t - 1] > widths[t - 3];
         // The first cell expected to pass, inside the bracket (and no further than the last cell).
