@@ -599,6 +599,41 @@ TEST(PreEchoSearch, FindsTheCellHalvingFindsInFewerTrials) {
     EXPECT_LT(smoothTrials, smoothHalvingTrials / 2) << smoothTrials << " against " << smoothHalvingTrials;
 }
 
+// A refit's search starts from the weight the refit before it needed, which may be more than its
+// own needs: started beyond the change on misses that fall smoothly (a line at the rate given,
+// or steeper or shallower, a bend), every trial passes until it crosses, and the search must
+// follow the line through its trials there, not halve towards the far end of the range.
+TEST(PreEchoSearch, StartedBeyondTheChangeItWalksBackAlongTheLine) {
+    const int cells = 256;
+    const double rate = -10.0 / 32.0;
+    struct Case {
+        const char* name;
+        double at, guess, scale;
+    };
+    const Case cases[] = {
+        {"a cell beyond", 150.3, 152.0, 1.0},  {"six cells beyond", 150.3, 157.0, 1.0},
+        {"shallower", 140.6, 152.0, 0.6},      {"steeper", 140.6, 152.0, 1.8},
+        {"twenty beyond, shallower", 120.2, 140.0, 0.7}, {"bend", 100.5, 112.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto miss = [&](int j) {
+            const double x = j - c.at;
+            return c.scale > 0.0 ? c.scale * rate * x : 3.0 * std::tanh(rate * x / 3.0);
+        };
+        int trials = 0, lowest = cells;
+        const int found = rq::stages::LeastPassingCell(cells, c.guess, rate, [&](int j) {
+            ++trials;
+            lowest = std::min(lowest, j);
+            return miss(j);
+        });
+        EXPECT_EQ(found, int(std::ceil(c.at)));
+        EXPECT_LE(trials, 5);
+        // No trial goes far below the change: halving from the assumed end went to cell 70 or so.
+        EXPECT_GE(lowest, int(c.at) - 8);
+    }
+}
+
 // A refit of a linear-phase correction searches the least penalty weight that keeps its
 // pre-echo within the limit, starting from the weight of the design before it and stepping at
 // the rate that design's pre-echo fell: where it starts and the rate it takes must not change
