@@ -26,6 +26,9 @@ constexpr double kLeaning = 6.0;
 // boost limits, it left 14 of 56 cases at 512 taps less flat (by up to 0.18 dB).
 constexpr int kSmoothedRefitTaps = 1024;
 constexpr int kSmoothedRefitSteps = 10;
+// Those designs are refitted once more where their worst point's level, read anywhere between the
+// bins, spreads by more than this (dB): twice the tenth of a dB the prediction judges the room to.
+constexpr double kSpreadReadingsDb = 0.2;
 // How far above the most any bin asks a minimum-phase fit's ceiling sits (below the limit).
 constexpr double kCeilingOverAsked = 1.0;
 
@@ -382,6 +385,7 @@ struct StagedComputation::Impl {
                 }
                 return error;
             };
+            const FirRequest trialRequest = request;
             // The refit of a trial design is asked the wanted correction times the percent curve:
             // a shortfall of the share is made up by the wanted correction divided by it.
             auto onWhatIsLeft = [&](FirRequest& r, const FirDesign& trial, const std::vector<double>& error,
@@ -399,6 +403,12 @@ struct StagedComputation::Impl {
                     // sought from the neighbours, which would only rise above their own.
                     std::vector<double> wanted, limit;
                     wantedUnder(ceiling, wanted, limit);
+                    // A refit of a refit starts from what the first asked: the limit leaves each
+                    // bin what that does not use yet.
+                    for (size_t k = 0; k < bins; ++k) {
+                        const double asked = r.desiredDb[k] - trialRequest.desiredDb[k];
+                        if (std::isfinite(asked)) wanted[k] += asked * percentMagn[k];
+                    }
                     const std::vector<double> firDb = FirMagnitudeDb(trial.taps);
                     std::vector<double> power(bins), low(bins), high(bins);
                     for (size_t k = 0; k < bins; ++k) {
@@ -426,7 +436,6 @@ struct StagedComputation::Impl {
                 r.lead = trial.lead;
                 r.guardBoost = true;
             };
-            const FirRequest trialRequest = request;
             // The refit and the leaning refits of a trial design `d` asked by `r` under the limit
             // `ceiling`; `r` is left as the last refit asked. A design that was only a trial, or
             // a phase design's single refit, is left in `last`.
@@ -435,6 +444,10 @@ struct StagedComputation::Impl {
             struct Refits {
                 FirDesign kept, last, flattest;
                 double keptRms = 0.0;
+                // The first refit, what it was asked and its prediction's error and level.
+                FirDesign refit;
+                FirRequest refitRequest;
+                std::vector<double> refitError, refitGot;
                 double flattestWorst = std::numeric_limits<double>::infinity(), flattestRms = 0.0;
             };
             auto refitsOf = [&](FirRequest& r, FirDesign d, double ceiling, bool readBetween) {
@@ -450,6 +463,14 @@ struct StagedComputation::Impl {
                     if (pass > 0) {
                         const Spread spread = SpreadInRange(error, percentMagn);
                         if (pass == 1) firstRms = spread.rms;
+                        // Kept for the second refit below, which only minimum-phase designs of
+                        // kSmoothedRefitTaps or more get.
+                        if (pass == 1 && d.minimumPhase && taps >= kSmoothedRefitTaps) {
+                            out.refit = d;
+                            out.refitRequest = r;
+                            out.refitError = error;
+                            out.refitGot = got;
+                        }
                         // Leaning may trade a little rms for the worst point, not more.
                         // A refit that leans into more pre-echo than the limit allows is not kept.
                         const bool bounded = spread.rms <= 1.15 * firstRms && !d.preEchoOver;
@@ -510,6 +531,41 @@ struct StagedComputation::Impl {
             Refits refits = refitsOf(request, std::move(design), firCeiling, false);
             FirDesign kept = std::move(refits.kept);
             design = std::move(refits.last);
+            if (!phased && kept.minimumPhase && taps >= kSmoothedRefitTaps && !refits.refit.taps.empty()) {
+                // Where the kept design's worst point sits on room detail narrower than the
+                // smoothing window (a notch beside a narrow dip), the level a measurement reads
+                // there moves by tenths of a dB with where between the bins it is read, and the
+                // taps realise only part of the change the smoothed refit asked for it: one refit
+                // leaves that point short at some reading. There the refit is made again on what
+                // the first left, and kept when its worst reading is better by more than the tenth
+                // of a dB the prediction judges the room to, and its rms no worse.
+                std::vector<double> got;
+                numeric::PowerBounds readings;
+                const std::vector<double> error = errorOf(kept, got, &readings);
+                const double read = LevelFreeWorst(error, percentMagn, &got, &readings);
+                // Where a window spans less than half what the taps resolve (the modal region of a
+                // wide range), the taps' gain over it is one rise that the first refit has set: a
+                // level spreading between the bins there is the room's modes, and refitting again
+                // only moves the neighbours with it.
+                std::vector<char> resolved(bins, 0);
+                for (size_t k = 0; k < bins; ++k) {
+                    const double windowHz = freqC[k] * (std::exp2(widths[k] / 2.0) - std::exp2(-widths[k] / 2.0));
+                    resolved[k] = windowHz >= 0.5 * kSampleRate / taps;
+                }
+                if (LevelFreeWorst(error, percentMagn, &got, &readings, &resolved) - LevelFreeWorst(error, percentMagn) >
+                    kSpreadReadingsDb) {
+                    FirRequest again = refits.refitRequest;
+                    onWhatIsLeft(again, refits.refit, refits.refitError, refits.refitGot, firCeiling);
+                    FirDesign second = DesignFir(again);
+                    const std::vector<double> secondError = errorOf(second, got, &readings);
+                    const Spread spread = SpreadInRange(secondError, percentMagn);
+                    if (LevelFreeWorst(secondError, percentMagn, &got, &readings) < read - 0.1 &&
+                        spread.rms <= refits.keptRms) {
+                        kept = std::move(second);
+                        refits.keptRms = spread.rms;
+                    }
+                }
+            }
             if (!phased && kept.minimumPhase && !kept.taps.empty()) {
                 // A boost narrower than the taps resolve is not realised however hard it is asked
                 // for, and asking harder only makes the fit ring beside it: with more boost
@@ -721,8 +777,10 @@ struct StagedComputation::Impl {
     // The largest deviation of `error` from its mean, weighed as LevelFreeRms weighs it. With
     // `between`, the lowest and highest readings between the bins of the level `got` the error
     // was taken from, each bin's error ranges over what those readings make of it.
+    // With `counted`, the readings between the bins count only at the bins it marks.
     double LevelFreeWorst(const std::vector<double>& error, const std::vector<double>& percent,
-                          const std::vector<double>* got = nullptr, const numeric::PowerBounds* between = nullptr) const {
+                          const std::vector<double>* got = nullptr, const numeric::PowerBounds* between = nullptr,
+                          const std::vector<char>* counted = nullptr) const {
         double sum = 0.0, weight = 0.0;
         for (size_t k = 1; k < error.size(); ++k) {
             if (percent[k] < 0.999) continue;
@@ -735,7 +793,8 @@ struct StagedComputation::Impl {
             if (percent[k] < 0.999) continue;
             worst = std::max(worst, std::fabs(error[k] - mean));
             // A reading halfway to a bin outside the range is no reading in it.
-            if (got && between && k + 1 < error.size() && percent[k - 1] >= 0.999 && percent[k + 1] >= 0.999) {
+            if (got && between && k + 1 < error.size() && percent[k - 1] >= 0.999 && percent[k + 1] >= 0.999 &&
+                (!counted || (*counted)[k])) {
                 const double deeper = error[k] + (*got)[k] - between->low[k];
                 const double higher = error[k] + (*got)[k] - between->high[k];
                 worst = std::max({worst, std::fabs(deeper - mean), std::fabs(higher - mean)});

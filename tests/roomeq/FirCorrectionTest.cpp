@@ -755,3 +755,61 @@ TEST(FirCorrection, MoreAllowedBoostLeavesItNoLessFlat) {
         }
     }
 }
+
+namespace {
+
+// The largest deviation from its own mean (each octave counted alike) of the 1/6-octave level a
+// measurement shows over 300..8000 Hz, read anywhere between its bins: a comparison with another
+// tool reads the level on a grid of its own, not at our bins.
+double WorstReadingBetweenBins(const rq::VerifyResult& v) {
+    const size_t bins = v.magn.size();
+    std::vector<double> power(bins);
+    for (size_t k = 0; k < bins; ++k) power[k] = std::pow(10.0, v.magn[k] / 10.0);
+    const std::vector<double> widths(bins, 1.0 / 6.0);
+    const std::vector<double> centre = platform::numeric::SmoothPower(power, widths);
+    const platform::numeric::PowerBounds between = platform::numeric::SmoothPowerBounds(power, widths);
+    double sum = 0.0, weight = 0.0;
+    for (size_t k = 1; k < bins; ++k) {
+        if (v.freq[k] < 300.0 || v.freq[k] > 8000.0) continue;
+        sum += 10.0 * std::log10(centre[k]) / v.freq[k];
+        weight += 1.0 / v.freq[k];
+    }
+    const double mean = sum / weight;
+    double worst = 0.0;
+    for (size_t k = 1; k < bins; ++k) {
+        if (v.freq[k] < 300.0 || v.freq[k] > 8000.0) continue;
+        worst = std::max({worst, std::fabs(10.0 * std::log10(between.low[k]) - mean),
+                          std::fabs(10.0 * std::log10(between.high[k]) - mean)});
+    }
+    return worst;
+}
+
+}  // namespace
+
+// Dip room 4's dip at 424 Hz is narrower than 1024 taps resolve, with notches in it: there the
+// level a measurement reads moves by tenths of a dB with where between the bins it is read, and one
+// smoothed refit leaves that point short at some reading. Re-measured on the true room, each case's
+// worst reading anywhere between the bins holds its bound; a design judged at the bins alone read
+// 1.85 and 1.67 dB there.
+TEST(FirCorrection, NarrowDipFlatAtEveryReading) {
+    struct Case {
+        uint64_t seed;
+        double maxBoost, bound;
+    };
+    const Case cases[] = {
+        {4, 9.0, 1.75},  // 1.69 reached
+        {4, 9.5, 1.6},   // 1.52 reached
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << c.seed << " limit " << c.maxBoost);
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomDips, c.seed);
+        rq::EngineSettings s = FirSetup(SharedCapture(rq::RoomKind::RoomDips, c.seed), 1024, 0);
+        s.maxBoost = c.maxBoost;
+        const rq::EngineResults r = Design(s);
+        // Played lower by the limit, as a user lowers the output for a boosting correction.
+        std::vector<double> corrected = Corrected(room, *r.zaz, rq::CorrectionType::Fir);
+        for (double& v : corrected) v *= std::pow(10.0, -c.maxBoost / 20.0);
+        const rq::VerifyResult after = Verify(Measure(corrected, c.seed + 1000, 987), s);
+        EXPECT_LE(WorstReadingBetweenBins(after), c.bound);
+    }
+}
