@@ -205,11 +205,11 @@ template <class V, int Regs, template <int, class> class Kernel, int MaxRows, cl
     }
 }
 
-// The lower triangle of L' Q L into a (stride Padded(k)), from the penalty's block (q and lower
+// L' Q L into a (stride Padded(k), both triangles), from the penalty's block (q and lower
 // k x k, row-major, L lower triangular). With Q = S + S' (S its lower triangle, the diagonal
 // halved), L' Q L = X + X' for X = L' (S L): S L is lower triangular, a sixth of a cube, and X a
-// third, where L' (Q L) took two thirds. X is made into a whole and its lower triangle then
-// added to its transpose in place (the upper triangle is left holding X). work: ProductsWork(k),
+// third, where L' (Q L) took two thirds. X is made into a whole and then added to its
+// transpose in place. work: ProductsWork(k),
 // its contents need not be cleared.
 template <class B>
 [[gnu::always_inline]] inline void ProductsBody(const double* q, const double* lower, int k, double* a, double* work) {
@@ -238,11 +238,19 @@ template <class B>
         Band<V, B::kProductRegs, TransposedKernel, B::kProductRows>(std::min(rows, n - i0), 0, n, kp,
                                                                     static_cast<const double*>(lp),
                                                                     static_cast<const double*>(w), n, kp, a, i0);
-    for (size_t i = 0; i < n; ++i) {
-        double* row = a + i * kp;
-        for (size_t j = 0; j < i; ++j) row[j] += a[j * kp + i];
-        row[i] += row[i];
-    }
+    // X + X' into both triangles, in tiles of 8 x 8 and their mirror images: a factor then reads
+    // its rows, where a column would cost a cache line per entry.
+    for (size_t i0 = 0; i0 < n; i0 += kBlock)
+        for (size_t j0 = 0; j0 <= i0; j0 += kBlock)
+            for (size_t i = i0; i < std::min(n, i0 + kBlock); ++i) {
+                double* row = a + i * kp;
+                for (size_t j = j0; j < std::min(i, j0 + kBlock); ++j) {
+                    const double sum = row[j] + a[j * kp + i];
+                    row[j] = sum;
+                    a[j * kp + i] = sum;
+                }
+                if (j0 == i0) row[i] += row[i];
+            }
 }
 
 // The symmetric a (lower triangle, stride Padded(k), overwritten) reduced by Householder
@@ -357,6 +365,49 @@ template <class B>
     if (n >= 2) off[n - 2] = a[(n - 1) * kp + n - 2];
 }
 
+// Columns from .. end - 1 of the panel's row s divided by root into R's row ri, and each such
+// entry times R's entry above the diagonal of a panel row below (rows first .. last - 1 of the
+// panel, at below, stride kp) taken off that row: R's row is read once for all of them.
+template <class V>
+[[gnu::always_inline]] inline void TakeOffBelow(const double* s, double* ri, double* below, size_t kp, size_t first,
+                                                size_t last, double root, size_t from, size_t end) {
+    constexpr size_t lanes = kLanes<V>;
+    const size_t count = last - first;
+    double f[kRows] = {};
+    for (size_t u = 0; u < count; ++u) f[u] = ri[first + u];
+    size_t j = from;
+    auto take = [&]<size_t Count>() {
+        V fv[Count > 0 ? Count : 1] = {};
+        for (size_t u = 0; u < Count; ++u) fv[u] += f[u];
+        const V rootv = V{} + root;
+        for (; j + lanes <= end; j += lanes) {
+            V x;
+            __builtin_memcpy(&x, s + j, sizeof x);
+            x /= rootv;
+            __builtin_memcpy(ri + j, &x, sizeof x);
+            for (size_t u = 0; u < Count; ++u) {
+                V y;
+                __builtin_memcpy(&y, below + u * kp + j, sizeof y);
+                y -= fv[u] * x;
+                __builtin_memcpy(below + u * kp + j, &y, sizeof y);
+            }
+        }
+    };
+    switch (count) {
+        case 0: take.template operator()<0>(); break;
+        case 1: take.template operator()<1>(); break;
+        case 2: take.template operator()<2>(); break;
+        case 3: take.template operator()<3>(); break;
+        case 4: take.template operator()<4>(); break;
+        default: take.template operator()<5>(); break;
+    }
+    for (; j < end; ++j) {
+        const double x = s[j] / root;
+        ri[j] = x;
+        for (size_t u = 0; u < count; ++u) below[u * kp + j] -= f[u] * x;
+    }
+}
+
 // The Cholesky factor of I + weight m as R' R into r (R upper triangular, row-major, stride
 // Padded(k); m the lower triangle of a symmetric matrix, same stride). r's entries below the
 // diagonal and in the padding must be zero (a factor made into the same array again keeps them
@@ -378,8 +429,14 @@ template <class B>
         for (size_t t = 0; t < rows; ++t) {
             const size_t i = l0 + t;
             double* s = panel + t * kp;
-            for (size_t j = i; j < n; ++j) s[j] = ((j == i ? 1.0 : 0.0) + weight * m[j * kp + i]) - s[j];
+            const double* mi = m + i * kp;
+            s[i] = (1.0 + weight * mi[i]) - s[i];
+            for (size_t j = i + 1; j < n; ++j) s[j] = (0.0 + weight * mi[j]) - s[j];
         }
+        // Row by row of the panel: its row of R, and what it takes off the panel's rows below it,
+        // in one pass over the columns right of the panel (each row below loses the terms of the
+        // rows above it in their order, as one row at a time would take them).
+        const size_t right = l0 + rows;
         for (size_t t = 0; t < rows; ++t) {
             const size_t i = l0 + t;
             const double* s = panel + t * kp;
@@ -388,13 +445,14 @@ template <class B>
             const double root = std::sqrt(d);
             double* ri = r + i * kp;
             ri[i] = root;
-            for (size_t j = i + 1; j < n; ++j) ri[j] = s[j] / root;
+            for (size_t j = i + 1; j < right; ++j) ri[j] = s[j] / root;
             for (size_t u = t + 1; u < rows; ++u) {
                 const size_t iu = l0 + u;
                 const double f = ri[iu];
                 double* su = panel + u * kp;
-                for (size_t j = iu; j < n; ++j) su[j] -= f * ri[j];
+                for (size_t j = iu; j < right; ++j) su[j] -= f * ri[j];
             }
+            TakeOffBelow<V>(s, ri, panel + (t + 1) * kp, kp, l0 + t + 1, l0 + rows, root, right, n);
         }
     }
     return true;
