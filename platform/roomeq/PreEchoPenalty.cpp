@@ -2,6 +2,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -703,8 +704,11 @@ namespace {
 // block, are kept for the next penalty to find (per thread, for blocks of a room filter's size).
 constexpr int kKeptTaps = 360;
 
+// Compared by their bytes, which is what the matrix was made from (an element by element
+// comparison of a response's 16 385 bins took a sixth of a penalty's set-up).
 bool SameResponse(const std::vector<Complex>& kept, std::span<const Complex> response) {
-    return kept.size() == response.size() && std::equal(kept.begin(), kept.end(), response.begin());
+    return kept.size() == response.size() &&
+           (kept.empty() || std::memcmp(kept.data(), response.data(), kept.size() * sizeof(Complex)) == 0);
 }
 
 struct KeptQ {
@@ -761,6 +765,102 @@ void GiveBack(std::vector<double>& array) {
     spares.push_back(std::move(array));
 }
 
+// q (k x k) from the response's line, first and last its indices of the window's ends: the
+// first row directly, then each diagonal from its predecessor by the two terms that enter and
+// leave, and the lower triangle mirrored in tiles of 8 x 8 (a column at a time, every entry is a
+// cache line of its own).
+[[gnu::always_inline]] inline void PenaltyRowsBody(const double* line, long first, long last, int k, double* q) {
+    const size_t n = size_t(k);
+    const size_t span = size_t(last - first + 1);
+    const double* a = line + first;
+    for (size_t j = 0; j < n; ++j) {
+        const double* b = line + first - long(j);
+        double s[4] = {0.0, 0.0, 0.0, 0.0};
+        size_t m = 0;
+        for (; m + 4 <= span; m += 4)
+            for (size_t u = 0; u < 4; ++u) s[u] += a[m + u] * b[m + u];
+        for (; m < span; ++m) s[0] += a[m] * b[m];
+        q[j] = (s[0] + s[1]) + (s[2] + s[3]);
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const double enters = line[first - 1 - long(i)], leaves = line[last - long(i)];
+        const double* above = q + i * n;
+        double* row = q + (i + 1) * n + 1;
+        const double* entering = line + first - 1;
+        const double* leaving = line + last;
+        for (size_t j = i; j + 1 < n; ++j) row[j] = above[j] + enters * entering[-long(j)] - leaves * leaving[-long(j)];
+    }
+    for (size_t i0 = 0; i0 < n; i0 += kBlock)
+        for (size_t j0 = 0; j0 <= i0; j0 += kBlock)
+            for (size_t i = i0; i < std::min(n, i0 + kBlock); ++i)
+                for (size_t j = j0; j < std::min(i, j0 + kBlock); ++j) q[i * n + j] = q[j * n + i];
+}
+void PenaltyRowsPlain(const double* line, long first, long last, int k, double* q) {
+    PenaltyRowsBody(line, first, last, k, q);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+// Its sums take a sixth of a penalty's set-up in the plain build's two lanes. AVX2 without fused
+// multiply-adds: each lane rounds its product and its sum as the plain build does, so the matrix
+// is the same to the bit on any processor.
+__attribute__((target("avx2"))) void PenaltyRowsAvx2(const double* line, long first, long last, int k, double* q) {
+    PenaltyRowsBody(line, first, last, k, q);
+}
+#endif
+void PenaltyRows(const double* line, long first, long last, int k, double* q) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return PenaltyRowsAvx2(line, first, last, k, q);
+#endif
+    PenaltyRowsPlain(line, first, last, k, q);
+}
+
+// L by rows into lower (k x k) and, where below is given, the rows under it (k columns of
+// n - k each), with columns (k x k) to gather in. Column j of L is the first column of
+// inverse(T_n-j), read reversed where the factoring keeps it, shifted down by j and scaled by its
+// first element's root. L comes a column at a time and is kept by rows: the columns are gathered
+// whole, one after the other, and moved into the rows in tiles of 8 x 8, each a few cache lines
+// (written down a column, every entry of L is a cache line of its own). False where the
+// factoring kept no such column or its first element is not positive.
+[[gnu::always_inline]] inline bool GatherLowerBody(const ToeplitzSystem& system, int k, double* columns, double* lower,
+                                                   double* below) {
+    const size_t n = system.size(), kk = size_t(k);
+    for (size_t j = 0; j < kk; ++j) {
+        const std::span<const double> last = system.LastColumnOfInverse(n - j);
+        if (last.empty() || !(last[n - j - 1] > 0.0)) return false;
+        const double s = 1.0 / std::sqrt(last[n - j - 1]);
+        // Entry t of the column (row j + t of L) is last[top - t].
+        const double* top = last.data() + (n - j - 1);
+        double* column = columns + j * kk;
+        for (size_t t = 0; t < kk - j; ++t) column[j + t] = top[-long(t)] * s;
+        if (below) {
+            const double* rest = top - long(kk - j);
+            double* out = below + j * (n - kk);
+            for (size_t t = 0; t < n - kk; ++t) out[t] = rest[-long(t)] * s;
+        }
+    }
+    for (size_t i0 = 0; i0 < kk; i0 += 8)
+        for (size_t j0 = 0; j0 <= i0; j0 += 8)
+            for (size_t i = i0; i < std::min(kk, i0 + 8); ++i)
+                for (size_t j = j0; j < std::min(i + 1, j0 + 8); ++j) lower[i * kk + j] = columns[j * kk + i];
+    return true;
+}
+bool GatherLowerPlain(const ToeplitzSystem& system, int k, double* columns, double* lower, double* below) {
+    return GatherLowerBody(system, k, columns, lower, below);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+// A product per entry, rounded alike in any width; the plain build's two lanes and its reversal
+// of each pair took a fifth of a penalty's set-up.
+__attribute__((target("avx2"))) bool GatherLowerAvx2(const ToeplitzSystem& system, int k, double* columns,
+                                                     double* lower, double* below) {
+    return GatherLowerBody(system, k, columns, lower, below);
+}
+#endif
+bool GatherLower(const ToeplitzSystem& system, int k, double* columns, double* lower, double* below) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return GatherLowerAvx2(system, k, columns, lower, below);
+#endif
+    return GatherLowerPlain(system, k, columns, lower, below);
+}
+
 // Energy of response * taps over [first, last] ahead of the delay, as a k x k matrix:
 // q_ij = sum_m h(m - i) h(m - j).
 std::shared_ptr<const std::vector<double>> PenaltyMatrix(std::span<const Complex> response, int delay, int k) {
@@ -772,28 +872,9 @@ std::shared_ptr<const std::vector<double>> PenaltyMatrix(std::span<const Complex
     const long origin = first - k;
     std::vector<double> line(size_t(last - origin + 1));
     for (size_t i = 0; i < line.size(); ++i) line[i] = CircularAt(h, origin + long(i));
-    auto at = [&](long i) { return line[size_t(i - origin)]; };
 
-    // The first row directly, then each diagonal from its predecessor by the two terms that
-    // enter and leave.
     auto made = std::make_shared<std::vector<double>>(size_t(k) * k, 0.0);
-    std::vector<double>& q = *made;
-    const size_t span = size_t(last - first + 1);
-    for (int j = 0; j < k; ++j) {
-        const double* a = &line[size_t(first - origin)];
-        const double* b = &line[size_t(first - j - origin)];
-        double s[4] = {0.0, 0.0, 0.0, 0.0};
-        size_t m = 0;
-        for (; m + 4 <= span; m += 4)
-            for (size_t u = 0; u < 4; ++u) s[u] += a[m + u] * b[m + u];
-        for (; m < span; ++m) s[0] += a[m] * b[m];
-        q[size_t(j)] = (s[0] + s[1]) + (s[2] + s[3]);
-    }
-    for (int i = 0; i + 1 < k; ++i)
-        for (int j = i; j + 1 < k; ++j)
-            q[size_t(i + 1) * k + j + 1] = q[size_t(i) * k + j] + at(first - 1 - i) * at(first - 1 - j) - at(last - i) * at(last - j);
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < i; ++j) q[size_t(i) * k + j] = q[size_t(j) * k + i];
+    PenaltyRows(line.data(), first - origin, last - origin, k, made->data());
     if (k <= kKeptTaps) {
         kept.response.assign(response.begin(), response.end());
         kept.delay = delay;
@@ -849,28 +930,7 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         // (written down a column, every entry of L is a cache line of its own).
         thread_local std::vector<double> columns;
         columns.resize(size_t(k) * k);
-        for (int j = 0; j < k && !lower.empty(); ++j) {
-            // f(i) = last[top - i]: the first column of inverse(T_n-j), read where the factoring
-            // keeps it, reversed.
-            const std::span<const double> last = system.LastColumnOfInverse(size_t(n - j));
-            const long top = long(n - j) - 1;
-            if (last.empty() || !(last[size_t(top)] > 0.0)) {
-                lower.clear();
-                break;
-            }
-            const double s = 1.0 / std::sqrt(last[size_t(top)]);
-            double* column = &columns[size_t(j) * k];
-            for (int i = j; i < k; ++i) column[i] = last[size_t(top - (i - j))] * s;
-            if (many)
-                for (int i = k; i < n; ++i) below[size_t(j) * size_t(n - k) + size_t(i - k)] = last[size_t(top - (i - j))] * s;
-        }
-        if (!lower.empty()) {
-            const size_t kk = size_t(k);
-            for (size_t i0 = 0; i0 < kk; i0 += 8)
-                for (size_t j0 = 0; j0 <= i0; j0 += 8)
-                    for (size_t i = i0; i < std::min(kk, i0 + 8); ++i)
-                        for (size_t j = j0; j < std::min(i + 1, j0 + 8); ++j) lower[i * kk + j] = columns[j * kk + i];
-        }
+        if (!GatherLower(system, k, columns.data(), lower.data(), many ? below.data() : nullptr)) lower.clear();
         if (columns.capacity() > size_t(kKeptTaps) * kKeptTaps) std::vector<double>().swap(columns);
         block->whole = many && !lower.empty();
         if (!block->whole) std::vector<double>().swap(below);
