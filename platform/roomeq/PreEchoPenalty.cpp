@@ -576,6 +576,121 @@ bool Factor(const double* m, int k, double weight, double* r, double* panel) {
     }
 }
 
+// The solves and products of a penalty at one known weight (the boost guard's held fit), each
+// a sum per row in its own order. A row's sum waits on its additions, one after the other:
+// four rows are summed side by side, each in its own order, so the results are the same to the
+// bit and the additions no longer wait on each other.
+
+// b = L^-1 b, L lower triangular (k x k, row-major).
+[[gnu::always_inline]] inline void LowerSolveRowsBody(const double* lower, int k, double* b) {
+    for (size_t i = 0; i < size_t(k); ++i) {
+        const double* row = lower + i * size_t(k);
+        b[i] = (b[i] - Dot8(row, b, i)) / row[i];
+    }
+}
+// b = L b in place, from the last row up.
+[[gnu::always_inline]] inline void LowerTimesBody(const double* lower, int k, double* b) {
+    const size_t n = size_t(k);
+    size_t i = n;
+    for (; i >= 4; i -= 4) {
+        const double* r0 = lower + (i - 1) * n;
+        const double *r1 = r0 - n, *r2 = r1 - n, *r3 = r2 - n;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        size_t j = 0;
+        for (; j + 3 < i; ++j) {
+            s0 += r0[j] * b[j];
+            s1 += r1[j] * b[j];
+            s2 += r2[j] * b[j];
+            s3 += r3[j] * b[j];
+        }
+        // From j = i - 3 on, rows i - 1 .. i - 3 go on alone, each to its diagonal.
+        s0 += r0[j] * b[j];
+        s1 += r1[j] * b[j];
+        s2 += r2[j] * b[j];
+        s0 += r0[j + 1] * b[j + 1];
+        s1 += r1[j + 1] * b[j + 1];
+        s0 += r0[j + 2] * b[j + 2];
+        b[i - 1] = s0;
+        b[i - 2] = s1;
+        b[i - 3] = s2;
+        b[i - 4] = s3;
+    }
+    for (; i > 0; --i) {
+        const double* row = lower + (i - 1) * n;
+        double s = 0.0;
+        for (size_t j = 0; j < i; ++j) s += row[j] * b[j];
+        b[i - 1] = s;
+    }
+}
+// out = Q x, Q square (k x k, row-major).
+[[gnu::always_inline]] inline void SquareTimesBody(const double* q, int k, const double* x, double* out) {
+    const size_t n = size_t(k);
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double* r0 = q + i * n;
+        const double *r1 = r0 + n, *r2 = r1 + n, *r3 = r2 + n;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (size_t j = 0; j < n; ++j) {
+            s0 += r0[j] * x[j];
+            s1 += r1[j] * x[j];
+            s2 += r2[j] * x[j];
+            s3 += r3[j] * x[j];
+        }
+        out[i] = s0;
+        out[i + 1] = s1;
+        out[i + 2] = s2;
+        out[i + 3] = s3;
+    }
+    for (; i < n; ++i) {
+        const double* row = q + i * n;
+        double s = 0.0;
+        for (size_t j = 0; j < n; ++j) s += row[j] * x[j];
+        out[i] = s;
+    }
+}
+void LowerSolveRowsPlain(const double* lower, int k, double* b) { LowerSolveRowsBody(lower, k, b); }
+void LowerTimesPlain(const double* lower, int k, double* b) { LowerTimesBody(lower, k, b); }
+void SquareTimesPlain(const double* q, int k, const double* x, double* out) { SquareTimesBody(q, k, x, out); }
+void FactorSolvePlain(const double* r, size_t k, size_t kp, double* b) { FactorSolveBody(r, k, kp, b); }
+#if defined(__x86_64__) && defined(__GNUC__)
+// Also built for AVX2 without fused multiply-adds: every product and sum rounds as in the plain
+// build, in twice its lanes.
+#define NAXO_AVX2_UNFUSED __attribute__((target("avx2")))
+NAXO_AVX2_UNFUSED void LowerSolveRowsAvx2(const double* lower, int k, double* b) { LowerSolveRowsBody(lower, k, b); }
+NAXO_AVX2_UNFUSED void LowerTimesAvx2(const double* lower, int k, double* b) { LowerTimesBody(lower, k, b); }
+NAXO_AVX2_UNFUSED void SquareTimesAvx2(const double* q, int k, const double* x, double* out) {
+    SquareTimesBody(q, k, x, out);
+}
+NAXO_AVX2_UNFUSED void FactorSolveAvx2(const double* r, size_t k, size_t kp, double* b) {
+    FactorSolveBody(r, k, kp, b);
+}
+#undef NAXO_AVX2_UNFUSED
+#endif
+void LowerSolveRows(const double* lower, int k, double* b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return LowerSolveRowsAvx2(lower, k, b);
+#endif
+    LowerSolveRowsPlain(lower, k, b);
+}
+void LowerTimes(const double* lower, int k, double* b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return LowerTimesAvx2(lower, k, b);
+#endif
+    LowerTimesPlain(lower, k, b);
+}
+void SquareTimes(const double* q, int k, const double* x, double* out) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return SquareTimesAvx2(q, k, x, out);
+#endif
+    SquareTimesPlain(q, k, x, out);
+}
+void FactorSolve(const double* r, size_t k, size_t kp, double* b) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HasAvx2()) return FactorSolveAvx2(r, k, kp, b);
+#endif
+    FactorSolvePlain(r, k, kp, b);
+}
+
 // What the penalty's search asks of one weight (see PreEchoPenalty::SolveWhole): y holds the
 // reduced right-hand side and is overwritten; u and c are k entries of scratch. With the block
 // reduced, y = U' L^-1 c0, taps = plain - w F U D y with F the inverse's factor's first k
@@ -1015,13 +1130,7 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
 namespace {
 
 // b = L^-1 b over the block's taps.
-void LowerSolve(const PreEchoPenalty::Block& block, double* b) {
-    const int k = block.k;
-    for (int i = 0; i < k; ++i) {
-        const double* row = &block.lower[size_t(i) * k];
-        b[size_t(i)] = (b[size_t(i)] - Dot8(row, b, size_t(i))) / row[i];
-    }
-}
+void LowerSolve(const PreEchoPenalty::Block& block, double* b) { LowerSolveRows(block.lower.data(), block.k, b); }
 
 // b = U' b, U' = H_(k-3) ... H_0.
 void ApplyUt(const PreEchoPenalty::Block& block, double* b) {
@@ -1116,20 +1225,14 @@ bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
             if (!Factor(block.product.data(), k, weight, other.data(), panel.data())) return false;
             c = other.data();
         }
-        FactorSolveBody(c, size_t(k), kp, b.data());
+        FactorSolve(c, size_t(k), kp, b.data());
     } else {
         ApplyUt(block, b.data());
         std::vector<double> c(static_cast<size_t>(k));
         if (!ShiftedBody(block.diagonal.data(), block.off.data(), k, weight, b.data(), c.data())) return false;
         ApplyUBody(block.reflectors.data(), k, b.data());
     }
-    // L z
-    for (int i = k - 1; i >= 0; --i) {
-        const double* row = &block.lower[size_t(i) * k];
-        double s = 0.0;
-        for (int j = 0; j <= i; ++j) s += row[j] * b[size_t(j)];
-        b[size_t(i)] = s;
-    }
+    LowerTimes(block.lower.data(), k, b.data());
     return std::all_of(b.begin(), b.begin() + k, [](double v) { return std::isfinite(v); });
 }
 
@@ -1199,13 +1302,9 @@ bool PreEchoPenalty::Solve(std::span<const double> plain, double weight, std::ve
         if (!SolveDense(a, lead, k)) return false;
     }
     std::vector<double> push(n, 0.0), back(n, 0.0);
+    SquareTimes(q.data(), k, lead.data(), push.data());
     double energy = 0.0;
-    for (int i = 0; i < k; ++i) {
-        double s = 0.0;
-        for (int j = 0; j < k; ++j) s += q[size_t(i) * k + j] * lead[size_t(j)];
-        push[size_t(i)] = s;
-        energy += lead[size_t(i)] * s;
-    }
+    for (int i = 0; i < k; ++i) energy += lead[size_t(i)] * push[size_t(i)];
     if (!m_system->Solve(push, back)) return false;
     for (size_t i = 0; i < n; ++i) taps[i] = plain[i] - weight * back[i];
     if (penalty) *penalty = weight * energy;
