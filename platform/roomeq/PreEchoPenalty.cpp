@@ -369,38 +369,43 @@ template <class B>
 // Columns from .. end - 1 of the panel's row s divided by root into R's row ri, and each such
 // entry times R's entry above the diagonal of a panel row below (rows first .. last - 1 of the
 // panel, at below, stride kp) taken off that row: R's row is read once for all of them.
+template <class V, size_t Count>
+[[gnu::always_inline]] inline size_t TakeOffBelowVectors(const double* s, double* ri, double* below, size_t kp,
+                                                         const double* f, double root, size_t j, size_t end) {
+    constexpr size_t lanes = kLanes<V>;
+    V fv[Count > 0 ? Count : 1] = {};
+    for (size_t u = 0; u < Count; ++u) fv[u] += f[u];
+    const V rootv = V{} + root;
+    for (; j + lanes <= end; j += lanes) {
+        V x;
+        __builtin_memcpy(&x, s + j, sizeof x);
+        x /= rootv;
+        __builtin_memcpy(ri + j, &x, sizeof x);
+        for (size_t u = 0; u < Count; ++u) {
+            V y;
+            __builtin_memcpy(&y, below + u * kp + j, sizeof y);
+            y -= fv[u] * x;
+            __builtin_memcpy(below + u * kp + j, &y, sizeof y);
+        }
+    }
+    return j;
+}
+// (No lambdas here: a lambda does not take its enclosing function's target, and where it is not
+// inlined it runs in the plain build, rounding otherwise.)
 template <class V>
 [[gnu::always_inline]] inline void TakeOffBelow(const double* s, double* ri, double* below, size_t kp, size_t first,
                                                 size_t last, double root, size_t from, size_t end) {
-    constexpr size_t lanes = kLanes<V>;
     const size_t count = last - first;
     double f[kRows] = {};
     for (size_t u = 0; u < count; ++u) f[u] = ri[first + u];
     size_t j = from;
-    auto take = [&]<size_t Count>() {
-        V fv[Count > 0 ? Count : 1] = {};
-        for (size_t u = 0; u < Count; ++u) fv[u] += f[u];
-        const V rootv = V{} + root;
-        for (; j + lanes <= end; j += lanes) {
-            V x;
-            __builtin_memcpy(&x, s + j, sizeof x);
-            x /= rootv;
-            __builtin_memcpy(ri + j, &x, sizeof x);
-            for (size_t u = 0; u < Count; ++u) {
-                V y;
-                __builtin_memcpy(&y, below + u * kp + j, sizeof y);
-                y -= fv[u] * x;
-                __builtin_memcpy(below + u * kp + j, &y, sizeof y);
-            }
-        }
-    };
     switch (count) {
-        case 0: take.template operator()<0>(); break;
-        case 1: take.template operator()<1>(); break;
-        case 2: take.template operator()<2>(); break;
-        case 3: take.template operator()<3>(); break;
-        case 4: take.template operator()<4>(); break;
-        default: take.template operator()<5>(); break;
+        case 0: j = TakeOffBelowVectors<V, 0>(s, ri, below, kp, f, root, j, end); break;
+        case 1: j = TakeOffBelowVectors<V, 1>(s, ri, below, kp, f, root, j, end); break;
+        case 2: j = TakeOffBelowVectors<V, 2>(s, ri, below, kp, f, root, j, end); break;
+        case 3: j = TakeOffBelowVectors<V, 3>(s, ri, below, kp, f, root, j, end); break;
+        case 4: j = TakeOffBelowVectors<V, 4>(s, ri, below, kp, f, root, j, end); break;
+        default: j = TakeOffBelowVectors<V, 5>(s, ri, below, kp, f, root, j, end); break;
     }
     for (; j < end; ++j) {
         const double x = s[j] / root;
