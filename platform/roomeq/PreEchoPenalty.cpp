@@ -81,7 +81,7 @@ constexpr size_t kBlock = 8;
 // the two halves of a row loaded and one value broadcast, the sixteen registers of AVX2.
 constexpr size_t kRows = 6;
 size_t Padded(int k) { return (size_t(k) + kBlock - 1) / kBlock * kBlock; }
-size_t ProductsWork(int k) { return 3 * size_t(k) * Padded(k); }
+size_t ProductsWork(int k) { return 2 * size_t(k) * Padded(k); }
 
 // Sum of a[i] b[i] in eight running sums, so it does not wait on one chain of additions.
 [[gnu::always_inline]] inline double Dot8(const double* a, const double* b, size_t n) {
@@ -206,8 +206,9 @@ template <class V, int Regs, template <int, class> class Kernel, int MaxRows, cl
     }
 }
 
-// L' Q L into a (stride Padded(k), both triangles), from the penalty's block (q and lower
-// k x k, row-major, L lower triangular). With Q = S + S' (S its lower triangle, the diagonal
+// L' Q L into a (stride Padded(k), both triangles), from the penalty's block (q k x k,
+// row-major; L lower triangular, stride Padded(k), zero above its diagonal and in the padding,
+// which the blocks add as exact zeros). With Q = S + S' (S its lower triangle, the diagonal
 // halved), L' Q L = X + X' for X = L' (S L): S L is lower triangular, a sixth of a cube, and X a
 // third, where L' (Q L) took two thirds. X is made into a whole and then added to its
 // transpose in place. work: ProductsWork(k),
@@ -216,13 +217,11 @@ template <class B>
 [[gnu::always_inline]] inline void ProductsBody(const double* q, const double* lower, int k, double* a, double* work) {
     using V = typename B::V;
     const size_t n = size_t(k), kp = Padded(k);
-    double* lp = work;
-    double* sp = lp + n * kp;
+    const double* lp = lower;
+    double* sp = work;
     double* w = sp + n * kp;
-    // L and S padded with zeros, which the blocks add as exact zeros.
+    // S padded with zeros, as L is.
     for (size_t i = 0; i < n; ++i) {
-        std::copy_n(lower + i * n, i + 1, lp + i * kp);
-        std::fill(lp + i * kp + i + 1, lp + (i + 1) * kp, 0.0);
         std::copy_n(q + i * n, i, sp + i * kp);
         sp[i * kp + i] = 0.5 * q[i * n + i];
         std::fill(sp + i * kp + i + 1, sp + (i + 1) * kp, 0.0);
@@ -233,12 +232,11 @@ template <class B>
     for (size_t i0 = 0; i0 < n; i0 += rows) {
         const size_t band = std::min(rows, n - i0);
         Band<V, B::kProductRegs, LowerKernel, B::kProductRows>(band, 0, i0 + band, kp, static_cast<const double*>(sp),
-                                                               static_cast<const double*>(lp), kp, w, i0);
+                                                               lp, kp, w, i0);
     }
     for (size_t i0 = 0; i0 < n; i0 += rows)  // X = L' W, whole
         Band<V, B::kProductRegs, TransposedKernel, B::kProductRows>(std::min(rows, n - i0), 0, n, kp,
-                                                                    static_cast<const double*>(lp),
-                                                                    static_cast<const double*>(w), n, kp, a, i0);
+                                                                    lp, static_cast<const double*>(w), n, kp, a, i0);
     // X + X' into both triangles, in tiles of 8 x 8 and their mirror images: a factor then reads
     // its rows, where a column would cost a cache line per entry.
     for (size_t i0 = 0; i0 < n; i0 += kBlock)
@@ -586,20 +584,21 @@ bool Factor(const double* m, int k, double weight, double* r, double* panel) {
 // four rows are summed side by side, each in its own order, so the results are the same to the
 // bit and the additions no longer wait on each other.
 
-// b = L^-1 b, L lower triangular (k x k, row-major).
+// b = L^-1 b, L lower triangular (k x k, row-major, stride Padded(k)).
 [[gnu::always_inline]] inline void LowerSolveRowsBody(const double* lower, int k, double* b) {
+    const size_t kp = Padded(k);
     for (size_t i = 0; i < size_t(k); ++i) {
-        const double* row = lower + i * size_t(k);
+        const double* row = lower + i * kp;
         b[i] = (b[i] - Dot8(row, b, i)) / row[i];
     }
 }
 // b = L b in place, from the last row up.
 [[gnu::always_inline]] inline void LowerTimesBody(const double* lower, int k, double* b) {
-    const size_t n = size_t(k);
+    const size_t n = size_t(k), kp = Padded(k);
     size_t i = n;
     for (; i >= 4; i -= 4) {
-        const double* r0 = lower + (i - 1) * n;
-        const double *r1 = r0 - n, *r2 = r1 - n, *r3 = r2 - n;
+        const double* r0 = lower + (i - 1) * kp;
+        const double *r1 = r0 - kp, *r2 = r1 - kp, *r3 = r2 - kp;
         double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
         size_t j = 0;
         for (; j + 3 < i; ++j) {
@@ -621,7 +620,7 @@ bool Factor(const double* m, int k, double weight, double* r, double* panel) {
         b[i - 4] = s3;
     }
     for (; i > 0; --i) {
-        const double* row = lower + (i - 1) * n;
+        const double* row = lower + (i - 1) * kp;
         double s = 0.0;
         for (size_t j = 0; j < i; ++j) s += row[j] * b[j];
         b[i - 1] = s;
@@ -734,7 +733,7 @@ struct WeightArgs {
         }
         ApplyUBody(a.reflectors, k, a.u);
     }
-    for (size_t i = 0; i < kk; ++i) a.taps[i] = a.plain[i] - weight * Dot8(a.lower + i * kk, a.u, i + 1);
+    for (size_t i = 0; i < kk; ++i) a.taps[i] = a.plain[i] - weight * Dot8(a.lower + i * a.kp, a.u, i + 1);
     // The rows below, a column at a time (four together, so each pass reads and writes the taps
     // once for four columns).
     const size_t rest = a.n - kk;
@@ -775,7 +774,8 @@ struct PreEchoPenalty::Block {
     std::shared_ptr<const std::vector<double>> q;   // the penalty's matrix, k x k
     double scale = 0.0;
     enum class Form { Tridiagonal, Factored, PerWeight, Dense } form = Form::Dense;
-    // The inverse's leading block G = L L' (k x k, row-major).
+    // The inverse's leading block G = L L' (L: k rows of Padded(k), zero above its diagonal and in
+    // the padding, as the products read it).
     std::vector<double> lower;
     // Where the factoring kept its predictors: rows k .. n - 1 of the inverse's whole factor's
     // first k columns (k columns of n - k, each whole, as the factoring gives them). The inverse's
@@ -933,52 +933,56 @@ void PenaltyRows(const double* line, long first, long last, int k, double* q) {
     PenaltyRowsPlain(line, first, last, k, q);
 }
 
-// L by rows into lower (k x k) and, where below is given, the rows under it (k columns of
-// n - k each), with columns (k x k) to gather in. Column j of L is the first column of
-// inverse(T_n-j), read reversed where the factoring keeps it, shifted down by j and scaled by its
-// first element's root. L comes a column at a time and is kept by rows: the columns are gathered
-// whole, one after the other, and moved into the rows in tiles of 8 x 8, each a few cache lines
-// (written down a column, every entry of L is a cache line of its own). False where the
-// factoring kept no such column or its first element is not positive.
-[[gnu::always_inline]] inline bool GatherLowerBody(const ToeplitzSystem& system, int k, double* columns, double* lower,
+// L by rows into lower (k rows of Padded(k), zero above the diagonal and in the padding) and,
+// where below is given, the rows under it (k columns of n - k each). Column j of L is the first
+// column of inverse(T_n-j), read reversed where the factoring keeps it, shifted down by j and
+// scaled by its first element's root. L is written in tiles of 8 x 8, each a few cache lines,
+// read from eight columns at a time (written down a column, every entry of L is a cache line of
+// its own). scales: k entries. False where the factoring kept no such column or its first
+// element is not positive.
+[[gnu::always_inline]] inline bool GatherLowerBody(const ToeplitzSystem& system, int k, double* scales, double* lower,
                                                    double* below) {
-    const size_t n = system.size(), kk = size_t(k);
+    const size_t n = system.size(), kk = size_t(k), kp = Padded(k);
+    // Entry t of column j (row j + t of L) is last_j[n - j - 1 - t] scales[j].
     for (size_t j = 0; j < kk; ++j) {
         const std::span<const double> last = system.LastColumnOfInverse(n - j);
         if (last.empty() || !(last[n - j - 1] > 0.0)) return false;
-        const double s = 1.0 / std::sqrt(last[n - j - 1]);
-        // Entry t of the column (row j + t of L) is last[top - t].
-        const double* top = last.data() + (n - j - 1);
-        double* column = columns + j * kk;
-        for (size_t t = 0; t < kk - j; ++t) column[j + t] = top[-long(t)] * s;
+        scales[j] = 1.0 / std::sqrt(last[n - j - 1]);
         if (below) {
-            const double* rest = top - long(kk - j);
+            const double* rest = last.data() + (n - kk - 1);
             double* out = below + j * (n - kk);
-            for (size_t t = 0; t < n - kk; ++t) out[t] = rest[-long(t)] * s;
+            for (size_t t = 0; t < n - kk; ++t) out[t] = rest[-long(t)] * scales[j];
         }
     }
-    for (size_t i0 = 0; i0 < kk; i0 += 8)
-        for (size_t j0 = 0; j0 <= i0; j0 += 8)
-            for (size_t i = i0; i < std::min(kk, i0 + 8); ++i)
-                for (size_t j = j0; j < std::min(i + 1, j0 + 8); ++j) lower[i * kk + j] = columns[j * kk + i];
+    for (size_t j0 = 0; j0 < kp; j0 += kBlock) {
+        // Row i of the tiles at column j0, for j of the tile: last_j[n - 1 - i].
+        const double* column[kBlock] = {};
+        for (size_t j = j0; j < std::min(kk, j0 + kBlock); ++j) column[j - j0] = system.LastColumnOfInverse(n - j).data();
+        for (size_t i0 = 0; i0 < kk; i0 += kBlock)
+            for (size_t i = i0; i < std::min(kk, i0 + kBlock); ++i) {
+                double* row = lower + i * kp;
+                for (size_t j = j0; j < j0 + kBlock; ++j)
+                    row[j] = j <= i ? column[j - j0][n - 1 - i] * scales[j] : 0.0;
+            }
+    }
     return true;
 }
-bool GatherLowerPlain(const ToeplitzSystem& system, int k, double* columns, double* lower, double* below) {
-    return GatherLowerBody(system, k, columns, lower, below);
+bool GatherLowerPlain(const ToeplitzSystem& system, int k, double* scales, double* lower, double* below) {
+    return GatherLowerBody(system, k, scales, lower, below);
 }
 #if defined(__x86_64__) && defined(__GNUC__)
 // A product per entry, rounded alike in any width; the plain build's two lanes and its reversal
 // of each pair took a fifth of a penalty's set-up.
-__attribute__((target("avx2"))) bool GatherLowerAvx2(const ToeplitzSystem& system, int k, double* columns,
+__attribute__((target("avx2"))) bool GatherLowerAvx2(const ToeplitzSystem& system, int k, double* scales,
                                                      double* lower, double* below) {
-    return GatherLowerBody(system, k, columns, lower, below);
+    return GatherLowerBody(system, k, scales, lower, below);
 }
 #endif
-bool GatherLower(const ToeplitzSystem& system, int k, double* columns, double* lower, double* below) {
+bool GatherLower(const ToeplitzSystem& system, int k, double* scales, double* lower, double* below) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (HasAvx2()) return GatherLowerAvx2(system, k, columns, lower, below);
+    if (HasAvx2()) return GatherLowerAvx2(system, k, scales, lower, below);
 #endif
-    return GatherLowerPlain(system, k, columns, lower, below);
+    return GatherLowerPlain(system, k, scales, lower, below);
 }
 
 // Energy of response * taps over [first, last] ahead of the delay, as a k x k matrix:
@@ -1038,20 +1042,17 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
     // by its first element's root. The factoring kept those columns; G itself is needed only
     // where it did not (then from its first column alone, Gohberg and Semencul).
     std::vector<double> g;
-    // L's entries above its diagonal are never read, nor L' Q L's: their arrays are not cleared.
+    // L' Q L's entries above its diagonal are never read: its array is not cleared. L's are
+    // written (as zeros, which the products add).
+    const size_t kp = Padded(k);
     std::vector<double>& lower = block->lower;
-    lower = ArrayOf(size_t(k) * k);
+    lower = ArrayOf(size_t(k) * kp);
     {
         // A search's many weights each need the rows below the block too; one weight does not.
         std::vector<double>& below = block->below;
         if (many) below = ArrayOf(size_t(n - k) * k);
-        // L comes a column at a time and is kept by rows: the columns are gathered whole, one
-        // after the other, and moved into the rows in tiles of 8 x 8, each a few cache lines
-        // (written down a column, every entry of L is a cache line of its own).
-        thread_local std::vector<double> columns;
-        columns.resize(size_t(k) * k);
-        if (!GatherLower(system, k, columns.data(), lower.data(), many ? below.data() : nullptr)) lower.clear();
-        if (columns.capacity() > size_t(kKeptTaps) * kKeptTaps) std::vector<double>().swap(columns);
+        std::vector<double> scales(static_cast<size_t>(k));
+        if (!GatherLower(system, k, scales.data(), lower.data(), many ? below.data() : nullptr)) lower.clear();
         block->whole = many && !lower.empty();
         if (!block->whole) std::vector<double>().swap(below);
     }
@@ -1070,8 +1071,12 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
             }
         for (int i = 0; i < k; ++i)
             for (int j = i; j < k; ++j) g[size_t(j) * k + i] = g[size_t(i) * k + j] /= x[0];
-        lower = g;
-        if (!Cholesky(lower, k)) lower.clear();
+        std::vector<double> factor = g;
+        lower.clear();
+        if (Cholesky(factor, k)) {
+            lower.assign(size_t(k) * kp, 0.0);
+            for (int i = 0; i < k; ++i) std::copy_n(&factor[size_t(i) * k], i + 1, &lower[size_t(i) * kp]);
+        }
     }
 
     double traceQ = 0.0;
@@ -1088,7 +1093,6 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
         // Kept per thread: a fresh array of this size faults in its pages on every design.
         thread_local std::vector<double> work;
         work.resize(ProductsWork(k));
-        const size_t kp = Padded(k);
         block->product = ArrayOf(size_t(k) * kp);
         Products(q.data(), lower.data(), k, block->product.data(), work.data());
         if (many && block->whole) {
