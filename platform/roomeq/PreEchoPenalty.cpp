@@ -786,11 +786,12 @@ struct PreEchoPenalty::Block {
     // Tridiagonal: L' Q L = U D U' (D tridiagonal, U by reflectors), for any weight. A PerWeight
     // block makes them when it has factored as many weights as the reduction costs.
     mutable std::vector<double> reflectors, diagonal, off;
-    // Factored and PerWeight: L' Q L (lower triangle, stride Padded(k)). Factored: the Cholesky
+    // Factored and PerWeight: L' Q L (both triangles, stride Padded(k)). Factored: the Cholesky
     // factor R' R of I + w L' Q L at the one weight w expected. PerWeight (a search's block):
     // such a factor for each weight the search asks, the last few kept, as a search returns to
-    // a weight it tried (and a refit of the same fit asks its design's weights again).
-    std::vector<double> product, factor;
+    // a weight it tried (and a refit of the same fit asks its design's weights again). Both
+    // keep them in the slots below.
+    std::vector<double> product;
     double factored = 0.0;
     // The factors live in slots kept per thread for blocks of a room filter's size (a fresh
     // array faults in its pages on every block) and in the block's own beyond that; a slot is
@@ -834,7 +835,8 @@ bool SameResponse(const std::vector<Complex>& kept, std::span<const Complex> res
 struct KeptQ {
     std::vector<Complex> response;
     int delay = -1, k = 0;
-    std::shared_ptr<const std::vector<double>> q;
+    // Handed out as const; its storage is made over for the next matrix once no block holds it.
+    std::shared_ptr<std::vector<double>> q;
 };
 
 // Found again by its Toeplitz column and its penalty's matrix: the kept matrix is handed out
@@ -997,7 +999,15 @@ std::shared_ptr<const std::vector<double>> PenaltyMatrix(std::span<const Complex
     std::vector<double> line(size_t(last - origin + 1));
     for (size_t i = 0; i < line.size(); ++i) line[i] = CircularAt(h, origin + long(i));
 
-    auto made = std::make_shared<std::vector<double>>(size_t(k) * k, 0.0);
+    // Every entry is written: the kept matrix's storage serves again where nothing else holds it.
+    std::shared_ptr<std::vector<double>> made;
+    if (k <= kKeptTaps && kept.q && kept.q.use_count() == 1) {
+        made = std::move(kept.q);
+        kept.q.reset();
+        made->resize(size_t(k) * k);
+    } else {
+        made = std::make_shared<std::vector<double>>(size_t(k) * k);
+    }
     PenaltyRows(line.data(), first - origin, last - origin, k, made->data());
     if (k <= kKeptTaps) {
         kept.response.assign(response.begin(), response.end());
@@ -1102,13 +1112,10 @@ PreEchoPenalty::PreEchoPenalty(const ToeplitzSystem& system, std::span<const Com
             block->form = Block::Form::Tridiagonal;
             std::vector<double>().swap(block->product);
         } else {
-            block->factor.assign(size_t(k) * kp, 0.0);
+            // In a slot of the search's factors, which keep their zeros below the diagonal: a
+            // fresh array for the one weight was cleared whole first.
             block->factored = block->scale * *relativeWeight;
-            thread_local std::vector<double> panel;
-            panel.resize(kRows * kp);
-            if (!(block->factored > 0.0) ||
-                !Factor(block->product.data(), k, block->factored, block->factor.data(), panel.data()))
-                return;
+            if (!(block->factored > 0.0) || !block->FactorAt(block->factored)) return;
             block->form = Block::Form::Factored;
         }
         // The block of a room filter's look-ahead (a few hundred taps) is kept; the rare larger
@@ -1225,10 +1232,11 @@ bool PreEchoPenalty::SolveReduced(std::vector<double>& b, double weight) const {
     LowerSolve(block, b.data());
     if (block.form == Block::Form::Factored) {
         const size_t kp = Padded(k);
+        // The factor made for the weight expected, found again (or made again where a search's
+        // factors took its slot since), or one for another weight asked.
+        const double* c = block.FactorAt(weight);
         std::vector<double> other;
-        const double* c = block.factor.data();
-        if (weight != block.factored) {
-            // Asked another weight than the one expected: factored for it alone.
+        if (!c) {
             other.assign(size_t(k) * kp, 0.0);
             std::vector<double> panel(kRows * kp);
             if (!Factor(block.product.data(), k, weight, other.data(), panel.data())) return false;
