@@ -835,8 +835,9 @@ bool SameResponse(const std::vector<Complex>& kept, std::span<const Complex> res
 struct KeptQ {
     std::vector<Complex> response;
     int delay = -1, k = 0;
-    // Handed out as const; its storage is made over for the next matrix once no block holds it.
-    std::shared_ptr<std::vector<double>> q;
+    // Handed out as const; its storage, or that of the matrix before it (spare), is made over for
+    // the next matrix once no block holds it.
+    std::shared_ptr<std::vector<double>> q, spare;
 };
 
 // Found again by its Toeplitz column and its penalty's matrix: the kept matrix is handed out
@@ -1001,15 +1002,20 @@ std::shared_ptr<const std::vector<double>> PenaltyMatrix(std::span<const Complex
 
     // Every entry is written: the kept matrix's storage serves again where nothing else holds it.
     std::shared_ptr<std::vector<double>> made;
-    if (k <= kKeptTaps && kept.q && kept.q.use_count() == 1) {
-        made = std::move(kept.q);
-        kept.q.reset();
+    if (k <= kKeptTaps)
+        for (std::shared_ptr<std::vector<double>>* held : {&kept.spare, &kept.q})
+            if (*held && held->use_count() == 1) {
+                made = std::move(*held);
+                held->reset();
+                break;
+            }
+    if (made)
         made->resize(size_t(k) * k);
-    } else {
+    else
         made = std::make_shared<std::vector<double>>(size_t(k) * k);
-    }
     PenaltyRows(line.data(), first - origin, last - origin, k, made->data());
     if (k <= kKeptTaps) {
+        if (kept.q) kept.spare = std::move(kept.q);
         kept.response.assign(response.begin(), response.end());
         kept.delay = delay;
         kept.k = k;
