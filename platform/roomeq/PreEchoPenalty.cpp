@@ -951,7 +951,7 @@ void PenaltyRows(const double* line, long first, long last, int k, double* q) {
         const std::span<const double> last = system.LastColumnOfInverse(n - j);
         if (last.empty() || !(last[n - j - 1] > 0.0)) return false;
         scales[j] = 1.0 / std::sqrt(last[n - j - 1]);
-        if (below) {
+        if (below && n > kk) {
             const double* rest = last.data() + (n - kk - 1);
             double* out = below + j * (n - kk);
             for (size_t t = 0; t < n - kk; ++t) out[t] = rest[-long(t)] * scales[j];
