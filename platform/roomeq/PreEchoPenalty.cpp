@@ -896,7 +896,29 @@ void GiveBack(std::vector<double>& array) {
     const size_t n = size_t(k);
     const size_t span = size_t(last - first + 1);
     const double* a = line + first;
-    for (size_t j = 0; j < n; ++j) {
+    // Each entry's four sums wait on their additions, one after the other: four entries are
+    // summed side by side, each in its own order.
+    size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        Four s[4] = {};
+        size_t m = 0;
+        for (; m + 4 <= span; m += 4) {
+            Four x;
+            __builtin_memcpy(&x, a + m, sizeof x);
+            for (size_t r = 0; r < 4; ++r) {
+                Four y;
+                __builtin_memcpy(&y, line + first - long(j + r) + long(m), sizeof y);
+                s[r] += x * y;
+            }
+        }
+        for (size_t r = 0; r < 4; ++r) {
+            const double* b = line + first - long(j + r);
+            double tail = s[r][0];
+            for (size_t t = m; t < span; ++t) tail += a[t] * b[t];
+            q[j + r] = (tail + s[r][1]) + (s[r][2] + s[r][3]);
+        }
+    }
+    for (; j < n; ++j) {
         const double* b = line + first - long(j);
         double s[4] = {0.0, 0.0, 0.0, 0.0};
         size_t m = 0;
