@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <limits>
 
@@ -87,17 +88,24 @@ double PreEchoOfSpan(const double* y, long count, long first) {
     return PreEchoRatioDb(WindowEnergy(y, count, count, first, s.peak), s.energy);
 }
 
+bool SameResponse(const std::vector<Complex>& kept, std::span<const Complex> response) {
+    return kept.size() == response.size() &&
+           (kept.empty() || std::memcmp(kept.data(), response.data(), kept.size() * sizeof(Complex)) == 0);
+}
+
 const std::vector<double>& ResponseImpulse(std::span<const Complex> response) {
     struct Kept {
         std::vector<Complex> response;
         std::vector<double> impulse;
     };
     thread_local Kept kept;
-    if (kept.impulse.empty() || !std::ranges::equal(response, kept.response)) {
-        kept.response.assign(response.begin(), response.end());
+    if (kept.impulse.empty() || !SameResponse(kept.response, response)) {
         std::vector<Complex> spectrum(response.begin(), response.begin() + long(std::min(response.size(), size_t(kBinsB))));
         spectrum.resize(size_t(kBinsB), Complex(0.0, 0.0));
+        // The response is kept only with the impulse made from it.
+        kept.impulse.clear();
         kept.impulse = InverseReal(spectrum, kSizeB);
+        kept.response.assign(response.begin(), response.end());
     }
     return kept.impulse;
 }

@@ -2,7 +2,6 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -824,13 +823,6 @@ namespace {
 // refit with the weights of the design before it: the penalty's matrix, and a whole reduced
 // block, are kept for the next penalty to find (per thread, for blocks of a room filter's size).
 constexpr int kKeptTaps = 360;
-
-// Compared by their bytes, which is what the matrix was made from (an element by element
-// comparison of a response's 16 385 bins took a sixth of a penalty's set-up).
-bool SameResponse(const std::vector<Complex>& kept, std::span<const Complex> response) {
-    return kept.size() == response.size() &&
-           (kept.empty() || std::memcmp(kept.data(), response.data(), kept.size() * sizeof(Complex)) == 0);
-}
 
 struct KeptQ {
     std::vector<Complex> response;

@@ -306,6 +306,10 @@ double PreEchoOfSpan(const double* y, long count, long first);
 // the last response asked: the pre-echo meter and the penalty's matrix of a design both start
 // from it. Valid until the thread asks for another response's.
 const std::vector<double>& ResponseImpulse(std::span<const Complex> response);
+// Whether `response` is the one `kept` holds, compared by their bytes, which is what anything made
+// from it was made from (an element by element comparison of a response's 16 385 bins took a
+// sixth of a pre-echo penalty's set-up).
+bool SameResponse(const std::vector<Complex>& kept, std::span<const Complex> response);
 // PreEchoDb of many taps against one response (which must outlive the meter), on a transform
 // only as long as the response's cut and the taps together need. Not shared between threads.
 class PreEchoMeter {
