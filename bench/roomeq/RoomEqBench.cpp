@@ -90,9 +90,11 @@ void BM_FullRecompute_Fir512ZeroPhaseHalfDelay(benchmark::State& state) {
     fullRecompute(state, settings, 120);
 }
 // Against its peer without the searches, in the same run: a zero-phase design delayed by half
-// the taps is the same filter before its pre-echo is paid for. The goal is a ratio of 1.2 at
-// most (thread CPU time: the machine is shared with builds). The argument is the taps: 1024 fold
-// their detail, 512 pay with the penalty.
+// the taps is the same filter before its pre-echo is paid for, and was the whole linear-phase
+// design before the searches came. The ratio is what they add on the code of the day: a cost
+// that is meant, held by the instruction counts recorded for both designs, and watched here so
+// that it does not grow unnoticed (thread CPU time: the machine is shared with builds). The
+// argument is the taps: 1024 fold their detail, 512 pay with the penalty.
 void BM_LinearPhaseOverZeroPhaseHalfDelay(benchmark::State& state) {
     const int taps = int(state.range(0));
     EngineSettings linear = roomSettings(CorrectionType::Fir, taps, false);
@@ -123,7 +125,6 @@ void BM_LinearPhaseOverZeroPhaseHalfDelay(benchmark::State& state) {
     state.counters["linear_ms"] = linearMs / n;
     state.counters["peer_ms"] = peerMs / n;
     state.counters["ratio"] = peerMs > 0.0 ? linearMs / peerMs : 0.0;
-    state.counters["goal_ratio"] = 1.2;
 }
 // Phase correction on (up to 2 kHz in a room), with the pre-echo budget's extra designs.
 void BM_FullRecompute_Fir1024Phase(benchmark::State& state) {
