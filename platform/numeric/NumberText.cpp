@@ -32,10 +32,32 @@ std::optional<std::string> plainNumber(std::string_view text) {
     return normal;
 }
 
-// from_chars says out of range for a value too large and for one too small for a double.
+// from_chars says out of range for a value too large and for one too small for a double; only
+// the second reads as 0. The sign of the decimal order tells them apart: that of the first nonzero
+// digit of the mantissa plus the exponent (a zero mantissa is never out of range).
 bool underflows(const std::string& normal) {
     const size_t e = normal.find_first_of("eE");
-    return e != std::string::npos && e + 1 < normal.size() && normal[e + 1] == '-';
+    const std::string_view mantissa = std::string_view(normal).substr(0, e);
+    long long order = 0;
+    bool nonzero = false, afterMark = false;
+    for (char c : mantissa) {
+        if (c == '.') afterMark = true;
+        if (c < '0' || c > '9') continue;
+        nonzero = nonzero || c != '0';
+        if (nonzero && !afterMark) ++order;
+        else if (!nonzero && afterMark) --order;
+    }
+    if (!nonzero) return false;
+    long long exponent = 0;
+    bool negative = false;
+    if (e != std::string::npos)
+        for (size_t i = e + 1; i < normal.size(); ++i) {
+            const char c = normal[i];
+            if (c == '-') negative = true;
+            // Far beyond either end of a double's range; bounded so that no digit count overflows.
+            if (c >= '0' && c <= '9' && exponent < 1'000'000'000) exponent = exponent * 10 + (c - '0');
+        }
+    return order + (negative ? -exponent : exponent) <= 0;
 }
 
 }  // namespace

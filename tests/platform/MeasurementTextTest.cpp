@@ -97,6 +97,8 @@ TEST(MeasurementText, ResponseColumnsFillFromTheRowAbove) {
         {"first row not a number", "h\r\nh\r\n100\tx\t2\t3\r\n", std::nullopt},
         {"an infinite value", "h\r\nh\r\n100\t1\t2\t3\r\n200\tinf\t2\t3\r\n", std::nullopt},
         {"a value beyond a double", "h\r\nh\r\n100\t1\t2\t3\r\n200\t1e999\t2\t3\r\n", std::nullopt},
+        {"beyond a double with a negative exponent",
+         "h\r\nh\r\n100\t1\t2\t3\r\n200\t1" + std::string(400, '0') + "e-1\t2\t3\r\n", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

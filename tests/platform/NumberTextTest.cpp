@@ -16,9 +16,24 @@ TEST(NumberText, EitherMarkSignExponentAndBlanks) {
         {"  ", std::nullopt}, {"1.000,5", std::nullopt}, {"1,2,3", std::nullopt}, {"inf", std::nullopt},
         {"nan", std::nullopt}, {"0x10", std::nullopt}, {"+-1", std::nullopt},  {"1e999", std::nullopt},
         {"2 3", std::nullopt}, {"12a", std::nullopt},  {"-", std::nullopt},    {"e5", std::nullopt},
+        // Beyond a double's range reads as nothing whatever the exponent's sign; below it, as 0.
+        {"1e-999", 0.0}, {"-1e-999", 0.0}, {"0.0001e-999", 0.0}, {"0e999", 0.0}, {"1e-99999999999999999999", 0.0},
+        {"1e99999999999999999999", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(platform::numeric::ParseDecimal(c.text), c.value);
+    }
+    // The order is the mantissa's and the exponent's together: a long mantissa with a small
+    // negative exponent is still far above the range, and many zeros after the mark below it.
+    const std::string ones = "1" + std::string(400, '0'), tenths = "0." + std::string(400, '0') + "1";
+    const std::pair<std::string, std::optional<double>> orders[] = {
+        {ones + "e-1", std::nullopt}, {"-" + ones + "e-50", std::nullopt}, {ones + "e-500", 1e-100},
+        {tenths + "e-10", 0.0},       {tenths + "e350", 1e-51},
+    };
+    for (const auto& [text, value] : orders) {
+        SCOPED_TRACE(text.substr(0, 8) + "..." + text.substr(text.size() - 6));
+        EXPECT_EQ(platform::numeric::ParseDecimal(text), value);
+        EXPECT_EQ(platform::numeric::IsNonFiniteNumber(text), !value.has_value());
     }
 }
