@@ -19,7 +19,10 @@ public:
     void seek(size_t pos) {
         if (pos > m_bytes.size()) m_failed = true; else m_pos = pos;
     }
-    bool skip(size_t n) { return take(n) != nullptr; }
+    bool skip(size_t n) {
+        take(n);
+        return !m_failed;
+    }
 
     uint8_t u8() { const uint8_t* p = take(1); return p ? p[0] : 0; }
     int8_t i8() { return static_cast<int8_t>(u8()); }
@@ -39,10 +42,13 @@ public:
         double d; std::memcpy(&d, &v, 8); return d;
     }
     // Copies n bytes into out; on a short source out is zero-filled and failed() is set.
+    // A zero-length field copies nothing: its source or out may be null, which memcpy never allows.
     bool bytes(uint8_t* out, size_t n) {
         const uint8_t* p = take(n);
-        if (p) std::memcpy(out, p, n); else std::memset(out, 0, n);
-        return p != nullptr;
+        if (n > 0) {
+            if (p) std::memcpy(out, p, n); else std::memset(out, 0, n);
+        }
+        return !m_failed;
     }
 
 private:
@@ -72,7 +78,9 @@ public:
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void f32(float f) { uint32_t v; std::memcpy(&v, &f, 4); u32(v); }
     void f64(double d) { uint64_t v; std::memcpy(&v, &d, 8); for (int i = 0; i < 8; ++i) u8(uint8_t(v >> (8 * i))); }
-    void bytes(const uint8_t* p, size_t n) { m_data.insert(m_data.end(), p, p + n); }
+    void bytes(const uint8_t* p, size_t n) {
+        if (n > 0) m_data.insert(m_data.end(), p, p + n);
+    }
     void zeros(size_t n) { m_data.resize(m_data.size() + n); }
 
 private:

@@ -38,6 +38,36 @@ TEST(ByteStream, ShortInputFailsWithoutReadingPastTheEnd) {
     EXPECT_EQ(out[0], 0);
 }
 
+// An empty field is a field: read from an empty source, at the end, or into no buffer at all it
+// succeeds without touching memory (ASan and UBSan builds see a null copy); past the end it fails.
+TEST(ByteStream, ZeroLengthFieldsReadAnywhereWithinTheSource) {
+    const std::vector<uint8_t> none, two{7, 8};
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& source;
+        size_t before;  // bytes taken first
+        bool ok;
+    };
+    const Case cases[] = {
+        {"empty source", none, 0, true},
+        {"at the start", two, 0, true},
+        {"at the end", two, 2, true},
+        {"after a short read", two, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ByteReader r(c.source);
+        r.skip(c.before);
+        EXPECT_EQ(r.bytes(nullptr, 0), c.ok);
+        EXPECT_EQ(r.skip(0), c.ok);
+        EXPECT_EQ(r.failed(), !c.ok);
+        EXPECT_EQ(r.position(), c.ok ? c.before : 0u);
+    }
+    platform::ByteWriter w;
+    w.bytes(nullptr, 0);
+    EXPECT_EQ(w.size(), 0u);
+}
+
 TEST(FlagScope, RestoresTheValueItFoundNotZero) {
     int16_t flag = -1;
     {
