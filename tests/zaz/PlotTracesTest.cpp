@@ -241,8 +241,10 @@ TEST_F(Traces, DamagedFilesReadAsMissing) {
         const char* what;
         QByteArray visibility, positions;
     };
-    std::vector<Values> badFlag = kDefaultVisible;
+    std::vector<Values> badFlag = kDefaultVisible, firstBad = kDefaultVisible, middleBad = kDefaultVisible;
     badFlag[4][6] = 1;
+    firstBad[0][0] = 2;  // a type followed by others: they must not be read once the file is refused
+    middleBad[2][1] = -2;
     std::vector<Values> twice = kDefaultPositions;
     twice[1][0] = 3;  // trace 0 and trace 1 both at 3, nothing at 4
     std::vector<Values> beyond = kDefaultPositions;
@@ -251,6 +253,8 @@ TEST_F(Traces, DamagedFilesReadAsMissing) {
         {"71 bytes", QByteArray(71, char(0xFF)), bytesOf(kDefaultPositions).left(71)},
         {"empty", QByteArray(), QByteArray()},
         {"values", bytesOf(badFlag), bytesOf(twice)},
+        {"a flag in the first type", bytesOf(firstBad), bytesOf(kDefaultPositions).left(70)},
+        {"a flag in a middle type", bytesOf(middleBad), QByteArray(72, char(0xFF))},
         {"a position beyond the rows", bytesOf(badFlag), bytesOf(beyond)},
     };
     for (const Case& c : cases) {

@@ -93,9 +93,9 @@ bool PlotCalcolateModel::LoaPlotPosTraces(int16_t n) {
 bool PlotCalcolateModel::LoaPlotTraces(int16_t n) {
     auto values = readValues(traceFilePath("PlotTraces", n), TraceCounts);
     const auto flag = [](int16_t v) { return v == -1 || v == 0; };
-    if (values)
-        for (const auto& type : *values)
-            if (!std::all_of(type.begin(), type.end(), flag)) values.reset();
+    const auto flags = [&](const std::vector<int16_t>& type) { return std::all_of(type.begin(), type.end(), flag); };
+    // Judged whole first: dropping the values while walking them would free what the walk reads.
+    if (values && !std::all_of(values->begin(), values->end(), flags)) values.reset();
     if (values) {
         for (size_t t = 0; t < 5; ++t)
             for (size_t i = 0; i < TraceTables[t].size() && i < (*values)[t].size(); ++i)
