@@ -78,9 +78,8 @@ public:
     void i32(int32_t v) { u32(static_cast<uint32_t>(v)); }
     void f32(float f) { uint32_t v; std::memcpy(&v, &f, 4); u32(v); }
     void f64(double d) { uint64_t v; std::memcpy(&v, &d, 8); for (int i = 0; i < 8; ++i) u8(uint8_t(v >> (8 * i))); }
-    void bytes(const uint8_t* p, size_t n) {
-        if (n > 0) m_data.insert(m_data.end(), p, p + n);
-    }
+    // An empty range inserts nothing, whatever p is: null + 0 is defined in C++.
+    void bytes(const uint8_t* p, size_t n) { m_data.insert(m_data.end(), p, p + n); }
     void zeros(size_t n) { m_data.resize(m_data.size() + n); }
 
 private:

@@ -26,10 +26,17 @@ TEST(NumberText, EitherMarkSignExponentAndBlanks) {
     }
     // The order is the mantissa's and the exponent's together: a long mantissa with a small
     // negative exponent is still far above the range, and many zeros after the mark below it.
-    const std::string ones = "1" + std::string(400, '0'), tenths = "0." + std::string(400, '0') + "1";
+    // Built by append: GCC 12 at -O3 takes operator+ on long strings for an overflow of the
+    // small-string buffer and stops the build.
+    const auto text = [](const char* head, char fill, const char* tail) {
+        std::string s(head);
+        s.append(400, fill).append(tail);
+        return s;
+    };
     const std::pair<std::string, std::optional<double>> orders[] = {
-        {ones + "e-1", std::nullopt}, {"-" + ones + "e-50", std::nullopt}, {ones + "e-500", 1e-100},
-        {tenths + "e-10", 0.0},       {tenths + "e350", 1e-51},
+        {text("1", '0', "e-1"), std::nullopt}, {text("-1", '0', "e-50"), std::nullopt},
+        {text("1", '0', "e-500"), 1e-100},      {text("0.", '0', "1e-10"), 0.0},
+        {text("0.", '0', "1e350"), 1e-51},
     };
     for (const auto& [text, value] : orders) {
         SCOPED_TRACE(text.substr(0, 8) + "..." + text.substr(text.size() - 6));
