@@ -4,6 +4,7 @@
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/ui/Units.h"
 #include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/MeasureRanges.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -110,18 +111,24 @@ Scene makeScene(int16_t type, int width, int height) {
     return scene;
 }
 
+// One curve of the floor: its points mapped in one loop and drawn as one one-pixel polyline, the
+// cheapest line the painter draws.
+void bareCurve(QPainter& painter, std::vector<QPointF>& points, const std::vector<double>& x,
+               const std::vector<double>& y, double u0, double xScale, double zeroRow, double yScale, uint32_t colour) {
+    points.resize(std::min(x.size(), y.size()));
+    for (size_t i = 0; i < points.size(); ++i) points[i] = QPointF((x[i] - u0) * xScale, zeroRow - y[i] * yScale);
+    painter.setPen(QPen(platform::bgrColor(colour), 0));
+    painter.drawPolyline(points.data(), int(points.size()));
+}
+
 // The floor: every drawn curve's points mapped in one loop and drawn as one polyline.
 void drawBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
     const CalcResultArrays& s = calcResults();
     image.fill(Qt::black);
     QPainter painter(&image);
-    // One-pixel pens throughout: the cheapest line the painter draws.
     const auto draw = [&](const std::vector<double>& x, const std::vector<double>& y, double u0, double xScale,
                           double zeroRow, double yScale, uint32_t colour) {
-        points.resize(std::min(x.size(), y.size()));
-        for (size_t i = 0; i < points.size(); ++i) points[i] = QPointF((x[i] - u0) * xScale, zeroRow - y[i] * yScale);
-        painter.setPen(QPen(platform::bgrColor(colour), 0));
-        painter.drawPolyline(points.data(), int(points.size()));
+        bareCurve(painter, points, x, y, u0, xScale, zeroRow, yScale, colour);
     };
     const PlotMapping& map = m.Mapping;
     if (m.ucPlotType() == 1) {
@@ -240,6 +247,224 @@ void BM_SelectorRowClickVsRedraw(benchmark::State& state) {
     state.counters["redraw_cpu_ms"] = redrawMs;
     state.counters["click_over_redraw"] = redrawMs > 0 ? clickMs / redrawMs : 0;
 }
+
+// ---- The measure plot: one curve, the magnitude of 32769 points or the 65536-sample response ------
+
+struct MeasureScene {
+    std::unique_ptr<UCPlotMisure> plot;
+    QImage bareImage;
+    std::vector<QPointF> barePoints;
+};
+
+MeasureScene makeMeasureScene(int16_t type) {
+    application();
+    zaz::ModZAZPlotCalcolate::reset();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    resetCalcPlots();
+    CalcResultArrays& s = calcResults();
+    s.MeasFreqHz.resize(32769), s.MeasFreqLog.resize(32769);
+    platform::roomeq::BuildFrequencyAxes(s.MeasFreqHz, s.MeasFreqLog);
+    s.MeasMagnitude = wobble(32769, -3, 1);
+    s.MeasTimeAxis.resize(65536);
+    platform::roomeq::BuildTimeAxis(s.MeasTimeAxis, -0.1);
+    s.MeasIrLog = wobble(65536, -60, 10);
+    s.MeasIrLin = wobble(65536, 0, 11);
+    setMeasureTimeRanges(s);
+    setMeasureFrequencyRanges(s);
+    MeasureScene scene;
+    scene.plot = std::make_unique<UCPlotMisure>();
+    UCPlotMisure& plot = *scene.plot;
+    plot.show();
+    plot.resize(int(1038 + 34 + 10.8) + 1, 296 + 45);  // a 1038 x 296 picture
+    plot.set_ucPlotIdx(0);
+    plot.InitCurve(0, 0, 0, 0, 0);
+    plot.set_ucPlotType(3);
+    plot.InitPlot(0, 0, false);
+    plot.set_ucPlotType(type);
+    for (int16_t t : {0, 1, 2, 4, 3}) plot.AddCurve(0, t, int32_t(Tables::traceLists(Tables::Family::Calculate).colours[0][0]));
+    plot.set_ucPlotEnabled(true);
+    scene.bareImage = QImage(plot.image().size(), QImage::Format_RGB32);
+    return scene;
+}
+
+void drawMeasureBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
+    const CalcResultArrays& s = calcResults();
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const PlotMapping& map = m.Mapping;
+    const uint32_t colour = uint32_t(m.CurveStores[size_t(m.ucPlotType())][0].colour);
+    if (m.ucPlotType() == 1) {
+        bareCurve(painter, points, s.MeasFreqLog, s.MeasMagnitude, m.FrequencyScale.LogFMin,
+                  map.PlotWidth * m.FrequencyScale.InvLogSpan, map.PlotHeight / 2.0, map.PlotHeight / 30.0, colour);
+    } else {
+        const double spanS = s.MeasTimeAxis.back() - s.MeasTimeAxis.front();
+        bareCurve(painter, points, s.MeasTimeAxis, s.MeasIrLog, s.MeasTimeAxis.front(), map.PlotWidth / spanS, 0,
+                  map.PlotHeight * 0.0083, colour);
+    }
+}
+
+// The measure plot's redraw of its one curve against the floor in the same run.
+void BM_MeasurePlotRedrawVsBare(benchmark::State& state) {
+    MeasureScene scene = makeMeasureScene(int16_t(state.range(0)));
+    std::vector<double> redraw, bare;
+    for (auto _ : state) {
+        const double c0 = threadCpuMs();
+        scene.plot->RedrawPlot();
+        const double c1 = threadCpuMs();
+        drawMeasureBare(scene.plot->model(), scene.bareImage, scene.barePoints);
+        const double c2 = threadCpuMs();
+        benchmark::DoNotOptimize(scene.plot->image().constBits());
+        benchmark::DoNotOptimize(scene.bareImage.constBits());
+        redraw.push_back(c1 - c0);
+        bare.push_back(c2 - c1);
+    }
+    const double redrawMs = median(redraw), bareMs = median(bare);
+    state.counters["redraw_ms"] = redrawMs;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["redraw_over_bare"] = bareMs > 0 ? redrawMs / bareMs : 0;
+}
+
+// A shift step of the measure plot's magnitude as the drag timer runs it, against the floor.
+void BM_MeasurePlotShiftStepVsBare(benchmark::State& state) {
+    MeasureScene scene = makeMeasureScene(1);
+    UCPlotMisure& plot = *scene.plot;
+    plot.ImageShift_Click();
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 100), QPointF(500, 100), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(plot.Pic, &press);
+    std::vector<double> step, bare;
+    float y = 100;
+    for (auto _ : state) {
+        y = y == 100 ? 140 : 100;
+        const double c0 = threadCpuMs();
+        plot.queueDrag({0, 1, 0, 500, y, kPlotDragKind});
+        plot.Timer1_Timer();
+        const double c1 = threadCpuMs();
+        drawMeasureBare(plot.model(), scene.bareImage, scene.barePoints);
+        const double c2 = threadCpuMs();
+        benchmark::DoNotOptimize(plot.image().constBits());
+        step.push_back(c1 - c0);
+        bare.push_back(c2 - c1);
+    }
+    const double stepMs = median(step), bareMs = median(bare);
+    state.counters["step_cpu_ms"] = stepMs;
+    state.counters["bare_cpu_ms"] = bareMs;
+    state.counters["step_over_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
+    state.counters["step_over_tick"] = stepMs / calcPlotSettings().dragTickMs;
+}
+
+
+// ---- The verify plot: six magnitude traces, before and after on 32769 points, equalized on 16385 -
+
+struct VerifyScene {
+    std::unique_ptr<UCPlotVerify> plot;
+    QImage bareImage;
+    std::vector<QPointF> barePoints;
+};
+
+VerifyScene makeVerifyScene() {
+    application();
+    zaz::ModZAZPlotCalcolate::reset();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    resetCalcPlots();
+    for (ComparisonCurves* set : {&calcResults().ListenCurves, &calcResults().VerifyCurves}) {
+        ComparisonCurves& c = *set;
+        c.FreqAxisLin.resize(32769), c.FreqAxisLog.resize(32769);
+        platform::roomeq::BuildFrequencyAxes(c.FreqAxisLin, c.FreqAxisLog);
+        c.ZazFreqAxisLin.resize(16385), c.ZazFreqAxisLog.resize(16385);
+        platform::roomeq::BuildFrequencyAxes(c.ZazFreqAxisLin, c.ZazFreqAxisLog);
+        const double level = set == &calcResults().ListenCurves ? -3 : 0;
+        c.IrcMod = wobble(32769, level, 1), c.IrcsMod = wobble(32769, level - 1, 2);
+        c.IrcEqMod = wobble(16385, level + 1, 3), c.IrcsEqMod = wobble(16385, level + 0.5, 4);
+    }
+    VerifyScene scene;
+    scene.plot = std::make_unique<UCPlotVerify>();
+    UCPlotVerify& plot = *scene.plot;
+    plot.show();
+    plot.resize(int(1038 + 34 + 13.6) + 1, 296 + 45);  // a 1038 x 296 picture with 68-pixel labels
+    plot.set_ucPlotIdx(0);
+    plot.InitCurve(2, 5, 5, 5, 5);
+    plot.set_ucPlotType(3);
+    plot.InitPlot(0, 0, false);
+    plot.set_ucPlotType(1);
+    for (int16_t trace = 0; trace <= 5; ++trace) plot.AddCurve_Verify(trace, 1);
+    plot.set_ucPlotEnabled(true);
+    scene.bareImage = QImage(plot.image().size(), QImage::Format_RGB32);
+    return scene;
+}
+
+void drawVerifyBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const PlotMapping& map = m.Mapping;
+    const double u0 = m.FrequencyScale.LogFMin, xScale = map.PlotWidth * m.FrequencyScale.InvLogSpan;
+    for (int16_t p = 5; p >= 0; --p) {
+        const int16_t trace = m.TraceAtPosition(p);
+        const CurveSource source = verifyCurveSource(calcResults(), 1, trace, 0);
+        bareCurve(painter, points, *source.x, *source.y, u0, xScale, map.PlotHeight / 2.0, map.PlotHeight / 30.0,
+                  uint32_t(m.CurveStores[1][size_t(trace)].colour));
+    }
+}
+
+// The redraw (kind 0) or a shift step (kind 1) of six magnitude traces against the floor.
+void BM_VerifyPlotVsBare(benchmark::State& state) {
+    VerifyScene scene = makeVerifyScene();
+    UCPlotVerify& plot = *scene.plot;
+    const bool shift = state.range(0) == 1;
+    if (shift) {
+        plot.ImageShift_Click();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 100), QPointF(500, 100), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(plot.Pic, &press);
+    }
+    std::vector<double> work, bare;
+    float y = 100;
+    for (auto _ : state) {
+        y = y == 100 ? 140 : 100;
+        const double c0 = threadCpuMs();
+        if (shift) {
+            plot.queueDrag({0, 1, 0, 500, y, kPlotDragKind});
+            plot.Timer1_Timer();
+        } else {
+            plot.RedrawPlot();
+        }
+        const double c1 = threadCpuMs();
+        drawVerifyBare(plot.model(), scene.bareImage, scene.barePoints);
+        const double c2 = threadCpuMs();
+        benchmark::DoNotOptimize(plot.image().constBits());
+        work.push_back(c1 - c0);
+        bare.push_back(c2 - c1);
+    }
+    const double workMs = median(work), bareMs = median(bare);
+    state.counters["work_cpu_ms"] = workMs;
+    state.counters["bare_cpu_ms"] = bareMs;
+    state.counters["work_over_bare"] = bareMs > 0 ? workMs / bareMs : 0;
+    if (shift) state.counters["step_over_tick"] = workMs / calcPlotSettings().dragTickMs;
+}
+
+// A row click of the verify selector (reorder, hand-back, redraw) against the redraw alone.
+void BM_VerifySelectorClickVsRedraw(benchmark::State& state) {
+    VerifyScene scene = makeVerifyScene();
+    UCPlotVerify& plot = *scene.plot;
+    int16_t row = 0;
+    std::vector<double> click, redraw;
+    for (auto _ : state) {
+        row = int16_t((row + 1) % 6);
+        const double c0 = threadCpuMs();
+        plot.UCSelTrace1->LabelTrace_Click(row);
+        const double c1 = threadCpuMs();
+        plot.RedrawPlot();
+        const double c2 = threadCpuMs();
+        benchmark::DoNotOptimize(plot.image().constBits());
+        click.push_back(c1 - c0);
+        redraw.push_back(c2 - c1);
+    }
+    const double clickMs = median(click), redrawMs = median(redraw);
+    state.counters["click_cpu_ms"] = clickMs;
+    state.counters["redraw_cpu_ms"] = redrawMs;
+    state.counters["click_over_redraw"] = redrawMs > 0 ? clickMs / redrawMs : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_SelectorRowClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -256,3 +481,11 @@ BENCHMARK(BM_CalcPlotRedrawVsBare)
 
 // A shift step (the whole redraw of ten magnitude traces) and a zoom-box step at the design size.
 BENCHMARK(BM_CalcPlotDragStepVsBare)->Arg(0)->Arg(1)->ArgNames({"box"})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The measure plot at the design size: magnitude (32769 points) and time (65536 samples).
+BENCHMARK(BM_MeasurePlotRedrawVsBare)->Arg(1)->Arg(0)->ArgNames({"type"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeasurePlotShiftStepVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Six verify magnitude traces at the design size: the redraw and a shift step; a selector click.
+BENCHMARK(BM_VerifyPlotVsBare)->Arg(0)->Arg(1)->ArgNames({"shift"})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VerifySelectorClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,6 +8,10 @@
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
 #include "platform/ui/UCUpDown.h"
+#include "ComparisonPlotFixture.h"
+#include "MeasurePlotFixture.h"
+#include "platform/ui/Locale.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/RawLinkPeer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
@@ -15,7 +19,6 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
-#include "zaz/plots/PlotStandIn.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -31,6 +34,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -703,19 +708,19 @@ TEST_F(MainWindow, PopUpItemsReachThePlotThatOpenedTheMenu) {
     EXPECT_EQ(w.UCPlot1[0]->ucPlotType(), before);
     owner = {2, 0, 2, 0};
     w.MenuPopUpItem_Click(3);
-    EXPECT_EQ(w.UCPlotListen1[2]->plotType, 3);
+    EXPECT_EQ(w.UCPlotListen1[2]->ucPlotType(), 3);
     owner = {3, 0, 0, 1};
     w.MenuPopUpItem_Click(2);
-    EXPECT_EQ(w.UCPlotVerify1[1]->plotType, 2);
+    EXPECT_EQ(w.UCPlotVerify1[1]->ucPlotType(), 2);
     owner = {1, 2, 0, 0};
     w.MenuPopUpItem_Click(0);
-    EXPECT_EQ(w.UCPlotMis[2]->plotType, 0);
+    EXPECT_EQ(w.UCPlotMis[2]->ucPlotType(), 0);
     // An owner code of another menu: nothing.
     owner = {7, 1, 1, 1};
     const int16_t type = w.UCPlot1[1]->ucPlotType();
     w.MenuPopUpItem_Click(1);
     EXPECT_EQ(w.UCPlot1[1]->ucPlotType(), type);
-    EXPECT_EQ(w.UCPlotListen1[1]->plotType, 1);
+    EXPECT_EQ(w.UCPlotListen1[1]->ucPlotType(), 1);
 }
 
 TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
@@ -724,34 +729,47 @@ TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
     FrmWizZunfeld& w = open();
     sizeTo(w, 1400, 900);
     w.SelectPage(3);
-    const auto hides = [&w] {
-        return std::array<int, 3>{w.UCPlotListen1[0]->readOutHides, w.UCPlotListen1[1]->readOutHides,
-                                  w.UCPlotListen1[2]->readOutHides};
+    // Each plot of a family shows its read-out under a pointer that passed over it.
+    const auto pointAt = [](const auto& plots) {
+        for (zaz::plots::UCPlotCalcolate* plot : plots) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(50, 50), plot->Pic->mapToGlobal(QPointF(50, 50)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(plot->Pic, &move);
+            ASSERT_TRUE(plot->LabelShowAxis->isVisibleTo(plot));
+        }
     };
+    const auto shown = [](const auto& plots) {
+        std::array<bool, 3> visible{};
+        for (size_t n = 0; n < 3; ++n) visible[n] = plots[n]->LabelShowAxis->isVisibleTo(plots[n]);
+        return visible;
+    };
+    pointAt(w.UCPlotListen1);
     // Over plot 1, below its tool row.
     const QPoint over1 = w.UCPlotListen1[1]->mapToGlobal(QPoint(100, 40));
     QCursor::setPos(over1);
     ASSERT_EQ(QCursor::pos(), over1);
     w.UpdateMouseOverDisplay();
-    EXPECT_EQ(hides(), (std::array<int, 3>{0, 0, 0}));  // no curves drawn yet
+    EXPECT_EQ(shown(w.UCPlotListen1), (std::array<bool, 3>{true, true, true}));  // no curves drawn yet
     curvesShown = true;
     w.UpdateMouseOverDisplay();
-    EXPECT_EQ(hides(), (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(shown(w.UCPlotListen1), (std::array<bool, 3>{false, true, false}));
     // The verify view: only the verify plots' read-outs.
     w.VerifyViewOn = 1;
     w.plotResize();
+    pointAt(w.UCPlotListen1);
+    pointAt(w.UCPlotVerify1);
     QCursor::setPos(w.UCPlotVerify1[0]->mapToGlobal(QPoint(100, 40)));
     w.UpdateMouseOverDisplay();
-    EXPECT_EQ(hides(), (std::array<int, 3>{1, 0, 1}));
-    EXPECT_EQ(w.UCPlotVerify1[0]->readOutHides, 0);
-    EXPECT_EQ(w.UCPlotVerify1[1]->readOutHides, 1);
+    EXPECT_EQ(shown(w.UCPlotListen1), (std::array<bool, 3>{true, true, true}));
+    EXPECT_EQ(shown(w.UCPlotVerify1), (std::array<bool, 3>{true, false, false}));
     // One plot: plots 1 and 2 are tested against plot 0's region.
     w.VerifyViewOn = 0;
     w.PlotViewIndex = 0;
     w.plotResize();
+    pointAt(w.UCPlotListen1);
     QCursor::setPos(w.UCPlotListen1[0]->mapToGlobal(QPoint(100, 40)));
     w.UpdateMouseOverDisplay();
-    EXPECT_EQ(hides(), (std::array<int, 3>{1, 0, 1}));
+    EXPECT_EQ(shown(w.UCPlotListen1), (std::array<bool, 3>{true, false, false}));
 }
 
 // ---- The parameter columns and the wheel on the window ---------------------------------------------

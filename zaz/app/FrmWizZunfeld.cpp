@@ -16,7 +16,6 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
-#include "zaz/plots/PlotStandIn.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTabFile.h"
@@ -49,9 +48,14 @@ ZazWindowHooks defaultHooks() {
             w.UCPlot1[size_t(n)]->SavePlotTraces(n);
             w.UCPlot1[size_t(n)]->SavePlotPosTraces(n);
         }
+        for (int16_t n = 0; n < 3; ++n) {
+            w.UCPlotListen1[size_t(n)]->SavePlotTraces(n);
+            w.UCPlotListen1[size_t(n)]->SavePlotPosTraces(n);
+        }
     };
     h.LoadAllPlotTraces = [](FrmWizZunfeld& w) {
         for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->LoaPlotTraces(n);
+        for (int16_t n = 0; n < 3; ++n) w.UCPlotListen1[size_t(n)]->LoaPlotTraces(n);
     };
     h.UpdateMouseOverDisplay = [](FrmWizZunfeld& w) { w.UpdateMouseOverDisplay(); };
     h.RefreshParamColumn = [](FrmWizZunfeld& w, int16_t page) {
@@ -316,15 +320,18 @@ void FrmWizZunfeld::buildWindow() {
 void FrmWizZunfeld::buildPlots() {
     QWidget* central = centralWidget();
     for (int i = 0; i < 3; ++i) {
-        const auto standIn = [&](const char* name) {
-            auto* plot = new plots::PlotStandIn(central);
-            plot->setObjectName(element(name, i));
-            plot->hide();
-            return plot;
-        };
-        UCPlotMis[size_t(i)] = standIn("UCPlotMis");
-        UCPlotListen1[size_t(i)] = standIn("UCPlotListen1");
-        UCPlotVerify1[size_t(i)] = standIn("UCPlotVerify1");
+        auto* measure = new plots::UCPlotMisure(central);
+        measure->setObjectName(element("UCPlotMis", i));
+        measure->hide();
+        UCPlotMis[size_t(i)] = measure;
+        auto* listen = new plots::UCPlotListen(central);
+        listen->setObjectName(element("UCPlotListen1", i));
+        listen->hide();
+        UCPlotListen1[size_t(i)] = listen;
+        auto* verify = new plots::UCPlotVerify(central);
+        verify->setObjectName(element("UCPlotVerify1", i));
+        verify->hide();
+        UCPlotVerify1[size_t(i)] = verify;
         auto* plot = new plots::UCPlotCalcolate(central);
         plot->setObjectName(element("UCPlot1", i));
         plot->hide();
@@ -348,6 +355,29 @@ void FrmWizZunfeld::buildPlots() {
         applyLayout();
         g_hooks.RefreshParamColumn(*this, page);
     };
+}
+
+// The measure plots (one curve per type), the listen plots (three time traces, eight magnitude
+// traces, five of each other type) and the verify plots (three time traces, six of each frequency
+// type): every plot is set up once on the time type, then the three of a family show
+// time, magnitude and wrapped phase. Drawing stays off until their first curves.
+void FrmWizZunfeld::startMeasurePlots() {
+    const auto start = [](plots::UCPlotCalcolate& plot, int16_t k, const std::array<int16_t, 5>& counts) {
+        plot.set_ucPlotIdx(k);
+        plot.InitCurve(counts[0], counts[1], counts[2], counts[3], counts[4]);
+        plot.set_ucPlotType(3);
+        plot.InitPlot(k, 0, false);
+    };
+    for (int16_t k = 0; k < 3; ++k) {
+        start(*UCPlotMis[size_t(k)], k, {0, 0, 0, 0, 0});
+        start(*UCPlotListen1[size_t(k)], k, {2, 7, 4, 4, 4});
+        start(*UCPlotVerify1[size_t(k)], k, {2, 5, 5, 5, 5});
+    }
+    for (int16_t k = 0; k < 3; ++k) {
+        UCPlotMis[size_t(k)]->set_ucPlotType(k);
+        UCPlotListen1[size_t(k)]->set_ucPlotType(k);
+        UCPlotVerify1[size_t(k)]->set_ucPlotType(k);
+    }
 }
 
 void FrmWizZunfeld::buildMenus() {
@@ -410,6 +440,8 @@ void FrmWizZunfeld::Form_Load() {
     if (!MenuPopUp->actions().isEmpty()) MenuPopUp->actions().last()->setVisible(false);
     plots::installMenuPopUp(MenuPopUp, [this](int16_t index) { MenuPopUpItem_Click(index); });
     plots::calcPlotHooks().ZazRootPath = [] { return ZazMain::state().ZazRootPath.toStdString(); };
+    plots::calcPlotHooks().SaveAllPlotTraces = [this] { g_hooks.SaveAllPlotTraces(*this); };
+    startMeasurePlots();
     for (std::string_view name : PC::SmoothingFractionNames) SmothingOctMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())));
     for (std::string_view name : PC::CorrectionBandwidthNames)
         BWCorrMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())) + QStringLiteral(" Oct"));

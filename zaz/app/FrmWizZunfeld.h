@@ -29,8 +29,10 @@ class UCUpDown;
 }  // namespace platform
 
 namespace zaz::plots {
-class PlotStandIn;
 class UCPlotCalcolate;
+class UCPlotMisure;
+class UCPlotVerify;
+class UCPlotListen;
 }  // namespace zaz::plots
 
 namespace zaz {
@@ -93,8 +95,8 @@ struct ZazWindowHooks {
     std::function<int32_t(FrmWizZunfeld&, ModZAZHook::Grid grid)> GridLastRow = [](FrmWizZunfeld&, ModZAZHook::Grid) {
         return int32_t(-1);
     };
-    Step SaveAllPlotTraces;  // default: the calculate plots' two files each
-    Step LoadAllPlotTraces;  // default: the calculate plots' visibility files
+    Step SaveAllPlotTraces;  // default: the calculate and listen plots' two files each
+    Step LoadAllPlotTraces;  // default: the calculate and listen plots' visibility files
     // True once the curves of an engine result were drawn.
     std::function<bool(FrmWizZunfeld&)> CurvesShownFlag = [](FrmWizZunfeld&) { return false; };
     std::function<int32_t(FrmWizZunfeld&)> ZazMode = [](FrmWizZunfeld&) { return 0; };
@@ -299,9 +301,10 @@ public:
     QWidget* FrameIir = nullptr;
 
     // The plot families, index 0 the top plot.
-    std::array<plots::PlotStandIn*, 3> UCPlotMis{};
+    std::array<plots::UCPlotMisure*, 3> UCPlotMis{};
     std::array<plots::UCPlotCalcolate*, 3> UCPlot1{};
-    std::array<plots::PlotStandIn*, 3> UCPlotListen1{}, UCPlotVerify1{};
+    std::array<plots::UCPlotListen*, 3> UCPlotListen1{};
+    std::array<plots::UCPlotVerify*, 3> UCPlotVerify1{};
     QWidget* FrameSession = nullptr;
     std::array<QLabel*, 2> ImageGeo{};
 
@@ -320,6 +323,7 @@ private:
     void buildWindow();
     void buildMenus();
     void buildPlots();
+    void startMeasurePlots();
     void enterListenPage();
     std::array<QWidget*, 3> plotsOf(PlotFamily family) const;
     void takeLayoutInputs();

@@ -9,7 +9,6 @@
 #include "platform/ui/UCComboLabel.h"
 #include "zaz/app/ModZAZHook.h"
 #include "zaz/app/ZazMain.h"
-#include "zaz/plots/PlotStandIn.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/ParamColumns.h"
 #include "zaz/widgets/UCvScroll.h"
@@ -175,7 +174,7 @@ void FrmWizZunfeld::SelectGeometry(int16_t index) {
 
 void FrmWizZunfeld::RefreshCurveColors() {
     for (plots::UCPlotCalcolate* plot : UCPlot1) plot->RefreshColorCurve();
-    for (plots::PlotStandIn* plot : UCPlotListen1) plot->RefreshColorCurve();
+    for (plots::UCPlotListen* plot : UCPlotListen1) plot->RefreshColorCurve();
 }
 
 // ---- Layout --------------------------------------------------------------------------------------
@@ -274,7 +273,9 @@ void FrmWizZunfeld::UpdateMouseOverDisplay() {
     for (size_t n = 0; n < 3; ++n) {
         if (!hide[n]) continue;
         if (family == PlotFamily::Calculate) UCPlot1[n]->hideLabelShowAxis();
-        else static_cast<plots::PlotStandIn*>(widgets[n])->hideLabelShowAxis();
+        else if (family == PlotFamily::Measure) UCPlotMis[n]->hideLabelShowAxis();
+        else if (family == PlotFamily::Verify) UCPlotVerify1[n]->hideLabelShowAxis();
+        else UCPlotListen1[n]->hideLabelShowAxis();
     }
 }
 

@@ -6,6 +6,17 @@ namespace zaz::plots {
 
 namespace {
 
+std::vector<std::vector<double>*> comparisonArrays(ComparisonCurves& c) {
+    return {&c.TimeAxis,       &c.IrcTimeLin,      &c.IrcTimeDb,      &c.ZazTimeAxis,     &c.ZazTimeLin,
+            &c.ZazTimeDb,      &c.IrcEqTimeAxis,   &c.IrcEqTimeLin,   &c.IrcEqTimeDb,     &c.FreqAxisLog,
+            &c.FreqAxisLin,    &c.ZazFreqAxisLog,  &c.ZazFreqAxisLin, &c.IrcMod,          &c.IrcPhase,
+            &c.IrcPhaseUnWr,   &c.IrcGroupDly,     &c.IrcsMod,        &c.IrcsPhase,       &c.IrcsPhaseUnWr,
+            &c.IrcsGroupDly,   &c.ZazMod,          &c.ZazPhase,       &c.ZazPhaseUnWr,    &c.ZazGroupDly,
+            &c.IrcEqMod,       &c.IrcEqPhase,      &c.IrcEqPhaseUnWr, &c.IrcEqGroupDly,   &c.IrcsEqMod,
+            &c.IrcsEqPhase,    &c.IrcsEqPhaseUnWr, &c.IrcsEqGroupDly, &c.TargetMod,       &c.PostEqMod,
+            &c.TargetPostEqMod};
+}
+
 CalcResultArrays oneElementEach() {
     CalcResultArrays store;
     for (std::vector<double>* array :
@@ -18,8 +29,12 @@ CalcResultArrays oneElementEach() {
           &store.ZazMagn, &store.ZazPhase, &store.ZazPhaseUnwrap, &store.ZazGroupDelay, &store.IrCEqMagn,
           &store.IrCEqPhase, &store.IrCEqPhaseUnwrap, &store.IrCEqGroupDelay, &store.IrCsEqMagn,
           &store.IrCsEqPhase, &store.IrCsEqPhaseUnwrap, &store.IrCsEqGroupDelay, &store.TargetMagn,
-          &store.PostEqMagn, &store.TargetPostEqMagn, &store.ZazCorrCurveMagn, &store.ZazCorrCurvePhase})
+          &store.PostEqMagn, &store.TargetPostEqMagn, &store.ZazCorrCurveMagn, &store.ZazCorrCurvePhase,
+          &store.MeasTimeAxis, &store.MeasIrLin, &store.MeasIrLog, &store.MeasFreqHz, &store.MeasFreqLog,
+          &store.MeasMagnitude, &store.MeasPhase, &store.MeasPhaseUnWr, &store.MeasGroupDelay})
         array->assign(1, 0.0);
+    for (ComparisonCurves* set : {&store.ListenCurves, &store.VerifyCurves})
+        for (std::vector<double>* array : comparisonArrays(*set)) array->assign(1, 0.0);
     return store;
 }
 
@@ -141,6 +156,109 @@ CurveSource curveSource(const CalcResultArrays& s, int16_t plotType, int16_t tra
     case 4: return {zaz, axisC};
     case 5: return {irCEq, axisC};
     case 6: return {irCsEq, axisC};
+    default: return {};
+    }
+}
+
+CurveSource measureCurveSource(const CalcResultArrays& s, int16_t plotType, int16_t linLog) {
+    const bool linear = linLog == 1;
+    const std::vector<double>* axis = linear ? &s.MeasFreqHz : &s.MeasFreqLog;
+    switch (plotType) {
+    case 0: return {linear ? &s.MeasIrLin : &s.MeasIrLog, &s.MeasTimeAxis};
+    case 1: return {&s.MeasMagnitude, axis};
+    case 2: return {&s.MeasPhase, axis};
+    case 3: return {&s.MeasPhaseUnWr, axis};
+    case 4: return {&s.MeasGroupDelay, axis};
+    default: return {};
+    }
+}
+
+namespace {
+
+// The four frequency curves of one response by plot type 1..4.
+const std::vector<double>* byType(int16_t plotType, const std::vector<double>& magn, const std::vector<double>& phase,
+                                  const std::vector<double>& unwrapped, const std::vector<double>& groupDelay) {
+    switch (plotType) {
+    case 1: return &magn;
+    case 2: return &phase;
+    case 3: return &unwrapped;
+    case 4: return &groupDelay;
+    default: return nullptr;
+    }
+}
+
+CurveSource timeTrace(const std::vector<double>& axis, const std::vector<double>& lin, const std::vector<double>& db,
+                      bool linear) {
+    return {linear ? &lin : &db, &axis};
+}
+
+}  // namespace
+
+CurveSource verifyCurveSource(const CalcResultArrays& s, int16_t plotType, int16_t trace, int16_t linLog) {
+    const bool linear = linLog == 1;
+    const ComparisonCurves& before = s.ListenCurves;
+    const ComparisonCurves& after = s.VerifyCurves;
+    if (plotType == 0) {
+        switch (trace) {
+        case 0: return timeTrace(before.TimeAxis, before.IrcTimeLin, before.IrcTimeDb, linear);
+        case 1: return timeTrace(after.TimeAxis, after.IrcTimeLin, after.IrcTimeDb, linear);
+        case 2: return timeTrace(before.IrcEqTimeAxis, before.IrcEqTimeLin, before.IrcEqTimeDb, linear);
+        default: return {};
+        }
+    }
+    if (plotType < 1 || plotType > 4) return {};
+    const auto curves = [&](const ComparisonCurves& c, bool equalized, bool smooth) -> CurveSource {
+        const std::vector<double>* axis = equalized ? (linear ? &c.ZazFreqAxisLin : &c.ZazFreqAxisLog)
+                                                    : (linear ? &c.FreqAxisLin : &c.FreqAxisLog);
+        if (equalized && smooth) return {byType(plotType, c.IrcsEqMod, c.IrcsEqPhase, c.IrcsEqPhaseUnWr, c.IrcsEqGroupDly), axis};
+        if (equalized) return {byType(plotType, c.IrcEqMod, c.IrcEqPhase, c.IrcEqPhaseUnWr, c.IrcEqGroupDly), axis};
+        if (smooth) return {byType(plotType, c.IrcsMod, c.IrcsPhase, c.IrcsPhaseUnWr, c.IrcsGroupDly), axis};
+        return {byType(plotType, c.IrcMod, c.IrcPhase, c.IrcPhaseUnWr, c.IrcGroupDly), axis};
+    };
+    switch (trace) {
+    case 0: return curves(before, false, false);
+    case 1: return curves(after, false, false);
+    case 2: return curves(before, false, true);
+    case 3: return curves(after, false, true);
+    case 4: return curves(before, true, false);
+    case 5: return curves(before, true, true);
+    default: return {};
+    }
+}
+
+CurveSource listenCurveSource(const CalcResultArrays& s, int16_t plotType, int16_t trace, int16_t linLog) {
+    const bool linear = linLog == 1;
+    const ComparisonCurves& c = s.ListenCurves;
+    if (plotType == 0) {
+        switch (trace) {
+        case 0: return timeTrace(c.TimeAxis, c.IrcTimeLin, c.IrcTimeDb, linear);
+        case 1: return timeTrace(c.ZazTimeAxis, c.ZazTimeLin, c.ZazTimeDb, linear);
+        case 2: return timeTrace(c.IrcEqTimeAxis, c.IrcEqTimeLin, c.IrcEqTimeDb, linear);
+        default: return {};
+        }
+    }
+    if (plotType < 1 || plotType > 4) return {};
+    const std::vector<double>* axis = linear ? &c.FreqAxisLin : &c.FreqAxisLog;
+    const std::vector<double>* zazAxis = linear ? &c.ZazFreqAxisLin : &c.ZazFreqAxisLog;
+    if (plotType == 1) {
+        switch (trace) {
+        case 0: return {&c.IrcMod, axis};
+        case 1: return {&c.IrcsMod, axis};
+        case 2: return {&c.TargetMod, zazAxis};
+        case 3: return {&c.ZazMod, zazAxis};
+        case 4: return {&c.IrcEqMod, zazAxis};
+        case 5: return {&c.PostEqMod, zazAxis};
+        case 6: return {&c.TargetPostEqMod, zazAxis};
+        case 7: return {&c.IrcsEqMod, zazAxis};
+        default: return {};
+        }
+    }
+    switch (trace) {
+    case 0: return {byType(plotType, c.IrcMod, c.IrcPhase, c.IrcPhaseUnWr, c.IrcGroupDly), axis};
+    case 1: return {byType(plotType, c.IrcsMod, c.IrcsPhase, c.IrcsPhaseUnWr, c.IrcsGroupDly), axis};
+    case 2: return {byType(plotType, c.ZazMod, c.ZazPhase, c.ZazPhaseUnWr, c.ZazGroupDly), zazAxis};
+    case 3: return {byType(plotType, c.IrcEqMod, c.IrcEqPhase, c.IrcEqPhaseUnWr, c.IrcEqGroupDly), zazAxis};
+    case 4: return {byType(plotType, c.IrcsEqMod, c.IrcsEqPhase, c.IrcsEqPhaseUnWr, c.IrcsEqGroupDly), zazAxis};
     default: return {};
     }
 }

@@ -13,6 +13,22 @@ struct ResultFlags;
 // element i of its axis. No Qt.
 namespace zaz::plots {
 
+// A stored correction's curves as the LISTEN page compares them (ListenCurves), and a
+// verification's new measurement (VerifyCurves, of which the response and its smoothed form are
+// used): times in s, the ...Db curves in dB, frequency axes in Hz and log10 Hz.
+struct ComparisonCurves {
+    std::vector<double> TimeAxis, IrcTimeLin, IrcTimeDb;
+    std::vector<double> ZazTimeAxis, ZazTimeLin, ZazTimeDb;
+    std::vector<double> IrcEqTimeAxis, IrcEqTimeLin, IrcEqTimeDb;
+    std::vector<double> FreqAxisLog, FreqAxisLin, ZazFreqAxisLog, ZazFreqAxisLin;
+    std::vector<double> IrcMod, IrcPhase, IrcPhaseUnWr, IrcGroupDly;
+    std::vector<double> IrcsMod, IrcsPhase, IrcsPhaseUnWr, IrcsGroupDly;
+    std::vector<double> ZazMod, ZazPhase, ZazPhaseUnWr, ZazGroupDly;
+    std::vector<double> IrcEqMod, IrcEqPhase, IrcEqPhaseUnWr, IrcEqGroupDly;
+    std::vector<double> IrcsEqMod, IrcsEqPhase, IrcsEqPhaseUnWr, IrcsEqGroupDly;
+    std::vector<double> TargetMod, PostEqMod, TargetPostEqMod;
+};
+
 struct CalcResultArrays {
     // Time results: axis, linear samples, samples in dB.
     std::vector<double> IrTime, IrTimeLin, IrTimeLog;
@@ -31,6 +47,11 @@ struct CalcResultArrays {
     std::vector<double> IrCsEqMagn, IrCsEqPhase, IrCsEqPhaseUnwrap, IrCsEqGroupDelay;
     std::vector<double> TargetMagn, PostEqMagn, TargetPostEqMagn;
     std::vector<double> ZazCorrCurveMagn, ZazCorrCurvePhase;
+    // The last measurement as the measure plots draw it: its impulse response (amplitude and dB)
+    // over MeasTimeAxis, and its frequency curves over MeasFreqHz (MeasFreqLog in log10 Hz).
+    std::vector<double> MeasTimeAxis, MeasIrLin, MeasIrLog;
+    std::vector<double> MeasFreqHz, MeasFreqLog, MeasMagnitude, MeasPhase, MeasPhaseUnWr, MeasGroupDelay;
+    ComparisonCurves ListenCurves, VerifyCurves;
 };
 
 // The program's one store; reset dimensions every array with one element 0, as before any result.
@@ -51,5 +72,11 @@ struct CurveSource {
     const std::vector<double>* x = nullptr;
 };
 CurveSource curveSource(const CalcResultArrays& store, int16_t plotType, int16_t trace, int16_t linLog);
+// The one curve of a measure plot of type 0..4; both null for another type.
+CurveSource measureCurveSource(const CalcResultArrays& store, int16_t plotType, int16_t linLog);
+// A trace of a verify plot: "Before" and "Equalized" from ListenCurves, "After" from VerifyCurves.
+CurveSource verifyCurveSource(const CalcResultArrays& store, int16_t plotType, int16_t trace, int16_t linLog);
+// A trace of a listen plot, from ListenCurves.
+CurveSource listenCurveSource(const CalcResultArrays& store, int16_t plotType, int16_t trace, int16_t linLog);
 
 }  // namespace zaz::plots

@@ -133,25 +133,25 @@ void PlotCalcolateModel::DrawPlotAxes() {
     mappingReady = false;
     percentCurveDrawn = false;
     const double height = Mapping.PlotHeight, width = Mapping.PlotWidth;
-    const size_t idx = size_t(std::clamp<int16_t>(m_plotIdx, 0, kPlotCount - 1));
-    const PlotRanges& ranges = plotRanges();
 
     switch (m_plotType) {
     case 0: {
+        const PlotFamilyDescription& description = describe(m_family);
         if (LinLogFlags[0] == 1) {
             Mapping.YScale = height * 0.005;
             Mapping.YZeroRow = Mapping.YScale * 100;
         } else {
-            Mapping.YScale = height * 0.0083;
+            Mapping.YScale = height * description.timeLevelScale;
             Mapping.YZeroRow = 0;
         }
         Mapping.YValueOffset = 0;
         twelfthGrid();
         for (int k = 0; k <= 6; ++k) {
             const int j = 6 - k;
-            sixRowLabel(k, LinLogFlags[0] == 1 ? text(j / 3.0 - 1, 2) : text(j * 20 - 120, 0));
+            const double level = platform::roundHalfEven(j / 6.0 * -description.timeLevelBottom + description.timeLevelBottom);
+            sixRowLabel(k, LinLogFlags[0] == 1 ? text(j / 3.0 - 1, 2) : text(level, 0));
         }
-        const PlotRangeRecord& range = ranges.PlotRangeTime[idx];
+        const PlotRangeRecord& range = rangeRow(RangeAxis::Time);
         const double spanMs = (range.XMax - range.XMin) * 1000;
         if (!usableSpan(spanMs)) return;
         Mapping.XScale = width / spanMs;
@@ -169,12 +169,12 @@ void PlotCalcolateModel::DrawPlotAxes() {
         return;
     }
     case 1: {
-        const PlotRangeRecord& range = ranges.PlotRangeMagnitude[idx];
+        const PlotRangeRecord& range = rangeRow(RangeAxis::Magnitude);
         if (!SetFrequencyAxisRange(FrequencyScale, range.XMin, range.XMax)) return;
         Mapping.PeqGainUnit = Pic.height / 600;
         Mapping.PeqGainZeroRow = Pic.height / 2;
         const double span = range.YMax - range.YMin;
-        const std::optional<double> zeroRow = ValueToPixelY(0, m_plotIdx, height);
+        const std::optional<double> zeroRow = ValueToPixelY(0, m_plotIdx, height, m_family);
         if (!usableSpan(span) || !zeroRow) return;
         Mapping.YScale = height / span;
         Mapping.YZeroRow = *zeroRow;
@@ -198,7 +198,7 @@ void PlotCalcolateModel::DrawPlotAxes() {
         drawFrequencyAxis(2);
         return;
     case 3: {
-        const PlotRangeRecord& range = ranges.PlotRangePhaseUnwrapped[idx];
+        const PlotRangeRecord& range = rangeRow(RangeAxis::PhaseUnwrapped);
         if (!mapYRange(range, PhaseShift)) return;
         const double step = stepFor(kUnwrappedSteps, range.YMax - range.YMin);
         std::vector<double> values;
@@ -209,7 +209,7 @@ void PlotCalcolateModel::DrawPlotAxes() {
         return;
     }
     case 4: {
-        const PlotRangeRecord& range = ranges.PlotRangeGroupDelay[idx];
+        const PlotRangeRecord& range = rangeRow(RangeAxis::GroupDelay);
         if (!mapYRange(range, GroupDelayShift)) return;
         double step = std::floor(0.1 * (range.YMax - range.YMin));
         if (step == 0) step = 1;

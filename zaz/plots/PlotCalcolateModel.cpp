@@ -50,12 +50,26 @@ void resetCalcPlots() {
     resetCalcResults();
 }
 
+const PlotFamilyDescription& describe(PlotFamily family) {
+    static const PlotFamilyDescription kCalculate{true, true, false, true, false, false, "Y 到原始", 0.0083, -120, 2, 54};
+    static const PlotFamilyDescription kMeasure{false, false, false, true, true, true, "Y 到原始", 0.0083, -120, 1, 54};
+    static const PlotFamilyDescription kListen{true, false, true, false, true, true, "Y 到原始", 0.005, -200, 2, 68};
+    static const PlotFamilyDescription kVerify{true, true, true, false, true, true, "T 到原始", 0.005, -200, 2, 68};
+    switch (family) {
+    case PlotFamily::Measure: return kMeasure;
+    case PlotFamily::Listen: return kListen;
+    case PlotFamily::Verify: return kVerify;
+    case PlotFamily::Calculate: break;
+    }
+    return kCalculate;
+}
+
 uint32_t DimColor(uint32_t colour) {
     const auto part = [colour](int shift) { return uint32_t(std::lrint(double((colour >> shift) & 0xFF) * 0.8)); };
     return part(0) | (part(8) << 8) | (part(16) << 16);
 }
 
-PlotCalcolateModel::PlotCalcolateModel() {
+PlotCalcolateModel::PlotCalcolateModel(PlotFamily family) : m_family(family) {
     for (int i = 0; i < kLabelXCount; ++i) LabelX[size_t(i)].place = {0, 0, kLabelXWidth, kLabelXHeight, i < 5};
     LabelX[0].text = "20Hz", LabelX[1].text = "100Hz", LabelX[2].text = "1kHz";
     LabelX[3].text = "20kHz", LabelX[4].text = "20kHz";
@@ -152,7 +166,10 @@ void PlotCalcolateModel::set_ucShowCursorSmooth(bool value) {
 
 void PlotCalcolateModel::InitPlot(int16_t tPlotIdx, int16_t tplotType, bool tPlotEnabled) {
     SmoothKindByType = {255, 0, 1, 1, 1};
-    for (int16_t i = 0; i < kLabelXCount; ++i) CreateXLabel(i);
+    for (int16_t i = 0; i < kLabelXCount; ++i) {
+        CreateXLabel(i);
+        LabelX[size_t(i)].place.width = describe(m_family).labelXWidth;
+    }
     SetFrequencyAxisRange(FrequencyScale, 10, 22000);
     m_plotType = tplotType, m_plotEnabled = tPlotEnabled, m_plotIdx = tPlotIdx;
     show(FrameScaleZAZ.frame, false);
@@ -227,10 +244,52 @@ bool PlotCalcolateModel::traceVisible(int16_t type, int16_t trace) const {
 void PlotCalcolateModel::RedrawPlot() {
     if (m_plotEnabled) {
         DrawPlotAxes();
-        if (m_plotType >= 0 && m_plotType <= 4) redrawCurves();
+        if (m_plotType >= 0 && m_plotType <= 4) {
+            if (m_family == PlotFamily::Measure) redrawMeasureCurve();
+            else if (calculateFamily()) redrawCurves();
+            else redrawComparisonCurves();
+        }
     }
-    UCSelTrace1.visible = m_plotEnabled;
+    UCSelTrace1.visible = m_plotEnabled && describe(m_family).traceSelector;
     if (m_plotEnabled) ++presentCount;
+}
+
+// A measure plot draws slot 0 of the shown type, the last measurement, in its own colour.
+void PlotCalcolateModel::redrawMeasureCurve() {
+    const size_t t = size_t(m_plotType);
+    if (CurveStores[t].empty() || !CurveStores[t][0].present) return;
+    const CurveSource source = measureCurveSource(calcResults(), m_plotType, LinLogFlags[t]);
+    FrontTraceFlag = 1;
+    if (source.y) DrawCurvePolyline(0, *source.y, *source.x, uint32_t(CurveStores[t][0].colour));
+}
+
+CurveSource PlotCalcolateModel::familyCurveSource(int16_t type, int16_t trace) const {
+    const CalcResultArrays& store = calcResults();
+    const int16_t linLog = LinLogFlags[size_t(type)];
+    switch (m_family) {
+    case PlotFamily::Measure: return trace == 0 ? measureCurveSource(store, type, linLog) : CurveSource{};
+    case PlotFamily::Listen: return listenCurveSource(store, type, trace, linLog);
+    case PlotFamily::Verify: return verifyCurveSource(store, type, trace, linLog);
+    case PlotFamily::Calculate: break;
+    }
+    return curveSource(store, type, trace, linLog);
+}
+
+// The listen and verify plots: back to front, the trace at position 0 last, in its own colour
+// and wide; the others dimmed. A curve of fewer than two points has no line to draw.
+void PlotCalcolateModel::redrawComparisonCurves() {
+    const int16_t type = m_plotType;
+    const size_t t = size_t(type);
+    for (int16_t p = TraceCounts[t]; p >= 0; --p) {
+        FrontTraceFlag = p == 0 ? 1 : 0;
+        const int16_t trace = TraceAtPosition(p);
+        if (size_t(trace) >= CurveStores[t].size() || !CurveStores[t][size_t(trace)].present) continue;
+        if (!traceVisible(type, trace)) continue;
+        const CurveSource source = familyCurveSource(type, trace);
+        if (!source.y || source.y->size() < 2 || source.x->size() < 2) continue;
+        DrawCurvePolyline(trace, *source.y, *source.x, uint32_t(CurveStores[t][size_t(trace)].colour));
+    }
+    FrontTraceFlag = 0;
 }
 
 void PlotCalcolateModel::redrawCurves() {
@@ -343,17 +402,21 @@ void PlotCalcolateModel::defaultShowCursorSmooth() {
     eachPlace([&](Place& line) { show(line, false); }, UCLabelSmooth, UCLabelSmoothPhase);
 }
 
+// Only the calculate plots have cursors; the other families keep theirs hidden.
 void PlotCalcolateModel::callShowCursor(bool value) {
+    if (!calculateFamily()) return;
     if (g_hooks.ShowCursor) g_hooks.ShowCursor(*this, value);
     else defaultShowCursor(false);
 }
 
 void PlotCalcolateModel::callShowCursorPost(bool value) {
+    if (!calculateFamily()) return;
     if (g_hooks.ShowCursorPost) g_hooks.ShowCursorPost(*this, value);
     else defaultShowCursor(true);
 }
 
 void PlotCalcolateModel::callShowCursorSmooth(bool value) {
+    if (!calculateFamily()) return;
     const int16_t kind = m_plotType >= 0 && m_plotType <= 4 ? SmoothKindByType[size_t(m_plotType)] : int16_t(255);
     if (g_hooks.ShowCursorSmooth) g_hooks.ShowCursorSmooth(*this, value, kind);
     else defaultShowCursorSmooth();

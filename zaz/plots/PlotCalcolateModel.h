@@ -1,4 +1,5 @@
 #pragma once
+#include "zaz/plots/CalcResultArrays.h"
 #include "zaz/plots/CurvePointMapper.h"
 #include "zaz/plots/PlotScales.h"
 #include "zaz/plots/PlotTools.h"
@@ -94,8 +95,8 @@ struct PeqTableState {
 
 class PlotCalcolateModel;
 
-// The calculate plots' default display position of each trace of a type 0..4, trace 0 first.
-const std::vector<int16_t>& defaultTracePositions(int16_t type);
+// A family's default display position of each trace of a type 0..4, trace 0 first.
+const std::vector<int16_t>& defaultTracePositions(int16_t type, PlotFamily family = PlotFamily::Calculate);
 
 // The last mouse state a drag left for the drag timer: kind 2 is a plot drag, the others are
 // cursor drags, which also say which cursor.
@@ -131,6 +132,9 @@ struct CalcPlotHooks {
     // The program's data root, whose Tmp folder holds the trace files; unset or empty, no trace
     // file is read (the defaults hold) or written.
     std::function<std::string()> ZazRootPath;
+    // Writes the trace files of every plot that keeps them; a listen plot's selector calls it
+    // after each change.
+    std::function<void()> SaveAllPlotTraces;
 };
 CalcPlotHooks& calcPlotHooks();
 
@@ -153,9 +157,31 @@ struct ToolButton {
     std::string tip;
 };
 
+// What sets a family of plots apart on the one design: its range policy, its texts and its
+// time view. The range tables, curves and arrays of a family are chosen by its PlotFamily.
+struct PlotFamilyDescription {
+    bool traceSelector;       // the plot carries a trace selector
+    bool refusedKeyWarns;     // a key outside the limit boxes' filter brings the warning
+    bool fixedWarning;        // the warning reads " Wrong value" / "PLOT" without icon, in every language
+    bool timeZoomOutLimited;  // a time zoom step out stops at a span of 10 s
+    bool yNamedLinLog;        // the lin/log pair reads "Y Log" / "Y Lin" on every type
+    bool decibelTipsOnAllTypes;  // the range boxes of types 3 and 4 carry the magnitude's tips
+    const char* frequencyToOriginalChinese;  // the back-to-original tip of types 1, 3, 4
+    double timeLevelScale;    // of the picture height per dB in the time plot's level view
+    int timeLevelBottom;      // dB at the bottom of that view
+    int frontWidth;           // pixels of the pen of the trace drawn in front
+    double labelXWidth;       // pixels of every X label once set up
+};
+const PlotFamilyDescription& describe(PlotFamily family);
+
+// One design serves the four plot families. A family differs only in its description: the range
+// tables it reads, the curves of each type and the arrays they draw, its axis table, and its
+// range policy (auto range and original sources, the limits of the zoom steps, the warning).
 class PlotCalcolateModel {
 public:
-    PlotCalcolateModel();  // a new instance: the design's children, arranged, nothing drawn
+    // A new instance of a family: the design's children, arranged, nothing drawn.
+    explicit PlotCalcolateModel(PlotFamily family = PlotFamily::Calculate);
+    PlotFamily family() const { return m_family; }
 
     // ---- Properties: each setter stores, then does what the property's let does.
     int16_t ucPlotType() const { return m_plotType; }
@@ -183,6 +209,9 @@ public:
     // name, colour and default position lists hold: 4, 9, 6, 6, 6.
     bool InitCurve(int16_t nTime, int16_t nMod, int16_t nPhase, int16_t nPhaseUnWr, int16_t nGroupDly);
     void AddCurve(int16_t trace, int16_t nTypePlot, int32_t colour);
+    // A trace's data has arrived: its curve takes the trace's colour as the family's list holds it.
+    void AddCurve_Verify(int16_t trace, int16_t nTypePlot) { addListedCurve(trace, nTypePlot); }
+    void AddCurve_Listen(int16_t trace, int16_t nTypePlot) { addListedCurve(trace, nTypePlot); }
     void RefreshColorCurve();
     // The selector's lists decide the order and visibility; its selected trace is not needed.
     void UpdateTraceOrder(int16_t tplotType, int16_t /*nTraceSel*/);
@@ -364,6 +393,11 @@ private:
     void pushUndo(RangeAxis axis);
     void stepHistory(RangeAxis axis, bool forward);
     void resetAxisAfterRangeTool(RangeAxis axis);
+    void familyAutoRange(RangeAxis axis);
+    void measureAutoRange(RangeAxis axis);
+    void comparisonAutoRange(RangeAxis axis);
+    void addListedCurve(int16_t trace, int16_t nTypePlot);
+    CurveSource familyCurveSource(int16_t type, int16_t trace) const;
     void setLinLogPictures();
     void setModePictures();
     void showReadOut(double x, double y);
@@ -374,6 +408,9 @@ private:
     void applyZoomBoxValues(RangeAxis axis, double p0, double p1);
     void shiftStep(float x, float y);
     void redrawCurves();
+    void redrawMeasureCurve();
+    void redrawComparisonCurves();
+    bool calculateFamily() const { return m_family == PlotFamily::Calculate; }
     void BuildTraceTables();
     void LoadTraceSelector();
     void placeSelector();
@@ -381,6 +418,7 @@ private:
     void checksToSelector();
     std::vector<uint8_t> traceFileBytes(bool positions) const;
     std::string traceFilePath(const char* stem, int16_t n) const;
+    bool keepsTraceFiles() const;
     void arrangeSideScale(SideScale& scale) const;
     bool traceVisible(int16_t type, int16_t trace) const;
     void callShowCursor(bool show);
@@ -397,6 +435,7 @@ private:
     void placeYLabel(int k, double row, const std::string& caption);
     std::string text(double value, int decimals) const;
 
+    PlotFamily m_family = PlotFamily::Calculate;
     int16_t m_plotType = 1, m_plotIdx = 0;
     bool m_plotEnabled = false, m_showCursor = false, m_showCursorPost = false, m_showCursorSmooth = false;
 };

@@ -20,16 +20,14 @@ void PlotCalcolateModel::DrawCurvePolyline(int16_t trace, const std::vector<doub
     const bool percent = trace == PercentCurveTrace;
     PlotPolyline line;
     line.colour = percent || FrontTraceFlag != 0 ? colour : DimColor(colour);
-    line.width = percent || FrontTraceFlag != 0 ? 2 : 1;
+    line.width = percent || FrontTraceFlag != 0 ? describe(m_family).frontWidth : 1;
 
     const int16_t type = m_plotType;
-    const size_t idx = size_t(std::clamp<int16_t>(m_plotIdx, 0, kPlotCount - 1));
-    const PlotRanges& ranges = plotRanges();
     const double height = Mapping.PlotHeight;
     // A range this curve cannot be placed on (equal or non-finite limits) skips the curve alone.
     switch (type) {
     case 0: {
-        const PlotRangeRecord& range = ranges.PlotRangeTime[idx];
+        const PlotRangeRecord& range = rangeRow(RangeAxis::Time);
         const double spanMs = (range.XMax - range.XMin) * 1000;
         if (!usableSpan(spanMs)) return;
         Mapping.XScale = Mapping.PlotWidth / spanMs;
@@ -38,7 +36,7 @@ void PlotCalcolateModel::DrawCurvePolyline(int16_t trace, const std::vector<doub
     }
     case 1:
         if (!percent) {
-            const std::optional<double> zeroRow = ValueToPixelY(0, m_plotIdx, Pic.height);
+            const std::optional<double> zeroRow = ValueToPixelY(0, m_plotIdx, Pic.height, m_family);
             if (!zeroRow) return;
             Mapping.YZeroRow = *zeroRow;
         }
@@ -48,7 +46,7 @@ void PlotCalcolateModel::DrawCurvePolyline(int16_t trace, const std::vector<doub
         break;
     case 3:
         if (!percent) {
-            const PlotRangeRecord& range = ranges.PlotRangePhaseUnwrapped[idx];
+            const PlotRangeRecord& range = rangeRow(RangeAxis::PhaseUnwrapped);
             if (!usableSpan(range.YMax - range.YMin)) return;
             Mapping.YScale = height / (range.YMax - range.YMin);
             Mapping.YZeroRow = range.YMax * Mapping.YScale;
@@ -56,7 +54,7 @@ void PlotCalcolateModel::DrawCurvePolyline(int16_t trace, const std::vector<doub
         }
         break;
     case 4: {
-        const PlotRangeRecord& range = ranges.PlotRangeGroupDelay[idx];
+        const PlotRangeRecord& range = rangeRow(RangeAxis::GroupDelay);
         if (!usableSpan(range.YMax - range.YMin)) return;
         Mapping.YScale = height / (range.YMax - range.YMin);
         Mapping.YZeroRow = range.YMax * Mapping.YScale;
@@ -78,9 +76,9 @@ void PlotCalcolateModel::DrawCurvePolyline(int16_t trace, const std::vector<doub
     std::vector<double> decibels;
     if (type == 0) {
         request.xScale = float(Mapping.XScale * 1000);
-        request.xOrigin = ranges.PlotRangeTime[idx].XMin;
+        request.xOrigin = rangeRow(RangeAxis::Time).XMin;
         request.xShift = TimeShift * 0.001;
-        if (LinLogFlags[0] == 0 && trace == 2) {
+        if (LinLogFlags[0] == 0 && trace == 2 && calculateFamily()) {
             // The window's weight in dB; a window shorter than its axis has no curve to show.
             if (yValues.size() < xValues.size()) return;
             decibels.resize(xValues.size());
@@ -96,8 +94,8 @@ void PlotCalcolateModel::DrawCurvePolyline(int16_t trace, const std::vector<doub
     line.curve = CurvePointMapper(request);
     if (!line.curve.empty()) picture.curves.push_back(std::move(line));
 
-    if (type == 0) {
-        const double origin = ranges.PlotRangeTime[idx].XMin - TimeShift * 0.001;
+    if (type == 0 && calculateFamily()) {
+        const double origin = rangeRow(RangeAxis::Time).XMin - TimeShift * 0.001;
         const CalcPlotShared& shared = calcPlotShared();
         const double pixelsPerSecond = Mapping.XScale * 1000;
         UCLabelDragWindow[0].left = float((shared.IrCutStart - origin) * pixelsPerSecond - DragWindowCursorHalfWidth);

@@ -31,7 +31,8 @@ std::optional<PlotCalcolateModel::PointValue> PlotCalcolateModel::valueAtPixel(d
         const double span = row.XMax - row.XMin;
         if (!(span > 0)) return std::nullopt;
         const double t = row.XMin * 1000 - TimeShift + x * span * 1000 / width;
-        const double a = LinLogFlags[0] == 1 ? (height / 2 - y) / (height / 2) : -y / (0.0083 * height);
+        const double a = LinLogFlags[0] == 1 ? (height / 2 - y) / (height / 2)
+                                             : -y / (describe(m_family).timeLevelScale * height);
         return PointValue{t, a};
     }
     if (m_plotType < 1 || m_plotType > 4) return std::nullopt;
@@ -258,7 +259,7 @@ void PlotCalcolateModel::ZoomStep(int16_t zoomIn) {
     const bool time = *axis == RangeAxis::Time;
     double& min = time ? row.XMin : row.YMin;
     double& max = time ? row.XMax : row.YMax;
-    const auto range = zoomStepRange(m_plotType, min, max, zoomIn != 0 ? 0.5 : 2.0);
+    const auto range = zoomStepRange(m_plotType, min, max, zoomIn != 0 ? 0.5 : 2.0, describe(m_family).timeZoomOutLimited);
     if (!range) return;
     min = range->first;
     max = range->second;

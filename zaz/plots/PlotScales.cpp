@@ -5,8 +5,50 @@
 namespace zaz::plots {
 
 namespace {
-PlotRanges g_ranges;
+
+PlotRanges startRanges() {
+    PlotRanges ranges;
+    for (PlotFamily family : {PlotFamily::Listen, PlotFamily::Verify}) {
+        for (size_t row = 0; row < size_t(kPlotCount); ++row) {
+            rangeTableOf(ranges, family, 0)[row] = {-0.1, 0.1, 0, 0, 0, 0};
+            rangeTableOf(ranges, family, 1)[row] = {10, 22000, 0, 0, -15, 15};
+            rangeTableOf(ranges, family, 2)[row] = {0, 0, -180, 180, -180, 180};
+            rangeTableOf(ranges, family, 3)[row] = {0, 0, -180, 180, -180, 180};
+        }
+    }
+    return ranges;
 }
+
+PlotRanges g_ranges = startRanges();
+
+}  // namespace
+
+PlotRangeTable& rangeTableOf(PlotRanges& r, PlotFamily family, int axis) {
+    const auto pick = [axis](PlotRangeTable& time, PlotRangeTable& magnitude, PlotRangeTable& unwrapped,
+                             PlotRangeTable& groupDelay) -> PlotRangeTable& {
+        switch (axis) {
+        case 0: return time;
+        case 1: return magnitude;
+        case 2: return unwrapped;
+        default: return groupDelay;
+        }
+    };
+    switch (family) {
+    case PlotFamily::Measure:
+        return pick(r.MeasurePlotRangeTime, r.MeasurePlotRangeMagnitude, r.MeasurePlotRangePhaseUnwrapped,
+                    r.MeasurePlotRangeGroupDelay);
+    case PlotFamily::Listen:
+        return pick(r.ListenPlotRangeTime, r.ListenPlotRangeMagnitude, r.ListenPlotRangePhaseUnwrapped,
+                    r.ListenPlotRangeGroupDelay);
+    case PlotFamily::Verify:
+        return pick(r.VerifyPlotRangeTime, r.VerifyPlotRangeMagnitude, r.VerifyPlotRangePhaseUnwrapped,
+                    r.VerifyPlotRangeGroupDelay);
+    case PlotFamily::Calculate: break;
+    }
+    return pick(r.PlotRangeTime, r.PlotRangeMagnitude, r.PlotRangePhaseUnwrapped, r.PlotRangeGroupDelay);
+}
+
+PlotRangeTable& rangeTableOf(PlotFamily family, int axis) { return rangeTableOf(g_ranges, family, axis); }
 
 double SafeLog10(double x) {
     if (x == 0.0 || !(x > 0.0)) return -10.0;  // also a NaN, which no logarithm takes
@@ -34,11 +76,11 @@ bool SetFrequencyAxisRange(FrequencyAxisScale& scale, double fmin, double fmax) 
 }
 
 PlotRanges& plotRanges() { return g_ranges; }
-void resetPlotRanges() { g_ranges = PlotRanges{}; }
+void resetPlotRanges() { g_ranges = startRanges(); }
 
-std::optional<double> ValueToPixelY(double db, int16_t plotIdx, double picHeight) {
+std::optional<double> ValueToPixelY(double db, int16_t plotIdx, double picHeight, PlotFamily family) {
     if (plotIdx < 0 || plotIdx >= kPlotCount) return std::nullopt;
-    const PlotRangeRecord& range = g_ranges.PlotRangeMagnitude[size_t(plotIdx)];
+    const PlotRangeRecord& range = rangeTableOf(family, 1)[size_t(plotIdx)];
     const double span = range.YMax - range.YMin;
     if (span == 0.0 || !std::isfinite(span)) return std::nullopt;
     return (1.0 - (db - range.YMin) / span) * picHeight;

@@ -7,7 +7,11 @@
 // axis of each plot and the mapping of its last redraw. No Qt.
 namespace zaz::plots {
 
-constexpr int kPlotCount = 3;  // the calculate page's plots, indexes 0..2
+constexpr int kPlotCount = 3;  // the plots of one family, indexes 0..2
+
+// The four kinds of plot of the room-EQ program, numbered as the plot-type pop-up's owner names
+// them: each has its own range tables and its own way of filling its curves.
+enum class PlotFamily : int16_t { Calculate = 0, Measure = 1, Listen = 2, Verify = 3 };
 
 // base-10 logarithm; 0 and below give -10 (log10 of 1e-10).
 double SafeLog10(double x);
@@ -30,19 +34,38 @@ struct PlotRangeRecord {
     double XMin = 0, XMax = 0, YMinOriginal = 0, YMaxOriginal = 0, YMin = 0, YMax = 0;
 };
 
-// The four tables shared by the three plots, row n for the plot whose ucPlotIdx is n. All zero
-// until the first result sets them.
+using PlotRangeTable = std::array<PlotRangeRecord, kPlotCount>;
+
+// The four tables of each family, shared by its three plots, row n for the plot whose ucPlotIdx
+// is n. The calculate and measure tables are zero until the first result sets them; the listen
+// and verify tables start at -0.1..0.1 s, 10..22000 Hz and -15..15 dB, and -180..180 for the
+// unwrapped phase and the group delay, shown and original alike.
 struct PlotRanges {
-    std::array<PlotRangeRecord, kPlotCount> PlotRangeTime{}, PlotRangeMagnitude{}, PlotRangePhaseUnwrapped{},
-        PlotRangeGroupDelay{};
+    PlotRangeTable PlotRangeTime{}, PlotRangeMagnitude{}, PlotRangePhaseUnwrapped{}, PlotRangeGroupDelay{};
+    PlotRangeTable MeasurePlotRangeTime{}, MeasurePlotRangeMagnitude{}, MeasurePlotRangePhaseUnwrapped{},
+        MeasurePlotRangeGroupDelay{};
+    PlotRangeTable ListenPlotRangeTime{}, ListenPlotRangeMagnitude{}, ListenPlotRangePhaseUnwrapped{},
+        ListenPlotRangeGroupDelay{};
+    PlotRangeTable VerifyPlotRangeTime{}, VerifyPlotRangeMagnitude{}, VerifyPlotRangePhaseUnwrapped{},
+        VerifyPlotRangeGroupDelay{};
+    // The time ranges, s, that back to original and the time auto range restore: the measured
+    // response's first and last sample, and the listen plots' fixed start range.
+    std::array<double, 2> MeasureTimeRangeOriginal{}, ListenTimeRangeOriginal{-0.1, 0.1};
+    // The verification's time extent, which its loading sets; the start range before it.
+    std::array<double, 2> VerifyTimeRangeOriginal{-0.1, 0.1};
 };
 PlotRanges& plotRanges();
 void resetPlotRanges();
 
-// Row of `db` on a picture `picHeight` pixels high under the magnitude range of plot `plotIdx`:
-// (1 - (db - YMin) / (YMax - YMin)) x height. Nothing for equal or non-finite limits or an index
-// outside 0..2.
-std::optional<double> ValueToPixelY(double db, int16_t plotIdx, double picHeight);
+// The table of a family for axis 0 time, 1 magnitude, 2 unwrapped phase, 3 group delay.
+PlotRangeTable& rangeTableOf(PlotRanges& ranges, PlotFamily family, int axis);
+PlotRangeTable& rangeTableOf(PlotFamily family, int axis);  // of plotRanges()
+
+// Row of `db` on a picture `picHeight` pixels high under the magnitude range of plot `plotIdx`
+// of a family: (1 - (db - YMin) / (YMax - YMin)) x height. Nothing for equal or non-finite
+// limits or an index outside 0..2.
+std::optional<double> ValueToPixelY(double db, int16_t plotIdx, double picHeight,
+                                    PlotFamily family = PlotFamily::Calculate);
 
 // How values of the shown plot type become pixels of the picture (row 0 at the top), as the
 // last redraw left it; read by the curves, cursors, read-out, zoom and drag.

@@ -3,9 +3,12 @@
 #include "zaz/plots/PlotCalcolateModel.h"
 
 #include "platform/base/Rounding.h"
+#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/MeasureRanges.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zaz::plots {
 
@@ -53,15 +56,8 @@ std::string tipText(const Tip& tip) { return installedLanguageFlag() == 1 ? tip.
 // ---- Ranges and histories ------------------------------------------------------------------------
 
 PlotRangeRecord& PlotCalcolateModel::rangeRow(RangeAxis axis) const {
-    PlotRanges& ranges = plotRanges();
     const size_t row = size_t(std::clamp<int16_t>(m_plotIdx, 0, kPlotCount - 1));
-    switch (axis) {
-    case RangeAxis::Time: return ranges.PlotRangeTime[row];
-    case RangeAxis::Magnitude: return ranges.PlotRangeMagnitude[row];
-    case RangeAxis::PhaseUnwrapped: return ranges.PlotRangePhaseUnwrapped[row];
-    case RangeAxis::GroupDelay: break;
-    }
-    return ranges.PlotRangeGroupDelay[row];
+    return rangeTableOf(m_family, int(axis))[row];
 }
 
 double& PlotCalcolateModel::axisShift(RangeAxis axis) {
@@ -144,7 +140,7 @@ void PlotCalcolateModel::ImageLinLog_Click(int16_t index) {
     LinLogFlags[size_t(m_plotType)] = index;
     setLinLogPictures();
     RedrawPlot();
-    if (m_plotType == 0) return;
+    if (m_plotType == 0 || !calculateFamily()) return;
     // The correction limits are frequencies: on the new axis they lie elsewhere.
     const CalcPlotShared& shared = calcPlotShared();
     if (shared.CorrCurveView[0] != 0 && m_plotType == 1) {
@@ -169,9 +165,10 @@ void PlotCalcolateModel::setModePictures() {
 }
 
 void PlotCalcolateModel::SetPlotToolbar() {
-    const bool time = m_plotType == 0;
-    ImageLinLogTool[0].tip = time ? "Y Log" : "X Log";
-    ImageLinLogTool[1].tip = time ? "Y Lin" : "X Lin";
+    const PlotFamilyDescription& description = describe(m_family);
+    const bool yNames = m_plotType == 0 || description.yNamedLinLog;
+    ImageLinLogTool[0].tip = yNames ? "Y Log" : "X Log";
+    ImageLinLogTool[1].tip = yNames ? "Y Lin" : "X Lin";
     for (ToolButton& button : ImageLinLogTool) button.enabled = true;
     setLinLogPictures();
     ToolButton* const fixedRange[] = {&ImageToOriginalTool, &ImageZoomTool,        &ImageShiftTool,
@@ -191,8 +188,9 @@ void PlotCalcolateModel::SetPlotToolbar() {
     setModePictures();
     Text1Visible = true;
     for (ToolButton& background : Image1Tool) background.enabled = true, background.picture = 0;
-    const TypeTips& tips = tipsOf(m_plotType);
-    ImageToOriginalTool.tip = tipText(tips.toOriginal);
+    const TypeTips& tips = tipsOf(description.decibelTipsOnAllTypes && m_plotType != 0 ? int16_t(1) : m_plotType);
+    ImageToOriginalTool.tip = tipText(m_plotType == 0 ? tips.toOriginal
+                                                      : Tip{tips.toOriginal.english, description.frequencyToOriginalChinese});
     ImageZoomTool.tip = tipText(tips.zoom);
     ImageShiftTool.tip = tipText(tips.shift);
     ImageZoomXTool[0].tip = tipText(tips.zoomOut);
@@ -294,6 +292,11 @@ void PlotCalcolateModel::ImageAdapt_MouseDown() {
     ImageAdaptTool.picture = 1;
     const std::optional<RangeAxis> axis = rangeAxisOf(m_plotType);
     if (!axis) return;
+    if (!calculateFamily()) {
+        familyAutoRange(*axis);
+        resetAxisAfterRangeTool(*axis);
+        return;
+    }
     const CalcPlotHooks& hooks = calcPlotHooks();
     switch (*axis) {
     case RangeAxis::Time:
@@ -331,7 +334,8 @@ void PlotCalcolateModel::ImageToOriginal_Click() {
         const CalcPlotHooks& hooks = calcPlotHooks();
         switch (*axis) {
         case RangeAxis::Time:
-            if (hooks.IrTimeFirst && hooks.IrTimeLast) row.XMin = hooks.IrTimeFirst(), row.XMax = hooks.IrTimeLast();
+            if (!calculateFamily()) familyAutoRange(RangeAxis::Time);
+            else if (hooks.IrTimeFirst && hooks.IrTimeLast) row.XMin = hooks.IrTimeFirst(), row.XMax = hooks.IrTimeLast();
             break;
         case RangeAxis::Magnitude: row.YMin = -15, row.YMax = 15; break;
         case RangeAxis::PhaseUnwrapped:
@@ -342,9 +346,82 @@ void PlotCalcolateModel::ImageToOriginal_Click() {
     setModePictures();
 }
 
+void PlotCalcolateModel::familyAutoRange(RangeAxis axis) {
+    if (m_family == PlotFamily::Measure) measureAutoRange(axis);
+    else comparisonAutoRange(axis);
+}
+
+// The listen and verify plots fit their own row to every trace of the shown type, shown or not,
+// from the start values 0 / 0 (magnitude, unwrapped phase) and -30 / +30 ms (group delay). A scan
+// that finds no value keeps the range: the start values alone would give one upside down.
+void PlotCalcolateModel::comparisonAutoRange(RangeAxis axis) {
+    PlotRangeRecord& row = rangeRow(axis);
+    if (axis == RangeAxis::Time) {
+        const PlotRanges& ranges = plotRanges();
+        const std::array<double, 2>& original =
+            m_family == PlotFamily::Verify ? ranges.VerifyTimeRangeOriginal : ranges.ListenTimeRangeOriginal;
+        if (original[0] < original[1]) row.XMin = original[0], row.XMax = original[1];
+        return;
+    }
+    const int16_t type = axis == RangeAxis::Magnitude ? 1 : axis == RangeAxis::PhaseUnwrapped ? 3 : 4;
+    const bool delay = type == 4;
+    double hi = delay ? -30 : 0, lo = delay ? 30 : 0;
+    bool any = false;
+    for (int16_t trace = 0; trace <= TraceCounts[size_t(type)]; ++trace) {
+        const CurveSource source = familyCurveSource(type, trace);
+        if (!source.y) continue;
+        for (double v : *source.y) {
+            if (!std::isfinite(v)) continue;
+            any = true;
+            hi = std::max(hi, v);
+            lo = std::min(lo, v);
+        }
+    }
+    if (!any) return;
+    if (type == 1) {
+        row.YMin = platform::roundHalfEven(lo - 1);
+        row.YMax = platform::roundHalfEven(hi + 1);
+        return;
+    }
+    const double step = delay ? 10 : 180;
+    const double high = (std::floor(hi / step) + 1) * step;
+    const double low = lo < 0 ? -(std::floor(std::abs(lo) / step) + 1) * step : (std::floor(lo / step) - 1) * step;
+    if (!(low < high)) return;
+    row.YMin = low;
+    row.YMax = high;
+}
+
+// The measurement side's ranges: the time plot returns to the measured response, the magnitude
+// fits the result curves, the unwrapped phase and the group delay fit the measured curve in all
+// three rows.
+void PlotCalcolateModel::measureAutoRange(RangeAxis axis) {
+    const CalcResultArrays& store = calcResults();
+    PlotRangeRecord& row = rangeRow(axis);
+    switch (axis) {
+    case RangeAxis::Time: {
+        const std::array<double, 2>& original = plotRanges().MeasureTimeRangeOriginal;
+        if (original[0] < original[1]) row.XMin = original[0], row.XMax = original[1];
+        return;
+    }
+    case RangeAxis::Magnitude: {
+        const auto [largest, smallest] = measureMagnitudeExtremes(store);
+        row.YMin = platform::roundHalfEven(smallest - 1);
+        row.YMax = platform::roundHalfEven(largest + 1);
+        return;
+    }
+    case RangeAxis::PhaseUnwrapped: CheckMinMaxMeasurePlotUnWrap(store); return;
+    case RangeAxis::GroupDelay: CheckMinMaxMeasurePlotGroupDly(store); return;
+    }
+}
+
 void PlotCalcolateModel::LabelPlotType_Click() {
-    plotMenuOwner().family = 0;
-    plotMenuOwner().plotIndex = m_plotIdx;
+    PlotMenuOwner& owner = plotMenuOwner();
+    owner.family = int16_t(m_family);
+    switch (m_family) {
+    case PlotFamily::Listen: owner.listenIndex = m_plotIdx; break;
+    case PlotFamily::Verify: owner.verifyIndex = m_plotIdx; break;
+    default: owner.plotIndex = m_plotIdx; break;
+    }
 }
 
 void PlotCalcolateModel::MenuPlotType(int16_t type) {
@@ -353,6 +430,10 @@ void PlotCalcolateModel::MenuPlotType(int16_t type) {
     LabelPlotTypeFix.text = plotTypeName(type);
     ApplyPlotType();
     RedrawPlot();
+    if (!calculateFamily()) {
+        SetPlotToolbar();
+        return;
+    }
     const CalcPlotHooks& hooks = calcPlotHooks();
     const auto call = [this](const std::function<void(PlotCalcolateModel&)>& hook) {
         if (hook) hook(*this);

@@ -69,10 +69,11 @@ std::optional<double> typedLimit(int16_t plotType, int box, double typed, double
     return platform::roundHalfEvenTo(v, rule->decimals);
 }
 
-std::optional<std::pair<double, double>> zoomStepRange(int16_t plotType, double min, double max, double factor) {
+std::optional<std::pair<double, double>> zoomStepRange(int16_t plotType, double min, double max, double factor,
+                                                       bool timeLimited) {
     double lowest = 0, highest = 0;
     switch (plotType) {
-    case 0: lowest = 0.0001, highest = 10; break;
+    case 0: lowest = 0.0001, highest = timeLimited ? 10 : INFINITY; break;
     case 1: lowest = 0.1, highest = 1000; break;
     case 3: lowest = 180, highest = 20000; break;
     case 4: lowest = 1, highest = 5000; break;

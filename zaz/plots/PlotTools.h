@@ -55,7 +55,9 @@ std::optional<double> typedLimit(int16_t plotType, int box, double typed, double
 // A zoom step's range: both limits times `factor`, so the range scales about 0. Nothing when the
 // new span leaves the allowed interval of the type (its ends allowed) or the type has no zoom.
 // `min` and `max` are the stored units: seconds for the time axis.
-std::optional<std::pair<double, double>> zoomStepRange(int16_t plotType, double min, double max, double factor);
+// `timeLimited` false lets a time span grow without end.
+std::optional<std::pair<double, double>> zoomStepRange(int16_t plotType, double min, double max, double factor,
+                                                       bool timeLimited = true);
 
 // What a key typed into a limit box does. `key` is the character code; a "." or "," becomes the
 // user's separator, a refused key 0.

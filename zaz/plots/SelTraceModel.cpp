@@ -29,9 +29,9 @@ void SelTraceModel::InizializeTraceSelector(int16_t plot, int16_t type) {
     for (int i = 0; i < kRows; ++i) {
         SelTraceRow& row = rows[size_t(i)];
         // The frequency types never list their trace 2 ("IR-S").
-        row.visible = i <= N && !(plotType != 0 && i == 2);
+        row.visible = i <= N && (listsEveryRow || !(plotType != 0 && i == 2));
     }
-    expandedHeight = kRowPitch * N + (plotType == 0 ? 540 : 320);
+    expandedHeight = kRowPitch * N + (plotType == 0 || listsEveryRow ? 540 : 320);
     height = expandedHeight;
     width = kRowWidth + 120;
     expanded = 1;
@@ -114,6 +114,10 @@ std::string SelTraceModel::LongTraceName(const std::string& name) {
         {"Target", "Target"},
         {"PostEQ", "PostEQ"},
         {"Target + PostEQ", "Target + PostEQ"},
+        {"IR-C Before", "IR Cut Before"},
+        {"IR-C After", "IR Cut After"},
+        {"IR-CS Before", "IR Cut Smooth Before"},
+        {"IR-CS After", "IR Cut Smooth After"},
     };
     if (name == "IR-C Win") return GetLangString("StrIRCutWin");
     for (const Entry& entry : kNames)

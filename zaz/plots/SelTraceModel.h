@@ -69,6 +69,9 @@ public:
     // The control's size in twips; the design size until the first InizializeTraceSelector.
     double width = 2175, height = 3165;
     int16_t plotType = 1;
+    // The calculate plots' frequency types leave row 2 ("IR-S") out; the other selectors list
+    // every trace and keep the time type's height on every type.
+    bool listsEveryRow = false;
     std::array<SelTraceRow, kRows> rows;
 
 private:

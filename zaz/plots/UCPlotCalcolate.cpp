@@ -185,7 +185,22 @@ void SideScaleFrame::paintEvent(QPaintEvent*) {
     }
 }
 
-UCPlotCalcolate::UCPlotCalcolate(QWidget* parent) : QWidget(parent) {
+namespace {
+
+// The colour lists a family's plots are recoloured from; the measure plots take theirs with the curve.
+std::optional<Tables::Family> colourFamilyOf(PlotFamily family) {
+    switch (family) {
+    case PlotFamily::Calculate: return Tables::Family::Calculate;
+    case PlotFamily::Listen: return Tables::Family::Listen;
+    case PlotFamily::Verify: return Tables::Family::Verify;
+    case PlotFamily::Measure: break;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+UCPlotCalcolate::UCPlotCalcolate(PlotFamily family, QWidget* parent) : QWidget(parent), m_model(family) {
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, platform::bgrColor(kControlBackColour));
@@ -218,7 +233,7 @@ UCPlotCalcolate::UCPlotCalcolate(QWidget* parent) : QWidget(parent) {
 
 UCPlotCalcolate::~UCPlotCalcolate() {
     if (m_colourHookIndex >= 0)
-        Tables::removeRefreshColorCurve(Tables::Family::Calculate, m_colourHookIndex, this);
+        Tables::removeRefreshColorCurve(*colourFamilyOf(m_model.family()), m_colourHookIndex, this);
 }
 
 void UCPlotCalcolate::buildToolbar() {
@@ -334,9 +349,11 @@ void UCPlotCalcolate::set_ucShowCursorPost(bool show) { m_model.set_ucShowCursor
 void UCPlotCalcolate::set_ucShowCursorSmooth(bool show) { m_model.set_ucShowCursorSmooth(show), sync(); }
 
 void UCPlotCalcolate::InitPlot(int16_t tPlotIdx, int16_t tplotType, bool tPlotEnabled) {
-    if (m_colourHookIndex >= 0) Tables::removeRefreshColorCurve(Tables::Family::Calculate, m_colourHookIndex, this);
-    m_colourHookIndex = tPlotIdx;
-    Tables::installRefreshColorCurve(Tables::Family::Calculate, tPlotIdx, this, [this] { RefreshColorCurve(); });
+    if (const std::optional<Tables::Family> colours = colourFamilyOf(m_model.family())) {
+        if (m_colourHookIndex >= 0) Tables::removeRefreshColorCurve(*colours, m_colourHookIndex, this);
+        m_colourHookIndex = tPlotIdx;
+        Tables::installRefreshColorCurve(*colours, tPlotIdx, this, [this] { RefreshColorCurve(); });
+    }
     m_model.decimalSeparator = platform::Locale::decimalSeparator().toLatin1();
     m_model.InitPlot(tPlotIdx, tplotType, tPlotEnabled);
     sync();
@@ -350,6 +367,12 @@ bool UCPlotCalcolate::InitCurve(int16_t nTime, int16_t nMod, int16_t nPhase, int
 
 void UCPlotCalcolate::AddCurve(int16_t trace, int16_t nTypePlot, int32_t colour) {
     m_model.AddCurve(trace, nTypePlot, colour), sync();
+}
+void UCPlotCalcolate::AddCurve_Verify(int16_t trace, int16_t nTypePlot) {
+    m_model.AddCurve_Verify(trace, nTypePlot), sync();
+}
+void UCPlotCalcolate::AddCurve_Listen(int16_t trace, int16_t nTypePlot) {
+    m_model.AddCurve_Listen(trace, nTypePlot), sync();
 }
 void UCPlotCalcolate::RefreshColorCurve() { m_model.RefreshColorCurve(), sync(); }
 void UCPlotCalcolate::UpdateTraceOrder(int16_t tplotType, int16_t nTraceSel) {
@@ -425,7 +448,9 @@ bool UCPlotCalcolate::text1Key(int16_t index, QKeyEvent& event) {
         if (key == typed) return false;
         box.insert(QString(QChar(char16_t(key))));
         return true;
-    case LimitKey::Refuse: showWrongValue(); return true;
+    case LimitKey::Refuse:
+        if (describe(m_model.family()).refusedKeyWarns) showWrongValue();
+        return true;
     case LimitKey::Apply: break;
     }
     const std::optional<double> value = platform::Locale::numberOf(box.text());
@@ -436,9 +461,13 @@ bool UCPlotCalcolate::text1Key(int16_t index, QKeyEvent& event) {
 }
 
 void UCPlotCalcolate::showWrongValue() {
-    platform::showMessage(QString::fromStdString(GetLangString("StrWrongValue")),
-                          QString::fromStdString(GetLangString("StrPLOT")), platform::Buttons::Ok,
-                          platform::Icon::Warning);
+    if (describe(m_model.family()).fixedWarning)
+        platform::showMessage(QStringLiteral(" Wrong value"), QStringLiteral("PLOT"), platform::Buttons::Ok,
+                              platform::Icon::None);
+    else
+        platform::showMessage(QString::fromStdString(GetLangString("StrWrongValue")),
+                              QString::fromStdString(GetLangString("StrPLOT")), platform::Buttons::Ok,
+                              platform::Icon::Warning);
     m_model.RefreshRangeTexts();
     sync();
 }

@@ -45,13 +45,15 @@ QMenu* menuPopUp();
 // in order, each run of points as one polyline with the curve's pen.
 void renderPlotPicture(const PlotPicture& picture, QImage& image);
 
-// The calculate plot of the room-EQ program. Its model computes everything; this widget paints
-// the picture into `Pic`'s retained image when a redraw drew one, and moves, sizes, captions and
-// shows its children as the model says, writing each property only when it changed.
+// The plot of the room-EQ program, of one family (the calculate plot unless told). Its model
+// computes everything; this widget paints the picture into `Pic`'s retained image when a redraw
+// drew one, and moves, sizes, captions and shows its children as the model says, writing each
+// property only when it changed.
 class UCPlotCalcolate : public QWidget {
     Q_OBJECT
 public:
-    explicit UCPlotCalcolate(QWidget* parent = nullptr);
+    explicit UCPlotCalcolate(QWidget* parent = nullptr) : UCPlotCalcolate(PlotFamily::Calculate, parent) {}
+    UCPlotCalcolate(PlotFamily family, QWidget* parent);
     ~UCPlotCalcolate() override;
 
     const PlotCalcolateModel& model() const { return m_model; }
@@ -75,6 +77,8 @@ public:
     void InitPlot(int16_t tPlotIdx, int16_t tplotType, bool tPlotEnabled);
     bool InitCurve(int16_t nTime, int16_t nMod, int16_t nPhase, int16_t nPhaseUnWr, int16_t nGroupDly);
     void AddCurve(int16_t trace, int16_t nTypePlot, int32_t colour);
+    void AddCurve_Verify(int16_t trace, int16_t nTypePlot);
+    void AddCurve_Listen(int16_t trace, int16_t nTypePlot);
     void RefreshColorCurve();
     void UpdateTraceOrder(int16_t tplotType, int16_t nTraceSel);
     void UpdateTraceList(int16_t tplot, int16_t tsel);
@@ -161,6 +165,27 @@ private:
     uint64_t m_renderedDraw = 0, m_shownPresent = 0, m_shownRangeTexts = 0;
     int16_t m_colourHookIndex = -1;
     std::unique_ptr<platform::RepeatTimer> m_timer1;
+};
+
+// The measure page's plot: the last measurement, one curve per type.
+class UCPlotMisure : public UCPlotCalcolate {
+    Q_OBJECT
+public:
+    explicit UCPlotMisure(QWidget* parent = nullptr) : UCPlotCalcolate(PlotFamily::Measure, parent) {}
+};
+
+// The verify view's plot on the LISTEN page: before, after and equalized, six traces a type.
+class UCPlotVerify : public UCPlotCalcolate {
+    Q_OBJECT
+public:
+    explicit UCPlotVerify(QWidget* parent = nullptr) : UCPlotCalcolate(PlotFamily::Verify, parent) {}
+};
+
+// The LISTEN page's plot: the traces of a stored correction.
+class UCPlotListen : public UCPlotCalcolate {
+    Q_OBJECT
+public:
+    explicit UCPlotListen(QWidget* parent = nullptr) : UCPlotCalcolate(PlotFamily::Listen, parent) {}
 };
 
 // The picture box: shows the retained image, clipped to its own size, and hands its mouse

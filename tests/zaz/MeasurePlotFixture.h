@@ -1,0 +1,71 @@
+#pragma once
+#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/MeasureRanges.h"
+#include "zaz/plots/PlotScales.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace measureplot {
+
+// A measurement with known extremes: `samples` response samples from `firstSecond` at 48 kHz, and
+// curves on a linear 0..24000 Hz axis of `bins` points that run from `low` to `high` between
+// 10 Hz and 22000 Hz (the magnitude, unwrapped phase and group delay each their own pair).
+struct Measurement {
+    size_t samples = 4800, bins = 2049;
+    double firstSecond = -0.01;
+    double magnitudeLow = -12, magnitudeHigh = 6;
+    double unwrappedLow = -700, unwrappedHigh = 40;
+    double delayLow = 1, delayHigh = 8;
+};
+
+inline std::vector<double> ramp(const std::vector<double>& hz, double low, double high) {
+    std::vector<double> y(hz.size());
+    for (size_t i = 0; i < hz.size(); ++i) {
+        const double f = std::clamp(hz[i], 10.0, 22000.0);
+        y[i] = low + (high - low) * (f - 10) / 21990;
+    }
+    return y;
+}
+
+inline void fill(const Measurement& m, zaz::plots::CalcResultArrays& s = zaz::plots::calcResults()) {
+    s.MeasTimeAxis.resize(m.samples), s.MeasIrLin.resize(m.samples), s.MeasIrLog.resize(m.samples);
+    for (size_t i = 0; i < m.samples; ++i) {
+        const double t = m.firstSecond + double(i) / 48000;
+        s.MeasTimeAxis[i] = t;
+        s.MeasIrLin[i] = t < 0 ? 0 : 80 * std::exp(-t * 300) * std::cos(t * 6000);
+        s.MeasIrLog[i] = 20 * zaz::plots::SafeLog10(std::abs(s.MeasIrLin[i]) / 100);
+    }
+    s.MeasFreqHz.resize(m.bins), s.MeasFreqLog.resize(m.bins);
+    for (size_t i = 0; i < m.bins; ++i) {
+        s.MeasFreqHz[i] = 24000.0 * double(i) / double(m.bins - 1);
+        s.MeasFreqLog[i] = zaz::plots::SafeLog10(s.MeasFreqHz[i]);
+    }
+    s.MeasMagnitude = ramp(s.MeasFreqHz, m.magnitudeLow, m.magnitudeHigh);
+    s.MeasPhaseUnWr = ramp(s.MeasFreqHz, m.unwrappedLow, m.unwrappedHigh);
+    s.MeasPhase.resize(m.bins);
+    for (size_t i = 0; i < m.bins; ++i) s.MeasPhase[i] = std::remainder(s.MeasPhaseUnWr[i], 360.0);
+    s.MeasGroupDelay = ramp(s.MeasFreqHz, m.delayLow, m.delayHigh);
+}
+
+// What the window does with a measurement, in its order: the time ranges and a restart of every
+// history, the frequency ranges and another restart, then drawing off, the five curves of types
+// 0, 1, 2, 4, 3 in slot 0, and drawing on, which draws each plot once.
+template <typename Plot>
+void show(const Measurement& m, const std::vector<Plot*>& plots, int32_t colour) {
+    fill(m);
+    zaz::plots::setMeasureTimeRanges(zaz::plots::calcResults());
+    for (Plot* plot : plots) plot->ReInitUndo();
+    zaz::plots::setMeasureFrequencyRanges(zaz::plots::calcResults());
+    for (Plot* plot : plots) plot->ReInitUndo();
+    for (Plot* plot : plots)
+        if (plot->ucPlotEnabled()) plot->set_ucPlotEnabled(false);
+    for (Plot* plot : plots)
+        for (int16_t type : {0, 1, 2, 4, 3}) plot->AddCurve(0, type, colour);
+    for (Plot* plot : plots)
+        if (!plot->ucPlotEnabled()) plot->set_ucPlotEnabled(true);
+}
+
+}  // namespace measureplot
