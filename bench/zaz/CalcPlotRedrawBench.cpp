@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -303,56 +304,47 @@ void drawMeasureBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPo
     }
 }
 
-// The measure plot's redraw of its one curve against the floor in the same run.
-void BM_MeasurePlotRedrawVsBare(benchmark::State& state) {
-    MeasureScene scene = makeMeasureScene(int16_t(state.range(0)));
-    std::vector<double> redraw, bare;
-    for (auto _ : state) {
-        const double c0 = threadCpuMs();
-        scene.plot->RedrawPlot();
-        const double c1 = threadCpuMs();
-        drawMeasureBare(scene.plot->model(), scene.bareImage, scene.barePoints);
-        const double c2 = threadCpuMs();
-        benchmark::DoNotOptimize(scene.plot->image().constBits());
-        benchmark::DoNotOptimize(scene.bareImage.constBits());
-        redraw.push_back(c1 - c0);
-        bare.push_back(c2 - c1);
+// The redraw, or a shift step as the drag timer runs it, of a plot against its floor drawn right
+// after it in the same turn; the medians of the turns' thread times and their ratio.
+template <typename Plot, typename Bare>
+void workVsBare(benchmark::State& state, Plot& plot, Bare bare, bool shift) {
+    if (shift) {
+        plot.ImageShift_Click();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 100), QPointF(500, 100), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(plot.Pic, &press);
     }
-    const double redrawMs = median(redraw), bareMs = median(bare);
-    state.counters["redraw_ms"] = redrawMs;
-    state.counters["bare_ms"] = bareMs;
-    state.counters["redraw_over_bare"] = bareMs > 0 ? redrawMs / bareMs : 0;
-}
-
-// A shift step of the measure plot's magnitude as the drag timer runs it, against the floor.
-void BM_MeasurePlotShiftStepVsBare(benchmark::State& state) {
-    MeasureScene scene = makeMeasureScene(1);
-    UCPlotMisure& plot = *scene.plot;
-    plot.ImageShift_Click();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 100), QPointF(500, 100), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(plot.Pic, &press);
-    std::vector<double> step, bare;
+    std::vector<double> work, floor;
     float y = 100;
     for (auto _ : state) {
-        y = y == 100 ? 140 : 100;
+        y = y == 100 ? 140 : 100;  // back and forth, so the view stays where the curves are
         const double c0 = threadCpuMs();
-        plot.queueDrag({0, 1, 0, 500, y, kPlotDragKind});
-        plot.Timer1_Timer();
+        if (shift) {
+            plot.queueDrag({0, 1, 0, 500, y, kPlotDragKind});
+            plot.Timer1_Timer();
+        } else {
+            plot.RedrawPlot();
+        }
         const double c1 = threadCpuMs();
-        drawMeasureBare(plot.model(), scene.bareImage, scene.barePoints);
+        bare();
         const double c2 = threadCpuMs();
         benchmark::DoNotOptimize(plot.image().constBits());
-        step.push_back(c1 - c0);
-        bare.push_back(c2 - c1);
+        work.push_back(c1 - c0);
+        floor.push_back(c2 - c1);
     }
-    const double stepMs = median(step), bareMs = median(bare);
-    state.counters["step_cpu_ms"] = stepMs;
+    const double workMs = median(work), bareMs = median(floor);
+    state.counters["work_cpu_ms"] = workMs;
     state.counters["bare_cpu_ms"] = bareMs;
-    state.counters["step_over_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
-    state.counters["step_over_tick"] = stepMs / calcPlotSettings().dragTickMs;
+    state.counters["work_over_bare"] = bareMs > 0 ? workMs / bareMs : 0;
+    if (shift) state.counters["step_over_tick"] = workMs / calcPlotSettings().dragTickMs;
 }
 
+// The measure plot's one curve: its redraw or a shift step, against the floor.
+void BM_MeasurePlotVsBare(benchmark::State& state) {
+    MeasureScene scene = makeMeasureScene(int16_t(state.range(0)));
+    workVsBare(state, *scene.plot, [&] { drawMeasureBare(scene.plot->model(), scene.bareImage, scene.barePoints); },
+               state.range(1) == 1);
+}
 
 // ---- The verify plot: six magnitude traces, before and after on 32769 points, equalized on 16385 -
 
@@ -406,40 +398,11 @@ void drawVerifyBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPoi
     }
 }
 
-// The redraw (kind 0) or a shift step (kind 1) of six magnitude traces against the floor.
+// The redraw or a shift step of six verify magnitude traces against the floor.
 void BM_VerifyPlotVsBare(benchmark::State& state) {
     VerifyScene scene = makeVerifyScene();
-    UCPlotVerify& plot = *scene.plot;
-    const bool shift = state.range(0) == 1;
-    if (shift) {
-        plot.ImageShift_Click();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(500, 100), QPointF(500, 100), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(plot.Pic, &press);
-    }
-    std::vector<double> work, bare;
-    float y = 100;
-    for (auto _ : state) {
-        y = y == 100 ? 140 : 100;
-        const double c0 = threadCpuMs();
-        if (shift) {
-            plot.queueDrag({0, 1, 0, 500, y, kPlotDragKind});
-            plot.Timer1_Timer();
-        } else {
-            plot.RedrawPlot();
-        }
-        const double c1 = threadCpuMs();
-        drawVerifyBare(plot.model(), scene.bareImage, scene.barePoints);
-        const double c2 = threadCpuMs();
-        benchmark::DoNotOptimize(plot.image().constBits());
-        work.push_back(c1 - c0);
-        bare.push_back(c2 - c1);
-    }
-    const double workMs = median(work), bareMs = median(bare);
-    state.counters["work_cpu_ms"] = workMs;
-    state.counters["bare_cpu_ms"] = bareMs;
-    state.counters["work_over_bare"] = bareMs > 0 ? workMs / bareMs : 0;
-    if (shift) state.counters["step_over_tick"] = workMs / calcPlotSettings().dragTickMs;
+    workVsBare(state, *scene.plot, [&] { drawVerifyBare(scene.plot->model(), scene.bareImage, scene.barePoints); },
+               state.range(0) == 1);
 }
 
 // A row click of the verify selector (reorder, hand-back, redraw) against the redraw alone.
@@ -465,6 +428,107 @@ void BM_VerifySelectorClickVsRedraw(benchmark::State& state) {
     state.counters["click_over_redraw"] = redrawMs > 0 ? clickMs / redrawMs : 0;
 }
 
+
+// ---- The listen plot: eight magnitude traces, the measured on 32769 points, the others on 16385 --
+
+struct ListenScene {
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<UCPlotListen> plot;
+    std::array<PlotCalcolateModel, 3> calculatePlots;  // their six trace files go with every save
+    QImage bareImage;
+    std::vector<QPointF> barePoints;
+};
+
+std::unique_ptr<ListenScene> makeListenScene() {
+    application();
+    zaz::ModZAZPlotCalcolate::reset();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    resetCalcPlots();
+    auto scene = std::make_unique<ListenScene>();
+    scene->root = std::make_unique<QTemporaryDir>();
+    const std::string root = scene->root->path().toStdString();
+    calcPlotHooks().ZazRootPath = [root] { return root; };
+    ComparisonCurves& c = calcResults().ListenCurves;
+    c.FreqAxisLin.resize(32769), c.FreqAxisLog.resize(32769);
+    platform::roomeq::BuildFrequencyAxes(c.FreqAxisLin, c.FreqAxisLog);
+    c.ZazFreqAxisLin.resize(16385), c.ZazFreqAxisLog.resize(16385);
+    platform::roomeq::BuildFrequencyAxes(c.ZazFreqAxisLin, c.ZazFreqAxisLog);
+    c.IrcMod = wobble(32769, -3, 1), c.IrcsMod = wobble(32769, -4, 2);
+    c.TargetMod = wobble(16385, 0, 3), c.ZazMod = wobble(16385, 2, 4), c.IrcEqMod = wobble(16385, -1, 5);
+    c.PostEqMod = wobble(16385, 1, 6), c.TargetPostEqMod = wobble(16385, 1.5, 7), c.IrcsEqMod = wobble(16385, -0.5, 8);
+    for (int16_t n = 0; n < 3; ++n) {
+        scene->calculatePlots[size_t(n)].set_ucPlotIdx(n);
+        scene->calculatePlots[size_t(n)].InitCurve(4, 9, 6, 6, 6);
+    }
+    scene->plot = std::make_unique<UCPlotListen>();
+    UCPlotListen& plot = *scene->plot;
+    plot.show();
+    plot.resize(int(1038 + 34 + 13.6) + 1, 296 + 45);
+    plot.set_ucPlotIdx(0);
+    plot.InitCurve(2, 7, 4, 4, 4);
+    plot.set_ucPlotType(3);
+    plot.InitPlot(0, 0, false);
+    plot.set_ucPlotType(1);
+    for (TraceRecord& record : plot.model().TraceTables[1]) record.visible = -1;  // all eight drawn
+    for (int16_t trace = 0; trace <= 7; ++trace) plot.AddCurve_Listen(trace, 1);
+    plot.set_ucPlotEnabled(true);
+    // The window's save-all: three listen plots' and three calculate plots' two files each.
+    ListenScene* s = scene.get();
+    calcPlotHooks().SaveAllPlotTraces = [s] {
+        for (int16_t n = 0; n < 3; ++n) {
+            s->plot->SavePlotTraces(n), s->plot->SavePlotPosTraces(n);
+            s->calculatePlots[size_t(n)].SavePlotTraces(n), s->calculatePlots[size_t(n)].SavePlotPosTraces(n);
+        }
+    };
+    scene->bareImage = QImage(plot.image().size(), QImage::Format_RGB32);
+    return scene;
+}
+
+void drawListenBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const PlotMapping& map = m.Mapping;
+    const double u0 = m.FrequencyScale.LogFMin, xScale = map.PlotWidth * m.FrequencyScale.InvLogSpan;
+    for (int16_t p = 7; p >= 0; --p) {
+        const int16_t trace = m.TraceAtPosition(p);
+        const CurveSource source = listenCurveSource(calcResults(), 1, trace, 0);
+        bareCurve(painter, points, *source.x, *source.y, u0, xScale, map.PlotHeight / 2.0, map.PlotHeight / 30.0,
+                  uint32_t(m.CurveStores[1][size_t(trace)].colour));
+    }
+}
+
+// The redraw of eight listen magnitude traces against the floor.
+void BM_ListenPlotRedrawVsBare(benchmark::State& state) {
+    auto scene = makeListenScene();
+    workVsBare(state, *scene->plot, [&] { drawListenBare(scene->plot->model(), scene->bareImage, scene->barePoints); },
+               false);
+    calcPlotHooks() = {};
+}
+
+// A row click of the listen selector (reorder, the twelve trace files, redraw) against the redraw.
+void BM_ListenSelectorClickVsRedraw(benchmark::State& state) {
+    auto scene = makeListenScene();
+    UCPlotListen& plot = *scene->plot;
+    int16_t row = 0;
+    std::vector<double> click, redraw;
+    for (auto _ : state) {
+        row = int16_t((row + 1) % 8);
+        const auto t0 = std::chrono::steady_clock::now();
+        plot.UCSelTrace1->LabelTrace_Click(row);
+        const auto t1 = std::chrono::steady_clock::now();
+        plot.RedrawPlot();
+        const auto t2 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(plot.image().constBits());
+        click.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        redraw.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    }
+    const double clickMs = median(click), redrawMs = median(redraw);
+    state.counters["click_ms"] = clickMs;
+    state.counters["redraw_ms"] = redrawMs;
+    state.counters["click_over_redraw"] = redrawMs > 0 ? clickMs / redrawMs : 0;
+    calcPlotHooks() = {};
+}
+
 }  // namespace
 
 BENCHMARK(BM_SelectorRowClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -483,9 +547,19 @@ BENCHMARK(BM_CalcPlotRedrawVsBare)
 BENCHMARK(BM_CalcPlotDragStepVsBare)->Arg(0)->Arg(1)->ArgNames({"box"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The measure plot at the design size: magnitude (32769 points) and time (65536 samples).
-BENCHMARK(BM_MeasurePlotRedrawVsBare)->Arg(1)->Arg(0)->ArgNames({"type"})->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MeasurePlotShiftStepVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MeasurePlotVsBare)
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->ArgNames({"type", "shift"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Six verify magnitude traces at the design size: the redraw and a shift step; a selector click.
 BENCHMARK(BM_VerifyPlotVsBare)->Arg(0)->Arg(1)->ArgNames({"shift"})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_VerifySelectorClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Eight listen magnitude traces at the design size; a selector click that writes twelve files
+// (wall time: the files are written by the system as much as by the thread).
+BENCHMARK(BM_ListenPlotRedrawVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListenSelectorClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();

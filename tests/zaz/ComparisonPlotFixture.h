@@ -55,6 +55,27 @@ inline void spread(zaz::plots::ComparisonCurves& c, int type, double low, double
         for (auto* y : {&c.IrcGroupDly, &c.IrcsGroupDly, &c.ZazGroupDly, &c.IrcEqGroupDly, &c.IrcsEqGroupDly}) set(*y);
 }
 
+// The window's start-up of a plot of a family, then the type it is to show, drawing off.
+inline void startUp(zaz::plots::PlotCalcolateModel& model, int16_t index, int16_t type,
+                    const std::array<int16_t, 5>& counts) {
+    model.set_ucPlotIdx(index);
+    EXPECT_TRUE(model.InitCurve(counts[0], counts[1], counts[2], counts[3], counts[4]));
+    model.set_ucPlotType(3);
+    model.InitPlot(index, 0, false);
+    model.set_ucPlotType(type);
+}
+
+// The LISTEN page's order on one model: drawing off, every trace of the types 0, 1, 2, 4, 3
+// added, drawing on, the histories restarted.
+template <typename Add>
+void feedModel(zaz::plots::PlotCalcolateModel& model, Add add) {
+    model.set_ucPlotEnabled(false);
+    for (int16_t type : {0, 1, 2, 4, 3})
+        for (int16_t trace = 0; trace <= model.TraceCounts[size_t(type)]; ++trace) add(model, trace, type);
+    model.set_ucPlotEnabled(true);
+    model.ReInitUndo();
+}
+
 // The LISTEN page's order for a family's plots: drawing off, every trace of the types 0, 1, 2, 4,
 // 3 added, drawing on (one redraw), the histories restarted.
 template <typename Plot, typename Add>

@@ -32,6 +32,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -770,6 +771,67 @@ TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
     QCursor::setPos(w.UCPlotListen1[0]->mapToGlobal(QPoint(100, 40)));
     w.UpdateMouseOverDisplay();
     EXPECT_EQ(shown(w.UCPlotListen1), (std::array<bool, 3>{true, false, false}));
+}
+
+TEST_F(MainWindow, TheListenPageShowsThreeListenPlotsWhoseOrderOutlivesTheRun) {
+    zaz::plots::resetCalcPlots();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    const QDir tmp(QDir(M::state().ZazRootPath).filePath("Tmp"));
+    {
+        FrmWizZunfeld& w = open();
+        sizeTo(w, 1400, 900);
+        w.SelectPage(3);
+        zaz::windowHooks().LoadAllPlotTraces(w);
+        std::vector<zaz::plots::UCPlotListen*> plots(w.UCPlotListen1.begin(), w.UCPlotListen1.end());
+        comparisonplot::fill(zaz::plots::calcResults().ListenCurves, -10);
+        comparisonplot::feed(plots, [](zaz::plots::UCPlotListen& p, int16_t trace, int16_t type) { p.AddCurve_Listen(trace, type); });
+        for (size_t k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_TRUE(plots[k]->isVisible());
+            EXPECT_EQ(plots[k]->ucPlotType(), int16_t(k));
+            EXPECT_TRUE(plots[k]->UCSelTrace1->isVisible());
+        }
+        // Without files the magnitude plot shows "IR-CS Equalized" on top of "IR-CS".
+        EXPECT_EQ(plots[1]->model().picture.curves.size(), 2u);
+        // A click on "Target" in the magnitude selector writes all twelve trace files.
+        plots[1]->UCSelTrace1->LabelTrace_Click(2);
+        EXPECT_EQ(plots[1]->model().DisplayPositions[1], (std::vector<int16_t>{4, 2, 0, 5, 3, 6, 7, 1}));
+        int files = 0;
+        for (const char* stem : {"PlotTraces", "PlotPosTraces", "PlotTracesListen", "PlotPosTracesListen"})
+            for (int n = 0; n < 3; ++n) files += QFileInfo::exists(tmp.filePath(QString("%1%2.tmp").arg(stem).arg(n)));
+        EXPECT_EQ(files, 12);
+        EXPECT_EQ(QFileInfo(tmp.filePath("PlotPosTracesListen1.tmp")).size(), 52);
+        plots[1]->UCSelTrace1->ImgSingleView_Click(2);  // "Target" hidden again
+        EXPECT_EQ(plots[1]->model().TraceTables[1][2].visible, 0);
+        // The tools and the pop-up reach a listen plot.
+        QTimer::singleShot(0, [] {
+            QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(popup->actions()[4]).center());
+        });
+        QTest::mouseClick(plots[0]->LabelPlotType, Qt::LeftButton);
+        EXPECT_EQ(zaz::plots::plotMenuOwner().family, 2);
+        EXPECT_EQ(plots[0]->ucPlotType(), 4);
+        QTest::mouseClick(plots[0]->ImageZoomX[1], Qt::LeftButton);
+        EXPECT_EQ(zaz::plots::rangeTableOf(zaz::plots::PlotFamily::Listen, 3)[0].YMax, 90);
+        const QDir folder(QCoreApplication::applicationDirPath());
+        for (int16_t type = 0; type < 5; ++type) {
+            plots[2]->MenuPlotType(type);
+            EXPECT_FALSE(plots[2]->model().picture.curves.empty()) << type;
+            EXPECT_TRUE(plots[2]->grab().toImage().save(folder.filePath(QStringLiteral("ListenPlot_type%1.png").arg(type))));
+        }
+        EXPECT_TRUE(w.grab().toImage().save(folder.filePath(QStringLiteral("ListenPlot_page.png"))));
+        w.close();
+        window.reset();
+    }
+    // After a restart the same order and visibility.
+    zaz::plots::resetCalcPlots();
+    FrmWizZunfeld& again = open();
+    zaz::windowHooks().LoadAllPlotTraces(again);
+    EXPECT_EQ(again.UCPlotListen1[1]->model().DisplayPositions[1], (std::vector<int16_t>{4, 2, 0, 5, 3, 6, 7, 1}));
+    EXPECT_EQ(again.UCPlotListen1[1]->model().TraceTables[1][2].visible, 0);
+    EXPECT_EQ(again.UCPlotListen1[1]->model().TraceTables[1][7].visible, -1);
+    zaz::plots::resetCalcPlots();
 }
 
 // ---- The parameter columns and the wheel on the window ---------------------------------------------

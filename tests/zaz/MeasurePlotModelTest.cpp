@@ -3,6 +3,7 @@
 #include "CalcPlotFixture.h"
 #include "MeasurePlotFixture.h"
 
+#include "platform/base/Rounding.h"
 #include "zaz/plots/MeasureRanges.h"
 #include "zaz/plots/PlotScales.h"
 
@@ -297,7 +298,9 @@ TEST_F(MeasurePlotModel, TypedLimitsAreStoredAsTyped) {
         const PlotRangeRecord& r = row(c.type == 0 ? 0 : c.type == 1 ? 1 : c.type == 3 ? 2 : 3);
         const double stored = c.type == 0 ? (c.box == 0 ? r.XMin : r.XMax) : (c.box == 0 ? r.YMin : r.YMax);
         EXPECT_NEAR(stored, c.stored, 1e-12);
-        if (c.type == 0) EXPECT_EQ(model.TimeShift, 0);
+        if (c.type == 0) {
+            EXPECT_EQ(model.TimeShift, 0);
+        }
         EXPECT_EQ(model.RangeHistoryTime.entries.size() + model.RangeHistoryMagn.entries.size() +
                       model.RangeHistoryPhaseUnWr.entries.size() + model.RangeHistoryGroupDly.entries.size(),
                   5u);
@@ -343,6 +346,7 @@ TEST_F(MeasurePlotModel, AutoRangeFitsTheCurves) {
         measureplot::fill(m);
         calcResults().IrCGroupDelay = {c.otherBelowZero ? -0.5 : 0.5};
         calcResults().IrCFreq = {100};
+        calcResults().IrCMagn = calcResults().IrCsMagn = {NAN};  // no magnitude on that axis
         model.set_ucPlotType(c.type);
         model.MagnitudeShift = 1;
         model.ImageAdapt_MouseDown();

@@ -15,21 +15,10 @@ namespace {
 using Captions = std::vector<std::string>;
 namespace Tables = zaz::ModZAZPlotCalcolate;
 
-// The window's start-up of a plot of a family, then the type it is to show, drawing off.
-void startUp(PlotCalcolateModel& model, int16_t index, int16_t type, const std::array<int16_t, 5>& counts) {
-    model.set_ucPlotIdx(index);
-    EXPECT_TRUE(model.InitCurve(counts[0], counts[1], counts[2], counts[3], counts[4]));
-    model.set_ucPlotType(3);
-    model.InitPlot(index, 0, false);
-    model.set_ucPlotType(type);
-}
+using comparisonplot::startUp;
 
 void feed(PlotCalcolateModel& model) {
-    model.set_ucPlotEnabled(false);
-    for (int16_t type : {0, 1, 2, 4, 3})
-        for (int16_t trace = 0; trace <= model.TraceCounts[size_t(type)]; ++trace) model.AddCurve_Verify(trace, type);
-    model.set_ucPlotEnabled(true);
-    model.ReInitUndo();
+    comparisonplot::feedModel(model, [](PlotCalcolateModel& m, int16_t trace, int16_t type) { m.AddCurve_Verify(trace, type); });
 }
 
 class VerifyPlotModel : public ::testing::Test {
@@ -247,7 +236,7 @@ TEST_F(VerifyPlotModel, HistoriesTypedLimitsAutoAndOriginalRanges) {
     ASSERT_TRUE(model.Text1_Apply(0, 10, 50));     // C
     model.UndoTime(), model.UndoTime();
     EXPECT_EQ(row(0).XMax, double(float(0.1)));
-    EXPECT_DOUBLE_EQ(row(0).XMax, 0.100000001490116);
+    EXPECT_NEAR(row(0).XMax, 0.100000001490116, 1e-15);
     model.RedoTime(), model.RedoTime();
     EXPECT_EQ(row(0).XMin, double(float(0.01)));
 
