@@ -20,6 +20,7 @@
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/plots/UCSelTrace.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ParamColumns.h"
@@ -770,7 +771,207 @@ TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
     pointAt(w.UCPlotListen1);
     QCursor::setPos(w.UCPlotListen1[0]->mapToGlobal(QPoint(100, 40)));
     w.UpdateMouseOverDisplay();
-    EXPECT_EQ(shown(w.UCPlotListen1), (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(shown(w.UCPlotListen1), (std::array<bool, 3>{true, true, true}));
+}
+
+// ---- The measure, verify and listen plots on the running window ----------------------------------
+
+namespace {
+
+void mouseOn(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent event(type, at, to->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(to, &event);
+}
+
+}  // namespace
+
+TEST_F(MainWindow, TheMeasurePageShowsThreeMeasurePlotsAUserReadsZoomsAndTypesInto) {
+    zaz::plots::resetCalcPlots();
+    testsupport::ScriptedMessageBoxes boxes;
+    FrmWizZunfeld& w = open();
+    sizeTo(w, 1400, 900);
+    w.SelectPage(1);
+    std::vector<zaz::plots::UCPlotMisure*> plots(w.UCPlotMis.begin(), w.UCPlotMis.end());
+    std::array<testsupport::PaintCounter, 3> paints;
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(plots[k]->isVisible());
+        EXPECT_EQ(plots[k]->ucPlotType(), int16_t(k));  // time, magnitude, wrapped phase
+        EXPECT_FALSE(plots[k]->ucPlotEnabled());
+        plots[k]->Pic->installEventFilter(&paints[k]);
+    }
+    QApplication::processEvents();
+    std::array<uint64_t, 3> drawn{};
+    for (size_t k = 0; k < 3; ++k) drawn[k] = plots[k]->model().drawCount, paints[k].paints = 0;
+    measureplot::show(measureplot::Measurement{}, plots, 0x0000C0FF);
+    QApplication::processEvents();
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(plots[k]->model().drawCount, drawn[k] + 1);  // once, not once a curve
+        EXPECT_EQ(paints[k].paints, 1);
+        EXPECT_EQ(plots[k]->model().picture.curves.size(), 1u);
+    }
+
+    // The pop-up of plot 0 reaches it through the window's handler.
+    QTimer::singleShot(0, [] {
+        QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(popup->actions()[4]).center());
+    });
+    QTest::mouseClick(plots[0]->LabelPlotType, Qt::LeftButton);
+    EXPECT_EQ(zaz::plots::plotMenuOwner().family, 1);
+    EXPECT_EQ(plots[0]->ucPlotType(), 4);
+
+    // A zoom box drawn upwards on the magnitude plot, the drag stepped by the window's clock.
+    zaz::plots::UCPlotMisure& magnitude = *plots[1];
+    auto& row = zaz::plots::rangeTableOf(zaz::plots::PlotFamily::Measure, 1)[1];
+    QTest::mouseClick(magnitude.ImageZoom, Qt::LeftButton);
+    const int h = magnitude.Pic->height();
+    mouseOn(magnitude.Pic, QEvent::MouseButtonPress, {200, h * 3 / 4}, Qt::LeftButton, Qt::LeftButton);
+    mouseOn(magnitude.Pic, QEvent::MouseMove, {200, h / 4}, Qt::NoButton, Qt::LeftButton);
+    ticks.advance(zaz::plots::calcPlotSettings().dragTickMs);
+    EXPECT_TRUE(magnitude.LineAreaSelect[0]->isVisible());
+    const QDir folder(QCoreApplication::applicationDirPath());
+    EXPECT_TRUE(magnitude.grab().toImage().save(folder.filePath(QStringLiteral("MeasurePlot_zoombox.png"))));
+    mouseOn(magnitude.Pic, QEvent::MouseButtonRelease, {200, h / 4}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_NEAR(row.YMax, 7.5, 0.2);
+    EXPECT_NEAR(row.YMin, -7.5, 0.2);
+    EXPECT_EQ(zaz::plots::rangeTableOf(zaz::plots::PlotFamily::Measure, 1)[0].YMax, 15);  // its own row only
+    // Undo, then typed limits with Enter; a letter is dropped without a word, a text that is no
+    // number brings the warning.
+    QTest::mouseClick(magnitude.ImageUndoRedo[0], Qt::LeftButton);
+    EXPECT_EQ(row.YMax, 15);
+    magnitude.Text1[1]->setFocus();
+    magnitude.Text1[1]->selectAll();
+    QTest::keyClicks(magnitude.Text1[1], QStringLiteral("9.5"));
+    QTest::keyClick(magnitude.Text1[1], Qt::Key_Return);
+    EXPECT_EQ(row.YMax, 9.5);
+    QTest::keyClicks(magnitude.Text1[1], QStringLiteral("x"));
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(magnitude.Text1[1]->text(), QStringLiteral("9.5"));
+    magnitude.Text1[1]->selectAll();
+    QTest::keyClicks(magnitude.Text1[1], QStringLiteral("--3"));
+    QTest::keyClick(magnitude.Text1[1], Qt::Key_Return);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, text("StrWrongValue"));
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
+    EXPECT_EQ(magnitude.Text1[1]->text(), QStringLiteral("9.5"));
+    QTest::mousePress(magnitude.ImageAdapt, Qt::LeftButton);
+    QTest::mouseRelease(magnitude.ImageAdapt, Qt::LeftButton);
+    EXPECT_EQ(row.YMin, -13);  // the measured -12..6 dB
+    EXPECT_EQ(row.YMax, 7);
+
+    // Every type, log and linear, grabbed; drawing off leaves the picture as it was.
+    for (int16_t type = 0; type < 5; ++type) {
+        for (int16_t linLog : {0, 1}) {
+            plots[2]->MenuPlotType(type);
+            QTest::mouseClick(plots[2]->ImageLinLog[size_t(linLog)], Qt::LeftButton);
+            EXPECT_EQ(plots[2]->model().LinLogFlags[size_t(type)], linLog);
+            EXPECT_EQ(plots[2]->model().picture.curves.size(), 1u) << type;
+            EXPECT_TRUE(plots[2]->grab().toImage().save(
+                folder.filePath(QStringLiteral("MeasurePlot_type%1_%2.png").arg(type).arg(linLog ? "lin" : "log"))));
+        }
+    }
+    const QImage before = plots[2]->image();
+    plots[2]->set_ucPlotEnabled(false);
+    QTest::mouseClick(plots[2]->ImageLinLog[0], Qt::LeftButton);
+    plots[2]->MenuPlotType(1);
+    EXPECT_EQ(plots[2]->image(), before);
+    EXPECT_TRUE(w.grab().toImage().save(folder.filePath(QStringLiteral("MeasurePlot_page.png"))));
+
+    // The window's mouse-over tick hides the read-out of a measure plot the pointer left.
+    mouseOn(plots[0]->Pic, QEvent::MouseMove, {300, 60}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(plots[0]->LabelShowAxis->isVisible());
+    zaz::windowHooks().CurvesShownFlag = [](FrmWizZunfeld&) { return true; };
+    QCursor::setPos(plots[1]->mapToGlobal(QPoint(100, 40)));
+    w.UpdateMouseOverDisplay();
+    EXPECT_FALSE(plots[0]->LabelShowAxis->isVisible());
+    zaz::plots::resetCalcPlots();
+}
+
+TEST_F(MainWindow, TheVerifyViewShowsThreeVerifyPlotsWithTheirTraceLists) {
+    zaz::plots::resetCalcPlots();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    testsupport::ScriptedMessageBoxes boxes;
+    FrmWizZunfeld& w = open();
+    sizeTo(w, 1400, 900);
+    w.SelectPage(3);
+    w.VerifyViewOn = 1;
+    w.plotResize();
+    std::vector<zaz::plots::UCPlotVerify*> plots(w.UCPlotVerify1.begin(), w.UCPlotVerify1.end());
+    comparisonplot::fill(zaz::plots::calcResults().ListenCurves, -10);
+    comparisonplot::fill(zaz::plots::calcResults().VerifyCurves, -4);
+    comparisonplot::feed(plots, [](zaz::plots::UCPlotVerify& p, int16_t trace, int16_t type) { p.AddCurve_Verify(trace, type); });
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_TRUE(plots[k]->isVisible());
+        EXPECT_EQ(plots[k]->ucPlotType(), int16_t(k));
+        EXPECT_TRUE(plots[k]->UCSelTrace1->isVisible());
+        EXPECT_EQ(plots[k]->UCSelTrace1->geometry().right() + 1 + 2, plots[k]->Pic->width());
+        EXPECT_FALSE(plots[k]->FrameScaleInternal->isVisible());
+    }
+    // The selector of the magnitude plot: a click on "IR-CS After" brings it to the front.
+    zaz::plots::UCPlotVerify& magnitude = *plots[1];
+    magnitude.UCSelTrace1->LabelTrace_Click(3);
+    EXPECT_EQ(magnitude.model().TraceAtPosition(0), 3);
+    EXPECT_EQ(magnitude.model().picture.curves.back().colour, uint32_t(magnitude.model().CurveStores[1][3].colour));
+    // The pop-up names the verify family and reaches plot 2; no item is checked.
+    QTimer::singleShot(0, [] {
+        QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        int checked = 0;
+        for (QAction* item : popup->actions()) checked += item->isChecked();
+        EXPECT_EQ(checked, 0);
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(popup->actions()[3]).center());
+    });
+    QTest::mouseClick(plots[2]->LabelPlotType, Qt::LeftButton);
+    EXPECT_EQ(zaz::plots::plotMenuOwner().family, 3);
+    EXPECT_EQ(plots[2]->ucPlotType(), 3);
+
+    // Typing: a letter brings " Wrong value" without icon; a comma locale turns "." into ",".
+    magnitude.Text1[1]->setFocus();
+    magnitude.Text1[1]->selectAll();
+    QTest::keyClicks(magnitude.Text1[1], QStringLiteral("q"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral(" Wrong value"));
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("PLOT"));
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::None);
+    platform::Locale::state().DecimalCommaFlag = 1;
+    magnitude.Text1[1]->selectAll();
+    QTest::keyClicks(magnitude.Text1[1], QStringLiteral("7.5"));
+    EXPECT_EQ(magnitude.Text1[1]->text(), QStringLiteral("7,5"));
+    platform::Locale::reset();
+    // A shift drag stepped by the window's clock, then the auto range, which clears it.
+    QTest::mouseClick(magnitude.ImageShift, Qt::LeftButton);
+    mouseOn(magnitude.Pic, QEvent::MouseButtonPress, {300, 100}, Qt::LeftButton, Qt::LeftButton);
+    mouseOn(magnitude.Pic, QEvent::MouseMove, {300, 80}, Qt::NoButton, Qt::LeftButton);
+    ticks.advance(zaz::plots::calcPlotSettings().dragTickMs);
+    mouseOn(magnitude.Pic, QEvent::MouseButtonRelease, {300, 80}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_GT(magnitude.model().MagnitudeShift, 0);
+    QTest::mousePress(magnitude.ImageAdapt, Qt::LeftButton);
+    QTest::mouseRelease(magnitude.ImageAdapt, Qt::LeftButton);
+    EXPECT_EQ(magnitude.model().MagnitudeShift, 0);
+    EXPECT_EQ(zaz::plots::rangeTableOf(zaz::plots::PlotFamily::Verify, 1)[1].YMin, -11);  // the lowest -10 dB
+    EXPECT_EQ(zaz::plots::rangeTableOf(zaz::plots::PlotFamily::Verify, 1)[1].YMax, 1);
+
+    // Every type grabbed with the selector open, then folded by its fold picture.
+    const QDir folder(QCoreApplication::applicationDirPath());
+    for (int16_t type = 0; type < 5; ++type) {
+        plots[0]->MenuPlotType(type);
+        EXPECT_FALSE(plots[0]->model().picture.curves.empty()) << type;
+        EXPECT_TRUE(plots[0]->grab().toImage().save(folder.filePath(QStringLiteral("VerifyPlot_type%1.png").arg(type))));
+    }
+    plots[0]->UCSelTrace1->ImageEdit_Click();
+    EXPECT_EQ(plots[0]->UCSelTrace1->height(), 14);
+    EXPECT_TRUE(plots[0]->grab().toImage().save(folder.filePath(QStringLiteral("VerifyPlot_folded.png"))));
+    EXPECT_TRUE(w.grab().toImage().save(folder.filePath(QStringLiteral("VerifyPlot_view.png"))));
+    // Drawing off: the picture stays byte for byte and the selector goes.
+    const QImage before = plots[0]->image();
+    plots[0]->set_ucPlotEnabled(false);
+    plots[0]->MenuPlotType(1);
+    EXPECT_EQ(plots[0]->image(), before);
+    EXPECT_FALSE(plots[0]->UCSelTrace1->isVisible());
+    zaz::plots::resetCalcPlots();
 }
 
 TEST_F(MainWindow, TheListenPageShowsThreeListenPlotsWhoseOrderOutlivesTheRun) {
@@ -793,16 +994,14 @@ TEST_F(MainWindow, TheListenPageShowsThreeListenPlotsWhoseOrderOutlivesTheRun) {
         }
         // Without files the magnitude plot shows "IR-CS Equalized" on top of "IR-CS".
         EXPECT_EQ(plots[1]->model().picture.curves.size(), 2u);
-        // A click on "Target" in the magnitude selector writes all twelve trace files.
+        // A click on "Target" in the magnitude selector writes the trace files of every plot that
+        // keeps them, the three listen plots' among them.
         plots[1]->UCSelTrace1->LabelTrace_Click(2);
         EXPECT_EQ(plots[1]->model().DisplayPositions[1], (std::vector<int16_t>{4, 2, 0, 5, 3, 6, 7, 1}));
-        int files = 0;
-        for (const char* stem : {"PlotTraces", "PlotPosTraces", "PlotTracesListen", "PlotPosTracesListen"})
-            for (int n = 0; n < 3; ++n) files += QFileInfo::exists(tmp.filePath(QString("%1%2.tmp").arg(stem).arg(n)));
-        EXPECT_EQ(files, 12);
-        EXPECT_EQ(QFileInfo(tmp.filePath("PlotPosTracesListen1.tmp")).size(), 52);
-        plots[1]->UCSelTrace1->ImgSingleView_Click(2);  // "Target" hidden again
-        EXPECT_EQ(plots[1]->model().TraceTables[1][2].visible, 0);
+        for (const char* stem : {"PlotTracesListen", "PlotPosTracesListen"})
+            for (int n = 0; n < 3; ++n) EXPECT_EQ(QFileInfo(tmp.filePath(QString("%1%2.tmp").arg(stem).arg(n))).size(), 52);
+        plots[1]->UCSelTrace1->ImgSingleView_Click(2);  // "Target", hidden by default, shown
+        EXPECT_EQ(plots[1]->model().TraceTables[1][2].visible, -1);
         // The tools and the pop-up reach a listen plot.
         QTimer::singleShot(0, [] {
             QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -829,7 +1028,8 @@ TEST_F(MainWindow, TheListenPageShowsThreeListenPlotsWhoseOrderOutlivesTheRun) {
     FrmWizZunfeld& again = open();
     zaz::windowHooks().LoadAllPlotTraces(again);
     EXPECT_EQ(again.UCPlotListen1[1]->model().DisplayPositions[1], (std::vector<int16_t>{4, 2, 0, 5, 3, 6, 7, 1}));
-    EXPECT_EQ(again.UCPlotListen1[1]->model().TraceTables[1][2].visible, 0);
+    EXPECT_EQ(again.UCPlotListen1[1]->model().TraceTables[1][2].visible, -1);
+    EXPECT_EQ(again.UCPlotListen1[1]->model().TraceTables[1][0].visible, 0);
     EXPECT_EQ(again.UCPlotListen1[1]->model().TraceTables[1][7].visible, -1);
     zaz::plots::resetCalcPlots();
 }

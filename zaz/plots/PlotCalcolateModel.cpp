@@ -176,6 +176,11 @@ void PlotCalcolateModel::InitPlot(int16_t tPlotIdx, int16_t tplotType, bool tPlo
     eachPlace([&](Place& line) { line.top = 1, line.visible = false; },
               UCLabelSmooth, UCLabelSmoothPhase, UCLabelCorrMagn, UCLabelCorrPhase);
     setUpCommon();
+    if (!calculateFamily()) {
+        // The side scales and the IR window's cursors belong to the calculate plots alone.
+        show(FrameScaleInternal.frame, false);
+        eachPlace([&](Place& line) { show(line, false); }, UCLabelDragWindow);
+    }
     ApplyPlotType();
     ArrangePlot();
 }

@@ -78,6 +78,10 @@ public:
     bool InitCurve(int16_t nTime, int16_t nMod, int16_t nPhase, int16_t nPhaseUnWr, int16_t nGroupDly);
     void AddCurve(int16_t trace, int16_t nTypePlot, int32_t colour);
     void AddCurve_Verify(int16_t trace, int16_t nTypePlot);
+    // The verify plots' interface keeps these two: nothing reads the curve flag and the trace
+    // refresh has nothing to do.
+    void RefreshPlotTracke() {}
+    void FlagPlotCurve(int16_t /*flag*/) {}
     void AddCurve_Listen(int16_t trace, int16_t nTypePlot);
     void RefreshColorCurve();
     void UpdateTraceOrder(int16_t tplotType, int16_t nTraceSel);

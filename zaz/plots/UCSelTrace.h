@@ -45,4 +45,8 @@ private:
     std::array<uint32_t, 12> m_shownColour{};
 };
 
+// The verify and listen plots' selectors are this one, on their family's trace lists.
+using UCSelTraceVerify = UCSelTrace;
+using UCSelTraceListen = UCSelTrace;
+
 }  // namespace zaz::plots
