@@ -468,8 +468,8 @@ std::unique_ptr<ListenScene> makeListenScene() {
     plot.InitCurve(2, 7, 4, 4, 4);
     plot.set_ucPlotType(3);
     plot.InitPlot(0, 0, false);
-    plot.set_ucPlotType(1);
     for (TraceRecord& record : plot.model().TraceTables[1]) record.visible = -1;  // all eight drawn
+    plot.set_ucPlotType(1);  // the selector takes them as shown
     for (int16_t trace = 0; trace <= 7; ++trace) plot.AddCurve_Listen(trace, 1);
     plot.set_ucPlotEnabled(true);
     // The window's save-all: three listen plots' and three calculate plots' two files each.

@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -937,6 +938,7 @@ TEST_F(MainWindow, TheVerifyViewShowsThreeVerifyPlotsWithTheirTraceLists) {
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("PLOT"));
     EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::None);
     platform::Locale::state().DecimalCommaFlag = 1;
+    magnitude.RedrawPlot();  // the plot takes the separator as it next shows itself
     magnitude.Text1[1]->selectAll();
     QTest::keyClicks(magnitude.Text1[1], QStringLiteral("7.5"));
     EXPECT_EQ(magnitude.Text1[1]->text(), QStringLiteral("7,5"));
