@@ -120,6 +120,7 @@ FrmWizZunfeld::FrmWizZunfeld(QWidget* parent) : QMainWindow(parent) {
 
 FrmWizZunfeld::~FrmWizZunfeld() {
     if (plots::menuPopUp() == MenuPopUp) plots::installMenuPopUp(nullptr);
+    plots::calcPlotHooks().SaveAllPlotTraces = {};  // it names this window
     ZazLink::hooks().UnloadMainWindow = [] {};
     ModZAZWheelMouse::UnhookMouseWheel();
 }
