@@ -19,10 +19,12 @@
 #include "editor/sat/SatProgramFile.h"
 #include "platform/base/ByteStream.h"
 #endif
+#include "common/ZazStartFile.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/bridge/BridgeMessage.h"
+#include "platform/firmware/FirmwareFile.h"
 #include "platform/ui/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/devicesim/SimDevice.h"
@@ -450,6 +452,60 @@ void satProgramSeeds() {
 #endif
 }
 
+Bytes joined(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+QByteArray firmwarePayload(size_t n) {
+    QByteArray payload;
+    for (size_t i = 0; i < n; ++i) payload.append(char((i * 31 + 5) & 0xFF));
+    return payload;
+}
+
+void firmwareSeeds() {
+    save("fuzz_firmware", "sat", bytesOf(platform::makeFirmwareFile(firmwarePayload(1000), 0x01F9, {1, 2, 3}, 256)));
+    save("fuzz_firmware", "one-block", bytesOf(platform::makeFirmwareFile(firmwarePayload(64), 0x0002, {4, 0, 1}, 64)));
+    // The bootloader's target: set-up (kind 3, LAN), then a whole update it builds from these
+    // values, or hand-made requests.
+    Bytes update{0x13, 0xF0, 2, 0, 7, 4};  // version 2.0.7, blocks of 128 bytes
+    const Bytes payload = bytesOf(firmwarePayload(300));
+    update.push_back(uint8_t((payload.size() - 1) & 0xFF));
+    update.push_back(uint8_t((payload.size() - 1) >> 8));
+    update.insert(update.end(), payload.begin(), payload.end());
+    save("fuzz_sim_bootloader", "update", update);
+    // HELLO with a header of nothing, an ERASE before any HELLO, then raw bytes.
+    Bytes requests{0x00, 0x41, 0x00};
+    const Bytes hello = joined({{0}, Bytes(64, 0)});
+    requests.insert(requests.end(), {uint8_t(hello.size()), uint8_t(hello.size() >> 8)});
+    requests.insert(requests.end(), hello.begin(), hello.end());
+    requests.insert(requests.end(), {0x42, 0x01, 0x00, 0x00, 0x05, 'B', 'L', 0x02, 0x00, 0x00});
+    save("fuzz_sim_bootloader", "requests", requests);
+}
+
+common::ZazStartFile::Contents startFileContents() {
+    common::ZazStartFile::Contents c;
+    c.Device = 2;
+    c.ZazKind = 3;
+    c.Port = 47001;
+    c.LanguageFlag = 1;
+    c.Record.Address = "192.168.1.20";
+    c.Record.Name = "STAGE LEFT";
+    c.Record.UniqueId = "00A1B2C3";
+    c.Record.InUse = -1;
+    for (size_t i = 0; i < c.Image.Bytes.size(); ++i) c.Image.Bytes[i] = uint8_t((i * 13) % 97);
+    c.Token = {1, 2, 3, 4, 5, 6, 7, 8};
+    return c;
+}
+
+void startFileSeeds() {
+    save("fuzz_zaz_start_file", "start", common::ZazStartFile::encode(startFileContents()));
+    common::ZazStartFile::Contents noToken = startFileContents();
+    noToken.Token.clear();
+    save("fuzz_zaz_start_file", "no-token", common::ZazStartFile::encode(noToken));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -473,5 +529,7 @@ int main(int argc, char** argv) {
     simSeeds();
     safSeeds();
     satProgramSeeds();
+    firmwareSeeds();
+    startFileSeeds();
     return 0;
 }
