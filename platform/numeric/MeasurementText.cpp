@@ -9,11 +9,12 @@
 
 namespace platform::numeric {
 
-std::vector<std::string_view> TextLines(std::string_view text) {
+std::vector<std::string_view> TextLines(std::string_view text, LineEnds ends) {
     std::vector<std::string_view> lines;
     size_t start = 0;
+    const bool lf = ends == LineEnds::Any;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
+        if (text[i] != '\r' && !(lf && text[i] == '\n')) continue;
         lines.push_back(text.substr(start, i - start));
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
         start = i + 1;
@@ -22,8 +23,8 @@ std::vector<std::string_view> TextLines(std::string_view text) {
     return lines;
 }
 
-std::optional<ResponseColumns> ReadResponseText(std::string_view text, int maxLines) {
-    const std::vector<std::string_view> lines = TextLines(text);
+std::optional<ResponseColumns> ReadResponseText(std::string_view text, int maxLines, LineEnds ends) {
+    const std::vector<std::string_view> lines = TextLines(text, ends);
     if (lines.size() < 3 || lines.size() > size_t(std::max(0, maxLines))) return std::nullopt;
     ResponseColumns columns;
     const std::array<std::vector<double>*, 4> out{&columns.field1, &columns.field2, &columns.field3, &columns.field4};

@@ -11,8 +11,12 @@ namespace platform::numeric {
 // More lines than this is no measurement a user made: the file is refused.
 inline constexpr int kMeasurementMaxLines = 1 << 20;
 
-// Lines end with CR LF, CR or LF alone; a last line end makes no empty line after it.
-std::vector<std::string_view> TextLines(std::string_view text);
+// Which characters end a line: CR LF, CR or LF alone; or CR LF and CR only, as readers that take
+// a file of LF-only ends for one long line do.
+enum class LineEnds { Any, CrOnly };
+
+// A last line end makes no empty line after it.
+std::vector<std::string_view> TextLines(std::string_view text, LineEnds ends = LineEnds::Any);
 
 // Two header lines, then one row per point: up to four TAB-separated fields (frequency in Hz,
 // magnitude in dB, phase in degrees, a fourth value), more fields dropped. A field that is not a
@@ -22,7 +26,8 @@ std::vector<std::string_view> TextLines(std::string_view text);
 struct ResponseColumns {
     std::vector<double> field1, field2, field3, field4;
 };
-std::optional<ResponseColumns> ReadResponseText(std::string_view text, int maxLines = kMeasurementMaxLines);
+std::optional<ResponseColumns> ReadResponseText(std::string_view text, int maxLines = kMeasurementMaxLines,
+                                                LineEnds ends = LineEnds::Any);
 
 // The first line of an impulse-response text holds "FREQUENCY,VALUES" in any letter case.
 bool IsImpulseHeader(std::string_view firstLine);

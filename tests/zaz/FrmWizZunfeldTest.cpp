@@ -1097,12 +1097,11 @@ TEST_F(WindowColumns, AtStartTheZazPanelsAreClosedAndTheOthersOpenEachColumnFitt
     EXPECT_EQ(w.UCPictureVertical[4]->tabCaption, w.captions().PageButtonCaptions.value(2));
     EXPECT_EQ(w.UCPictureVerticalMis[2]->tabCaption, w.captions().StrIMPORTIRuc);
     EXPECT_EQ(frames(w, 2).LabelParamTiltle[3]->text(), w.captions().PanelTitles.value(7));
-    // Entry 1 of the titles is the microphone test's: the measure and import panels take 2 and 3,
-    // the LISTEN panel the LISTEN page's caption.
-    EXPECT_EQ(frames(w, 1).LabelParamTiltle[1]->text(), w.captions().PanelTitles.value(2));
-    EXPECT_EQ(frames(w, 1).LabelParamTiltle[2]->text(), w.captions().PanelTitles.value(3));
-    EXPECT_EQ(frames(w, 3).LabelParamTiltle[1]->text(), w.captions().PageButtonCaptions.value(3));
-    EXPECT_EQ(w.UCPictureVerticalListen[1]->tabCaption, w.captions().PageButtonCaptions.value(3));
+    EXPECT_EQ(frames(w, 1).LabelParamTiltle[1]->text(), w.captions().PanelTitles.value(1));
+    EXPECT_EQ(w.UCPictureVerticalMis[1]->tabCaption, w.captions().PanelTitles.value(1));
+    EXPECT_EQ(frames(w, 1).LabelParamTiltle[2]->text(), w.captions().PanelTitles.value(2));
+    EXPECT_EQ(frames(w, 3).LabelParamTiltle[1]->text(), w.captions().PanelTitles.value(3));
+    EXPECT_EQ(w.UCPictureVerticalListen[1]->tabCaption, w.captions().PanelTitles.value(3));
     // The panels hold their controls; the mode choice is the intro page's.
     EXPECT_EQ(w.UCComboAsio[4]->parentWidget(), frames(w, 3).FrameParam[0]);
     EXPECT_EQ(w.UCUpDownTaper->parentWidget(), panel(w, 1));

@@ -16,6 +16,7 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/measure/AudioMeasurer.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTabFile.h"
@@ -68,6 +69,10 @@ ZazWindowHooks defaultHooks() {
     h.MouseWheel = [](FrmWizZunfeld& w, int32_t keys, int32_t delta, int32_t x, int32_t y) { w.MouseWheel(keys, delta, x, y); };
     h.EndProgram = [] { QCoreApplication::quit(); };
     h.CreateAsioDriverHost = [](FrmWizZunfeld&) { ModZAZAsio::createEnumerator(); };
+    h.CreateAudioMeasurer = [](FrmWizZunfeld&) {
+        const auto& enumerator = ModZAZAsio::state().Enumerator;
+        installAudioMeasurer(enumerator ? makeSweepMeasurer(enumerator->cards()) : nullptr);
+    };
     h.FillAsioDriverList = [](FrmWizZunfeld& w) { ModZAZAsio::FillAsioDriverList(w.UCComboAsio, w.captions().StrMainBtn_4); };
     return h;
 }
@@ -316,6 +321,7 @@ void FrmWizZunfeld::buildWindow() {
     buildColumns();
     buildPlots();
     buildMenus();
+    wireMeasurePage();
 }
 
 void FrmWizZunfeld::buildPlots() {

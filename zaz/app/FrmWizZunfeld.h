@@ -222,6 +222,20 @@ public:
     int16_t matchCheckTicks() const { return m_matchCheckTicks; }
     bool processingActive() const;
 
+    // The measure page (and the LISTEN page's card choices): the card and channel menu, the
+    // control panel, the measurement and microphone test, the import and export of a response.
+    void UCComboAsio_ComboClick(int16_t index);
+    void MenuAsioItem_Click(int16_t index);
+    void UCBtnCtrlPnl_ButtonClick(int16_t index);
+    void UCBtnAsio_ButtonClick(int16_t index);
+    void ImageBtnIr_Click(int16_t index);
+    // True when a response was imported and made current; false on cancel or a refused file.
+    bool ImportIrFile();
+    // True when the current response was written to the chosen file.
+    bool ExportIrFile();
+    QMenu* MenuAsio = nullptr;
+    int16_t AsioMenuOwner = 0;  // the UCComboAsio that opened MenuAsio last
+
     const LanguageCaptions& captions() const { return m_captions; }
     ZazAudio& gAudio() { return *m_audio; }
     // The response calculator of the IR import, at DspSampleRate.
@@ -322,6 +336,8 @@ protected:
 private:
     void buildWindow();
     void buildMenus();
+    void wireMeasurePage();
+    void showAsioWarning(int16_t button);
     void buildPlots();
     void startMeasurePlots();
     void enterListenPage();

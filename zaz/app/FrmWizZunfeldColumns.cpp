@@ -217,18 +217,15 @@ void FrmWizZunfeld::registerParamPanels() {
         QString title, tab;
         float openHeight;
     };
-    // The language file holds the microphone test's caption at entry 1, so the measure and the
-    // import panels take entries 2 and 3, and the LISTEN panel the LISTEN page's caption.
-    const QString listen = c.PageButtonCaptions.value(3);
     const std::array<std::vector<Panel>, 3> panels{{
-        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(2), title(2), 1080}, {title(3), c.StrIMPORTIRuc, 1170}},
+        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(1), title(1), 1080}, {title(2), c.StrIMPORTIRuc, 1170}},
         {{title(4), c.StrDEVICE, 2040},
          {title(5), c.StrIRWINuc, 2640},
          {title(6), c.StrSMOOTHuc, 3520},
          {title(7), title(7), 4845},
          {title(8), c.PageButtonCaptions.value(2), 9705},
          {title(9), title(9), 2745}},
-        {{title(0), c.AsioFrameLabels.value(0), 3030}, {listen, listen, 1620}},
+        {{title(0), c.AsioFrameLabels.value(0), 3030}, {title(3), title(3), 1620}},
     }};
     const std::array<std::vector<UCVerticalPic*>*, 3> tabs{&UCPictureVerticalMis, &UCPictureVertical, &UCPictureVerticalListen};
     for (size_t col = 0; col < 3; ++col) {

@@ -79,10 +79,10 @@ void FrmWizZunfeld::SelectPage(int16_t page) {
             enterListenPage();
         }
     }
-    // Button 3 keeps the LISTEN caption it was built with: the panel title of that entry in the
-    // language file names another panel.
+    // Button 3 takes the LISTEN panel's title.
     for (size_t n = 0; n < UCBtnSelPage.size(); ++n)
-        UCBtnSelPage[n]->eStatus(int16_t(n) == CurrentPage ? 1 : 0, m_captions.PageButtonCaptions.value(qsizetype(n)));
+        UCBtnSelPage[n]->eStatus(int16_t(n) == CurrentPage ? 1 : 0,
+                                 n == 3 ? m_captions.PanelTitles.value(3) : m_captions.PageButtonCaptions.value(qsizetype(n)));
     for (size_t n = 0; n < FramePages.size(); ++n) setShown(FramePages[n], int16_t(n) == CurrentPage);
 }
 

@@ -26,6 +26,8 @@ public:
 
     QStringList driverNames();                              // the cards that listed
     bool openDriver(int32_t driver);                        // still listed, its channels readable
+    // The card's own settings panel: the card layers have none to open, so nothing opens.
+    int32_t controlPanel(int32_t driver) { return driver; }
     // Nothing when the layer reported a listing error or the card is not listed.
     std::optional<QStringList> inputNames(int32_t driver) { return channels(driver, false); }
     std::optional<QStringList> outputNames(int32_t driver) { return channels(driver, true); }

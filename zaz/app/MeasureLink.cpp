@@ -1,0 +1,119 @@
+#include "zaz/app/MeasureLink.h"
+
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Units.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/frmImages.h"
+
+#include <QLabel>
+#include <QPalette>
+#include <set>
+
+namespace zaz::MeasureLink {
+namespace {
+
+namespace MP = MeasureProcesses;
+
+Settings g_settings;
+
+bool send(const MP::Step& step) {
+    auto& link = ZazLink::state();
+    if (step.target == MP::Step::Target::Editor)
+        return ZazLink::SendEditorCommand(link.ClientId, link.LinkMarker, step.command, 0, step.value);
+    const auto& d = step.data;
+    std::copy(d.begin(), d.end(), link.TunnelDataBuffer.begin());
+    return ZazLink::TunnelDeviceCommand(step.command, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]) == 0;
+}
+
+bool chinese() { return ZazMain::state().LanguageFlag == 1; }
+
+}  // namespace
+
+Settings& settings() { return g_settings; }
+
+bool SetMeasureProcesses(const MP::Options& options, int16_t measureMode, bool on) {
+    const auto& main = ZazMain::state();
+    const std::vector<MP::Step> steps = MP::steps(options, main.ZazKind, measureMode, main.ZazSatParams, on);
+    if (on) {
+        bool all = true;
+        for (const MP::Step& step : steps) all = send(step) && all;
+        return all;
+    }
+    std::set<int> touched;
+    for (const MP::Step& step : steps) {
+        touched.insert(step.block);
+        if (send(step)) continue;
+        // What may have reached the unit goes back as it was stored.
+        for (const MP::Step& back : MP::steps(options, main.ZazKind, measureMode, main.ZazSatParams, true))
+            if (touched.count(back.block)) send(back);
+        return false;
+    }
+    return true;
+}
+
+QString switchOffFailedText() {
+    return chinese() ? QStringLiteral("无法为测量切换设备的处理：已恢复原状，未进行测量。")
+                     : QStringLiteral("The unit's processing could not be switched for the measurement: it was put "
+                                      "back and nothing was measured.");
+}
+
+QString restoreFailedText() {
+    return chinese() ? QStringLiteral("无法恢复设备的处理：请在编辑器中检查设备。")
+                     : QStringLiteral("The unit's processing could not be put back: check the unit in the editor.");
+}
+
+OptionControls buildOptions(QWidget* parent, double left, double top, MP::Options& options, bool firShown) {
+    OptionControls c;
+    const std::array<const char*, 3> keys{"strMisWin_7", "strMisWin_8", "strMisWin_9"};
+    for (size_t i = 0; i < 3; ++i) {
+        auto* image = new platform::ClickableLabel(parent);
+        image->setObjectName(QStringLiteral("ImgOptions(%1)").arg(i));
+        platform::setTwipsGeometry(image, QRectF(left, top + 330.0 * double(i), 195, 195));
+        auto* label = new platform::ClickableLabel(parent);
+        label->setObjectName(QStringLiteral("LabelOptionCorr(%1)").arg(i));
+        label->setText(langText(keys[i]));
+        platform::setTwipsGeometry(label, QRectF(left + 300, top - 30 + 330.0 * double(i), 3600, 285));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(0xC0, 0xC0, 0xC0));
+        label->setPalette(palette);
+        c.ImgOptions[i] = image;
+        c.LabelOptionCorr[i] = label;
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        const auto toggle = [&options, c, i] {
+            options[i] = options[i] != 0 ? int16_t(0) : int16_t(-1);
+            showOptions(c, options);
+        };
+        QObject::connect(c.ImgOptions[i], &platform::ClickableLabel::clicked, c.ImgOptions[i], toggle);
+        QObject::connect(c.LabelOptionCorr[i], &platform::ClickableLabel::clicked, c.LabelOptionCorr[i], toggle);
+    }
+    c.ImgOptions[2]->setVisible(firShown);
+    c.LabelOptionCorr[2]->setVisible(firShown);
+    showOptions(c, options);
+    return c;
+}
+
+void showOptions(const OptionControls& controls, const MP::Options& options) {
+    for (size_t i = 0; i < 3; ++i)
+        controls.ImgOptions[i]->setPixmap(pictureStore().Picture(frmImages::Tool::ImgCheck, options[i] != 0 ? 1 : 0));
+}
+
+QLabel* dialogLabel(QWidget* parent, const QString& name, const QRectF& twips, uint32_t colour, int points) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    platform::setTwipsGeometry(label, twips);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, platform::bgrColor(colour));
+    label->setPalette(palette);
+    if (points > 0) {
+        QFont font = label->font();
+        font.setPointSize(points);
+        label->setFont(font);
+    }
+    return label;
+}
+
+}  // namespace zaz::MeasureLink

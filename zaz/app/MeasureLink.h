@@ -1,0 +1,49 @@
+#pragma once
+#include "zaz/measure/MeasureProcesses.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QRectF;
+class QWidget;
+namespace platform {
+class ClickableLabel;
+}
+
+// What the two measuring dialogs share: switching the unit's processing through the editor
+// around a measurement, the intervals of their poll and time-out, and their three option marks.
+namespace zaz::MeasureLink {
+
+struct Settings {
+    int pollMs = 150;
+    int timeOutMs = 50000;
+};
+Settings& settings();  // tests shorten them
+
+// Switches the chosen processing of the unit off (on = false) or back on, from the program's
+// parameter image of its section. Off stops at the first command the link does not carry and
+// puts back what it had switched, the failed block included: false then, and the measurement
+// must not start. On sends every command and is false when any of them failed.
+bool SetMeasureProcesses(const MeasureProcesses::Options& options, int16_t measureMode, bool on);
+
+// The texts a failed switch shows, in the run's language.
+QString switchOffFailedText();
+QString restoreFailedText();
+
+// The option rows of a measuring dialog: a click on the mark or the caption turns the option over.
+struct OptionControls {
+    std::array<platform::ClickableLabel*, 3> LabelOptionCorr{};
+    std::array<platform::ClickableLabel*, 3> ImgOptions{};
+};
+// Builds the rows under `top` (twips) with the captions "strMisWin_7".."_9"; the FIR row is
+// hidden where the section's FIR cannot be switched.
+OptionControls buildOptions(QWidget* parent, double left, double top, MeasureProcesses::Options& options, bool firShown);
+void showOptions(const OptionControls& controls, const MeasureProcesses::Options& options);
+
+// A label of a measuring dialog: its place in twips, its colour (&H00BBGGRR), its size in points
+// (0: the dialog's).
+QLabel* dialogLabel(QWidget* parent, const QString& name, const QRectF& twips, uint32_t colour, int points);
+
+}  // namespace zaz::MeasureLink

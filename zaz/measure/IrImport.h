@@ -1,0 +1,40 @@
+#pragma once
+#include "zaz/measure/IrFile.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace platform::dsp {
+class ResponseCalculator;
+}
+
+// The responses measured elsewhere that the room-EQ program takes as its current response: an
+// analyser's tab-separated response text, an analyser's comma-separated impulse-response text,
+// the FIR wizard's IR file and the program's own exported response. Qt-free readers of the bytes;
+// the dialog and the engine are the window's.
+namespace zaz::IrImport {
+
+// Also the file dialog's filter index of the kind.
+enum class Kind : int16_t { None = 0, TabResponse = 1, CommaImpulse = 2, Irw = 3, Air = 4 };
+
+// By the last three letters of the path in any case, and for "txt" by the first line: an
+// impulse text's first line holds "FREQUENCY,VALUES". None for any other ending.
+Kind kindOf(std::string_view path, std::span<const uint8_t> bytes);
+
+// The longest import read: a text of kMeasurementMaxLines long lines.
+inline constexpr int64_t kMaxImportBytes = int64_t(1) << 26;
+// The wizard's IR files hold at most this many samples.
+inline constexpr int32_t kMaxIrwSamples = 32768;
+
+// The comma impulse text's response: the samples at the text's rate through the calculator,
+// with a transform of the smallest power of two not below the sample count (16 at least), the
+// delay of the main peak taken out of the phase. Nothing when the text or its rate is refused.
+std::optional<IrResponse> ReadIrTextFile(std::string_view text, platform::dsp::ResponseCalculator& calculator);
+
+// The response of a file of the kind; its name is left empty (the caller names it after the
+// file). Nothing for a refused file.
+std::optional<IrResponse> read(Kind kind, std::span<const uint8_t> bytes, platform::dsp::ResponseCalculator& calculator);
+
+}  // namespace zaz::IrImport
