@@ -118,7 +118,8 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
 
     std::vector<Biquad> sections = speakerSections();
-    const bool room = kind == RoomKind::RoomMinPhase || kind == RoomKind::RoomMixed || kind == RoomKind::RoomDips;
+    const bool mixed = kind == RoomKind::RoomMixed || kind == RoomKind::RoomDips || kind == RoomKind::RoomLowDip;
+    const bool room = kind == RoomKind::RoomMinPhase || mixed;
     if (room) {
         const double modes[] = {38, 52, 67, 85, 112, 140, 190};
         for (double f : modes)
@@ -150,7 +151,7 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
             for (double& g : gains) g *= 0.9 / total;
         addReflections(h, delays, gains, 5000.0);
     }
-    if (kind == RoomKind::RoomMixed || kind == RoomKind::RoomDips) {
+    if (mixed) {
         // A diffuse tail from 15 ms, RT60 0.45 s, band-limited to 40 Hz..8 kHz, holding a quarter
         // of the early part's energy.
         const double rt60 = 0.45;
@@ -169,8 +170,9 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
         const double scale = std::sqrt(0.25 * early / diffuse);
         for (size_t n = 0; n < h.size(); ++n) h[n] += scale * tail[n];
     }
-    if (kind == RoomKind::RoomDips) {
-        for (const RoomDip& dip : roomDips(seed)) {
+    if (kind == RoomKind::RoomDips || kind == RoomKind::RoomLowDip) {
+        const std::vector<RoomDip> dips = kind == RoomKind::RoomDips ? roomDips(seed) : std::vector{lowRoomDip(seed)};
+        for (const RoomDip& dip : dips) {
             Biquad cut = designBell(dip.frequencyHz, dip.q, dip.gainDb);
             // The reversed numerator has the reciprocal zeros and, on the unit circle, the same
             // magnitude.
@@ -200,6 +202,19 @@ std::vector<RoomDip> roomDips(uint64_t seed) {
     }
     std::sort(dips.begin(), dips.end(), [](const RoomDip& a, const RoomDip& b) { return a.frequencyHz < b.frequencyHz; });
     return dips;
+}
+
+RoomDip lowRoomDip(uint64_t seed) {
+    std::mt19937_64 rng(seed * 0xE7037ED1A0B428DBull + 0x10DFull);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    RoomDip dip;
+    dip.frequencyHz = 300.0 * std::pow(1.5, uniform(0.0, 1.0));
+    dip.gainDb = uniform(-10.0, -8.0);
+    // Q of a bell whose half-depth points lie `octaves` apart.
+    const double octaves = uniform(0.2, 0.5);
+    dip.q = 1.0 / (2.0 * std::sinh(std::log(2.0) / 2.0 * octaves));
+    dip.maximumPhase = uniform(0.0, 1.0) < 0.5;
+    return dip;
 }
 
 std::vector<DeviceMode> makePeaksRoomModes(uint64_t seed, int peaks, int dips, double lowHz, double highHz) {

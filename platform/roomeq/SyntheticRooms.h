@@ -16,6 +16,7 @@ enum class RoomKind {
     RoomMixed,      // the same and a decaying diffuse tail from 15 ms: mixed phase
     Lr4Speaker,     // speaker, a 2 kHz crossover's all-pass and one reflection at 6 ms
     RoomDips,       // RoomMixed of the same seed with roomDips(seed) cut into it
+    RoomLowDip,     // RoomMixed of the same seed with lowRoomDip(seed) cut into it
 };
 
 struct Biquad {
@@ -35,6 +36,9 @@ struct RoomDip {
 };
 // One or two dips (two at least half an octave apart), drawn from the seed alone.
 std::vector<RoomDip> roomDips(uint64_t seed);
+// One dip 8..10 dB deep, 0.2..0.5 octave wide at half depth, at 300..450 Hz: where the resolution
+// of 512 taps (94 Hz at 48 kHz) is about the dip's width. Drawn from the seed alone.
+RoomDip lowRoomDip(uint64_t seed);
 
 // A room made of bells the device itself can realise, so a perfect correction exists: a flat
 // speaker (2nd-order high-pass at 25 Hz) and one mode per code triple. The caller turns codes into

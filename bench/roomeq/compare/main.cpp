@@ -1,7 +1,7 @@
 // Command-line side of bench/compare_drc.sh: makes the shared input, designs our corrections
 // from it, and judges any correction filter (ours or another tool's) on the true room the same way.
 //
-//   roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips]
+//   roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip]
 //   roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB, 6]
 //   roomeq_compare evaluate <room.f32> <filter.f32>
 //
@@ -214,12 +214,14 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "simulate" && (argc == 5 || argc == 6)) {
         const std::string kind = argc == 6 ? argv[5] : "mixed";
-        if (kind != "mixed" && kind != "dips") {
-            std::fprintf(stderr, "roomeq_compare: room kind is mixed or dips\n");
+        if (kind != "mixed" && kind != "dips" && kind != "lowdip") {
+            std::fprintf(stderr, "roomeq_compare: room kind is mixed, dips or lowdip\n");
             return 2;
         }
         return simulate(std::strtoull(argv[2], nullptr, 10), argv[3], argv[4],
-                        kind == "dips" ? RoomKind::RoomDips : RoomKind::RoomMixed);
+                        kind == "dips"     ? RoomKind::RoomDips
+                        : kind == "lowdip" ? RoomKind::RoomLowDip
+                                           : RoomKind::RoomMixed);
     }
     // The boost limit is absolute while other tools limit it against their own level: a room
     // whose dips need more is compared at equal boost by giving the other tool's figure here.
@@ -227,7 +229,7 @@ int main(int argc, char** argv) {
         return design(argv[2], std::atoi(argv[3]), argv[4], argv[5], argc == 7 ? std::atof(argv[6]) : 6.0);
     if (command == "evaluate" && argc == 4) return evaluate(argv[2], argv[3]);
     std::fprintf(stderr,
-                 "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips]\n"
+                 "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip]\n"
                  "       roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB]\n"
                  "       roomeq_compare evaluate <room.f32> <filter.f32>\n");
     return 2;
