@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
 # Compares our FIR corrections with DRC-FIR's presets on the same measured room (run by hand).
-# For each seed: a mixed-phase synthetic room (or, with --dips, the same room with one or two deep
-# narrow dips at 150-600 Hz) is measured through the simulated sound card; our 512- and 1024-tap
-# designs (minimum phase, linear phase, automatic latency) and every DRC preset are made from that
-# one IR, and every filter is judged on the true room by the same code (roomeq_compare evaluate:
-# 1/6-octave max and rms deviation from its own mean, 300-8000 and 40-16000 Hz).
+# For each seed: a mixed-phase synthetic room (or, with --dips, a dip room) is measured through the
+# simulated sound card; our 512- and 1024-tap designs (minimum phase, linear phase, automatic
+# latency) and every DRC preset are made from that one IR, and every filter is judged on the true
+# room by the same code (roomeq_compare evaluate: 1/6-octave max and rms deviation from its own
+# mean, 300-8000 and 40-16000 Hz).
+#
+# Dip rooms (--dips): a seed N is the mixed room N with one or two deep narrow dips at 150-600 Hz;
+# a seed lN is the mixed room N with one dip 8-10 dB deep and a few tenths of an octave wide at
+# 300-450 Hz, where 512 taps resolve about the dip's width. The engine was tuned on l1..l8; without
+# seeds, --dips runs l101..l108, rooms drawn apart from those.
 #
 # Boost: our limit is absolute (it protects the speaker: no gain above MaxBoost dB anywhere),
 # while the boost column measures every filter the same way, as its largest gain over its own
@@ -16,11 +21,12 @@
 # little once both are known.
 #
 # The summary gives per room the preset that wins on max and the one that wins on rms, our
-# figures, and with --equal-boost our figures at the flattest preset's boost and, each design at
-# each preset's own boost, for how many presets the 1024-tap design is at least as flat, the
-# 512-tap one within 0.5 dB, and the 1024-tap rms below. Goals on rooms with deep dips: our
-# 1024-tap minimum-phase design at least as flat (300-8000 Hz max) as every preset at equal
-# boost, our 512-tap one within 0.5 dB, and our rms below every preset's.
+# figures, and with --equal-boost our figures at the flattest preset's boost with the verdict of
+# each design against that preset ("at least as flat" or "less flat"), and, each design at each
+# preset's own boost, for how many presets the 1024-tap and the 512-tap design are at least as
+# flat, and the 1024-tap rms below. Goals on dip rooms: our 512- and 1024-tap minimum-phase
+# designs at least as flat (300-8000 Hz max) as every preset at equal boost, and our rms below
+# every preset's.
 #
 # Usage: bench/compare_drc.sh [--dips] [--equal-boost] [seed ...]   (BUILD_DIR defaults to
 # ./build; REPS, the timed repeats, 3)
@@ -40,7 +46,16 @@ while [ $# -gt 0 ]; do
   shift
 done
 seeds=("$@")
-[ ${#seeds[@]} -eq 0 ] && seeds=(1)
+if [ ${#seeds[@]} -eq 0 ]; then
+  if [ "$kind" = dips ]; then seeds=(l101 l102 l103 l104 l105 l106 l107 l108); else seeds=(1); fi
+fi
+for seed in "${seeds[@]}"; do
+  case "$seed" in
+    l[0-9]*) [ "$kind" = dips ] || { echo "compare_drc: seed $seed is a dip room (--dips)" >&2; exit 2; } ;;
+    [0-9]*) ;;
+    *) echo "compare_drc: a seed is a number, or l and a number for a 300-450 Hz dip room" >&2; exit 2 ;;
+  esac
+done
 boost="${MAX_BOOST:-6}"
 reps="${REPS:-3}"
 presets=(minimal soft normal strong extreme erb insane)
@@ -65,7 +80,9 @@ format='%-5s %-30s %6s %8s %8s %-12s %-12s %9s %7s %9s %8s\n'
 printf "$format" seed filter taps lat_ms boost_dB "300-8k max/rms" "40-16k max/rms" prering_dB time_s design_ms rss_MB
 summary=()
 for seed in "${seeds[@]}"; do
-  (cd "$work" && "$tool" simulate "$seed" rs.pcm room.f32 "$kind")
+  room="$kind" number="$seed"
+  if [ "${seed#l}" != "$seed" ]; then room=lowdip number="${seed#l}"; fi
+  (cd "$work" && "$tool" simulate "$number" rs.pcm room.f32 "$room")
   last=""
   row() {  # name, filter file, seconds, design ms, rss kB; leaves the evaluation in $last
     last="$(cd "$work" && "$tool" evaluate room.f32 "$2")"
@@ -117,6 +134,20 @@ for seed in "${seeds[@]}"; do
           if (x <= lo || x >= hi) x = 0.5 * (lo + hi)
         } else x = l + aim - b
         printf "%.3f", x }')"
+    done
+    # The boost can jump with the limit (a ripple crest passing the limit's bins): where every
+    # limit tried came out above, 0.3 dB lower at a time until one does not.
+    limit="$3"
+    for attempt in 1 2 3 4 5 6 7 8; do
+      [ -n "$best" ] && break
+      limit="$(awk -v l="$limit" 'BEGIN {printf "%.3f", l - 0.3}')"
+      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" >/dev/null)
+      last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$1-$2.f32")"
+      b="$(echo "$last" | field boost_db)"
+      if ! less "$3" "$b"; then
+        cp "$work/ours-$1-$2.f32" "$work/best-$1-$2.f32"
+        best=1 bestB="$b" bestLast="$last" bestLimit="$limit"
+      fi
     done
     if [ -n "$best" ]; then
       cp "$work/best-$1-$2.f32" "$work/ours-$1-$2.f32"
@@ -181,9 +212,16 @@ for seed in "${seeds[@]}"; do
         eRms[$taps-$preset]="$(echo "$last" | field flat300_8k_rms)"
       done
       if ! less "${pMax[$preset]}" "${eMax[1024-$preset]}"; then beat1024=$((beat1024 + 1)); fi
-      if ! less "$(awk -v p="${pMax[$preset]}" 'BEGIN {print p + 0.5}')" "${eMax[512-$preset]}"; then beat512=$((beat512 + 1)); fi
+      if ! less "${pMax[$preset]}" "${eMax[512-$preset]}"; then beat512=$((beat512 + 1)); fi
       if less "${eRms[1024-$preset]}" "${pRms[$preset]}"; then rmsBelow=$((rmsBelow + 1)); fi
     done
+    # Against the flattest preset at its boost, both designs.
+    verdict="at least as flat"
+    lost=()
+    for taps in 512 1024; do
+      if less "${pMax[$bestMax]}" "${eMax[$taps-$bestMax]}"; then lost+=("$taps"); fi
+    done
+    [ ${#lost[@]} -gt 0 ] && verdict="less flat (${lost[*]})"
     line+="$(printf ' %6s %5s %5s %5s %5s %5s/%s %6s/%s %5s/%s %8s' "${pBoost[$bestMax]}" \
       "${eMax[1024-$bestMax]}" "${eRms[1024-$bestMax]}" "${eMax[512-$bestMax]}" "${eRms[512-$bestMax]}" \
       "$beat1024" "${#presets[@]}" "$beat512" "${#presets[@]}" "$rmsBelow" "${#presets[@]}" \
@@ -192,6 +230,7 @@ for seed in "${seeds[@]}"; do
   fi
   # Time per design: DRC's fastest preset against our whole 1024-tap process (reading the IR too).
   line+="$(awk -v d="$drcFastest" -v o="$oursSecs" 'BEGIN {printf " %8.1f", (o > 0 ? d / o : 0)}')"
+  [ "$equal" = 1 ] && line+="  $verdict"
   summary+=("$line")
   unset pMax pRms pBoost oMax oRms
 done
@@ -204,11 +243,12 @@ header="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s' seed max_win
 if [ "$equal" = 1 ]; then
   echo "At equal boost (--equal-boost): our 1024/512 max and rms at the boost of the preset that wins on"
   echo "max; then, each design at each preset's own boost, for how many presets the 1024-tap design is at"
-  echo "least as flat (1024<=), the 512-tap one within 0.5 dB (512<=+.5), the 1024-tap rms below (rms<);"
-  echo "and 512 - 1024 max at the first boost."
-  header+="$(printf ' %6s %5s %5s %5s %5s %7s %7s %7s %8s' boost 1024 rms 512 rms '1024<=' '512<=+.5' 'rms<' 512-1024)"
+  echo "least as flat (1024<=), the 512-tap one (512<=), the 1024-tap rms below (rms<); and 512 - 1024 max"
+  echo "at the first boost. The verdict: both designs at the flattest preset's boost against its max."
+  header+="$(printf ' %6s %5s %5s %5s %5s %7s %7s %7s %8s' boost 1024 rms 512 rms '1024<=' '512<=' 'rms<' 512-1024)"
 fi
 echo "x_faster: DRC's fastest preset's time over our 1024-tap minimum-phase process's time (medians)."
 header+="$(printf ' %8s' x_faster)"
+[ "$equal" = 1 ] && header+="  verdict"
 echo "$header"
 printf '%s\n' "${summary[@]}"

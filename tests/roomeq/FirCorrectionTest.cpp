@@ -813,3 +813,49 @@ TEST(FirCorrection, NarrowDipFlatAtEveryReading) {
         EXPECT_LE(WorstReadingBetweenBins(after), c.bound);
     }
 }
+
+// Rooms with one dip 8-10 dB deep and a few tenths of an octave wide at 300-450 Hz, which 512
+// taps (94 Hz) barely resolve, drawn apart from the rooms the engine was tuned on. Each case's
+// limit is the one at which the comparison with DRC-FIR's presets (bench/compare_drc.sh --dips
+// --equal-boost) gave our design the boost of the flattest preset, measured alike on both (the
+// largest gain over the filter's own 300-8000 Hz mean); that preset's 1/6-octave deviation
+// there is given beside each. Re-measured on the true room, the worst 1/6-octave reading
+// between the bins over 300..8000 Hz holds the bound, and the taps pass the limit nowhere.
+TEST(FirCorrection, LowDipRoomsFlatAtTheFlattestPresetsBoost) {
+    struct Case {
+        uint64_t seed;
+        int taps;
+        double maxBoost, bound;
+    };
+    const Case cases[] = {
+        // Bounds 0.1 dB over what was reached. The comparison's own figures (the preset's, ours)
+        // read the true room without the card's noise on a grid of their own: room 101 1.88 dB
+        // against 1.31 (512) and 1.02 (1024); room 102 2.01 against 1.36 and 1.34.
+        {kLowDipHeldOutSeeds[0], 512, 10.68, 1.45},   // 1.34 reached
+        {kLowDipHeldOutSeeds[0], 1024, 10.68, 1.3},   // 1.21
+        {kLowDipHeldOutSeeds[1], 512, 13.11, 1.55},   // 1.43
+        {kLowDipHeldOutSeeds[1], 1024, 13.11, 1.6},   // 1.50
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "low dip room " << c.seed << " taps " << c.taps << " limit " << c.maxBoost);
+        const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomLowDip, c.seed);
+        rq::EngineSettings s = FirSetup(SharedCapture(rq::RoomKind::RoomLowDip, c.seed), c.taps, 0);
+        s.maxBoost = c.maxBoost;
+        const rq::EngineResults r = Design(s);
+        ASSERT_TRUE(r.zaz);
+        std::vector<double> unit{1.0};
+        std::vector<double> device = Corrected(unit, *r.zaz, rq::CorrectionType::Fir);
+        device.resize(std::min<size_t>(device.size(), rq::kSizeB));
+        const std::vector<double> gain = rq::stages::FirMagnitudeDb(device);
+        const std::vector<double> freq = rq::stages::AxisFrequencies(rq::kBinsB);
+        double largest = -1e9;
+        for (size_t k = 0; k < freq.size(); ++k)
+            if (freq[k] >= 20 && freq[k] <= 20000) largest = std::max(largest, gain[k]);
+        EXPECT_LE(largest, c.maxBoost + 0.05);
+        // Played lower by the limit, as a user lowers the output for a boosting correction.
+        std::vector<double> corrected = Corrected(room, *r.zaz, rq::CorrectionType::Fir);
+        for (double& v : corrected) v *= std::pow(10.0, -c.maxBoost / 20.0);
+        const rq::VerifyResult after = Verify(Measure(corrected, c.seed + 1000, 987), s);
+        EXPECT_LE(WorstReadingBetweenBins(after), c.bound);
+    }
+}

@@ -27,6 +27,9 @@ inline const std::vector<double>& MeasuredMixedRoom(uint64_t seed) {
 }
 // The rooms with deep narrow dips (rq::roomDips) the engine was not shaped around.
 inline constexpr uint64_t kDipRoomSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+// Rooms with one deep dip at 300-450 Hz (rq::lowRoomDip): the engine was tuned on seeds 1..8 of
+// these, and is held to figures on rooms drawn apart from those.
+inline constexpr uint64_t kLowDipHeldOutSeeds[] = {101, 102, 103, 104, 105, 106, 107, 108};
 
 // A measurement with the card's noise in it on its own: `ir` is what Measure returns, `noise` what
 // the same card adds with the same seed when the room is silent, deconvolved and cut where `ir`
