@@ -3,7 +3,9 @@
 # one of its targets. The order is the naxo_add_folders() list of the top CMakeLists.txt, so a new
 # folder needs no change here. Besides the order:
 #   - platform/numeric and platform/dsp use no Qt, not even through what they link;
-#   - tools/devicesim stands for the device, so it uses only platform/ and common.
+#   - tools/devicesim stands for the device, so it uses only platform/ and common;
+#   - the SUB, group, settings and service windows stand on editor/editwindow, the kit they share:
+#     none of them uses editor/sat, and sub, groups and settings do not use one another.
 #   scripts/check-layers.sh [build-dir]
 # Includes are read from the sources. Links are read from <build-dir>/layer_links.txt, which every
 # configure writes (cmake/NaxoTargets.cmake); without a build folder only the includes are checked.
@@ -22,9 +24,14 @@ mapfile -t folders < <(awk '
 # What the layers forbid besides the order, one rule a line: folder, kind, argument.
 #   noqt    -      no Qt header, no Qt library
 #   only    a|b/   may use only folders named a, or starting with b/ (and itself)
+#   not     a|b    may not use the folders named a or b
 rules="platform/numeric noqt -
 platform/dsp noqt -
-tools/devicesim only platform/|common"
+tools/devicesim only platform/|common
+editor/sub not editor/sat|editor/groups|editor/settings
+editor/groups not editor/sat|editor/sub|editor/settings
+editor/settings not editor/sat|editor/sub|editor/groups
+editor/services not editor/sat"
 
 mapfile -t tops < <(printf '%s\n' "${folders[@]}" | cut -d/ -f1 | sort -u)
 present=()
@@ -71,6 +78,11 @@ awk -v folderlist="$(printf '%s\n' "${folders[@]}")" -v rules="$rules" \
       for (i = 1; i <= n; i++)
         if (used == allowed[i] || (allowed[i] ~ /\/$/ && index(used, allowed[i]) == 1)) ok = 1
       if (!ok) { gsub(/\|/, " and ", arg); return user " may use only " arg }
+    }
+    if (kind == "not") {
+      n = split(arg, allowed, "|")
+      for (i = 1; i <= n; i++)
+        if (used == allowed[i]) return user " may not use " used " (the kit, editor/editwindow, holds what they share)"
     }
     return ""
   }

@@ -9,7 +9,7 @@
 // sides are timed on their computation; the first turn of each, which also makes the transform
 // plans, is untimed, and the two sides swap places every turn.
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardObjects.h"

@@ -2,7 +2,7 @@
 // designer, the target taken back, every curve redrawn and painted) against the bare redraw of
 // the same graph with nothing changed, in turns in one run. The goal: a step within 15 ms.
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/FrmFIREq.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "platform/audio/IrView.h"

@@ -1,7 +1,7 @@
 #include "bench/sat/SatHandleDrag.h"
 
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/ProgramHooks.h"

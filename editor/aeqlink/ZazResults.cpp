@@ -3,10 +3,12 @@
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/graphs/GraphRefresh.h"
+#include "editor/editwindow/PeqBands.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
@@ -30,7 +32,7 @@ DeviceImages::SatParamImage& params(int16_t device) { return DeviceImages::state
 bool accepts(int16_t device) {
     if (device < 1 || device > kMaxDevices || device != globals().LinkDeviceIndex) return false;
     const DeviceRecord& r = Devices::record(device);
-    return r.InUse == -1 && isSatKind(r.Kind) && MES::windowOpen(device);
+    return r.InUse == -1 && isSatKind(r.Kind) && EditState::windowOpen(device);
 }
 
 void setBypassBit(int16_t device, int byte, int bit, uint8_t value) {
@@ -119,7 +121,7 @@ bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> 
         const int16_t band = int16_t(channel == 0 ? s->firstBand + int(k) : MES::kFirstOutputPeqBand + int(k));
         const ZP::Band b = ZP::band(bands, k);
         for (int field = 0; field < int(ZP::kBandBytes); ++field) p[size_t(MES::peqByte(band, channel, field))] = b[size_t(field)];
-        MES::putPeqBandOnControls(MES::kSatPeq, device, band, channel);
+        PeqBands::putPeqBandOnControls(MES::kSatPeq, device, band, channel);
         MES::ShowPeqBandBypass_SAT(device, band, channel);
         MES::SendPeqBand_SAT(device, band, channel);
         graphs::ComputeSatPeqBandResponse(device, band, channel);

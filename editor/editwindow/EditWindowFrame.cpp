@@ -1,7 +1,7 @@
 #include "editor/editwindow/EditWindowFrame.h"
 
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "platform/ui/Units.h"
 
 #include <QCloseEvent>

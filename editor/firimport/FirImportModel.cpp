@@ -4,7 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/SatFirStore.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageBoxes.h"
@@ -97,7 +97,7 @@ bool FirImportModel::ReadExternalFirFile() {
     request.filter = QStringLiteral("FIR (*.Txt)|*.txt|FIR (*.Csv)|*.csv|FIR (*.Saf)|*.saf");
     if (!isOutput() && satModel) request.filter += QStringLiteral("|FIR (*.Feq)|*.feq");
     request.filterIndex = std::max(0, ImportedFileKind - 1);
-    request.folder = QDir(EditSatServices::programFolder()).filePath(QStringLiteral("FIR"));
+    request.folder = QDir(ServiceWindows::programFolder()).filePath(QStringLiteral("FIR"));
     const std::optional<platform::FileChoice> choice = platform::fileDialogs().show(request);
     if (!choice || choice->path.isEmpty()) return false;
     return readChosenFile(choice->path, choice->title);

@@ -1,8 +1,8 @@
 #include "editor/firimport/FormExternalFIRPhase.h"
 
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
@@ -60,7 +60,7 @@ FormExternalFIRPhaseOut::FormExternalFIRPhaseOut(int16_t device, int16_t output,
 
 bool FormExternalFIRPhase::showModal(QWidget* parent) {
     try {
-        FormExternalFIRPhase window(EditState::state().CurrentDevice, EditSatServices::state().FirInputSet, parent);
+        FormExternalFIRPhase window(EditState::state().CurrentDevice, ServiceWindows::state().FirInputSet, parent);
         window.exec();
         return true;
     } catch (const std::exception&) {

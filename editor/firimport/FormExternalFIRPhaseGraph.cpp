@@ -3,7 +3,7 @@
 #include "editor/firimport/FormExternalFIRPhase.h"
 
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/PhaseFolding.h"
 #include "editor/graphs/ScaleLabelWidgets.h"
 #include "editor/sat/FrmOutXoverModeGraph.h"

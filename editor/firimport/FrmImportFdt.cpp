@@ -1,7 +1,7 @@
 #include "editor/firimport/FrmImportFdt.h"
 
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firimport/ModImportFdt.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/GraphRefresh.h"

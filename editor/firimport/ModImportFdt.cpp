@@ -5,7 +5,7 @@
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "platform/dsp/ResponseCalculator.h"
@@ -109,7 +109,7 @@ int16_t ImportExternalIr() {
     // The two entries stand for the two analysers' exports, both plain texts.
     request.filter = QStringLiteral("IR (*.Txt)|*.txt|Response (*.Txt)|*.txt");
     request.filterIndex = 0;
-    request.folder = QDir(EditSatServices::programFolder()).filePath(QStringLiteral("IR"));
+    request.folder = QDir(ServiceWindows::programFolder()).filePath(QStringLiteral("IR"));
     const std::optional<platform::FileChoice> choice = platform::fileDialogs().show(request);
     if (!choice || choice->path.isEmpty()) return 0;
 

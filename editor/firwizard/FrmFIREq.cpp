@@ -4,13 +4,13 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/EqTargetRecord.h"
 #include "editor/firwizard/WizardMessages.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardPictures.h"
 #include "editor/graphs/PhaseFolding.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
@@ -588,7 +588,7 @@ void FrmFIREq::SetLabelCursor() {
 }
 
 void FrmFIREq::ImageBtn_Click(int16_t index) {
-    const QString folder = EditSatServices::programFolder();
+    const QString folder = ServiceWindows::programFolder();
     if (index == 0) {
         if (EqTargets::OpenEqTargetFile(m_designer, folder)) ShowLoadedEqTarget();
     } else if (index == 1) {
@@ -674,7 +674,7 @@ void FrmFIREq::Picture1_MouseUp() {
 // ---------------------------------------------------------------- closing
 
 bool FrmFIREq::askClose() {
-    return EqTargets::closeWorkingCopy(currentDevice(), m_designer, EditSatServices::programFolder());
+    return EqTargets::closeWorkingCopy(currentDevice(), m_designer, ServiceWindows::programFolder());
 }
 
 void FrmFIREq::closeEvent(QCloseEvent* event) {

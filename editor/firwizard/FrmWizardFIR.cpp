@@ -5,7 +5,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardPictures.h"

@@ -4,7 +4,7 @@
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/CalcParams.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardFile.h"

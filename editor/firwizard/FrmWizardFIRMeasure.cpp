@@ -5,7 +5,7 @@
 #include "common/IrwFile.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/IrTextFile.h"
 #include "editor/firwizard/MeasurementBypass.h"
 #include "editor/firwizard/UCWizard.h"
@@ -13,7 +13,7 @@
 #include "editor/firwizard/WizardMessages.h"
 #include "editor/firwizard/WizardPictures.h"
 #include "editor/firwizard/WizardState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/dsp/ResponseCalculator.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/FileDialogs.h"
@@ -136,7 +136,7 @@ bool FrmWizardFIR::bypassUnit(bool restore, BypassKind kind) {
     }
     m_preparation.reset();
     m_preparation = std::make_unique<MeasurementPreparation>(EditState::state().CurrentDevice,
-                                                             EditSatServices::state().FirInputSet, kind);
+                                                             ServiceWindows::state().FirInputSet, kind);
     if (m_preparation->prepare()) return true;
     m_preparation.reset();
     return false;

@@ -6,10 +6,10 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/WizardMessages.h"
 #include "editor/firwizard/WizardState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/SatFirStore.h"
 
 #include <QDate>
@@ -67,7 +67,7 @@ void FrmWizardFIR::ConfirmStoreFir() {
 bool FrmWizardFIR::StoreWizardFir() {
     WizardState& s = ws();
     const int16_t d = EditState::state().CurrentDevice;
-    const int16_t c = EditSatServices::state().FirInputSet == 1 ? 1 : 0;
+    const int16_t c = ServiceWindows::state().FirInputSet == 1 ? 1 : 0;
     const int taps = std::max(0, int(s.FirTaps));
     if (d < 1 || d >= int16_t(kDeviceSlots)) return false;
     std::vector<double> stored(size_t(std::max(taps, int(s.CalculatedFir.size()))), 0.0);
@@ -101,7 +101,7 @@ bool FrmWizardFIR::StoreWizardFir() {
 }
 
 void FrmWizardFIR::CopyFirToLinkedDevices(int16_t source) {
-    const int16_t c = EditSatServices::state().FirInputSet == 1 ? 1 : 0;
+    const int16_t c = ServiceWindows::state().FirInputSet == 1 ? 1 : 0;
     SatFirStore::LinkInputFir(source, c, SatFirStore::NameBlock::NameThenCounts);
 }
 

@@ -6,14 +6,14 @@
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/MeasurementBypass.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardMessages.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardPictures.h"
 #include "editor/firwizard/WizardState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/TickSource.h"
@@ -39,7 +39,7 @@ bool satDevice(int16_t device) {
     return device >= 1 && device <= kMaxDevices && isSatKind(Devices::record(device).Kind);
 }
 
-int16_t selectedFir() { return EditSatServices::state().FirInputSet; }
+int16_t selectedFir() { return ServiceWindows::state().FirInputSet; }
 
 // The wizard's FIR on (p3 0) or off (p3 1) in the unit; the unit's image is not changed.
 void sendFirState(int16_t device, uint8_t off) {

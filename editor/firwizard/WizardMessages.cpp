@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 
 namespace editor::firwizard {
 
@@ -19,7 +19,7 @@ void wrongFile() {
 }
 
 QString programFile(const char* folder, const char* name) {
-    QDir dir(EditSatServices::programFolder());
+    QDir dir(ServiceWindows::programFolder());
     return name ? dir.filePath(QStringLiteral("%1/%2").arg(QLatin1String(folder), QLatin1String(name)))
                 : dir.filePath(QLatin1String(folder));
 }

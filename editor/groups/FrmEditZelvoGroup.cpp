@@ -3,7 +3,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/GroupEntries.h"
 #include "editor/groups/GroupEqPresets.h"
@@ -12,9 +12,9 @@
 #include "editor/groups/ModGroupEq.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
-#include "editor/sat/EditMeters.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/Meters.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
@@ -139,7 +139,7 @@ void FrmEditZelvoGroup::createRows() {
             ImageVuMeter[e]->hide();
             for (QLabel* led : {ImageLedDown1[e], ImageLedUp1[e]}) {
                 led->setScaledContents(true);
-                led->setPixmap(EditMeters::LedPicture(0));
+                led->setPixmap(Meters::LedPicture(0));
             }
         }
         LabelDev[size_t(r)] = platform::makeClickLabel(row, indexed("LabelDev", r), QString(), 0, 0, 3900, 315);
@@ -171,7 +171,7 @@ void FrmEditZelvoGroup::createStrips() {
                 LabelMeter[e]->setStyleSheet(QStringLiteral("background: black;"));
                 for (QLabel* led : {ImageLedUp[e], ImageLedDown[e]}) {
                     led->setScaledContents(true);
-                    led->setPixmap(EditMeters::LedPicture(0));
+                    led->setPixmap(Meters::LedPicture(0));
                 }
             }
         } else {
@@ -283,7 +283,7 @@ void FrmEditZelvoGroup::Form_Load() {
     const int16_t group = Groups::state().OpeningGroup;
     if (!MG::validGroup(group)) return;
     Groups::state().ZelvoGroups[size_t(group)].Window = m_handle;
-    GroupEqPresets::RebuildGroupEqPresets(EditSatServices::programFolder());
+    GroupEqPresets::RebuildGroupEqPresets(ServiceWindows::programFolder());
     GroupEqPresets::state().GroupPresetIndex[size_t(group)] = GroupEqPresets::kCustom;
     LabelEqListFix->setText(QStringLiteral("CUSTOM"));
     MG::windowState().GroupWindowCompact[size_t(group)] = 1;
@@ -443,7 +443,7 @@ void FrmEditZelvoGroup::Slider1_Scroll(int index) {
 void FrmEditZelvoGroup::TextInGain_Enter(int index) {
     if (index < 0 || index > 3 || !SetCurrentGroupFromWindow()) return;
     QLineEdit* box = TextInGain[size_t(index)];
-    const std::optional<ModEditSat::Entry> entry = ModEditSat::InputGainEntry(box->text());
+    const std::optional<FamilyValues::Entry> entry = FamilyValues::InputGainEntry(box->text());
     if (!entry) {
         platform::showMessage(QString::fromUtf8(tr2("  Incorrect value", "  不正确的值")),
                               QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);

@@ -8,7 +8,7 @@
 
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/groups/GroupEntries.h"
 #include "editor/groups/GroupEqPresets.h"
 #include "editor/groups/GroupEqView.h"
@@ -16,9 +16,9 @@
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroupEq.h"
 #include "editor/groups/ModGroups.h"
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/ModEditSat.h"
-#include "editor/sat/ModEditSatPeq.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/editwindow/PeqBands.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KeyFilter.h"
@@ -46,7 +46,6 @@ using platform::indexed;
 using platform::twipsRect;
 namespace MG = ModGroups;
 namespace MGE = ModGroupEq;
-namespace MES = ModEditSat;
 
 constexpr uint32_t kOrange = 0x1CA0FA;  // RGB 250, 160, 28
 constexpr uint32_t kGrey = 0x808080;
@@ -97,9 +96,9 @@ void FrmEditZelvoGroup::createEq() {
     CheckEqSub->setGeometry(twipsRect(60, 30, 270, 270));
     for (int16_t b = 0; b < 5; ++b) createEqBand(b);
     createEqGraph();
-    EditSatFamilyControls::makeSwitch(FrameEq, "LabelEqByp", "ShapeEqByp", QStringLiteral("ON"), 3540, 3150, 900, 300,
+    FamilyControls::makeSwitch(FrameEq, "LabelEqByp", "ShapeEqByp", QStringLiteral("ON"), 3540, 3150, 900, 300,
                                       LabelEqByp, ShapeEqByp);
-    EditSatFamilyControls::makeSwitch(FrameEq, "LabelEqFlat", "ShapeEqFlat", QStringLiteral("FLAT"), 4560, 3150, 900,
+    FamilyControls::makeSwitch(FrameEq, "LabelEqFlat", "ShapeEqFlat", QStringLiteral("FLAT"), 4560, 3150, 900,
                                       300, LabelEqFlat, ShapeEqFlat);
     platform::showSwitchLook(ShapeEqFlat, false);
     LabelCursor = platform::makeClickLabel(FrameEq, "LabelCursor", QStringLiteral("Cursor"), 5700, 3180, 900, 270);
@@ -111,7 +110,7 @@ void FrmEditZelvoGroup::createEqBand(int16_t b) {
     const size_t i = size_t(b);
     QFrame* column = FrameBandGrp[i] =
         platform::makeFrame(FrameEq, indexed("FrameBandGrp", b), kColumnWidth * b, kColumnTop, kColumnWidth, 3480, false);
-    platform::KnobFader* fader = FaderEq[i] = EditSatFamilyControls::makePeqFader(column, b, 0, 240, kColumnWidth);
+    platform::KnobFader* fader = FaderEq[i] = FamilyControls::makePeqFader(column, b, 0, 240, kColumnWidth);
     Slider2[i] = fader->Slider;
     ImgEQGain[i] = fader->Knob;
     LblEQType[i] = platform::makeClickLabel(column, indexed("LblEQType", b), QStringLiteral("Bell"), 0, 0, kColumnWidth, 240);
@@ -122,9 +121,9 @@ void FrmEditZelvoGroup::createEqBand(int16_t b) {
     auto* q = new platform::UCUpDown(column, platform::UCUpDown::Look::Vertical);
     q->setObjectName(indexed("UDEqQ", b));
     q->setGeometry(twipsRect(490, 2970, 150, 270));
-    q->SetRange(0, MES::kPeqQCodeLast, 0);
+    q->SetRange(0, PeqBands::kPeqQCodeLast, 0);
     UDEqQ[i] = q;
-    EditSatFamilyControls::makeSwitch(column, indexed("LblEQsByp", b), indexed("ShapeEQSByps", b), QStringLiteral("Byp"),
+    FamilyControls::makeSwitch(column, indexed("LblEQsByp", b), indexed("ShapeEQSByps", b), QStringLiteral("Byp"),
                                       100, 3270, 480, 210, LblEQsByp[i], ShapeEQSByps[i]);
 }
 
@@ -244,21 +243,21 @@ void FrmEditZelvoGroup::PEQItemSelectedGrp(int16_t type) {
 void FrmEditZelvoGroup::TxtEqGain_Enter(int16_t b) {
     if (!validBand(b) || !SetCurrentGroupFromWindow()) return;
     QLineEdit* box = TxtEqGain[size_t(b)];
-    const std::optional<MES::Entry> entry = MES::PeqGainEntry(box->text());
+    const std::optional<FamilyValues::Entry> entry = PeqBands::PeqGainEntry(box->text());
     if (!entry) {
         wrongValue("  Wrong value", "  不正确的值");
         box->insert(QStringLiteral("?"));
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
-    EditSatFamilyControls::setSliderQuietly(Slider2[size_t(b)], entry->index);
+    FamilyControls::setSliderQuietly(Slider2[size_t(b)], entry->index);
     MGE::LoadPEQGrp(currentGroup(), b);
 }
 
 void FrmEditZelvoGroup::TxtEqFreq_Enter(int16_t b) {
     if (!validBand(b) || !SetCurrentGroupFromWindow()) return;
     QLineEdit* box = TxtEqFreq[size_t(b)];
-    const std::optional<MES::Entry> entry = MES::PeqFrequencyEntry(box->text());
+    const std::optional<FamilyValues::Entry> entry = PeqBands::PeqFrequencyEntry(box->text());
     if (!entry) {
         wrongValue("  Wrong value", "  不正确的值");
         return;
@@ -271,7 +270,7 @@ void FrmEditZelvoGroup::TxtEqQ_Enter(int16_t b) {
     if (!validBand(b) || !SetCurrentGroupFromWindow()) return;
     const int type = Groups::state().ZelvoGroups[size_t(currentGroup())].EqType[size_t(b)];
     platform::UCUpDown* arrows = UDEqQ[size_t(b)];
-    const std::optional<int16_t> code = MES::PeqQEntry(type, TxtEqQ[size_t(b)]->text());
+    const std::optional<int16_t> code = PeqBands::PeqQEntry(type, TxtEqQ[size_t(b)]->text());
     if (!code) {
         wrongValue("  Incorrect Q value", "  不正确的 Q 值");
         TxtEqQ[size_t(b)]->insert(QStringLiteral(" "));
@@ -279,7 +278,7 @@ void FrmEditZelvoGroup::TxtEqQ_Enter(int16_t b) {
     }
     if (*code == arrows->UpDownVal) {
         // The band has that Q already: nothing to send, the text shows the Q it stands for.
-        TxtEqQ[size_t(b)]->setText(MES::peqQText(type, *code));
+        TxtEqQ[size_t(b)]->setText(PeqBands::peqQText(type, *code));
         return;
     }
     arrows->SetValueClamped(*code);
@@ -303,7 +302,7 @@ void FrmEditZelvoGroup::ImgEQGain_MouseMove(int16_t b) {
 
 void FrmEditZelvoGroup::ImgEQGain_DblClick(int16_t b) {
     if (!validBand(b) || !SetCurrentGroupFromWindow()) return;
-    EditSatFamilyControls::setSliderQuietly(Slider2[size_t(b)], 31);
+    FamilyControls::setSliderQuietly(Slider2[size_t(b)], 31);
     FaderEq[size_t(b)]->placeKnob();
     MGE::LoadPEQGrp(currentGroup(), b);
 }
@@ -434,27 +433,27 @@ void FrmEditZelvoGroup::Label5_MouseUp(int16_t) {
 
 namespace ModGroupEq::View {
 
-std::optional<ModEditSat::PeqControls> controls(int16_t group, int16_t band) {
+std::optional<PeqBands::PeqControls> controls(int16_t group, int16_t band) {
     FrmEditZelvoGroup* w = MG::View::windowOf(group);
     if (!w || !validBand(band)) return std::nullopt;
-    MES::PeqControls c;
+    PeqBands::PeqControls c;
     c.frequencyText = w->TxtEqFreq[size_t(band)]->text();
     c.qCode = w->UDEqQ[size_t(band)]->UpDownVal;
     c.gainPosition = int16_t(w->Slider2[size_t(band)]->value());
     return c;
 }
 
-void setControls(int16_t group, int16_t band, const ModEditSat::PeqControls& c) {
+void setControls(int16_t group, int16_t band, const PeqBands::PeqControls& c) {
     FrmEditZelvoGroup* w = MG::View::windowOf(group);
     if (!w || !validBand(band)) return;
     const size_t i = size_t(band);
     platform::setTextIfChanged(w->TxtEqFreq[i], c.frequencyText);
     w->UDEqQ[i]->SetValueClamped(c.qCode);
-    EditSatFamilyControls::setSliderQuietly(w->Slider2[i], c.gainPosition);
+    FamilyControls::setSliderQuietly(w->Slider2[i], c.gainPosition);
     w->FaderEq[i]->placeKnob();
 }
 
-void paintBand(int16_t group, int16_t band, const ModEditSat::PeqLook& look) {
+void paintBand(int16_t group, int16_t band, const PeqBands::PeqLook& look) {
     FrmEditZelvoGroup* w = MG::View::windowOf(group);
     if (!w || !validBand(band)) return;
     const size_t i = size_t(band);

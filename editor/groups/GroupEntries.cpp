@@ -36,11 +36,11 @@ int16_t eqQKey(int16_t key, QChar separator, bool& warn) {
     return ' ';
 }
 
-std::optional<ModEditSat::DelaySteps> GroupDelayEntry(const QString& text, int16_t tab, int16_t unit) {
+std::optional<FamilyValues::DelaySteps> GroupDelayEntry(const QString& text, int16_t tab, int16_t unit) {
     if (tab != 0 && tab != 1) return std::nullopt;
     const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);
     if (first.isEmpty()) return std::nullopt;
-    const std::optional<double> typed = ModEditSat::parseEntryNumber(first);
+    const std::optional<double> typed = FamilyValues::parseEntryNumber(first);
     if (!typed) return std::nullopt;
     double v = *typed;
     if (unit == 1) v = std::min(v, 84.992) / 0.34;
@@ -48,7 +48,7 @@ std::optional<ModEditSat::DelaySteps> GroupDelayEntry(const QString& text, int16
     const int coarseMax = tab == 0 ? 70 : 249;
     const double coarse = std::floor(v);
     const double fine = platform::roundHalfEven((v - coarse) / kStepMs);
-    return ModEditSat::DelaySteps{int16_t(std::clamp<double>(coarse, 0, coarseMax)),
+    return FamilyValues::DelaySteps{int16_t(std::clamp<double>(coarse, 0, coarseMax)),
                                   int16_t(std::clamp<double>(fine, 0, 47))};
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/FamilyValues.h"
 
 #include <QString>
 #include <cstdint>
@@ -22,6 +22,6 @@ int16_t eqQKey(int16_t key, QChar separator, bool& warn);
 // A typed delay on tab 0 (L/R, at most 70.979 ms) or 1 (SUB, 249.979 ms), in milliseconds or
 // with `unit` 1 in metres (at most 84.992 m); only the text before its first blank counts. No
 // value for an empty text or one that is no number.
-std::optional<ModEditSat::DelaySteps> GroupDelayEntry(const QString& text, int16_t tab, int16_t unit);
+std::optional<FamilyValues::DelaySteps> GroupDelayEntry(const QString& text, int16_t tab, int16_t unit);
 
 }  // namespace editor::GroupEntries

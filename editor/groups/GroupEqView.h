@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/groups/GroupEqGraph.h"
-#include "editor/sat/ModEditSatPeq.h"
+#include "editor/editwindow/PeqBands.h"
 
 #include <QRectF>
 #include <QString>
@@ -11,9 +11,9 @@
 // the getters give nothing and the painters do nothing; a setter never fires a handler.
 namespace editor::ModGroupEq::View {
 
-std::optional<ModEditSat::PeqControls> controls(int16_t group, int16_t band);
-void setControls(int16_t group, int16_t band, const ModEditSat::PeqControls& controls);
-void paintBand(int16_t group, int16_t band, const ModEditSat::PeqLook& look);
+std::optional<PeqBands::PeqControls> controls(int16_t group, int16_t band);
+void setControls(int16_t group, int16_t band, const PeqBands::PeqControls& controls);
+void paintBand(int16_t group, int16_t band, const PeqBands::PeqLook& look);
 void paintBandBypass(int16_t group, int16_t band, bool bypassed);
 enum class Lamp { Lit, Dark, OutOfSync };
 // The EQ switch: a caption or lamp without a value stays as it is.

@@ -5,7 +5,7 @@
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
-#include "editor/sat/EditMeters.h"
+#include "editor/editwindow/Meters.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Units.h"
 
@@ -34,8 +34,8 @@ bool clip(uint8_t byte) { return bit(byte, 7); }
 int wholeHalfEven(float value) { return int(std::nearbyint(value)); }
 
 void setLed(QLabel* full, QLabel* compact, int picture) {
-    EditMeters::DrawLed(full, picture);
-    EditMeters::DrawLed(compact, picture);
+    Meters::DrawLed(full, picture);
+    Meters::DrawLed(compact, picture);
 }
 
 void setBar(int16_t group, FrmEditZelvoGroup& w, size_t e, uint8_t levelByte) {

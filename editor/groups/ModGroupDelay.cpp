@@ -1,4 +1,5 @@
 #include "editor/groups/ModGroups.h"
+#include "editor/groups/GroupHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -6,21 +7,21 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/GroupView.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/FamilyValues.h"
 
 // The two group delays: L/R for the SAT members, SUB for the SUB member; three bytes each
 // (coarse high, coarse low, fine steps of 1/48 ms) in the record and in the members' info blocks.
 namespace editor::ModGroups {
 namespace {
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
-GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
+using GroupHelpers::validDevice;
+using GroupHelpers::record;
 bool validTab(int16_t tab) { return tab == 0 || tab == 1; }
 
 std::array<uint8_t, 3>& delayOf(GroupRecord& g, int16_t tab) { return tab == 0 ? g.SatDelayOffset : g.SubDelayOffset; }
 
 QString delayText(int16_t group, View::Delay d) {
-    return ModEditSat::delayText({d.coarse, d.fine}, windowState().GroupDelayUnit[size_t(group)]);
+    return FamilyValues::delayText({d.coarse, d.fine}, windowState().GroupDelayUnit[size_t(group)]);
 }
 
 // The member of the tab's kind: SAT members take the L/R delay, the SUB member the SUB delay.

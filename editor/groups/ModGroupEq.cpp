@@ -1,4 +1,5 @@
 #include "editor/groups/ModGroupEq.h"
+#include "editor/groups/GroupHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
@@ -6,16 +7,16 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/groups/GroupEqPresets.h"
 #include "editor/groups/GroupEqView.h"
 #include "editor/groups/ModGroups.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/ModEditSat.h"
-#include "editor/sat/ModEditSatPeq.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/editwindow/PeqBands.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/DeviceFilters.h"
@@ -27,7 +28,6 @@ namespace editor::ModGroupEq {
 namespace {
 
 namespace MG = ModGroups;
-namespace MES = ModEditSat;
 namespace Info = common::Info;
 namespace Protocol = common::Protocol;
 namespace Presets = GroupEqPresets;
@@ -38,9 +38,9 @@ constexpr int16_t kSliderZeroDb = 31;
 constexpr uint8_t kGainZeroDb = 30;
 constexpr uint8_t kBypassBit = 0x80;
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using GroupHelpers::validDevice;
 bool validBand(int16_t group, int16_t band) { return MG::validGroup(group) && band >= 0 && band < 5; }
-GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
+using GroupHelpers::record;
 
 std::array<uint8_t, 5> bandOf(const GroupRecord& g, int16_t b) {
     const size_t i = size_t(b);
@@ -48,8 +48,8 @@ std::array<uint8_t, 5> bandOf(const GroupRecord& g, int16_t b) {
 }
 
 // What the band's controls hold, or the record's values when the group has no window.
-MES::PeqControls controlsOf(int16_t group, int16_t band) {
-    return View::controls(group, band).value_or(MES::peqControlsFromBytes(bandOf(record(group), band)));
+PeqBands::PeqControls controlsOf(int16_t group, int16_t band) {
+    return View::controls(group, band).value_or(PeqBands::peqControlsFromBytes(bandOf(record(group), band)));
 }
 
 // A member in use that takes the group EQ: a SAT unit always, the SUB while EqOnSub is on.
@@ -77,7 +77,7 @@ std::vector<int16_t> linkedMembers(const GroupRecord& g) {
     return members;
 }
 
-QString presetFolder() { return EditSatServices::programFolder(); }
+QString presetFolder() { return ServiceWindows::programFolder(); }
 
 }  // namespace
 
@@ -126,7 +126,7 @@ void RefreshGroupEqBypass(int16_t group) {
 void putBandOnControls(int16_t group, int16_t band) {
     if (!validBand(group, band)) return;
     platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    View::setControls(group, band, MES::peqControlsFromBytes(bandOf(record(group), band)));
+    View::setControls(group, band, PeqBands::peqControlsFromBytes(bandOf(record(group), band)));
 }
 
 void ShowGroupEqBands(int16_t group) {
@@ -157,8 +157,8 @@ void ToggleCursor(int16_t group) {
 void ShowGroupEqBand(int16_t group, int16_t band) {
     if (!validBand(group, band)) return;
     GroupRecord& g = record(group);
-    MES::PeqLook look;
-    const std::array<uint8_t, 5> bytes = MES::peqBandFromControls(controlsOf(group, band), bandOf(g, band), look,
+    PeqBands::PeqLook look;
+    const std::array<uint8_t, 5> bytes = PeqBands::peqBandFromControls(controlsOf(group, band), bandOf(g, band), look,
                                                                  g_state.GroupGraphGeometry.handleScale());
     const size_t b = size_t(band);
     g.EqFreqHi[b] = bytes[1];
@@ -211,14 +211,14 @@ void LinkGroupEqBand(int16_t group, int16_t band) {
 void SetGroupBandType(int16_t group, int16_t band, int16_t type) {
     if (!validBand(group, band) || type < 0 || type > 16) return;
     GroupRecord& g = record(group);
-    MES::PeqControls controls = controlsOf(group, band);
-    if (!MES::parseEntryNumber(controls.frequencyText))
+    PeqBands::PeqControls controls = controlsOf(group, band);
+    if (!FamilyValues::parseEntryNumber(controls.frequencyText))
         controls.frequencyText =
             QString::number(platform::dsp::PeqFrequencyFromBytes(g.EqFreqHi[size_t(band)], g.EqFreqLo[size_t(band)]));
     g.EqType[size_t(band)] = uint8_t(type);
     // A new type starts at 0 dB.
     controls.gainPosition = kSliderZeroDb;
-    if (const auto f = MES::PeqFrequencyEntry(controls.frequencyText); f && f->clampedText)
+    if (const auto f = PeqBands::PeqFrequencyEntry(controls.frequencyText); f && f->clampedText)
         controls.frequencyText = *f->clampedText;
     {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
@@ -289,7 +289,7 @@ void SetGroupEqFlat(int16_t group) {
     GroupRecord& g = record(group);
     for (int16_t band = 0; band < 5; ++band) {
         const size_t b = size_t(band);
-        MES::PeqControls controls = controlsOf(group, band);
+        PeqBands::PeqControls controls = controlsOf(group, band);
         controls.gainPosition = kSliderZeroDb;
         {
             platform::FlagScope quiet(globals().SuppressControlEvents, -1);
@@ -438,8 +438,8 @@ HandleStep dragGroupHandle(int16_t group, int16_t band, double left, double top,
     // A handle that keeps its height still gives its band the gain it shows.
     const double db = withGain ? step.db : std::clamp(scale.dbAt(step.top + scale.HandleOffset), -15.0, 15.0);
     const double tenths = std::floor(db * 10.0 + 1e-9) / 10.0;
-    out.gainText = MES::decimalText(tenths);
-    out.gainPosition = int16_t(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, MES::kPeqSliderMax));
+    out.gainText = FamilyValues::decimalText(tenths);
+    out.gainPosition = int16_t(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, PeqBands::kPeqSliderMax));
     out.frequencyText = QString::number(int(std::clamp(step.hz, double(platform::dsp::kPeqFrequencyMinHz),
                                                        double(platform::dsp::kPeqFrequencyMaxHz))));
     return out;
@@ -452,8 +452,8 @@ void ApplyHandleStep(int16_t group, int16_t band, const HandleStep& step) {
     const std::array<uint8_t, 2> f = platform::dsp::PeqFrequencyBytes(step.frequencyText.toInt());
     g.EqFreqHi[b] = f[0];
     g.EqFreqLo[b] = f[1];
-    g.EqGain[b] = uint8_t(MES::kPeqSliderMax - step.gainPosition) | (g.EqGain[b] & kBypassBit);
-    MES::PeqControls controls = controlsOf(group, band);
+    g.EqGain[b] = uint8_t(PeqBands::kPeqSliderMax - step.gainPosition) | (g.EqGain[b] & kBypassBit);
+    PeqBands::PeqControls controls = controlsOf(group, band);
     controls.frequencyText = step.frequencyText;
     controls.gainPosition = step.gainPosition;
     {

@@ -1,4 +1,5 @@
 #include "editor/groups/ModGroups.h"
+#include "editor/groups/GroupHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
@@ -8,8 +9,8 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/GroupView.h"
-#include "editor/sat/ModEditSat.h"
-#include "editor/sat/ModEditSatView.h"
+#include "editor/devicemodel/EditWindowPort.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/transport/ModTxRx.h"
 
 // The four gain faders of a group window: a member's own input gain (SatParams or SubParams
@@ -17,8 +18,8 @@
 namespace editor::ModGroups {
 namespace {
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
-GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
+using GroupHelpers::validDevice;
+using GroupHelpers::record;
 
 uint8_t codeOf(int16_t position) { return uint8_t(std::clamp<int>(kGroupFaderMax - position, 0, kGroupFaderMax - 1)); }
 int16_t positionOf(uint8_t code) { return int16_t(kGroupFaderMax - std::min<int>(code, kGroupFaderMax - 1)); }
@@ -38,7 +39,7 @@ uint8_t& inputGainByte(int16_t device, int16_t fader) {
 
 // Shows fader i of group g at the code: knob, slider and text.
 void showFader(int16_t group, int16_t fader, uint8_t code) {
-    View::setFader(group, fader, positionOf(code), ModEditSat::gainText(code));
+    View::setFader(group, fader, positionOf(code), FamilyValues::gainText(code));
 }
 
 }  // namespace
@@ -69,10 +70,10 @@ void SetMemberInputGain(int16_t device, uint8_t code, int16_t fader) {
     inputGainByte(device, fader) = code;
     const bool open = EditState::windowOpen(device);
     if (fader < 2) {
-        if (open && ModEditSat::windowShowsInput(device)) {
+        EditWindowPort& window = editWindowPort(device);
+        if (open && window.ShowsInputPage(device)) {
             // The window's own fader takes the code; its send shows it and moves the group faders.
-            ModEditSat::View::setGainFader(device, positionOf(code));
-            ModEditSat::SendGain_SAT(device, 0, 0);
+            window.SendInputGainFader(device, positionOf(code));
             return;
         }
     } else if (open && EditState::editPage(device) == 0) {

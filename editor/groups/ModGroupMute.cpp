@@ -1,4 +1,5 @@
 #include "editor/groups/ModGroups.h"
+#include "editor/groups/GroupHelpers.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
@@ -7,15 +8,15 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/GroupView.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/transport/ModTxRx.h"
 
 // The group mute is no value of the devices: it is each member's own input mute, byte 21.
 namespace editor::ModGroups {
 namespace {
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
-GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
+using GroupHelpers::validDevice;
+using GroupHelpers::record;
 bool deviceInUse(int16_t device) { return validDevice(device) && Devices::record(device).InUse == -1; }
 
 uint8_t* muteByte(int16_t device) {
@@ -27,7 +28,7 @@ uint8_t* muteByte(int16_t device) {
     return nullptr;
 }
 
-bool satShowsInput(int16_t device) { return EditState::windowOpen(device) && ModEditSat::windowShowsInput(device); }
+bool satShowsInput(int16_t device) { return EditState::windowOpen(device) && editWindowPort(device).ShowsInputPage(device); }
 
 // The member's input mute set, sent and shown on its window (a SUB's only on its INPUT page
 // when `subInputPageOnly`).
@@ -40,7 +41,7 @@ void giveMute(int16_t device, uint8_t value, bool subInputPageOnly) {
         const bool shown = EditState::windowOpen(device) && (!subInputPageOnly || EditState::editPage(device) == 0);
         if (shown) hooks().ShowGroupMute_SUB(device, 0, value);
     } else if (satShowsInput(device)) {
-        ModEditSat::ShowGroupMute_SAT(device, 0, value);
+        editWindowPort(device).ShowGroupMute(device, 0, value);
     }
 }
 

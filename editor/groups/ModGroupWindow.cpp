@@ -1,4 +1,5 @@
 #include "editor/groups/ModGroups.h"
+#include "editor/groups/GroupHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
@@ -31,8 +32,8 @@
 namespace editor::ModGroups {
 namespace {
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
-GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
+using GroupHelpers::validDevice;
+using GroupHelpers::record;
 constexpr uint32_t kOrange = 0x1CA0FA;
 constexpr uint32_t kSilver = 0xC0C0C0;
 

@@ -1,4 +1,5 @@
 #include "editor/groups/ModGroups.h"
+#include "editor/groups/GroupHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
@@ -7,10 +8,10 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditTitle.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditTitle.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/MessageBoxes.h"
@@ -28,9 +29,9 @@ State g_state;
 Hooks g_hooks;
 WindowState g_windowState;
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using GroupHelpers::validDevice;
 
-GroupRecord& record(int16_t group) { return Groups::state().ZelvoGroups[size_t(group)]; }
+using GroupHelpers::record;
 
 InfoBlock& infoOf(int16_t device) { return memberInfo(device); }
 
@@ -130,7 +131,7 @@ void PushMute(int16_t group, int16_t member) {
     if (sub) {
         if (EditState::windowOpen(member)) g_hooks.ShowMute_SUB(member, 0, mute);
     } else if (showsInputPage(member)) {
-        ModEditSat::ShowMute_SAT(member, 0, mute);
+        editWindowPort(member).ShowMute(member, 0, mute);
     }
 }
 

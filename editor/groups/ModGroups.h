@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 
 #include <QPoint>
 #include <QPointer>

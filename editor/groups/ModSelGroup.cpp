@@ -1,4 +1,5 @@
 #include "editor/groups/ModSelGroup.h"
+#include "editor/groups/GroupHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
@@ -14,7 +15,7 @@ namespace {
 namespace Info = common::Info;
 State g_state;
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using GroupHelpers::validDevice;
 
 // The groups whose members a device may not share: those in use, but the one being changed.
 bool considered(int16_t group) {

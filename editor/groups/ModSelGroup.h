@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 
 #include <QString>
 #include <array>

@@ -6,10 +6,10 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/OutsideObjects.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
@@ -118,8 +118,8 @@ void satSequence(int16_t d) {
         {
             platform::FlagScope busy(tx.CommBusy[0], -1);
             platform::FlagScope active(tx.FwUpdateActive, -1);
-            EditSatServices::state().FwUpdateDevice = d;
-            EditSatServices::hooks().showFwUpdate();
+            ServiceWindows::state().FwUpdateDevice = d;
+            ServiceWindows::show(ServiceWindows::Window::FwUpdate);
         }
         requests[size_t(d)] = 0;
     }

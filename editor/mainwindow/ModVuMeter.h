@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 
 #include <QString>
 #include <array>

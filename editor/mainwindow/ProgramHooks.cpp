@@ -13,8 +13,8 @@
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/TapPacking.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/firimport/FormExternalFIRPhase.h"
 #include "editor/firimport/FrmImportFdt.h"
 #include "editor/firimport/ModImportFdt.h"
@@ -51,9 +51,9 @@
 #include "editor/mainwindow/TileProcedures.h"
 #include "editor/mainwindow/WindowLock.h"
 #include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/EditSatTables.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/FrmOutXoverMode.h"
 #include "editor/sat/ModEditSat.h"
@@ -181,7 +181,7 @@ void installLowerLayerHooks() {
         platform::FileRequest request;
         request.save = save;
         request.filter = QStringLiteral("file GEQ (*.Txt)|*.txt");
-        request.folder = QDir(EditSatServices::programFolder()).filePath("IIR");
+        request.folder = QDir(ServiceWindows::programFolder()).filePath("IIR");
         const auto choice = platform::fileDialogs().show(request);
         return choice ? choice->path : QString();
     };
@@ -191,7 +191,7 @@ void installLowerLayerHooks() {
         if (const auto& view = ModEditSat::peqView(); view.setControls) {
             platform::FlagScope quiet(globals().SuppressControlEvents, -1);
             view.setControls(device, band,
-                             ModEditSat::peqControlsFromBytes(ModEditSat::peqBandBytes(device, band, 0)));
+                             PeqBands::peqControlsFromBytes(ModEditSat::peqBandBytes(device, band, 0)));
         }
         ModEditSat::ShowPeqBandBypass_SAT(device, band, 0);
         ModEditSat::SendPeqBand_SAT(device, band, 0);
@@ -213,7 +213,7 @@ void installLowerLayerHooks() {
         if (!EditState::windowOpen(device)) return -1;
         return EditSatTables::windowOf(device) ? EditState::editPage(device) : int16_t(-1);
     };
-    ModEditSat::hooks().firmwareVersion = [](int16_t device) {
+    FamilyValues::hooks().firmwareVersion = [](int16_t device) {
         const auto& versions = MainWindowState::state().FirmwareVersionNumber;
         return device >= 0 && size_t(device) < versions.size() ? versions[size_t(device)] : 0;
     };
@@ -302,10 +302,10 @@ void installEditWindowHooks() {
         if (MDIFrmMain* main = mainWindow()) (save ? main->SaveGrpEQMenu : main->PresetGroupPEQMenu)->popup(globalPos);
     };
     // The SAT window's input gain and mute reach the group windows that hold the device.
-    ModEditSat::hooks().paintGroupGain = [](int16_t group, int16_t role, int16_t position, const QString& text) {
+    FamilyValues::hooks().paintGroupGain = [](int16_t group, int16_t role, int16_t position, const QString& text) {
         ModGroups::View::setFader(group, role, position, text);
     };
-    ModEditSat::hooks().refreshGroupMuteState = [] { ModGroups::RefreshGroupMuteState(); };
+    FamilyValues::hooks().refreshGroupMuteState = [] { ModGroups::RefreshGroupMuteState(); };
     groups.ShowMute_SUB = ModEditSub::ShowMute_SUB;
     groups.SendGain_SUB = [](int16_t device, int16_t channel, int16_t) { ModEditSub::SendStoredGain_SUB(device, channel); };
     groups.ShowGroupMute_SUB = ModEditSub::ShowGroupMute_SUB;
@@ -321,7 +321,7 @@ void installEditWindowHooks() {
     };
 
     // The SAT window's button bar, FIR menu and ZAZ button.
-    auto& services = EditSatServices::hooks();
+    auto& services = ServiceWindows::hooks();
     services.PrintDeviceIdentity = [](int16_t device) { Tiles::PrintDeviceIdentity(device); };
     services.showTileIdentify = [](int16_t device, bool on) {
         if (FrmDevice* tile = tileOf(device)) tile->ShapeDevPresence->setBorderWidth(on ? 5 : 1);
@@ -335,7 +335,7 @@ void installEditWindowHooks() {
     services.showFirWizard = [] { return firwizard::FrmWizardFIR::showModal(mainWindow()); };
     services.showFirImportInput = [] { return firimport::FormExternalFIRPhase::showModal(mainWindow()); };
     services.showFirImportOutput = [] {
-        return firimport::FormExternalFIRPhaseOut::showModal(EditSatServices::state().FirOutputChannel, mainWindow());
+        return firimport::FormExternalFIRPhaseOut::showModal(ServiceWindows::state().FirOutputChannel, mainWindow());
     };
     XoverModeWindow::hooks().FormExternalFIRPhaseOut = [](int16_t output) {
         firimport::FormExternalFIRPhaseOut::showModal(output, QApplication::activeModalWidget());
@@ -346,7 +346,7 @@ void installEditWindowHooks() {
     services.showStore = [] { return FrmStore::showModal(mainWindow()); };
     services.showFwUpdate = [] {
         const auto& main = MainWindowState::state();
-        const int16_t device = std::clamp<int16_t>(EditSatServices::state().FwUpdateDevice, 0, 24);
+        const int16_t device = std::clamp<int16_t>(ServiceWindows::state().FwUpdateDevice, 0, 24);
         const QString version = main.FirmwareVersionText[size_t(device)];
         return FwUpdateDemo::showModal(mainWindow(), version.isEmpty() ? main.OfflineFirmwareText : version,
                                        main.FwUpdateOverUsb != 0);
@@ -434,8 +434,8 @@ void resetAll() {
     EditSatTables::reset();
     XoverModeCurves::reset();
     ViewStates::reset();
-    EditSatServices::reset();
-    EditSatServices::resetHooks();
+    ServiceWindows::reset();
+    ServiceWindows::resetHooks();
     EditSubRefresh::reset();
     ModEditSub::reset();
     ZazStart::reset();

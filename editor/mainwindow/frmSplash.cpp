@@ -1,7 +1,7 @@
 #include "editor/mainwindow/frmSplash.h"
 
 #include "common/ZazStartFile.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"

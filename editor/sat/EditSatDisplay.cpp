@@ -1,17 +1,19 @@
 #include "editor/sat/EditSatDisplay.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
-#include "editor/sat/EditMeters.h"
+#include "editor/editwindow/BarCaptions.h"
+#include "editor/editwindow/Meters.h"
 #include "editor/sat/EditSatTables.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/ui/ClickableLabel.h"
@@ -37,7 +39,7 @@ using platform::setTextIfChanged;
 constexpr uint32_t kLockedColor = 0x277FFF;
 constexpr uint32_t kUnlockedColor = 0xC0C0C0;
 
-FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
+using SatHelpers::windowOf;
 
 void setLeftTwips(QWidget* w, int left) {
     if (!w) return;
@@ -245,18 +247,18 @@ void LayoutEditSatByMode(int16_t device) {
     const uint8_t mode = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode];
     const QString first = EditSatTables::state().SatOutputNames[size_t(device)][0];
     const bool admin = ViewStates::UserLevel(device) == 1;
-    const auto layoutImage = [w](EditMeters::StripLayout layout) {
+    const auto layoutImage = [w](Meters::StripLayout layout) {
         const int wanted = int(layout);
         if (w->Image1->property("stripLayout").toInt() != wanted || !w->Image1->property("stripLayout").isValid()) {
             w->Image1->setProperty("stripLayout", wanted);
-            w->Image1->setPixmap(EditMeters::MeterScalePicture(layout));
+            w->Image1->setPixmap(Meters::MeterScalePicture(layout));
         }
     };
     if (mode == 0) {
         setTab(w, 2, admin);
         w->Label_nPagefix[1]->setText(first);
         if (EditState::editPage(device) == 1) w->Label10[0]->setText(first);
-        layoutImage(EditMeters::StripLayout::TwoOutputs);
+        layoutImage(Meters::StripLayout::TwoOutputs);
         for (int n : {5, 6}) {
             w->LabelMeter[size_t(n)]->setVisible(true);
             w->ImageLedUp[size_t(n)]->setVisible(true);
@@ -279,7 +281,7 @@ void LayoutEditSatByMode(int16_t device) {
         setTab(w, 2, false);
         w->Label_nPagefix[1]->setText(QStringLiteral("OUTPUT"));
         if (EditState::editPage(device) == 1) w->Label10[0]->setText(QStringLiteral("OUTPUT"));
-        layoutImage(EditMeters::StripLayout::Bridged);
+        layoutImage(Meters::StripLayout::Bridged);
         for (int n : {5, 6}) {
             w->LabelMeter[size_t(n)]->setVisible(false);
             w->ImageLedUp[size_t(n)]->setVisible(false);
@@ -319,38 +321,20 @@ void ShowExtIrSwitch(int16_t device, int16_t slot) {
     setTextIfChanged(w->LabelExtIr[1], name);
 }
 
-void showPanelLockCaption(QLabel* caption, QWidget* button, bool locked) {
-    setTextColor(caption, locked ? kLockedColor : kUnlockedColor);
-    button->setToolTip(locked ? QStringLiteral("Unlock Panel") : QStringLiteral("Lock Panel"));
-}
-
-void showLoginCaption(QLabel* caption, QWidget* button, bool admin) {
-    setTextColor(caption, admin ? kLockedColor : kUnlockedColor);
-    setTextIfChanged(caption, QString::fromUtf8(admin ? tr2("Logout", "退出") : tr2("Login", "登陆")));
-    button->setToolTip(admin ? QStringLiteral("Admin Logout") : QStringLiteral("Login as Admin"));
-}
-
-void showGuiLockCaption(QLabel* caption, QWidget* button, bool locked) {
-    setTextIfChanged(caption, QString::fromUtf8(tr2("GUI", "界面")));
-    setTextColor(caption, locked ? kLockedColor : kUnlockedColor);
-    button->setToolTip(locked ? QStringLiteral("Unlock GUI") : QStringLiteral("Lock GUI"));
-}
-
 void ShowPanelLock_SAT(int16_t device) {
     if (FrmEditSat* w = windowOf(device))
-        showPanelLockCaption(w->LblBtn[15], w->ImageBtn[15],
+        BarCaptions::showPanelLockCaption(w->LblBtn[15], w->ImageBtn[15],
                              DeviceImages::state().SatInfoBlocks[size_t(device)][Info::PanelLock] != 0);
 }
 
 void ShowLogin_SAT(int16_t device) {
-    if (FrmEditSat* w = windowOf(device)) showLoginCaption(w->LblBtn[5], w->ImageBtn[5], ViewStates::UserLevel(device) == 1);
+    if (FrmEditSat* w = windowOf(device)) BarCaptions::showLoginCaption(w->LblBtn[5], w->ImageBtn[5], ViewStates::UserLevel(device) == 1);
 }
 
 void ShowGuiLock_SAT(int16_t device) {
     if (FrmEditSat* w = windowOf(device))
-        showGuiLockCaption(w->LblBtn[4], w->ImageBtn[4], DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] != 0);
+        BarCaptions::showGuiLockCaption(w->LblBtn[4], w->ImageBtn[4], DeviceImages::state().SatInfoBlocks[size_t(device)][Info::GuiLock] != 0);
 }
 
-void showGuiLockColour(QLabel* caption, bool locked) { setTextColor(caption, locked ? kLockedColor : kUnlockedColor); }
 
 }  // namespace editor::EditSatDisplay

@@ -38,12 +38,4 @@ void ShowGuiLock_SAT(int16_t device);
 void ShowLogin_SAT(int16_t device);
 
 
-// The bar's lock and login captions of either kind's window, with their buttons' tool tips, for
-// the states they stand for.
-void showPanelLockCaption(QLabel* caption, QWidget* button, bool locked);
-void showLoginCaption(QLabel* caption, QWidget* button, bool admin);
-void showGuiLockCaption(QLabel* caption, QWidget* button, bool locked);
-// The GUI caption's colour alone: the user level greys it while an administrator is logged in.
-void showGuiLockColour(QLabel* caption, bool locked);
-
 }  // namespace editor::EditSatDisplay

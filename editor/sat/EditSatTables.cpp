@@ -1,6 +1,6 @@
 #include "editor/sat/EditSatTables.h"
 
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/sat/FrmEditSat.h"
 
 namespace editor::EditSatTables {

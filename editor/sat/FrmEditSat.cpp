@@ -6,15 +6,15 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditTitle.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditTitle.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditSatTables.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -50,7 +50,7 @@ void setOptionColor(QRadioButton* option, uint32_t bgr) {
 FrmEditSat::FrmEditSat(QWidget* parent) : EditWindowLevels(parent) {
     setObjectName("FrmEditSat");
     createControls();
-    EditSatFamilyControls::applyEditWindowLook(this, QColor(20, 20, 20));
+    FamilyControls::applyEditWindowLook(this, QColor(20, 20, 20));
     wireFrameAndView();
 }
 
@@ -73,7 +73,7 @@ void FrmEditSat::initCustomControls() {
 }
 
 void FrmEditSat::Form_Load() {
-    EditSatFamilyControls::loadTextFocus(TextFocus, FrameParam[24]);
+    FamilyControls::loadTextFocus(TextFocus, FrameParam[24]);
     const int16_t device = EditState::state().OpeningDevice;
     EditState::state().CurrentDevice = device;
     m_device = device;

@@ -1,8 +1,8 @@
 #pragma once
 #include "editor/graphs/SatGraphModel.h"
-#include "editor/sat/EditWindowLevels.h"
+#include "editor/editwindow/EditWindowLevels.h"
 #include "editor/sat/ModEditSatPeq.h"
-#include "editor/sat/PeqStrip.h"
+#include "editor/editwindow/PeqStrip.h"
 
 #include <QString>
 #include <array>
@@ -348,8 +348,6 @@ public:
     platform::UCUpDown* UpDownRoomCorrection = nullptr;      // 0..20, fifths of the percentage
     QLineEdit* TextRoomCorrection = nullptr;
     // The pictures of ImgMuteG: muted and sounding.
-    static QPixmap ImgMuteON();
-    static QPixmap ImgMuteOFF();
     void LabelDLFEn_Click();
     void SliderDLF_Change(int16_t index);
     void TextDLF_Enter(int16_t index);

@@ -9,13 +9,13 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GeqTextFile.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatRefresh.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/EditSatTables.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/SatProgramFile.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -84,8 +84,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
     platform::FlagScope bar(comm[1], -1);
     platform::FlagScope dialogs(comm[0], comm[0]);
     const int16_t device = EditState::state().CurrentDevice;
-    auto& services = EditSatServices::state();
-    const auto& windows = EditSatServices::hooks();
+    auto& services = ServiceWindows::state();
     auto& info = DeviceImages::state().SatInfoBlocks[size_t(device)];
     // A window of the bar that could not be opened: whichever it was, the user is told to close
     // some windows.
@@ -94,7 +93,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         platform::FlagScope poll(globals().PollPaused, -1);
         platform::showMaxWinOpen(globals().LanguageFlag, this);
     };
-    if (EditSatServices::OpenSharedBarService(index, device, failed)) return;
+    if (ServiceWindows::OpenSharedBarService(index, device, failed)) return;
     switch (index) {
     case 0:
         comm[0] = -1;
@@ -108,7 +107,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         services.PwdMode = 0;
         const uint8_t before = info[Info::GuiLock];
         comm[0] = -1;
-        windows.showPwd();
+        ServiceWindows::show(ServiceWindows::Window::Pwd);
         comm[0] = 0;
         // A wrong password or a closed box leaves the lock and its label as they were.
         if (info[Info::GuiLock] != before) {
@@ -125,7 +124,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         } else {
             services.PwdMode = 1;
             comm[0] = -1;
-            windows.showPwd();
+            ServiceWindows::show(ServiceWindows::Window::Pwd);
             if (ViewStates::UserLevel(device) == 1) {
                 EditSatDisplay::ShowLogin_SAT(device);
                 EditSatDisplay::ApplyUserLevel_SAT(device);
@@ -147,7 +146,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         bool shown;
         {
             platform::FlagScope open(services.SettingsSatOpen, -1);
-            shown = windows.showSettings();
+            shown = ServiceWindows::show(ServiceWindows::Window::Settings);
         }
         if (!shown) failed("settings", "设置");
         break;
@@ -158,7 +157,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
     case 15:
         services.PwdMode = 10;
         comm[0] = -1;
-        windows.showPwd();
+        ServiceWindows::show(ServiceWindows::Window::Pwd);
         EditSatDisplay::ShowPanelLock_SAT(device);
         break;
     default:
@@ -185,7 +184,7 @@ void FrmEditSat::RecallFactory_SAT(int16_t device) {
         ModEditSat::ApplyHardLimiterMinimum_SAT(device);
         readCoefficientBlocks(device);
         Devices::UpdateDeviceName(device);
-        EditSatServices::hooks().PrintDeviceIdentity(device);
+        ServiceWindows::hooks().PrintDeviceIdentity(device);
     } else {
         DeviceImages::SetSatFactoryProgram(device, 0);
         // Nothing reaches an off-line unit; its image still keeps the floor its loads need.
@@ -209,7 +208,7 @@ void FrmEditSat::LinkRecallFactory_SAT(int16_t device) {
             ModBlockTransfer::ReadParams(target, 0);
             readCoefficientBlocks(target);
             Devices::UpdateDeviceName(target);
-            EditSatServices::hooks().PrintDeviceIdentity(target);
+            ServiceWindows::hooks().PrintDeviceIdentity(target);
         } else {
             DeviceImages::SetSatFactoryProgram(target, 0);
         }
@@ -233,7 +232,7 @@ void FrmEditSat::ImageButtonIdentify_MouseDown() {
     const int16_t device = EditState::state().CurrentDevice;
     ImageButtonIdentify->setProperty("pressed", true);
     ImageButtonIdentify->setStyleSheet(QStringLiteral("border: 1px solid rgb(250,160,28);"));
-    EditSatServices::hooks().showTileIdentify(device, true);
+    ServiceWindows::hooks().showTileIdentify(device, true);
     ModTxRx::TxCommand(device, Protocol::kCmdIdentifyUnit, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
@@ -241,7 +240,7 @@ void FrmEditSat::ImageButtonIdentify_MouseUp() {
     SetCurrentDeviceFromWindow();
     ImageButtonIdentify->setProperty("pressed", false);
     ImageButtonIdentify->setStyleSheet(QString());
-    EditSatServices::hooks().showTileIdentify(EditState::state().CurrentDevice, false);
+    ServiceWindows::hooks().showTileIdentify(EditState::state().CurrentDevice, false);
 }
 
 }  // namespace editor

@@ -1,12 +1,13 @@
 // Delay frames of the SAT edit window: whole and fine up-downs, the typed delay, the unit menu.
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatTables.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatView.h"
 #include "platform/ui/ClickableLabel.h"
@@ -20,14 +21,14 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
 namespace MES = ModEditSat;
 
 namespace {
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SatHelpers::validDevice;
 int16_t frameOf(int16_t channel) { return channel == 0 ? 0 : 1; }
 }  // namespace
 

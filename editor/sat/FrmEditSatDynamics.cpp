@@ -1,15 +1,16 @@
 // Compressor, AUTO switch and peak limiter controls of the SAT edit window, and the knob drags
 // that the gate, compressor and limiter faders share.
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/SectionControls.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/ui/ClickableLabel.h"
@@ -25,7 +26,7 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
@@ -34,13 +35,10 @@ namespace MES = ModEditSat;
 namespace {
 namespace SatParam = common::SatParam;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SatHelpers::params;
+using SatHelpers::validDevice;
 
-void toggleBit(uint8_t& byte, int16_t bit) {
-    ParamBytes::SetBitInBytes(bit, int16_t(1 - ParamBytes::TestBit(bit, 0, 0, 0, byte)), 0, 0, 0, byte);
-    byte = ParamBytes::state().CmdParamBuffer[3];
-}
+using SatHelpers::toggleBit;
 
 }  // namespace
 

@@ -7,9 +7,9 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatXover.h"
@@ -52,7 +52,7 @@ void FrmEditSat::UCBtnFirMenu_Click(int16_t index) {
     if (index < 0 || index > 2) return;
     SetCurrentDeviceFromWindow();
     const int16_t device = EditState::state().CurrentDevice;
-    auto& s = EditSatServices::state();
+    auto& s = ServiceWindows::state();
     s.FirMenuSelector = index;
     if (index < 2) {
         s.FirInputSet = index;
@@ -61,11 +61,11 @@ void FrmEditSat::UCBtnFirMenu_Click(int16_t index) {
         s.FirOutputChannel = EditState::editChannel(device);
     }
     platform::UCButton* button = UCBtnFirMenu[size_t(index)];
-    EditSatServices::hooks().popupFirMenu(button->mapToGlobal(QPoint(0, button->height())), index < 2);
+    ServiceWindows::hooks().popupFirMenu(button->mapToGlobal(QPoint(0, button->height())), index < 2);
 }
 
 void FrmEditSat::FirMenuItemSelected(int16_t index) {
-    auto& s = EditSatServices::state();
+    auto& s = ServiceWindows::state();
     const int16_t device = EditState::state().CurrentDevice;
     switch (index) {
     case 0:
@@ -78,8 +78,7 @@ void FrmEditSat::FirMenuItemSelected(int16_t index) {
         bool shown;
         {
             platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
-            const auto& windows = EditSatServices::hooks();
-            shown = s.FirMenuSelector == 2 ? windows.showFirImportOutput() : windows.showFirImportInput();
+            shown = s.FirMenuSelector == 2 ? ServiceWindows::show(ServiceWindows::Window::FirImportOutput) : ServiceWindows::show(ServiceWindows::Window::FirImportInput);
         }
         if (!shown) {
             platform::showMaxWinOpen(globals().LanguageFlag, this);
@@ -98,13 +97,13 @@ void FrmEditSat::FirMenuItemSelected(int16_t index) {
 
 void FrmEditSat::TimerMenuFir_Timer() {
     TimerMenuFir->stop();
-    auto& s = EditSatServices::state();
+    auto& s = ServiceWindows::state();
     if (s.FirWizardPending != 1) return;
     s.FirWizardPending = 0;
     bool shown;
     {
         platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
-        shown = EditSatServices::hooks().showFirWizard();
+        shown = ServiceWindows::show(ServiceWindows::Window::FirWizard);
     }
     if (!shown) {
         platform::showMaxWinOpen(globals().LanguageFlag, this);

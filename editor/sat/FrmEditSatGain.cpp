@@ -2,17 +2,18 @@
 // SAT edit window. The gain fader, the mute picture and the polarity switches act on the channel
 // of the page shown.
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/SectionControls.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/base/FlagScope.h"
@@ -31,7 +32,7 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
@@ -40,13 +41,10 @@ namespace MES = ModEditSat;
 namespace {
 namespace SatParam = common::SatParam;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SatHelpers::params;
+using SatHelpers::validDevice;
 
-void toggleBit(uint8_t& byte, int16_t bit) {
-    ParamBytes::SetBitInBytes(bit, int16_t(1 - ParamBytes::TestBit(bit, 0, 0, 0, byte)), 0, 0, 0, byte);
-    byte = ParamBytes::state().CmdParamBuffer[3];
-}
+using SatHelpers::toggleBit;
 
 // A flag byte of the input holds 0 or 1; anything else the device reported counts as set.
 void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
@@ -54,30 +52,8 @@ void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
 // The action is reported before the slider takes it: the position is taken now.
 void takeSliderPosition(QSlider* slider) { setSliderQuietly(slider, slider->sliderPosition()); }
 
-QPixmap mutePicture(bool muted) {
-    QPixmap p(platform::twips(450), platform::twips(450));
-    p.fill(Qt::transparent);
-    QPainter painter(&p);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(131, 99, 82));
-    painter.setBrush(muted ? QColor(220, 40, 40) : QColor(60, 60, 60));
-    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    painter.setPen(muted ? QColor(255, 255, 255) : QColor(160, 160, 160));
-    painter.drawText(p.rect(), Qt::AlignCenter, QStringLiteral("M"));
-    return p;
-}
 
 }  // namespace
-
-QPixmap FrmEditSat::ImgMuteON() {
-    static const QPixmap picture = mutePicture(true);
-    return picture;
-}
-
-QPixmap FrmEditSat::ImgMuteOFF() {
-    static const QPixmap picture = mutePicture(false);
-    return picture;
-}
 
 void FrmEditSat::createGainControls() {
     // Loudness filter: two faders, their percent fields and the ON/OFF switch.

@@ -7,14 +7,14 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -270,7 +270,7 @@ void FrmEditSat::ImageShift_MouseDown(int16_t index) {
     if (index == 1 && view->SatGraphShift <= 4) step = 1;
     else if (index == 0 && view->SatGraphShift >= 1) step = -1;
     if (step == 0) return;
-    ImageShift[size_t(index)]->setPicture(EditSatFamilyControls::arrowPicture(index == 0, true));
+    ImageShift[size_t(index)]->setPicture(FamilyControls::arrowPicture(index == 0, true));
     view->SatGraphShift = int16_t(view->SatGraphShift + step);
     EditSatTables::state().SatGraphShiftValue[size_t(device)] = float(view->SatGraphShift);
     graphs::RefreshGraph(device, EditState::editChannel(device));
@@ -279,7 +279,7 @@ void FrmEditSat::ImageShift_MouseDown(int16_t index) {
 
 void FrmEditSat::ImageShift_MouseUp(int16_t index) {
     if (index < 0 || index > 1) return;
-    ImageShift[size_t(index)]->setPicture(EditSatFamilyControls::arrowPicture(index == 0, false));
+    ImageShift[size_t(index)]->setPicture(FamilyControls::arrowPicture(index == 0, false));
 }
 
 void FrmEditSat::Picture1_MouseDown(int x, int y) {

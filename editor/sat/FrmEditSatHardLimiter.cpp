@@ -1,14 +1,15 @@
 // Hard-limiter and makeup faders of the output pages with their entries, and the L/H link box.
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/SectionControls.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/base/FlagScope.h"
@@ -27,7 +28,7 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
@@ -39,8 +40,8 @@ namespace Info = common::Info;
 
 constexpr std::array<int16_t, 2> kHLimMax{MES::kHardLimiterFaderMax, MES::kMakeupFaderMax};
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
-bool outputChannel(int16_t channel) { return channel == 1 || channel == 2; }
+using SatHelpers::validDevice;
+using SatHelpers::outputChannel;
 
 // What the box shows for a fader position: the level of the step, or the makeup in dB.
 QString hLimTextOf(int16_t control, int position) {

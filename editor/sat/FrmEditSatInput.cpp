@@ -1,5 +1,6 @@
 // Input source, noise generator and gate controls of the SAT edit window.
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
@@ -7,9 +8,9 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/SectionControls.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/base/FlagScope.h"
@@ -26,7 +27,7 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
@@ -36,9 +37,9 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SatHelpers::params;
+using SatHelpers::info;
+using SatHelpers::validDevice;
 }  // namespace
 
 void FrmEditSat::createInputSourceControls() {

@@ -1,12 +1,12 @@
 // Creation and placement of the SAT edit window's controls, in twips.
 #include "editor/sat/FrmEditSat.h"
 
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 
 #include "editor/graphs/SatGraph.h"
-#include "editor/sat/EditMeters.h"
+#include "editor/editwindow/Meters.h"
 #include "editor/sat/ModEditSatPeq.h"
-#include "editor/sat/PeqStrip.h"
+#include "editor/editwindow/PeqStrip.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/LampSwitch.h"
@@ -31,7 +31,7 @@
 namespace editor {
 namespace {
 
-using EditSatFamilyControls::buttonPicture;
+using FamilyControls::buttonPicture;
 using platform::indexed;
 using platform::makeClickLabel;
 using platform::makeEntry;
@@ -100,7 +100,7 @@ void FrmEditSat::createTitleBar() {
     ImgWinClose->setToolTip(QStringLiteral("Close"));
 }
 
-void FrmEditSat::createButtonBar() { FrameBtnIcon = EditSatFamilyControls::makeButtonBar(this, ImageBtn, LblBtn); }
+void FrmEditSat::createButtonBar() { FrameBtnIcon = FamilyControls::makeButtonBar(this, ImageBtn, LblBtn); }
 
 void FrmEditSat::createInputFrames() {
     FrameParam[9] = makeFrame(this, indexed("FrameParam", 9), 9600, 480, 2460, 900);
@@ -183,9 +183,9 @@ void FrmEditSat::createGraphView() {
     }
     LabelShiftY[2] = makeLabel(Frame19[2], indexed("LabelShiftY", 2), QStringLiteral("SHIFT"), 60, 660, 1740, 240,
                                Qt::AlignCenter);
-    ImageShift[0] = makeImage(Frame19[2], indexed("ImageShift", 0), EditSatFamilyControls::arrowPicture(true, false), 390, 960, 450, 330);
+    ImageShift[0] = makeImage(Frame19[2], indexed("ImageShift", 0), FamilyControls::arrowPicture(true, false), 390, 960, 450, 330);
     ImageShift[0]->setToolTip(QStringLiteral("Higher levels"));
-    ImageShift[1] = makeImage(Frame19[2], indexed("ImageShift", 1), EditSatFamilyControls::arrowPicture(false, false), 1020, 960, 450, 330);
+    ImageShift[1] = makeImage(Frame19[2], indexed("ImageShift", 1), FamilyControls::arrowPicture(false, false), 1020, 960, 450, 330);
     ImageShift[1]->setToolTip(QStringLiteral("Lower levels"));
 
     ShapeCursor = makeShape(view, "ShapeCursor", 465, 2100, 1050, 285);
@@ -209,14 +209,14 @@ void FrmEditSat::createGraphView() {
 void FrmEditSat::createStatus() {
     Frame2 = makeFrame(this, "Frame2", 17100, 480, 1500, 4770);
     Image1 = makeLabel(Frame2, "Image1", QString(), 0, 180, 1455, 3705);
-    Image1->setPixmap(EditMeters::MeterScalePicture(EditMeters::StripLayout::TwoOutputs));
+    Image1->setPixmap(Meters::MeterScalePicture(Meters::StripLayout::TwoOutputs));
     for (int n = 0; n < 7; ++n) {
-        const int left = EditMeters::kSatMeterLeft[size_t(n)];
+        const int left = Meters::kSatMeterLeft[size_t(n)];
         LabelMeter[size_t(n)] = makeLabel(Frame2, indexed("LabelMeter", n), QString(), left, 240, 45, 3510);
         LabelMeter[size_t(n)]->setStyleSheet(QStringLiteral("background: black;"));
         ImageLedUp[size_t(n)] = makeLabel(Frame2, indexed("ImageLedUp", n), QString(), left - 35, 60, 90, 90);
         ImageLedUp[size_t(n)]->setScaledContents(true);
-        ImageLedUp[size_t(n)]->setPixmap(EditMeters::LedPicture(0));
+        ImageLedUp[size_t(n)]->setPixmap(Meters::LedPicture(0));
     }
     Label8[0] = makeLabel(Frame2, indexed("Label8", 0), QStringLiteral("IN"), 225, 3960, 405, 240, Qt::AlignCenter);
     Label8[1] = makeLabel(Frame2, indexed("Label8", 1), QStringLiteral("L"), 690, 3960, 270, 240, Qt::AlignCenter);
@@ -403,14 +403,14 @@ void FrmEditSat::createOutputFrames() {
         LabelActivity[size_t(i)]->setStyleSheet(QStringLiteral("color: yellow;"));
         ImageLedLim[size_t(i)] = makeLabel(f, indexed("ImageLedLim", i), QString(), right - 435, 870, 90, 90);
         ImageLedLim[size_t(i)]->setScaledContents(true);
-        ImageLedLim[size_t(i)]->setPixmap(EditMeters::LedPicture(0));
+        ImageLedLim[size_t(i)]->setPixmap(Meters::LedPicture(0));
         LabelCmpMeter[size_t(i)] = makeLabel(f, indexed("LabelCmpMeter", i), QString(), right - 412, 1500, 45, 0);
         LabelCmpMeter[size_t(i)]->setStyleSheet(QStringLiteral("background: yellow;"));
         LabelCmpMeter[size_t(i)]->hide();
     }
     ImageLedLim[3] = makeLabel(FrameParamCover[0], indexed("ImageLedLim", 3), QString(), 460, 3120, 90, 90);
     ImageLedLim[3]->setScaledContents(true);
-    ImageLedLim[3]->setPixmap(EditMeters::LedPicture(0));
+    ImageLedLim[3]->setPixmap(Meters::LedPicture(0));
 }
 
 }  // namespace editor

@@ -6,22 +6,23 @@
 // shape pick, a typed value or one step of a drag is one command 5 to the unit, plus one to each
 // linked unit per shared link bit.
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatPeq.h"
-#include "editor/sat/PeqStrip.h"
+#include "editor/editwindow/PeqStrip.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/DeviceFilters.h"
@@ -46,7 +47,7 @@
 namespace editor {
 
 namespace MES = ModEditSat;
-using EditSatFamilyControls::NumericEntryFilter;
+using FamilyControls::NumericEntryFilter;
 
 namespace {
 namespace SatParam = common::SatParam;
@@ -59,8 +60,8 @@ constexpr int16_t kSliderZeroDb = 31;
 constexpr std::array<int16_t, 4> kFirstBand{0, 10, 41, 51};
 constexpr std::array<int16_t, 4> kLastBand{9, 40, 50, 58};
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SatHelpers::params;
+using SatHelpers::validDevice;
 bool validBand(int16_t b) { return b >= 0 && b <= MES::kLastPeqBand; }
 
 // The channel a band's procedures take: 0 for the input bands whatever page is shown (they are on
@@ -74,20 +75,14 @@ std::optional<int16_t> channelOfBand(int16_t device, int16_t b) {
     return std::nullopt;
 }
 
-void setSlider(QSlider* slider, int position) {
-    const QSignalBlocker block(slider);
-    slider->setValue(position);
-}
+using FamilyControls::setSliderQuietly;
 
 int storedFrequency(int16_t device, int16_t b, int16_t channel) {
     const std::array<uint8_t, 5> bytes = MES::peqBandBytes(device, b, channel);
     return platform::dsp::PeqFrequencyFromBytes(bytes[1], bytes[2]);
 }
 
-void toggleBit(uint8_t& byte, int16_t bit) {
-    ParamBytes::SetBitInBytes(bit, int16_t(1 - ParamBytes::TestBit(bit, 0, 0, 0, byte)), 0, 0, 0, byte);
-    byte = ParamBytes::state().CmdParamBuffer[3];
-}
+using SatHelpers::toggleBit;
 
 // The device and channel of band b for a handler, the window's device made current first; none
 // while the band is not on screen.
@@ -238,7 +233,7 @@ void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
     params(device)[size_t(MES::peqByte(b, *channel, 0))] = uint8_t(shape);
     setTextIfChanged(LblEQType[i], MES::peqShapeName(shape));
     // A new shape starts at 0 dB.
-    setSlider(Slider2[i], kSliderZeroDb);
+    setSliderQuietly(Slider2[i], kSliderZeroDb);
     if (const auto f = MES::PeqFrequencyEntry(TxtEqFreq[i]->text()); f && f->clampedText) TxtEqFreq[i]->setText(*f->clampedText);
     LoadPEQ_SAT(device, b, *channel);
     SetFaderMarkPeq(b);
@@ -327,7 +322,7 @@ void FrmEditSat::SetPeqFlat_SAT(int16_t device, int16_t s, int16_t channel) {
             // A filter without a gain cannot be flattened: it is bypassed instead.
             const int shape = MES::peqShape(device, b, channel);
             if (shape >= 7 && shape <= 16) params(device)[size_t(MES::peqByte(b, channel, 4))] |= 0x80;
-            setSlider(Slider2[size_t(b)], kSliderZeroDb);
+            setSliderQuietly(Slider2[size_t(b)], kSliderZeroDb);
         }
         MES::SendPeqBand_SAT(device, b, channel);
         graphs::ComputeSatPeqBandResponse(device, b, channel);
@@ -358,14 +353,14 @@ void FrmEditSat::ImgEQGain_DblClick(int16_t b) {
     const std::optional<EditedBand> edited = editedBand(*this, b);
     if (!edited) return;
     const auto [device, channel] = *edited;
-    setSlider(Slider2[size_t(b)], kSliderZeroDb);
+    setSliderQuietly(Slider2[size_t(b)], kSliderZeroDb);
     LoadPEQ_SAT(device, b, channel);
 }
 
 void FrmEditSat::Slider2_Change(int16_t b) {
     if (globals().SuppressControlEvents == -1 || !validBand(b)) return;
     QSlider* slider = Slider2[size_t(b)];
-    setSlider(slider, slider->sliderPosition());
+    setSliderQuietly(slider, slider->sliderPosition());
     const int16_t device = EditState::state().CurrentDevice;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || !channel) return;

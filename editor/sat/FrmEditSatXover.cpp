@@ -1,6 +1,7 @@
 // Crossover column of the output pages (mode bar, FIR and MIR bars, high-pass, low-pass, FIR
 // crossover and cover frames), the input high pass, and their popups and entries.
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/FrmOutXoverMode.h"
 
 #include "common/ProtocolConstants.h"
@@ -11,11 +12,11 @@
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
@@ -39,7 +40,7 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
@@ -51,8 +52,8 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::validDevice;
+using SatHelpers::params;
 int16_t& ownerCode() { return globals().PopupOwnerCode; }
 
 QFrame* columnFrame(QWidget* parent, const QString& name, int top, int height) {

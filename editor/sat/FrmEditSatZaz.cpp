@@ -6,8 +6,8 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ZazStart.h"
@@ -79,10 +79,10 @@ bool FrmEditSat::StartZunfeld(int16_t device) {
     if (!ZazStart::WriteZazStartFile(device, EditState::editPage(device))) return false;
     // The program takes exactly two arguments, and the simulated room's option when the editor
     // offers that card, and is started without a shell.
-    QStringList arguments{QString::number(device), QString::number(EditSatServices::hooks().bridgePort())};
-    if (EditSatServices::hooks().simulatedRoomCard()) arguments << QString::fromLatin1(common::ZazStartFile::kSimulatedRoomOption);
+    QStringList arguments{QString::number(device), QString::number(ServiceWindows::hooks().bridgePort())};
+    if (ServiceWindows::hooks().simulatedRoomCard()) arguments << QString::fromLatin1(common::ZazStartFile::kSimulatedRoomOption);
     qint64 pid = 0;
-    if (!QProcess::startDetached(program, arguments, EditSatServices::programFolder(), &pid) || pid == 0) return false;
+    if (!QProcess::startDetached(program, arguments, ServiceWindows::programFolder(), &pid) || pid == 0) return false;
     ZazStart::ProgramStarted(device, pid);
     return true;
 }

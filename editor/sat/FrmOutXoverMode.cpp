@@ -9,7 +9,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"

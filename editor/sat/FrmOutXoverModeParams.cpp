@@ -10,7 +10,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/SatResponses.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/sat/ModEditSatXover.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -185,7 +185,7 @@ void FrmOutXoverMode::TextHpLpF_Enter(int16_t filter) {
     if (!MES::validDevice(m_device) || !validOutput(CurrentOut) || (filter != 0 && filter != 1)) return;
     const int o = CurrentOut - 1;
     uint8_t* p = params(m_device);
-    if (EditSatFamilyControls::enterFrequency(TextHpLpF[size_t(filter)], p[highByte(filter, o)], p[lowByte(filter, o)],
+    if (FamilyControls::enterFrequency(TextHpLpF[size_t(filter)], p[highByte(filter, o)], p[lowByte(filter, o)],
                                               MES::kXoverFrequencyMinHz, MES::kXoverFrequencyMaxHz))
         LoadHPLPFrm(m_device, filter, CurrentOut);
 }
@@ -227,7 +227,7 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
         SmallHelpers::PlaceFrame(FrameHpLp[5], nxf ? -1 : 0, 1020, 0, top, 4035);
         SmallHelpers::PlaceFrame(other, nxf ? 0 : -1, 1020, 0, top, 4035);
     }
-    EditSatFamilyControls::storeFrequency(p[hi], p[lo], hz);
+    FamilyControls::storeFrequency(p[hi], p[lo], hz);
     ModTxRx::TxCommand(device, Protocol::kCmdXoverFilter, 1, uint8_t(output - 1), uint8_t(filter), p[hi], p[lo], type,
                        0, 0);
 }
@@ -331,7 +331,7 @@ void FrmOutXoverMode::firParameterPicked(int16_t index) {
         p[SatParam::FirWindowType + o] = uint8_t(index);
     } else if (PopupOwnerCode == 11) {
         if (index < 0 || index > 8 || MES::GetFirTapsIndex_SAT(m_device, CurrentOut) == index) return;
-        EditSatFamilyControls::storeFrequency(p[SatParam::OutputFirTapsHigh + o], p[SatParam::OutputFirTapsLow + o],
+        FamilyControls::storeFrequency(p[SatParam::OutputFirTapsHigh + o], p[SatParam::OutputFirTapsLow + o],
                                               256 + 32 * index);
     } else {
         return;
@@ -366,7 +366,7 @@ void FrmOutXoverMode::TextFirFreq_Enter() {
     const int hi = CurrentOut == 1 ? SatParam::FirLowPassFreqHigh : SatParam::FirHighPassFreqHigh + 1,
               lo = CurrentOut == 1 ? SatParam::FirLowPassFreqLow : SatParam::FirHighPassFreqLow + 1;
     uint8_t* p = params(m_device);
-    if (EditSatFamilyControls::enterFrequency(TextFirFreq, p[hi], p[lo], graphs::kFirXoverFrequencyMinHz,
+    if (FamilyControls::enterFrequency(TextFirFreq, p[hi], p[lo], graphs::kFirXoverFrequencyMinHz,
                                               MES::kXoverFrequencyMaxHz))
         LoadFIRFrm(m_device, CurrentOut);
 }

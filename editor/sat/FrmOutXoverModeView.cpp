@@ -1,4 +1,5 @@
 #include "editor/sat/FrmOutXoverMode.h"
+#include "editor/editwindow/FamilyControls.h"
 
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -327,10 +328,7 @@ void FrmOutXoverMode::SliderThrPhase_Change() {
 
 namespace {
 // Moves the slider from code without its own change event: the caller redraws once.
-void setSlider(QSlider* slider, int position) {
-    QSignalBlocker block(slider);
-    slider->setValue(position);
-}
+using FamilyControls::setSliderQuietly;
 }  // namespace
 
 void FrmOutXoverMode::TextThrPhase_MouseDown(float y) {
@@ -344,7 +342,7 @@ void FrmOutXoverMode::TextThrPhase_MouseMove(float y) {
     const int next = graphs::thresholdDragStep(s, LastDragY, y);
     LastDragY = y;
     if (next == s) return;
-    setSlider(SliderThrPhase, next);
+    setSliderQuietly(SliderThrPhase, next);
     SyncThresholdFromSlider();
     RedrawXoverGraph();
 }
@@ -373,7 +371,7 @@ void FrmOutXoverMode::TextThrPhase_KeyPress(int16_t& keyAscii) {
         refuse();
         return;
     }
-    setSlider(SliderThrPhase, graphs::thresholdSliderOfTyped(*typed));
+    setSliderQuietly(SliderThrPhase, graphs::thresholdSliderOfTyped(*typed));
     SyncThresholdFromSlider();
     RedrawXoverGraph();
 }

@@ -8,7 +8,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSatView.h"
 #include "platform/ui/Locale.h"
@@ -44,50 +44,7 @@ bool windowShowsOutput(int16_t device, int16_t channel) {
     return validDevice(device) && (channel == 1 || channel == 2) && EditState::editPage(device) == channel;
 }
 
-void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t)>& visit) {
-    ForEachLinkedDeviceUntil(device, rule, [&visit](int16_t target) {
-        visit(target);
-        return true;
-    });
-}
 
-void ForEachLinkedDeviceUntil(int16_t device, LinkRule rule, const std::function<bool(int16_t)>& visit) {
-    if (!validDevice(device)) return;
-    const auto& images = DeviceImages::state();
-    const auto& info = rule.subUnits ? images.SubInfoBlocks : images.SatInfoBlocks;
-    const DeviceRecord& source = Devices::record(device);
-    for (int16_t bit = 0; bit <= 2; ++bit) {
-        if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(device)][Info::LinkGroups]) != 1) continue;
-        for (int16_t target = 1; target <= kMaxDevices; ++target) {
-            const DeviceRecord& t = Devices::record(target);
-            if (t.InUse == 0 || target == device) continue;
-            if (rule.subUnits ? !isSubKind(t.Kind) : (t.Kind == 1 || t.Kind != source.Kind)) continue;
-            if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(target)][Info::LinkGroups]) != 1) continue;
-            if (rule.sameOutputMode && info[size_t(target)][Info::OutputMode] != info[size_t(device)][Info::OutputMode])
-                continue;
-            if (rule.sameXoverMode && DeviceImages::state().SatParams[size_t(target)][SatParam::XoverMode] !=
-                                          DeviceImages::state().SatParams[size_t(device)][SatParam::XoverMode])
-                continue;
-            if (rule.secondSourceOnly && t.ModelVariant != 1 && t.ModelVariant != 6) continue;
-            if (!visit(target)) break;
-        }
-    }
-}
-
-int16_t positionOfIndex(int index, int16_t maximum) {
-    return int16_t(std::clamp<int>(maximum - index, 1, std::max<int>(1, maximum)));
-}
-
-QString decimalText(double value) {
-    QString text = QString::number(value, 'f', 3);
-    if (text.contains('.')) {
-        while (text.endsWith('0')) text.chop(1);
-        if (text.endsWith('.')) text.chop(1);
-    }
-    if (text == QLatin1String("-0")) text = QStringLiteral("0");
-    text.replace('.', platform::Locale::decimalSeparator());
-    return text;
-}
 
 void SyncSatParams(int16_t device) {
     SyncNoiseGate_SAT(device);
@@ -196,14 +153,6 @@ void RefreshOutputFamilies_SAT(int16_t device) {
     ShowPeqSide_SAT(device, channel);
 }
 
-void ShowWrongValue() { ShowWrongValue(QStringLiteral("  不正确的值")); }
 
-void ShowWrongValue(const QString& chineseText) {
-    if (globals().LanguageFlag == 1)
-        platform::showMessage(chineseText, QStringLiteral("警告"));
-    else
-        platform::showMessage(QStringLiteral("Wrong value"), QStringLiteral("Warning"), platform::Buttons::Ok,
-                              platform::Icon::Warning);
-}
 
 }  // namespace editor::ModEditSat

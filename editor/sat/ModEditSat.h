@@ -1,4 +1,7 @@
 #pragma once
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/transport/ModLinkCopy.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -34,28 +37,13 @@ bool windowOpen(int16_t device);             // EditWindowOpen is -1
 bool windowShowsInput(int16_t device);       // page 0, 3 or 4
 bool windowShowsOutput(int16_t device, int16_t channel);  // page equals channel 1 or 2
 
-// Which devices a Link reaches besides the common rules (in use, not the source, sharing the link
-// bit, and of the source's model: a SAT links to SATs of its own kind only).
-struct LinkRule {
-    bool sameOutputMode = false;   // output values: info byte 261 equal to the source's
-    bool sameXoverMode = false;    // output FIRs: parameter byte 520 equal to the source's
-    bool secondSourceOnly = false; // the input source: ModelVariant 1 or 6
-    // SUB units link to every other SUB through the link bits of their own info blocks.
-    bool subUnits = false;
-};
-// Calls visit(target) for every device linked to `device`, once per shared link bit 0..2 (outer
-// loop bits, inner loop devices 1..24). Off-line devices are visited: TxCommand refuses them.
-void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t target)>& visit);
-// The same; visit answers false to end the current link bit: a failure at one unit ends what is
-// sent to that group only, and the next bit's group is served.
-void ForEachLinkedDeviceUntil(int16_t device, LinkRule rule, const std::function<bool(int16_t target)>& visit);
-
-// The fader position of a stored index (maximum - index), held within 1..maximum so that a
-// device byte out of range shows the nearest end.
-int16_t positionOfIndex(int index, int16_t maximum);
-
-// The user's decimal separator, no trailing zeros: -39.8, 0, 12, 0.1.
-QString decimalText(double value);
+// The link walk is the link module's.
+using ModLinkCopy::ForEachLinkedDevice;
+using ModLinkCopy::ForEachLinkedDeviceUntil;
+using ModLinkCopy::LinkRule;
+// The values, texts and entries every kind's families share.
+using namespace FamilyValues;
+using FamilyValues::DelayEntry;
 
 // Everything a device changed itself, taken over after the automatic update read it back:
 // gate, compressors and their switches, peak limiters (and the later families).
@@ -94,38 +82,18 @@ bool noiseGeneratorOn(int16_t device);  // any non-zero byte 222
 
 // ---- Noise gate (SatParams 26..28, command 9) -------------------------------------------------
 
-constexpr std::array<int16_t, 3> kGateSliderMax{7, 26, 17};  // threshold, attack, release
 void SendNoiseGate_SAT(int16_t device, int16_t channel = 0);
 void SyncNoiseGate_SAT(int16_t device);
 void LinkNoiseGate_SAT(int16_t device);
-QString gateText(int16_t k, int index);  // the table entry, index held within the table
 
 // ---- Compressors (input 327..333, outputs 474..485 and 501+o, command 7) ---------------------
 
-// Fields in the order of the faders: threshold, ratio, knee, release, attack, makeup.
-constexpr std::array<int16_t, 6> kCompSliderMax{201, 31, 101, 30, 49, 121};
 int compByte(int16_t channel, int field);  // SatParams offset of a field of the channel
 int autoSwitchByte(int16_t channel);        // 327 input, 501 + o
-QString compText(int field, int index);
 
 void SendCompressor_SAT(int16_t device, int16_t channel);
 void SyncCompressor_SAT(int16_t device, int16_t channel);
 void LinkCompressor_SAT(int16_t device, int16_t channel);
-
-// How a window shows the AUTO switches of a compressor: lamp k (0 AUTO CMP, 1 AUTO KNEE, 2 AUTO
-// MAKEUP), the two switches that AUTO CMP brings, the knee field, the makeup caption.
-struct AutoSwitchDisplay {
-    std::function<void(int16_t k, bool lit)> paintSwitch;
-    std::function<void(bool visible)> showSubSwitches;
-    std::function<void(bool enabled)> enableKnee;
-    std::function<void(const QString& caption)> setMakeupCaption;
-};
-// Lamp k from the switch byte.
-void showAutoSwitchLamp(const AutoSwitchDisplay& display, uint8_t switches, int16_t k);
-// What switch k does to the knee field and the makeup caption.
-void showAutoSwitchEffect(const AutoSwitchDisplay& display, uint8_t switches, int16_t k);
-// Switch k with its effects; AUTO CMP shows or hides the other two and shows all three.
-void showAutoSwitches(const AutoSwitchDisplay& display, uint8_t switches, int16_t k);
 
 void ShowAutoCompressorSwitch_SAT(int16_t device, int16_t k);
 void ShowAutoCompressorOptions_SAT(int16_t device, int16_t k);
@@ -140,10 +108,7 @@ void LinkAutoCompressorOut_SAT(int16_t device, int16_t channel);
 
 // ---- Peak limiters (486..491, command 8) -----------------------------------------------------
 
-// Threshold, release, attack.
-constexpr std::array<int16_t, 3> kLimSliderMax{201, 21, 37};
 int limByte(int16_t channel, int field);
-QString limText(int field, int index);
 
 void SendPeakLimiter_SAT(int16_t device, int16_t channel);
 void SyncPeakLimiter_SAT(int16_t device, int16_t channel);
@@ -151,15 +116,9 @@ void LinkPeakLimiter_SAT(int16_t device, int16_t channel);
 
 // ---- Gain, mute, polarity (input 20..22; outputs 334 + o, bits o of 336 and 337; commands 1, 3, 4)
 
-constexpr int16_t kGainFaderMax = 192;  // position 1 is +12 dB (code 191), the bottom is off
 int gainByte(int16_t channel);           // 20 input, 334 + o
-QString gainText(int code);              // the level code as the fader's text
-// A group gain offset code as its label shows it; no value for code 131, no offset.
-std::optional<QString> groupGainOffsetText(uint8_t code);
 // The group gain offset label of the INPUT page: no value while it is hidden.
 std::optional<QString> groupGainOffsetCaption(int16_t device);
-// An input gain code on the device's member fader of every group window in use that holds it.
-void paintGroupMemberGain(int16_t device, uint8_t code);
 
 void SendGain_SAT(int16_t device, int16_t channel, int16_t k = 0);
 void SyncGain_SAT(int16_t device, int16_t channel, int16_t k = 0);
@@ -181,8 +140,6 @@ void LinkPolarity_SAT(int16_t device, int16_t channel);
 // ---- Loudness filter (30 Lo-Boost with bit 7 OFF, 29 Hi-Boost; command 16) and source gains
 //      (18, 19, sent with the source bits 17; command 11) --------------------------------------
 
-constexpr int16_t kLoudnessSliderMax = 101;  // position p is 101 - p percent
-constexpr int16_t kSourceGainMax = 131;      // the up-downs' top code, 0 dB
 
 void SendLoudnessFilter_SAT(int16_t device);
 void SyncLoudnessFilter_SAT(int16_t device);
@@ -222,22 +179,6 @@ void LinkHardLimiter_SAT(int16_t device, int16_t channel, int16_t control);
 // the Sends (the caller holds SuspendSend). Kinds 6 and 7 keep their hidden makeup as it was.
 void RefreshHardLimiter_SAT(int16_t device, int16_t channel);
 
-// Word 38 of the device's view record: 1 metres, anything else milliseconds.
-int16_t storedDelayUnit(int16_t device);
-
-// What the parameter families need from the layers above them; the main window installs these.
-struct Hooks {
-    // The device's firmware as one number (v0.3.5 = 35); 0 when unknown.
-    std::function<int32_t(int16_t device)> firmwareVersion = [](int16_t) { return 0; };
-    // The delay unit word of the device's view record: 0 milliseconds, 1 metres.
-    std::function<int16_t(int16_t device)> delayUnit = storedDelayUnit;
-    // The group windows install these once they exist: the fader of `role` (0 LEFT, 1 RIGHT,
-    // 2 SUB) on group g's window, and the recomputation of every group window's mute picture.
-    std::function<void(int16_t group, int16_t role, int16_t position, const QString& text)> paintGroupGain =
-        [](int16_t, int16_t, int16_t, const QString&) {};
-    std::function<void()> refreshGroupMuteState = [] {};
-};
-Hooks& hooks();
 
 // ---- Room correction (500, command 29) and EQ section bypass (bits of 34 and 356, command 6) --
 
@@ -257,39 +198,13 @@ void LinkEqBypass_SAT(int16_t device, int16_t section, int16_t channel);
 
 // ---- Delay (input 23..25; outputs 338 + o, 340 + o, 342 + o; command 2) ------------------------
 
-// Whole milliseconds and fine steps of 1/48 ms.
-struct DelaySteps {
-    int16_t whole = 0;
-    int16_t fine = 0;
-    bool operator==(const DelaySteps&) const = default;
-};
 int16_t delayWholeLimit(int16_t channel);  // 300 input, 40 outputs
-constexpr int16_t kDelayFineMax = 47;       // the fine up-down's top: 47/48 ms
 // SatParams offsets of the channel's whole milliseconds (high, low byte) and fine steps.
 std::array<int, 3> delayBytes(int16_t channel);
-// The delay as the window shows it, cut (not rounded) to 1 us, or to 1 mm with `unit` 1 (metres).
-QString delayText(DelaySteps delay, int16_t unit);
-// A group delay offset (info bytes b, c, d from `offset`) as its label shows it: empty for no
-// offset, else "+" and the offset in the unit.
-QString groupDelayOffsetText(const uint8_t* offset, int16_t unit);
 // The group delay offset label: empty for an output or no offset, else "+" and the offset.
 QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel);
-// What a typed delay may reach: in milliseconds, in metres, whole milliseconds; whether fine
-// steps that round up to 48 carry into the next millisecond or stay at 47.
-struct DelayLimits {
-    double milliseconds = 0;
-    double metres = 0;
-    int16_t whole = 0;
-    bool carryFine = true;
-};
-// A typed delay in the unit (text after its first space ignored), limited and quantised to whole
-// steps; no value when the text is not a number.
-std::optional<DelaySteps> DelayEntry(const QString& text, const DelayLimits& limits, int16_t unit);
 // The SAT channel's limits; no value for a channel outside 0..2.
 std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit);
-int16_t delayUnit(int16_t device);  // 0 milliseconds, 1 metres
-// The caption of both unit labels for the device's unit, in the user's language.
-QString delayUnitCaption(int16_t device);
 
 void ShowDelay_SAT(int16_t device, int16_t channel);
 void SendDelay_SAT(int16_t device, int16_t channel);
@@ -301,33 +216,11 @@ void RefreshDelay_SAT(int16_t device, int16_t channel);
 
 // ---- Typed entries ----------------------------------------------------------------------------
 
-// What a typed entry gives: the index to take and, when the text was clamped, the text the field
-// shows before it is applied. No value: the text is not a number or lies outside what the field
-// can hold; the window shows the wrong-value message and puts the stored value back.
-struct Entry {
-    int16_t index = 0;
-    std::optional<QString> clampedText;
-};
-std::optional<double> parseEntryNumber(const QString& text);  // trimmed; the user's separator or "."
-std::optional<Entry> NoiseLevelEntry(const QString& text);    // index = level code 0..40
-std::optional<Entry> GateEntry(int16_t k, const QString& text);
-std::optional<Entry> CompressorEntry(int field, const QString& text);
-std::optional<Entry> LimiterEntry(int field, const QString& text);
 // A typed percentage: clamped to 0..100, the index is the up-down value (whole fifths, down).
 std::optional<Entry> RoomCorrectionEntry(const QString& text);
 // Typed hard-limiter level (index = the step, 0..22; nearest level, ties to the lower) and
 // makeup gain (index = hundredths of a dB, whole tenths, 0..1200).
 std::optional<Entry> HardLimiterEntry(const QString& text);
 std::optional<Entry> MakeupEntry(const QString& text);
-// A typed gain in dB for the gain fader (index = level code 0..191, held within -90.5..12 dB)
-// and for a source gain (0..131, held within -90.5..0 dB).
-std::optional<Entry> InputGainEntry(const QString& text);
-std::optional<Entry> SourceGainEntry(const QString& text);
-// A typed loudness percentage: held within 0..100, the whole part taken.
-std::optional<Entry> LoudnessEntry(const QString& text);
-// The wrong-value message of the entries, in the user's language; some entries name what is
-// wrong in their Chinese text, the English one stays "Wrong value".
-void ShowWrongValue();
-void ShowWrongValue(const QString& chineseText);
 
 }  // namespace editor::ModEditSat

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
@@ -22,7 +23,7 @@ namespace Protocol = common::Protocol;
 
 constexpr int kRelease = 3;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::params;
 int16_t sectionOf(int16_t channel) { return channel == 0 ? 0 : 1; }
 
 SectionBytes compressorBytes(int16_t channel, int16_t) {
@@ -122,57 +123,9 @@ int autoSwitchByte(int16_t channel) {
     return channel == 0 ? common::SatParam::InputAutoCompressor : common::SatParam::OutputAutoCompressor + channel - 1;
 }
 
-void showAutoSwitchLamp(const AutoSwitchDisplay& display, uint8_t switches, int16_t k) {
-    if (k >= 0 && k <= 2) display.paintSwitch(k, ParamBytes::TestBit(k, 0, 0, 0, switches) == 1);
-}
 
-void showAutoSwitchEffect(const AutoSwitchDisplay& display, uint8_t switches, int16_t k) {
-    const auto on = [switches](int16_t bit) { return ParamBytes::TestBit(bit, 0, 0, 0, switches) == 1; };
-    const bool automatic = on(0);
-    switch (k) {
-    case 0:
-        if (!automatic) display.enableKnee(true);
-        break;
-    case 1:
-        if (automatic) display.enableKnee(!on(1));
-        break;
-    case 2:
-        if (automatic) display.setMakeupCaption(on(2) ? QStringLiteral("Max Makeup [dB]") : QStringLiteral("  Makeup [dB]"));
-        break;
-    default: break;
-    }
-}
 
-void showAutoSwitches(const AutoSwitchDisplay& display, uint8_t switches, int16_t k) {
-    if (k == 0) {
-        const bool automatic = ParamBytes::TestBit(0, 0, 0, 0, switches) == 1;
-        display.showSubSwitches(automatic);
-        showAutoSwitchLamp(display, switches, 0);
-        if (automatic) {
-            showAutoSwitchLamp(display, switches, 1);
-            showAutoSwitchLamp(display, switches, 2);
-        }
-        showAutoSwitchEffect(display, switches, 1);
-        showAutoSwitchEffect(display, switches, 2);
-        showAutoSwitchEffect(display, switches, 0);
-    } else if (k == 1 || k == 2) {
-        showAutoSwitchLamp(display, switches, k);
-        showAutoSwitchEffect(display, switches, k);
-    }
-}
 
-QString compText(int field, int index) {
-    using namespace ValueTables;
-    switch (field) {
-    case 0: return decimalText(std::clamp(index, 0, 200) / 5.0 - 40.0);
-    case 1: return QString::number(std::clamp(index, 0, 30) + 2) + QStringLiteral(":1");
-    case 2: return QString::number(std::clamp(index, 0, 100));
-    case 3: return decimalText(CompReleaseTimes[size_t(std::clamp(index, 0, int(CompReleaseTimes.size()) - 1))]);
-    case 4: return decimalText(CompAttackTimes[size_t(std::clamp(index, 0, int(CompAttackTimes.size()) - 1))]);
-    case 5: return decimalText(std::clamp(index, 0, 120) / 10.0);
-    default: return {};
-    }
-}
 
 void SendCompressor_SAT(int16_t device, int16_t channel) { SendSection(kCompressor, device, channel); }
 void SyncCompressor_SAT(int16_t device, int16_t channel) { SyncSection(kCompressor, device, channel); }

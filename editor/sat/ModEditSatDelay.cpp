@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
@@ -6,7 +7,7 @@
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/ModEditSatView.h"
 #include "platform/base/Rounding.h"
 
@@ -19,11 +20,9 @@ namespace editor::ModEditSat {
 
 namespace {
 
-// One sample at 48 kHz as the devices and the stored texts have always counted it.
-constexpr double kStepMs = 0.02083334;
 constexpr int16_t kFineMax = kDelayFineMax;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::params;
 
 int16_t controlIndex(int16_t channel) { return channel == 0 ? 0 : 1; }
 
@@ -76,10 +75,6 @@ const Section kDelay{.bytes = sectionBytes,
                      .place = placeDelay,
                      .syncShow = [](int16_t d, int16_t c, int16_t) { RefreshDelay_SAT(d, c); }};
 
-QString cutText(double value, int16_t unit) {
-    const double k = unit == 1 ? 340.0 : 1000.0;
-    return decimalText(0.001 * std::floor(k * value));
-}
 
 }  // namespace
 
@@ -92,32 +87,10 @@ std::array<int, 3> delayBytes(int16_t channel) {
 
 int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 300 : 40; }
 
-int16_t storedDelayUnit(int16_t device) {
-    const ViewStates::EditViewState* view = ViewStates::record(device);
-    return view && view->ViewWords[ViewStates::kDelayUnitWord] == 1 ? 1 : 0;
-}
 
-int16_t delayUnit(int16_t device) { return hooks().delayUnit(device) == 1 ? 1 : 0; }
 
-QString delayUnitCaption(int16_t device) {
-    const bool chinese = globals().LanguageFlag == 1;
-    const bool metres = delayUnit(device) == 1;
-    return (chinese ? QStringLiteral("延时 ") : QStringLiteral("DELAY ")) +
-           (metres ? QStringLiteral("[m]") : QStringLiteral("[ms]"));
-}
 
-QString delayText(DelaySteps delay, int16_t unit) {
-    // Single precision as the text was always made, so a value cut at 1 us cuts the same way.
-    const float t = float(delay.whole) + float(kStepMs) * float(delay.fine);
-    const float k = unit == 1 ? 340.0f : 1000.0f;
-    return decimalText(0.001 * std::floor(double(k * t)));
-}
 
-QString groupDelayOffsetText(const uint8_t* offset, int16_t unit) {
-    const double ms = (offset[0] * 12288.0 + offset[1] * 48.0 + offset[2]) * kStepMs;
-    if (ms == 0) return {};
-    return QStringLiteral("+") + cutText(ms, unit);
-}
 
 QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel) {
     if (channel != 0 || !validDevice(device)) return {};
@@ -125,28 +98,6 @@ QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel) {
     return groupDelayOffsetText(&info[common::Info::GroupDelay], delayUnit(device));
 }
 
-std::optional<DelaySteps> DelayEntry(const QString& text, const DelayLimits& limits, int16_t unit) {
-    const QString first = text.trimmed().section(QLatin1Char(' '), 0, 0);
-    const std::optional<double> typed = parseEntryNumber(first);
-    if (!typed) return std::nullopt;
-    double v = *typed;
-    if (unit == 1) v = std::min(v, limits.metres) / 0.34;
-    v = std::min(v, limits.milliseconds);
-    // A negative delay cannot be set: it is taken as none rather than as its fraction.
-    if (v <= 0) return DelaySteps{};
-    int whole = int(std::floor(v));
-    int fine = int(platform::roundHalfEven((v - whole) / kStepMs));
-    // Steps that round to a whole millisecond carry into it where the unit takes them so.
-    if (fine >= 48 && limits.carryFine) {
-        whole += 1;
-        fine = 0;
-    }
-    if (whole > limits.whole) {
-        whole = limits.whole;
-        fine = kFineMax;
-    }
-    return DelaySteps{int16_t(whole), int16_t(std::clamp(fine, 0, int(kFineMax)))};
-}
 
 std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16_t unit) {
     if (!validChannel(channel)) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
@@ -8,7 +9,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/sat/ModEditSatView.h"
@@ -22,10 +23,9 @@ namespace {
 
 namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
-constexpr uint8_t kNoGroupOffset = 131;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-bool outputChannel(int16_t channel) { return channel == 1 || channel == 2; }
+using SatHelpers::params;
+using SatHelpers::outputChannel;
 
 int16_t bitOf(uint8_t byte, int16_t o) { return ParamBytes::TestBit(o, 0, 0, 0, byte); }
 
@@ -123,12 +123,7 @@ int gainByte(int16_t channel) {
     return outputChannel(channel) ? SatParam::OutputGain + channel - 1 : -1;
 }
 
-QString gainText(int code) { return ParamBytes::LevelCodeToText(uint8_t(std::clamp(code, 0, 255))); }
 
-std::optional<QString> groupGainOffsetText(uint8_t code) {
-    if (code == kNoGroupOffset) return std::nullopt;
-    return (code > kNoGroupOffset ? QStringLiteral("+") : QString()) + gainText(code) + QStringLiteral("dB");
-}
 
 std::optional<QString> groupGainOffsetCaption(int16_t device) {
     if (!validDevice(device) || !windowShowsInput(device)) return std::nullopt;
@@ -140,21 +135,6 @@ void ShowGroupGainOffset_SAT(int16_t device) {
     View::paintGroupGainOffset(device, groupGainOffsetCaption(device));
 }
 
-void paintGroupMemberGain(int16_t device, uint8_t code) {
-    if (!validDevice(device)) return;
-    const int16_t position = positionOfIndex(code, kGainFaderMax);
-    const QString text = gainText(kGainFaderMax - position);
-    const auto& groups = Groups::state().ZelvoGroups;
-    for (int16_t g = 0; g < Groups::kGroupCount; ++g) {
-        const GroupRecord& group = groups[size_t(g)];
-        if (group.InUse != -1 || group.Member[size_t(device)] != -1) continue;
-        // The role the device holds in this group; LEFT when the roles do not name it.
-        int16_t role = RoleLeft;
-        if (group.Role[RoleRight] == device) role = RoleRight;
-        else if (group.Role[RoleSub] == device) role = RoleSub;
-        View::paintGroupGain(g, role, position, text);
-    }
-}
 
 void ShowGain_SAT(int16_t device) {
     if (!validDevice(device)) return;

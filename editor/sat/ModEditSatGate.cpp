@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
@@ -17,7 +18,7 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::params;
 
 // The gate's bytes are the input's whatever channel a caller names. Fader order: threshold,
 // attack (with the OFF bit), release.
@@ -53,22 +54,8 @@ const Section kGate{.bytes = gateBytes,
                     .take = takeGate,
                     .place = placeGate};
 
-template <size_t N>
-int clampIndex(int index) {
-    return std::clamp(index, 0, int(N) - 1);
-}
-
 }  // namespace
 
-QString gateText(int16_t k, int index) {
-    using namespace ValueTables;
-    switch (k) {
-    case 0: return QString::number(GateThresholds[size_t(clampIndex<GateThresholds.size()>(index))]);
-    case 1: return QString::fromLatin1(GateAttackTimes[size_t(clampIndex<GateAttackTimes.size()>(index))]);
-    case 2: return QString::fromLatin1(GateReleaseTimes[size_t(clampIndex<GateReleaseTimes.size()>(index))]);
-    default: return {};
-    }
-}
 
 void SendNoiseGate_SAT(int16_t device, int16_t channel) { SendSection(kGate, device, channel); }
 void SyncNoiseGate_SAT(int16_t device) { SyncSection(kGate, device, 0); }

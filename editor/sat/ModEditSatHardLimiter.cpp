@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
@@ -8,7 +9,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/sat/ModEditSatView.h"
 #include "editor/transport/ModTxRx.h"
 
@@ -26,9 +27,9 @@ namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
 namespace Info = common::Info;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
-bool outputChannel(int16_t channel) { return channel == 1 || channel == 2; }
+using SatHelpers::params;
+using SatHelpers::info;
+using SatHelpers::outputChannel;
 bool noMakeup(int16_t device) { return Devices::record(device).Kind == 6 || Devices::record(device).Kind == 7; }
 
 int makeupOf(int16_t device, int16_t o) {
@@ -166,10 +167,6 @@ void syncShowMakeup(int16_t device, int16_t channel, int16_t) {
 
 }  // namespace
 
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
 
 QString hardLimiterText(int step) {
     const auto& table = ValueTables::SatHardLimitLevels;

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/DeviceImageLayout.h"
@@ -18,8 +19,8 @@ namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 namespace Protocol = common::Protocol;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
+using SatHelpers::params;
+using SatHelpers::info;
 
 const Section kInputSource{
     .bytes = [](int16_t channel, int16_t) -> SectionBytes {

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
@@ -19,8 +20,8 @@ namespace Protocol = common::Protocol;
 
 constexpr int kRelease = 1;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
-bool outputChannel(int16_t channel) { return channel == 1 || channel == 2; }
+using SatHelpers::params;
+using SatHelpers::outputChannel;
 
 SectionBytes limiterBytes(int16_t channel, int16_t) {
     if (!outputChannel(channel)) return {};
@@ -63,15 +64,6 @@ int limByte(int16_t channel, int field) {
     return base[size_t(field)] + channel - 1;
 }
 
-QString limText(int field, int index) {
-    using namespace ValueTables;
-    switch (field) {
-    case 0: return decimalText(std::clamp(index, 0, 200) / 5.0 - 40.0);
-    case 1: return decimalText(LimiterReleaseTimes[size_t(std::clamp(index, 0, int(LimiterReleaseTimes.size()) - 1))]);
-    case 2: return decimalText(LimiterAttackTimes[size_t(std::clamp(index, 0, int(LimiterAttackTimes.size()) - 1))]);
-    default: return {};
-    }
-}
 
 void SendPeakLimiter_SAT(int16_t device, int16_t channel) { SendSection(kLimiter, device, channel); }
 void SyncPeakLimiter_SAT(int16_t device, int16_t channel) { SyncSection(kLimiter, device, channel); }

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
@@ -22,7 +23,7 @@ namespace Protocol = common::Protocol;
 
 constexpr uint8_t kLoudnessOff = 0x80;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::params;
 bool validSource(int16_t source) { return source == 0 || source == 1; }
 
 // Where the sliders stand for the stored bytes; only bits 0..6 of 30 place the Lo-Boost slider.
@@ -112,48 +113,11 @@ void LinkSourceGain_SAT(int16_t device, int16_t source) {
 
 namespace {
 
-// Holds x within lo..hi; the field shows the limit it was held at.
-Entry held(double& x, double lo, double hi, const QString& loText, const QString& hiText) {
-    Entry entry;
-    if (x > hi) {
-        x = hi;
-        entry.clampedText = hiText;
-    } else if (x < lo) {
-        x = lo;
-        entry.clampedText = loText;
-    }
-    return entry;
-}
 
-int16_t levelCodeOf(double db, int16_t top) {
-    if (db <= -90.5) return 0;
-    return int16_t(std::clamp<long>(std::lround(ParamBytes::DbToLevelCode(db, top)), 0, top));
-}
 
 }  // namespace
 
-std::optional<Entry> InputGainEntry(const QString& text) {
-    std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry = held(*x, -90.5, 12, decimalText(-90.5), QStringLiteral("12"));
-    entry.index = levelCodeOf(*x, kGainFaderMax - 1);
-    return entry;
-}
 
-std::optional<Entry> SourceGainEntry(const QString& text) {
-    std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry = held(*x, -90.5, 0, decimalText(-90.5), QStringLiteral("0"));
-    entry.index = levelCodeOf(*x, kSourceGainMax);
-    return entry;
-}
 
-std::optional<Entry> LoudnessEntry(const QString& text) {
-    std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry = held(*x, 0, 100, QStringLiteral("0"), QStringLiteral("100"));
-    entry.index = int16_t(std::floor(*x));
-    return entry;
-}
 
 }  // namespace editor::ModEditSat

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSatPeq.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
@@ -33,13 +34,12 @@ namespace Protocol = common::Protocol;
 
 PeqView g_view;
 
-constexpr int kShape = 0, kFreqHigh = 1, kFreqLow = 2, kQ = 3, kGain = 4;
 constexpr int kInputBase[5] = {SatParam::InputPeqType, SatParam::InputPeqFreqHigh, SatParam::InputPeqFreqLow,
                                SatParam::InputPeqQ, SatParam::InputPeqGain};
 constexpr int kOutputBase[5] = {SatParam::OutputPeqType, SatParam::OutputPeqFreqHigh, SatParam::OutputPeqFreqLow,
                                 SatParam::OutputPeqQ, SatParam::OutputPeqGain};
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::params;
 
 bool isOutputBand(int16_t band) { return band >= kFirstOutputPeqBand && band <= kLastPeqBand; }
 bool isInputBand(int16_t band) { return band >= 0 && band < kFirstOutputPeqBand; }
@@ -51,10 +51,6 @@ bool bandOfChannel(int16_t band, int16_t channel) {
 
 uint8_t* satImage(int16_t device) { return params(device).data(); }
 
-void storeBand(const PeqKind& kind, int16_t device, int16_t band, int16_t channel, const std::array<uint8_t, 5>& bytes) {
-    uint8_t* p = kind.image(device);
-    for (int f = 0; f < 5; ++f) p[size_t(kind.byteOf(band, channel, f))] = bytes[size_t(f)];
-}
 
 std::array<uint8_t, 8> bandFrame(int16_t device, int16_t channel, int16_t band) {
     const std::array<uint8_t, 5> b = peqBandBytes(device, band, channel);
@@ -102,10 +98,6 @@ const Section kPeqBand{.bytes = [](int16_t channel, int16_t band) -> SectionByte
                        .holdsBack = [](int16_t) { return globals().RecallRefresh == -1; },
                        .afterLink = afterBandLink};
 
-QString withSeparator(QString text) {
-    text.replace('.', platform::Locale::decimalSeparator());
-    return text;
-}
 
 }  // namespace
 
@@ -114,47 +106,10 @@ void resetPeqView() { g_view = PeqView{}; }
 
 const PeqKind kSatPeq{peqView, peqByte, satImage};
 
-std::array<uint8_t, 5> peqBandBytesOf(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
-    std::array<uint8_t, 5> b{};
-    if (!validDevice(device) || kind.byteOf(band, channel, 0) < 0) return b;
-    const uint8_t* p = kind.image(device);
-    for (int f = 0; f < 5; ++f) b[size_t(f)] = p[size_t(kind.byteOf(band, channel, f))];
-    return b;
-}
 
-void putPeqBandOnControls(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
-    const PeqView& view = kind.view();
-    if (!view.setControls || kind.byteOf(band, channel, 0) < 0) return;
-    platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    view.setControls(device, band, peqControlsFromBytes(peqBandBytesOf(kind, device, band, channel)));
-}
 
-// Frequency, Q code and gain from the band's controls, shape and bypass from the image.
-void takePeqBand(const PeqKind& kind, int16_t device, int16_t channel, int16_t band) {
-    if (!validDevice(device) || kind.byteOf(band, channel, 0) < 0) return;
-    const PeqView& view = kind.view();
-    const std::array<uint8_t, 5> image = peqBandBytesOf(kind, device, band, channel);
-    std::optional<PeqControls> controls;
-    if (view.controls) controls = view.controls(device, band);
-    PeqLook look;
-    const graphs::GraphScale scale = view.handleScale ? view.handleScale(device) : graphs::GraphScale{};
-    storeBand(kind, device, band, channel,
-              peqBandFromControls(controls.value_or(peqControlsFromBytes(image)), image, look, scale));
-    if (view.paint) view.paint(device, band, look);
-}
 
-void showPeqBandBypass(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
-    const int gain = kind.byteOf(band, channel, 4);
-    const PeqView& view = kind.view();
-    if (!validDevice(device) || gain < 0 || !view.paintBypass) return;
-    view.paintBypass(device, band, dsp::PeqBandBypassed(kind.image(device)[size_t(gain)]));
-}
 
-int peqShapeOf(const PeqKind& kind, int16_t device, int16_t band, int16_t channel) {
-    const int byte = kind.byteOf(band, channel, kShape);
-    if (!validDevice(device) || byte < 0) return kPeqLastShape;
-    return std::min<int>(kind.image(device)[size_t(byte)], kPeqLastShape);
-}
 
 int peqByte(int16_t band, int16_t channel, int field) {
     if (field < 0 || field > 4) return -1;
@@ -168,62 +123,10 @@ std::array<uint8_t, 5> peqBandBytes(int16_t device, int16_t band, int16_t channe
     return peqBandBytesOf(kSatPeq, device, band, channel);
 }
 
-QString peqShapeName(int shape) {
-    return QString::fromLatin1(ValueTables::PeqShapeNames[size_t(std::clamp<int>(shape, 0, kPeqLastShape))]);
-}
 
-QString peqQText(int shape, int qCode) {
-    const int s = std::clamp<int>(shape, 0, kPeqLastShape);
-    const uint8_t code = uint8_t(std::clamp(qCode, 0, int(kPeqQCodeLast)));
-    if (s == 13 || s == 14) return QString::number(code + 4);
-    return withSeparator(QString::number(dsp::PeqQFromCode(int16_t(s), code), 'g', 15));
-}
 
-QString peqGainText(int16_t gainPosition) {
-    const int code = kPeqSliderMax - std::clamp<int>(gainPosition, 1, kPeqSliderMax);
-    return decimalText(dsp::PeqGainDbFromCode(uint8_t(code)));
-}
 
-PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes) {
-    PeqControls c;
-    c.frequencyText = QString::number(dsp::PeqFrequencyFromBytes(bytes[kFreqHigh], bytes[kFreqLow]));
-    c.qCode = int16_t(std::min<int>(bytes[kQ], kPeqQCodeLast));
-    c.gainPosition = positionOfIndex(bytes[kGain] & 0x7F, kPeqSliderMax);
-    return c;
-}
 
-std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const std::array<uint8_t, 5>& image,
-                                           PeqLook& look, const graphs::GraphScale& scale) {
-    const std::optional<double> typed = parseEntryNumber(controls.frequencyText);
-    const double frequency = typed ? *typed : double(dsp::PeqFrequencyFromBytes(image[kFreqHigh], image[kFreqLow]));
-    const int hz = int(std::trunc(std::clamp(frequency, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz))));
-    const bool bypassed = dsp::PeqBandBypassed(image[kGain]);
-    const int shape = image[kShape];
-    const int16_t position = int16_t(std::clamp<int>(controls.gainPosition, 1, kPeqSliderMax));
-    const uint8_t qCode = uint8_t(std::clamp<int>(controls.qCode, 0, kPeqQCodeLast));
-    const uint8_t gainCode = uint8_t(kPeqSliderMax - position);
-
-    look.shapeName = peqShapeName(shape);
-    look.qText = peqQText(shape, qCode);
-    look.gainText = peqGainText(position);
-    look.frequencyText = QString::number(hz);
-    look.knobTopTwips = platform::KnobFader::knobTop(position, kPeqSliderMax, kPeqKnobTopTwips, kPeqKnobSpanTwips);
-    look.handleTop = scale.handleTop(dsp::PeqGainDbFromCode(gainCode));
-    look.handleLeft = scale.handleLeft(hz);
-    look.bypassed = bypassed;
-    look.qEnabled.reset();
-    look.gainEnabled.reset();
-    if (shape < kPeqLastShape) {
-        // Q on: Bell, the Q shelves, LP-Q, HP-Q, BP, Notch, AP-2; gain on: Bell, the shelves, BP.
-        static constexpr std::array<bool, 17> qOn{true,  false, false, true,  false, false, true,  false, false,
-                                                  true,  false, false, true,  true,  true,  false, true};
-        look.qEnabled = qOn[size_t(shape)];
-        look.gainEnabled = shape <= 6 || shape == 13;
-    }
-
-    const std::array<uint8_t, 2> f = dsp::PeqFrequencyBytes(hz);
-    return {uint8_t(shape), f[0], f[1], qCode, uint8_t(gainCode + (bypassed ? dsp::kPeqBypassBit : 0))};
-}
 
 void ShowPeqBandBypass_SAT(int16_t device, int16_t band, int16_t channel) {
     showPeqBandBypass(kSatPeq, device, band, channel);
@@ -260,38 +163,9 @@ void ShowPeqSide_SAT(int16_t device, int16_t channel) {
     else ShowEqBypass_SAT(device, 3, channel);
 }
 
-std::optional<Entry> PeqGainEntry(const QString& text) {
-    const std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    const double db = ParamBytes::RoundEqGain(std::clamp(*x, -15.0, 15.0));
-    Entry entry;
-    entry.index = int16_t(std::lround(31 - 2 * db));
-    entry.clampedText = decimalText(db);
-    return entry;
-}
 
-std::optional<Entry> PeqFrequencyEntry(const QString& text) {
-    const std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    Entry entry;
-    if (*x > dsp::kPeqFrequencyMaxHz) entry.clampedText = QString::number(dsp::kPeqFrequencyMaxHz);
-    else if (*x < dsp::kPeqFrequencyMinHz) entry.clampedText = QString::number(dsp::kPeqFrequencyMinHz);
-    entry.index = int16_t(std::clamp(*x, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz)));
-    return entry;
-}
 
-int16_t peqQKind(int shape) {
-    if (shape == 0) return 0;
-    if (shape == 13 || shape == 14) return 2;
-    if (shape == 15 || shape == 16) return 3;
-    return 1;
-}
 
-std::optional<int16_t> PeqQEntry(int shape, const QString& text) {
-    const std::optional<double> x = parseEntryNumber(text);
-    if (!x) return std::nullopt;
-    return int16_t(std::clamp<int>(ParamBytes::EqQToIndex(*x, peqQKind(shape)), 0, kPeqQCodeLast));
-}
 
 int peqShape(int16_t device, int16_t band, int16_t channel) { return peqShapeOf(kSatPeq, device, band, channel); }
 

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSat.h"
+#include "editor/sat/SatHelpers.h"
 #include "editor/sat/ModEditSatSection.h"
 
 #include "common/ProtocolConstants.h"
@@ -19,7 +20,7 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::params;
 
 // The up-down shows fifths of the percentage; a byte read back off the grid shows the nearest.
 int16_t upDownOf(uint8_t percent) { return int16_t(std::lround(percent * 0.2)); }

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSatView.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
@@ -6,7 +7,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
@@ -29,12 +30,12 @@ namespace {
 namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 
-using EditSatFamilyControls::showOnOff;
+using FamilyControls::showOnOff;
 using platform::setTextIfChanged;
 
 using platform::setEnabledIfChanged;
 
-FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
+using SatHelpers::windowOf;
 const auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
 const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
 
@@ -131,12 +132,12 @@ void paintNoiseLevelText(int16_t device, int16_t code) {
 
 std::optional<std::array<int16_t, 3>> gateSliders(int16_t device) {
     FrmEditSat* w = windowOf(device);
-    return w ? EditSatFamilyControls::faderPositionsOf(w->FaderNG) : std::nullopt;
+    return w ? FamilyControls::faderPositionsOf(w->FaderNG) : std::nullopt;
 }
 
 void setGateSliders(int16_t device, const std::array<int16_t, 3>& positions) {
     if (FrmEditSat* w = windowOf(device))
-        for (size_t k = 0; k < 3; ++k) EditSatFamilyControls::setFaderQuietly(w->FaderNG[k], positions[k]);
+        for (size_t k = 0; k < 3; ++k) FamilyControls::setFaderQuietly(w->FaderNG[k], positions[k]);
 }
 
 void paintGate(int16_t device) {
@@ -167,7 +168,7 @@ std::optional<std::array<int16_t, 6>> compressorSliders(int16_t device, int16_t 
 void setCompressorSliders(int16_t device, int16_t section, const std::array<int16_t, 6>& positions) {
     FrmEditSat* w = windowOf(device);
     if (!w || section < 0 || section > 1) return;
-    for (size_t f = 0; f < 6; ++f) EditSatFamilyControls::setFaderQuietly(w->FaderCmp[size_t(section) * 6 + f], positions[f]);
+    for (size_t f = 0; f < 6; ++f) FamilyControls::setFaderQuietly(w->FaderCmp[size_t(section) * 6 + f], positions[f]);
 }
 
 void paintCompressor(int16_t device, int16_t channel) {
@@ -215,12 +216,12 @@ void setMakeupCaption(int16_t device, int16_t section, const QString& caption) {
 
 std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device) {
     FrmEditSat* w = windowOf(device);
-    return w ? EditSatFamilyControls::faderPositionsOf(w->FaderLim) : std::nullopt;
+    return w ? FamilyControls::faderPositionsOf(w->FaderLim) : std::nullopt;
 }
 
 void setLimiterSliders(int16_t device, const std::array<int16_t, 3>& positions) {
     if (FrmEditSat* w = windowOf(device))
-        for (size_t f = 0; f < 3; ++f) EditSatFamilyControls::setFaderQuietly(w->FaderLim[f], positions[f]);
+        for (size_t f = 0; f < 3; ++f) FamilyControls::setFaderQuietly(w->FaderLim[f], positions[f]);
 }
 
 void paintLimiter(int16_t device, int16_t channel) {

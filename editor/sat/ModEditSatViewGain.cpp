@@ -2,6 +2,7 @@
 // families: the fader, the mute picture, the INV switches, the loudness faders, the source gain
 // and room correction fields. Group windows are reached only through the hooks they install.
 #include "editor/sat/ModEditSatView.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/sat/EditSatTables.h"
@@ -23,7 +24,7 @@ namespace editor::ModEditSat::View {
 
 namespace {
 
-FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
+using SatHelpers::windowOf;
 
 // Texts are repainted at once, so a drag shows every step it sends.
 void showText(QLineEdit* box, const QString& text) {

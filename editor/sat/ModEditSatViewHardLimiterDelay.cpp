@@ -1,5 +1,6 @@
 // The hard-limiter, makeup, L/H link and delay controls as the parameter families see them.
 #include "editor/sat/ModEditSatView.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/sat/EditSatTables.h"
@@ -22,7 +23,7 @@ namespace {
 
 using platform::setTextIfChanged;
 
-FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
+using SatHelpers::windowOf;
 bool validControl(int16_t control) { return control == 0 || control == 1; }
 bool validFrame(int16_t index) { return index == 0 || index == 1; }
 

@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSatXover.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
@@ -10,7 +11,7 @@
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
@@ -37,7 +38,7 @@ namespace Protocol = common::Protocol;
 
 using View::XoverFrame;
 
-auto& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
+using SatHelpers::params;
 const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
 int16_t page(int16_t device) { return EditState::editPage(device); }
 bool outputPage(int16_t device) { return page(device) == 1 || page(device) == 2; }

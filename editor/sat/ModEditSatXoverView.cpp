@@ -1,4 +1,5 @@
 #include "editor/sat/ModEditSatView.h"
+#include "editor/sat/SatHelpers.h"
 
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/sat/EditSatTables.h"
@@ -20,7 +21,7 @@ namespace {
 
 using platform::setTextIfChanged;
 
-FrmEditSat* windowOf(int16_t device) { return EditSatTables::windowOf(device); }
+using SatHelpers::windowOf;
 
 template <typename T, size_t N>
 T* at(const std::array<T*, N>& controls, int index) {

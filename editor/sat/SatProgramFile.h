@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 
 // A SAT unit's whole program on the PC: *.sat, or the model's own extension (*.860, *.210,
 // *.970, *.340, *.6k1). Version 97 is written; versions 97 and 17 are read. A loaded program is

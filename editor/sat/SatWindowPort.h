@@ -1,5 +1,5 @@
 #pragma once
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 
 // The SAT edit window as the modules below it and the main window's relays reach it, for every
 // SAT kind; registered once for EditKind::Sat.

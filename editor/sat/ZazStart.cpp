@@ -4,8 +4,8 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 
@@ -26,14 +26,14 @@ std::string eightBit(const QString& text) { return text.toLatin1().toStdString()
 
 }  // namespace
 
-QString ZazProgramPath() { return QDir(EditSatServices::programFolder()).filePath("Bin/Vordal"); }
+QString ZazProgramPath() { return QDir(ServiceWindows::programFolder()).filePath("Bin/Vordal"); }
 QString ZazStartFilePath() {
-    return QDir(EditSatServices::programFolder()).filePath(QStringLiteral("Bin/") + common::ZazStartFile::kFileName);
+    return QDir(ServiceWindows::programFolder()).filePath(QStringLiteral("Bin/") + common::ZazStartFile::kFileName);
 }
 
 bool WriteZazStartFile(int16_t device, int16_t kind) {
     if (device < 1 || device > kMaxDevices) return false;
-    const auto& services = EditSatServices::hooks();
+    const auto& services = ServiceWindows::hooks();
     common::ZazStartFile::Contents c;
     c.Device = device;
     c.ZazKind = kind;

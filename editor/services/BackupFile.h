@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 
 #include <array>
 #include <cstdint>

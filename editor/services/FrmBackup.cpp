@@ -2,8 +2,8 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditTitle.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditTitle.h"
 #include "editor/services/BackupControls.h"
 #include "editor/services/ModBackup.h"
 #include "editor/transport/ModBlockTransfer.h"

@@ -6,13 +6,10 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/EditSatTables.h"
-#include "editor/sat/EditViewState.h"
-#include "editor/sat/FrmEditSat.h"
-#include "editor/sub/FrmEditSub.h"
-#include "editor/sub/ModEditSubView.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/ViewStates.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/ui/BackColor.h"
@@ -107,12 +104,7 @@ FrmPwd::FrmPwd(int16_t device, int16_t mode, QWidget* parent)
 }
 
 void FrmPwd::placeUnderButton(int button) {
-    QWidget* label = nullptr;
-    if (Devices::record(m_device).Kind == 1) {
-        if (FrmEditSub* w = ModEditSub::View::windowOf(m_device)) label = w->LblBtn[size_t(button)];
-    } else if (FrmEditSat* w = EditSatTables::windowOf(m_device)) {
-        label = w->LblBtn[size_t(button)];
-    }
+    QWidget* label = editWindowPort(m_device).BarLabel(m_device, int16_t(button));
     // Without the window the box keeps the place the dialog gets by default.
     if (label) move(label->mapToGlobal(QPoint(0, label->height())));
 }
@@ -150,7 +142,7 @@ void FrmPwd::CheckPassword() {
 }
 
 bool FrmPwd::showModal(QWidget* parent) {
-    FrmPwd box(EditState::state().CurrentDevice, EditSatServices::state().PwdMode,
+    FrmPwd box(EditState::state().CurrentDevice, ServiceWindows::state().PwdMode,
                parent ? parent : QApplication::activeWindow());
     box.exec();
     return true;

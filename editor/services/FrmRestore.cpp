@@ -4,7 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/services/BackupControls.h"
 #include "editor/services/ModBackup.h"
 #include "platform/base/FlagScope.h"

@@ -5,9 +5,9 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/services/BackupControls.h"
 #include "editor/services/StoredPrograms.h"
 #include "editor/sub/ModEditSub.h"
@@ -282,7 +282,7 @@ void FrmStore::Recall() {
 }
 
 bool FrmStore::showModal(QWidget* parent) {
-    FrmStore window(EditState::state().CurrentDevice, EditSatServices::state().StoreMode,
+    FrmStore window(EditState::state().CurrentDevice, ServiceWindows::state().StoreMode,
                     parent ? parent : QApplication::activeWindow());
     window.exec();
     return true;

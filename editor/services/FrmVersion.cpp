@@ -2,7 +2,7 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "platform/ui/Units.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/services/BackupControls.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/firmware/FirmwareLoader.h"
@@ -239,7 +239,7 @@ void FwUpdateDemo::FwLoadProgress(int32_t code, const QString& status, int32_t p
 }
 
 bool FwUpdateDemo::showModal(QWidget* parent, const QString& firmwareText, bool overUsb) {
-    FwUpdateDemo window(EditSatServices::state().FwUpdateDevice, firmwareText, overUsb,
+    FwUpdateDemo window(ServiceWindows::state().FwUpdateDevice, firmwareText, overUsb,
                         parent ? parent : QApplication::activeWindow());
     window.exec();
     return true;

@@ -8,12 +8,12 @@
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/TapPacking.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditTitle.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditTitle.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/EditViewState.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/ViewStates.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/services/ModProject.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -153,7 +153,7 @@ private:
                 if (!done(ModFirTransfer::WriteSatFirBlock(m_device, o, 2), partName("actual program MIR"))) return 0;
                 graphs::ComputeFirResponse(m_device, o, 2, taps.OutputFirTaps[d][size_t(o - 1)]);
             }
-            if (packed) ModEditSat::ApplyHardLimiterMinimum_SAT(m_device);
+            if (packed) editWindowPort(m_device).ApplyHardLimiterMinimum(m_device);
             if (!apply()) return 0;
         }
         auto& program = ModFirTransfer::state();

@@ -6,10 +6,10 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/services/ModBackup.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -99,9 +99,9 @@ int16_t RecallProgramFromSlot(int16_t device, int16_t slot) {
             ModFirTransfer::ReadSatFirBlock(device, 1, 2);
             ModFirTransfer::ReadSatFirBlock(device, 2, 2);
             // A program stored before the unit's loads changed may lie under their floor.
-            ModEditSat::ApplyHardLimiterMinimum_SAT(device);
+            editWindowPort(device).ApplyHardLimiterMinimum(device);
         }
-        EditSatServices::hooks().PrintDeviceIdentity(device);
+        ServiceWindows::hooks().PrintDeviceIdentity(device);
     }
     infoBlock(device)[Info::CurrentProgram] = uint8_t(slot);
     ModBackup::ShowRestoredDevice(device);
@@ -111,7 +111,7 @@ int16_t RecallProgramFromSlot(int16_t device, int16_t slot) {
 void LinkReadEeprom_SAT(int16_t device) { ModLinkCopy::CopyRecalledProgramToLinkedDevices(device); }
 
 void LinkReadEeprom_SUB(int16_t device) {
-    ModEditSat::ForEachLinkedDevice(device, {.subUnits = true}, [device](int16_t target) {
+    ModLinkCopy::ForEachLinkedDevice(device, {.subUnits = true}, [device](int16_t target) {
         auto& images = DI::state();
         images.SubParams[size_t(target)] = images.SubParams[size_t(device)];
         MBT::WriteParams(target, DI::Live);

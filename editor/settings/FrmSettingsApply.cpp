@@ -5,10 +5,9 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
-#include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/settings/AddressEntry.h"
 #include "editor/settings/SettingsWrites.h"
 #include "platform/base/FlagScope.h"
@@ -150,8 +149,9 @@ void FrmSettings::LabelApply_Click(int16_t index) {
             "connection before unmuting.\r\nDo you want to continue?");
         if (platform::showMessage(text, QStringLiteral("Apply"), platform::Buttons::YesNo) != platform::Answer::Yes)
             return;
-        if (SendBridgePar()) ModEditSat::ApplyHardLimiterMinimum_SAT(SettingsDevice);
-        EditSatDisplay::LayoutEditSatByMode(SettingsDevice);
+        EditWindowPort& window = editWindowPort(SettingsDevice);
+        if (SendBridgePar()) window.ApplyHardLimiterMinimum(SettingsDevice);
+        window.LayoutByOutputMode(SettingsDevice);
         break;
     }
     case 7: ApplyPasswordPage(false); break;

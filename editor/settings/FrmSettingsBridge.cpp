@@ -4,8 +4,9 @@
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/settings/SettingsWrites.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
@@ -225,7 +226,7 @@ bool FrmSettings::SendBridgePar() {
     const int kind = kindOf(device);
     if (!SettingsWrites::send(device, P::kCmdMute, {0, 0, 1, 0, 0, 0, 0, 0})) return false;
     params[common::SatParam::InputMute] = 1;
-    ModEditSat::ShowMute_SAT(device, 0, 1);
+    editWindowPort(device).ShowMute(device, 0, 1);
 
     auto sendMode = [&](uint8_t mode, bool copyToParams) {
         if (!SettingsWrites::send(device, P::kCmdBridgeMode, {mode, 0, 0, 0, 0, 0, 0, 0})) return false;
@@ -266,7 +267,7 @@ bool FrmSettings::SendBridgePar() {
         b[kLow] = next[kLow];
         b[kHigh] = next[kHigh];
         if (kind != 6) return true;
-        if (ModEditSat::hooks().firmwareVersion(device) < 36)
+        if (FamilyValues::hooks().firmwareVersion(device) < 36)
             return SettingsWrites::writeInfoRange(device, b, next, I::PowerLimiter, 1);
         b[I::PowerLimiter] = next[I::PowerLimiter];
         return true;

@@ -3,7 +3,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/editwindow/EditTitle.h"
+#include "editor/devicemodel/EditTitle.h"
 #include "editor/settings/AddressEntry.h"
 #include "editor/settings/SettingsWrites.h"
 #include "common/ProtocolConstants.h"

@@ -1,8 +1,8 @@
 #include "editor/settings/SettingsWindows.h"
 
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/settings/FrmSettings.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
@@ -36,7 +36,7 @@ bool ShowSettings(int16_t device) {
     if (r.InUse != -1) return false;
     const bool sat = isSatKind(r.Kind);
     if (!sat && !isSubKind(r.Kind)) return false;
-    int16_t& open = sat ? EditSatServices::state().SettingsSatOpen : g_state.SettingsWindowOpen_SUB;
+    int16_t& open = sat ? ServiceWindows::state().SettingsSatOpen : g_state.SettingsWindowOpen_SUB;
     // Announces wait while the window is up; each flag gets back what it held.
     platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
     platform::FlagScope shown(open, -1);
@@ -57,7 +57,7 @@ void InitSettingsFor(int16_t device) {
 }
 
 void installHooks() {
-    EditSatServices::hooks().showSettings = [] { return ShowSettings(EditState::state().CurrentDevice); };
+    ServiceWindows::hooks().showSettings = [] { return ShowSettings(EditState::state().CurrentDevice); };
     auto& update = ModAutoUpdate::hooks();
     update.IsSettingsWindowOpen = [](int16_t device) { return IsSettingsWindowOpen(device); };
     update.InitSettings_SAT = [](int16_t device) { InitSettingsFor(device); };

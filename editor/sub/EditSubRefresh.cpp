@@ -1,15 +1,16 @@
 #include "editor/sub/EditSubRefresh.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SubResponses.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
-#include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/BarCaptions.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/sub/ModEditSubView.h"
@@ -24,7 +25,7 @@ namespace editor::EditSubRefresh {
 namespace {
 
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 
 }  // namespace
 
@@ -76,7 +77,7 @@ void RefreshGroupInfo_SUB(int16_t device) {
     const int16_t page = EditState::editPage(device);
     if (page == 0 || page == 1) {
         const uint8_t code = DeviceImages::state().SubParams[size_t(device)][size_t(ModEditSub::gainByte(page))];
-        ModEditSub::View::setGainFader(device, ModEditSat::positionOfIndex(code, ModEditSub::kGainFaderMax));
+        ModEditSub::View::setGainFader(device, FamilyValues::positionOfIndex(code, ModEditSub::kGainFaderMax));
         ModEditSub::SendGain_SUB(device, page, 0);
         ModEditSub::ShowGroupGainOffset_SUB(device);
     }
@@ -103,7 +104,7 @@ void ApplyUserLevel_SUB(int16_t device) {
     if (!admin && EditState::editPage(device) == 1) w->SetPageTab(device, 0);
     const bool locked = DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GuiLock] != 0 && !admin;
     for (QWidget* section : w->lockedSections()) platform::setEnabledIfChanged(section, !locked);
-    EditSatDisplay::showGuiLockColour(w->LblBtn[4], locked);
+    BarCaptions::showGuiLockColour(w->LblBtn[4], locked);
 }
 
 }  // namespace editor::EditSubRefresh

@@ -1,14 +1,15 @@
 // The SUB edit window's frame: load, rebuild for a device, title, pages, activation, drag, close.
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditTitle.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditTitle.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -27,20 +28,20 @@ namespace editor {
 namespace {
 
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 
 }  // namespace
 
 FrmEditSub::FrmEditSub(QWidget* parent) : EditWindowLevels(parent) {
     setObjectName("FrmEditSub");
     createControls();
-    EditSatFamilyControls::applyEditWindowLook(this, QColor(32, 32, 32));
+    FamilyControls::applyEditWindowLook(this, QColor(32, 32, 32));
 }
 
 FrmEditSub::~FrmEditSub() = default;
 
 void FrmEditSub::Form_Load() {
-    EditSatFamilyControls::loadTextFocus(TextFocus, FrameParam[24]);
+    FamilyControls::loadTextFocus(TextFocus, FrameParam[24]);
     const int16_t device = EditState::state().OpeningDevice;
     EditState::state().CurrentDevice = device;
     m_device = device;

@@ -1,8 +1,8 @@
 #pragma once
 #include "editor/graphs/SatGraphModel.h"
-#include "editor/sat/EditWindowLevels.h"
-#include "editor/sat/ModEditSatPeq.h"
-#include "editor/sat/PeqStrip.h"
+#include "editor/editwindow/EditWindowLevels.h"
+#include "editor/editwindow/PeqBands.h"
+#include "editor/editwindow/PeqStrip.h"
 
 #include <QString>
 #include <array>
@@ -214,9 +214,9 @@ public:
     void LabelEqFlat_Click(int16_t index);       // asks first
     void FlatPeq_SUB(int16_t device, int16_t index, int16_t channel);
     // What the band procedures read and show.
-    std::optional<ModEditSat::PeqControls> peqControls(int16_t band) const;
-    void setPeqControls(int16_t band, const ModEditSat::PeqControls& controls);
-    void paintPeqBand(int16_t band, const ModEditSat::PeqLook& look);
+    std::optional<PeqBands::PeqControls> peqControls(int16_t band) const;
+    void setPeqControls(int16_t band, const PeqBands::PeqControls& controls);
+    void paintPeqBand(int16_t band, const PeqBands::PeqLook& look);
     void paintPeqBandBypass(int16_t band, bool bypassed);
     // The magnitude scale of this window's graph in its zoom and shift, in either view.
     graphs::GraphScale handleScale() const;

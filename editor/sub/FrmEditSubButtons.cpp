@@ -1,20 +1,22 @@
 // The button bar of the SUB edit window, the identify button, the factory recall, the lock and
 // login captions, the meters and status lamps.
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/EditMeters.h"
-#include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/EditViewState.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/Meters.h"
+#include "editor/editwindow/BarCaptions.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/ViewStates.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/transport/ModLinkCopy.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/sub/SubProgramFile.h"
@@ -37,7 +39,7 @@ using platform::indexed;
 using platform::makeFrame;
 using platform::makeLabel;
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 
 // A unit whose images were replaced as a whole, shown without sending.
 
@@ -47,7 +49,7 @@ void recallFactory(int16_t device) {
         ModTxRx::TxCommand(device, Protocol::kCmdFactoryRecall, 0, 0, 0, 0, 0, 0, 0, 0);
         ModBlockTransfer::ReadParams(device, 0);
         Devices::UpdateDeviceName(device);
-        EditSatServices::hooks().PrintDeviceIdentity(device);
+        ServiceWindows::hooks().PrintDeviceIdentity(device);
     } else {
         DeviceImages::SetSubFactoryProgram(device, 0);
     }
@@ -63,12 +65,12 @@ void tellNotOpened(const char* english, const char* chinese) {
 }  // namespace
 
 void FrmEditSub::createButtonBar() {
-    FrameBtnIcon = EditSatFamilyControls::makeButtonBar(this, ImageBtn, LblBtn);
-    ImageBtn[6] = platform::makeImage(this, indexed("ImageBtn", 6), EditSatFamilyControls::buttonPicture("?", 330, 330),
+    FrameBtnIcon = FamilyControls::makeButtonBar(this, ImageBtn, LblBtn);
+    ImageBtn[6] = platform::makeImage(this, indexed("ImageBtn", 6), FamilyControls::buttonPicture("?", 330, 330),
                                       18540, 45, 330, 330);
     ImageBtn[6]->setToolTip(QStringLiteral("About"));
     ImageButtonIdentify = platform::makeImage(this, "ImageButtonIdentify",
-                                              EditSatFamilyControls::buttonPicture("Identify", 1080, 330), 17340, 45, 1080, 330);
+                                              FamilyControls::buttonPicture("Identify", 1080, 330), 17340, 45, 1080, 330);
     ImageButtonIdentify->setToolTip(QStringLiteral("Identify"));
     for (int16_t i = 0; i < int16_t(ImageBtn.size()); ++i) {
         if (!ImageBtn[size_t(i)]) continue;
@@ -83,15 +85,15 @@ void FrmEditSub::createButtonBar() {
 void FrmEditSub::createStatus() {
     Frame2 = makeFrame(this, "Frame2", 15600, 480, 1500, 4560);
     auto* scale = makeLabel(Frame2, "Image1", QString(), 0, 180, 1455, 3705);
-    scale->setPixmap(EditMeters::MeterScalePicture(EditMeters::StripLayout::Sub));
+    scale->setPixmap(Meters::MeterScalePicture(Meters::StripLayout::Sub));
     for (int n = 0; n < 5; ++n) {
-        const int left = EditMeters::kSubMeterLeft[size_t(n)];
-        LabelMeter[size_t(n)] = makeLabel(Frame2, indexed("LabelMeter", n), QString(), left, EditMeters::kCoverTop, 45,
-                                          EditMeters::kCoverFull);
+        const int left = Meters::kSubMeterLeft[size_t(n)];
+        LabelMeter[size_t(n)] = makeLabel(Frame2, indexed("LabelMeter", n), QString(), left, Meters::kCoverTop, 45,
+                                          Meters::kCoverFull);
         LabelMeter[size_t(n)]->setStyleSheet(QStringLiteral("background: black;"));
         ImageLedUp[size_t(n)] = makeLabel(Frame2, indexed("ImageLedUp", n), QString(), left - 35, 60, 90, 90);
         ImageLedUp[size_t(n)]->setScaledContents(true);
-        ImageLedUp[size_t(n)]->setPixmap(EditMeters::LedPicture(0));
+        ImageLedUp[size_t(n)]->setPixmap(Meters::LedPicture(0));
     }
     makeLabel(Frame2, indexed("Label8", 0), QStringLiteral("IN"), 225, 3960, 405, 240, Qt::AlignCenter);
     makeLabel(Frame2, indexed("Label8", 1), QStringLiteral("OUT"), 900, 3960, 450, 240, Qt::AlignCenter);
@@ -120,22 +122,22 @@ void FrmEditSub::createGainReductionDisplays() {
         LabelActivity[i]->setStyleSheet(QStringLiteral("color: yellow;"));
         ImageLedLim[i] = makeLabel(f, indexed("ImageLedLim", int(i)), QString(), right - 435, 870, 90, 90);
         ImageLedLim[i]->setScaledContents(true);
-        ImageLedLim[i]->setPixmap(EditMeters::LedPicture(0));
+        ImageLedLim[i]->setPixmap(Meters::LedPicture(0));
         LabelCmpMeter[i] = makeLabel(f, indexed("LabelCmpMeter", int(i)), QString(), right - 412, 1500, 45, 0);
         LabelCmpMeter[i]->setStyleSheet(QStringLiteral("background: yellow;"));
         LabelCmpMeter[i]->hide();
     }
     ImageLedLim[3] = makeLabel(FrameHLim, indexed("ImageLedLim", 3), QString(), 330, 3210, 90, 90);
     ImageLedLim[3]->setScaledContents(true);
-    ImageLedLim[3]->setPixmap(EditMeters::LedPicture(0));
+    ImageLedLim[3]->setPixmap(Meters::LedPicture(0));
 }
 
 void FrmEditSub::ShowLocks_SUB(int16_t device) {
     if (!validDevice(device)) return;
     const auto& info = DeviceImages::state().SubInfoBlocks[size_t(device)];
-    EditSatDisplay::showPanelLockCaption(LblBtn[15], ImageBtn[15], info[Info::PanelLock] != 0);
-    EditSatDisplay::showLoginCaption(LblBtn[5], ImageBtn[5], ViewStates::UserLevel(device) == 1);
-    EditSatDisplay::showGuiLockCaption(LblBtn[4], ImageBtn[4], info[Info::GuiLock] != 0);
+    BarCaptions::showPanelLockCaption(LblBtn[15], ImageBtn[15], info[Info::PanelLock] != 0);
+    BarCaptions::showLoginCaption(LblBtn[5], ImageBtn[5], ViewStates::UserLevel(device) == 1);
+    BarCaptions::showGuiLockCaption(LblBtn[4], ImageBtn[4], info[Info::GuiLock] != 0);
 }
 
 void FrmEditSub::ImageBtn_Click(int16_t index) {
@@ -146,10 +148,9 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
     auto& comm = ModTxRx::state().CommBusy;
     platform::FlagScope bar(comm[1], -1);
     platform::FlagScope dialogs(comm[0], comm[0]);
-    auto& services = EditSatServices::state();
-    const auto& windows = EditSatServices::hooks();
+    auto& services = ServiceWindows::state();
     auto& info = DeviceImages::state().SubInfoBlocks[size_t(device)];
-    if (EditSatServices::OpenSharedBarService(index, device, tellNotOpened)) return;
+    if (ServiceWindows::OpenSharedBarService(index, device, tellNotOpened)) return;
     switch (index) {
     case 0:
     case 1:
@@ -162,7 +163,7 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
         services.PwdMode = 0;
         const uint8_t before = info[Info::GuiLock];
         comm[0] = -1;
-        windows.showPwd();
+        ServiceWindows::show(ServiceWindows::Window::Pwd);
         comm[0] = 0;
         // A wrong password or a closed box leaves the lock and its caption as they were.
         if (info[Info::GuiLock] != before) {
@@ -177,7 +178,7 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
         } else {
             services.PwdMode = 1;
             comm[0] = -1;
-            windows.showPwd();
+            ServiceWindows::show(ServiceWindows::Window::Pwd);
             comm[0] = 0;
             if (ViewStates::UserLevel(device) != 1) break;
         }
@@ -186,7 +187,7 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
         break;
     case 13:
         comm[0] = -1;
-        if (!windows.showSettings()) tellNotOpened("settings", "设置");
+        if (!ServiceWindows::show(ServiceWindows::Window::Settings)) tellNotOpened("settings", "设置");
         break;
     case 14:
         RecallFactory_SUB(device);
@@ -194,7 +195,7 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
     case 15:
         services.PwdMode = 10;
         comm[0] = -1;
-        windows.showPwd();
+        ServiceWindows::show(ServiceWindows::Window::Pwd);
         ShowLocks_SUB(device);
         break;
     default:
@@ -227,7 +228,7 @@ void FrmEditSub::RecallFactory_SUB(int16_t device) {
 
 void FrmEditSub::LinkRecallFactory_SUB(int16_t device) {
     // A unit that shares several link bits with the source is recalled once per bit.
-    ModEditSat::ForEachLinkedDevice(device, {.subUnits = true}, [](int16_t target) {
+    ModLinkCopy::ForEachLinkedDevice(device, {.subUnits = true}, [](int16_t target) {
         recallFactory(target);
         FrmEditSub* window = ModEditSub::View::windowOf(target);
         if (!window || Devices::record(target).EditWindowOpen == 0) return;
@@ -241,14 +242,14 @@ void FrmEditSub::ImageButtonIdentify_MouseDown() {
     SetCurrentDeviceFromWindow_SUB();
     const int16_t device = EditState::state().CurrentDevice;
     ImageButtonIdentify->setStyleSheet(QStringLiteral("border: 1px solid rgb(250,160,28);"));
-    EditSatServices::hooks().showTileIdentify(device, true);
+    ServiceWindows::hooks().showTileIdentify(device, true);
     ModTxRx::TxCommand(device, Protocol::kCmdIdentifyUnit, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void FrmEditSub::ImageButtonIdentify_MouseUp() {
     SetCurrentDeviceFromWindow_SUB();
     ImageButtonIdentify->setStyleSheet(QString());
-    EditSatServices::hooks().showTileIdentify(EditState::state().CurrentDevice, false);
+    ServiceWindows::hooks().showTileIdentify(EditState::state().CurrentDevice, false);
 }
 
 }  // namespace editor

@@ -1,14 +1,15 @@
 // Gate, loudness and compressor controls of the INPUT page and the compressor, peak limiter, hard
 // limiter and makeup of the OUTPUT page of the SUB edit window.
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/SectionControls.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sub/ModEditSub.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
@@ -21,15 +22,15 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 namespace MES = ModEditSub;
 
 namespace {
 namespace SubParam = common::SubParam;
 
-auto& params(int16_t device) { return DeviceImages::state().SubParams[size_t(device)]; }
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::params;
+using SubHelpers::validDevice;
 
 // A section switch: bit 7 set is OFF; the other bits hold a fader's value and stay.
 void toggleOff(uint8_t& byte) { byte = uint8_t(byte ^ 0x80); }
@@ -61,7 +62,7 @@ void FrmEditSub::createDynamicsControls() {
 
     static const std::array<const char*, 3> gateCaptions{"Thr [dBfs]", " Attack [ms]", "Release [ms]"};
     takeColumns(makeFaderRow(FrameNG, {"SliderNG", "NGSl", "NGText", "LabelNGPar"}, 0, gateCaptions,
-                             ModEditSat::kGateSliderMax, {60, 660, 600, 0, 2940, 600, 480}),
+                             FamilyValues::kGateSliderMax, {60, 660, 600, 0, 2940, 600, 480}),
                 0, FaderNG, SliderNG, NGSl, NGText);
     for (int16_t i = 0; i < 3; ++i)
         wire(FaderNG[size_t(i)], NGText[size_t(i)], SliderNG[size_t(i)], &FrmEditSub::NGText_Enter,
@@ -85,7 +86,7 @@ void FrmEditSub::createDynamicsControls() {
     }};
     for (int s = 0; s < 2; ++s) {
         const auto columns = makeFaderRow(FrameCmp[size_t(s)], {"SliderCmp", "CmpSl", "CmpText", "LabelCmpField"}, s * 6,
-                                          cmpCaptions[size_t(s)], ModEditSat::kCompSliderMax, {60, 615, 585, -15, 2925, 615, 390});
+                                          cmpCaptions[size_t(s)], FamilyValues::kCompSliderMax, {60, 615, 585, -15, 2925, 615, 390});
         takeColumns(columns, size_t(s) * 6, FaderCmp, SliderCmp, CmpSl, CmpText);
         if (s == 0) {
             LabelCmpPar[0] = columns[5].caption;
@@ -110,7 +111,7 @@ void FrmEditSub::createDynamicsControls() {
 
     static const std::array<const char*, 3> limCaptions{"Thr [dBfs]", "Release [ms]", " Attack [ms]"};
     takeColumns(makeFaderRow(FrameLim, {"SliderLim", "LimSl", "LimText", "LabelLimField"}, 0, limCaptions,
-                             ModEditSat::kLimSliderMax, {60, 660, 600, 0, 2940, 600, 390}),
+                             FamilyValues::kLimSliderMax, {60, 660, 600, 0, 2940, 600, 390}),
                 0, FaderLim, SliderLim, LimSl, LimText);
     for (int16_t i = 0; i < 3; ++i)
         wire(FaderLim[size_t(i)], LimText[size_t(i)], SliderLim[size_t(i)], &FrmEditSub::LimText_Enter,
@@ -227,10 +228,10 @@ void FrmEditSub::NGText_Enter(int16_t index) {
     SetCurrentDeviceFromWindow_SUB();
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2) return;
-    const int16_t max = ModEditSat::kGateSliderMax[size_t(index)];
+    const int16_t max = FamilyValues::kGateSliderMax[size_t(index)];
     QSlider* slider = SliderNG[size_t(index)];
-    if (takeFaderEntry(NGText[size_t(index)], slider, ModEditSat::GateEntry(index, NGText[size_t(index)]->text()), max,
-                       ModEditSat::gateText(index, max - slider->value())))
+    if (takeFaderEntry(NGText[size_t(index)], slider, FamilyValues::GateEntry(index, NGText[size_t(index)]->text()), max,
+                       FamilyValues::gateText(index, max - slider->value())))
         LoadNG_SUB(device, EditState::editPage(device));
 }
 
@@ -239,11 +240,11 @@ void FrmEditSub::CmpText_Enter(int16_t index) {
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 11) return;
     const int field = index % 6;
-    const int16_t max = ModEditSat::kCompSliderMax[size_t(field)];
+    const int16_t max = FamilyValues::kCompSliderMax[size_t(field)];
     QSlider* slider = SliderCmp[size_t(index)];
     const QString text = CmpText[size_t(index)]->text();
-    const std::optional<MES::Entry> entry = field == 1 ? MES::RatioEntry_SUB(text) : ModEditSat::CompressorEntry(field, text);
-    if (takeFaderEntry(CmpText[size_t(index)], slider, entry, max, ModEditSat::compText(field, max - slider->value())))
+    const std::optional<MES::Entry> entry = field == 1 ? MES::RatioEntry_SUB(text) : FamilyValues::CompressorEntry(field, text);
+    if (takeFaderEntry(CmpText[size_t(index)], slider, entry, max, FamilyValues::compText(field, max - slider->value())))
         LoadCMP_SUB(device, EditState::editPage(device));
 }
 
@@ -251,10 +252,10 @@ void FrmEditSub::LimText_Enter(int16_t index) {
     SetCurrentDeviceFromWindow_SUB();
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2) return;
-    const int16_t max = ModEditSat::kLimSliderMax[size_t(index)];
+    const int16_t max = FamilyValues::kLimSliderMax[size_t(index)];
     QSlider* slider = SliderLim[size_t(index)];
-    if (takeFaderEntry(LimText[size_t(index)], slider, ModEditSat::LimiterEntry(index, LimText[size_t(index)]->text()), max,
-                       ModEditSat::limText(index, max - slider->value())))
+    if (takeFaderEntry(LimText[size_t(index)], slider, FamilyValues::LimiterEntry(index, LimText[size_t(index)]->text()), max,
+                       FamilyValues::limText(index, max - slider->value())))
         LoadLIM_SUB(device, 1);
 }
 
@@ -266,9 +267,9 @@ void FrmEditSub::HLimText_Enter(int16_t index) {
     QSlider* slider = SliderHLim[size_t(index)];
     const QString text = HLimText[size_t(index)]->text();
     const QString stored = index == 0 ? MES::hardLimiterText(slider->value() - 1)
-                                      : ModEditSat::compText(5, max - slider->value());
+                                      : FamilyValues::compText(5, max - slider->value());
     if (takeFaderEntry(HLimText[size_t(index)], slider,
-                       index == 0 ? MES::HardLimiterEntry_SUB(text) : ModEditSat::CompressorEntry(5, text), max, stored))
+                       index == 0 ? MES::HardLimiterEntry_SUB(text) : FamilyValues::CompressorEntry(5, text), max, stored))
         LoadHLIM_SUB(device, 1, index);
 }
 
@@ -278,7 +279,7 @@ void FrmEditSub::TextDLF_Enter(int16_t index) {
     if (!validDevice(device) || index != 0) return;
     QSlider* slider = SliderDLF[0];
     // Lo-Boost takes a whole percent in 0..100 as the knee does.
-    if (takeFaderEntry(TextDLF[0], slider, ModEditSat::CompressorEntry(2, TextDLF[0]->text()), MES::kLoudnessSliderMax,
+    if (takeFaderEntry(TextDLF[0], slider, FamilyValues::CompressorEntry(2, TextDLF[0]->text()), MES::kLoudnessSliderMax,
                        QString::number(MES::kLoudnessSliderMax - slider->value())))
         LoadDLF_SUB(device);
 }

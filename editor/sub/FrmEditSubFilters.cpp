@@ -1,11 +1,13 @@
 // Pass filters of the SUB edit window: the input high-pass on the INPUT page, the output high- and
 // low-pass on the OUTPUT page, each a slope combo and a frequency field.
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/transport/ModLinkCopy.h"
 #include "editor/sub/ModEditSub.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/Layout.h"
@@ -26,7 +28,7 @@ using platform::makeLabel;
 namespace MES = ModEditSub;
 
 namespace {
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 // Filter index -> the page (channel) it lies on.
 int16_t channelOfFilter(int16_t filter) { return filter == 2 ? 0 : 1; }
 }  // namespace
@@ -77,7 +79,7 @@ void FrmEditSub::TextHpLpF_Enter(int16_t index) {
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 2) return;
     QLineEdit* box = TextHpLpF[size_t(index)];
-    const std::optional<ModEditSat::Entry> entry = ModEditSat::PeqFrequencyEntry(box->text());
+    const std::optional<FamilyValues::Entry> entry = PeqBands::PeqFrequencyEntry(box->text());
     if (!entry) {
         MES::ShowWrongFrequency_SUB();
         return;

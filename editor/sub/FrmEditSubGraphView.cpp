@@ -1,18 +1,19 @@
 // The view controls beside the SUB graph: "Magn" / "Phase", zoom "x4".."x1", the shift buttons,
 // CURSOR (the band handles of the page) and GROUP (the group EQ in the input curve).
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SubResponses.h"
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/EditViewState.h"
-#include "editor/sat/PeqStrip.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/ViewStates.h"
+#include "editor/editwindow/PeqStrip.h"
 #include "editor/sub/ModEditSub.h"
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/ui/ClickableLabel.h"
@@ -26,13 +27,13 @@
 namespace editor {
 
 namespace MES = ModEditSub;
-using EditSatFamilyControls::arrowPicture;
-using EditSatFamilyControls::makeSwitch;
+using FamilyControls::arrowPicture;
+using FamilyControls::makeSwitch;
 using platform::indexed;
 
 namespace {
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 graphs::SubGraphViewState& view() { return graphs::subGraphView(); }
 int16_t& cursorWord(int16_t device, int16_t page) {
     return ViewStates::record(device)->ViewWords[size_t(ViewStates::kCursorWordFirst + (page == 0 ? 0 : 1))];

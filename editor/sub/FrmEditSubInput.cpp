@@ -1,13 +1,14 @@
 // Input source and noise generator controls of the SUB edit window, shown on both pages.
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/sub/ModEditSubView.h"
 #include "platform/ui/ClickableLabel.h"
@@ -20,7 +21,7 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
@@ -28,7 +29,7 @@ namespace MES = ModEditSub;
 
 namespace {
 namespace Info = common::Info;
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 }  // namespace
 
 void FrmEditSub::createInputControls() {
@@ -121,10 +122,10 @@ void FrmEditSub::TextGainSrc_Enter(int16_t source) {
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || source < 0 || source > 1) return;
     QLineEdit* box = TextGainSrc[size_t(source)];
-    const std::optional<MES::Entry> entry = ModEditSat::SourceGainEntry(box->text());
+    const std::optional<MES::Entry> entry = FamilyValues::SourceGainEntry(box->text());
     if (!entry) {
-        ModEditSat::ShowWrongValue();
-        box->setText(ModEditSat::gainText(UpDownGainSrc[size_t(source)]->UpDownVal));
+        FamilyValues::ShowWrongValue();
+        box->setText(FamilyValues::gainText(UpDownGainSrc[size_t(source)]->UpDownVal));
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
@@ -167,9 +168,9 @@ void FrmEditSub::TextNoiseLev_Enter() {
     SetCurrentDeviceFromWindow_SUB();
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
-    const std::optional<MES::Entry> entry = ModEditSat::NoiseLevelEntry(TextNoiseLev->text());
+    const std::optional<MES::Entry> entry = FamilyValues::NoiseLevelEntry(TextNoiseLev->text());
     if (!entry) {
-        ModEditSat::ShowWrongValue();
+        FamilyValues::ShowWrongValue();
         TextNoiseLev->setText(QString::number(UpDownNoiseLev->UpDownVal - 50));
         return;
     }

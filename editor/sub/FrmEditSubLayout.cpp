@@ -2,7 +2,7 @@
 #include "editor/sub/FrmEditSub.h"
 
 #include "editor/graphs/SatGraph.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
@@ -16,7 +16,7 @@
 namespace editor {
 namespace {
 
-using EditSatFamilyControls::buttonPicture;
+using FamilyControls::buttonPicture;
 using platform::indexed;
 using platform::makeClickLabel;
 using platform::makeEntry;

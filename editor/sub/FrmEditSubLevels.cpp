@@ -1,16 +1,17 @@
 // Gain fader, mute, polarity and delay controls of the SUB edit window. The gain fader and the
 // delay entries act on the channel of the page shown.
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/EditViewState.h"
-#include "editor/sat/FrmEditSat.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/ViewStates.h"
+#include "editor/editwindow/EditWindowLevels.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/sub/ModEditSubView.h"
 #include "platform/ui/ClickableLabel.h"
@@ -30,7 +31,7 @@
 
 namespace editor {
 
-using namespace EditSatFamilyControls;
+using namespace FamilyControls;
 using platform::indexed;
 using platform::makeCaption;
 using platform::makeEntry;
@@ -39,8 +40,8 @@ namespace MES = ModEditSub;
 namespace {
 namespace SubParam = common::SubParam;
 
-auto& params(int16_t device) { return DeviceImages::state().SubParams[size_t(device)]; }
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::params;
+using SubHelpers::validDevice;
 
 // A flag byte holds 0 or 1; anything else the unit reported counts as set.
 void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
@@ -50,7 +51,7 @@ void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
 void FrmEditSub::createLevelControls() {
     createGainFader(270, -210);
 
-    ImgMuteG = platform::makeImage(FrameParam[4], "ImgMuteG", FrmEditSat::ImgMuteOFF(), 375, 390, 450, 450);
+    ImgMuteG = platform::makeImage(FrameParam[4], "ImgMuteG", EditWindowLevels::ImgMuteOFF(), 375, 390, 450, 450);
     connect(ImgMuteG, &platform::ClickableLabel::clicked, this, [this] { ImgMuteG_Click(); });
 
     makeSwitch(FrameParam[21], indexed("LabelCheckPhase", 0), indexed("ShapeCheckPhase", 0), QStringLiteral("INV"), 780,
@@ -76,7 +77,7 @@ void FrmEditSub::createLevelControls() {
             },
             [this, i] { TextDly_Enter(int16_t(i)); });
         UpDownDlyA[size_t(i)] = makeUpDown(frame, indexed("UpDownDlyA", i), 690, 930, 270, 330, MES::delayWholeLimit(int16_t(i)));
-        UpDownDlyF[size_t(i)] = makeUpDown(frame, indexed("UpDownDlyF", i), 1650, 930, 270, 330, ModEditSat::kDelayFineMax);
+        UpDownDlyF[size_t(i)] = makeUpDown(frame, indexed("UpDownDlyF", i), 1650, 930, 270, 330, FamilyValues::kDelayFineMax);
         makeCaption(frame, indexed("LabelDlyAdj", i), QStringLiteral("Adj"), 60, 975, 600, 240);
         makeCaption(frame, indexed("LabelDlyFine", i), QStringLiteral("Fine"), 1020, 975, 600, 240);
         // The steppers report only the user's steps; code sets them quietly.
@@ -130,9 +131,9 @@ void FrmEditSub::TextDly_Enter(int16_t index) {
     const int16_t channel = EditState::editPage(device);
     if (!validDevice(device) || index < 0 || index > 1 || (channel != 0 && channel != 1)) return;
     const std::optional<MES::DelaySteps> delay =
-        MES::DelayEntry_SUB(TextDly[size_t(index)]->text(), channel, ModEditSat::delayUnit(device));
+        MES::DelayEntry_SUB(TextDly[size_t(index)]->text(), channel, FamilyValues::delayUnit(device));
     if (!delay) {
-        ModEditSat::ShowWrongValue();
+        FamilyValues::ShowWrongValue();
         MES::ShowDelay_SUB(device, channel);
         return;
     }
@@ -147,7 +148,7 @@ void FrmEditSub::LabelUnitDelay_Click(int16_t index) {
     const QWidget* page = index == 0 ? FrameInp : FrameOut;
     const QPoint at = mapToGlobal(QPoint(FrameDly[size_t(index)]->x() + platform::twips(60),
                                          page->y() + FrameDly[size_t(index)]->y() + platform::twips(300)));
-    EditState::hooks().popupDelayUnitMenu(device, ModEditSat::delayUnit(device), at);
+    EditState::hooks().popupDelayUnitMenu(device, FamilyValues::delayUnit(device), at);
 }
 
 void FrmEditSub::DelayItemSelected(int16_t item) {
@@ -155,7 +156,7 @@ void FrmEditSub::DelayItemSelected(int16_t item) {
     ViewStates::EditViewState* view = ViewStates::record(device);
     if (!view || item < 0 || item > 1) return;
     view->ViewWords[ViewStates::kDelayUnitWord] = item;
-    MES::View::paintDelayUnitCaptions(device, ModEditSat::delayUnitCaption(device));
+    MES::View::paintDelayUnitCaptions(device, FamilyValues::delayUnitCaption(device));
     MES::ShowDelay_SUB(device, EditState::editPage(device));
 }
 

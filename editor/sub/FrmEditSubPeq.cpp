@@ -5,18 +5,20 @@
 // applies the band exactly once: one command 5 to the unit, plus one to each linked SUB per
 // shared link bit.
 #include "editor/sub/FrmEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/graphs/SubResponses.h"
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/ModEditSat.h"
-#include "editor/sat/PeqStrip.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/transport/ModLinkCopy.h"
+#include "editor/editwindow/PeqStrip.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
@@ -38,14 +40,14 @@ namespace editor {
 
 namespace MES = ModEditSub;
 namespace Strips = PeqStrips;
-using EditSatFamilyControls::NumericEntryFilter;
+using FamilyControls::NumericEntryFilter;
 using platform::indexed;
 
 namespace {
 
 constexpr int16_t kSliderZeroDb = 31;
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 bool validBand(int16_t b) { return b >= 0 && b <= MES::kLastPeqBand; }
 int16_t channelOf(int16_t b) { return MES::peqChannel_SUB(b); }
 
@@ -79,9 +81,9 @@ void FrmEditSub::createPeqControls() {
             EqStrip[size_t(b)] = Strips::makePeqStrip(strip, eq, Graph->Picture1, b, left, page.width, b - page.first + 1);
             wirePeqStrip(b);
         }
-        EditSatFamilyControls::makeSwitch(eq, indexed("LabelEqByp", int(i)), indexed("ShapeEqByp", int(i)),
+        FamilyControls::makeSwitch(eq, indexed("LabelEqByp", int(i)), indexed("ShapeEqByp", int(i)),
                                           QStringLiteral("ON"), switchesLeft, 600, 900, 300, LabelEqByp[i], ShapeEqByp[i]);
-        EditSatFamilyControls::makeSwitch(eq, indexed("LabelEqFlat", int(i)), indexed("ShapeEqFlat", int(i)),
+        FamilyControls::makeSwitch(eq, indexed("LabelEqFlat", int(i)), indexed("ShapeEqFlat", int(i)),
                                           QStringLiteral("FLAT"), switchesLeft, 1200, 900, 300, LabelEqFlat[i], ShapeEqFlat[i]);
         const auto index = int16_t(i);
         connect(LabelEqByp[i], &platform::ClickableLabel::clicked, this, [this, index] { LabelEqByp_Click(index); });
@@ -116,15 +118,15 @@ void FrmEditSub::wirePeqStrip(int16_t b) {
 
 // ---- What the band procedures read and show ------------------------------------------------------
 
-std::optional<ModEditSat::PeqControls> FrmEditSub::peqControls(int16_t b) const {
+std::optional<PeqBands::PeqControls> FrmEditSub::peqControls(int16_t b) const {
     return validBand(b) ? Strips::controlsOf(EqStrip[size_t(b)]) : std::nullopt;
 }
 
-void FrmEditSub::setPeqControls(int16_t b, const ModEditSat::PeqControls& controls) {
+void FrmEditSub::setPeqControls(int16_t b, const PeqBands::PeqControls& controls) {
     if (validBand(b)) Strips::setControls(EqStrip[size_t(b)], controls);
 }
 
-void FrmEditSub::paintPeqBand(int16_t b, const ModEditSat::PeqLook& look) {
+void FrmEditSub::paintPeqBand(int16_t b, const PeqBands::PeqLook& look) {
     if (validBand(b)) Strips::paint(EqStrip[size_t(b)], look);
 }
 
@@ -179,12 +181,12 @@ void FrmEditSub::PeqTypeSelectedItem(int16_t shape) {
     const int16_t b = MES::state().SelectedPeqBand;
     if (!validDevice(device) || device != m_device || !validBand(b) || shape < 0 || shape > 16) return;
     const Strips::PeqStrip& s = EqStrip[size_t(b)];
-    if (!ModEditSat::parseEntryNumber(s.frequency->text())) s.frequency->setText(QString::number(storedFrequency(device, b)));
+    if (!FamilyValues::parseEntryNumber(s.frequency->text())) s.frequency->setText(QString::number(storedFrequency(device, b)));
     DeviceImages::state().SubParams[size_t(device)][size_t(MES::peqByte_SUB(b, channelOf(b), 0))] = uint8_t(shape);
-    platform::setTextIfChanged(s.type, ModEditSat::peqShapeName(shape));
+    platform::setTextIfChanged(s.type, PeqBands::peqShapeName(shape));
     // A new shape starts at 0 dB.
     Strips::setFader(s, kSliderZeroDb);
-    if (const auto f = ModEditSat::PeqFrequencyEntry(s.frequency->text()); f && f->clampedText) s.frequency->setText(*f->clampedText);
+    if (const auto f = PeqBands::PeqFrequencyEntry(s.frequency->text()); f && f->clampedText) s.frequency->setText(*f->clampedText);
     LoadPEQ_SUB(device, b, channelOf(b));
     SetFaderMarkPeq(b);
 }
@@ -247,7 +249,7 @@ void FrmEditSub::ImgEQGain_MouseMove(int16_t b) {
     const int16_t device = EditState::state().CurrentDevice;
     if (!validBand(b) || !validDevice(device)) return;
     const Strips::PeqStrip& s = EqStrip[size_t(b)];
-    s.gain->setText(ModEditSat::peqGainText(int16_t(s.fader->Slider->value())));
+    s.gain->setText(PeqBands::peqGainText(int16_t(s.fader->Slider->value())));
     LoadPEQ_SUB(device, b, channelOf(b));
 }
 

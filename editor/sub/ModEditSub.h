@@ -1,5 +1,6 @@
 #pragma once
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/transport/ModLinkCopy.h"
 
 #include <QString>
 #include <array>
@@ -15,8 +16,8 @@
 // device number does nothing. They run on the section skeleton the SAT families share.
 namespace editor::ModEditSub {
 
-using ModEditSat::DelaySteps;
-using ModEditSat::Entry;
+using FamilyValues::DelaySteps;
+using FamilyValues::Entry;
 
 // True when another SUB in use shares a link bit 0..2 with the device.
 bool IsSubLinked(int16_t device);
@@ -172,7 +173,7 @@ void ToggleEqBypass_SUB(int16_t device, int16_t channel);  // bit 0 only
 
 // The hard limiter: the nearest half-dB step from -9 dB (ties to the lower), held in -9..0; the
 // index is the fader's, 18 - the step. The makeup, Lo-Boost and the compressor fields take the
-// compressor's entries (ModEditSat::CompressorEntry).
+// compressor's entries (FamilyValues::CompressorEntry).
 std::optional<Entry> HardLimiterEntry_SUB(const QString& text);
 // A ratio as "4:1" or "4": the text up to the first ":".
 std::optional<Entry> RatioEntry_SUB(const QString& text);

@@ -4,7 +4,7 @@
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/sub/ModEditSubSection.h"
 #include "editor/sub/ModEditSubView.h"
 #include "editor/transport/ModTxRx.h"
@@ -31,17 +31,17 @@ SectionBytes gateBytes(int16_t, int16_t) {
 constexpr int kGateOff = 1;
 
 std::array<int16_t, 3> gatePositions(int16_t device) {
-    return ModEditSat::faderPositions(subParams(device).data(), gateBytes(0, 0), ModEditSat::kGateSliderMax, kGateOff);
+    return ParamSections::faderPositions(subParams(device).data(), gateBytes(0, 0), FamilyValues::kGateSliderMax, kGateOff);
 }
 
 void takeGate(int16_t device, int16_t, int16_t) {
     const auto positions = View::gateSliders(device).value_or(gatePositions(device));
-    ModEditSat::storeFaderPositions(subParams(device).data(), gateBytes(0, 0), ModEditSat::kGateSliderMax, kGateOff,
+    ParamSections::storeFaderPositions(subParams(device).data(), gateBytes(0, 0), FamilyValues::kGateSliderMax, kGateOff,
                                     positions);
     View::paintGate(device);
 }
 
-const Section kGate{.image = &ModEditSat::kSubParamImage,
+const Section kGate{.image = &ParamSections::kSubParamImage,
                     .bytes = gateBytes,
                     .syncWhileOpen = true,
                     .shownOn = ShownOn::AnyPage,
@@ -66,7 +66,7 @@ SectionBytes compressorBytes(int16_t channel, int16_t) {
 }
 
 std::array<int16_t, 6> compressorPositions(int16_t device, int16_t channel) {
-    return ModEditSat::faderPositions(subParams(device).data(), compressorBytes(channel, 0), ModEditSat::kCompSliderMax,
+    return ParamSections::faderPositions(subParams(device).data(), compressorBytes(channel, 0), FamilyValues::kCompSliderMax,
                                       kCompOff);
 }
 
@@ -89,13 +89,13 @@ std::array<uint8_t, 8> compressorFrame(int16_t device, int16_t channel, int16_t)
 
 void takeCompressor(int16_t device, int16_t channel, int16_t) {
     const auto positions = View::compressorSliders(device, channel).value_or(compressorPositions(device, channel));
-    ModEditSat::storeFaderPositions(subParams(device).data(), compressorBytes(channel, 0), ModEditSat::kCompSliderMax,
+    ParamSections::storeFaderPositions(subParams(device).data(), compressorBytes(channel, 0), FamilyValues::kCompSliderMax,
                                     kCompOff, positions);
     View::paintCompressor(device, channel);
 }
 
 // The input's compressor is shown whatever page is; the output's on its own page.
-const Section kCompressor{.image = &ModEditSat::kSubParamImage,
+const Section kCompressor{.image = &ParamSections::kSubParamImage,
                           .bytes = compressorBytes,
                           .syncWhileOpen = true,
                           .shownOn = ShownOn::InputAlways,
@@ -111,7 +111,7 @@ uint8_t switchesOf(int16_t device) { return subParams(device)[SubParam::InputAut
 
 // A switch byte taken or linked shows every switch, each with its own command, as a click would.
 void showAllSwitches(int16_t device, int16_t, int16_t);
-const Section kAutoSwitches{.image = &ModEditSat::kSubParamImage,
+const Section kAutoSwitches{.image = &ParamSections::kSubParamImage,
                             .bytes = [](int16_t channel, int16_t) -> SectionBytes {
                                 if (channel != 0) return {};
                                 return {{SubParam::InputAutoCompressor}, 1};
@@ -122,12 +122,12 @@ const Section kAutoSwitches{.image = &ModEditSat::kSubParamImage,
                             .command = Protocol::kCmdCompressor,
                             .frame = compressorFrame,
                             .take = [](int16_t d, int16_t, int16_t k) {
-                                ModEditSat::showAutoSwitches(View::autoSwitchDisplay(d), switchesOf(d), k);
+                                FamilyValues::showAutoSwitches(View::autoSwitchDisplay(d), switchesOf(d), k);
                             },
                             .syncShow = showAllSwitches,
                             .linkShow = showAllSwitches};
 void showAllSwitches(int16_t device, int16_t, int16_t) {
-    for (int16_t k : {1, 2, 0}) ModEditSat::SendSection(kAutoSwitches, device, 0, k);
+    for (int16_t k : {1, 2, 0}) ParamSections::SendSection(kAutoSwitches, device, 0, k);
 }
 
 // ---- Peak limiter --------------------------------------------------------------------------------
@@ -140,17 +140,17 @@ SectionBytes limiterBytes(int16_t channel, int16_t) {
 constexpr int kLimOff = 1;
 
 std::array<int16_t, 3> limiterPositions(int16_t device) {
-    return ModEditSat::faderPositions(subParams(device).data(), limiterBytes(1, 0), ModEditSat::kLimSliderMax, kLimOff);
+    return ParamSections::faderPositions(subParams(device).data(), limiterBytes(1, 0), FamilyValues::kLimSliderMax, kLimOff);
 }
 
 void takeLimiter(int16_t device, int16_t, int16_t) {
     const auto positions = View::limiterSliders(device).value_or(limiterPositions(device));
-    ModEditSat::storeFaderPositions(subParams(device).data(), limiterBytes(1, 0), ModEditSat::kLimSliderMax, kLimOff,
+    ParamSections::storeFaderPositions(subParams(device).data(), limiterBytes(1, 0), FamilyValues::kLimSliderMax, kLimOff,
                                     positions);
     View::paintLimiter(device);
 }
 
-const Section kLimiter{.image = &ModEditSat::kSubParamImage,
+const Section kLimiter{.image = &ParamSections::kSubParamImage,
                        .bytes = limiterBytes,
                        .syncWhileOpen = true,
                        .link = kSubLink,
@@ -171,7 +171,7 @@ int hardLimiterByte(int16_t field) { return field == 0 ? SubParam::HardLimiter :
 int16_t hardLimiterPosition(int16_t device, int16_t field) {
     const int code = subParams(device)[size_t(hardLimiterByte(field))];
     if (field == 0) return int16_t(std::clamp(code + 1, 1, int(kHardLimiterSliderMax[0])));
-    return ModEditSat::positionOfIndex(code, kHardLimiterSliderMax[1]);
+    return FamilyValues::positionOfIndex(code, kHardLimiterSliderMax[1]);
 }
 
 void takeHardLimiter(int16_t device, int16_t, int16_t field) {
@@ -179,7 +179,7 @@ void takeHardLimiter(int16_t device, int16_t, int16_t field) {
     const int code = field == 0 ? position - 1 : kHardLimiterSliderMax[1] - position;
     subParams(device)[size_t(hardLimiterByte(field))] = uint8_t(code);
     View::paintHardLimiter(device, field, position,
-                           field == 0 ? hardLimiterText(code) : ModEditSat::decimalText(code / 10.0));
+                           field == 0 ? hardLimiterText(code) : FamilyValues::decimalText(code / 10.0));
 }
 
 void transmitHardLimiter(int16_t device, int16_t, int16_t field) {
@@ -189,7 +189,7 @@ void transmitHardLimiter(int16_t device, int16_t, int16_t field) {
 }
 
 // No page test: a taken or linked value goes through any open window.
-const Section kHardLimiter{.image = &ModEditSat::kSubParamImage,
+const Section kHardLimiter{.image = &ParamSections::kSubParamImage,
                            .bytes = [](int16_t channel, int16_t field) -> SectionBytes {
                                if (!validSubChannel(channel) || field < 0 || field > 1) return {};
                                return {{int16_t(hardLimiterByte(field))}, 1};
@@ -209,16 +209,16 @@ SectionBytes loudnessBytes(int16_t, int16_t) { return {{SubParam::Loudness}, 1};
 const std::array<int16_t, 1> kLoudnessMax{kLoudnessSliderMax};
 
 int16_t loudnessPosition(int16_t device) {
-    return ModEditSat::faderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0)[0];
+    return ParamSections::faderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0)[0];
 }
 
 void takeLoudness(int16_t device, int16_t, int16_t) {
     const std::array<int16_t, 1> position{View::loudnessSlider(device).value_or(loudnessPosition(device))};
-    ModEditSat::storeFaderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0, position);
+    ParamSections::storeFaderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0, position);
     View::paintLoudness(device);
 }
 
-const Section kLoudness{.image = &ModEditSat::kSubParamImage,
+const Section kLoudness{.image = &ParamSections::kSubParamImage,
                         .bytes = loudnessBytes,
                         .shownOn = ShownOn::AnyPage,
                         .link = kSubLink,
@@ -230,9 +230,9 @@ const Section kLoudness{.image = &ModEditSat::kSubParamImage,
 
 }  // namespace
 
-void SendNoiseGate_SUB(int16_t device, int16_t) { ModEditSat::SendSection(kGate, device, 0); }
-void SyncNoiseGate_SUB(int16_t device, int16_t) { ModEditSat::SyncSection(kGate, device, 0); }
-void LinkNoiseGate_SUB(int16_t device) { ModEditSat::LinkSection(kGate, device, 0); }
+void SendNoiseGate_SUB(int16_t device, int16_t) { ParamSections::SendSection(kGate, device, 0); }
+void SyncNoiseGate_SUB(int16_t device, int16_t) { ParamSections::SyncSection(kGate, device, 0); }
+void LinkNoiseGate_SUB(int16_t device) { ParamSections::LinkSection(kGate, device, 0); }
 
 int compByte(int16_t channel, int field) {
     if (field < 0 || field > 5 || !validSubChannel(channel)) return -1;
@@ -245,49 +245,49 @@ int compByte(int16_t channel, int field) {
     return channel == 0 ? input[size_t(field)] : output[size_t(field)];
 }
 
-void SendCompressor_SUB(int16_t device, int16_t channel) { ModEditSat::SendSection(kCompressor, device, channel); }
-void SyncCompressor_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kCompressor, device, channel); }
-void LinkCompressor_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kCompressor, device, channel); }
+void SendCompressor_SUB(int16_t device, int16_t channel) { ParamSections::SendSection(kCompressor, device, channel); }
+void SyncCompressor_SUB(int16_t device, int16_t channel) { ParamSections::SyncSection(kCompressor, device, channel); }
+void LinkCompressor_SUB(int16_t device, int16_t channel) { ParamSections::LinkSection(kCompressor, device, channel); }
 
 void ShowAutoCompressorSwitch_SUB(int16_t device, int16_t k) {
-    if (validSubDevice(device)) ModEditSat::showAutoSwitchLamp(View::autoSwitchDisplay(device), switchesOf(device), k);
+    if (validSubDevice(device)) FamilyValues::showAutoSwitchLamp(View::autoSwitchDisplay(device), switchesOf(device), k);
 }
 void ShowCompressorMakeupCaption_SUB(int16_t device, int16_t k) {
-    if (validSubDevice(device)) ModEditSat::showAutoSwitchEffect(View::autoSwitchDisplay(device), switchesOf(device), k);
+    if (validSubDevice(device)) FamilyValues::showAutoSwitchEffect(View::autoSwitchDisplay(device), switchesOf(device), k);
 }
-void SendAutoCompressor_SUB(int16_t device, int16_t k) { ModEditSat::SendSection(kAutoSwitches, device, 0, k); }
-void SyncAutoCompressor_SUB(int16_t device) { ModEditSat::SyncSection(kAutoSwitches, device, 0); }
+void SendAutoCompressor_SUB(int16_t device, int16_t k) { ParamSections::SendSection(kAutoSwitches, device, 0, k); }
+void SyncAutoCompressor_SUB(int16_t device) { ParamSections::SyncSection(kAutoSwitches, device, 0); }
 void LinkAutoCompressor_SUB(int16_t device, int16_t channel) {
-    if (channel == 0) ModEditSat::LinkSection(kAutoSwitches, device, 0);
+    if (channel == 0) ParamSections::LinkSection(kAutoSwitches, device, 0);
 }
 
 // The limiter lives on the output whatever channel its Send is given.
-void SendPeakLimiter_SUB(int16_t device, int16_t) { ModEditSat::SendSection(kLimiter, device, 1); }
-void SyncPeakLimiter_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kLimiter, device, channel); }
-void LinkPeakLimiter_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kLimiter, device, channel); }
+void SendPeakLimiter_SUB(int16_t device, int16_t) { ParamSections::SendSection(kLimiter, device, 1); }
+void SyncPeakLimiter_SUB(int16_t device, int16_t channel) { ParamSections::SyncSection(kLimiter, device, channel); }
+void LinkPeakLimiter_SUB(int16_t device, int16_t channel) { ParamSections::LinkSection(kLimiter, device, channel); }
 
 // Any field but the hard limiter's is the makeup.
 void SendHardLimiter_SUB(int16_t device, int16_t, int16_t field) {
-    ModEditSat::SendSection(kHardLimiter, device, 1, field == 0 ? 0 : 1);
+    ParamSections::SendSection(kHardLimiter, device, 1, field == 0 ? 0 : 1);
 }
 void SyncHardLimiter_SUB(int16_t device, int16_t channel, int16_t field) {
-    if (field == 0 || field == 1) ModEditSat::SyncSection(kHardLimiter, device, channel, field);
+    if (field == 0 || field == 1) ParamSections::SyncSection(kHardLimiter, device, channel, field);
 }
 void LinkHardLimiter_SUB(int16_t device, int16_t channel, int16_t field) {
-    if (channel == 1 && (field == 0 || field == 1)) ModEditSat::LinkSection(kHardLimiter, device, channel, field);
+    if (channel == 1 && (field == 0 || field == 1)) ParamSections::LinkSection(kHardLimiter, device, channel, field);
 }
 
-QString hardLimiterText(int code) { return ModEditSat::decimalText(-std::clamp(code, 0, 18) / 2.0); }
+QString hardLimiterText(int code) { return FamilyValues::decimalText(-std::clamp(code, 0, 18) / 2.0); }
 
-void SendLoudnessFilter_SUB(int16_t device) { ModEditSat::SendSection(kLoudness, device, 0); }
-void SyncLoudnessFilter_SUB(int16_t device) { ModEditSat::SyncSection(kLoudness, device, 0); }
-void LinkLoudnessFilter_SUB(int16_t device) { ModEditSat::LinkSection(kLoudness, device, 0); }
+void SendLoudnessFilter_SUB(int16_t device) { ParamSections::SendSection(kLoudness, device, 0); }
+void SyncLoudnessFilter_SUB(int16_t device) { ParamSections::SyncSection(kLoudness, device, 0); }
+void LinkLoudnessFilter_SUB(int16_t device) { ParamSections::LinkSection(kLoudness, device, 0); }
 
 // A section's controls from the image, then its Send.
 static void present(const Section& s, int16_t device, int16_t channel, int16_t element = 0) {
     if (!validSubDevice(device)) return;
     s.place(device, channel, element);
-    ModEditSat::SendSection(s, device, channel, element);
+    ParamSections::SendSection(s, device, channel, element);
 }
 
 void RefreshNoiseGate_SUB(int16_t device) { present(kGate, device, 0); }
@@ -301,7 +301,7 @@ void RefreshHardLimiter_SUB(int16_t device, int16_t field) {
 }
 
 std::optional<Entry> HardLimiterEntry_SUB(const QString& text) {
-    std::optional<double> x = ModEditSat::parseEntryNumber(text);
+    std::optional<double> x = FamilyValues::parseEntryNumber(text);
     if (!x) return std::nullopt;
     Entry entry;
     if (*x > 0) {
@@ -320,7 +320,7 @@ std::optional<Entry> HardLimiterEntry_SUB(const QString& text) {
 std::optional<Entry> RatioEntry_SUB(const QString& text) {
     const QString head = text.section(QLatin1Char(':'), 0, 0);
     if (head.trimmed().isEmpty()) return std::nullopt;
-    return ModEditSat::CompressorEntry(1, head);
+    return FamilyValues::CompressorEntry(1, head);
 }
 
 }  // namespace editor::ModEditSub

@@ -4,7 +4,7 @@
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SubResponses.h"
 #include "editor/sub/ModEditSubSection.h"
@@ -58,7 +58,7 @@ void takeHpLp(int16_t device, int16_t channel, int16_t filter) {
     const int type = hpLpTypeByte(channel, filter);
     auto& p = subParams(device);
     const std::optional<View::HpLpControls> controls = View::hpLpControls(device, filter);
-    std::optional<double> hz = controls ? ModEditSat::parseEntryNumber(controls->frequencyText) : std::nullopt;
+    std::optional<double> hz = controls ? FamilyValues::parseEntryNumber(controls->frequencyText) : std::nullopt;
     if (!hz) hz = storedHz(device, type);
     const int whole = int(std::trunc(std::clamp(*hz, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz))));
     const std::array<uint8_t, 2> bytes = dsp::PeqFrequencyBytes(whole);
@@ -90,7 +90,7 @@ void syncShowHpLp(int16_t device, int16_t channel, int16_t filter) {
     SendXoverHpLp_SUB(device, filter, channel);
 }
 
-const Section kHpLp{.image = &ModEditSat::kSubParamImage,
+const Section kHpLp{.image = &ParamSections::kSubParamImage,
                     .bytes = hpLpBytes,
                     .syncWhileOpen = true,
                     .shownOn = ShownOn::AnyPage,
@@ -152,7 +152,7 @@ int subPeqByte(int16_t band, int16_t channel, int field) {
 
 uint8_t* subImage(int16_t device) { return subParams(device).data(); }
 
-const ModEditSat::PeqKind kSubPeq{View::peqView, subPeqByte, subImage};
+const PeqBands::PeqKind kSubPeq{View::peqView, subPeqByte, subImage};
 
 SectionBytes peqBytes(int16_t channel, int16_t band) {
     if (subPeqByte(band, channel, 0) < 0) return {};
@@ -162,13 +162,13 @@ SectionBytes peqBytes(int16_t channel, int16_t band) {
 }
 
 std::array<uint8_t, 8> peqFrame(int16_t device, int16_t channel, int16_t band) {
-    const std::array<uint8_t, 5> b = ModEditSat::peqBandBytesOf(kSubPeq, device, band, channel);
+    const std::array<uint8_t, 5> b = PeqBands::peqBandBytesOf(kSubPeq, device, band, channel);
     const uint8_t index = uint8_t(channel == 0 ? band : band - kFirstOutputPeqBand);
     return {uint8_t(channel), 0, index, b[0], b[1], b[2], b[3], b[4]};
 }
 
 void placePeq(int16_t device, int16_t channel, int16_t band) {
-    ModEditSat::putPeqBandOnControls(kSubPeq, device, band, channel);
+    PeqBands::putPeqBandOnControls(kSubPeq, device, band, channel);
     ShowPeqBandBypass_SUB(device, band, channel);
 }
 
@@ -189,14 +189,14 @@ void syncShowPeq(int16_t device, int16_t channel, int16_t band) {
 }
 
 // A window rebuilt from the images shows its bands without sending them back.
-const Section kPeqBand{.image = &ModEditSat::kSubParamImage,
+const Section kPeqBand{.image = &ParamSections::kSubParamImage,
                        .bytes = peqBytes,
                        .syncWhileOpen = true,
                        .shownOn = ShownOn::AnyPage,
                        .link = kSubLink,
                        .command = Protocol::kCmdPeqBand,
                        .frame = peqFrame,
-                       .take = [](int16_t d, int16_t c, int16_t b) { ModEditSat::takePeqBand(kSubPeq, d, c, b); },
+                       .take = [](int16_t d, int16_t c, int16_t b) { PeqBands::takePeqBand(kSubPeq, d, c, b); },
                        .place = placePeq,
                        .syncShow = syncShowPeq,
                        .linkShow = linkShowPeq,
@@ -206,7 +206,7 @@ const Section kPeqBand{.image = &ModEditSat::kSubParamImage,
 
 int peqByte_SUB(int16_t band, int16_t channel, int field) { return subPeqByte(band, channel, field); }
 int peqShape_SUB(int16_t device, int16_t band, int16_t channel) {
-    return ModEditSat::peqShapeOf(kSubPeq, device, band, channel);
+    return PeqBands::peqShapeOf(kSubPeq, device, band, channel);
 }
 int16_t peqChannel_SUB(int16_t band) { return band < kFirstOutputPeqBand ? 0 : 1; }
 
@@ -214,7 +214,7 @@ void SendPeqBand_SUB(int16_t device, int16_t band, int16_t channel) { SendSectio
 void SyncPeqBand_SUB(int16_t device, int16_t band, int16_t channel) { SyncSection(kPeqBand, device, channel, band); }
 void LinkPeqBand_SUB(int16_t device, int16_t band, int16_t channel) { LinkSection(kPeqBand, device, channel, band); }
 void ShowPeqBandBypass_SUB(int16_t device, int16_t band, int16_t channel) {
-    ModEditSat::showPeqBandBypass(kSubPeq, device, band, channel);
+    PeqBands::showPeqBandBypass(kSubPeq, device, band, channel);
 }
 
 
@@ -231,7 +231,7 @@ SectionBytes eqBypassBytes(int16_t channel, int16_t) {
 
 uint8_t eqBypassBit(int16_t device, int16_t channel) { return subParams(device)[size_t(eqBypassByte(channel))] & 1; }
 
-const Section kEqBypass{.image = &ModEditSat::kSubParamImage,
+const Section kEqBypass{.image = &ParamSections::kSubParamImage,
                         .bytes = eqBypassBytes,
                         .syncWhileOpen = true,
                         .shownOn = ShownOn::InputAlways,

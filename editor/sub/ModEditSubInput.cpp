@@ -19,10 +19,10 @@ namespace {
 namespace SubParam = common::SubParam;
 namespace Info = common::Info;
 namespace Protocol = common::Protocol;
-using ModEditSat::kNoiseAll;
-using ModEditSat::kNoiseLevel;
-using ModEditSat::kNoiseSwitch;
-using ModEditSat::noiseBytes;
+using ParamSections::kNoiseAll;
+using ParamSections::kNoiseLevel;
+using ParamSections::kNoiseSwitch;
+using ParamSections::noiseBytes;
 
 bool validSource(int16_t source) { return source == 0 || source == 1; }
 
@@ -31,7 +31,7 @@ std::array<uint8_t, 8> sourceFrame(int16_t device, int16_t, int16_t) {
     return {0, p[SubParam::InputSource], p[SubParam::SourceGain], p[SubParam::SourceGain + 1], 0, 0, 0, 0};
 }
 
-const Section kInputSource{.image = &ModEditSat::kSubParamImage,
+const Section kInputSource{.image = &ParamSections::kSubParamImage,
                            .bytes = [](int16_t channel, int16_t) -> SectionBytes {
                                if (channel != 0) return {};
                                return {{SubParam::InputSource}, 1};
@@ -51,10 +51,10 @@ void takeSourceGain(int16_t device, int16_t, int16_t source) {
     const int16_t code = int16_t(
         std::clamp<int>(View::sourceGainUpDown(device, source).value_or(shownGain(device, source)), 0, kSourceGainMax));
     subParams(device)[size_t(SubParam::SourceGain + source)] = uint8_t(code);
-    View::paintSourceGainText(device, source, ModEditSat::gainText(code));
+    View::paintSourceGainText(device, source, FamilyValues::gainText(code));
 }
 
-const Section kSourceGain{.image = &ModEditSat::kSubParamImage,
+const Section kSourceGain{.image = &ParamSections::kSubParamImage,
                           .bytes = [](int16_t channel, int16_t source) -> SectionBytes {
                               if (channel != 0 || !validSource(source)) return {};
                               return {{int16_t(SubParam::SourceGain + source)}, 1};
@@ -98,7 +98,7 @@ void linkShowNoise(int16_t device, int16_t, int16_t) {
     ShowNoiseGenerator_SUB(device);
 }
 
-const Section kNoise{.image = &ModEditSat::kSubInfoImage,
+const Section kNoise{.image = &ParamSections::kSubInfoImage,
                      .bytes = noiseBytes,
                      .shownOn = ShownOn::AnyPage,
                      .link = kSubLink,
@@ -121,14 +121,14 @@ void ShowInputSourceOptions_SUB(int16_t device) {
     if (validSubDevice(device)) View::showSecondSource(device, Devices::record(device).ModelVariant);
 }
 
-void SendInputSource_SUB(int16_t device) { ModEditSat::SendSection(kInputSource, device, 0); }
+void SendInputSource_SUB(int16_t device) { ParamSections::SendSection(kInputSource, device, 0); }
 
 void LinkInputSource_SUB(int16_t device) {
     if (!validSubDevice(device)) return;
     // With the second source selected, only units that have one take the selection.
     Section section = kInputSource;
     section.link.secondSourceOnly = ParamBytes::TestBit(3, 0, 0, 0, subParams(device)[SubParam::InputSource]) == 1;
-    ModEditSat::LinkSection(section, device, 0);
+    ParamSections::LinkSection(section, device, 0);
 }
 
 bool ClickSourceBit(int16_t device, int16_t ownBit, int16_t otherBit) {
@@ -156,14 +156,14 @@ void RefreshNoiseLevel_SUB(int16_t device) {
     SendNoiseLevel_SUB(device);
 }
 
-void SendSourceGain_SUB(int16_t device, int16_t source) { ModEditSat::SendSection(kSourceGain, device, 0, source); }
-void SyncSourceGain_SUB(int16_t device, int16_t source) { ModEditSat::SyncSection(kSourceGain, device, 0, source); }
+void SendSourceGain_SUB(int16_t device, int16_t source) { ParamSections::SendSection(kSourceGain, device, 0, source); }
+void SyncSourceGain_SUB(int16_t device, int16_t source) { ParamSections::SyncSection(kSourceGain, device, 0, source); }
 
 void LinkSourceGain_SUB(int16_t device, int16_t source) {
     // The second source's gain goes only to units that have a second source.
     Section section = kSourceGain;
     section.link.secondSourceOnly = source == 1;
-    ModEditSat::LinkSection(section, device, 0, source);
+    ParamSections::LinkSection(section, device, 0, source);
 }
 
 bool noiseGeneratorOn(int16_t device) { return validSubDevice(device) && subInfo(device)[Info::NoiseOn] == 1; }
@@ -172,10 +172,10 @@ void ShowNoiseGenerator_SUB(int16_t device) {
     if (validSubDevice(device)) View::paintNoiseGenerator(device);
 }
 
-void SendNoiseGenerator_SUB(int16_t device) { ModEditSat::SendSection(kNoise, device, 0, kNoiseSwitch); }
-void SendNoiseLevel_SUB(int16_t device) { ModEditSat::SendSection(kNoise, device, 0, kNoiseLevel); }
-void SyncNoiseGenerator_SUB(int16_t device) { ModEditSat::SyncSection(kNoise, device, 0, kNoiseSwitch); }
-void SyncNoiseLevel_SUB(int16_t device) { ModEditSat::SyncSection(kNoise, device, 0, kNoiseLevel); }
-void LinkNoiseGenerator_SUB(int16_t device) { ModEditSat::LinkSection(kNoise, device, 0, kNoiseAll); }
+void SendNoiseGenerator_SUB(int16_t device) { ParamSections::SendSection(kNoise, device, 0, kNoiseSwitch); }
+void SendNoiseLevel_SUB(int16_t device) { ParamSections::SendSection(kNoise, device, 0, kNoiseLevel); }
+void SyncNoiseGenerator_SUB(int16_t device) { ParamSections::SyncSection(kNoise, device, 0, kNoiseSwitch); }
+void SyncNoiseLevel_SUB(int16_t device) { ParamSections::SyncSection(kNoise, device, 0, kNoiseLevel); }
+void LinkNoiseGenerator_SUB(int16_t device) { ParamSections::LinkSection(kNoise, device, 0, kNoiseAll); }
 
 }  // namespace editor::ModEditSub

@@ -6,10 +6,9 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sub/ModEditSubSection.h"
-#include "editor/sat/ModEditSatView.h"
 #include "editor/sub/ModEditSubView.h"
 
 #include <algorithm>
@@ -23,7 +22,7 @@ namespace {
 namespace SubParam = common::SubParam;
 namespace Protocol = common::Protocol;
 
-constexpr int16_t kFineMax = ModEditSat::kDelayFineMax;
+constexpr int16_t kFineMax = FamilyValues::kDelayFineMax;
 
 int16_t page(int16_t device) { return EditState::editPage(device); }
 
@@ -41,15 +40,15 @@ void takeGain(int16_t device, int16_t channel, int16_t) {
     auto& p = subParams(device);
     const int byte = gainByte(channel);
     const int16_t position =
-        View::gainFader(device).value_or(ModEditSat::positionOfIndex(p[size_t(byte)], kGainFaderMax));
+        View::gainFader(device).value_or(FamilyValues::positionOfIndex(p[size_t(byte)], kGainFaderMax));
     const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
     p[size_t(byte)] = uint8_t(code);
-    View::paintGain(device, position, ModEditSat::gainText(code));
+    View::paintGain(device, position, FamilyValues::gainText(code));
     if (channel == 0) ShowGain_SUB(device);
 }
 
 void placeGain(int16_t device, int16_t channel, int16_t) {
-    View::setGainFader(device, ModEditSat::positionOfIndex(subParams(device)[size_t(gainByte(channel))], kGainFaderMax));
+    View::setGainFader(device, FamilyValues::positionOfIndex(subParams(device)[size_t(gainByte(channel))], kGainFaderMax));
 }
 
 void afterGainLink(int16_t, int16_t t, int16_t channel, int16_t, bool shown) {
@@ -57,7 +56,7 @@ void afterGainLink(int16_t, int16_t t, int16_t channel, int16_t, bool shown) {
     else if (shown) graphs::RefreshGraph(t, channel);
 }
 
-const Section kGain{.image = &ModEditSat::kSubParamImage,
+const Section kGain{.image = &ParamSections::kSubParamImage,
                     .bytes = gainBytes,
                     .syncWhileOpen = true,
                     .link = kSubLink,
@@ -74,7 +73,7 @@ int16_t muteOf(int16_t device) { return subParams(device)[SubParam::InputMute]; 
 int16_t polarityOf(int16_t device) { return subParams(device)[SubParam::InputPolarity]; }
 
 // One mute byte answers for both pages.
-const Section kMute{.image = &ModEditSat::kSubParamImage,
+const Section kMute{.image = &ParamSections::kSubParamImage,
                     .bytes = [](int16_t c, int16_t) -> SectionBytes {
                         if (!validSubChannel(c)) return {};
                         return {{SubParam::InputMute}, 1};
@@ -90,7 +89,7 @@ const Section kMute{.image = &ModEditSat::kSubParamImage,
 
 // The input alone has a polarity; a taken or linked one goes through any open window, and the
 // graph follows while the INPUT page shows it.
-const Section kPolarity{.image = &ModEditSat::kSubParamImage,
+const Section kPolarity{.image = &ParamSections::kSubParamImage,
                         .bytes = [](int16_t c, int16_t) -> SectionBytes {
                             if (c != 0) return {};
                             return {{SubParam::InputPolarity}, 1};
@@ -139,7 +138,7 @@ DelaySteps controlDelay(int16_t device, int16_t channel) {
 
 void takeDelay(int16_t device, int16_t channel, int16_t) {
     const DelaySteps delay = controlDelay(device, channel);
-    View::paintDelayText(device, channel, ModEditSat::delayText(delay, ModEditSat::delayUnit(device)));
+    View::paintDelayText(device, channel, FamilyValues::delayText(delay, FamilyValues::delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
     auto& p = subParams(device);
     const int b = delayFirstByte(channel);
@@ -159,7 +158,7 @@ void syncShowDelay(int16_t device, int16_t channel, int16_t) {
     RefreshDelay_SUB(device, channel);
 }
 
-const Section kDelay{.image = &ModEditSat::kSubParamImage,
+const Section kDelay{.image = &ParamSections::kSubParamImage,
                      .bytes = delayBytes,
                      .syncWhileOpen = true,
                      .shownOn = ShownOn::AnyPage,
@@ -180,7 +179,7 @@ const Section kDelay{.image = &ModEditSat::kSubParamImage,
 
 bool IsSubLinked(int16_t device) {
     bool linked = false;
-    ModEditSat::ForEachLinkedDevice(device, kSubLink, [&](int16_t) { linked = true; });
+    ModLinkCopy::ForEachLinkedDevice(device, kSubLink, [&](int16_t) { linked = true; });
     return linked;
 }
 
@@ -196,15 +195,15 @@ void ShowGroupGainOffset_SUB(int16_t device) {
         return;
     }
     View::paintGroupGainOffset(
-        device, ModEditSat::groupGainOffsetText(DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GroupGain]));
+        device, FamilyValues::groupGainOffsetText(DeviceImages::state().SubInfoBlocks[size_t(device)][common::Info::GroupGain]));
 }
 
 void ShowGain_SUB(int16_t device) {
-    if (validSubDevice(device)) ModEditSat::paintGroupMemberGain(device, subParams(device)[SubParam::InputGain]);
+    if (validSubDevice(device)) FamilyValues::paintGroupMemberGain(device, subParams(device)[SubParam::InputGain]);
 }
 
-void SendGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SendSection(kGain, device, channel); }
-void SyncGain_SUB(int16_t device, int16_t channel, int16_t) { ModEditSat::SyncSection(kGain, device, channel); }
+void SendGain_SUB(int16_t device, int16_t channel, int16_t) { ParamSections::SendSection(kGain, device, channel); }
+void SyncGain_SUB(int16_t device, int16_t channel, int16_t) { ParamSections::SyncSection(kGain, device, channel); }
 void SendStoredGain_SUB(int16_t device, int16_t channel) {
     if (!validSubDevice(device) || !validSubChannel(channel)) return;
     if (View::windowOf(device) && page(device) == channel) {
@@ -212,11 +211,11 @@ void SendStoredGain_SUB(int16_t device, int16_t channel) {
         SendGain_SUB(device, channel, 0);
         return;
     }
-    ModEditSat::TransmitSection(kGain, device, channel);
+    ParamSections::TransmitSection(kGain, device, channel);
     if (channel == 0) ShowGain_SUB(device);
 }
 
-void LinkGain_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kGain, device, channel); }
+void LinkGain_SUB(int16_t device, int16_t channel) { ParamSections::LinkSection(kGain, device, channel); }
 
 void ShowGroupMute_SUB(int16_t device, int16_t, int16_t muted) {
     if (validSubDevice(device)) View::paintMute(device, muted == 1);
@@ -225,43 +224,43 @@ void ShowGroupMute_SUB(int16_t device, int16_t, int16_t muted) {
 void ShowMute_SUB(int16_t device, int16_t channel, int16_t muted) {
     if (!validSubDevice(device)) return;
     ShowGroupMute_SUB(device, channel, muted);
-    ModEditSat::View::refreshGroupMuteState();
+    FamilyValues::hooks().refreshGroupMuteState();
 }
 
-void SendMute_SUB(int16_t device, int16_t channel) { ModEditSat::SendSection(kMute, device, channel); }
-void SyncMute_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kMute, device, channel); }
-void LinkMute_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kMute, device, channel); }
+void SendMute_SUB(int16_t device, int16_t channel) { ParamSections::SendSection(kMute, device, channel); }
+void SyncMute_SUB(int16_t device, int16_t channel) { ParamSections::SyncSection(kMute, device, channel); }
+void LinkMute_SUB(int16_t device, int16_t channel) { ParamSections::LinkSection(kMute, device, channel); }
 
 void ShowPolarity_SUB(int16_t device, int16_t, int16_t inverted, int16_t) {
     if (validSubDevice(device)) View::paintPolarity(device, inverted == 1);
 }
 
-void SendPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::SendSection(kPolarity, device, channel); }
-void SyncPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kPolarity, device, channel); }
-void LinkPolarity_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kPolarity, device, channel); }
+void SendPolarity_SUB(int16_t device, int16_t channel) { ParamSections::SendSection(kPolarity, device, channel); }
+void SyncPolarity_SUB(int16_t device, int16_t channel) { ParamSections::SyncSection(kPolarity, device, channel); }
+void LinkPolarity_SUB(int16_t device, int16_t channel) { ParamSections::LinkSection(kPolarity, device, channel); }
 
 int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 200 : 40; }
 
 std::optional<DelaySteps> DelayEntry_SUB(const QString& text, int16_t channel, int16_t unit) {
     if (!validSubChannel(channel)) return std::nullopt;
     // Fine steps that round to 48 stay at 47: the entry never moves the whole milliseconds.
-    const ModEditSat::DelayLimits limits{.milliseconds = channel == 0 ? 200.979 : 40.979,
+    const FamilyValues::DelayLimits limits{.milliseconds = channel == 0 ? 200.979 : 40.979,
                                          .metres = channel == 0 ? 68.332 : 13.932,
                                          .whole = delayWholeLimit(channel),
                                          .carryFine = false};
-    return ModEditSat::DelayEntry(text, limits, unit);
+    return FamilyValues::DelayEntry(text, limits, unit);
 }
 
 QString FormatGroupDelayOffset_SUB(int16_t device, int16_t channel) {
     if (channel != 0 || !validSubDevice(device)) return {};
     const auto& info = DeviceImages::state().SubInfoBlocks[size_t(device)];
-    return ModEditSat::groupDelayOffsetText(&info[common::Info::GroupDelay], ModEditSat::delayUnit(device));
+    return FamilyValues::groupDelayOffsetText(&info[common::Info::GroupDelay], FamilyValues::delayUnit(device));
 }
 
 void ShowDelay_SUB(int16_t device, int16_t channel) {
     if (!validSubDevice(device) || !validSubChannel(channel)) return;
     View::paintDelayText(device, channel,
-                         ModEditSat::delayText(storedDelay(device, channel), ModEditSat::delayUnit(device)));
+                         FamilyValues::delayText(storedDelay(device, channel), FamilyValues::delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
 }
 
@@ -269,17 +268,17 @@ void SendDelay_SUB(int16_t device, int16_t channel) {
     if (!validSubDevice(device) || !validSubChannel(channel)) return;
     // What the controls hold is checked before anything is shown, stored or sent.
     if (!delayFits(controlDelay(device, channel), channel)) return;
-    ModEditSat::SendSection(kDelay, device, channel);
+    ParamSections::SendSection(kDelay, device, channel);
 }
 
-void SyncDelay_SUB(int16_t device, int16_t channel) { ModEditSat::SyncSection(kDelay, device, channel); }
-void LinkDelay_SUB(int16_t device, int16_t channel) { ModEditSat::LinkSection(kDelay, device, channel); }
+void SyncDelay_SUB(int16_t device, int16_t channel) { ParamSections::SyncSection(kDelay, device, channel); }
+void LinkDelay_SUB(int16_t device, int16_t channel) { ParamSections::LinkSection(kDelay, device, channel); }
 
 void RefreshDelay_SUB(int16_t device, int16_t channel) {
     if (!validSubDevice(device) || !validSubChannel(channel)) return;
     placeDelay(device, channel, 0);
     SendDelay_SUB(device, channel);
-    View::paintDelayUnitCaptions(device, ModEditSat::delayUnitCaption(device));
+    View::paintDelayUnitCaptions(device, FamilyValues::delayUnitCaption(device));
 }
 
 }  // namespace editor::ModEditSub

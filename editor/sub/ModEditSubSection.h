@@ -1,17 +1,17 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/sat/ModEditSatSection.h"
+#include "editor/editwindow/ParamSections.h"
 
 // What the SUB sections share on the section skeleton: their link rule and the images they live in.
 namespace editor::ModEditSub {
 
-using ModEditSat::Section;
-using ModEditSat::SectionBytes;
-using ModEditSat::ShownOn;
+using ParamSections::Section;
+using ParamSections::SectionBytes;
+using ParamSections::ShownOn;
 
 // Every SUB that shares a link bit with the source, once per shared bit.
-inline constexpr ModEditSat::LinkRule kSubLink{.subUnits = true};
+inline constexpr ModLinkCopy::LinkRule kSubLink{.subUnits = true};
 
 inline auto& subParams(int16_t device) { return DeviceImages::state().SubParams[size_t(device)]; }
 inline auto& subInfo(int16_t device) { return DeviceImages::state().SubInfoBlocks[size_t(device)]; }

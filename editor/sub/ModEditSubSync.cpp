@@ -1,4 +1,5 @@
 #include "editor/sub/ModEditSub.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -11,7 +12,7 @@
 namespace editor::ModEditSub {
 
 namespace {
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 bool windowOpen(int16_t device) { return Devices::record(device).EditWindowOpen == -1; }
 }  // namespace
 

@@ -1,8 +1,8 @@
 #include "editor/sub/ModEditSubView.h"
 
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/FrmEditSat.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/EditWindowLevels.h"
 #include "editor/sub/FrmEditSub.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
@@ -65,7 +65,7 @@ void paintGroupGainOffset(int16_t device, const std::optional<QString>& caption)
 void paintMute(int16_t device, bool muted) {
     FrmEditSub* w = windowOf(device);
     if (!w) return;
-    const QPixmap picture = muted ? FrmEditSat::ImgMuteON() : FrmEditSat::ImgMuteOFF();
+    const QPixmap picture = muted ? EditWindowLevels::ImgMuteON() : EditWindowLevels::ImgMuteOFF();
     if (w->ImgMuteG->picture().cacheKey() != picture.cacheKey()) w->ImgMuteG->setPicture(picture);
 }
 
@@ -124,17 +124,17 @@ void paintHpLpFrequency(int16_t device, int16_t filter, const QString& text) {
     if (w && filter >= 0 && filter <= 2) showText(w->TextHpLpF[size_t(filter)], text);
 }
 
-ModEditSat::PeqView& peqView() {
-    static ModEditSat::PeqView view = [] {
-        ModEditSat::PeqView v;
-        v.controls = [](int16_t device, int16_t band) -> std::optional<ModEditSat::PeqControls> {
+PeqBands::PeqView& peqView() {
+    static PeqBands::PeqView view = [] {
+        PeqBands::PeqView v;
+        v.controls = [](int16_t device, int16_t band) -> std::optional<PeqBands::PeqControls> {
             const FrmEditSub* w = windowOf(device);
             return w ? w->peqControls(band) : std::nullopt;
         };
-        v.setControls = [](int16_t device, int16_t band, const ModEditSat::PeqControls& controls) {
+        v.setControls = [](int16_t device, int16_t band, const PeqBands::PeqControls& controls) {
             if (FrmEditSub* w = windowOf(device)) w->setPeqControls(band, controls);
         };
-        v.paint = [](int16_t device, int16_t band, const ModEditSat::PeqLook& look) {
+        v.paint = [](int16_t device, int16_t band, const PeqBands::PeqLook& look) {
             if (FrmEditSub* w = windowOf(device)) w->paintPeqBand(band, look);
         };
         v.paintBypass = [](int16_t device, int16_t band, bool bypassed) {

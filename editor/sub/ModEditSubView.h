@@ -1,6 +1,7 @@
 #pragma once
-#include "editor/sat/ModEditSat.h"
-#include "editor/sat/ModEditSatPeq.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/transport/ModLinkCopy.h"
+#include "editor/editwindow/PeqBands.h"
 
 #include <QString>
 #include <array>
@@ -55,7 +56,7 @@ void paintGate(int16_t device);  // texts, knobs and ON/OFF from the sliders and
 std::optional<std::array<int16_t, 6>> compressorSliders(int16_t device, int16_t channel);
 void setCompressorSliders(int16_t device, int16_t channel, const std::array<int16_t, 6>& positions);
 void paintCompressor(int16_t device, int16_t channel);
-ModEditSat::AutoSwitchDisplay autoSwitchDisplay(int16_t device);
+FamilyValues::AutoSwitchDisplay autoSwitchDisplay(int16_t device);
 
 // Peak limiter, hard limiter (field 0) and makeup (field 1) of the OUTPUT page.
 std::optional<std::array<int16_t, 3>> limiterSliders(int16_t device);
@@ -81,7 +82,7 @@ void setHpLpControls(int16_t device, int16_t filter, const HpLpControls& control
 void paintHpLpFrequency(int16_t device, int16_t filter, const QString& text);
 
 // The band controls of the device's window.
-ModEditSat::PeqView& peqView();
+PeqBands::PeqView& peqView();
 // The EQ switch of page index: "ON" lit, "OFF" grey.
 void paintEqBypass(int16_t device, int16_t index, bool bypassed);
 // The page's band handles shown while its cursor is on and its EQ is not bypassed, then fitted.

@@ -6,7 +6,7 @@
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSub.h"
 #include "platform/base/FlagScope.h"
@@ -26,9 +26,9 @@ namespace editor::ModEditSub::View {
 namespace {
 namespace SubParam = common::SubParam;
 namespace Info = common::Info;
-using EditSatFamilyControls::faderPositionsOf;
-using EditSatFamilyControls::setFaderQuietly;
-using EditSatFamilyControls::showOnOff;
+using FamilyControls::faderPositionsOf;
+using FamilyControls::setFaderQuietly;
+using FamilyControls::showOnOff;
 using platform::setEnabledIfChanged;
 using platform::setTextIfChanged;
 
@@ -174,7 +174,7 @@ void paintGate(int16_t device) {
     if (!w) return;
     showOnOff(w->LabelGateEn, w->ShapeGateEn, !bit(params(device)[SubParam::GateAttack], 7));
     paintFaders(w->FaderNG, w->NGText, 0, 3,
-                [](size_t k, int index) { return ModEditSat::gateText(int16_t(k), index); }, ModEditSat::kGateSliderMax);
+                [](size_t k, int index) { return FamilyValues::gateText(int16_t(k), index); }, FamilyValues::kGateSliderMax);
 }
 
 std::optional<std::array<int16_t, 6>> compressorSliders(int16_t device, int16_t channel) {
@@ -197,12 +197,12 @@ void paintCompressor(int16_t device, int16_t channel) {
     const uint8_t release = params(device)[size_t(compByte(channel, 3))];
     showOnOff(w->LabelCmpEn[size_t(channel)], w->ShapeCmpEn[size_t(channel)], !bit(release, 7));
     std::array<int16_t, 12> maxima{};
-    for (size_t i = 0; i < 12; ++i) maxima[i] = ModEditSat::kCompSliderMax[i % 6];
+    for (size_t i = 0; i < 12; ++i) maxima[i] = FamilyValues::kCompSliderMax[i % 6];
     paintFaders(w->FaderCmp, w->CmpText, size_t(channel) * 6, 6,
-                [](size_t f, int index) { return ModEditSat::compText(int(f), index); }, maxima);
+                [](size_t f, int index) { return FamilyValues::compText(int(f), index); }, maxima);
 }
 
-ModEditSat::AutoSwitchDisplay autoSwitchDisplay(int16_t device) {
+FamilyValues::AutoSwitchDisplay autoSwitchDisplay(int16_t device) {
     return {.paintSwitch =
                 [device](int16_t k, bool lit) {
                     if (FrmEditSub* w = windowOf(device)) lamp(w->ShapeAutoCmp[size_t(k)], lit);
@@ -243,8 +243,8 @@ void paintLimiter(int16_t device) {
     FrmEditSub* w = windowOf(device);
     if (!w) return;
     showOnOff(w->LabelLimEn, w->ShapeLimEn, !bit(params(device)[SubParam::LimiterRelease], 7));
-    paintFaders(w->FaderLim, w->LimText, 0, 3, [](size_t f, int index) { return ModEditSat::limText(int(f), index); },
-                ModEditSat::kLimSliderMax);
+    paintFaders(w->FaderLim, w->LimText, 0, 3, [](size_t f, int index) { return FamilyValues::limText(int(f), index); },
+                FamilyValues::kLimSliderMax);
 }
 
 std::optional<int16_t> hardLimiterFader(int16_t device, int16_t field) {

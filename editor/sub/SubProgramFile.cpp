@@ -1,11 +1,13 @@
 #include "editor/sub/SubProgramFile.h"
+#include "editor/sub/SubHelpers.h"
 
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/sat/ModEditSat.h"
-#include "editor/sat/ProgramFileSteps.h"
+#include "editor/editwindow/FamilyValues.h"
+#include "editor/transport/ModLinkCopy.h"
+#include "editor/editwindow/ProgramFileSteps.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -24,7 +26,7 @@ const QString kExtension = QStringLiteral(".sub");
 const QString kFilter = QStringLiteral("file program (*.Sub)|*.sub");
 constexpr qint64 kLargestFile = 4096;  // a SUB program is 688 to some 1200 bytes
 
-bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+using SubHelpers::validDevice;
 
 std::optional<platform::FileChoice> askFile(bool save) {
     platform::FileRequest request;
@@ -129,7 +131,7 @@ Result LoadProgramFromPC_SUB(int16_t device) {
 void LoadProgramToLinked_SUB(int16_t source, const QString& fileTitle) {
     if (!validDevice(source)) return;
     const DeviceImages::SubParamImage params = DeviceImages::state().SubParams[size_t(source)];
-    ModEditSat::ForEachLinkedDevice(source, {.subUnits = true}, [&params, &fileTitle](int16_t target) {
+    ModLinkCopy::ForEachLinkedDevice(source, {.subUnits = true}, [&params, &fileTitle](int16_t target) {
         loadInto(target, params);
         if (Devices::record(target).EditWindowOpen == 0) return;
         EditSubRefresh::ShowImages_SUB(target);

@@ -1,14 +1,15 @@
 #include "editor/sub/SubWindowPort.h"
 
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SubResponses.h"
-#include "editor/sat/EditMeters.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/Meters.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/sub/ModEditSubView.h"
+#include "platform/ui/ClickableLabel.h"
 
 namespace editor {
 namespace {
@@ -49,24 +50,24 @@ public:
 
     void ShowEditStatus(int16_t device, const EditStatus& status) override {
         if (FrmEditSub* w = ModEditSub::View::windowOf(device))
-            EditMeters::ShowEditStatus({w->LabelTemp, w->LabelTempC, w->LabelAutoSleep, w->LabelAutoStandby, w->LabelStatusEdit},
+            Meters::ShowEditStatus({w->LabelTemp, w->LabelTempC, w->LabelAutoSleep, w->LabelAutoStandby, w->LabelStatusEdit},
                                        status.protect, status.autoSleep, status.autoStandby, status.temperature,
                                        status.statusText);
     }
     void DrawMeters2(int16_t device, std::span<const uint8_t> row) override {
-        if (FrmEditSub* w = ModEditSub::View::windowOf(device)) EditMeters::DrawSubStrip({w->LabelMeter, w->ImageLedUp}, row);
+        if (FrmEditSub* w = ModEditSub::View::windowOf(device)) Meters::DrawSubStrip({w->LabelMeter, w->ImageLedUp}, row);
     }
     void DrawInputGainReduction(int16_t device, std::span<const uint8_t> row) override {
         FrmEditSub* w = ModEditSub::View::windowOf(device);
-        if (w && row.size() >= 14) EditMeters::DrawGainReduction(w->LabelCmpMeter[0], w->LabelActivity[0], w->ImageLedLim[0], row[2]);
+        if (w && row.size() >= 14) Meters::DrawGainReduction(w->LabelCmpMeter[0], w->LabelActivity[0], w->ImageLedLim[0], row[2]);
     }
     // The SUB's one output is drawn as a SAT's LOW output.
     void DrawOutputGainReduction(int16_t device, int16_t page, std::span<const uint8_t> row) override {
         FrmEditSub* w = ModEditSub::View::windowOf(device);
         if (!w || page != 1 || row.size() < 14) return;
-        EditMeters::DrawGainReduction(w->LabelCmpMeter[1], w->LabelActivity[1], w->ImageLedLim[1], row[3]);
-        EditMeters::DrawGainReduction(w->LabelCmpMeter[2], w->LabelActivity[2], w->ImageLedLim[2], row[5]);
-        EditMeters::DrawLed(w->ImageLedLim[3], (row[0] >> 3) & 1 ? 4 : 0);
+        Meters::DrawGainReduction(w->LabelCmpMeter[1], w->LabelActivity[1], w->ImageLedLim[1], row[3]);
+        Meters::DrawGainReduction(w->LabelCmpMeter[2], w->LabelActivity[2], w->ImageLedLim[2], row[5]);
+        Meters::DrawLed(w->ImageLedLim[3], (row[0] >> 3) & 1 ? 4 : 0);
     }
 
     void PeqTypeSelectedItem(int16_t device, int16_t item) override {
@@ -74,6 +75,10 @@ public:
     }
     void DelayItemSelected(int16_t device, int16_t item) override {
         if (FrmEditSub* w = ModEditSub::View::windowOf(device)) w->DelayItemSelected(item);
+    }
+    QWidget* BarLabel(int16_t device, int16_t index) override {
+        FrmEditSub* w = ModEditSub::View::windowOf(device);
+        return w && index >= 0 && size_t(index) < w->LblBtn.size() ? w->LblBtn[size_t(index)] : nullptr;
     }
 };
 

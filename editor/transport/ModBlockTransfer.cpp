@@ -6,7 +6,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/transport/ModTxRx.h"
 
 #include <QTime>

@@ -8,9 +8,9 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditTitle.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditTitle.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -144,6 +144,36 @@ int16_t CopySatParamsToLinkedDevices(int16_t s, const QString& fileTitle) {
 
 int16_t CopyRecalledProgramToLinkedDevices(int16_t s) {
     return copyToPartners(s, nullptr, "Recall Program", "调入预设");
+}
+
+void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t)>& visit) {
+    ForEachLinkedDeviceUntil(device, rule, [&visit](int16_t target) {
+        visit(target);
+        return true;
+    });
+}
+
+void ForEachLinkedDeviceUntil(int16_t device, LinkRule rule, const std::function<bool(int16_t)>& visit) {
+    if (device < 1 || device > kMaxDevices) return;
+    const auto& images = DeviceImages::state();
+    const auto& info = rule.subUnits ? images.SubInfoBlocks : images.SatInfoBlocks;
+    const DeviceRecord& source = Devices::record(device);
+    for (int16_t bit = 0; bit <= 2; ++bit) {
+        if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(device)][Info::LinkGroups]) != 1) continue;
+        for (int16_t target = 1; target <= kMaxDevices; ++target) {
+            const DeviceRecord& t = Devices::record(target);
+            if (t.InUse == 0 || target == device) continue;
+            if (rule.subUnits ? !isSubKind(t.Kind) : (t.Kind == 1 || t.Kind != source.Kind)) continue;
+            if (ParamBytes::TestBit(bit, 0, 0, 0, info[size_t(target)][Info::LinkGroups]) != 1) continue;
+            if (rule.sameOutputMode && info[size_t(target)][Info::OutputMode] != info[size_t(device)][Info::OutputMode])
+                continue;
+            if (rule.sameXoverMode && DeviceImages::state().SatParams[size_t(target)][SatParam::XoverMode] !=
+                                          DeviceImages::state().SatParams[size_t(device)][SatParam::XoverMode])
+                continue;
+            if (rule.secondSourceOnly && t.ModelVariant != 1 && t.ModelVariant != 6) continue;
+            if (!visit(target)) break;
+        }
+    }
 }
 
 }  // namespace editor::ModLinkCopy

@@ -18,6 +18,22 @@ struct Hooks {
 Hooks& hooks();
 void resetHooks();
 
+// Which devices a Link reaches besides the common rules (in use, not the source, sharing the link
+// bit, and of the source's model: a SAT unit links to SAT units of its own kind only).
+struct LinkRule {
+    bool sameOutputMode = false;   // output values: info byte 261 equal to the source's
+    bool sameXoverMode = false;    // output FIRs: parameter byte 520 equal to the source's
+    bool secondSourceOnly = false; // the input source: ModelVariant 1 or 6
+    // SUB units link to every other SUB through the link bits of their own info blocks.
+    bool subUnits = false;
+};
+// Calls visit(target) for every device linked to `device`, once per shared link bit 0..2 (outer
+// loop bits, inner loop devices 1..24). Off-line devices are visited: TxCommand refuses them.
+void ForEachLinkedDevice(int16_t device, LinkRule rule, const std::function<void(int16_t target)>& visit);
+// The same; visit answers false to end the current link bit: a failure at one unit ends what is
+// sent to that group only, and the next bit's group is served.
+void ForEachLinkedDeviceUntil(int16_t device, LinkRule rule, const std::function<bool(int16_t target)>& visit);
+
 // -1 when another listed SAT device of the same model shares a link-group bit with the device
 // (on-line or not), else 0.
 int16_t IsSatLinked(int16_t device);

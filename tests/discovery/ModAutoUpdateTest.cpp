@@ -5,12 +5,12 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

@@ -4,14 +4,14 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/transport/DeviceListHooks.h"
 #include "editor/transport/ModAnnounce.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModTxRx.h"
 #include "tests/discovery/ConnectedFarm.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>

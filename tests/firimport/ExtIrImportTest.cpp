@@ -1,7 +1,7 @@
 // The External IR window on a simulated SAT: measurement texts read, smoothed and kept in the
 // page's slot, which the unit's graph then adds while it is switched on.
 #include "editor/devicemodel/ValueTables.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firimport/FrmImportFdt.h"
 #include "editor/firimport/ModImportFdt.h"
 #include "editor/graphs/FrequencyGrid.h"

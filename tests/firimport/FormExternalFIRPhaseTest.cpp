@@ -7,10 +7,10 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firimport/FormExternalFIRPhase.h"
 #include "editor/graphs/FrequencyGrid.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/SafFile.h"
 #include "editor/sat/FrmOutXoverModeGraph.h"
@@ -335,7 +335,7 @@ TEST_F(FirImportWindow, SatWindowsFirMenuOpensTheWindowOfThePageShown) {
     const Case cases[] = {{0, 0, "FormExternalFIRPhase"}, {1, 0, "FormExternalFIRPhase"}, {2, 2, "FormExternalFIRPhaseOut"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.menuButton);
-        auto& s = EditSatServices::state();
+        auto& s = ServiceWindows::state();
         s.FirMenuSelector = c.menuButton;
         s.FirInputSet = c.menuButton < 2 ? c.menuButton : 0;
         s.FirOutputChannel = c.output;

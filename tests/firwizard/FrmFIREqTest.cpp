@@ -3,7 +3,7 @@
 // calculating again once it closes.
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/EqTargetGraph.h"
 #include "editor/firwizard/EqTargetRecord.h"
 #include "editor/firwizard/FrmFIREq.h"
@@ -12,7 +12,7 @@
 #include "editor/firwizard/WizardState.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ProgramHooks.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Locale.h"
@@ -201,7 +201,7 @@ protected:
         r.InUse = -1;
         r.Kind = 0;
         EditState::state().CurrentDevice = kSlot;
-        EditSatServices::hooks().programFolder = [this] { return folder.path(); };
+        ServiceWindows::hooks().programFolder = [this] { return folder.path(); };
         EqTargets::reset();
         DeviceImages::SetDefaultFirEqTarget(kSlot);
     }

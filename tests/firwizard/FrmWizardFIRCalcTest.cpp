@@ -1,7 +1,7 @@
 // The calculate page: its parameters as typed, stepped, chosen and dragged, the blink check, the
 // calculation against a recording designer and against the engine's, and the FIR text file.
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/CalcParams.h"
 #include "editor/firwizard/FrmWizardFIR.h"
@@ -9,7 +9,7 @@
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardPictures.h"
 #include "editor/firwizard/WizardState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/audio/SimAudioIo.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/ClickableLabel.h"
@@ -53,7 +53,7 @@ protected:
         EditWindowFixture::SetUp();
         addUnit(kSlot, 0);
         EditState::state().CurrentDevice = kSlot;
-        EditSatServices::hooks().programFolder = [this] { return folder.path(); };
+        ServiceWindows::hooks().programFolder = [this] { return folder.path(); };
         objects.install();
     }
     // Types text into a parameter box as keys, then Enter.
@@ -449,12 +449,12 @@ TEST_F(Calculate, EngineDesignFollowsTheTargetOnAMeasuredLoudspeaker) {
     WizardObjects::hooks().audio = [card] { return card; };
     AsioEnumerator lister(card);
     WizardObjects::hooks().cardLister = [&lister]() -> CardLister* { return &lister; };
-    EditSatServices::state().FirInputSet = 0;
+    ServiceWindows::state().FirInputSet = 0;
     WizardModule::globals().WizardAsioSelection = {0, 0, 0};
     WizardModule::globals().WizardCheckFlags = {1, 1, 0};
     WizardModule::globals().WizardGeometryConfirmed = 1;
     WizardPages::hooks().timings = {.pollMs = 5, .timeOutMs = 50000, .errorMs = 10};
-    EditSatServices::hooks().programFolder = [] {
+    ServiceWindows::hooks().programFolder = [] {
         return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
     };
     DeviceImages::SetDefaultFirEqTarget(kSlot);

@@ -7,7 +7,7 @@
 #include "common/SatParamMap.h"
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/IrTextFile.h"
@@ -20,7 +20,7 @@
 #include "tests/support/UnitFirPath.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/audio/SimAudioIo.h"
 #include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
@@ -66,8 +66,8 @@ protected:
         EditWindowFixture::SetUp();
         addUnit(kSlot, 0);
         EditState::state().CurrentDevice = kSlot;
-        EditSatServices::state().FirInputSet = 0;
-        EditSatServices::hooks().programFolder = [this] { return folder.path(); };
+        ServiceWindows::state().FirInputSet = 0;
+        ServiceWindows::hooks().programFolder = [this] { return folder.path(); };
         objects.lister.cards = {{"Card", true, {"In 1"}, {"Out 1"}}};
         objects.install();
         WizardModule::globals().WizardAsioSelection = {0, 0, 0};
@@ -376,7 +376,7 @@ protected:
         WizardObjects::hooks().audio = [this] { return card; };
         WizardObjects::hooks().cardLister = [this]() -> CardLister* { return lister.get(); };
         WizardPages::hooks().timings = {.pollMs = 5, .timeOutMs = 50000, .errorMs = 10};
-        EditSatServices::hooks().programFolder = [] {
+        ServiceWindows::hooks().programFolder = [] {
             return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
         };
     }
@@ -700,7 +700,7 @@ TEST_F(Measuring, MicrophoneTestThroughTheMeasurerOnAScriptedCard) {
     WizardObjects::hooks().makeIrMeasurer = nullptr;
     WizardObjects::hooks().audio = [card] { return card; };
     WizardObjects::hooks().cardLister = [&lister]() -> CardLister* { return &lister; };
-    EditSatServices::hooks().programFolder = [] {
+    ServiceWindows::hooks().programFolder = [] {
         return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
     };
     FrmWizardFIR w;

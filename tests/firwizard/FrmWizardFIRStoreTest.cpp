@@ -7,11 +7,11 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/ui/ClickableLabel.h"
 #include "tests/support/EditWindowFixture.h"
 #include "tests/support/FakeWizardObjects.h"
@@ -38,7 +38,7 @@ protected:
         EditWindowFixture::SetUp();
         testsupport::addLinkedUnits([this](int16_t slot, uint8_t kind) -> devicesim::SimDevice& { return addUnit(slot, kind); });
         EditState::state().CurrentDevice = 1;
-        EditSatServices::state().FirInputSet = 0;
+        ServiceWindows::state().FirInputSet = 0;
         objects.install();
         // The FIR of a calculation: -0.5 first, the largest at tap 300.
         fir.assign(1024, 0.0);

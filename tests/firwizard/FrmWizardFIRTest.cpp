@@ -3,7 +3,7 @@
 // own list, and the closing question.
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "tests/support/FakeAudioIo.h"
 #include "editor/firwizard/FrmWizardFIR.h"
@@ -12,7 +12,7 @@
 #include "editor/firwizard/WizardState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/mainwindow/ProgramHooks.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/ui/ClickableLabel.h"
@@ -510,7 +510,7 @@ TEST_F(WizardFromEditWindow, OpensThroughTheMenuTimerWithAnnouncesHeld) {
     unit(1).clearReceived();
     std::vector<std::pair<int16_t, int16_t>> redraws;
     graphs::graphRefreshHooks().redrawSat = [&](int16_t device, int16_t selector) { redraws.emplace_back(device, selector); };
-    auto& services = EditSatServices::state();
+    auto& services = ServiceWindows::state();
     services.FirOutputChannel = 0;
 
     int16_t busyWhileOpen = 0;

@@ -5,13 +5,13 @@
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardObjects.h"
 #include "editor/firwizard/WizardState.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/audio/SimAudioIo.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/SyntheticRooms.h"
@@ -51,8 +51,8 @@ protected:
         EditWindowFixture::SetUp();
         addUnit(kSlot, 0);
         EditState::state().CurrentDevice = kSlot;
-        EditSatServices::state().FirInputSet = 0;
-        EditSatServices::hooks().programFolder = [] {
+        ServiceWindows::state().FirInputSet = 0;
+        ServiceWindows::hooks().programFolder = [] {
             return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
         };
         objects.lister.cards = {{"Card", true, {"In 1"}, {"Out 1"}}};

@@ -1,7 +1,7 @@
 // Every page of the wizard and every view of its graph, with test traces, grabbed to PNG files in
 // the build folder (grabs/) for a look by eye; each grab must show its traces' colours.
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardState.h"

@@ -14,7 +14,7 @@
 #include "editor/transport/FrmSearch.h"
 #ifdef NAXO_FUZZ_SAF
 #include "editor/devicemodel/TapPacking.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/SafFile.h"
 #include "editor/sat/SatProgramFile.h"
 #include "platform/base/ByteStream.h"

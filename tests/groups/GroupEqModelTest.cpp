@@ -6,7 +6,7 @@
 #include "editor/groups/GroupEqPresets.h"
 #include "editor/groups/ModGroupEq.h"
 #include "editor/mainwindow/ProgramHooks.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +28,7 @@ protected:
         resetAll();
         Groups::InitZelvoGroups();
         Groups::state().ZelvoGroups[0].InUse = -1;
-        EditSatServices::hooks().programFolder = [this] { return m_dir.path(); };
+        ServiceWindows::hooks().programFolder = [this] { return m_dir.path(); };
     }
     void TearDown() override { resetAll(); }
     GroupRecord& group() { return Groups::state().ZelvoGroups[0]; }

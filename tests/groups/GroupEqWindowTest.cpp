@@ -5,7 +5,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/GroupEqGraph.h"
@@ -15,7 +15,7 @@
 #include "editor/groups/ModGroupEq.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/mainwindow/MDIFrmMain.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Shape.h"
@@ -51,7 +51,7 @@ class GroupEq : public GroupUnits {
 protected:
     void SetUp() override {
         GroupUnits::SetUp();
-        EditSatServices::hooks().programFolder = [this] { return m_dir.path(); };
+        ServiceWindows::hooks().programFolder = [this] { return m_dir.path(); };
         GroupRecord& g = formGroup(0, kLeft, kRight, kSub, "HALL");
         g.EqOnSub = -1;
         for (int16_t d : {kLeft, kRight, kSub}) agree(0, d);
@@ -385,7 +385,7 @@ TEST_F(GroupEq, PresetsLoadSaveAndTheTimerNamesThem) {
 
 TEST_F(GroupEq, ASaveThatCannotBeWrittenSaysSoAndKeepsThePresetForTheRun) {
     FrmEditZelvoGroup* w = open();
-    EditSatServices::hooks().programFolder = [this] { return m_dir.filePath(QStringLiteral("gone")); };
+    ServiceWindows::hooks().programFolder = [this] { return m_dir.filePath(QStringLiteral("gone")); };
     boxes.answerNext(platform::Answer::Ok);
     main->SaveGrpEQMenuItem_Click(0);
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -394,7 +394,7 @@ TEST_F(GroupEq, ASaveThatCannotBeWrittenSaysSoAndKeepsThePresetForTheRun) {
 }
 
 TEST_F(GroupEq, ThePresetFileLivesBesideTheProgram) {
-    EditSatServices::hooks().programFolder = nullptr;
+    ServiceWindows::hooks().programFolder = nullptr;
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/GroupP.lst");
     QFile::remove(path);
     FrmEditZelvoGroup* w = open();

@@ -9,7 +9,7 @@
 #include "editor/groups/ModGroups.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ModVuMeter.h"
-#include "editor/sat/EditMeters.h"
+#include "editor/editwindow/Meters.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Units.h"
 #include "tests/support/PaintCounter.h"

@@ -7,7 +7,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/GroupEntries.h"
 #include "platform/ui/KeyFilter.h"

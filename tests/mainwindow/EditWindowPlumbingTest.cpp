@@ -1,13 +1,13 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditTitle.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditTitle.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "tests/mainwindow/MainWindowHarness.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 
 #include <QAction>
 #include <QMenu>

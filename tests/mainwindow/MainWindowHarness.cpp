@@ -6,7 +6,7 @@
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/ConnectSequence.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/FrmConnect.h"

@@ -4,7 +4,7 @@
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmDevice.h"

@@ -5,7 +5,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/FrmDevice.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"

@@ -4,7 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmAddDevice.h"

@@ -4,9 +4,9 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/sat/SatProgramFile.h"
 #include "editor/transport/ModTxRx.h"
@@ -67,7 +67,7 @@ TEST_F(SatWindows, EveryBarButtonShowsItsOwnPictureAndItsCaptionAsTip) {
         const QString caption = window->LblBtn[size_t(i)]->text().trimmed();
         const QImage picture = window->ImageBtn[size_t(i)]->picture().toImage();
         ASSERT_FALSE(picture.isNull());
-        EXPECT_NE(picture, EditSatFamilyControls::buttonPicture(caption.left(2), 540, 450).toImage())
+        EXPECT_NE(picture, FamilyControls::buttonPicture(caption.left(2), 540, 450).toImage())
             << "no two-letter stand-in";
         for (const QImage& other : pictures) EXPECT_NE(picture, other);
         pictures.push_back(picture);
@@ -211,7 +211,7 @@ TEST_F(SatWindows, IdentifySendsOncePerPress) {
     FrmEditSat* window = open(1);
     ASSERT_NE(window, nullptr);
     std::vector<std::pair<int16_t, bool>> marks;
-    EditSatServices::hooks().showTileIdentify = [&](int16_t d, bool on) { marks.emplace_back(d, on); };
+    ServiceWindows::hooks().showTileIdentify = [&](int16_t d, bool on) { marks.emplace_back(d, on); };
     sim(1).clearReceived();
     for (int press = 1; press <= 2; ++press) {
         QTest::mousePress(window->ImageButtonIdentify, Qt::LeftButton);
@@ -231,11 +231,11 @@ TEST_F(SatWindows, LocksAndLoginFollowThePasswordBox) {
     addSat(1, 0);
     FrmEditSat* window = open(1);
     ASSERT_NE(window, nullptr);
-    auto& services = EditSatServices::state();
+    auto& services = ServiceWindows::state();
     std::vector<int16_t> modes;
     bool accept = true;
     // Stands in for the password box: on a right password it toggles what its task names.
-    EditSatServices::hooks().showPwd = [&] {
+    ServiceWindows::hooks().showPwd = [&] {
         modes.push_back(services.PwdMode);
         EXPECT_EQ(ModTxRx::state().CommBusy[0], -1);
         if (!accept) return true;
@@ -278,8 +278,8 @@ TEST_F(SatWindows, ServiceWindowsOpenWithTheirTasksAndFlags) {
     addSat(1, 0);
     FrmEditSat* window = open(1);
     ASSERT_NE(window, nullptr);
-    auto& services = EditSatServices::state();
-    auto& hooks = EditSatServices::hooks();
+    auto& services = ServiceWindows::state();
+    auto& hooks = ServiceWindows::hooks();
     auto& tx = ModTxRx::state();
     std::vector<std::string> seen;
     hooks.showStore = [&] {

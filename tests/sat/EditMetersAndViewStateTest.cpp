@@ -3,9 +3,9 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/mainwindow/ModVuMeter.h"
-#include "editor/sat/EditMeters.h"
+#include "editor/editwindow/Meters.h"
 #include "editor/sat/EditSatTables.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "platform/ui/Units.h"
@@ -18,19 +18,19 @@ using platform::twips;
 
 // Level code -> cover height in twips, and gain-reduction code -> bar height, worked by hand
 // from the three segments of the scale and the 1930 twips for 30 dB.
-TEST(EditMeters, CoverAndBarHeightsFollowTheScale) {
+TEST(Meters, CoverAndBarHeightsFollowTheScale) {
     const std::pair<uint8_t, int> covers[] = {{120, 0},     {127, 0},     {119, 71},    {100, 1420}, {99, 1448},
                                               {61, 2532},   {60, 2560},   {51, 2702},   {1, 3494},   {0, 3510}};
     for (auto [code, height] : covers)
-        EXPECT_EQ(EditMeters::MeterCoverHeight(EditMeters::MeterCodeToDb(code)), height) << int(code);
+        EXPECT_EQ(Meters::MeterCoverHeight(Meters::MeterCodeToDb(code)), height) << int(code);
     const std::pair<uint8_t, int> bars[] = {{119, 32}, {117, 96}, {111, 290}, {60, 1930}, {40, 1930}};
     for (auto [code, height] : bars)
-        EXPECT_EQ(EditMeters::GainReductionBarHeight(EditMeters::MeterCodeToDb(code)), height) << int(code);
+        EXPECT_EQ(Meters::GainReductionBarHeight(Meters::MeterCodeToDb(code)), height) << int(code);
 }
 
-TEST(EditMeters, StripLedsTakeRedBeforeYellow) {
+TEST(Meters, StripLedsTakeRedBeforeYellow) {
     std::array<uint8_t, 18> row{};
-    const auto led = [&](int n) { return EditMeters::StripLedPicture(n, row); };
+    const auto led = [&](int n) { return Meters::StripLedPicture(n, row); };
     row[7] = 0x80;
     EXPECT_EQ(led(0), 3);
     EXPECT_EQ(led(1), 0);

@@ -1,7 +1,7 @@
 // The FIR on/off buttons and the FIR menu of the SAT edit window.
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/ui/UCButton.h"
@@ -75,8 +75,8 @@ TEST_F(SatWindows, FirMenuChoosesTheFirAndOpensItsWindows) {
     addSat(1, 0);
     FrmEditSat* window = open(1);
     ASSERT_NE(window, nullptr);
-    auto& s = EditSatServices::state();
-    auto& hooks = EditSatServices::hooks();
+    auto& s = ServiceWindows::state();
+    auto& hooks = ServiceWindows::hooks();
     std::vector<std::string> seen;
     hooks.popupFirMenu = [&](QPoint, bool wizard) { seen.push_back(wizard ? "menu with wizard" : "menu"); };
     hooks.showFirWizard = [&] {

@@ -5,7 +5,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"

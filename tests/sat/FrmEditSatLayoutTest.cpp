@@ -1,6 +1,6 @@
 #include "tests/sat/SatWindowFixture.h"
 
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/transport/ModTxRx.h"

@@ -1,7 +1,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/graphs/SatGraphModel.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/ModVuMeter.h"

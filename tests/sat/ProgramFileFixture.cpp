@@ -2,7 +2,7 @@
 
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/SatProgramFile.h"
 
 #include <QFile>

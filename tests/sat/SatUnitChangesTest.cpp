@@ -6,7 +6,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatDisplay.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/settings/FrmSettings.h"
 #include "editor/settings/SettingsWindows.h"

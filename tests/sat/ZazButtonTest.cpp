@@ -4,7 +4,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
@@ -79,7 +79,7 @@ int32_t i32At(const QByteArray& b, int at) {
 class ZazButton : public SatWindows {
 protected:
     void useFolder(const ProgramFolder& folder) {
-        auto& hooks = EditSatServices::hooks();
+        auto& hooks = ServiceWindows::hooks();
         hooks.programFolder = [path = folder.path()] { return path; };
         hooks.bridgePort = [] { return kPort; };
         hooks.bridgeToken = [] { return kToken; };

@@ -1,11 +1,11 @@
 // Firmware updates over the LAN and a pty against the simulator's bootloader, its faults, the
 // window's refusals, and the poll that opens the window for a unit refused for old firmware.
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/ConnectSequence.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/ModVuMeter.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/services/FwUpdateDemo.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/firmware/FirmwareFile.h"

@@ -3,11 +3,11 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/ConnectSequence.h"
 #include "editor/mainwindow/MainWindowState.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/services/FrmPwd.h"
 #include "editor/services/FrmVersion.h"
@@ -236,7 +236,7 @@ TEST_F(LockAndLogin, CancelAndAWrongPasswordThenCancelChangeNothing) {
 
 TEST_F(LockAndLogin, TheBoxSpeaksChinese) {
     globals().LanguageFlag = 1;
-    EditSatServices::state().PwdMode = 1;
+    ServiceWindows::state().PwdMode = 1;
     FrmPwd box(kSat, 1);
     EXPECT_EQ(box.Label3->text(), QString::fromUtf8("管理员登陆"));
     EXPECT_EQ(box.Label1->text(), QString::fromUtf8("输入管理员密码"));

@@ -8,7 +8,7 @@
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/ProgramHooks.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/services/ModProject.h"
 #include "editor/services/ProjectFile.h"
 #include "editor/transport/ModBlockTransfer.h"

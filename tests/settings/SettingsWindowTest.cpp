@@ -3,9 +3,9 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/settings/SettingsWindows.h"
 #include "editor/transport/ModAutoUpdate.h"
@@ -138,7 +138,7 @@ TEST_F(SettingsUnits, SettingsButtonOfTheSatWindowOpensAndExitCloses) {
         auto* shown = qobject_cast<FrmSettings*>(QApplication::activeModalWidget());
         ASSERT_NE(shown, nullptr);
         busyInside = ModTxRx::state().CommBusy[0];
-        openInside = EditSatServices::state().SettingsSatOpen;
+        openInside = ServiceWindows::state().SettingsSatOpen;
         deviceInside = shown->SettingsDevice;
         EXPECT_TRUE(SettingsWindows::IsSettingsWindowOpen(1));
         QTest::mouseClick(shown->LblSetup[22], Qt::LeftButton);
@@ -149,7 +149,7 @@ TEST_F(SettingsUnits, SettingsButtonOfTheSatWindowOpensAndExitCloses) {
     EXPECT_EQ(deviceInside, 1);
     EXPECT_EQ(ModTxRx::state().CommBusy[0], 0);
     EXPECT_EQ(ModTxRx::state().CommBusy[1], 0);
-    EXPECT_EQ(EditSatServices::state().SettingsSatOpen, 0);
+    EXPECT_EQ(ServiceWindows::state().SettingsSatOpen, 0);
     EXPECT_FALSE(SettingsWindows::IsSettingsWindowOpen(1));
     EXPECT_TRUE(journal(1).empty());
 }

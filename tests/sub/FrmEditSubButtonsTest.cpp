@@ -6,11 +6,11 @@
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "editor/mainwindow/ModVuMeter.h"
-#include "editor/sat/EditSatServices.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ServiceWindows.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/transport/ModTxRx.h"
@@ -90,7 +90,7 @@ TEST_F(SubWindowA, FactoryRecallDeclinedChangesNothingAndOffLineAsksForTheLinked
 
 TEST_F(SubWindowA, IdentifySendsOncePerPress) {
     std::vector<std::pair<int16_t, bool>> marks;
-    EditSatServices::hooks().showTileIdentify = [&](int16_t d, bool on) { marks.emplace_back(d, on); };
+    ServiceWindows::hooks().showTileIdentify = [&](int16_t d, bool on) { marks.emplace_back(d, on); };
     QTest::mousePress(window->ImageButtonIdentify, Qt::LeftButton);
     QTest::mouseRelease(window->ImageButtonIdentify, Qt::LeftButton);
     EXPECT_EQ(frames(A), (Frames{frame(A, 44, {})}));
@@ -99,9 +99,9 @@ TEST_F(SubWindowA, IdentifySendsOncePerPress) {
 }
 
 TEST_F(SubWindowA, LocksAndLoginFollowThePasswordBox) {
-    auto& services = EditSatServices::state();
+    auto& services = ServiceWindows::state();
     std::vector<int16_t> modes;
-    EditSatServices::hooks().showPwd = [&] {
+    ServiceWindows::hooks().showPwd = [&] {
         modes.push_back(services.PwdMode);
         if (services.PwdMode == 0) info(A)[common::Info::GuiLock] = 1;
         if (services.PwdMode == 1) ViewStates::SetUserLevel(A, 1);
@@ -142,7 +142,7 @@ TEST_F(SubWindowA, TheSettingsButtonShowsTheSubSettingsWindowForTheWindowsDevice
 
 TEST_F(SubWindowA, AServiceWindowThatCannotOpenSaysWhich) {
     int16_t asked = 0;
-    EditSatServices::hooks().showSettings = [&] {
+    ServiceWindows::hooks().showSettings = [&] {
         asked = EditState::state().CurrentDevice;
         EXPECT_EQ(ModTxRx::state().CommBusy[1], -1);
         return false;

@@ -5,7 +5,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/transport/ModTxRx.h"

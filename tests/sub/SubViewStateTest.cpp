@@ -1,6 +1,6 @@
 // The SUB form of the view record as files store it.
 #include "editor/mainwindow/ProgramHooks.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/transport/ModBlockTransfer.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSubView.h"

@@ -6,7 +6,7 @@
 #include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "editor/transport/ModBlockTransfer.h"

@@ -10,7 +10,7 @@
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/serial/UsbSerial.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 #include "tests/support/SimFixture.h"
 
 #include <QTest>

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <functional>
 
-// What the SAT edit window's button bar, FIR buttons and ZAZ button share with the windows they
-// open: the tasks those windows read when they load, and the windows' entry points. The windows of
-// the device services (store and recall, password box, About, firmware update, settings, restore,
-// backup), the FIR wizard and the FIR import windows are installed by the main window; until one
-// exists its default does nothing and reports the window as shown and closed.
-namespace editor::EditSatServices {
+// What the edit windows' button bars, the SAT window's FIR buttons and its ZAZ button share with
+// the windows they open: the tasks those windows read when they load, and the windows' entry
+// points. The windows of the device services (store and recall, password box, About, firmware
+// update, settings, restore, backup), the FIR wizard and the FIR import windows live above the
+// edit windows and are installed by the main window (settings by its own folder).
+namespace editor::ServiceWindows {
 
 struct State {
     int16_t PwdMode = 0;          // task of the password box: 0 GUI lock, 1 administrator login, 10 panel lock
@@ -26,20 +26,22 @@ struct State {
 State& state();
 void reset();
 
-// Each show* opens its window modally for CurrentDevice and returns once it is closed; false when
-// the window could not be opened.
+// The windows a bar opens. Each opens modally for CurrentDevice and returns once it is closed;
+// false when it could not be opened.
+enum class Window { Store, Pwd, Version, FwUpdate, Settings, Restore, Backup, FirWizard, FirImportInput,
+                    FirImportOutput };
+
 struct Hooks {
-    std::function<bool()> showStore = [] { return true; };      // FrmStore, by StoreMode
-    std::function<bool()> showPwd = [] { return true; };        // FrmPwd, by PwdMode
-    std::function<bool()> showVersion = [] { return true; };    // FrmVersion
-    std::function<bool()> showFwUpdate = [] { return true; };   // FwUpdateDemo, for FwUpdateDevice
-    // The settings window of CurrentDevice's kind; it keeps its own open flag.
-    std::function<bool()> showSettings = [] { return true; };
-    std::function<bool()> showRestore = [] { return true; };    // FrmRestore
-    std::function<bool()> showBackup = [] { return true; };     // FrmBackup
-    std::function<bool()> showFirWizard = [] { return true; };        // FrmWizardFIR, on FirInputSet
-    std::function<bool()> showFirImportInput = [] { return true; };   // FormExternalFIRPhase
-    std::function<bool()> showFirImportOutput = [] { return true; };  // FormExternalFIRPhaseOut
+    std::function<bool()> showStore;            // FrmStore, by StoreMode
+    std::function<bool()> showPwd;              // FrmPwd, by PwdMode
+    std::function<bool()> showVersion;          // FrmVersion
+    std::function<bool()> showFwUpdate;         // FwUpdateDemo, for FwUpdateDevice
+    std::function<bool()> showSettings;         // the settings window of CurrentDevice's kind
+    std::function<bool()> showRestore;          // FrmRestore
+    std::function<bool()> showBackup;           // FrmBackup
+    std::function<bool()> showFirWizard;        // FrmWizardFIR, on FirInputSet
+    std::function<bool()> showFirImportInput;   // FormExternalFIRPhase
+    std::function<bool()> showFirImportOutput;  // FormExternalFIRPhaseOut
     // Pops up the main window's FIR menu at a global point; "Wizard" only when wizardItem.
     std::function<void(QPoint globalPos, bool wizardItem)> popupFirMenu = [](QPoint, bool) {};
     // The tile of the device: its identity line again, and its identify mark on or off.
@@ -60,10 +62,14 @@ void resetHooks();
 
 QString programFolder();  // through hooks().programFolder
 
+// Opens the window through its installed entry point. A window nothing installed is a failure
+// like any other, and the log names the missing window.
+bool show(Window window);
+
 // The services both edit windows' bars open alike for the device: store (2) and recall (3),
 // About (6), firmware update (12), restore (17) and backup (18), CommBusy(0) held while each window
 // is up. `failed` is told which window could not be opened. False for any other index.
 bool OpenSharedBarService(int16_t index, int16_t device,
                           const std::function<void(const char* english, const char* chinese)>& failed);
 
-}  // namespace editor::EditSatServices
+}  // namespace editor::ServiceWindows

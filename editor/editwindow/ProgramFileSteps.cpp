@@ -1,9 +1,9 @@
-#include "editor/sat/ProgramFileSteps.h"
+#include "editor/editwindow/ProgramFileSteps.h"
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditTitle.h"
+#include "editor/devicemodel/EditTitle.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>

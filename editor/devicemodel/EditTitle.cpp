@@ -1,8 +1,8 @@
-#include "editor/editwindow/EditTitle.h"
+#include "editor/devicemodel/EditTitle.h"
 
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditWindowPort.h"
 
 namespace editor {
 

@@ -1,14 +1,16 @@
-#include "editor/sat/EditWindowLevels.h"
+#include "editor/editwindow/EditWindowLevels.h"
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/editwindow/EditState.h"
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Units.h"
+
+#include <QPainter>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,10 +20,22 @@ namespace editor {
 
 namespace {
 
-namespace MES = ModEditSat;
-constexpr int16_t kZeroDbPosition = MES::kGainFaderMax - 131;  // position 61
+constexpr int16_t kZeroDbPosition = FamilyValues::kGainFaderMax - 131;  // position 61
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+
+QPixmap mutePicture(bool muted) {
+    QPixmap p(platform::twips(450), platform::twips(450));
+    p.fill(Qt::transparent);
+    QPainter painter(&p);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(131, 99, 82));
+    painter.setBrush(muted ? QColor(220, 40, 40) : QColor(60, 60, 60));
+    painter.drawRoundedRect(QRectF(p.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    painter.setPen(muted ? QColor(255, 255, 255) : QColor(160, 160, 160));
+    painter.drawText(p.rect(), Qt::AlignCenter, QStringLiteral("M"));
+    return p;
+}
 
 }  // namespace
 
@@ -36,14 +50,14 @@ void EditWindowLevels::createGainFader(int left, int top) {
     fader->Slider->setObjectName(indexed("Slider1", 0));
     fader->Slider->setInvertedControls(true);
     fader->Knob->setObjectName(indexed("ImgSlInGain", 0));
-    fader->setTravel(1060, 2460, MES::kGainFaderMax);
+    fader->setTravel(1060, 2460, FamilyValues::kGainFaderMax);
     fader->lower();
     FaderInGain[0] = fader;
     Slider1[0] = fader->Slider;
     ImgSlInGain[0] = fader->Knob;
 
     TextInGain[0] = platform::makeEntry(frame, indexed("TextInGain", 0), left - 90, 330, 720, 270);
-    new EditSatFamilyControls::NumericEntryFilter(TextInGain[0], 1, [this] { TextInGain_Enter(); });
+    new FamilyControls::NumericEntryFilter(TextInGain[0], 1, [this] { TextInGain_Enter(); });
     QLabel* offset = platform::makeCaption(frame, indexed("LabelGainGroup", 0), QString(), left - 180, 660, 900, 240);
     offset->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
     offset->setToolTip(QStringLiteral("Group gain"));
@@ -67,7 +81,7 @@ void EditWindowLevels::wireKnob(platform::KnobFader* fader, std::function<void()
 
 void EditWindowLevels::Slider1_Change() {
     // The action is reported before the slider takes it: the position is taken now.
-    EditSatFamilyControls::setSliderQuietly(Slider1[0], Slider1[0]->sliderPosition());
+    FamilyControls::setSliderQuietly(Slider1[0], Slider1[0]->sliderPosition());
     SetCurrentDeviceFromWindow();
     const int16_t device = EditState::state().CurrentDevice;
     if (validDevice(device)) loadGain(device, EditState::editChannel(device));
@@ -78,7 +92,7 @@ void EditWindowLevels::ImgSlInGain_DblClick() {
     SetCurrentDeviceFromWindow();
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
-    EditSatFamilyControls::setSliderQuietly(Slider1[0], kZeroDbPosition);
+    FamilyControls::setSliderQuietly(Slider1[0], kZeroDbPosition);
     loadGain(device, EditState::editChannel(device));
 }
 
@@ -86,11 +100,21 @@ void EditWindowLevels::TextInGain_Enter() {
     SetCurrentDeviceFromWindow();
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device)) return;
-    if (!EditSatFamilyControls::takeFaderEntry(TextInGain[0], Slider1[0], MES::InputGainEntry(TextInGain[0]->text()),
-                                               MES::kGainFaderMax,
-                                               MES::gainText(MES::kGainFaderMax - Slider1[0]->value())))
+    if (!FamilyControls::takeFaderEntry(TextInGain[0], Slider1[0], FamilyValues::InputGainEntry(TextInGain[0]->text()),
+                                               FamilyValues::kGainFaderMax,
+                                               FamilyValues::gainText(FamilyValues::kGainFaderMax - Slider1[0]->value())))
         return;
     loadGain(device, EditState::editChannel(device));
+}
+
+QPixmap EditWindowLevels::ImgMuteON() {
+    static const QPixmap picture = mutePicture(true);
+    return picture;
+}
+
+QPixmap EditWindowLevels::ImgMuteOFF() {
+    static const QPixmap picture = mutePicture(false);
+    return picture;
 }
 
 }  // namespace editor

@@ -1,15 +1,27 @@
-#include "editor/sat/ModEditSatSection.h"
+#include "editor/editwindow/ParamSections.h"
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/transport/ModTxRx.h"
 
-namespace editor::ModEditSat {
+namespace editor::ParamSections {
 namespace {
+
+using FamilyValues::positionOfIndex;
+
+bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
+bool validChannel(int16_t channel) { return channel >= 0 && channel <= 2; }
+bool windowOpen(int16_t device) { return validDevice(device) && Devices::record(device).EditWindowOpen == -1; }
+bool windowShowsInput(int16_t device) {
+    if (!validDevice(device)) return false;
+    const int16_t page = EditState::editPage(device);
+    return page == 0 || page == 3 || page == 4;
+}
 
 uint8_t* satParams(int16_t device) { return DeviceImages::state().SatParams[size_t(device)].data(); }
 const uint8_t* satReadback(int16_t device) { return DeviceImages::state().SatReadback[size_t(device)].data(); }
@@ -120,9 +132,9 @@ void LinkSection(const Section& s, int16_t device, int16_t channel, int16_t elem
     if (!validChannel(channel)) return;
     const SectionBytes b = s.bytes(channel, element);
     if (b.count == 0) return;
-    LinkRule rule = s.link;
+    ModLinkCopy::LinkRule rule = s.link;
     if (channel != 0 && !rule.subUnits) rule.sameOutputMode = true;
-    ForEachLinkedDevice(device, rule, [&](int16_t t) {
+    ModLinkCopy::ForEachLinkedDevice(device, rule, [&](int16_t t) {
         copyBytes(b, s.image->live(device), s.image->live(t));
         if (s.hold) s.hold(t, channel, element);
         const bool shown = Devices::record(t).EditWindowOpen != 0 && SectionShown(s, t, channel);
@@ -145,4 +157,4 @@ SectionBytes noiseBytes(int16_t channel, int16_t element) {
     }
 }
 
-}  // namespace editor::ModEditSat
+}  // namespace editor::ParamSections

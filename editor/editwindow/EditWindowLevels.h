@@ -1,6 +1,8 @@
 #pragma once
 #include "editor/editwindow/EditWindowFrame.h"
 
+#include <QPixmap>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -41,6 +43,10 @@ public:
     std::array<QLineEdit*, 2> TextDly{};
     std::array<platform::ClickableLabel*, 2> LabelUnitDelay{};   // a click opens the unit menu
     QLabel* LabelDelayGroup = nullptr;                           // group delay offset (input frame)
+
+    // The mute button's pictures: muted (red) and not.
+    static QPixmap ImgMuteON();
+    static QPixmap ImgMuteOFF();
 
     void Slider1_Change();        // the user moved the fader
     void ImgSlInGain_DblClick();  // 0 dB

@@ -1,7 +1,7 @@
-#include "editor/sat/PeqStrip.h"
+#include "editor/editwindow/PeqStrip.h"
 
-#include "editor/sat/EditSatFamilyControls.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
@@ -27,7 +27,6 @@
 namespace editor::PeqStrips {
 
 namespace {
-namespace MES = ModEditSat;
 using platform::indexed;
 using platform::setEnabledIfChanged;
 using platform::setTextIfChanged;
@@ -43,7 +42,7 @@ PeqStrip makePeqStrip(QWidget* strip, QWidget* switchParent, QWidget* plot, int 
     PeqStrip s;
     s.type = platform::makeClickLabel(strip, indexed("LblEQType", b), QStringLiteral("Bell"), 0, 60, width, 240);
     s.type->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
-    s.fader = EditSatFamilyControls::makePeqFader(strip, b, 0, 0, width);
+    s.fader = FamilyControls::makePeqFader(strip, b, 0, 0, width);
     s.type->raise();
     s.gain = platform::makeEntry(strip, indexed("TxtEqGain", b), 0, 2190, width, 270, QStringLiteral("0"));
     s.frequency = platform::makeEntry(strip, indexed("TxtEqFreq", b), 0, 2520, width, 270, QStringLiteral("20000"));
@@ -57,7 +56,7 @@ PeqStrip makePeqStrip(QWidget* strip, QWidget* switchParent, QWidget* plot, int 
     s.qArrows = new platform::UCUpDown(strip, platform::UCUpDown::Look::Vertical);
     s.qArrows->setObjectName(indexed("UDEqQ", b));
     s.qArrows->setGeometry(platform::twipsRect(width - 150, 2850, 150, 270));
-    s.qArrows->SetRange(0, MES::kPeqQCodeLast, 0);
+    s.qArrows->SetRange(0, PeqBands::kPeqQCodeLast, 0);
     s.bypassShape = platform::makeShape(switchParent, indexed("ShapeEQSByps", b), switchLeft + 60, 3810, width - 120, 300, true);
     s.bypass = platform::makeClickLabel(switchParent, indexed("LblEQsByp", b), QStringLiteral("ON"), switchLeft + 60, 3840,
                                         width - 120, 240);
@@ -80,9 +79,9 @@ std::optional<platform::KnobFader::Look> restingLook(int shape) {
     return std::nullopt;
 }
 
-std::optional<MES::PeqControls> controlsOf(const PeqStrip& s) {
+std::optional<PeqBands::PeqControls> controlsOf(const PeqStrip& s) {
     if (!s.complete()) return std::nullopt;
-    MES::PeqControls c;
+    PeqBands::PeqControls c;
     c.frequencyText = s.frequency->text();
     c.qCode = s.qArrows->UpDownVal;
     c.gainPosition = int16_t(s.fader->Slider->value());
@@ -97,7 +96,7 @@ void setFader(const PeqStrip& s, int position) {
     s.fader->placeKnob();
 }
 
-void setControls(const PeqStrip& s, const MES::PeqControls& controls) {
+void setControls(const PeqStrip& s, const PeqBands::PeqControls& controls) {
     if (!s.complete()) return;
     setTextIfChanged(s.frequency, controls.frequencyText);
     s.qArrows->SetValueClamped(controls.qCode);
@@ -110,7 +109,7 @@ void paintBypass(const PeqStrip& s, bool bypassed) {
     platform::showSwitchLook(s.bypassShape, bypassed);
 }
 
-void paint(const PeqStrip& s, const MES::PeqLook& look) {
+void paint(const PeqStrip& s, const PeqBands::PeqLook& look) {
     if (!s.complete()) return;
     setTextIfChanged(s.type, look.shapeName);
     setTextIfChanged(s.q, look.qText);
@@ -151,9 +150,9 @@ bool dragHandle(const PeqStrip& s, QLabel* readout, const graphs::GraphScale& sc
     if (withGain) {
         // The read-out shows tenths cut toward minus infinity; the band takes the fader's 0.5 dB.
         const double tenths = std::floor(step.db * 10.0 + 1e-9) / 10.0;
-        gainText = MES::decimalText(tenths);
+        gainText = FamilyValues::decimalText(tenths);
         s.gain->setText(gainText);
-        setFader(s, int(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, MES::kPeqSliderMax)));
+        setFader(s, int(std::clamp<long>(std::lround(kSliderZeroDb - 2 * tenths), 1, PeqBands::kPeqSliderMax)));
     }
     // A handle sits on the nearest pixel of its frequency, so a pointer that has not moved sideways
     // since the press keeps the band's frequency rather than the one of that pixel.
@@ -173,9 +172,9 @@ int handlePressX(const PeqStrip& s, QPoint at) { return s.handle->x() + at.x(); 
 namespace {
 // A refused text shows the message and puts back what the band holds; an accepted one is shown as
 // the band takes it.
-bool takeTyped(QLineEdit* box, const std::optional<MES::Entry>& entry, const QString& held) {
+bool takeTyped(QLineEdit* box, const std::optional<FamilyValues::Entry>& entry, const QString& held) {
     if (!entry) {
-        MES::ShowWrongValue();
+        FamilyValues::ShowWrongValue();
         box->setText(held);
         return false;
     }
@@ -185,14 +184,14 @@ bool takeTyped(QLineEdit* box, const std::optional<MES::Entry>& entry, const QSt
 }  // namespace
 
 bool enterGain(const PeqStrip& s) {
-    const std::optional<MES::Entry> entry = MES::PeqGainEntry(s.gain->text());
-    if (!takeTyped(s.gain, entry, MES::peqGainText(int16_t(s.fader->Slider->value())))) return false;
+    const std::optional<FamilyValues::Entry> entry = PeqBands::PeqGainEntry(s.gain->text());
+    if (!takeTyped(s.gain, entry, PeqBands::peqGainText(int16_t(s.fader->Slider->value())))) return false;
     setFader(s, entry->index);
     return true;
 }
 
 bool enterFrequency(const PeqStrip& s, int storedHz) {
-    return takeTyped(s.frequency, MES::PeqFrequencyEntry(s.frequency->text()), QString::number(storedHz));
+    return takeTyped(s.frequency, PeqBands::PeqFrequencyEntry(s.frequency->text()), QString::number(storedHz));
 }
 
 bool askFlat() {
@@ -204,15 +203,15 @@ bool askFlat() {
 
 bool enterQ(const PeqStrip& s, int shape, int readChars) {
     const QString text = s.q->text().trimmed();
-    const std::optional<int16_t> code = MES::PeqQEntry(shape, readChars > 0 ? text.left(readChars) : text);
+    const std::optional<int16_t> code = PeqBands::PeqQEntry(shape, readChars > 0 ? text.left(readChars) : text);
     if (!code) {
-        MES::ShowWrongValue(QStringLiteral("  不正确的 Q 值"));
-        s.q->setText(MES::peqQText(shape, s.qArrows->UpDownVal));
+        FamilyValues::ShowWrongValue(QStringLiteral("  不正确的 Q 值"));
+        s.q->setText(PeqBands::peqQText(shape, s.qArrows->UpDownVal));
         return false;
     }
     if (*code == s.qArrows->UpDownVal) {
         // The band already has that Q: nothing to send, the box shows the Q it has.
-        s.q->setText(MES::peqQText(shape, *code));
+        s.q->setText(PeqBands::peqQText(shape, *code));
         return false;
     }
     s.qArrows->SetValueClamped(*code);

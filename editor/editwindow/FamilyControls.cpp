@@ -1,13 +1,13 @@
-#include "editor/sat/EditSatFamilyControls.h"
+#include "editor/editwindow/FamilyControls.h"
 
-#include "editor/sat/ModEditSatPeq.h"
+#include "editor/editwindow/PeqBands.h"
 #include "platform/ui/UCUpDown.h"
 
 #include <QPainter>
 
 #include "editor/devicemodel/ParamBytes.h"
-#include "editor/sat/EditBarPictures.h"
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/BarPictures.h"
+#include "editor/editwindow/FamilyValues.h"
 
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
@@ -23,7 +23,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-namespace editor::EditSatFamilyControls {
+namespace editor::FamilyControls {
 
 using platform::twipsRect;
 
@@ -131,10 +131,10 @@ void setSliderQuietly(QSlider* slider, int position) {
     slider->setValue(position);
 }
 
-bool takeFaderEntry(QLineEdit* box, QSlider* slider, const std::optional<ModEditSat::Entry>& entry, int maximum,
+bool takeFaderEntry(QLineEdit* box, QSlider* slider, const std::optional<FamilyValues::Entry>& entry, int maximum,
                     const QString& restoreText) {
     if (!entry) {
-        ModEditSat::ShowWrongValue();
+        FamilyValues::ShowWrongValue();
         box->setText(restoreText);
         return false;
     }
@@ -163,7 +163,7 @@ QFrame* makeButtonBar(QWidget* window, std::array<platform::ClickableImage*, 19>
         const int left = 90 + int(k) * 780;
         const QString caption = QString::fromLatin1(kBarCaptions[size_t(i)]);
         ImageBtn[size_t(i)] = platform::makeImage(bar, platform::indexed("ImageBtn", i),
-                                                  EditBarPictures::barPicture(caption, 540, 450), left + 60, 60, 540, 450);
+                                                  BarPictures::barPicture(caption, 540, 450), left + 60, 60, 540, 450);
         ImageBtn[size_t(i)]->setToolTip(caption.trimmed());
         LblBtn[size_t(i)] = platform::makeClickLabel(bar, platform::indexed("LblBtn", i), caption, left - 30, 540, 780, 285);
         LblBtn[size_t(i)]->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
@@ -180,7 +180,7 @@ platform::KnobFader* makePeqFader(QWidget* parent, int b, int left, int top, int
     fader->setGeometry(platform::twipsRect(left, top, width, 2100));
     fader->Slider->setObjectName(platform::indexed("Slider2", b));
     fader->Knob->setObjectName(platform::indexed("ImgEQGain", b));
-    fader->setTravel(ModEditSat::kPeqKnobTopTwips, ModEditSat::kPeqKnobSpanTwips, ModEditSat::kPeqSliderMax);
+    fader->setTravel(PeqBands::kPeqKnobTopTwips, PeqBands::kPeqKnobSpanTwips, PeqBands::kPeqSliderMax);
     fader->Slider->setValue(31);
     fader->placeKnob();
     return fader;
@@ -224,9 +224,9 @@ void storeFrequency(uint8_t& hi, uint8_t& lo, double hz) {
 }
 
 bool enterFrequency(QLineEdit* box, uint8_t& hi, uint8_t& lo, int minHz, int maxHz) {
-    const std::optional<double> value = ModEditSat::parseEntryNumber(box->text());
+    const std::optional<double> value = FamilyValues::parseEntryNumber(box->text());
     if (!value) {
-        ModEditSat::ShowWrongValue(QStringLiteral("  不正确的频率值"));
+        FamilyValues::ShowWrongValue(QStringLiteral("  不正确的频率值"));
         box->setText(QString::number(hi * 256 + lo));
         return false;
     }
@@ -242,4 +242,4 @@ bool enterFrequency(QLineEdit* box, uint8_t& hi, uint8_t& lo, int minHz, int max
     return true;
 }
 
-}  // namespace editor::EditSatFamilyControls
+}  // namespace editor::FamilyControls

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+class QWidget;
+
 // The edit window of a device, as the modules below it and the main window's relays reach it:
 // one port per device kind, registered once at start-up, found by the device's kind. A device of
 // a kind with no edit window gets a port that shows nothing. Each operation works on the
@@ -68,6 +70,24 @@ public:
     virtual void XoverOutModeMenuItemSelected(int16_t /*device*/, int16_t /*item*/) {}
     virtual void XoverHpLpMenuItemSelected(int16_t /*device*/, int16_t /*item*/) {}
     virtual void FIRParMenuItemSelected(int16_t /*device*/, int16_t /*item*/) {}
+
+    // ---- What the group, settings and service windows ask of a unit through its kind.
+    // True while the open window shows the input's own controls.
+    virtual bool ShowsInputPage(int16_t /*device*/) { return false; }
+    // The window's input gain fader at `position`, shown through the kind's gain Send, which
+    // also moves the group windows' faders.
+    virtual void SendInputGainFader(int16_t /*device*/, int16_t /*position*/) {}
+    // A mute the unit now holds, on the window where it shows the channel; the group form leaves
+    // the group windows' mute pictures as they are.
+    virtual void ShowMute(int16_t /*device*/, int16_t /*channel*/, int16_t /*muted*/) {}
+    virtual void ShowGroupMute(int16_t /*device*/, int16_t /*channel*/, int16_t /*muted*/) {}
+    // After a program, a backup or a new output mode reached the unit: the least hard-limiter
+    // steps its loads take, for firmware that does not hold them itself.
+    virtual void ApplyHardLimiterMinimum(int16_t /*device*/) {}
+    // The window's pages and meters by the unit's output mode.
+    virtual void LayoutByOutputMode(int16_t /*device*/) {}
+    // The caption of button `index` of the window's bar; nullptr while the unit has no window.
+    virtual QWidget* BarLabel(int16_t /*device*/, int16_t /*index*/) { return nullptr; }
 };
 
 // The device kinds with an edit window of their own.

@@ -1,4 +1,4 @@
-#include "editor/sat/EditViewState.h"
+#include "editor/editwindow/ViewStates.h"
 
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/transport/ModBlockTransfer.h"

@@ -1,4 +1,4 @@
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/SmallHelpers.h"

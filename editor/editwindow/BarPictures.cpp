@@ -1,4 +1,4 @@
-#include "editor/sat/EditBarPictures.h"
+#include "editor/editwindow/BarPictures.h"
 
 #include "platform/ui/Units.h"
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace editor::EditBarPictures {
+namespace editor::BarPictures {
 namespace {
 
 // Drawn on a 36 x 30 grid and scaled to the button: pale glyphs on the bar's dark face.
@@ -214,4 +214,4 @@ QPixmap barPicture(const QString& caption, int wTwips, int hTwips) {
     return picture;
 }
 
-}  // namespace editor::EditBarPictures
+}  // namespace editor::BarPictures

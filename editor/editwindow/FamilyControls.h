@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "editor/sat/ModEditSat.h"
+#include "editor/editwindow/FamilyValues.h"
 
 class QFrame;
 class QLabel;
@@ -25,7 +25,7 @@ class UCUpDown;
 }  // namespace platform
 
 // Small builders the parameter families of the SAT edit window share for their own controls.
-namespace editor::EditSatFamilyControls {
+namespace editor::FamilyControls {
 
 // A lamp switch: the shape under a transparent click label of the same place, both named.
 void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeName, const QString& caption, int l,
@@ -56,7 +56,7 @@ void setSliderQuietly(QSlider* slider, int position);
 // A typed value of a fader's field, as an entry function read it: a refused text shows the
 // wrong-value message and puts `restoreText` back; a clamped one shows its bound. The fader
 // then stands at maximum - index. True when the fader took the value.
-bool takeFaderEntry(QLineEdit* box, QSlider* slider, const std::optional<ModEditSat::Entry>& entry, int maximum,
+bool takeFaderEntry(QLineEdit* box, QSlider* slider, const std::optional<FamilyValues::Entry>& entry, int maximum,
                     const QString& restoreText);
 // Up/down arrows of a numeric box, values 0..max.
 platform::UCUpDown* makeUpDown(QWidget* parent, const QString& name, int l, int t, int w, int h, int16_t max);
@@ -93,4 +93,4 @@ private:
     std::function<void()> m_onEnter;
 };
 
-}  // namespace editor::EditSatFamilyControls
+}  // namespace editor::FamilyControls

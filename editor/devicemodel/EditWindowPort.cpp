@@ -1,4 +1,4 @@
-#include "editor/editwindow/EditWindowPort.h"
+#include "editor/devicemodel/EditWindowPort.h"
 
 #include "editor/devicemodel/DeviceTable.h"
 

@@ -1,11 +1,9 @@
-#include "editor/sat/EditMeters.h"
+#include "editor/editwindow/Meters.h"
 
 #include "platform/ui/Layout.h"
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/sat/EditSatTables.h"
-#include "editor/sat/FrmEditSat.h"
 #include "platform/ui/Units.h"
 
 #include <QLabel>
@@ -15,7 +13,7 @@
 #include <charconv>
 #include <cmath>
 
-namespace editor::EditMeters {
+namespace editor::Meters {
 namespace {
 namespace Info = common::Info;
 
@@ -200,30 +198,9 @@ void DrawSubStrip(const Strip& strip, std::span<const uint8_t> row) {
     drawGroup(strip, row, {3, 4}, {{3, 10}, {4, 12}});
 }
 
-void DrawMeters2(int16_t device, std::span<const uint8_t> row) {
-    FrmEditSat* w = EditSatTables::windowOf(device);
-    if (!w) return;
-    const bool bridged = DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode] != 0;
-    DrawSatStrip({w->LabelMeter, w->ImageLedUp}, row, bridged);
-}
+}  // namespace editor::Meters
 
-void DrawInputGainReduction_SAT(int16_t device, std::span<const uint8_t> row) {
-    FrmEditSat* w = EditSatTables::windowOf(device);
-    if (!w || row.size() < 14) return;
-    DrawGainReduction(w->LabelCmpMeter[0], w->LabelActivity[0], w->ImageLedLim[0], row[2]);
-}
-
-void DrawOutputGainReduction_SAT(int16_t device, int16_t page, std::span<const uint8_t> row) {
-    FrmEditSat* w = EditSatTables::windowOf(device);
-    if (!w || row.size() < 14 || (page != 1 && page != 2)) return;
-    DrawGainReduction(w->LabelCmpMeter[1], w->LabelActivity[1], w->ImageLedLim[1], row[size_t(page + 2)]);
-    DrawGainReduction(w->LabelCmpMeter[2], w->LabelActivity[2], w->ImageLedLim[2], row[size_t(page + 4)]);
-    DrawLed(w->ImageLedLim[3], bit(row[0], page == 1 ? 3 : 4) ? 4 : 0);
-}
-
-}  // namespace editor::EditMeters
-
-namespace editor::EditMeters {
+namespace editor::Meters {
 
 void ShowEditStatus(const StatusLabels& l, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
                     const QString& statusText) {
@@ -236,10 +213,4 @@ void ShowEditStatus(const StatusLabels& l, bool protect, bool autoSleep, bool au
     platform::setTextIfChanged(l.LabelStatusEdit, statusText);
 }
 
-void ShowEditStatus(FrmEditSat& w, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
-                    const QString& statusText) {
-    ShowEditStatus({w.LabelTemp, w.LabelTempC, w.LabelAutoSleep, w.LabelAutoStandby, w.LabelStatusEdit}, protect,
-                   autoSleep, autoStandby, temperature, statusText);
-}
-
-}  // namespace editor::EditMeters
+}  // namespace editor::Meters

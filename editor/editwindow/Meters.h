@@ -8,10 +8,10 @@
 class QLabel;
 
 // The level meters, LEDs and gain-reduction displays of the edit windows, drawn from a device's
-// status row (bytes 4.. of its last status reply). The SAT window's procedures are here; the
-// SUB window draws its five-meter strip with the same pieces. Nothing is sent and no state is
+// status row (bytes 4.. of its last status reply). Each kind's window draws its own strip
+// with these pieces. Nothing is sent and no state is
 // kept: each call shows the row it is given, writing only properties that change.
-namespace editor::EditMeters {
+namespace editor::Meters {
 
 // Left of each meter's column in the strip frame, twips.
 inline constexpr std::array<int, 7> kSatMeterLeft{270, 405, 540, 735, 870, 1035, 1170};
@@ -49,19 +49,8 @@ struct Strip {
 void DrawSatStrip(const Strip& strip, std::span<const uint8_t> row, bool bridged);
 void DrawSubStrip(const Strip& strip, std::span<const uint8_t> row);
 
-// The SAT window's procedures, on the device's open window; nothing when it has none.
-void DrawMeters2(int16_t device, std::span<const uint8_t> row);
-void DrawInputGainReduction_SAT(int16_t device, std::span<const uint8_t> row);
-void DrawOutputGainReduction_SAT(int16_t device, int16_t page, std::span<const uint8_t> row);
-
-}  // namespace editor::EditMeters
-
-namespace editor {
-class FrmEditSat;
-namespace EditMeters {
-// The window's PROTECT, temperature, sleep, standby and on-line labels; each written only when
-// it changes.
-// The same labels of any kind's window.
+// The PROTECT, temperature, sleep, standby and on-line labels of any kind's window; each written
+// only when it changes.
 struct StatusLabels {
     QLabel* LabelTemp;
     QLabel* LabelTempC;
@@ -71,7 +60,5 @@ struct StatusLabels {
 };
 void ShowEditStatus(const StatusLabels& labels, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
                     const QString& statusText);
-void ShowEditStatus(FrmEditSat& window, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
-                    const QString& statusText);
-}  // namespace EditMeters
-}  // namespace editor
+
+}  // namespace editor::Meters

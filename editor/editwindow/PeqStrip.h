@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/graphs/SatGraphModel.h"
-#include "editor/sat/ModEditSatPeq.h"
+#include "editor/editwindow/PeqBands.h"
 #include "platform/ui/KnobFader.h"
 
 #include <QPoint>
@@ -50,10 +50,10 @@ bool shapeWithoutGain(int shape);
 // The knob picture of a shape at rest; none for a shape with no rule ("Ext").
 std::optional<platform::KnobFader::Look> restingLook(int shape);
 
-std::optional<ModEditSat::PeqControls> controlsOf(const PeqStrip& s);
-void setControls(const PeqStrip& s, const ModEditSat::PeqControls& controls);
+std::optional<PeqBands::PeqControls> controlsOf(const PeqStrip& s);
+void setControls(const PeqStrip& s, const PeqBands::PeqControls& controls);
 // The band as Send shows it: texts, knob, the handle on the window's own scale, enabled controls.
-void paint(const PeqStrip& s, const ModEditSat::PeqLook& look);
+void paint(const PeqStrip& s, const PeqBands::PeqLook& look);
 void paintBypass(const PeqStrip& s, bool bypassed);
 // The fader at a position without its change handler running.
 void setFader(const PeqStrip& s, int position);
