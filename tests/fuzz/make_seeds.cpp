@@ -28,6 +28,9 @@
 #include "platform/ui/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tools/devicesim/SimDevice.h"
+#include "zaz/plots/PlotCalcolateModel.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QDir>
 #include <QFile>
@@ -506,6 +509,33 @@ void startFileSeeds() {
     save("fuzz_zaz_start_file", "no-token", common::ZazStartFile::encode(noToken));
 }
 
+Bytes u16le(size_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+
+void plotTraceSeeds(const QTemporaryDir& dir) {
+    zaz::ModZAZPlotCalcolate::reset();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    zaz::plots::resetCalcPlots();
+    zaz::installLangLookup({});
+    zaz::plots::calcPlotHooks().ZazRootPath = [&dir] { return dir.path().toStdString(); };
+    zaz::plots::PlotCalcolateModel model;
+    model.set_ucPlotIdx(1);
+    model.InitCurve(4, 9, 6, 6, 6);
+    model.set_ucPlotType(3);
+    model.InitPlot(1, 0, false);
+    model.set_ucPlotType(1);
+    model.UCSelTrace1_LabelTraceClick(0);
+    if (!model.SavePlotTraces(1) || !model.SavePlotPosTraces(1)) {
+        std::fprintf(stderr, "cannot write the trace files\n");
+        std::exit(1);
+    }
+    const auto read = [&dir](const char* name) {
+        QFile f(dir.filePath(QStringLiteral("Tmp/") + name));
+        return f.open(QIODevice::ReadOnly) ? bytesOf(f.readAll()) : Bytes();
+    };
+    const Bytes visibility = read("PlotTraces1.tmp"), positions = read("PlotPosTraces1.tmp");
+    save("fuzz_plot_traces", "saved", joined({{1}, u16le(visibility.size()), visibility, positions}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -531,5 +561,6 @@ int main(int argc, char** argv) {
     satProgramSeeds();
     firmwareSeeds();
     startFileSeeds();
+    plotTraceSeeds(dir);
     return 0;
 }
