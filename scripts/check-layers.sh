@@ -2,7 +2,7 @@
 # Fails when a folder uses a folder built after it: an #include of one of its files, or a link to
 # one of its targets. The order is the naxo_add_folders() list of the top CMakeLists.txt, so a new
 # folder needs no change here. Besides the order:
-#   - platform/numeric and platform/dsp use no Qt, not even through what they link;
+#   - platform/numeric, platform/dsp and zaz/state use no Qt, not even through what they link;
 #   - tools/devicesim stands for the device, so it uses only platform/ and common;
 #   - the SUB, group, settings and service windows stand on editor/editwindow, the kit they share:
 #     none of them uses editor/sat, and sub, groups and settings do not use one another.
@@ -27,6 +27,7 @@ mapfile -t folders < <(awk '
 #   not     a|b    may not use the folders named a or b
 rules="platform/numeric noqt -
 platform/dsp noqt -
+zaz/state noqt -
 tools/devicesim only platform/|common
 editor/sub not editor/sat|editor/groups|editor/settings
 editor/groups not editor/sat|editor/sub|editor/settings

@@ -3,7 +3,7 @@
 // timer steps every 10 ms, so a redraw must stay well under that.
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/ui/Units.h"
-#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/CurveSource.h"
 #include "zaz/plots/MeasureRanges.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"

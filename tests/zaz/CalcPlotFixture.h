@@ -1,5 +1,5 @@
 #pragma once
-#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/plots/PlotCalcolateModel.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "CalcPlotFixture.h"
 
-#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/CurveSource.h"
 #include "zaz/plots/PlotScales.h"
 
 #include <cmath>

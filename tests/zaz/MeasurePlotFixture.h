@@ -1,5 +1,5 @@
 #pragma once
-#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/CurveSource.h"
 #include "zaz/plots/MeasureRanges.h"
 #include "zaz/plots/PlotScales.h"
 

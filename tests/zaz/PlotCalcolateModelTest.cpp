@@ -11,6 +11,7 @@
 #include <numeric>
 
 using namespace zaz::plots;
+using namespace zaz::state;
 namespace Tables = zaz::ModZAZPlotCalcolate;
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/audio/ZazEngine.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/Units.h"
+#include "zaz/plots/CurveSource.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
 
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace zaz::plots;
+using namespace zaz::state;
 namespace Tables = zaz::ModZAZPlotCalcolate;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "zaz/plots/PlotCalcolateModel.h"
 
-#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/CurveSource.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ void resetCalcPlots() {
     g_shared = {};
     g_hooks = {};
     resetPlotRanges();
-    resetCalcResults();
+    state::resetCalcResults();
 }
 
 const PlotFamilyDescription& describe(PlotFamily family) {
@@ -304,7 +304,7 @@ void PlotCalcolateModel::redrawCurves() {
     if (type == 1) show(UCLabelCorrPhase[0], false), show(UCLabelCorrPhase[1], false);
     if (type >= 2) show(UCLabelCorrMagn[0], false), show(UCLabelCorrMagn[1], false);
 
-    const CalcResultArrays& store = calcResults();
+    const state::CalcResultArrays& store = state::calcResults();
     for (int16_t p = TraceCounts[t]; p >= 0; --p) {
         FrontTraceFlag = p == 0 ? 1 : 0;
         const int16_t trace = TraceAtPosition(p);
@@ -374,7 +374,7 @@ void PlotCalcolateModel::UpdateSideScales() {
     // The cursor procedures run this again in the same redraw; the curve they would paint over
     // itself is already in the picture.
     if (!percentCurveDrawn) {
-        const CalcResultArrays& store = calcResults();
+        const state::CalcResultArrays& store = state::calcResults();
         const bool linear = m_plotType >= 0 && m_plotType < 6 && LinLogFlags[size_t(m_plotType)] == 1;
         DrawCurvePolyline(PercentCurveTrace, store.ZazCorrCurveMagn, linear ? store.ZazFreq : store.ZazFreqLog,
                           kAccentColour);

@@ -3,7 +3,7 @@
 #include "zaz/plots/PlotCalcolateModel.h"
 
 #include "platform/base/Rounding.h"
-#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/plots/CurveSource.h"
 #include "zaz/plots/MeasureRanges.h"
 #include "zaz/widgets/LanguageTexts.h"
 

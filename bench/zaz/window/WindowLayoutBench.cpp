@@ -6,7 +6,7 @@
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
-#include "zaz/plots/CalcResultArrays.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
@@ -36,7 +36,7 @@ namespace plots = zaz::plots;
 
 // The engine's sizes: the two magnitude traces a plot shows by default, 16385 points each.
 void fillMagnitudes() {
-    plots::CalcResultArrays& s = plots::calcResults();
+    zaz::state::CalcResultArrays& s = zaz::state::calcResults();
     s.IrCFreq.resize(16385), s.IrCFreqLog.resize(16385);
     platform::roomeq::BuildFrequencyAxes(s.IrCFreq, s.IrCFreqLog);
     s.ZazFreq = s.IrCFreq, s.ZazFreqLog = s.IrCFreqLog;

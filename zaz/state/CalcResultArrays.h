@@ -7,11 +7,11 @@ struct EngineResults;
 struct ResultFlags;
 }
 
-// The engine's calculate results as the room-EQ program keeps them and its calculate plots draw
-// them: times in s, frequencies in Hz (the ...FreqLog axes in log10 Hz), magnitudes in dB,
-// phases in degrees, group delays in ms, correction curves 0..1. Element i of a curve belongs to
-// element i of its axis. No Qt.
-namespace zaz::plots {
+// The engine's calculate results as the room-EQ program keeps them and its plots draw them: times
+// in s, frequencies in Hz (the ...FreqLog axes in log10 Hz), magnitudes in dB, phases in degrees,
+// group delays in ms, correction curves 0..1. Element i of a curve belongs to element i of its
+// axis. No Qt.
+namespace zaz::state {
 
 // A stored correction's curves as the LISTEN page compares them (ListenCurves), and a
 // verification's new measurement (VerifyCurves, of which the response and its smoothed form are
@@ -64,19 +64,4 @@ void resetCalcResults();
 void copyEngineGroups(const platform::roomeq::EngineResults& results, const platform::roomeq::ResultFlags& groups,
                       CalcResultArrays& store);
 
-// Which arrays a trace of a plot type draws; both null where the trace has no source ("IR-S",
-// any trace the type does not have). The lin/log flag of the type picks the Y array of a time
-// trace and the version of a frequency axis.
-struct CurveSource {
-    const std::vector<double>* y = nullptr;
-    const std::vector<double>* x = nullptr;
-};
-CurveSource curveSource(const CalcResultArrays& store, int16_t plotType, int16_t trace, int16_t linLog);
-// The one curve of a measure plot of type 0..4; both null for another type.
-CurveSource measureCurveSource(const CalcResultArrays& store, int16_t plotType, int16_t linLog);
-// A trace of a verify plot: "Before" and "Equalized" from ListenCurves, "After" from VerifyCurves.
-CurveSource verifyCurveSource(const CalcResultArrays& store, int16_t plotType, int16_t trace, int16_t linLog);
-// A trace of a listen plot, from ListenCurves.
-CurveSource listenCurveSource(const CalcResultArrays& store, int16_t plotType, int16_t trace, int16_t linLog);
-
-}  // namespace zaz::plots
+}  // namespace zaz::state
