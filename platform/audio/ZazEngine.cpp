@@ -52,7 +52,13 @@ template <typename Change> void ZazEngine::handOver(Change&& change) {
     m_wake.notify_one();
 }
 
+template <typename Argument> void ZazEngine::record(const char* member, Argument&& argument) {
+    if (m_journal.size() >= kJournalLength) m_journal.pop_front();
+    m_journal.push_back({member, std::forward<Argument>(argument)});
+}
+
 void ZazEngine::SetZazSetup(const ZazSetupParams& setup) {
+    record("SetZazSetup", setup);
     handOver([&](roomeq::EngineSettings& s) {
         s.mode = setup.mode == 1 ? 1 : 0;
         if (setup.correctionType >= 0 && setup.correctionType <= 2)
@@ -76,38 +82,49 @@ void ZazEngine::LoadIrResponse(std::vector<double> freq, std::vector<double> mag
     response->magnDb = std::move(magnDb);
     response->phaseDeg = std::move(phaseDeg);
     std::shared_ptr<const roomeq::ResponseInput> shared = std::move(response);
+    record("LoadIrResponse", shared);
     handOver([&](roomeq::EngineSettings& s) { s.response = shared; });
 }
 
 void ZazEngine::SetIrWindow(const IrWindowParams& p) {
+    record("SetIrWindow", p);
     handOver([&](roomeq::EngineSettings& s) { s.irWindow = p; });
 }
 void ZazEngine::SetSmoothingMagn(const SmoothingParams& p) {
+    record("SetSmoothingMagn", p);
     handOver([&](roomeq::EngineSettings& s) { s.smoothMagn = p; });
 }
 void ZazEngine::SetSmoothingPhase(const SmoothingParams& p) {
+    record("SetSmoothingPhase", p);
     handOver([&](roomeq::EngineSettings& s) { s.smoothPhase = p; });
 }
 void ZazEngine::SetTarget(const TargetParams& p) {
+    record("SetTarget", p);
     handOver([&](roomeq::EngineSettings& s) { s.target = p; });
 }
 void ZazEngine::SetPostTarget(const PostEqParams& p) {
+    record("SetPostTarget", p);
     handOver([&](roomeq::EngineSettings& s) { s.postEq = p; });
 }
 void ZazEngine::SetCorrRangeMagn(const CorrRangeParams& p) {
+    record("SetCorrRangeMagn", p);
     handOver([&](roomeq::EngineSettings& s) { s.corrMagn = p; });
 }
 void ZazEngine::SetCorrRangePhase(const CorrRangeParams& p) {
+    record("SetCorrRangePhase", p);
     handOver([&](roomeq::EngineSettings& s) { s.corrPhase = p; });
 }
 void ZazEngine::SetFirOptions(const FirOptionParams& p) {
+    record("SetFirOptions", p);
     handOver([&](roomeq::EngineSettings& s) { s.fir = p; });
 }
 void ZazEngine::SetIirOptions(const IirOptionParams& p) {
+    record("SetIirOptions", p);
     handOver([&](roomeq::EngineSettings& s) { s.iir = p; });
 }
 
 void ZazEngine::setZazMode(int32_t mode) {
+    record("setZazMode", mode);
     handOver([&](roomeq::EngineSettings& s) { s.mode = mode == 1 ? 1 : 0; });
 }
 int32_t ZazEngine::ZazMode() const {
@@ -115,6 +132,7 @@ int32_t ZazEngine::ZazMode() const {
     return m_settings.mode;
 }
 void ZazEngine::setCorrectionType(int32_t type) {
+    record("setCorrectionType", type);
     if (type < 0 || type > 2) return;
     handOver([&](roomeq::EngineSettings& s) { s.correctionType = roomeq::CorrectionType(type); });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/audio/ZazSetupParams.h"
 #include "platform/roomeq/RoomEqEngine.h"
 
 #include <QObject>
@@ -6,37 +7,23 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 namespace platform::audio {
 
-// The parameter objects the correction program fills and hands over, with its start-up defaults.
-using IrWindowParams = roomeq::IrWindowSettings;
-using SmoothingParams = roomeq::SmoothingSettings;
-using TargetParams = roomeq::TargetSettings;
-using PostEqParams = roomeq::PostEqSettings;
-using PeqFilterParams = roomeq::PeqFilter;
-using CorrRangeParams = roomeq::CorrRangeSettings;
-using CorrBandParams = roomeq::CorrBand;
-using FirOptionParams = roomeq::FirOptions;
-using IirOptionParams = roomeq::IirOptions;
-
-// The start-up hand-over: the three properties and every object attached.
-struct ZazSetupParams {
-    int32_t mode = 0;            // 0 listening position, 1 loudspeaker
-    int32_t correctionType = 0;  // 0 FIR, 1 IIR, 2 FIR+IIR
-    double maxBoost = 20.0;      // dB
-    IrWindowParams irWindow;
-    SmoothingParams smoothingMagn, smoothingPhase;
-    TargetParams target;
-    PostEqParams postEq;
-    CorrRangeParams corrRangeMagn, corrRangePhase;
-    FirOptionParams firOptions;
-    IirOptionParams iirOptions;
+// One hand-over as the engine received it: the member called and a copy of its argument.
+struct ZazHandOver {
+    std::string member;  // "SetZazSetup", "SetTarget", "setZazMode", ...
+    std::variant<ZazSetupParams, IrWindowParams, SmoothingParams, TargetParams, PostEqParams, CorrRangeParams,
+                 FirOptionParams, IirOptionParams, int32_t, double, std::shared_ptr<const roomeq::ResponseInput>>
+        argument;
 };
 
 // What computes the results: the engine's staged computation, or a stand-in in tests.
@@ -111,6 +98,13 @@ public:
                                                    const SmoothingParams& smoothPhase, roomeq::VerifyResult& out,
                                                    int sampleRate = 48000);
 
+    // The latest hand-overs, oldest first (window thread): what the program told the engine, in
+    // order, so a start or an edit can be checked by what reached the engine. Only the last
+    // kJournalLength are kept.
+    const std::deque<ZazHandOver>& journal() const { return m_journal; }
+    void clearJournal() { m_journal.clear(); }
+    static constexpr size_t kJournalLength = 256;
+
     // Completed computations so far (any thread): how much of a burst was actually computed.
     uint64_t computationCount() const { return m_computations.load(); }
 
@@ -121,6 +115,7 @@ signals:
 
 private:
     template <typename Change> void handOver(Change&& change);
+    template <typename Argument> void record(const char* member, Argument&& argument);
     void workerLoop();
     void deliver();
     static bool takeFlag(bool& flag);
@@ -140,6 +135,7 @@ private:
     std::atomic<bool> m_stopping{false};
     std::atomic<uint64_t> m_computations{0};
 
+    std::deque<ZazHandOver> m_journal;  // window thread only
     roomeq::EngineResults m_delivered;  // window thread only
     roomeq::ResultFlags m_deliveredFlags;
     std::thread m_worker;
