@@ -1,6 +1,9 @@
 // Writes a few valid inputs for each fuzz target into the corpus folder given, made by the
 // project's own writers and by real exchanges with the simulator (recorded in the form the
 // targets' stand-in link replays). Run by hand when a target's input layout changes.
+#ifdef NAXO_FUZZ_ZAZ_STATE
+#include "zaz/state/StateFiles.h"
+#endif
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -536,6 +539,20 @@ void plotTraceSeeds(const QTemporaryDir& dir) {
     save("fuzz_plot_traces", "saved", joined({{1}, u16le(visibility.size()), visibility, positions}));
 }
 
+#ifdef NAXO_FUZZ_ZAZ_STATE
+// Each state file as the room-EQ program writes it at its first close, behind its selector byte.
+void zazStateSeeds() {
+    const zaz::state::StateImages images;
+    for (int i = 0; i < zaz::state::kStateFileCount; ++i) {
+        const auto file = zaz::state::StateFile(i);
+        Bytes seed{uint8_t(i)};
+        const Bytes bytes = zaz::state::encodeStateFile(file, images);
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+        save("fuzz_zaz_state", zaz::state::stateFileName(file), seed);
+    }
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -562,5 +579,8 @@ int main(int argc, char** argv) {
     firmwareSeeds();
     startFileSeeds();
     plotTraceSeeds(dir);
+#ifdef NAXO_FUZZ_ZAZ_STATE
+    zazStateSeeds();
+#endif
     return 0;
 }
