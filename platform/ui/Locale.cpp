@@ -74,7 +74,12 @@ QString doubleText(double value) {
     return text;
 }
 
-int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict) {
+namespace {
+
+// The editor's and the room-EQ program's filters: the latter refuses a minus where the field
+// takes none, and leaves a text that begins with "-00" as it is on Enter.
+int16_t numericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict, bool allowMinus,
+                   bool rewriteMinus00) {
     const int16_t k = keyAscii;
     // A typed key replaces the selection, so the sign and separator tests judge the text as it
     // will be: typing "-" over a selected "7" is a leading minus, not a second character.
@@ -93,7 +98,7 @@ int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowD
     }
     if (k == '-') {
         if (strict == 0) return 0;
-        if (after.contains('-') || caret != 0) keyAscii = 0;
+        if (!allowMinus || after.contains('-') || caret != 0) keyAscii = 0;
         return 0;
     }
     if (k == '.' || k == ',') {
@@ -108,12 +113,23 @@ int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowD
         if (t.startsWith(QLatin1String("1:"))) t = t.mid(2);
         const qsizetype p = t.indexOf(QLatin1String(":1"));
         if (p >= 0) t = t.left(p);
-        if (t.startsWith(QLatin1String("-00"))) t = QStringLiteral("-90.5");
+        if (rewriteMinus00 && t.startsWith(QLatin1String("-00"))) t = QStringLiteral("-90.5");
         if (t != text) textBox.setText(t);
         return 1;
     }
     keyAscii = 0;
     return 0;
+}
+
+}  // namespace
+
+int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict) {
+    return numericKey(textBox, keyAscii, allowDecimal, strict, true, true);
+}
+
+int16_t ValidateNumericKeyZaz(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict,
+                              int16_t allowMinus) {
+    return numericKey(textBox, keyAscii, allowDecimal, strict, allowMinus != 0, false);
 }
 
 int16_t keyAsciiOf(const QKeyEvent& event) {

@@ -41,6 +41,10 @@ QString doubleText(double value);
 // sets it to 0 to drop the key or replaces it (a "." or "," becomes the user's separator).
 // Returns 1 only for Enter, after tidying the field's text; 0 for every other key.
 int16_t ValidateNumericKey(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict);
+// The room-EQ program's form: with `strict` set a minus is refused where allowMinus is 0, and
+// Enter leaves a text beginning "-00" as it is.
+int16_t ValidateNumericKeyZaz(QLineEdit& textBox, int16_t& keyAscii, int16_t allowDecimal, int16_t strict,
+                              int16_t allowMinus);
 
 // The character code a key press would deliver to a key-press handler, -1 for keys that
 // deliver none (arrows, Delete, function keys): those go to the field unfiltered.

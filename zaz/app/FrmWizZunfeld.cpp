@@ -18,6 +18,7 @@
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/AudioMeasurer.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -74,6 +75,15 @@ ZazWindowHooks defaultHooks() {
         installAudioMeasurer(enumerator ? makeSweepMeasurer(enumerator->cards()) : nullptr);
     };
     h.FillAsioDriverList = [](FrmWizZunfeld& w) { ModZAZAsio::FillAsioDriverList(w.UCComboAsio, w.captions().StrMainBtn_4); };
+    h.LoadAsioTmp = [](FrmWizZunfeld& w) { return w.LoadAsioTmp(); };
+    h.InitZazParameters = [](FrmWizZunfeld& w) { w.InitZazParameters(); };
+    h.LoadExtraTmp = [](FrmWizZunfeld& w) { return w.LoadExtraTmp(); };
+    h.SaveAllTmp = [](FrmWizZunfeld& w) { w.SaveAllTmp(); };
+    h.ZazMode = [](FrmWizZunfeld&) { return state::correctionState().ZazSetup.mode; };
+    h.GridLastRow = [](FrmWizZunfeld& w, ModZAZHook::Grid grid) { return w.correctionGridLastRow(int16_t(grid)); };
+    h.LoadInfoDevice = [](FrmWizZunfeld& w) { w.LoadInfoDevice(); };
+    h.UpdateBypassButtons = [](FrmWizZunfeld& w) { w.UpdateBypassButtons(); };
+    h.RefreshDeviceInfo = [](FrmWizZunfeld& w) { w.RefreshDeviceInfo(); };
     return h;
 }
 
@@ -315,6 +325,7 @@ void FrmWizZunfeld::buildWindow() {
     LabelCheckMinLatency = designLabel(calculate, QStringLiteral("LabelCheckMinLatency"), QStringLiteral("Minimize Latency"));
     LabelCheckMinError = designLabel(calculate, QStringLiteral("LabelCheckMinError"), QStringLiteral("Minimize Error"));
     LabelOptionIIR = designLabel(calculate, QStringLiteral("LabelOptionIIR"), QStringLiteral("Reset unused filters"));
+    buildCorrectionControls();
 
     platform::setTwipsLeft(UCComboZAZMode, 2200);
     platform::setTwipsTop(UCComboZAZMode, 555);
@@ -441,6 +452,7 @@ void FrmWizZunfeld::Form_Load() {
 
     GenericMenu->menuAction()->setVisible(false);
     for (int i = 0; i <= 32; ++i) GenericMenu->addAction(QString())->setVisible(true);
+    wireGenericMenu();
     MenuPopUp->menuAction()->setVisible(false);
     m_plotTypeNames = m_captions.PlotTypeTexts;
     for (const QString& name : m_plotTypeNames) MenuPopUp->addAction(name);

@@ -28,6 +28,9 @@ class UCComboLabel;
 class UCUpDown;
 }  // namespace platform
 
+namespace zaz::state {
+struct BypassBit;
+}
 namespace zaz::plots {
 class UCPlotCalcolate;
 class UCPlotMisure;
@@ -50,8 +53,9 @@ struct ParamColumnWidgets;
 class FrmWizZunfeld;
 
 // What the neighbours of the main window do when it loads, starts, ticks and closes, each given
-// the window. The defaults do nothing harmful: no state file read (false), no sessions, nothing
-// saved; the page defaults show page 0 and its button pressed.
+// the window. The defaults do nothing harmful: no sessions, no impulse response; the state files
+// are the window's own (read at start, written at close); the page defaults show page 0 and its
+// button pressed.
 struct ZazWindowHooks {
     using Step = std::function<void(FrmWizZunfeld&)>;
     // Outside objects that later work provides: the curve-to-points builder, the sound-card
@@ -208,6 +212,39 @@ public:
     // them, their column re-stacked.
     void ArrangeTargetPanel();
     void ArrangeListenPanel();
+
+    // The correction set at start and close, from and to the state files of the Tmp folder: the
+    // set handed to the engine once, the grids' tables and the controls shown from it.
+    void InitZazParameters();
+    void ShowCorrectionControls();
+    void SaveAllTmp();
+    bool LoadAsioTmp();  // false: no saved card choice (-1, -1, -1)
+    std::optional<QString> LoadExtraTmp();
+    // The ZAZ mode (intro page), the correction type and its MAGN and PHASE switches (ZAZ
+    // panel), what the channel takes and shows, and the LISTEN page's Enable buttons.
+    void UCComboZAZMode_ComboClick();
+    void GenericMenuItem_Click(int16_t index);
+    void ZAZModeItemSelected(int16_t index);
+    void LabelSelCorr_Click(int16_t index);  // 0 FIR, 1 IIR, 2 FIR+IIR
+    void ToggleCorrOption(int16_t index);    // 0 MAGN, 1 PHASE
+    void ImgOptionCorr_Click(int16_t index) { ToggleCorrOption(index); }
+    void LabelOptionCorr_Click(int16_t index) { ToggleCorrOption(index); }
+    int32_t GetAllowedCorrType() const;  // 1 IIR only, 2 any, 0 no channel
+    void ShowChannelLimits();
+    void LoadInfoDevice();
+    void UpdateBypassButtons();
+    void UCBtnByp_ButtonClick(int16_t index);  // 0 IIR, 1 FIR
+    void ImageBypBtnLink_Click();
+    void RefreshDeviceInfo();
+    int16_t BypassLinked = 0;  // -1 while the two Enable buttons act together
+    std::array<platform::ClickableLabel*, 3> LabelSelCorr{};
+    std::array<platform::ClickableLabel*, 2> ImgOptionCorr{};
+    platform::ClickableLabel* ImageBypBtnLink = nullptr;
+
+    // The last row in use of a calculate grid's table (ModZAZHook::Grid), -1 when none.
+    int32_t correctionGridLastRow(int16_t grid) const;
+    // The state files that were damaged at the start or could not be written at the close.
+    QStringList StateFileFailures;
     // Opens a panel when closed and scrolls its column so that it stands at the top.
     void OpenAndShowPanel(int16_t n);
     void OpenAndShowPanelListen(int16_t n);
@@ -349,6 +386,13 @@ private:
     double ArrangeTargetPanelContents();  // the bottom of the contents, in the panel
     double ArrangeListenPanelContents();
     void registerParamPanels();
+    void buildCorrectionControls();
+    void wireGenericMenu();
+    void showOptionCorr(int16_t index);
+    void showSelCorr();
+    void showBypassLink();
+    void turnCorrCurveViewOff(int16_t index);
+    bool sendBypass(int16_t button, const state::BypassBit& bit, bool bypass);
     void togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index);
     void showPanel(ParamColumn& column, int16_t n);
     void updateHover(double x, double y);

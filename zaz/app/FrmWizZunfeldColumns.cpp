@@ -146,12 +146,13 @@ void FrmWizZunfeld::placePanelContents() {
     stackRows(panel(2, 0), {{Label5[6], UCComboLabelChannel}, {Label5[4], UCComboLabelIIRMax}, {Label5[9], UCComboLabelFIRMax}});
     stackRows(panel(2, 1), {{Label5[17]}, {Label5[16]}, {Label5[15]}, {Label5[14], UCUpDownTaper}, {Label5[12], UCLabelAutotIrCutWin}});
     stackRows(panel(2, 2), {{Label1}, {calculateGrids[Hook::GridSmoothMagn]}, {Label3}, {calculateGrids[Hook::GridSmoothPhase]}});
-    stackRows(panel(2, 4), {{LabelOptionCorr[0], UCLabelShow[0]},
+    stackRows(panel(2, 4), {{LabelSelCorr[0], LabelSelCorr[1], LabelSelCorr[2]},
+                            {ImgOptionCorr[0], LabelOptionCorr[0], UCLabelShow[0]},
                             {Label6[6], UCUpDownBoost},
                             {Label6[4]},
                             {Label6[5]},
                             {Label6[7], UCLabelAutoFreq[0]},
-                            {LabelOptionCorr[1], UCLabelShow[1]},
+                            {ImgOptionCorr[1], LabelOptionCorr[1], UCLabelShow[1]},
                             {Label6[11]},
                             {Label6[10]},
                             {Label6[9], UCLabelAutoFreq[1]},
@@ -184,7 +185,7 @@ double FrmWizZunfeld::ArrangeListenPanelContents() {
                                             {UCBtnSession[2], UCBtnSession[3]}, {GridTabSession}, {LabelSessionListen},
                                             {Label8[3]}, {LabelErr}};
     for (QLabel* info : LabelInfosFix) rows.push_back({info});
-    rows.push_back({UCBtnByp[0], UCBtnByp[1]});
+    rows.push_back({UCBtnByp[0], UCBtnByp[1], ImageBypBtnLink});
     rows.push_back({UCBtnAsio[2], UCBtnAsio[3]});
     return stackRows(columnOf(3)->frames().FrameParam[1], rows);
 }

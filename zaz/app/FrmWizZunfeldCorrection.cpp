@@ -1,0 +1,217 @@
+// The calculate page's correction set at start and at close: the state files of the Tmp folder
+// read into the set the engine starts with, the grids and controls filled from it, and the files
+// written back from it when the window closes.
+#include "zaz/app/FrmWizZunfeld.h"
+
+#include "platform/audio/ZazEngine.h"
+#include "platform/base/FlagScope.h"
+#include "platform/base/Rounding.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCUpDown.h"
+#include "platform/ui/WholeFile.h"
+#include "zaz/app/ModZAZAsio.h"
+#include "zaz/app/ZazAudio.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/plots/PlotCalcolateModel.h"
+#include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/GridTab.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <limits>
+
+namespace zaz {
+
+namespace {
+
+namespace S = state;
+
+QString stateFilePath(S::StateFile file) {
+    return QDir(ZazMain::state().ZazRootPath).filePath(QStringLiteral("Tmp/") + QLatin1String(S::stateFileName(file)));
+}
+
+// Reads one state file into its image. A missing file is the normal first start; a file that is
+// there but cannot be taken is named, and counts as missing as well.
+bool readStateFile(S::StateFile file, QStringList& failures) {
+    const QString path = stateFilePath(file);
+    if (!QFile::exists(path)) return false;
+    const std::optional<QByteArray> bytes = platform::readFileWhole(path, S::kMaxStateFileBytes);
+    if (bytes && S::decodeStateFile(file, std::span(reinterpret_cast<const uint8_t*>(bytes->constData()),
+                                                     size_t(bytes->size())),
+                                    S::stateImages()))
+        return true;
+    failures.push_back(QLatin1String(S::stateFileName(file)));
+    qWarning("state file %s is damaged and was not read", S::stateFileName(file));
+    return false;
+}
+
+// "FLAT" and "AUTO" (the target's only), then the preset files of `folder` as the folder lists them.
+std::vector<std::string> presetList(const QString& folder, bool target) {
+    std::vector<std::string> list{"FLAT"};
+    if (target) list.emplace_back("AUTO");
+    const QStringList files =
+        QDir(QDir(ZazMain::state().ZazRootPath).filePath(folder)).entryList({QStringLiteral("*.txt")}, QDir::Files);
+    for (const QString& name : files) list.push_back(name.chopped(4).toStdString());
+    return list;
+}
+
+int16_t toInteger(double value) {
+    const double rounded = platform::roundHalfEven(value);
+    if (!(rounded >= std::numeric_limits<int16_t>::min())) return std::numeric_limits<int16_t>::min();
+    return int16_t(std::min(rounded, double(std::numeric_limits<int16_t>::max())));
+}
+
+// A grid shows its table: the rows in use stacked, the others blank.
+void showTable(GridTab* grid, const S::ZazGridTable& table) {
+    if (!grid) return;
+    for (int16_t i = table.MaxRow; i >= 0; --i) {
+        const S::ZazGridRow& row = table.Rows[size_t(i)];
+        if (row.RowAdded)
+            grid->AddRow(i, QString::fromStdString(row.Col1), QString::fromStdString(row.Col2),
+                         QString::fromStdString(row.Col3), true, row.RowEnabled != 0, row.RowSelected != 0);
+        else
+            grid->RemoveRowNotUsed(i);
+    }
+}
+
+}  // namespace
+
+int32_t FrmWizZunfeld::correctionGridLastRow(int16_t grid) const {
+    namespace Hook = ModZAZHook;
+    const auto& tables = S::gridTables();
+    const auto& set = S::correctionState().ZazSetup;
+    switch (grid) {
+    case Hook::GridMagn: return (set.corrRangeMagn.autoBands ? tables.TabAutoZAZMagn : tables.TabZAZMagn).LastRow;
+    case Hook::GridPhase: return (set.corrRangePhase.autoBands ? tables.TabAutoZAZPhase : tables.TabZAZPhase).LastRow;
+    case Hook::GridIir: return tables.TabIIRZaz.LastRow;
+    case Hook::GridPostTarget: return tables.TabEQpostTarget.LastRow;
+    case Hook::GridTarget: return tables.TabEQTarget.LastRow;
+    case Hook::GridTargetSeg: return tables.TabTargetSeg.LastRow;
+    case Hook::GridSmoothMagn: return tables.TabSmoothMagn.LastRow;
+    case Hook::GridSmoothPhase: return tables.TabSmoothPhase.LastRow;
+    default: return -1;
+    }
+}
+
+bool FrmWizZunfeld::LoadAsioTmp() {
+    auto& selection = ModZAZAsio::state().AsioSelection;
+    if (readStateFile(S::StateFile::Asio, StateFileFailures)) {
+        selection = S::stateImages().AsioSelection;
+        return true;
+    }
+    selection = {-1, -1, -1};
+    return false;
+}
+
+std::optional<QString> FrmWizZunfeld::LoadExtraTmp() {
+    if (!readStateFile(S::StateFile::Extra, StateFileFailures)) return std::nullopt;
+    return QString::fromStdString(S::stateImages().SavedSessionName);
+}
+
+void FrmWizZunfeld::InitZazParameters() {
+    S::resetCalcResults();
+    ShowChannelLimits();
+    auto& images = S::stateImages();
+    S::LoadedStateFiles loaded;
+    loaded.Device = readStateFile(S::StateFile::Device, StateFileFailures);
+    loaded.Peq = readStateFile(S::StateFile::Peq, StateFileFailures);
+    loaded.PostPeq = readStateFile(S::StateFile::PostPeq, StateFileFailures);
+    loaded.SmoothMagn = readStateFile(S::StateFile::SmoothMagn, StateFileFailures);
+    loaded.SmoothPhase = readStateFile(S::StateFile::SmoothPhase, StateFileFailures);
+    loaded.IrCutParam = readStateFile(S::StateFile::IrCutParam, StateFileFailures);
+    loaded.MagnCorr = readStateFile(S::StateFile::MagnCorr, StateFileFailures);
+    loaded.PhaseCorr = readStateFile(S::StateFile::PhaseCorr, StateFileFailures);
+    loaded.ZazFir = readStateFile(S::StateFile::ZazFir, StateFileFailures);
+    loaded.ZazIir = readStateFile(S::StateFile::ZazIir, StateFileFailures);
+    loaded.Param = readStateFile(S::StateFile::Param, StateFileFailures);
+
+    auto& correction = S::correctionState();
+    const S::ZazSetupParams start =
+        S::startCorrectionSets(images, loaded, ZazLink::state().ZazDeviceRecord.ModelVariant, correction);
+    plots::calcPlotShared().CorrCurveView = {0, 0};
+    PlotViewIndex = images.DeviceState.PlotView;
+    if (auto* engine = m_audio ? m_audio->gZaz() : nullptr) engine->SetZazSetup(start);
+
+    correction.TargetPresetList = presetList(QStringLiteral("Target"), true);
+    correction.PostPresetList = presetList(QStringLiteral("Post Target"), false);
+    auto& tables = S::gridTables();
+    S::startGridTables(images, m_captions.OffOnTexts.value(0).toStdString(), correction, tables);
+    namespace Hook = ModZAZHook;
+    const std::pair<Hook::Grid, const S::ZazGridTable*> shown[] = {
+        {Hook::GridMagn, &tables.TabZAZMagn},         {Hook::GridPhase, &tables.TabZAZPhase},
+        {Hook::GridPostTarget, &tables.TabEQpostTarget}, {Hook::GridTarget, &tables.TabEQTarget},
+        {Hook::GridTargetSeg, &tables.TabTargetSeg},  {Hook::GridSmoothMagn, &tables.TabSmoothMagn},
+        {Hook::GridSmoothPhase, &tables.TabSmoothPhase},
+    };
+    for (const auto& [grid, table] : shown) showTable(calculateGrids[size_t(grid)], *table);
+
+    ShowCorrectionControls();
+}
+
+void FrmWizZunfeld::ShowCorrectionControls() {
+    auto& correction = S::correctionState();
+    auto& set = correction.ZazSetup;
+    int16_t& suppress = plots::calcPlotShared().SuppressControlEvents;
+    {
+        platform::FlagScope quiet(suppress, -1);
+        if (UCComboZAZMode) UCComboZAZMode->cCaption(m_captions.ZazModeNames.value(set.mode == 1 ? 1 : 0));
+        ArrangeIntroPage();
+        if (UCUpDownBoost) UCUpDownBoost->SetValues(toInteger(set.maxBoost));
+    }
+    // IIR alone corrects no phase.
+    if (set.correctionType == 1 && set.corrRangePhase.on) {
+        set.corrRangePhase.on = false;
+        set.corrRangeMagn.on = true;
+    }
+    showSelCorr();
+    showOptionCorr(0);
+    showOptionCorr(1);
+    {
+        platform::FlagScope quiet(suppress, -1);
+        if (!set.irWindow.automatic && UCUpDownTaper) UCUpDownTaper->SetValues(toInteger(set.irWindow.taperPercent / 5.0));
+    }
+    {
+        platform::FlagScope quiet(suppress, -1);
+        if (UCUpDownTargetLevel) UCUpDownTargetLevel->SetValues(toInteger(2.0 * set.target.level + 100.0));
+    }
+    correction.CurTargetPeq = correction.CurPostPeq = 0;
+    correction.MaxLatencyMs = S::maxLatencyMs(set.firOptions.taps);
+    {
+        platform::FlagScope quiet(suppress, -1);
+        if (UCUpDownnFilterIIR) UCUpDownnFilterIIR->SetValues(toInteger(set.iirOptions.count));
+    }
+}
+
+void FrmWizZunfeld::SaveAllTmp() {
+    auto& images = S::stateImages();
+    const auto& view = plots::calcPlotShared().CorrCurveView;
+    images.DeviceState.PlotView = PlotViewIndex;
+    images.DeviceState.ShowCorrCurveMagn = view[0], images.DeviceState.ShowCorrCurvePhase = view[1];
+    S::captureStateImages(S::correctionState(), S::gridTables(), ZazLink::state().ZazDeviceRecord.ModelVariant, images);
+    const auto& sessions = m_sessionNames;
+    images.AsioSelection = ModZAZAsio::state().AsioSelection;
+    images.SavedSessionName = m_currentSession >= 0 && size_t(m_currentSession) < sessions.size()
+                                  ? sessions[size_t(m_currentSession)].toStdString()
+                                  : std::string();
+    // The editor makes the folder at its start; one removed since is made again rather than
+    // losing the state.
+    QDir().mkpath(QDir(ZazMain::state().ZazRootPath).filePath(QStringLiteral("Tmp")));
+    QStringList failed;
+    for (S::StateFile file : S::kSaveOrder) {
+        if (file == S::StateFile::Extra) windowHooks().SaveAllPlotTraces(*this);
+        const std::vector<uint8_t> bytes = S::encodeStateFile(file, images);
+        if (!platform::writeFileWhole(stateFilePath(file), bytes)) failed.push_back(QLatin1String(S::stateFileName(file)));
+    }
+    StateFileFailures += failed;
+    if (!failed.isEmpty())
+        platform::messageBoxes().show({QStringLiteral("ZAZ"),
+                                       QStringLiteral("These settings could not be saved for the next start:\n") +
+                                           failed.join(QStringLiteral(", ")),
+                                       platform::Buttons::Ok, platform::Icon::Warning});
+}
+
+}  // namespace zaz
