@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libfftw3-dev libsleef-dev zlib1g-dev libssl-dev libsndfile1-dev
-  librtaudio-dev libjack-jackd2-dev jackd2
+  librtaudio-dev libjack-jackd2-dev jackd2 libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
   clang libclang-rt-dev

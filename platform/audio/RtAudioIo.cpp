@@ -1,16 +1,49 @@
 #include "platform/audio/RtAudioIo.h"
 
+#include <QLoggingCategory>
 #include <RtAudio.h>
+#include <alsa/asoundlib.h>
 #include <jack/jack.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
 #include <utility>
+
+// What the sound-card libraries say for themselves (an ALSA configuration without a card, a JACK
+// server that is not there) is noise to the user, who sees the card list; it stays at hand for us:
+// QT_LOGGING_RULES="naxo.audio.libraries.debug=true".
+Q_LOGGING_CATEGORY(lcAudioLibraries, "naxo.audio.libraries", QtInfoMsg)
 
 namespace platform::audio {
 
 namespace {
+
+void alsaMessage(const char* file, int line, const char* function, int error, const char* format, ...) {
+    if (!lcAudioLibraries().isDebugEnabled()) return;
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    qCDebug(lcAudioLibraries, "ALSA %s:%d (%s) %s%s%s", file ? file : "", line, function ? function : "", text,
+            error ? ": " : "", error ? snd_strerror(error) : "");
+}
+
+void jackMessage(const char* text) { qCDebug(lcAudioLibraries, "JACK %s", text ? text : ""); }
+
+// Once per process, before either library is first used; they keep the handlers for good.
+void quietAudioLibraries() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        snd_lib_error_set_handler(&alsaMessage);
+        jack_set_error_function(&jackMessage);
+        jack_set_info_function(&jackMessage);
+    });
+}
 
 // A short-lived client of a running server, for its port list and for connections; none when
 // no server runs (libjack is told never to start one).
@@ -105,7 +138,7 @@ struct RtAudioIo::Jack {
     static void shutdown(void* self) { static_cast<Jack*>(self)->serverGone.store(true); }
 };
 
-RtAudioIo::RtAudioIo(RtAudioSettings settings) : m_settings(std::move(settings)) {}
+RtAudioIo::RtAudioIo(RtAudioSettings settings) : m_settings(std::move(settings)) { quietAudioLibraries(); }
 
 RtAudioIo::~RtAudioIo() { stop(); }
 
