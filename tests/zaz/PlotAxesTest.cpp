@@ -264,3 +264,58 @@ TEST_F(PlotAxes, LabelTextsTakeTheUsersDecimalSeparator) {
     draw(1);
     EXPECT_EQ(visibleCaptions(model.LabelY), (Captions{"5", "3,33", "1,67", "0", "-1,67", "-3,33", "-5"}));
 }
+
+// Before the first result every row of the range tables is 0: a plot whose drawing is still off
+// shows the axes of its type on the range a first result gives, and nothing counts as a redraw.
+TEST(PlotAxesEmpty, APlotNeverDrawnShowsTheAxesOfItsTypeOnTheFirstResultsRange) {
+    struct Case {
+        int16_t type;
+        std::string firstX, lastX, firstY, lastY;
+    };
+    const Case cases[] = {
+        {0, "0", "100", "0", "-120"},    // ms; dB of the time plot
+        {1, "20", "20K", "15", "-15"},
+        {3, "20", "20K", "180", "-180"},
+        {4, "20", "20K", "0", "-10"},    // from 0 upwards, then below 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        calcplot::resetAll();
+        PlotCalcolateModel model;
+        calcplot::setUpAsTheWindowDoes(model, 1, c.type);
+        EXPECT_EQ(model.drawCount, 0u);
+        EXPECT_EQ(model.presentCount, 0u);
+        EXPECT_GT(model.emptyAxesCount, 0u);
+        EXPECT_FALSE(model.picture.gridLines.empty());
+        EXPECT_TRUE(model.picture.curves.empty());
+        EXPECT_FALSE(model.mappingReady);
+        const Captions x = visibleCaptions(model.LabelX), y = visibleCaptions(model.LabelY);
+        ASSERT_GE(x.size(), 5u);
+        ASSERT_GE(y.size(), 5u);
+        EXPECT_EQ(x.front(), c.firstX);
+        EXPECT_EQ(x.back(), c.lastX);
+        EXPECT_EQ(y.front(), c.firstY);
+        EXPECT_EQ(y.back(), c.lastY);
+        // The labels stand apart, left to right along the axis.
+        for (size_t i = 1; i < model.LabelX.size() && model.LabelX[i].place.visible; ++i)
+            EXPECT_GT(model.LabelX[i].place.left, model.LabelX[i - 1].place.left);
+        // The tables are the results' to write.
+        EXPECT_EQ(plotRanges().PlotRangeMagnitude[1].YMax, 0.0);
+        EXPECT_EQ(plotRanges().PlotRangeTime[1].XMax, 0.0);
+    }
+    calcplot::resetAll();
+}
+
+TEST_F(PlotAxes, OnceDrawnASwitchedOffPlotKeepsItsPictureAndAWrittenRowIsDrawnAsItIs) {
+    ranges.PlotRangeMagnitude[0] = {10, 22000, 0, 0, -40, 20};
+    draw(1);
+    EXPECT_EQ(visibleCaptions(model.LabelY).front(), "20");
+    const uint64_t empty = model.emptyAxesCount;
+    const PlotPicture before = model.picture;
+    model.set_ucPlotEnabled(false);
+    model.setControlSize(900, 300);
+    model.ArrangePlot();
+    EXPECT_EQ(model.emptyAxesCount, empty);
+    EXPECT_EQ(model.picture.gridLines.size(), before.gridLines.size());
+    EXPECT_EQ(visibleCaptions(model.LabelY).front(), "20");
+}

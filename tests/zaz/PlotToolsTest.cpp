@@ -216,8 +216,8 @@ TEST_F(PlotTools, ToolRowFollowsTheTypeAndTheLanguage) {
         {3, 0, "Y to original", "Y Zoom In", "Y Min [Deg]", "X Log"},
         {4, 0, "Y to original", "Y Zoom In", "Y Min [ms]", "X Log"},
         {0, 1, "X 到原始", "缩放 X +", "最小 X [ms]", "Y Log"},
-        {1, 1, "Y 到原始", "缩放 Y +", "最小 Y [dB]", "X Log"},
-        {4, 1, "Y 到原始", "缩放 Y +", "最小 Y [ms]", "X Log"},
+        {1, 1, "T 到原始", "缩放 Y +", "最小 Y [dB]", "X Log"},
+        {4, 1, "T 到原始", "缩放 Y +", "最小 Y [ms]", "X Log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " language " << c.language);

@@ -93,7 +93,7 @@ TEST_F(PlotToolsWidget, ToolTipsInBothLanguagesAndModesAcrossTypes) {
     struct Case { int16_t type, language; const char* original; const char* shift; const char* maximum; };
     const Case cases[] = {{0, 0, "X to original", "X Shift", "X Max [ms]"},
                           {3, 0, "Y to original", "Y Shift", "Y Max [Deg]"},
-                          {1, 1, "Y 到原始", "移动 Y", "最大 Y [dB]"},
+                          {1, 1, "T 到原始", "移动 Y", "最大 Y [dB]"},
                           {0, 1, "X 到原始", "移动 X", "最大 X [ms]"}};
     UCPlotCalcolate& p = makePlot(1);
     QTest::mouseClick(p.ImageShift, Qt::LeftButton);

@@ -62,7 +62,29 @@ std::vector<double> ticksInside(double lo, double hi, double step, int count) {
     return ticks;
 }
 
+// A row that no result has written yet (every field 0) is drawn on the range the first result
+// would give it, so that a plot without curves shows a readable frame instead of labels piled on
+// each other. The table itself is left as it is.
+bool unwritten(const PlotRangeRecord& r) {
+    return r.XMin == 0 && r.XMax == 0 && r.YMinOriginal == 0 && r.YMaxOriginal == 0 && r.YMin == 0 && r.YMax == 0;
+}
+
+PlotRangeRecord startRange(RangeAxis axis) {
+    switch (axis) {
+    case RangeAxis::Time: return {0, 0.1, 0, 0, 0, 0};  // seconds
+    case RangeAxis::Magnitude: return {10, 22000, 0, 0, -15, 15};
+    case RangeAxis::PhaseUnwrapped: return {0, 0, -180, 180, -180, 180};
+    case RangeAxis::GroupDelay: return {0, 0, -10, 10, -10, 10};
+    }
+    return {};
+}
+
 }  // namespace
+
+PlotRangeRecord PlotCalcolateModel::rangeToDraw(RangeAxis axis) const {
+    const PlotRangeRecord& row = rangeRow(axis);
+    return unwritten(row) ? startRange(axis) : row;
+}
 
 std::string PlotCalcolateModel::text(double value, int decimals) const {
     return platform::decimalText(value, decimals, decimalSeparator);
@@ -124,12 +146,22 @@ void PlotCalcolateModel::labelledLines(const std::vector<double>& values) {
 }
 
 void PlotCalcolateModel::DrawPlotAxes() {
+    ++drawCount;
+    layAxes();
+}
+
+void PlotCalcolateModel::DrawEmptyAxes() {
+    ++emptyAxesCount;
+    layAxes();
+    mappingReady = false;  // nothing is to be placed on these axes
+}
+
+void PlotCalcolateModel::layAxes() {
     for (int k = 0; k < kLabelYCount; ++k) LabelY[size_t(k)].place.visible = k <= 6;
     for (int i = 0; i < kLabelXCount; ++i) LabelX[size_t(i)].place.visible = i <= 4;
     Mapping.PlotHeight = float(Pic.height);
     Mapping.PlotWidth = float(Pic.width);
     picture = PlotPicture{PicBackColour, {}, {}};
-    ++drawCount;
     mappingReady = false;
     percentCurveDrawn = false;
     const double height = Mapping.PlotHeight, width = Mapping.PlotWidth;
@@ -151,7 +183,7 @@ void PlotCalcolateModel::DrawPlotAxes() {
             const double level = platform::roundHalfEven(j / 6.0 * -description.timeLevelBottom + description.timeLevelBottom);
             sixRowLabel(k, LinLogFlags[0] == 1 ? text(j / 3.0 - 1, 2) : text(level, 0));
         }
-        const PlotRangeRecord& range = rangeRow(RangeAxis::Time);
+        const PlotRangeRecord range = rangeToDraw(RangeAxis::Time);
         const double spanMs = (range.XMax - range.XMin) * 1000;
         if (!usableSpan(spanMs)) return;
         Mapping.XScale = width / spanMs;
@@ -169,15 +201,14 @@ void PlotCalcolateModel::DrawPlotAxes() {
         return;
     }
     case 1: {
-        const PlotRangeRecord& range = rangeRow(RangeAxis::Magnitude);
+        const PlotRangeRecord range = rangeToDraw(RangeAxis::Magnitude);
         if (!SetFrequencyAxisRange(FrequencyScale, range.XMin, range.XMax)) return;
         Mapping.PeqGainUnit = Pic.height / 600;
         Mapping.PeqGainZeroRow = Pic.height / 2;
         const double span = range.YMax - range.YMin;
-        const std::optional<double> zeroRow = ValueToPixelY(0, m_plotIdx, height, m_family);
-        if (!usableSpan(span) || !zeroRow) return;
+        if (!usableSpan(span)) return;
         Mapping.YScale = height / span;
-        Mapping.YZeroRow = *zeroRow;
+        Mapping.YZeroRow = (1.0 - (0.0 - range.YMin) / span) * height;  // the row of 0 dB
         Mapping.YValueOffset = MagnitudeShift;
         twelfthGrid();
         const int decimals = span < 20 ? 2 : 1;
@@ -198,7 +229,7 @@ void PlotCalcolateModel::DrawPlotAxes() {
         drawFrequencyAxis(2);
         return;
     case 3: {
-        const PlotRangeRecord& range = rangeRow(RangeAxis::PhaseUnwrapped);
+        const PlotRangeRecord range = rangeToDraw(RangeAxis::PhaseUnwrapped);
         if (!mapYRange(range, PhaseShift)) return;
         const double step = stepFor(kUnwrappedSteps, range.YMax - range.YMin);
         std::vector<double> values;
@@ -209,7 +240,7 @@ void PlotCalcolateModel::DrawPlotAxes() {
         return;
     }
     case 4: {
-        const PlotRangeRecord& range = rangeRow(RangeAxis::GroupDelay);
+        const PlotRangeRecord range = rangeToDraw(RangeAxis::GroupDelay);
         if (!mapYRange(range, GroupDelayShift)) return;
         double step = std::floor(0.1 * (range.YMax - range.YMin));
         if (step == 0) step = 1;

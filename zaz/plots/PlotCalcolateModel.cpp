@@ -254,6 +254,10 @@ void PlotCalcolateModel::RedrawPlot() {
             else if (calculateFamily()) redrawCurves();
             else redrawComparisonCurves();
         }
+    } else if (drawCount == 0) {
+        // Before the first results the picture would otherwise stay blank with every axis label
+        // piled where it was created; a batch that switches drawing off later keeps its image.
+        DrawEmptyAxes();
     }
     UCSelTrace1.visible = m_plotEnabled && describe(m_family).traceSelector;
     if (m_plotEnabled) ++presentCount;

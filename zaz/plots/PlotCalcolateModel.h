@@ -247,6 +247,10 @@ public:
     // ---- Drawing.
     void RedrawPlot();
     void DrawPlotAxes();
+    // A plot that was never drawn shows the axes of its type all the same, on the range a first
+    // result would give where its row of the range table is still empty: no curve, no cursor,
+    // and neither count of a redraw grows.
+    void DrawEmptyAxes();
     void DrawCurvePolyline(int16_t trace, const std::vector<double>& yValues, const std::vector<double>& xValues,
                            uint32_t colour);
     void UpdateSideScales();
@@ -383,8 +387,11 @@ public:
     // every refresh that shows it.
     PlotPicture picture;
     uint64_t drawCount = 0, presentCount = 0;
+    uint64_t emptyAxesCount = 0;  // grows with every drawing of the empty axes
 
 private:
+    void layAxes();
+    PlotRangeRecord rangeToDraw(RangeAxis axis) const;  // the row, or a first result's range while it is empty
     void setUpCommon();
     PlotRangeRecord& rangeRow(RangeAxis axis) const;
     double& axisShift(RangeAxis axis);

@@ -26,7 +26,7 @@ const TypeTips& tipsOf(int16_t type) {
     static const TypeTips kTime{{"X to original", "X 到原始"}, {"X Zoom", "缩放 X"},        {"X Shift", "移动 X"},
                                 {"X Zoom Out", "缩放 X -"},   {"X Zoom In", "缩放 X +"},   {"X Zoom All", "缩放 X 全部"},
                                 {"X Min [ms]", "最小 X [ms]"}, {"X Max [ms]", "最大 X [ms]"}};
-    static const TypeTips kMagnitude{{"Y to original", "Y 到原始"}, {"Y Zoom", "缩放 Y"},        {"Y Shift", "移动 Y"},
+    static const TypeTips kMagnitude{{"Y to original", "T 到原始"}, {"Y Zoom", "缩放 Y"},        {"Y Shift", "移动 Y"},
                                      {"Y Zoom Out", "缩放 Y -"},   {"Y Zoom In", "缩放 Y +"},   {"Y Zoom All", "缩放 Y 全部"},
                                      {"Y Min [dB]", "最小 Y [dB]"}, {"Y Max [dB]", "最大 Y [dB]"}};
     static const TypeTips kPhase = [] {

@@ -515,8 +515,10 @@ void UCPlotCalcolate::resizeEvent(QResizeEvent* event) {
 void UCPlotCalcolate::sync() {
     m_model.decimalSeparator = platform::Locale::decimalSeparator().toLatin1();
     apply(Pic, m_model.Pic);
-    if (m_model.drawCount != m_renderedDraw) {
+    const bool emptyAxes = m_model.emptyAxesCount != m_renderedEmpty;
+    if (m_model.drawCount != m_renderedDraw || emptyAxes) {
         m_renderedDraw = m_model.drawCount;
+        m_renderedEmpty = m_model.emptyAxesCount;
         const QSize size(px(m_model.Mapping.PlotWidth), px(m_model.Mapping.PlotHeight));
         if (m_image.size() != size) m_image = QImage(size, QImage::Format_RGB32);
         renderPlotPicture(m_model.picture, m_image);
@@ -524,7 +526,7 @@ void UCPlotCalcolate::sync() {
     syncLabels();
     syncTools();
     syncCursors();
-    if (m_model.presentCount != m_shownPresent) {
+    if (m_model.presentCount != m_shownPresent || emptyAxes) {
         m_shownPresent = m_model.presentCount;
         plotRefresh();
     }

@@ -166,7 +166,7 @@ private:
 
     PlotCalcolateModel m_model;
     QImage m_image;
-    uint64_t m_renderedDraw = 0, m_shownPresent = 0, m_shownRangeTexts = 0;
+    uint64_t m_renderedDraw = 0, m_renderedEmpty = 0, m_shownPresent = 0, m_shownRangeTexts = 0;
     int16_t m_colourHookIndex = -1;
     std::unique_ptr<platform::RepeatTimer> m_timer1;
 };
