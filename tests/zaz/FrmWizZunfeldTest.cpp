@@ -485,6 +485,9 @@ void sizeTo(FrmWizZunfeld& w, int width, int height) {
 
 TEST_F(MainWindow, ThePlotsOfThePageShownFillTheWindowAsTheLayoutSays) {
     FrmWizZunfeld& w = open();
+    // The window refuses to become this small; the layout's own answer below its minimums is
+    // what is checked here.
+    w.setMinimumSize(0, 0);
     sizeTo(w, 600, 400);  // below the minimums
     // The ZAZ column starts closed and fits: its page is the visible window 3765 wide, the
     // outline 60 wider and the page 90 wider again; the plots start 60 to its right.

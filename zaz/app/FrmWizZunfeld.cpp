@@ -29,8 +29,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
+
+#include <cmath>
 
 namespace zaz {
 
@@ -124,6 +129,7 @@ FrmWizZunfeld::FrmWizZunfeld(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(windowFlags() & ~Qt::WindowMinimizeButtonHint);
     platform::setBackColor(this, 0x000000);
     m_images = &pictureStore();
+    takeNormalSize();
     buildWindow();
     m_timerMouseDisplay = platform::tickSource().makeTimer([this] { TimerMouseDisplay_Timer(); });
     m_timerCheckScroll = platform::tickSource().makeTimer([this] { TimerCheckScroll_Timer(); });
@@ -138,6 +144,18 @@ FrmWizZunfeld::~FrmWizZunfeld() {
     plots::calcPlotHooks().SaveAllPlotTraces = {};  // it names this window
     ZazLink::hooks().UnloadMainWindow = [] {};
     ModZAZWheelMouse::UnhookMouseWheel();
+}
+
+// The window opens maximised; its normal size, which a restore returns to, is most of the screen
+// and never below the size in which every control is whole.
+void FrmWizZunfeld::takeNormalSize() {
+    const QSize least(int(std::ceil(MainWindowLayout::kWindowMinWidth / 15)),
+                      int(std::ceil(MainWindowLayout::kWindowMinHeight / 15)));
+    setMinimumSize(least);
+    QRect area(QPoint(0, 0), least);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
+    const QSize normal = (area.size() * 0.85).expandedTo(least);
+    setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, normal, area));
 }
 
 void FrmWizZunfeld::buildWindow() {
@@ -171,14 +189,16 @@ void FrmWizZunfeld::buildWindow() {
     ImageProcessing->setObjectName(QStringLiteral("ImageProcessing"));
     setTwipsGeometry(ImageProcessing, QRectF(18000, 120, 480, 480));
     // The left group stays where it is; 2 and the session group's 1 and 3 are placed by the layout.
+    // There are no buttons 0 and 5.
     const std::array<QRectF, 8> buttons{QRectF(), QRectF(3630, 75, 345, 345), QRectF(14000, 120, 495, 495),
                                         QRectF(3180, 75, 375, 345), QRectF(6450, 120, 495, 495),
-                                        QRectF(7050, 120, 495, 495), QRectF(5850, 120, 495, 495),
-                                        QRectF(5220, 120, 510, 495)};
-    for (int i = 1; i <= 7; ++i) {
+                                        QRectF(), QRectF(5850, 120, 495, 495), QRectF(5220, 120, 510, 495)};
+    for (int i : {1, 2, 3, 4, 6, 7}) {
         auto* button = new platform::ClickableLabel(i == 1 || i == 3 ? FrameSession : FrameToolBar);
         button->setObjectName(element("ImageBtn", i));
         setTwipsGeometry(button, buttons[size_t(i)]);
+        button->setPixmap(m_images->Picture(frmImages::Tool::ImageBtn, i));
+        button->setCursor(Qt::PointingHandCursor);
         ImageBtn[size_t(i)] = button;
     }
 
@@ -221,15 +241,6 @@ void FrmWizZunfeld::buildWindow() {
         QStringLiteral("Here it is also possible to \"verify\" the impulse response correction by measuring again the audio system with the ZAZ activated."),
         QStringLiteral("- \"IR\":"), QStringLiteral("- \"ZAZ\":"), QStringLiteral("- \"LISTEN\":")};
     for (int i = 0; i < 13; ++i) Label9[size_t(i)] = designLabel(intro, element("Label9", i), lines[i]);
-    double top = 300;
-    for (QLabel* label : {LabelTitle, LabelPage0[0], static_cast<QLabel*>(LabelGeo[0]), static_cast<QLabel*>(LabelGeo[1]),
-                          static_cast<QLabel*>(LabelGeo[2]), LabelPage0[1], Label2[2], Label2[1], Label2[3]}) {
-        setTwipsGeometry(label, QRectF(600, top, 9000, 285));
-        top += 330;
-    }
-    for (int i = 0; i < 13; ++i) setTwipsGeometry(Label9[size_t(i)], QRectF(i < 10 ? 1800 : 600, top + 330.0 * (i % 10), 16000, 285));
-    // The mode choice stands on the MODE line.
-    platform::setTwipsWidth(LabelPage0[0], 1500);
 
     // The measure, calculate and LISTEN pages: their controls, placed by the page layout.
     QWidget* measure = FramePages[1];
@@ -279,7 +290,6 @@ void FrmWizZunfeld::buildWindow() {
         ImageGeo[size_t(i)] = new QLabel(intro);
         ImageGeo[size_t(i)]->setObjectName(element("ImageGeo", i));
         ImageGeo[size_t(i)]->setScaledContents(true);
-        setTwipsGeometry(ImageGeo[size_t(i)], QRectF(600 + 6300.0 * i, 5600, 6000, 3825));
     }
     GridTabSession = new GridTabFile(listen);
     GridTabSession->setObjectName(QStringLiteral("GridTabSession"));
@@ -327,8 +337,7 @@ void FrmWizZunfeld::buildWindow() {
     LabelOptionIIR = designLabel(calculate, QStringLiteral("LabelOptionIIR"), QStringLiteral("Reset unused filters"));
     buildCorrectionControls();
 
-    platform::setTwipsLeft(UCComboZAZMode, 2200);
-    platform::setTwipsTop(UCComboZAZMode, 555);
+    placeIntroPage();
     buildColumns();
     buildPlots();
     buildMenus();

@@ -371,7 +371,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void takeNormalSize();
     void buildWindow();
+    void placeIntroPage();
     void buildMenus();
     void wireMeasurePage();
     void showAsioWarning(int16_t button);

@@ -15,6 +15,7 @@
 #include "zaz/widgets/frmImages.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
@@ -154,6 +155,58 @@ void FrmWizZunfeld::ImagePlotView_Click(int16_t index) {
     if (index == PlotViewIndex) return;
     windowHooks().SaveAllPlotTraces(*this);
     LoadnPlot(index);
+}
+
+// The intro page's own places, in twips inside its page: the title across the page, the MODE
+// line with its choice, the description with each heading above its own paragraph, and below it
+// the geometry block, its names and notes on the left and the two pictures beside them, all above
+// the line where the layout puts the linked-channels note in mode 1 (9800 less its height). At the
+// window's smallest size everything lies inside it.
+void FrmWizZunfeld::placeIntroPage() {
+    using platform::setTwipsGeometry;
+    constexpr double kLine = 285, kRow = 300, kGap = 120;
+    constexpr double kLeft = 600, kIndent = 900, kTextWidth = 17000;
+    QFont title = LabelTitle->font();
+    title.setBold(true);
+    title.setPixelSize(18);
+    LabelTitle->setFont(title);
+    LabelTitle->setAlignment(Qt::AlignCenter);
+    setTwipsGeometry(LabelTitle, QRectF(0, 240, platform::twipsGeometry(FramePages[0]).width(), 360));
+    setTwipsGeometry(LabelPage0[0], QRectF(kLeft, 675, 1500, kLine));
+    platform::setTwipsLeft(UCComboZAZMode, 2200);
+    platform::setTwipsTop(UCComboZAZMode, 600);
+
+    // Lines 0 and 1 introduce the three views; a heading, then its paragraph indented below it.
+    double top = 1320;
+    const auto line = [&](QLabel* label, double left) {
+        setTwipsGeometry(label, QRectF(left, top, kTextWidth, kLine));
+        top += kRow;
+    };
+    line(Label9[0], kLeft);
+    line(Label9[1], kLeft);
+    const std::array<std::pair<int, std::vector<int>>, 3> views{{{10, {2, 3, 4}}, {11, {5, 6, 7}}, {12, {8, 9}}}};
+    for (const auto& [heading, paragraph] : views) {
+        top += kGap;
+        line(Label9[size_t(heading)], kLeft);
+        for (int i : paragraph) line(Label9[size_t(i)], kIndent);
+    }
+
+    // The geometry block: its label, the three names to choose from, the two notes on the
+    // pictures (wrapped), and the pictures, which keep the drawings' proportions.
+    top += 2 * kGap;
+    constexpr double kBlockWidth = 5700, kPictureWidth = 5400, kPictureHeight = 3450;
+    setTwipsGeometry(LabelPage0[1], QRectF(kLeft, top, kBlockWidth, kLine));
+    for (size_t i = 0; i < LabelGeo.size(); ++i)
+        setTwipsGeometry(LabelGeo[i], QRectF(kIndent, top + kRow * double(i + 1), kBlockWidth - (kIndent - kLeft), kLine));
+    for (size_t n : {size_t(2), size_t(1)}) {
+        Label2[n]->setWordWrap(true);
+        Label2[n]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    setTwipsGeometry(Label2[2], QRectF(kLeft, top + 4 * kRow + kGap, kBlockWidth, 2 * kRow));
+    setTwipsGeometry(Label2[1], QRectF(kLeft, top + 6 * kRow + 2 * kGap, kBlockWidth, 2 * kRow));
+    for (size_t i = 0; i < ImageGeo.size(); ++i)
+        setTwipsGeometry(ImageGeo[i], QRectF(6600 + 5550.0 * double(i), top, kPictureWidth, kPictureHeight));
+    setTwipsGeometry(Label2[3], QRectF(kLeft, 9515, kTextWidth, kLine));
 }
 
 void FrmWizZunfeld::ArrangeIntroPage() {

@@ -90,8 +90,8 @@ void MainWindowLayout::layoutIntro() {
     writer.width(frame, FrameToolBar.width);
     writer.width(LabelTitle, frame.width);
     // In mode 1 the geometry pictures fill the page: the note never climbs above them.
-    const double bottom = ZazMode == 1 && frame.height <= 10400 ? 10400 : frame.height;
-    writer.forceTop(Label2_3, bottom - Label2_3.height - 600);
+    const double bottom = ZazMode == 1 && frame.height <= kIntroNoteLineModeOne ? kIntroNoteLineModeOne : frame.height;
+    writer.forceTop(Label2_3, bottom - Label2_3.height - kNoteMargin);
 }
 
 void MainWindowLayout::layoutPlotPage(int16_t page) {

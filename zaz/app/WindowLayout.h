@@ -79,6 +79,13 @@ public:
 
     static constexpr double kToolBarMinWidth = 18390;
     static constexpr double kPlotMinWidth = 14040, kPlotMinHeight = 9390;
+    // The smallest window in which nothing is cut: as wide as the least toolbar (the widest
+    // column with its scroll bar and the least plot width fit in it), and from the plots' top
+    // down to the line above which the intro page's note stands in mode 1, which is lower than
+    // the least plot area reaches.
+    static constexpr double kPlotsTop = 810, kIntroNoteLineModeOne = 10400, kNoteMargin = 600;
+    static constexpr double kWindowMinWidth = kToolBarMinWidth;
+    static constexpr double kWindowMinHeight = kPlotsTop + kIntroNoteLineModeOne - kNoteMargin;
 
 private:
     void layoutToolbarRight();

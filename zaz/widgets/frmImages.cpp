@@ -6,6 +6,7 @@
 #include <QtCore/qglobal.h>
 
 #include <algorithm>
+#include <cmath>
 
 // The pictures live in this library's resource, which a static library registers by hand.
 static void registerPictures() { Q_INIT_RESOURCE(images); }
@@ -142,6 +143,99 @@ QPixmap speakerPicture(int geometry, bool second) {
     return picture;
 }
 
+// A toolbar button: the toolbar's ground, a rounded frame, and its mark drawn on a 33-unit grid
+// scaled to the button, light grey with the orange of a lit control for the part that acts.
+template <typename Mark>
+QPixmap toolbarPicture(int width, int height, Mark&& mark) {
+    QPixmap picture(width, height);
+    picture.fill(QColor(24, 24, 24));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(72, 72, 72), 1));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), 3, 3);
+    painter.scale(width / 33.0, height / 33.0);
+    const QColor ink(192, 192, 192), accent(250, 160, 28);
+    mark(painter, QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+         QPen(accent, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    return picture;
+}
+
+void folder(QPainter& painter, double top) {
+    painter.drawPolygon(QPolygonF({QPointF(6, top), QPointF(13, top), QPointF(15, top + 3), QPointF(27, top + 3),
+                                   QPointF(27, top + 14), QPointF(6, top + 14)}));
+}
+
+// An arrow along x = 16.5 from `from` to `to`, its head at `to`.
+void arrow(QPainter& painter, double from, double to) {
+    const double back = to < from ? to + 4.5 : to - 4.5;
+    painter.drawLine(QPointF(16.5, from), QPointF(16.5, to));
+    painter.drawLine(QPointF(16.5, to), QPointF(12, back));
+    painter.drawLine(QPointF(16.5, to), QPointF(21, back));
+}
+
+void disk(QPainter& painter, const QPen& ink, const QPen& accent) {
+    painter.setPen(ink);
+    painter.drawPolygon(QPolygonF({QPointF(7, 7), QPointF(23, 7), QPointF(26, 10), QPointF(26, 26), QPointF(7, 26)}));
+    painter.drawRect(QRectF(11, 7, 10, 6));
+    painter.setPen(accent);
+    painter.drawRect(QRectF(11, 18, 11, 8));
+}
+
+std::vector<QPixmap> toolbarPictures() {
+    std::vector<QPixmap> pictures(8);
+    // 1: the correction into the session: an arrow down into a tray.
+    pictures[1] = toolbarPicture(23, 23, [](QPainter& p, const QPen& ink, const QPen& accent) {
+        p.setPen(ink);
+        p.drawPolyline(QPolygonF({QPointF(6, 18), QPointF(6, 27), QPointF(27, 27), QPointF(27, 18)}));
+        p.setPen(accent);
+        arrow(p, 5, 21);
+    });
+    // 2: the correction into the unit: an arrow down onto a rack unit.
+    pictures[2] = toolbarPicture(33, 33, [](QPainter& p, const QPen& ink, const QPen& accent) {
+        p.setPen(ink);
+        p.drawRoundedRect(QRectF(5, 20, 23, 8), 1.5, 1.5);
+        p.drawPoint(QPointF(9, 24));
+        p.drawPoint(QPointF(12, 24));
+        p.setPen(accent);
+        arrow(p, 4, 16);
+    });
+    // 3: a new session: a folder and a plus.
+    pictures[3] = toolbarPicture(25, 23, [](QPainter& p, const QPen& ink, const QPen& accent) {
+        p.setPen(ink);
+        folder(p, 9);
+        p.setPen(accent);
+        p.drawLine(QPointF(16.5, 13), QPointF(16.5, 21));
+        p.drawLine(QPointF(12.5, 17), QPointF(20.5, 17));
+    });
+    // 4: the settings of the trace colours: a wheel of teeth round a coloured hub.
+    pictures[4] = toolbarPicture(33, 33, [](QPainter& p, const QPen& ink, const QPen& accent) {
+        QPen teeth = ink;
+        teeth.setWidthF(3.2);
+        teeth.setCapStyle(Qt::FlatCap);
+        p.setPen(teeth);
+        const QPointF centre(16.5, 16.5);
+        for (int k = 0; k < 8; ++k) {
+            const double angle = k * 3.14159265358979 / 4;
+            const QPointF along(std::cos(angle), std::sin(angle));
+            p.drawLine(centre + along * 7.5, centre + along * 11.5);
+        }
+        p.setPen(ink);
+        p.drawEllipse(centre, 8, 8);
+        p.setPen(accent);
+        p.drawEllipse(centre, 3.5, 3.5);
+    });
+    // 6: the project saved: a disk.
+    pictures[6] = toolbarPicture(33, 33, [](QPainter& p, const QPen& ink, const QPen& accent) { disk(p, ink, accent); });
+    // 7: a project loaded: an arrow up out of a folder.
+    pictures[7] = toolbarPicture(34, 33, [](QPainter& p, const QPen& ink, const QPen& accent) {
+        p.setPen(ink);
+        folder(p, 14);
+        p.setPen(accent);
+        arrow(p, 23, 4);
+    });
+    return pictures;
+}
+
 }  // namespace
 
 frmImages::frmImages() {
@@ -169,6 +263,7 @@ frmImages::frmImages() {
     set(Tool::ImgPlotOff, {plotViewPicture(1, false), plotViewPicture(2, false), plotViewPicture(3, false)});
     set(Tool::ImgSpeaker, {speakerPicture(0, false), speakerPicture(1, false), speakerPicture(2, false)});
     set(Tool::ImgSpeaker1, {speakerPicture(0, true), speakerPicture(2, true)});
+    set(Tool::ImageBtn, toolbarPictures());
     m_skin = {thumbPictures(), ledPictures(), routingPictures()};
 }
 
