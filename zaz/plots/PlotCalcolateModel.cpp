@@ -51,7 +51,7 @@ void resetCalcPlots() {
 }
 
 const PlotFamilyDescription& describe(PlotFamily family) {
-    static const PlotFamilyDescription kCalculate{true, true, false, true, false, false, "Y 到原始", 0.0083, -120, 2, 54};
+    static const PlotFamilyDescription kCalculate{true, true, false, true, false, false, "T 到原始", 0.0083, -120, 2, 54};
     static const PlotFamilyDescription kMeasure{false, false, false, true, true, true, "Y 到原始", 0.0083, -120, 1, 54};
     static const PlotFamilyDescription kListen{true, false, true, false, true, true, "Y 到原始", 0.005, -200, 2, 68};
     static const PlotFamilyDescription kVerify{true, true, true, false, true, true, "T 到原始", 0.005, -200, 2, 68};
