@@ -6,7 +6,7 @@
 #include <map>
 #include <random>
 
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 #include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/Stages.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 #include "WizardView.h"
 #include "platform/audio/FirDesigner.h"
 #include "platform/audio/IrView.h"

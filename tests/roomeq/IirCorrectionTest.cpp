@@ -5,7 +5,7 @@
 #include <map>
 #include <tuple>
 
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/Stages.h"
 

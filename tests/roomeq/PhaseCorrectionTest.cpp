@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 #include "platform/roomeq/Stages.h"
 
 using namespace roomeq_test;

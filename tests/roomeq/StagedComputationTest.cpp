@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 
 using namespace roomeq_test;
 

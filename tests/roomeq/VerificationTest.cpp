@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Sweep.h"
 

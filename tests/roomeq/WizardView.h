@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 
 // Corrections the FIR wizard designs, judged as the wizard shows them: the tables of its designer
 // and those of the whole wizard on a simulated unit read the same numbers.

@@ -1,4 +1,4 @@
-#include "RoomEqFixture.h"
+#include "tests/support/RoomEqFixture.h"
 
 #include <gtest/gtest.h>
 
