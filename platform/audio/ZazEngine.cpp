@@ -141,6 +141,7 @@ int32_t ZazEngine::CorrectionType() const {
     return int32_t(m_settings.correctionType);
 }
 void ZazEngine::setMaxBoost(double db) {
+    record("setMaxBoost", db);
     if (!std::isfinite(db)) return;
     handOver([&](roomeq::EngineSettings& s) { s.maxBoost = db; });
 }

@@ -336,6 +336,7 @@ void FrmWizZunfeld::buildWindow() {
     LabelCheckMinError = designLabel(calculate, QStringLiteral("LabelCheckMinError"), QStringLiteral("Minimize Error"));
     LabelOptionIIR = designLabel(calculate, QStringLiteral("LabelOptionIIR"), QStringLiteral("Reset unused filters"));
     buildCorrectionControls();
+    buildOptionControls();
 
     placeIntroPage();
     buildColumns();

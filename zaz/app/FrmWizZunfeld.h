@@ -13,6 +13,7 @@
 #include <vector>
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QAction;
 
@@ -241,6 +242,61 @@ public:
     std::array<platform::ClickableLabel*, 2> ImgOptionCorr{};
     platform::ClickableLabel* ImageBypBtnLink = nullptr;
 
+    // The IR window, the correction ranges and the FIR and IIR options of the calculate page:
+    // typed boxes commit on Enter (their key handlers run the key filter and act on Enter only),
+    // clicks toggle, the plots' drags arrive as their events; each change is handed over once.
+    void UCLabelAutotIrCutWin_ButtonClick();
+    void ShowIrCutWindow();
+    void TextIrCutWin_KeyPress(int16_t index, int16_t& keyAscii);
+    void UCPlot1_UpdateIrCutWindow(int16_t index, float xStart, float xStop);
+    void ApplyIrCutWindow(float xStart, float xStop);
+    void DrawIrWindow(float xStart, float xStop);
+    void RefreshTaperAndWindow();
+    void RefreshManualTaperAndWindow();
+    void ApplyIrTaper(int32_t taper);
+    void UCUpDownTaper_UpDownChange(int16_t decrIncr, int16_t upDownValue);
+    void TextTaper_KeyPress(int16_t& keyAscii);
+    void UCLabelAutoFreq_ButtonClick(int16_t index);
+    void FocusCorrRangeCursors(int16_t index);
+    void UCPlot1_SendCorrMagnVal(int16_t index, int16_t nType, double myF, double myG);
+    void UCPlot1_SendCorrPhaseVal(int16_t index, int16_t nType, double myF, double myG);
+    void TextFreqMinMax_KeyPress(int16_t index, int16_t& keyAscii);
+    void FillIirResultGrid();
+    void ImgOptionIIR_Click();
+    void LabelOptionIIR_Click() { ImgOptionIIR_Click(); }
+    void ShowIirResetOption();
+    void UCUpDownnFilterIIR_UpDownChange(int16_t decrIncr, int16_t upDownValue);
+    void TextnFilterIIR_KeyPress(int16_t& keyAscii);
+    void SetLimitNrIIR();
+    void ShowFirOptions();
+    void SetLimitFIRTap();
+    void SendMaxBoost(int32_t value);
+    void TextBoost_KeyPress(int16_t& keyAscii);
+    void TextTaps_KeyPress(int16_t& keyAscii);
+    void TextLatency_KeyPress(int16_t& keyAscii);
+    void UCUpDownBoost_UpDownChange(int16_t decrIncr, int16_t upDownValue);
+    void LabelAutoLatency_Click();
+    void ToggleMinPhase();
+    void ToggleLinearPhase();
+    void ToggleMinLatency();
+    void ToggleMinError();
+    // The option panels shown from the program's set, as the start leaves them.
+    void ShowOptionControls();
+    std::array<QLineEdit*, 2> TextIrCutWin{};
+    QLabel* LabelIrCutWin = nullptr;
+    QLineEdit* TextTaper = nullptr;
+    std::array<QLineEdit*, 4> TextFreqMinMax{};
+    QLineEdit* TextnFilterIIR = nullptr;
+    platform::ClickableLabel* ImgOptionIIR = nullptr;
+    QLineEdit* TextTaps = nullptr;
+    QLineEdit* TextLatency = nullptr;
+    platform::ClickableLabel* LabelAutoLatency = nullptr;
+    platform::ClickableLabel* ImgCheckMinPhase = nullptr;
+    platform::ClickableLabel* ImgCheckLinearPhase = nullptr;
+    platform::ClickableLabel* ImgCheckMinLatency = nullptr;
+    platform::ClickableLabel* ImgCheckMinError = nullptr;
+    QLineEdit* TextBoost = nullptr;
+
     // The last row in use of a calculate grid's table (ModZAZHook::Grid), -1 when none.
     int32_t correctionGridLastRow(int16_t grid) const;
     // The state files that were damaged at the start or could not be written at the close.
@@ -389,6 +445,11 @@ private:
     double ArrangeListenPanelContents();
     void registerParamPanels();
     void buildCorrectionControls();
+    void buildOptionControls();
+    void showCutBoxes(float xStart, float xStop);
+    void showFirCheck(platform::ClickableLabel* image, QLabel* label, bool available, bool on);
+    void showRangeBoxes(int16_t index);
+    void handOverFirOptions();
     void wireGenericMenu();
     void showOptionCorr(int16_t index);
     void showSelCorr();

@@ -145,6 +145,7 @@ void FrmWizZunfeld::ZAZModeItemSelected(int16_t index) {
     set.mode = index;
     UCComboZAZMode->cCaption(m_captions.ZazModeNames.value(index));
     ArrangeIntroPage();
+    ShowIrCutWindow();
     if (auto* engine = m_audio->gZaz()) engine->setZazMode(index);
 }
 
@@ -202,6 +203,7 @@ void FrmWizZunfeld::LabelSelCorr_Click(int16_t index) {
     showOptionCorr(1);
     if (auto* engine = m_audio->gZaz()) engine->setCorrectionType(index);
     showSelCorr();
+    ShowFirOptions();
 }
 
 void FrmWizZunfeld::ToggleCorrOption(int16_t index) {
@@ -212,6 +214,7 @@ void FrmWizZunfeld::ToggleCorrOption(int16_t index) {
     ImgOptionCorr[size_t(index)]->setPixmap(m_images->Picture(frmImages::Tool::ImgCheck, correction.on ? 1 : 0));
     setForeColor(LabelOptionCorr[size_t(index)], correction.on ? kOrange : kSwitchedOff);
     if (!correction.on) turnCorrCurveViewOff(index);
+    ShowFirOptions();
     if (auto* engine = m_audio->gZaz()) {
         if (index == 0) engine->SetCorrRangeMagn(correction);
         else engine->SetCorrRangePhase(correction);
@@ -238,6 +241,10 @@ void FrmWizZunfeld::LoadInfoDevice() {
     else if (current == 1 && allowed == 0) LabelSelCorr_Click(0);
     else if (current == 2 && allowed == 1) LabelSelCorr_Click(1);
     else if (current == 2 && allowed == 0) LabelSelCorr_Click(0);
+    // The channel's limits hold for the parts the correction has.
+    const int32_t type = S::correctionState().ZazSetup.correctionType;
+    if (type != 1) SetLimitFIRTap();
+    if (type != 0) SetLimitNrIIR();
 }
 
 void FrmWizZunfeld::showBypassLink() {

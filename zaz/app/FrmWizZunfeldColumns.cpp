@@ -19,6 +19,7 @@
 #include "zaz/widgets/frmImages.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
@@ -132,7 +133,8 @@ double stackRows(QWidget* panel, const std::vector<std::vector<QWidget*>>& rows)
 // are laid out by their own procedures, which also size them.
 void FrmWizZunfeld::placePanelContents() {
     const auto panel = [this](int16_t page, int16_t n) { return columnOf(page)->frames().FrameParam[size_t(n)]; };
-    using Rows = std::vector<std::vector<QWidget*>>;
+    using Row = std::vector<QWidget*>;
+    using Rows = std::vector<Row>;
     const std::array<Rows, 2> asio{{
         {{Label5[7]}, {UCComboAsio[0]}, {Label5[10]}, {UCComboAsio[1]}, {Label5[5]}, {UCComboAsio[2]}, {UCBtnCtrlPnl[0]}},
         {{Label5[13]}, {UCComboAsio[3]}, {Label5[18]}, {UCComboAsio[4]}, {Label5[11]}, {UCComboAsio[5]}, {UCBtnCtrlPnl[1]}},
@@ -144,27 +146,31 @@ void FrmWizZunfeld::placePanelContents() {
     platform::setTwipsWidth(LabelImportExportIR, 2000);
 
     stackRows(panel(2, 0), {{Label5[6], UCComboLabelChannel}, {Label5[4], UCComboLabelIIRMax}, {Label5[9], UCComboLabelFIRMax}});
-    stackRows(panel(2, 1), {{Label5[17]}, {Label5[16]}, {Label5[15]}, {Label5[14], UCUpDownTaper}, {Label5[12], UCLabelAutotIrCutWin}});
+    stackRows(panel(2, 1), {{Label5[17], TextIrCutWin[0]},
+                            {Label5[16], TextIrCutWin[1]},
+                            {Label5[15], LabelIrCutWin},
+                            Row{Label5[14], TextTaper, UCUpDownTaper},
+                            {Label5[12], UCLabelAutotIrCutWin}});
     stackRows(panel(2, 2), {{Label1}, {calculateGrids[Hook::GridSmoothMagn]}, {Label3}, {calculateGrids[Hook::GridSmoothPhase]}});
     stackRows(panel(2, 4), {{LabelSelCorr[0], LabelSelCorr[1], LabelSelCorr[2]},
                             {ImgOptionCorr[0], LabelOptionCorr[0], UCLabelShow[0]},
-                            {Label6[6], UCUpDownBoost},
-                            {Label6[4]},
-                            {Label6[5]},
+                            Row{Label6[6], TextBoost, UCUpDownBoost},
+                            {Label6[4], TextFreqMinMax[0]},
+                            {Label6[5], TextFreqMinMax[1]},
                             {Label6[7], UCLabelAutoFreq[0]},
                             {ImgOptionCorr[1], LabelOptionCorr[1], UCLabelShow[1]},
-                            {Label6[11]},
-                            {Label6[10]},
+                            {Label6[11], TextFreqMinMax[2]},
+                            {Label6[10], TextFreqMinMax[3]},
                             {Label6[9], UCLabelAutoFreq[1]},
-                            {Label6[0]},
-                            {LabelCheckMinPhase},
-                            {LabelCheckLinearPhase},
-                            {Label6[2]},
-                            {Label6[3]},
-                            {LabelCheckMinLatency},
-                            {LabelCheckMinError},
-                            {Label6[8], UCUpDownnFilterIIR},
-                            {LabelOptionIIR},
+                            {Label6[0], TextTaps},
+                            {ImgCheckMinPhase, LabelCheckMinPhase},
+                            {ImgCheckLinearPhase, LabelCheckLinearPhase},
+                            {Label6[2], TextLatency},
+                            {Label6[3], LabelAutoLatency},
+                            {ImgCheckMinLatency, LabelCheckMinLatency},
+                            {ImgCheckMinError, LabelCheckMinError},
+                            Row{Label6[8], TextnFilterIIR, UCUpDownnFilterIIR},
+                            {ImgOptionIIR, LabelOptionIIR},
                             {UCBtnSession[4], UCBtnSession[5]}});
     stackRows(panel(2, 5), {{Label6[17]}, {UCLabelFileListPPeq}, {Label6[18]}, {calculateGrids[Hook::GridPostTarget]},
                             {UCLabelSavePost}});

@@ -184,6 +184,7 @@ void FrmWizZunfeld::ShowCorrectionControls() {
         platform::FlagScope quiet(suppress, -1);
         if (UCUpDownnFilterIIR) UCUpDownnFilterIIR->SetValues(toInteger(set.iirOptions.count));
     }
+    ShowOptionControls();
 }
 
 void FrmWizZunfeld::SaveAllTmp() {

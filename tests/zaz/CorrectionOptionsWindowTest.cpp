@@ -1,0 +1,561 @@
+// The calculate page's option panels in the running window: the IR window, the correction ranges,
+// the FIR options and max boost and the IIR options typed, clicked, stepped and dragged, with
+// what reached the engine read from its journal; and a measured room designed from the panels.
+#include "platform/audio/ZazEngine.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Locale.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCUpDown.h"
+#include "tests/support/RoomEqFixture.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ZazAudio.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/plots/PlotCalcolateModel.h"
+#include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionOptions.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zaz::FrmWizZunfeld;
+namespace S = zaz::state;
+namespace L = zaz::ZazLink;
+using platform::audio::ZazHandOver;
+
+class OptionsWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L::reset();
+        zaz::ZazMain::reset();
+        zaz::resetWindowHooks();
+        zaz::ModZAZPlotCalcolate::reset();
+        zaz::ModZAZDevice::reset();
+        resetState();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
+                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
+        auto& s = zaz::ZazMain::state();
+        s.ProgramFolder = dir.path();
+        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
+        s.ZazKind = 3;
+        L::state().ZazDeviceRecord.Kind = 5;
+        auto& h = zaz::windowHooks();
+        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
+        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
+        h.EndProgram = [] {};
+    }
+    void TearDown() override {
+        window.reset();
+        L::reset();
+        zaz::ZazMain::reset();
+        zaz::resetWindowHooks();
+        zaz::installLangLookup({});
+        zaz::ModZAZDevice::reset();
+        resetState();
+    }
+    static void resetState() {
+        S::resetStateImages();
+        S::resetCorrectionState();
+        S::resetGridTables();
+        S::resetCorrectionOptions();
+        S::resetCalcResults();
+        zaz::plots::calcPlotShared() = {};
+        zaz::plots::calcPlotHooks() = {};
+        zaz::plots::plotMenuOwner() = {};
+    }
+    FrmWizZunfeld& open() {
+        window = std::make_unique<FrmWizZunfeld>();
+        window->show();
+        window->gAudio().gZaz()->clearJournal();
+        return *window;
+    }
+    platform::audio::ZazEngine& engine() { return *window->gAudio().gZaz(); }
+    std::vector<std::string> handOvers() {
+        std::vector<std::string> members;
+        for (const auto& entry : engine().journal()) members.push_back(entry.member);
+        return members;
+    }
+    template <typename T> T last(const char* member) {
+        const auto& journal = engine().journal();
+        for (auto it = journal.rbegin(); it != journal.rend(); ++it)
+            if (it->member == member) return std::get<T>(it->argument);
+        ADD_FAILURE() << member << " was not handed over";
+        return T{};
+    }
+    // Types `text` over the box's contents and presses Enter, as the user does.
+    static void type(QLineEdit* box, const QString& text) {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    // A left click's release on a caption, as the window's labels take their clicks.
+    static void release(QWidget* label) {
+        QMouseEvent event(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &event);
+    }
+    static void press(platform::UCUpDown* updown, int16_t box, int times) {
+        for (int i = 0; i < times; ++i) {
+            updown->Label1_MouseDown(box);
+            updown->Label1_MouseUp(box);
+        }
+    }
+    static QString num(double v) { return platform::Locale::numberText(v); }
+    static QString text(const char* key) { return QString::fromStdString(zaz::GetLangString(key)); }
+    S::ZazSetupParams& set() { return S::correctionState().ZazSetup; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FrmWizZunfeld> window;
+    testsupport::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(OptionsWindow, TheControlsStandInTheirPanelsFilledFromTheSet) {
+    FrmWizZunfeld& w = open();
+    // Each stands in a panel of the calculate column, no longer loose on the page.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             w.TextIrCutWin[0], w.TextIrCutWin[1], w.LabelIrCutWin, w.TextTaper, w.TextFreqMinMax[0],
+             w.TextFreqMinMax[3], w.TextTaps, w.TextLatency, w.LabelAutoLatency, w.ImgCheckMinPhase,
+             w.ImgCheckMinError, w.TextBoost, w.TextnFilterIIR, w.ImgOptionIIR})
+        EXPECT_NE(control->parentWidget(), w.FramePages[2]) << control->objectName().toStdString();
+    EXPECT_EQ(w.TextIrCutWin[0]->parentWidget(), w.UCUpDownTaper->parentWidget());
+    EXPECT_EQ(w.TextTaps->parentWidget(), w.LabelCheckMinPhase->parentWidget());
+    // The start: an automatic window, automatic ranges, 512 taps with automatic latency.
+    EXPECT_EQ(w.UCLabelAutotIrCutWin->myStatus, 1);
+    EXPECT_EQ(w.TextTaps->text(), QStringLiteral("512"));
+    EXPECT_EQ(w.TextnFilterIIR->text(), num(set().iirOptions.count));
+    EXPECT_EQ(w.TextBoost->text(), num(w.UCUpDownBoost->UpDownVal));
+    EXPECT_EQ(w.TextFreqMinMax[0]->text(), QStringLiteral("300"));
+    EXPECT_EQ(w.LabelAutoLatency->property("FillColor").toUInt(), 0x1CA0FAu);
+    EXPECT_GT(S::calcResults().IrCWinTime.size(), 1u);
+}
+
+TEST_F(OptionsWindow, TypedCutsAreHeldAroundThePeak) {
+    FrmWizZunfeld& w = open();
+    struct Case {
+        int index;
+        const char* typed;
+        double responseFirst, responseLast;
+        double shownMs;
+    };
+    const Case cases[] = {
+        {0, "0", -0.1, 1.2, -2},     {0, "-150", -0.3, 1.2, -100}, {0, "-150", -0.02, 1.2, -20},
+        {1, "1", -0.1, 1.2, 2},      {1, "800", -0.1, 1.2, 500},   {0, "-35", -0.1, 1.2, -35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.index << " typed " << c.typed);
+        auto& view = S::irWindowState();
+        view.IrTimeFirst = c.responseFirst, view.IrTimeLast = c.responseLast;
+        engine().clearJournal();
+        type(w.TextIrCutWin[size_t(c.index)], QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.TextIrCutWin[size_t(c.index)]->text(), num(double(float(c.shownMs))));
+        EXPECT_EQ(handOvers(), std::vector<std::string>{"SetIrWindow"});
+        const auto window = last<platform::audio::IrWindowParams>("SetIrWindow");
+        EXPECT_FALSE(window.automatic);
+        EXPECT_EQ(c.index == 0 ? window.start0 : window.stop0, double(float(c.shownMs * 0.001)));
+        EXPECT_EQ(w.UCLabelAutotIrCutWin->myStatus, 0);
+        // The length and the drawn window follow.
+        const float start = float(window.start0), stop = float(window.stop0);
+        EXPECT_EQ(w.LabelIrCutWin->text(), QString::number(double((stop - start) * 1000.0f), 'g', 7)
+                                               .replace(QLatin1Char('.'), platform::Locale::decimalSeparator()));
+        EXPECT_DOUBLE_EQ(S::calcResults().IrCWinTime.front(), double(start) - 1.0 / 48000);
+    }
+    // Not a number: the warning, the stored value back, nothing handed over.
+    engine().clearJournal();
+    w.TextIrCutWin[1]->selectAll();
+    QTest::keyClick(w.TextIrCutWin[1], Qt::Key_Backspace);
+    QTest::keyClick(w.TextIrCutWin[1], Qt::Key_Return);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, text("StrIRCutWin"));
+    EXPECT_EQ(boxes.shown()[0].text, text("StrWrongValue"));
+    EXPECT_EQ(w.TextIrCutWin[1]->text(), num(500));
+    EXPECT_TRUE(handOvers().empty());
+}
+
+TEST_F(OptionsWindow, TaperAutoAndModeKeepEachModesWindow) {
+    FrmWizZunfeld& w = open();
+    auto& view = S::irWindowState();
+    view.AutoIrWindow = {-0.015, 0.2, -0.004, 0.006};
+    view.AutoIrTaper = 40;
+    w.ShowIrCutWindow();
+    EXPECT_EQ(w.TextIrCutWin[0]->text(), num(-15));
+    EXPECT_EQ(w.TextTaper->text(), QStringLiteral("40"));
+    EXPECT_EQ(w.UCUpDownTaper->UpDownVal, 8);
+
+    // A taper typed while automatic keeps the window on show as the manual one.
+    type(w.TextTaper, QStringLiteral("37"));
+    EXPECT_EQ(w.TextTaper->text(), QStringLiteral("35"));
+    EXPECT_EQ(w.UCUpDownTaper->UpDownVal, 7);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetIrWindow"});
+    auto window = last<platform::audio::IrWindowParams>("SetIrWindow");
+    EXPECT_FALSE(window.automatic);
+    EXPECT_EQ(window.taperPercent, 35);
+    EXPECT_DOUBLE_EQ(window.start0, -0.015);
+    EXPECT_DOUBLE_EQ(window.stop0, 0.2);
+    type(w.TextTaper, QStringLiteral("120"));
+    EXPECT_EQ(set().irWindow.taperPercent, 100);
+    EXPECT_EQ(w.UCUpDownTaper->UpDownVal, 20);
+    press(w.UCUpDownTaper, 0, 2);
+    EXPECT_EQ(set().irWindow.taperPercent, 90);
+    EXPECT_EQ(w.TextTaper->text(), QStringLiteral("90"));
+
+    // AUTO twice: back to the manual window, two hand-overs.
+    engine().clearJournal();
+    emit w.UCLabelAutotIrCutWin->Click();
+    EXPECT_EQ(w.UCLabelAutotIrCutWin->myStatus, 1);
+    EXPECT_EQ(w.TextTaper->text(), QStringLiteral("40"));
+    emit w.UCLabelAutotIrCutWin->Click();
+    EXPECT_EQ(w.UCLabelAutotIrCutWin->myStatus, 0);
+    EXPECT_EQ(handOvers(), (std::vector<std::string>{"SetIrWindow", "SetIrWindow"}));
+    EXPECT_EQ(w.TextIrCutWin[0]->text(), num(-15));
+    EXPECT_EQ(w.TextTaper->text(), QStringLiteral("90"));
+
+    // The other mode shows its own pair.
+    w.ZAZModeItemSelected(1);
+    EXPECT_EQ(w.TextIrCutWin[0]->text(), num(double(float(set().irWindow.start1 * 1000))));
+    EXPECT_EQ(w.TextIrCutWin[1]->text(), num(double(float(set().irWindow.stop1 * 1000))));
+}
+
+TEST_F(OptionsWindow, ADragAppliesOnlyAMovedWindow) {
+    FrmWizZunfeld& w = open();
+    w.UCPlot1_UpdateIrCutWindow(1, -0.0105f, 0.25f);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetIrWindow"});
+    EXPECT_DOUBLE_EQ(set().irWindow.start0, double(-0.0105f));
+    EXPECT_TRUE(S::irWindowState().IrWindowDragged);
+    EXPECT_EQ(S::calcResults().IrCWinTime.size(), size_t(504 + 12000 + 2));
+    engine().clearJournal();
+    w.UCPlot1_UpdateIrCutWindow(1, -0.0105f, 0.25f);
+    EXPECT_TRUE(handOvers().empty());
+    // Past the peak's 2 ms: held there.
+    w.UCPlot1_UpdateIrCutWindow(0, 0.001f, 0.25f);
+    EXPECT_DOUBLE_EQ(set().irWindow.start0, double(-0.002f));
+}
+
+TEST_F(OptionsWindow, RangesTypedDraggedAndAutomatic) {
+    FrmWizZunfeld& w = open();
+    std::vector<std::pair<const void*, int>> focused;
+    auto& hooks = zaz::plots::calcPlotHooks();
+    hooks.SetFocusCorrMagn = [&](zaz::plots::PlotCalcolateModel& m) { focused.emplace_back(&m, 0); };
+    hooks.SetFocusCorrPhase = [&](zaz::plots::PlotCalcolateModel& m) { focused.emplace_back(&m, 1); };
+    struct Case {
+        int box;
+        const char* typed;
+        double shown;
+    };
+    const Case cases[] = {{0, "10", 20}, {1, "30000", 20000}, {1, "2000", 2000}, {0, "5000", 2000},
+                          {0, "500", 500}, {1, "100", 500},  {2, "150", 150},   {3, "900", 900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "box " << c.box << " typed " << c.typed);
+        engine().clearJournal();
+        focused.clear();
+        type(w.TextFreqMinMax[size_t(c.box)], QString::fromLatin1(c.typed));
+        EXPECT_EQ(w.TextFreqMinMax[size_t(c.box)]->text(), num(c.shown));
+        const bool phase = c.box >= 2;
+        EXPECT_EQ(handOvers(), std::vector<std::string>{phase ? "SetCorrRangePhase" : "SetCorrRangeMagn"});
+        const auto range = last<platform::audio::CorrRangeParams>(phase ? "SetCorrRangePhase" : "SetCorrRangeMagn");
+        EXPECT_FALSE(range.autoRange);
+        EXPECT_LE(range.userMin, range.userMax);
+        EXPECT_EQ(c.box % 2 ? range.userMax : range.userMin, c.shown);
+        EXPECT_EQ(w.UCLabelAutoFreq[phase ? 1 : 0]->myStatus, 0);
+        ASSERT_EQ(focused.size(), 3u);
+        EXPECT_EQ(focused[0].second, phase ? 1 : 0);
+    }
+
+    // A drag on plot 1 refocuses plots 0 and 2 only.
+    engine().clearJournal();
+    focused.clear();
+    w.UCPlot1_SendCorrMagnVal(1, 0, 250, 6000);
+    EXPECT_EQ(w.TextFreqMinMax[0]->text(), QStringLiteral("250"));
+    EXPECT_EQ(w.TextFreqMinMax[1]->text(), QStringLiteral("6000"));
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetCorrRangeMagn"});
+    const std::vector<std::pair<const void*, int>> others{{&w.UCPlot1[0]->model(), 0}, {&w.UCPlot1[2]->model(), 0}};
+    EXPECT_EQ(focused, others);
+    engine().clearJournal();
+    w.UCPlot1_SendCorrMagnVal(1, 0, 250, 6000);
+    EXPECT_TRUE(handOvers().empty());
+
+    // Auto Range shows the engine's bounds rounded half to even.
+    auto& magn = set().corrRangeMagn;
+    magn.autoMin = 312.5, magn.autoMax = 7001.5;
+    emit w.UCLabelAutoFreq[0]->Click();
+    EXPECT_EQ(w.UCLabelAutoFreq[0]->myStatus, 1);
+    EXPECT_EQ(w.TextFreqMinMax[0]->text(), QStringLiteral("312"));
+    EXPECT_EQ(w.TextFreqMinMax[1]->text(), QStringLiteral("7002"));
+    EXPECT_TRUE(last<platform::audio::CorrRangeParams>("SetCorrRangeMagn").autoRange);
+    // Typing ends it, the typed value and the bound on show in force.
+    type(w.TextFreqMinMax[1], QStringLiteral("9000"));
+    EXPECT_FALSE(magn.autoRange);
+    EXPECT_EQ(magn.userMax, 9000);
+    EXPECT_EQ(magn.userMin, 312);
+}
+
+TEST_F(OptionsWindow, FilterCountWithinTheChannel) {
+    zaz::ZazMain::state().ZazKind = 1;
+    FrmWizZunfeld& w = open();
+    type(w.TextnFilterIIR, QStringLiteral("12"));
+    EXPECT_EQ(w.TextnFilterIIR->text(), QStringLiteral("8"));
+    EXPECT_EQ(last<platform::audio::IirOptionParams>("SetIirOptions").count, 8);
+    EXPECT_EQ(S::deviceZazLimits().iirBands, 8);
+    type(w.TextnFilterIIR, QStringLiteral("0"));
+    EXPECT_EQ(w.TextnFilterIIR->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.UCUpDownnFilterIIR->UpDownVal, 1);
+    press(w.UCUpDownnFilterIIR, 1, 12);
+    EXPECT_EQ(w.UCUpDownnFilterIIR->UpDownVal, 8);
+    EXPECT_EQ(w.TextnFilterIIR->text(), QStringLiteral("8"));
+    EXPECT_EQ(set().iirOptions.count, 8);
+    // Seven steps up from 1, then nothing while the arrow stays at the limit.
+    size_t steps = 0;
+    for (const auto& member : handOvers()) steps += member == "SetIirOptions";
+    EXPECT_EQ(steps, 2u + 7u);
+
+    // "Reset unused filters" twice: back where it was, nothing handed over.
+    engine().clearJournal();
+    const int16_t before = S::correctionState().ResetUnusedFilters;
+    emit w.ImgOptionIIR->clicked();
+    EXPECT_EQ(zaz::ModZAZDevice::state().ResetUnusedFilters, 1 - before);
+    EXPECT_EQ(w.LabelOptionIIR->property("ForeColor").toUInt(), before ? 0xA0A0A0u : 0x1CA0FAu);
+    release(w.LabelOptionIIR);
+    EXPECT_EQ(S::correctionState().ResetUnusedFilters, before);
+    EXPECT_TRUE(handOvers().empty());
+}
+
+TEST_F(OptionsWindow, TheCountClimbsTo31OnAWideChannel) {
+    FrmWizZunfeld& w = open();
+    type(w.TextnFilterIIR, QStringLiteral("25"));
+    press(w.UCUpDownnFilterIIR, 1, 10);
+    EXPECT_EQ(w.UCUpDownnFilterIIR->UpDownVal, 31);
+    EXPECT_EQ(set().iirOptions.count, 31);
+}
+
+TEST_F(OptionsWindow, TheBandListClampsWhatItLists) {
+    FrmWizZunfeld& w = open();
+    auto& device = zaz::ModZAZDevice::state();
+    device.ZazResultIirFreq = {25000, 1000};
+    device.ZazResultIirGain = {70, 23};
+    device.ZazResultIirQ = {120, 16};
+    w.FillIirResultGrid();
+    const auto& table = S::gridTables().TabIIRZaz;
+    ASSERT_EQ(table.LastRow, 1);
+    EXPECT_EQ(table.Rows[0].Col1, "20000");
+    EXPECT_EQ(table.Rows[0].Col2, "15");
+    EXPECT_EQ(table.Rows[0].Col3, "128");
+    EXPECT_EQ(QString::fromStdString(table.Rows[1].Col2), num(-3.5));
+    EXPECT_EQ(table.Rows[2].RowAdded, 0);
+    EXPECT_EQ(device.ZazResultIirFreq[0], 20000);
+    EXPECT_EQ(device.ZazResultIirGain[0], 60);
+    EXPECT_EQ(device.ZazResultIirQ[0], 100);
+}
+
+TEST_F(OptionsWindow, TapsLatencyAndBoostAsTyped) {
+    zaz::ZazMain::state().ZazKind = 1;  // 512 taps
+    FrmWizZunfeld& w = open();
+    type(w.TextTaps, QStringLiteral("100"));
+    EXPECT_EQ(w.TextTaps->text(), QStringLiteral("256"));
+    type(w.TextTaps, QStringLiteral("2000"));
+    EXPECT_EQ(w.TextTaps->text(), QStringLiteral("512"));
+    EXPECT_EQ(S::deviceZazLimits().firTaps, 512);
+    EXPECT_DOUBLE_EQ(S::correctionState().MaxLatencyMs, 9.7);
+    for (const auto& [typed, shown] : {std::pair{"50", 9.7}, {"0,5", 1.0}, {"3.456", 3.46}}) {
+        SCOPED_TRACE(typed);
+        engine().clearJournal();
+        type(w.TextLatency, QString::fromLatin1(typed));
+        EXPECT_EQ(w.TextLatency->text(), num(shown));
+        EXPECT_EQ(handOvers(), std::vector<std::string>{"SetFirOptions"});
+        const auto fir = last<platform::audio::FirOptionParams>("SetFirOptions");
+        EXPECT_DOUBLE_EQ(fir.latencyMs, shown);
+        EXPECT_FALSE(fir.autoLatency);
+    }
+    // Fewer taps pull a manual latency under their limit.
+    type(w.TextLatency, QStringLiteral("9"));
+    type(w.TextTaps, QStringLiteral("256"));
+    EXPECT_EQ(w.TextLatency->text(), num(4.3));
+    EXPECT_DOUBLE_EQ(set().firOptions.latencyMs, 4.3);
+    // A latency box left empty: the taps still commit, the stored latency stands.
+    w.TextLatency->clear();
+    engine().clearJournal();
+    type(w.TextTaps, QStringLiteral("300"));
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetFirOptions"});
+    EXPECT_EQ(set().firOptions.taps, 300);
+    EXPECT_DOUBLE_EQ(set().firOptions.latencyMs, 4.3);
+    EXPECT_EQ(w.TextLatency->text(), num(4.3));
+
+    engine().clearJournal();
+    type(w.TextBoost, QStringLiteral("45"));
+    EXPECT_EQ(w.TextBoost->text(), QStringLiteral("30"));
+    EXPECT_EQ(w.UCUpDownBoost->UpDownVal, 30);
+    type(w.TextBoost, QStringLiteral("07"));
+    EXPECT_EQ(w.TextBoost->text(), QStringLiteral("7"));
+    EXPECT_EQ(engine().MaxBoost(), 7.0);
+    EXPECT_EQ(handOvers(), (std::vector<std::string>{"setMaxBoost", "setMaxBoost"}));
+    press(w.UCUpDownBoost, 0, 9);
+    EXPECT_EQ(w.UCUpDownBoost->UpDownVal, 0);
+    EXPECT_EQ(set().maxBoost, 0.0);
+    EXPECT_EQ(handOvers().size(), 2u + 7u);
+}
+
+// A page selected on a narrower channel brings the stored taps and filter count inside it.
+TEST_F(OptionsWindow, ThePageSelectionAppliesTheChannelsLimits) {
+    FrmWizZunfeld& w = open();
+    w.LabelSelCorr_Click(2);
+    type(w.TextTaps, QStringLiteral("1024"));
+    type(w.TextnFilterIIR, QStringLiteral("20"));
+    zaz::ZazMain::state().ZazKind = 2;  // 512 taps, 8 filters
+    engine().clearJournal();
+    w.UCBtnSelPage_ButtonClick(2);
+    EXPECT_EQ(set().firOptions.taps, 512);
+    EXPECT_EQ(w.TextTaps->text(), QStringLiteral("512"));
+    EXPECT_EQ(set().iirOptions.count, 8);
+    EXPECT_EQ(w.TextnFilterIIR->text(), QStringLiteral("8"));
+    EXPECT_EQ(handOvers(), (std::vector<std::string>{"SetFirOptions", "SetIirOptions"}));
+}
+
+TEST_F(OptionsWindow, OptionClicksFollowThePhaseCorrection) {
+    FrmWizZunfeld& w = open();
+    if (set().corrRangePhase.on) w.ToggleCorrOption(1);
+    // Auto Latency on: the goals apply; a click on the only one on moves the tick.
+    ASSERT_TRUE(set().firOptions.autoLatency);
+    set().firOptions.minimizeLatency = true, set().firOptions.minimizeError = false;
+    w.ShowFirOptions();
+    release(w.LabelCheckMinLatency);
+    EXPECT_FALSE(set().firOptions.minimizeLatency);
+    EXPECT_TRUE(set().firOptions.minimizeError);
+    EXPECT_EQ(w.LabelCheckMinError->property("ForeColor").toUInt(), 0x1CA0FAu);
+
+    // Minimum Phase switches Auto Latency off and greys the goals.
+    engine().clearJournal();
+    emit w.ImgCheckMinPhase->clicked();
+    EXPECT_TRUE(set().firOptions.minimumPhase);
+    EXPECT_FALSE(set().firOptions.autoLatency);
+    EXPECT_FALSE(w.ImgCheckMinError->isEnabled());
+    EXPECT_EQ(w.LabelCheckMinError->property("ForeColor").toUInt(), 0x808080u);
+    EXPECT_EQ(w.LabelAutoLatency->property("FillColor").toUInt(), 0x646464u);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetFirOptions"});
+    engine().clearJournal();
+    release(w.LabelCheckMinError);
+    EXPECT_TRUE(handOvers().empty());
+
+    // Phase correction on: the phase options are greyed and keep their values.
+    w.ToggleCorrOption(1);
+    w.ShowFirOptions();
+    engine().clearJournal();
+    release(w.LabelCheckMinPhase);
+    emit w.ImgCheckLinearPhase->clicked();
+    EXPECT_TRUE(handOvers().empty());
+    EXPECT_TRUE(set().firOptions.minimumPhase);
+    EXPECT_FALSE(w.ImgCheckMinPhase->isEnabled());
+    emit w.LabelAutoLatency->clicked();
+    EXPECT_TRUE(set().firOptions.autoLatency && set().firOptions.minimumPhase);
+    // Off again: the stored Minimum Phase shows and wins over Auto Latency.
+    w.ToggleCorrOption(1);
+    w.ShowFirOptions();
+    EXPECT_TRUE(set().firOptions.minimumPhase);
+    EXPECT_FALSE(set().firOptions.autoLatency);
+    EXPECT_EQ(w.LabelCheckMinPhase->property("ForeColor").toUInt(), 0x1CA0FAu);
+}
+
+// Waits until the engine has been quiet for a while and answers with a correction.
+const roomeq_test::rq::ZazResult* settledResult(platform::audio::ZazEngine& engine) {
+    QElapsedTimer clock;
+    clock.start();
+    uint64_t seen = engine.computationCount();
+    qint64 quietSince = clock.elapsed();
+    while (clock.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QTest::qWait(50);
+        if (engine.computationCount() != seen) {
+            seen = engine.computationCount();
+            quietSince = clock.elapsed();
+        } else if (clock.elapsed() - quietSince > 1500 && engine.results().zaz) {
+            return engine.results().zaz.get();
+        }
+    }
+    return nullptr;
+}
+
+void loadRoom(platform::audio::ZazEngine& engine, const std::vector<double>& capture) {
+    std::vector<double> freq, magn, phase;
+    platform::audio::ZazEngine::ComputeIrResponse(capture, freq, magn, phase);
+    engine.LoadIrResponse(std::move(freq), std::move(magn), std::move(phase));
+}
+
+TEST_F(OptionsWindow, AMeasuredRoomDesignedFromThePanels) {
+    zaz::ZazMain::state().ZazKind = 1;  // 512 taps
+    FrmWizZunfeld& w = open();
+    loadRoom(engine(), roomeq_test::MeasuredMixedRoom(2));
+    if (set().corrRangePhase.on) w.ToggleCorrOption(1);
+    type(w.TextIrCutWin[0], QStringLiteral("-20"));
+    type(w.TextIrCutWin[1], QStringLiteral("100"));
+    type(w.TextTaper, QStringLiteral("25"));
+    type(w.TextFreqMinMax[0], QStringLiteral("300"));
+    type(w.TextFreqMinMax[1], QStringLiteral("8000"));
+    type(w.TextBoost, QStringLiteral("6"));
+    type(w.TextTaps, QStringLiteral("512"));
+    release(w.LabelCheckMinPhase);
+
+    const auto window = last<platform::audio::IrWindowParams>("SetIrWindow");
+    EXPECT_FALSE(window.automatic);
+    EXPECT_EQ(window.start0, double(-0.02f));
+    EXPECT_EQ(window.stop0, double(0.1f));
+    EXPECT_EQ(window.taperPercent, 25);
+    const auto magn = last<platform::audio::CorrRangeParams>("SetCorrRangeMagn");
+    EXPECT_FALSE(magn.autoRange);
+    EXPECT_EQ(magn.userMin, 300);
+    EXPECT_EQ(magn.userMax, 8000);
+    EXPECT_EQ(engine().MaxBoost(), 6.0);
+    const auto fir = last<platform::audio::FirOptionParams>("SetFirOptions");
+    EXPECT_EQ(fir.taps, 512);
+    EXPECT_TRUE(fir.minimumPhase);
+    EXPECT_FALSE(fir.linearPhase);
+    EXPECT_FALSE(fir.autoLatency);
+    EXPECT_FALSE(set().corrRangePhase.on);
+
+    const auto* result = settledResult(engine());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->firTaps.size(), 512u);
+    EXPECT_LE(result->latencySamples, 2);
+}
+
+TEST_F(OptionsWindow, TheBandsOfARoomOfDeviceBellsAreListed) {
+    FrmWizZunfeld& w = open();
+    loadRoom(engine(), roomeq_test::SharedCapture(roomeq_test::rq::RoomKind::Speaker, 4));
+    w.LabelSelCorr_Click(1);
+    type(w.TextnFilterIIR, QStringLiteral("10"));
+    EXPECT_EQ(last<platform::audio::IirOptionParams>("SetIirOptions").count, 10);
+    const auto* result = settledResult(engine());
+    ASSERT_NE(result, nullptr);
+    ASSERT_FALSE(result->iirFreq.empty());
+    EXPECT_LE(result->iirFreq.size(), 10u);
+    // The result handler keeps the codes; the grid lists them.
+    auto& device = zaz::ModZAZDevice::state();
+    device.ZazResultIirFreq = result->iirFreq;
+    device.ZazResultIirGain = result->iirGainCode;
+    device.ZazResultIirQ = result->iirQCode;
+    w.FillIirResultGrid();
+    const auto& table = S::gridTables().TabIIRZaz;
+    ASSERT_EQ(table.LastRow, int16_t(result->iirFreq.size() - 1));
+    for (size_t i = 0; i < result->iirFreq.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(QString::fromStdString(table.Rows[i].Col1), num(result->iirFreq[i]));
+        EXPECT_EQ(QString::fromStdString(table.Rows[i].Col2), num(result->iirGainCode[i] * 0.5 - 15));
+        EXPECT_EQ(QString::fromStdString(table.Rows[i].Col3),
+                  num(zaz::ModZAZPlotCalcolate::QValueTable[size_t(result->iirQCode[i])]));
+    }
+}
+
+}  // namespace
