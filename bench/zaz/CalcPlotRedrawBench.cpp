@@ -8,6 +8,7 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
+#include "zaz/state/CorrectionOptions.h"
 
 #include "bench/support/ThreadCpu.h"
 
@@ -247,6 +248,37 @@ void BM_SelectorRowClickVsRedraw(benchmark::State& state) {
     state.counters["click_cpu_ms"] = clickMs;
     state.counters["redraw_cpu_ms"] = redrawMs;
     state.counters["click_over_redraw"] = redrawMs > 0 ? clickMs / redrawMs : 0;
+}
+
+// One step of an IR-window drag on a 500 ms window, as the panel takes it: the window curve
+// rebuilt (one point per sample) and handed to the three calculate plots as their time trace 2,
+// each redrawing; against the three plots' bare floor in the same run. The drag timer steps
+// every 10 ms.
+void BM_IrWindowDragStepVsBare(benchmark::State& state) {
+    std::array<Scene, 3> scenes{makeScene(0, 1038, 296), makeScene(0, 1038, 296), makeScene(0, 1038, 296)};
+    const auto& lists = Tables::traceLists(Tables::Family::Calculate);
+    const int32_t colour = int32_t(lists.colours[0][2]);
+    CalcResultArrays& s = calcResults();
+    std::vector<double> step, bare;
+    float stop = 0.4f;
+    for (auto _ : state) {
+        stop = stop == 0.4f ? 0.39f : 0.4f;  // back and forth by half a millisecond's worth of points
+        const double c0 = threadCpuMs();
+        zaz::state::BuildIrWindowCurve(0, -0.1f, stop, 25, s.IrCWinTime, s.IrCWinShape);
+        for (Scene& scene : scenes) scene.plot->AddCurve(2, 0, colour);
+        const double c1 = threadCpuMs();
+        for (Scene& scene : scenes) drawBare(scene.plot->model(), scene.bareImage, scene.barePoints);
+        const double c2 = threadCpuMs();
+        for (Scene& scene : scenes) benchmark::DoNotOptimize(scene.plot->image().constBits());
+        step.push_back(c1 - c0);
+        bare.push_back(c2 - c1);
+    }
+    const double stepMs = median(step), bareMs = median(bare);
+    state.counters["step_cpu_ms"] = stepMs;
+    state.counters["bare_cpu_ms"] = bareMs;
+    state.counters["step_over_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
+    state.counters["step_over_tick"] = stepMs / 10.0;
+    state.counters["window_points"] = double(s.IrCWinTime.size());
 }
 
 // ---- The measure plot: one curve, the magnitude of 32769 points or the 65536-sample response ------
@@ -532,6 +564,7 @@ void BM_ListenSelectorClickVsRedraw(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SelectorRowClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IrWindowDragStepVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Magnitude with nine traces and the percent curve at the design size and a large window; the
 // time type with the whole 65536-sample IR.
