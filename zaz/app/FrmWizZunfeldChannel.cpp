@@ -10,6 +10,7 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
+#include "zaz/app/PanelLook.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
@@ -33,45 +34,12 @@ namespace {
 
 namespace S = state;
 
-constexpr uint32_t kOrange = 0x1CA0FA, kUnselectedFill = 0x646464, kUnselectedBorder = 0x836352;
-constexpr uint32_t kSwitchedOff = 0xA0A0A0, kNotApplying = 0x808080;
+using namespace PanelLook;
+
 // The owner code of the ZAZ MODE combo in the window's shared pop-up menus.
 constexpr int16_t kZazModeMenuOwner = 14;
 
 QString lang(const char* key) { return QString::fromStdString(GetLangString(key)); }
-
-QString hex(uint32_t bgr) {
-    return QStringLiteral("#%1%2%3")
-        .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
-}
-
-void setForeColor(QLabel* label, uint32_t bgr) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(hex(bgr)));
-    label->setProperty("ForeColor", bgr);
-}
-
-// A type label drawn as its shape: fill and border.
-void setShape(QLabel* label, uint32_t fill, uint32_t border) {
-    label->setStyleSheet(
-        QStringLiteral("background: %1; border: 1px solid %2; color: #FFFFFF;").arg(hex(fill), hex(border)));
-    label->setProperty("FillColor", fill);
-}
-
-// Clicks on a plain caption label.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> click) : QObject(parent), m_click(std::move(click)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            m_click();
-        return false;
-    }
-
-private:
-    std::function<void()> m_click;
-};
 
 uint8_t outputMode() { return ZazMain::state().ZazSatParams[S::kOutputModeByte]; }
 std::span<uint8_t> satParams() { return ZazMain::state().ZazSatParams; }
@@ -98,8 +66,7 @@ void FrmWizZunfeld::buildCorrectionControls() {
         check->setPixmap(m_images->Picture(frmImages::Tool::ImgCheck, 1));
         connect(check, &platform::ClickableLabel::clicked, this, [this, i] { ImgOptionCorr_Click(int16_t(i)); });
         ImgOptionCorr[size_t(i)] = check;
-        LabelOptionCorr[size_t(i)]->installEventFilter(
-            new ClickFilter(LabelOptionCorr[size_t(i)], [this, i] { LabelOptionCorr_Click(int16_t(i)); }));
+        onCaptionClick(LabelOptionCorr[size_t(i)], [this, i] { LabelOptionCorr_Click(int16_t(i)); });
     }
     ImageBypBtnLink = new platform::ClickableLabel(UCBtnByp[0]->parentWidget());
     ImageBypBtnLink->setObjectName(QStringLiteral("ImageBypBtnLink"));

@@ -15,6 +15,7 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCUpDown.h"
 #include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/PanelLook.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/plots/PlotCalcolateModel.h"
 #include "zaz/plots/UCPlotCalcolate.h"
@@ -26,10 +27,8 @@
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 #include "zaz/widgets/frmImages.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 
 #include <cmath>
 #include <limits>
@@ -41,25 +40,12 @@ namespace {
 namespace S = state;
 namespace Loc = platform::Locale;
 
-constexpr uint32_t kOrange = 0x1CA0FA, kUnselectedFill = 0x646464, kUnselectedBorder = 0x836352;
-constexpr uint32_t kSwitchedOff = 0xA0A0A0, kNotApplying = 0x808080;
+using namespace PanelLook;
 
 S::ZazSetupParams& setup() { return S::correctionState().ZazSetup; }
 int16_t& suppressFlag() { return plots::calcPlotShared().SuppressControlEvents; }
 
 QString lang(const char* key) { return QString::fromStdString(GetLangString(key)); }
-
-QString hex(uint32_t bgr) {
-    return QStringLiteral("#%1%2%3")
-        .arg(bgr & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-        .arg((bgr >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
-}
-
-void setForeColor(QLabel* label, uint32_t bgr) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(hex(bgr)));
-    label->setProperty("ForeColor", bgr);
-}
 
 // A number as a box shows it: shortest form, the user's separator.
 QString plain(double value) { return Loc::numberText(value); }
@@ -82,20 +68,6 @@ platform::audio::CorrRangeParams& rangeOf(int16_t index) {
 void warnWrongValue(const QString& title, platform::Icon icon) {
     platform::messageBoxes().show({title, lang("StrWrongValue"), platform::Buttons::Ok, icon});
 }
-
-// Clicks on a plain caption label.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject* parent, std::function<void()> click) : QObject(parent), m_click(std::move(click)) {}
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            m_click();
-        return false;
-    }
-
-private:
-    std::function<void()> m_click;
-};
 
 }  // namespace
 
@@ -127,9 +99,7 @@ void FrmWizZunfeld::buildOptionControls() {
         connect(c, &platform::ClickableLabel::clicked, this, std::move(click));
         return c;
     };
-    const auto captionClick = [](QLabel* label, std::function<void()> click) {
-        label->installEventFilter(new ClickFilter(label, std::move(click)));
-    };
+    const auto captionClick = onCaptionClick;
 
     for (int i = 0; i < 2; ++i)
         TextIrCutWin[size_t(i)] = box(QStringLiteral("TextIrCutWin(%1)").arg(i),
@@ -557,9 +527,7 @@ void FrmWizZunfeld::ShowFirOptions() {
     showFirCheck(ImgCheckLinearPhase, LabelCheckLinearPhase, !phaseOn, fir.linearPhase);
     const uint32_t fill = fir.autoLatency ? kOrange : kUnselectedFill;
     const uint32_t border = fir.autoLatency ? kOrange : kUnselectedBorder;
-    LabelAutoLatency->setStyleSheet(
-        QStringLiteral("background: %1; border: 1px solid %2; color: #FFFFFF;").arg(hex(fill), hex(border)));
-    LabelAutoLatency->setProperty("FillColor", fill);
+    setShape(LabelAutoLatency, fill, border);
     showFirCheck(ImgCheckMinLatency, LabelCheckMinLatency, fir.autoLatency, fir.minimizeLatency);
     showFirCheck(ImgCheckMinError, LabelCheckMinError, fir.autoLatency, fir.minimizeError);
     if (!fir.autoLatency) TextLatency->setText(plain(platform::roundHalfEvenTo(fir.latencyMs, 2)));
