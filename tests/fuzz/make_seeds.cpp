@@ -4,6 +4,9 @@
 #ifdef NAXO_FUZZ_ZAZ_STATE
 #include "zaz/state/StateFiles.h"
 #endif
+#ifdef NAXO_FUZZ_ZAZ_FILE
+#include "zaz/sessions/ZazFile.h"
+#endif
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -553,6 +556,22 @@ void zazStateSeeds() {
 }
 #endif
 
+#ifdef NAXO_FUZZ_ZAZ_FILE
+// A FIR + IIR correction as a save in a session writes it.
+void zazFileSeeds() {
+    namespace Z = zaz::sessions;
+    const std::vector<double> taps{0.5, -0.25, 0.125};
+    const std::vector<int32_t> freq{100, 1000}, q{10, 20}, gain{30, 40};
+    Z::DeviceBlockInput in;
+    in.correctionType = 2;
+    in.firTaps = taps, in.iirFreq = freq, in.iirQCode = q, in.iirGainCode = gain;
+    Z::ZazFileContent content;
+    content.deviceBlock = Z::buildDeviceBlock(in).bytes;
+    content.response = {{10, 100, 1000}, {0, 1, 2}, {0, 0, 0}, "IR"};
+    if (const auto bytes = Z::encodeZazFile(content)) save("fuzz_zaz_file", "fir-iir", *bytes);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -581,6 +600,9 @@ int main(int argc, char** argv) {
     plotTraceSeeds(dir);
 #ifdef NAXO_FUZZ_ZAZ_STATE
     zazStateSeeds();
+#endif
+#ifdef NAXO_FUZZ_ZAZ_FILE
+    zazFileSeeds();
 #endif
     return 0;
 }

@@ -111,10 +111,11 @@ void writeName(ByteWriter& w, const std::string& name) {
     for (uint16_t u : units) w.u16(u);
 }
 
-void writeThree(ByteWriter& w, const ThreeArrays& arrays) {
+void writeThree(ByteWriter& w, const ThreeArrays& arrays, RecordForm form) {
     // n is the upper index: n + 1 elements of each array, the shortest array deciding.
     const size_t count = std::min({arrays.a.size(), arrays.b.size(), arrays.c.size()});
-    w.i16(int16_t(count) - 1);
+    if (form == RecordForm::CorrectionFile) w.i32(int32_t(count) - 1);
+    else w.i16(int16_t(int16_t(count) - 1));
     for (const auto* array : {&arrays.a, &arrays.b, &arrays.c})
         for (size_t i = 0; i < count; ++i) w.f64((*array)[i]);
 }
@@ -127,8 +128,8 @@ void writeCorr(ByteWriter& w, const CorrState& s) {
     writeTable(w, s.BandRows);
 }
 
-void writeSmooth(ByteWriter& w, const SmoothState& s) {
-    writeThree(w, s.Ranges);
+void writeSmooth(ByteWriter& w, const SmoothState& s, RecordForm form) {
+    writeThree(w, s.Ranges, form);
     writeTable(w, s.Rows);
 }
 
@@ -136,8 +137,9 @@ void writeSmooth(ByteWriter& w, const SmoothState& s) {
 
 class Reader {
 public:
-    explicit Reader(std::span<const uint8_t> bytes) : r(bytes) {}
-    ByteReader r;
+    Reader(ByteReader& reader, RecordForm recordForm) : r(reader), form(recordForm) {}
+    ByteReader& r;
+    RecordForm form;
     bool bad = false;
 
     bool ok() const { return !bad && !r.failed(); }
@@ -181,7 +183,7 @@ public:
         f.Enabled = flag(), f.FilterType = r.i32(), f.Frequency = real(), f.Gain = real(), f.Q = real();
     }
     void three(ThreeArrays& arrays, int16_t most) {
-        const int16_t n = r.i16();
+        const int32_t n = form == RecordForm::CorrectionFile ? r.i32() : r.i16();
         if (n < 0 || n >= most) { bad = true; return; }
         for (auto* array : {&arrays.a, &arrays.b, &arrays.c}) {
             array->assign(size_t(n) + 1, 0.0);
@@ -218,6 +220,11 @@ void resetStateImages() { g_images = StateImages{}; }
 std::vector<uint8_t> encodeStateFile(StateFile file, const StateImages& s) {
     ByteWriter w;
     w.i16(stateFileMarker(file));
+    encodeStateRecord(file, s, RecordForm::StateFile, w);
+    return std::move(w.data());
+}
+
+void encodeStateRecord(StateFile file, const StateImages& s, RecordForm form, ByteWriter& w) {
     switch (file) {
     case StateFile::Device: {
         const DeviceStateRecord& d = s.DeviceState;
@@ -246,7 +253,7 @@ std::vector<uint8_t> encodeStateFile(StateFile file, const StateImages& s) {
     case StateFile::ZazIir: {
         const ZazIirStateRecord& i = s.ZazIir.Record;
         w.i32(i.SampleRate), w.i32(i.FilterCount), w.f64(i.MaxGain), w.f64(i.MinGain);
-        w.i16(s.ZazIir.ResetUnusedFilters);
+        if (form == RecordForm::StateFile) w.i16(s.ZazIir.ResetUnusedFilters);
         break;
     }
     case StateFile::Peq: {
@@ -257,7 +264,7 @@ std::vector<uint8_t> encodeStateFile(StateFile file, const StateImages& s) {
         writeTable(w, p.SegRows);
         w.i16(p.TargetModified), w.i16(p.PresetIndex);
         writeName(w, p.PresetName);
-        writeThree(w, p.StoredTargetCurve);
+        writeThree(w, p.StoredTargetCurve, form);
         break;
     }
     case StateFile::PostPeq: {
@@ -270,8 +277,8 @@ std::vector<uint8_t> encodeStateFile(StateFile file, const StateImages& s) {
     }
     case StateFile::MagnCorr: writeCorr(w, s.MagnCorr); break;
     case StateFile::PhaseCorr: writeCorr(w, s.PhaseCorr); break;
-    case StateFile::SmoothMagn: writeSmooth(w, s.SmoothMagn); break;
-    case StateFile::SmoothPhase: writeSmooth(w, s.SmoothPhase); break;
+    case StateFile::SmoothMagn: writeSmooth(w, s.SmoothMagn, form); break;
+    case StateFile::SmoothPhase: writeSmooth(w, s.SmoothPhase, form); break;
     case StateFile::Extra:
         w.bytes(reinterpret_cast<const uint8_t*>(s.SavedSessionName.data()), s.SavedSessionName.size());
         break;
@@ -279,13 +286,16 @@ std::vector<uint8_t> encodeStateFile(StateFile file, const StateImages& s) {
         for (int16_t v : s.AsioSelection) w.i16(v);
         break;
     }
-    return std::move(w.data());
 }
 
 bool decodeStateFile(StateFile file, std::span<const uint8_t> bytes, StateImages& images) {
-    Reader in(bytes);
-    if (in.r.i16() != stateFileMarker(file) || in.r.failed()) return false;
-    ByteReader& r = in.r;
+    ByteReader r(bytes);
+    if (r.i16() != stateFileMarker(file) || r.failed()) return false;
+    return decodeStateRecord(file, r, RecordForm::StateFile, images);
+}
+
+bool decodeStateRecord(StateFile file, ByteReader& r, RecordForm form, StateImages& images) {
+    Reader in(r, form);
     switch (file) {
     case StateFile::Device: {
         DeviceStateRecord d;
@@ -326,7 +336,7 @@ bool decodeStateFile(StateFile file, std::span<const uint8_t> bytes, StateImages
         ZazIirState i;
         i.Record.SampleRate = r.i32(), i.Record.FilterCount = r.i32();
         i.Record.MaxGain = in.real(), i.Record.MinGain = in.real();
-        i.ResetUnusedFilters = r.i16();
+        i.ResetUnusedFilters = form == RecordForm::StateFile ? r.i16() : images.ZazIir.ResetUnusedFilters;
         if (!in.ok()) return false;
         images.ZazIir = i;
         return true;

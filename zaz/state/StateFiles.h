@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class ByteReader;
+class ByteWriter;
+}  // namespace platform
+
 // The thirteen state files of the room-EQ program's Tmp folder: their records, the images the
 // program keeps of them, and their bytes. A file is a 16-bit marker and one record, little-endian,
 // no padding; the correction files carry the same records. Reading is bounded and checked: a file
@@ -151,6 +156,16 @@ std::vector<uint8_t> encodeStateFile(StateFile file, const StateImages& images);
 // content is short or damaged. Bytes after the record are not read, except by extra.tmp, whose
 // name runs to the end.
 bool decodeStateFile(StateFile file, std::span<const uint8_t> bytes, StateImages& images);
+
+// A correction file carries the records of the correction's files (Device to SmoothPhase) with
+// two differences: the target curve's and the smoothing ranges' arrays are counted by a 32-bit
+// upper bound, and the ZazIir record leaves its reset-unused flag to the file's end.
+enum class RecordForm { StateFile, CorrectionFile };
+// One record without its marker, appended to `out`.
+void encodeStateRecord(StateFile file, const StateImages& images, RecordForm form, platform::ByteWriter& out);
+// One record without its marker, read from `in` at its position; false (image untouched) as
+// decodeStateFile. In the correction file's form ZazIir keeps the image's reset-unused flag.
+bool decodeStateRecord(StateFile file, platform::ByteReader& in, RecordForm form, StateImages& images);
 
 // The largest a state file may be to be read at all.
 inline constexpr int64_t kMaxStateFileBytes = 1 << 20;

@@ -1,0 +1,35 @@
+// The room-EQ program's correction files (*.zaz in the session and project folders): any bytes.
+// A refused file gives nothing; a file taken has a device block of its full size whose counts fit
+// its slots, is written again the same way and reads back the same.
+#include "tests/fuzz/FuzzSupport.h"
+#include "zaz/sessions/ZazFile.h"
+
+using namespace zaz::sessions;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> bytes(data, size);
+    ZazFileError error = ZazFileError::None;
+    const std::optional<ZazFileContent> content = decodeZazFile(bytes, &error);
+    if (!content) {
+        FUZZ_CHECK(error != ZazFileError::None);
+        return 0;
+    }
+    FUZZ_CHECK(error == ZazFileError::None);
+    const std::optional<BlockContent> block = readDeviceBlock(content->deviceBlock);
+    FUZZ_CHECK(block);
+    FUZZ_CHECK(block->firTaps <= kBlockTaps && block->iirCount <= kBlockBands);
+    FUZZ_CHECK(block->tapPatterns.size() == size_t(block->firTaps));
+    checkChannel(content->records.ParamState.CorrType, block->firTaps, block->iirCount, 2, 3);
+
+    const std::optional<std::vector<uint8_t>> again = encodeZazFile(*content);
+    FUZZ_CHECK(again);
+    const std::optional<ZazFileContent> reread = decodeZazFile(*again);
+    FUZZ_CHECK(reread);
+    FUZZ_CHECK(reread->deviceBlock == content->deviceBlock);
+    FUZZ_CHECK(reread->curves == content->curves);
+    FUZZ_CHECK(reread->response.freq == content->response.freq);
+    FUZZ_CHECK(reread->records.Peq == content->records.Peq);
+    FUZZ_CHECK(reread->records.SmoothPhase == content->records.SmoothPhase);
+    FUZZ_CHECK(reread->records.ZazIir == content->records.ZazIir);
+    return 0;
+}

@@ -1,0 +1,276 @@
+// The correction file below the window: the device block's bytes, a file written and read back,
+// the refusal of damaged and foreign files and the channel checks.
+#include "common/ZazPayload.h"
+#include "platform/base/ByteStream.h"
+#include "platform/packer/BlockPacker.h"
+#include "tests/zaz/StateImagesFixture.h"
+#include "zaz/sessions/ZazFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+using namespace zaz::sessions;
+namespace ZP = common::ZazPayload;
+using zaz::state::StateFile;
+using zaz::state::StateImages;
+using Bytes = std::vector<uint8_t>;
+
+DeviceBlockInput blockInput(int32_t type, const std::vector<double>& taps, const std::vector<int32_t>& freq,
+                            const std::vector<int32_t>& q, const std::vector<int32_t>& gain) {
+    DeviceBlockInput in;
+    in.correctionType = type;
+    in.modelVariant = 0x103;  // only its low byte is kept
+    in.clock = {2024, 3, 7, 9, 5};
+    in.firTaps = taps, in.iirFreq = freq, in.iirQCode = q, in.iirGainCode = gain;
+    return in;
+}
+
+bool allZero(const Bytes& b, size_t from, size_t to) {
+    return std::all_of(b.begin() + std::ptrdiff_t(from), b.begin() + std::ptrdiff_t(to), [](uint8_t v) { return v == 0; });
+}
+
+TEST(ZazDeviceBlock, HeaderTapsAndBandsAsTheUnitTakesThem) {
+    const std::vector<double> taps{-1.0, 0.5, 0.25};
+    const std::vector<int32_t> freq{100, 1000, 20000}, q{10, 20, 30}, gain{2, 30, 60};
+    const Bytes b = buildDeviceBlock(blockInput(2, taps, freq, q, gain)).bytes;
+    ASSERT_EQ(b.size(), kDeviceBlockBytes);
+    EXPECT_EQ((Bytes{b.begin(), b.begin() + 10}), (Bytes{33, 0x03, 7, 3, 0x07, 0xE8, 9, 5, 0x00, 0x03}));
+    EXPECT_EQ((Bytes{b.begin() + 10, b.begin() + 19}), (Bytes{0xE0, 0x00, 0x00, 0x10, 0x00, 0x00, 0x08, 0x00, 0x00}));
+    EXPECT_TRUE(allZero(b, 19, Block::BandCount));
+    EXPECT_EQ(b[Block::BandCount], 0);
+    EXPECT_EQ(b[Block::BandCount + 1], 3);
+    EXPECT_EQ(b[Block::FreqHigh + 2], 20000 >> 8);
+    EXPECT_EQ(b[Block::FreqLow + 2], 20000 & 0xFF);
+    EXPECT_EQ(b[Block::QCode + 1], 20);
+    EXPECT_EQ(b[Block::GainCode + 2], 60);
+    EXPECT_TRUE(allZero(b, Block::FreqHigh + 3, Block::FreqLow));
+    EXPECT_TRUE(allZero(b, Block::End, kDeviceBlockBytes));
+
+    const std::optional<BlockContent> back = readDeviceBlock(b);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->firTaps, 3);
+    EXPECT_EQ(back->iirFreq, freq);
+    EXPECT_EQ(back->iirQCode, q);
+    EXPECT_EQ(back->iirGainCode, gain);
+    EXPECT_EQ(ZP::TapToValue(back->tapPatterns[0]), -1.0);
+    EXPECT_EQ((std::array{back->day, back->month, back->year, back->hour, back->minute}),
+              (std::array{7, 3, 2024, 9, 5}));
+}
+
+TEST(ZazDeviceBlock, EachTypeLeavesTheOtherPartZero) {
+    const std::vector<double> taps(600, 0.01);
+    const std::vector<int32_t> freq{50, 60}, q{1, 2}, gain{3, 4};
+    const Bytes iir = buildDeviceBlock(blockInput(1, taps, freq, q, gain)).bytes;
+    EXPECT_TRUE(allZero(iir, 8, Block::BandCount));
+    EXPECT_EQ(iir[Block::BandCount + 1], 2);
+    const Bytes fir = buildDeviceBlock(blockInput(0, taps, freq, q, gain)).bytes;
+    EXPECT_TRUE(allZero(fir, Block::BandCount, Block::End));
+    EXPECT_EQ(fir[8] * 256 + fir[9], 600);
+}
+
+TEST(ZazDeviceBlock, LimitsScalingAndClamping) {
+    std::vector<double> many(5000, 0.001);
+    std::vector<int32_t> freq(60, 1000), q(60, 5), gain(60, 30);
+    const Bytes b = buildDeviceBlock(blockInput(2, many, freq, q, gain)).bytes;
+    EXPECT_EQ(b[8], 0x10);
+    EXPECT_EQ(b[9], 0x00);
+    EXPECT_EQ(b[Block::BandCount] * 256 + b[Block::BandCount + 1], 50);
+
+    struct Case {
+        std::vector<double> taps;
+        Bytes first;  // tap 0
+    };
+    const std::vector<Case> cases{
+        {{4.0, -2.0}, {0x7F, 0xFF, 0xFF}},   // peak 4.0: not scaled, +4.0 saturates
+        {{-4.0, 2.0}, {0x80, 0x00, 0x00}},   // -4.0 fits
+        {{8.0, 1.0}, {0x7F, 0xFF, 0xFF}},    // halved: 8.0 -> 4.0, saturated
+        {{1.0, -8.0}, {0x10, 0x00, 0x00}},   // halved: 1.0 -> 0.5
+    };
+    for (const Case& c : cases) {
+        const Bytes t = buildDeviceBlock(blockInput(0, c.taps, {}, {}, {})).bytes;
+        EXPECT_EQ((Bytes{t.begin() + 10, t.begin() + 13}), c.first) << c.taps[0];
+    }
+    // Halving: tap 1 of {8, 1} is 0.5.
+    const Bytes halved = buildDeviceBlock(blockInput(0, {8.0, 1.0}, {}, {}, {})).bytes;
+    EXPECT_EQ((Bytes{halved.begin() + 13, halved.begin() + 16}), (Bytes{0x10, 0x00, 0x00}));
+
+    const DeviceBlock clamped = buildDeviceBlock(blockInput(1, {}, {70000, 100}, {300, 2}, {-1}));
+    EXPECT_EQ(clamped.clampedValues, 4);  // frequency, Q, gain below 0 and a missing gain
+    EXPECT_EQ(clamped.bytes[Block::FreqHigh], 0xFF);
+    EXPECT_EQ(clamped.bytes[Block::QCode], 0xFF);
+    EXPECT_EQ(clamped.bytes[Block::GainCode], 0);
+    EXPECT_EQ(buildDeviceBlock(blockInput(1, {}, {100}, {2}, {3})).clampedValues, 0);
+}
+
+ZazFileContent sampleContent() {
+    ZazFileContent c;
+    const std::vector<double> taps{0.5, -0.25, 0.125};
+    c.deviceBlock = buildDeviceBlock(blockInput(2, taps, {100, 200}, {4, 5}, {6, 7})).bytes;
+    c.response = {{10, 100, 1000}, {-1, 0, 1}, {5, 6, 7}, "Hall IR"};
+    for (size_t i = 0; i < c.curves.arrays.size(); ++i) c.curves.arrays[i].assign(i + 1, double(i) * 0.5);
+    std::iota(c.curves.values.begin(), c.curves.values.end(), 1.5);
+    c.records = zaz::test::everyFieldSet();
+    c.records.ZazIir.ResetUnusedFilters = 0;
+    return c;
+}
+
+// The records a correction file carries equal between two images.
+void expectRecordsEqual(const StateImages& a, const StateImages& b) {
+    EXPECT_EQ(a.DeviceState, b.DeviceState);
+    EXPECT_EQ(a.ParamState, b.ParamState);
+    EXPECT_EQ(a.IrCutState, b.IrCutState);
+    EXPECT_EQ(a.ZazFirState, b.ZazFirState);
+    EXPECT_EQ(a.ZazIir, b.ZazIir);
+    EXPECT_EQ(a.Peq, b.Peq);
+    EXPECT_EQ(a.PostPeq, b.PostPeq);
+    EXPECT_EQ(a.MagnCorr, b.MagnCorr);
+    EXPECT_EQ(a.PhaseCorr, b.PhaseCorr);
+    EXPECT_EQ(a.SmoothMagn, b.SmoothMagn);
+    EXPECT_EQ(a.SmoothPhase, b.SmoothPhase);
+}
+
+TEST(ZazFile, WrittenFileReadsBackFieldByField) {
+    const ZazFileContent c = sampleContent();
+    const std::optional<Bytes> bytes = encodeZazFile(c);
+    ASSERT_TRUE(bytes);
+    platform::ByteReader r(*bytes);
+    EXPECT_EQ(r.i16(), 20);
+
+    ZazFileError error = ZazFileError::Version;
+    const std::optional<ZazFileContent> back = decodeZazFile(*bytes, &error);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(error, ZazFileError::None);
+    EXPECT_EQ(back->deviceBlock, c.deviceBlock);
+    EXPECT_EQ(back->response.freq, c.response.freq);
+    EXPECT_EQ(back->response.name, c.response.name);
+    EXPECT_EQ(back->curves, c.curves);
+    expectRecordsEqual(back->records, c.records);
+    EXPECT_EQ(back->records.ZazIir.ResetUnusedFilters, 0);
+
+    // Each record's bytes are its state file's body, the arrays counted by a Long and the
+    // ZazIir's flag moved to the end: the file ends with the Param ... SmoothPhase records and
+    // field 16.
+    Bytes tail;
+    {
+        platform::ByteWriter w;
+        for (StateFile f : {StateFile::SmoothMagn, StateFile::SmoothPhase})
+            zaz::state::encodeStateRecord(f, c.records, zaz::state::RecordForm::CorrectionFile, w);
+        w.i16(0);
+        tail = w.data();
+    }
+    ASSERT_GT(bytes->size(), tail.size());
+    EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), bytes->rbegin()));
+    const Bytes smooth = zaz::state::encodeStateFile(StateFile::SmoothMagn, c.records);
+    // State file: marker, Integer count 1; correction file: Long count 1.
+    EXPECT_EQ((Bytes{smooth.begin() + 2, smooth.begin() + 4}), (Bytes{1, 0}));
+    EXPECT_EQ((Bytes{tail.begin(), tail.begin() + 4}), (Bytes{1, 0, 0, 0}));
+
+    // Older bytes after field 16 (a longer file written over) are never read.
+    Bytes longer = *bytes;
+    longer.insert(longer.end(), 100, 0xAB);
+    const std::optional<ZazFileContent> again = decodeZazFile(longer);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->curves, c.curves);
+}
+
+TEST(ZazFile, DamagedAndForeignFilesAreRefused) {
+    const Bytes good = *encodeZazFile(sampleContent());
+    struct Case {
+        const char* what;
+        std::function<Bytes()> make;
+        ZazFileError error;
+    };
+    const std::vector<Case> cases{
+        {"empty", [] { return Bytes{}; }, ZazFileError::Version},
+        {"version 19", [&] { Bytes b = good; b[0] = 19; return b; }, ZazFileError::Version},
+        {"packed bound past the file", [&] { Bytes b = good; b[2] = 0xFF, b[3] = 0xFF, b[4] = 0xFF, b[5] = 0x0F; return b; },
+         ZazFileError::Block},
+        {"negative packed bound", [&] { Bytes b = good; b[5] = 0x80; return b; }, ZazFileError::Block},
+        {"block of another packer", [&] { Bytes b = good; b[6] ^= 0xFF; return b; }, ZazFileError::Block},
+        {"block of 12299 bytes",
+         [&] {
+             platform::ByteWriter w;
+             w.i16(20);
+             const Bytes packed = platform::BlockPacker::pack(Bytes(12299, 0));
+             w.i32(int32_t(packed.size()) - 1);
+             w.bytes(packed.data(), packed.size());
+             return w.data();
+         },
+         ZazFileError::Block},
+        {"block counting 4097 taps",
+         [&] {
+             ZazFileContent c = sampleContent();
+             c.deviceBlock[8] = 0x10, c.deviceBlock[9] = 0x01;
+             return *encodeZazFile(c);
+         },
+         ZazFileError::Block},
+        {"block counting 51 bands",
+         [&] {
+             ZazFileContent c = sampleContent();
+             c.deviceBlock[Block::BandCount + 1] = 51;
+             return *encodeZazFile(c);
+         },
+         ZazFileError::Block},
+        {"response longer than the file",
+         [&] {
+             Bytes b = good;
+             const size_t at = 6 + size_t(b[2] | b[3] << 8) + 1;
+             b[at] = 0xF0, b[at + 1] = 0xFF, b[at + 2] = 0x0F, b[at + 3] = 0;
+             return b;
+         },
+         ZazFileError::Response},
+        {"curve longer than the file",
+         [&] {
+             Bytes b = good;
+             const size_t at = 6 + size_t(b[2] | b[3] << 8) + 1 + 4 + 3 * 24 + 2 + 2 * 7;
+             b[at + 3] = 0x40;
+             return b;
+         },
+         ZazFileError::Curves},
+        {"cut in the block", [&] { return Bytes(good.begin(), good.begin() + 6 + 20); }, ZazFileError::Block},
+        {"cut before field 16", [&] { return Bytes(good.begin(), good.end() - 1); }, ZazFileError::Records},
+    };
+    for (const Case& c : cases) {
+        ZazFileError error = ZazFileError::None;
+        EXPECT_FALSE(decodeZazFile(c.make(), &error)) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+    // Every cut of the good file is refused, none read past its end.
+    for (size_t cut = 0; cut < good.size(); cut += 97) EXPECT_FALSE(decodeZazFile(Bytes(good.begin(), good.begin() + std::ptrdiff_t(cut))));
+}
+
+TEST(ZazFile, ChannelChecksInTheirOrder) {
+    struct Case {
+        int32_t type, taps, bands, allowed;
+        int16_t kind;
+        ChannelRefusal refusal;
+    };
+    const std::vector<Case> cases{
+        {0, 512, 0, 1, 1, ChannelRefusal::FirOnIirChannel},
+        {0, 512, 0, 2, 1, ChannelRefusal::None},
+        {1, 0, 8, 0, 7, ChannelRefusal::IirNotAllowed},
+        {1, 0, 8, 1, 1, ChannelRefusal::None},
+        {2, 512, 8, 1, 1, ChannelRefusal::BothNotAllowed},
+        {2, 512, 8, 2, 1, ChannelRefusal::None},
+        {0, 1024, 0, 2, 1, ChannelRefusal::TooManyTaps},
+        {0, 1024, 0, 2, 3, ChannelRefusal::None},
+        {0, 513, 0, 2, 0, ChannelRefusal::TooManyTaps},
+        {1, 0, 11, 2, 0, ChannelRefusal::TooManyBands},
+        {1, 0, 9, 2, 2, ChannelRefusal::TooManyBands},
+        {1, 0, 31, 2, 3, ChannelRefusal::None},
+        {1, 0, 32, 2, 3, ChannelRefusal::TooManyBands},
+        {1, 0, 11, 2, 4, ChannelRefusal::TooManyBands},
+        {2, 2048, 60, 1, 1, ChannelRefusal::BothNotAllowed},  // the first failing check speaks
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checkChannel(c.type, c.taps, c.bands, c.allowed, c.kind), c.refusal)
+            << c.type << " " << c.taps << " " << c.bands << " kind " << c.kind;
+    EXPECT_STREQ(refusalKey(ChannelRefusal::BothNotAllowed), "StrMsgBox_13");
+    EXPECT_STREQ(refusalKey(ChannelRefusal::TooManyBands), "StrMsgBox_16");
+}
+
+}  // namespace
