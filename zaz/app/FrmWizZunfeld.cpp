@@ -50,6 +50,8 @@ ZazWindowHooks defaultHooks() {
     h.SelectPage = [](FrmWizZunfeld& w, int16_t page) { w.SelectPage(page); };
     h.SelectGeometry = [](FrmWizZunfeld& w, int16_t index) { w.SelectGeometry(index); };
     h.ReloadListenSession = [](FrmWizZunfeld& w) { w.VerifyViewOn = 0; };
+    h.FillSessionMenu = [](FrmWizZunfeld& w) { return w.FillSessionMenu(); };
+    h.AutoSaveZazInSession = [](FrmWizZunfeld& w) { return w.AutoSaveZazInSession(); };
     h.SaveAllPlotTraces = [](FrmWizZunfeld& w) {
         for (int16_t n = 0; n < 3; ++n) {
             w.UCPlot1[size_t(n)]->SavePlotTraces(n);
@@ -343,6 +345,7 @@ void FrmWizZunfeld::buildWindow() {
     buildPlots();
     buildMenus();
     wireMeasurePage();
+    wireSessionCommands();
 }
 
 void FrmWizZunfeld::buildPlots() {

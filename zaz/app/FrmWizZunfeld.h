@@ -31,6 +31,7 @@ class UCUpDown;
 
 namespace zaz::state {
 struct BypassBit;
+struct LoadedStateFiles;
 }
 namespace zaz::plots {
 class UCPlotCalcolate;
@@ -180,6 +181,29 @@ public:
     // An item of the plots' pop-up: the plot that opened it switches to that type.
     void MenuPopUpItem_Click(int16_t index);
     int16_t currentSessionIndex() const { return m_currentSession; }
+
+    // Sessions and projects: the toolbar's commands, the session menu and the project menu, and
+    // what the save dialog and a load ask of the window.
+    std::vector<QString> FillSessionMenu();  // the session folders into the list, menu and combo
+    void setCurrentSession(int16_t index);   // made current and shown by the toolbar's combo
+    void renameSessionEntry(int16_t index, const QString& name);
+    void UCComboLabelSession_Click();
+    void SessionMenuItem_Click(int16_t index);
+    void SessionMenuItemSelect(int16_t index);
+    void ImageBtn_Click(int16_t index);
+    void LoadZAZPrj();
+    void MenuOdmItem_Click(int16_t index);
+    bool LoadZAZFromPrj(int16_t device, int16_t zazKind, const QString& path);
+    // The stored correction the last project read left becomes the working one.
+    void LoadEdit(int16_t device, int16_t zazKind);
+    bool AutoSaveZazInSession();
+    // The current correction as `path` plus ".zaz"; false (and said) when it was not written.
+    bool saveCorrection(const QString& path);
+    int16_t ZazUploaded = 0;      // -1 after the toolbar's upload stored the correction whole
+    int16_t SessionMenuOwner = 0; // 0 the toolbar's combo opened SessionMenu, 1 the LISTEN one
+    QMenu* SessionMenu = nullptr;
+    QMenu* MenuODM = nullptr;
+    std::vector<QAction*> SessionMenuItem, MenuOdmItem;
     const std::vector<QString>& sessionNames() const { return m_sessionNames; }
     // Set by the wheel routing while a wheel scroll goes on; TimerCheckScroll clears it.
     int16_t WheelScrollHold = 0;
@@ -432,6 +456,11 @@ private:
     void placeIntroPage();
     void buildMenus();
     void wireMeasurePage();
+    void wireSessionCommands();
+    // The program's set, the grids and the controls from the state images, the set handed to
+    // the engine: the start's, and a load's of a stored correction.
+    void startFromImages(const state::LoadedStateFiles& loaded);
+    void uploadCorrection();
     void showAsioWarning(int16_t button);
     void buildPlots();
     void startMeasurePlots();

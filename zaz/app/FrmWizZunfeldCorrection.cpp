@@ -129,11 +129,16 @@ void FrmWizZunfeld::InitZazParameters() {
     loaded.ZazIir = readStateFile(S::StateFile::ZazIir, StateFileFailures);
     loaded.Param = readStateFile(S::StateFile::Param, StateFileFailures);
 
+    startFromImages(loaded);
+    plots::calcPlotShared().CorrCurveView = {0, 0};
+    PlotViewIndex = images.DeviceState.PlotView;
+}
+
+void FrmWizZunfeld::startFromImages(const state::LoadedStateFiles& loaded) {
+    auto& images = S::stateImages();
     auto& correction = S::correctionState();
     const S::ZazSetupParams start =
         S::startCorrectionSets(images, loaded, ZazLink::state().ZazDeviceRecord.ModelVariant, correction);
-    plots::calcPlotShared().CorrCurveView = {0, 0};
-    PlotViewIndex = images.DeviceState.PlotView;
     if (auto* engine = m_audio ? m_audio->gZaz() : nullptr) engine->SetZazSetup(start);
 
     correction.TargetPresetList = presetList(QStringLiteral("Target"), true);

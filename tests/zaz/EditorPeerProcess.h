@@ -1,0 +1,117 @@
+#pragma once
+// The editor with a simulated unit as a child process, for exchanges end to end: each program
+// needs its own main thread, and each blocks while it waits for the other.
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#ifdef NAXO_ZAZ_EDITOR_PEER
+namespace zaz::test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes fromHex(const QString& text) {
+    const QByteArray raw = QByteArray::fromHex(text.toLatin1());
+    return Bytes(raw.begin(), raw.end());
+}
+
+// One device command as the simulated unit received it.
+struct Received {
+    int command = 0;
+    uint32_t address = 0;  // of a block read or write
+    uint32_t length = 0;
+    Bytes params;          // the eight parameter bytes
+};
+
+// The editor with its unit, started for one section; its answers come on lines of their own.
+class EditorProcess {
+public:
+    bool start(int16_t kind, uint8_t xover, const QString& folder) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZAZ_PEER_KIND", QString::number(kind));
+        env.insert("ZAZ_PEER_XOVER", QString::number(xover));
+        env.insert("ZAZ_PEER_FOLDER", folder);
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(NAXO_ZAZ_EDITOR_PEER), QStringList{});
+        const std::optional<QStringList> ready = answer("ready", 30000);
+        if (!ready || ready->size() < 3) return false;
+        port = ready->at(1).toInt();
+        startFile = ready->at(2);
+        return true;
+    }
+    ~EditorProcess() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+        m_process.waitForFinished(2000);
+    }
+    std::optional<QStringList> ask(const QString& line, const QString& verb) {
+        m_process.write((line + '\n').toLatin1());
+        return answer(verb, 10000);
+    }
+    Bytes params() {
+        const auto words = ask("params", "params");
+        return words && words->size() > 1 ? fromHex(words->at(1)) : Bytes{};
+    }
+    Bytes memory(uint32_t address, size_t length) {
+        const auto words = ask(QStringLiteral("read %1 %2").arg(address).arg(length), "read");
+        return words && words->size() > 1 ? fromHex(words->at(1)) : Bytes{};
+    }
+    // The device commands the unit received, in order.
+    std::vector<Received> journal() {
+        std::vector<Received> out;
+        const auto words = ask("journal", "journal");
+        if (!words) {
+            ADD_FAILURE() << "the editor did not answer with its unit's journal";
+            return out;
+        }
+        for (qsizetype i = 1; i < words->size(); ++i) {
+            const QStringList fields = words->at(i).split(':');
+            if (fields.size() != 4) {
+                ADD_FAILURE() << "journal entry " << words->at(i).toStdString();
+                return out;
+            }
+            out.push_back({fields[0].toInt(), fields[1].toUInt(), fields[2].toUInt(), fromHex(fields[3])});
+        }
+        return out;
+    }
+    std::vector<int> commands() {
+        std::vector<int> out;
+        for (const Received& r : journal()) out.push_back(r.command);
+        return out;
+    }
+
+    int port = 0;
+    QString startFile;
+
+private:
+    // The words of the next "@ verb ..." line; the framework's own output is passed over.
+    std::optional<QStringList> answer(const QString& verb, int timeoutMs) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
+                if (!line.startsWith("@ ")) continue;
+                const QStringList words = line.mid(2).split(' ', Qt::SkipEmptyParts);
+                if (!words.isEmpty() && words[0] == verb) return words;
+            }
+            if (m_process.state() == QProcess::NotRunning) return std::nullopt;
+            m_process.waitForReadyRead(100);
+        }
+        return std::nullopt;
+    }
+
+    QProcess m_process;
+};
+
+}  // namespace zaz::test
+#endif

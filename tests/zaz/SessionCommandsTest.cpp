@@ -1,0 +1,476 @@
+// The toolbar's sessions and projects on the main window, offscreen as the program starts it:
+// the save dialog in its modes, saving into a session and as a project, the project menu and
+// its load back into the program, and the upload's refusals.
+#include "platform/audio/ZazEngine.h"
+#include "platform/base/ByteStream.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCComboLabel.h"
+#include "platform/ui/UCUpDown.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/EditorPeerProcess.h"
+#include "tests/zaz/StateImagesFixture.h"
+#include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/FrmZAZSaveFile.h"
+#include "zaz/app/ModZAZAsio.h"
+#include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ModZAZSession.h"
+#include "zaz/app/ZazAudio.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/measure/CurrentIr.h"
+#include "zaz/plots/PlotCalcolateModel.h"
+#include "zaz/sessions/Sessions.h"
+#include "zaz/sessions/ZazFile.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zaz::FrmWizZunfeld;
+using zaz::FrmZAZSaveFile;
+namespace S = zaz::state;
+namespace Z = zaz::sessions;
+using platform::Answer;
+
+class SessionCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zaz::ZazLink::reset();
+        zaz::ZazMain::reset();
+        zaz::resetWindowHooks();
+        zaz::ModZAZPlotCalcolate::reset();
+        zaz::ModZAZDevice::reset();
+        resetState();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
+                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
+        auto& s = zaz::ZazMain::state();
+        s.ProgramFolder = dir.path();
+        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
+        s.ZazKind = 3;
+        zaz::ZazLink::state().ZazDeviceRecord.ModelVariant = 6;
+        zaz::ZazMain::makeZazFolders(s.ZazRootPath);
+        zaz::ModZAZSession::settings().clock = [] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5)); };
+        auto& h = zaz::windowHooks();
+        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
+        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
+        h.EndProgram = [] {};
+        writeIr("Hall IR");
+    }
+    void TearDown() override {
+        window.reset();
+        zaz::ZazLink::reset();
+        zaz::ZazMain::reset();
+        zaz::resetWindowHooks();
+        zaz::installLangLookup({});
+        zaz::ModZAZSession::settings() = {};
+        zaz::ModZAZDevice::reset();
+        resetState();
+    }
+    static void resetState() {
+        zaz::ModZAZAsio::reset();
+        S::resetStateImages();
+        S::resetCorrectionState();
+        S::resetGridTables();
+        zaz::plots::calcPlotShared() = {};
+        zaz::ModZAZSession::projectStaging() = {};
+    }
+    QString root() const { return zaz::ZazMain::state().ZazRootPath; }
+    QString path(const QString& relative) const { return QDir(root()).filePath(relative); }
+    void writeIr(const QString& name) {
+        zaz::IrResponse ir{{10, 100, 1000, 10000}, {-3, 0, 1, -2}, {0, 10, 20, 30}, name.toStdString()};
+        ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
+    }
+    FrmWizZunfeld& open() {
+        window = std::make_unique<FrmWizZunfeld>();
+        window->show();
+        return *window;
+    }
+    // Runs `act` on the save dialog once it is shown modally; a dialog still open afterwards is
+    // closed with its window button. Answers whether a dialog was shown and, after act, closed.
+    struct DialogRun {
+        bool shown = false, closedByAction = false;
+        QString caption, name;
+    };
+    DialogRun onDialog(std::function<void(FrmZAZSaveFile&)> act) {
+        auto run = std::make_shared<DialogRun>();
+        QTimer::singleShot(0, [run, act] {
+            auto* d = qobject_cast<FrmZAZSaveFile*>(QApplication::activeModalWidget());
+            if (!d) return;
+            run->shown = true;
+            run->caption = d->windowTitle();
+            run->name = d->Text1->text();
+            act(*d);
+            run->closedByAction = !d->isVisible();
+            if (d->isVisible()) d->reject();
+        });
+        lastRun = run;
+        return {};
+    }
+    static void type(FrmZAZSaveFile& d, const QString& name) {
+        d.Text1->setText(name);
+        QTest::mouseClick(d.UCBtnSave, Qt::LeftButton);
+    }
+    // Clicks toolbar button `index` with `act` waiting for the dialog it opens.
+    DialogRun clickWithDialog(FrmWizZunfeld& w, int index, std::function<void(FrmZAZSaveFile&)> act) {
+        onDialog(std::move(act));
+        QTest::mouseClick(w.ImageBtn[size_t(index)], Qt::LeftButton);
+        QApplication::processEvents();
+        return *lastRun;
+    }
+    static std::optional<Z::ZazFileContent> readZaz(const QString& file) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        const QByteArray bytes = f.readAll();
+        return Z::decodeZazFile(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FrmWizZunfeld> window;
+    std::shared_ptr<DialogRun> lastRun;
+    QStringList colourPaths;
+    testsupport::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(SessionCommands, AddASessionThenSaveTheCorrectionIntoIt) {
+    FrmWizZunfeld& w = open();
+    EXPECT_TRUE(w.sessionNames().empty());
+    EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("Add a Session"));
+    // Without a session the save and the combo do nothing.
+    EXPECT_FALSE(clickWithDialog(w, 1, [](FrmZAZSaveFile&) {}).shown);
+    QTest::mouseClick(w.UCComboLabelSession, Qt::LeftButton);
+    EXPECT_FALSE(w.SessionMenu->isVisible());
+
+    const DialogRun add = clickWithDialog(w, 3, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("  Hall A ")); });
+    ASSERT_TRUE(add.shown);
+    EXPECT_TRUE(add.closedByAction);
+    EXPECT_EQ(add.caption, zaz::langText("StrCaptionSave_3"));
+    EXPECT_TRUE(QFileInfo(path("Sessions/Hall A")).isDir());
+    ASSERT_EQ(w.sessionNames(), std::vector<QString>{QStringLiteral("Hall A")});
+    EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("Hall A"));
+
+    zaz::ModZAZDevice::state().ZazResultFir = {1.0, -0.5, 0.25};
+    const DialogRun save = clickWithDialog(w, 1, [](FrmZAZSaveFile& d) { QTest::mouseClick(d.UCBtnSave, Qt::LeftButton); });
+    ASSERT_TRUE(save.shown);
+    EXPECT_EQ(save.name, QStringLiteral("07032024 0905"));  // eight digits, a blank and four digits
+    EXPECT_TRUE(save.closedByAction);
+    const auto stored = readZaz(path("Sessions/Hall A/07032024 0905.zaz"));
+    ASSERT_TRUE(stored);
+    const auto block = Z::readDeviceBlock(stored->deviceBlock);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->firTaps, 3);
+    EXPECT_EQ((std::array{block->day, block->month, block->year, block->hour, block->minute}),
+              (std::array{7, 3, 2024, 9, 5}));
+    EXPECT_EQ(stored->response.name, "Hall IR");
+    // The records are the images the close would write.
+    S::StateImages closing = S::stateImages();
+    S::captureStateImages(S::correctionState(), S::gridTables(), 6, closing);
+    EXPECT_EQ(stored->records.Peq, closing.Peq);
+    EXPECT_EQ(stored->records.SmoothMagn, closing.SmoothMagn);
+    EXPECT_EQ(stored->records.ParamState, closing.ParamState);
+    EXPECT_EQ(stored->records.DeviceState.ModelVariant, 6);
+
+    // The session combo opens its menu with the current session ticked.
+    QTest::mouseClick(w.UCComboLabelSession, Qt::LeftButton);
+    EXPECT_TRUE(w.SessionMenu->isVisible());
+    EXPECT_TRUE(w.SessionMenuItem[0]->isChecked());
+    w.SessionMenu->hide();
+}
+
+TEST_F(SessionCommands, SaveDialogModesAsATable) {
+    QDir().mkpath(path("Sessions/Hall A"));
+    QDir().mkpath(path("Sessions/Club"));
+    QDir().mkpath(path("Project/Stage"));
+    FrmWizZunfeld& w = open();
+    ASSERT_EQ(w.sessionNames().size(), 2u);
+    w.setCurrentSession(1);  // Hall A
+    QFile(path("Sessions/Hall A/Kept.zaz")).open(QIODevice::WriteOnly);
+
+    struct Case {
+        const char* what;
+        int16_t mode;
+        QString name;
+        std::vector<Answer> answers;
+        bool closes;
+        const char* boxKey;  // the language key of the box shown, "" none
+        std::function<bool()> check;
+    };
+    const auto exists = [this](const char* p) { return [this, p] { return QFileInfo::exists(path(p)); }; };
+    const std::vector<Case> cases{
+        {"empty name", 3, QStringLiteral("   "), {}, false, "StrMsgBox_28", [] { return true; }},
+        {"separator", 3, QStringLiteral("a/b"), {}, false, "StrMsgBox_26", exists("Sessions/Hall A")},
+        {"dots", 2, QStringLiteral(".."), {}, false, "StrMsgBox_26", [this] { return QDir(path("Sessions")).count() == 4; }},
+        {"the automatic save's name", 3, QStringLiteral("0_AutoSavedZaz"), {}, false, "",
+         [this] { return !QFileInfo::exists(path("Sessions/Hall A/0_AutoSavedZaz.zaz")); }},
+        {"existing correction, No", 3, QStringLiteral("Kept"), {Answer::No}, false, "StrCaptionSave_6",
+         [this] { return QFileInfo(path("Sessions/Hall A/Kept.zaz")).size() == 0; }},
+        {"existing correction, Yes", 3, QStringLiteral("Kept"), {Answer::Yes}, true, "StrCaptionSave_6",
+         [this] { return QFileInfo(path("Sessions/Hall A/Kept.zaz")).size() > 0; }},
+        {"other case is another name", 3, QStringLiteral("kept"), {}, true, "", exists("Sessions/Hall A/kept.zaz")},
+        {"existing session", 2, QStringLiteral("Club"), {}, true, "StrCaptionSave_5",
+         [&w] { return w.sessionNames().size() == 2; }},
+        {"rename onto an existing session", 4, QStringLiteral("Club"), {}, false, "StrCaptionSave_7",
+         exists("Sessions/Hall A")},
+        {"rename to its own name", 4, QStringLiteral("Hall A"), {}, false, "StrCaptionSave_7", exists("Sessions/Hall A")},
+        {"rename the session", 4, QStringLiteral("Hall B"), {}, true, "",
+         [this, &w] {
+             return QFileInfo(path("Sessions/Hall B")).isDir() && !QFileInfo::exists(path("Sessions/Hall A")) &&
+                    w.UCComboLabelSession->MyCaption == QStringLiteral("Hall B");
+         }},
+        {"existing project, No", 6, QStringLiteral("Stage"), {Answer::No}, false, "Strdoyouwanttocontinue",
+         [this] { return !QFileInfo::exists(path("Project/Stage/Stage.zaz")); }},
+        {"existing project, Yes", 6, QStringLiteral("Stage"), {Answer::Yes}, true, "Strdoyouwanttocontinue",
+         [this] {
+             return QFileInfo::exists(path("Project/Stage/Stage.zaz")) && QFileInfo(path("Project/Stage/Stage.clr")).size() == 46;
+         }},
+        {"new project", 6, QStringLiteral("Gig"), {}, true, "", exists("Project/Gig/Gig.zaz")},
+        {"target preset FLAT", 0, QStringLiteral("FLAT"), {}, false, "", [] { return true; }},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        for (Answer a : c.answers) boxes.answerNext(a);
+        onDialog([&c](FrmZAZSaveFile& d) { type(d, c.name); });
+        zaz::showSaveDialog(w, c.mode);
+        ASSERT_TRUE(lastRun->shown) << c.what;
+        EXPECT_EQ(lastRun->closedByAction, c.closes) << c.what;
+        if (*c.boxKey) {
+            EXPECT_TRUE(boxes.texts().join('|').contains(zaz::langText(c.boxKey))) << c.what << ": " << boxes.texts().join('|').toStdString();
+        } else if (c.closes) {
+            EXPECT_TRUE(boxes.shown().empty()) << c.what << ": " << boxes.texts().join('|').toStdString();
+        } else {
+            EXPECT_FALSE(boxes.shown().empty()) << c.what;
+        }
+        EXPECT_TRUE(c.check()) << c.what;
+    }
+}
+
+TEST_F(SessionCommands, ARenameOfTheListedCorrectionKeepsTheDialogOpenOnAnExistingName) {
+    QDir().mkpath(path("Sessions/S"));
+    for (const char* f : {"Sessions/S/One.zaz", "Sessions/S/Two.zaz"}) QFile(path(f)).open(QIODevice::WriteOnly);
+    FrmWizZunfeld& w = open();
+    auto& listen = Z::listenSelection();
+    listen = {};
+    listen.ListenSessionName = "S", listen.ListenZazName = "One";
+    listen.SessionZazList = {{"One", 0, -1, -1, 0}, {"Two", 0, -1, -1, 0}};
+    listen.ListenFileNames = {"One", "Two"};
+    listen.SessionZazLastRow = 1, listen.SessionZazSelectedRow = 0;
+
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("Two")); });
+    zaz::showSaveDialog(w, 5);
+    EXPECT_EQ(lastRun->name, QStringLiteral("One"));
+    EXPECT_FALSE(lastRun->closedByAction);
+    EXPECT_TRUE(QFileInfo::exists(path("Sessions/S/One.zaz")));
+
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("Three")); });
+    zaz::showSaveDialog(w, 5);
+    EXPECT_TRUE(lastRun->closedByAction);
+    EXPECT_TRUE(QFileInfo::exists(path("Sessions/S/Three.zaz")));
+    EXPECT_FALSE(QFileInfo::exists(path("Sessions/S/One.zaz")));
+    EXPECT_EQ(listen.ListenZazName, "Three");
+    EXPECT_EQ(listen.SessionZazList[0].Name, "Three");
+    EXPECT_EQ(listen.ListenFileNames[0], "Three");
+    listen = {};
+}
+
+TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
+    // The program starts from state files with a value in every field.
+    S::StateImages files = zaz::test::everyFieldSet();
+    files.ParamState.CorrType = 2;
+    files.ParamState.MaxBoost = 12;
+    files.Peq.PresetName = "FLAT", files.Peq.PresetIndex = 0, files.Peq.Header.TargetBase = 0;
+    files.PostPeq.PresetName = "FLAT", files.PostPeq.PresetIndex = 0;
+    for (S::StateFile f : S::kSaveOrder) {
+        const std::vector<uint8_t> bytes = S::encodeStateFile(f, files);
+        QFile out(path(QStringLiteral("Tmp/") + S::stateFileName(f)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    S::StateImages saved;
+    {
+        FrmWizZunfeld& w = open();
+        w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
+        saved = S::stateImages();
+        S::captureStateImages(S::correctionState(), S::gridTables(), 6, saved);
+        const DialogRun run = clickWithDialog(w, 6, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("Club")); });
+        ASSERT_TRUE(run.closedByAction);
+        ASSERT_TRUE(QFileInfo::exists(path("Project/Club/Club.zaz")));
+        window->close();
+        window.reset();
+    }
+    // A fresh program with no state files and another response.
+    resetState();
+    for (S::StateFile f : S::kSaveOrder) QFile::remove(path(QStringLiteral("Tmp/") + S::stateFileName(f)));
+    writeIr("Other IR");
+    FrmWizZunfeld& w = open();
+    w.LabelImportExportIR->setText(QStringLiteral("Other IR"));
+    EXPECT_NE(S::correctionState().ZazSetup.maxBoost, 12.0);
+    zaz::windowHooks().LoadColorSettings = [this](const QString& p, std::array<uint32_t, 11>&) {
+        colourPaths.push_back(p);
+        return false;
+    };
+
+    boxes.answerNext(Answer::Yes);  // the stored response replaces the current one
+    QTest::mouseClick(w.ImageBtn[7], Qt::LeftButton);
+    ASSERT_TRUE(w.MenuODM->isVisible());
+    ASSERT_EQ(w.MenuOdmItem.size(), 1u);
+    EXPECT_EQ(w.MenuOdmItem[0]->text(), QStringLiteral("Club"));
+    w.MenuODM->hide();
+    w.MenuOdmItem[0]->trigger();
+
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_19"));
+    EXPECT_EQ(w.LabelImportExportIR->text(), QStringLiteral("Hall IR"));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - Club")));
+    EXPECT_EQ(colourPaths, QStringList{path("Project/Club/Club.clr")});
+    EXPECT_EQ(zaz::CurrentIr::readIrFile(zaz::CurrentIr::irTmpPath(root()))->name, "Hall IR");
+    EXPECT_EQ(S::correctionState().ZazSetup.maxBoost, 12.0);
+    EXPECT_EQ(w.UCUpDownBoost->UpDownVal, 12);
+
+    S::StateImages again = S::stateImages();
+    S::captureStateImages(S::correctionState(), S::gridTables(), 6, again);
+    for (S::StateFile f : {S::StateFile::Param, S::StateFile::IrCutParam, S::StateFile::ZazFir, S::StateFile::ZazIir,
+                           S::StateFile::Peq, S::StateFile::PostPeq, S::StateFile::MagnCorr, S::StateFile::PhaseCorr,
+                           S::StateFile::SmoothMagn, S::StateFile::SmoothPhase})
+        EXPECT_EQ(S::encodeStateFile(f, again), S::encodeStateFile(f, saved)) << S::stateFileName(f);
+    // The engine's last set is the one saved.
+    const auto& journal = w.gAudio().gZaz()->journal();
+    ASSERT_FALSE(journal.empty());
+    EXPECT_EQ(journal.back().member, "SetZazSetup");
+    EXPECT_EQ(std::get<S::ZazSetupParams>(journal.back().argument), S::correctionState().ZazSetup);
+}
+
+TEST_F(SessionCommands, ARefusedProjectChangesNothingButItsColours) {
+    QDir().mkpath(path("Project/Wrong"));
+    FrmWizZunfeld& w = open();
+    zaz::windowHooks().LoadColorSettings = [this](const QString& p, std::array<uint32_t, 11>&) {
+        colourPaths.push_back(p);
+        return true;
+    };
+    const S::CorrectionState before = S::correctionState();
+    const S::StateImages imagesBefore = S::stateImages();
+    const size_t journalBefore = w.gAudio().gZaz()->journal().size();
+
+    struct Case {
+        const char* what;
+        std::function<std::vector<uint8_t>()> file;
+        const char* key;
+    };
+    const auto correction = [](int32_t type, int taps, int bands) {
+        Z::ZazFileContent c;
+        const std::vector<double> fir(size_t(taps), 0.01);
+        const std::vector<int32_t> f(size_t(bands), 100), q(size_t(bands), 1), g(size_t(bands), 30);
+        Z::DeviceBlockInput in;
+        in.correctionType = type, in.firTaps = fir, in.iirFreq = f, in.iirQCode = q, in.iirGainCode = g;
+        c.deviceBlock = Z::buildDeviceBlock(in).bytes;
+        c.response = {{10, 100}, {0, 0}, {0, 0}, "IR"};
+        c.records.ParamState.CorrType = type;
+        return *Z::encodeZazFile(c);
+    };
+    const std::vector<Case> cases{
+        {"version 19", [&] { auto b = correction(0, 10, 0); b[0] = 19; return b; }, "StrWrongFileFormat"},
+        {"damaged", [&] { auto b = correction(0, 10, 0); b.resize(b.size() / 2); return b; }, "StrWrongFileFormat"},
+        {"too many taps", [&] { return correction(0, 2048, 0); }, "StrMsgBox_15"},
+        {"too many bands", [&] { return correction(1, 0, 40); }, "StrMsgBox_16"},
+    };
+    for (const Case& c : cases) {
+        boxes.clear();
+        colourPaths.clear();
+        const std::vector<uint8_t> bytes = c.file();
+        QFile f(path("Project/Wrong/Wrong.zaz"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        f.close();
+        QTest::mouseClick(w.ImageBtn[7], Qt::LeftButton);
+        w.MenuODM->hide();
+        w.MenuOdmItem[0]->trigger();
+        ASSERT_EQ(boxes.texts().size(), 1) << c.what;
+        EXPECT_EQ(boxes.shown()[0].text, zaz::langText(c.key)) << c.what;
+        EXPECT_EQ(colourPaths, QStringList{path("Project/Wrong/Wrong.clr")}) << c.what;
+        EXPECT_EQ(S::correctionState().ZazSetup, before.ZazSetup) << c.what;
+        EXPECT_EQ(S::stateImages(), imagesBefore) << c.what;
+        EXPECT_EQ(w.gAudio().gZaz()->journal().size(), journalBefore) << c.what;
+    }
+    // No project at all: its box, no menu.
+    QDir(path("Project/Wrong")).removeRecursively();
+    boxes.clear();
+    QTest::mouseClick(w.ImageBtn[7], Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_6")});
+    EXPECT_FALSE(w.MenuODM->isVisible());
+}
+
+TEST_F(SessionCommands, UploadWithoutTheEditorSaysTheUnitIsOffLine) {
+    FrmWizZunfeld& w = open();
+    zaz::ZazLink::state().ZazDeviceRecord.IsOnline = -1;  // a stale answer does not count
+    QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_0"));
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSTORE"));
+    EXPECT_EQ(w.ZazUploaded, 0);
+    EXPECT_TRUE(zaz::ZazLink::state().ZazPayloadBuffer.empty());
+}
+
+#ifdef NAXO_ZAZ_EDITOR_PEER
+TEST_F(SessionCommands, TheToolbarsUploadStoresTheComputedBandsInTheUnit) {
+    QTemporaryDir peerFolder;
+    ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
+    zaz::test::EditorProcess editor;
+    ASSERT_TRUE(editor.start(3, 0, peerFolder.path()));
+    zaz::ZazLink::settings().startFilePath = editor.startFile;
+    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    zaz::ZazLink::hooks().UnloadMainWindow = [] {};
+    zaz::ZazLink::createClient();
+    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
+    FrmWizZunfeld& w = open();
+    S::correctionState().ZazSetup.correctionType = 1;
+    auto& m = zaz::ModZAZDevice::state();
+    m.ZazResultIirFreq = {100, 1000, 10000};
+    m.ZazResultIirGain = {20, 30, 40};
+    m.ZazResultIirQ = {10, 20, 30};
+
+    QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24"));
+    EXPECT_EQ(w.ZazUploaded, -1);
+    EXPECT_EQ(zaz::ZazMain::state().ZazSatParams[size_t(common::SatParam::InputFirSource)], 1);
+    const zaz::test::Bytes now = editor.params();
+    namespace ZP = common::ZazPayload;
+    const ZP::Section& s = *ZP::section(3);
+    const ZP::Band sent[3] = {{0, 0, 100, 10, 20}, {0, 3, 232, 20, 30}, {0, 0x27, 0x10, 30, 40}};
+    ASSERT_FALSE(now.empty());
+    for (int k = 0; k < 3; ++k)
+        for (int field = 0; field < int(ZP::kBandBytes); ++field)
+            EXPECT_EQ(now[size_t(ZP::bandByte(s, k, ZP::BandField(field)))], sent[k][size_t(field)])
+                << "band " << k << " field " << field;
+
+    // While the engine computes the button does nothing at all.
+    boxes.clear();
+    w.ZazUploaded = 0;
+    emit w.gAudio().StartProcessing();
+    ASSERT_TRUE(w.processingActive());
+    QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(w.ZazUploaded, 0);
+    window.reset();
+    zaz::ZazLink::reset();
+}
+#endif
+
+}  // namespace

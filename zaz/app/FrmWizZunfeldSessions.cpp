@@ -1,0 +1,291 @@
+// The toolbar's sessions and projects: the session combo and menu, saving into a session or as a
+// project, uploading the computed correction into the unit, the project menu and the load of a
+// stored correction back into every panel and the engine.
+#include "zaz/app/FrmWizZunfeld.h"
+
+#include "common/LinkFrame.h"
+#include "common/SatParamMap.h"
+#include "platform/audio/ZazEngine.h"
+#include "platform/base/Rounding.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCComboLabel.h"
+#include "zaz/app/FrmZAZSaveFile.h"
+#include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ModZAZSession.h"
+#include "zaz/app/ZazAudio.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/measure/CurrentIr.h"
+#include "zaz/sessions/Sessions.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/GridTabFile.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+
+namespace zaz {
+
+namespace {
+
+namespace S = state;
+namespace Z = sessions;
+using platform::Buttons;
+using platform::Icon;
+
+Z::fs::path rootOf() { return Z::fs::path(ZazMain::state().ZazRootPath.toStdString()); }
+
+// A menu's entries 1 and up removed, entry 0 kept.
+void trimMenu(QMenu* menu, std::vector<QAction*>& items) {
+    while (items.size() > 1) {
+        menu->removeAction(items.back());
+        delete items.back();
+        items.pop_back();
+    }
+}
+
+// Where a pop-up opens: under the left edge of `anchor`, in screen coordinates.
+QPoint below(const QWidget* anchor) { return anchor->mapToGlobal(QPoint(0, anchor->height())); }
+
+}  // namespace
+
+void FrmWizZunfeld::wireSessionCommands() {
+    SessionMenu = new QMenu(this);
+    SessionMenu->setObjectName(QStringLiteral("SessionMenu"));
+    SessionMenuItem = {SessionMenu->addAction(QStringLiteral("---"))};
+    MenuODM = new QMenu(this);
+    MenuODM->setObjectName(QStringLiteral("MenuODM"));
+    MenuOdmItem = {MenuODM->addAction(QString())};
+    connect(SessionMenu, &QMenu::triggered, this, [this](QAction* chosen) {
+        const auto at = std::find(SessionMenuItem.begin(), SessionMenuItem.end(), chosen);
+        if (at != SessionMenuItem.end()) SessionMenuItem_Click(int16_t(at - SessionMenuItem.begin()));
+    });
+    connect(MenuODM, &QMenu::triggered, this, [this](QAction* chosen) {
+        const auto at = std::find(MenuOdmItem.begin(), MenuOdmItem.end(), chosen);
+        if (at != MenuOdmItem.end()) MenuOdmItem_Click(int16_t(at - MenuOdmItem.begin()));
+    });
+    for (int i : {1, 2, 3, 6, 7}) {
+        ImageBtn[size_t(i)]->setHandCursor(true);
+        connect(ImageBtn[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { ImageBtn_Click(int16_t(i)); });
+    }
+    connect(UCComboLabelSession, &platform::CaptionFace::Click, this, [this] { UCComboLabelSession_Click(); });
+}
+
+std::vector<QString> FrmWizZunfeld::FillSessionMenu() {
+    trimMenu(SessionMenu, SessionMenuItem);
+    std::vector<QString> names;
+    for (const std::string& name : Z::sessionNames(rootOf())) names.push_back(QString::fromStdString(name));
+    m_sessionNames = names;
+    if (names.empty()) {
+        UCComboLabelSession->cCaption(QStringLiteral("Add a Session"));
+        SessionMenuItem[0]->setText(QString());
+        return names;
+    }
+    SessionMenuItem[0]->setText(names[0]);
+    for (size_t i = 1; i < names.size(); ++i) {
+        QAction* item = SessionMenu->addAction(names[i]);
+        item->setCheckable(true);
+        SessionMenuItem.push_back(item);
+    }
+    SessionMenuItem[0]->setCheckable(true);
+    if (m_currentSession > int16_t(names.size()) - 1) m_currentSession = int16_t(names.size() - 1);
+    if (m_currentSession < 0) m_currentSession = 0;
+    UCComboLabelSession->cCaption(names[size_t(m_currentSession)]);
+    return names;
+}
+
+void FrmWizZunfeld::setCurrentSession(int16_t index) {
+    if (index < 0 || size_t(index) >= m_sessionNames.size()) return;
+    m_currentSession = index;
+    UCComboLabelSession->cCaption(m_sessionNames[size_t(index)]);
+}
+
+void FrmWizZunfeld::renameSessionEntry(int16_t index, const QString& name) {
+    if (index < 0 || size_t(index) >= m_sessionNames.size()) return;
+    m_sessionNames[size_t(index)] = name;
+    UCComboLabelSession->cCaption(name);
+    if (UCComboSession) UCComboSession->cCaption(name);
+    for (size_t i = 0; i < m_sessionNames.size() && i < SessionMenuItem.size(); ++i)
+        SessionMenuItem[i]->setText(m_sessionNames[i]);
+}
+
+void FrmWizZunfeld::UCComboLabelSession_Click() {
+    if (m_sessionNames.empty()) return;
+    for (QAction* item : SessionMenuItem) item->setChecked(false);
+    SessionMenuOwner = 0;
+    if (size_t(m_currentSession) < SessionMenuItem.size()) SessionMenuItem[size_t(m_currentSession)]->setChecked(true);
+    SessionMenu->popup(below(UCComboLabelSession));
+}
+
+void FrmWizZunfeld::SessionMenuItem_Click(int16_t index) {
+    // The LISTEN page's combo takes its own choice once that page lists sessions.
+    if (SessionMenuOwner == 0) SessionMenuItemSelect(index);
+}
+
+void FrmWizZunfeld::SessionMenuItemSelect(int16_t index) {
+    if (index < 0 || size_t(index) >= m_sessionNames.size()) return;
+    const QString& name = m_sessionNames[size_t(index)];
+    UCComboLabelSession->cCaption(name);
+    if (index != m_currentSession) {
+        if (UCComboSession) UCComboSession->cCaption(name);
+        Z::ListenSelection& listen = Z::listenSelection();
+        const int16_t last = Z::listFiles(Z::fs::path(ModZAZSession::sessionFolder(name).toStdString()), "*.zaz",
+                                          listen.ListenFileNames);
+        if (last >= 0 && GridTabSession) {
+            GridTabSession->RemoveAllRow();
+            for (int16_t k = 0; k <= last; ++k)
+                GridTabSession->AddAllRowUsed(k, QString::fromStdString(listen.ListenFileNames[size_t(k)]), false, true,
+                                              false);
+            GridTabSession->FinishAdd();
+        }
+    }
+    m_currentSession = index;
+}
+
+void FrmWizZunfeld::ImageBtn_Click(int16_t index) {
+    switch (index) {
+    case 1:
+        if (!m_sessionNames.empty()) showSaveDialog(*this, 3);
+        break;
+    case 2: uploadCorrection(); break;
+    case 3: showSaveDialog(*this, 2); break;
+    case 6: showSaveDialog(*this, 6); break;
+    case 7: LoadZAZPrj(); break;
+    default: break;
+    }
+}
+
+void FrmWizZunfeld::uploadCorrection() {
+    if (processingActive()) return;
+    auto& link = ZazLink::state();
+    auto& record = link.ZazDeviceRecord;
+    // Only an answer says the unit is there: a query that failed counts as off line.
+    if (!ZazLink::SendEditorCommand(link.ClientId, link.LinkMarker, common::LinkFrame::OnlineQuery, 0, 0))
+        record.IsOnline = 0;
+    if (!record.IsOnline) {
+        platform::showMessage(langText("StrMsgBox_0"), langText("StrSTORE"), Buttons::Ok, Icon::Warning);
+        return;
+    }
+    auto& device = ModZAZDevice::state();
+    device.UploadCancelled = 0;
+    ModZAZDevice::SendZazToDevice(ZazMain::state().ZazDeviceIndex, ZazMain::state().ZazKind,
+                                  S::correctionState().ZazSetup.correctionType, CurrentPage);
+    if (device.UploadCancelled != 0) {
+        device.UploadCancelled = 0;
+        return;
+    }
+    ZazUploaded = -1;
+    // The unit now carries a room correction, as its own image says after the editor stored it.
+    ZazMain::state().ZazSatParams[size_t(common::SatParam::InputFirSource)] = 1;
+}
+
+bool FrmWizZunfeld::saveCorrection(const QString& path) {
+    const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
+    const ModZAZSession::SaveReport report = ModZAZSession::SaveSessionFile(path, engine ? &engine->results() : nullptr);
+    if (report.clampedValues > 0)
+        platform::showMessage(QStringLiteral("%1 band values did not fit the unit and were stored at their limits.")
+                                  .arg(report.clampedValues),
+                              langText("StrSAVE"), Buttons::Ok, Icon::Warning);
+    return report.result == ModZAZSession::SaveResult::Saved;
+}
+
+bool FrmWizZunfeld::AutoSaveZazInSession() {
+    if (m_currentSession < 0 || size_t(m_currentSession) >= m_sessionNames.size()) return false;
+    return saveCorrection(QDir(ModZAZSession::sessionFolder(m_sessionNames[size_t(m_currentSession)]))
+                              .filePath(QString::fromLatin1(Z::kAutoSaveName.data(), qsizetype(Z::kAutoSaveName.size()))));
+}
+
+void FrmWizZunfeld::LoadZAZPrj() {
+    const std::vector<std::string> list = Z::loadFolderList(Z::projectFolder(rootOf()));
+    if (list.empty()) {
+        platform::showMessage(langText("StrMsgBox_6"), langText("StrMsgBox_7"), Buttons::Ok, Icon::Warning);
+        return;
+    }
+    trimMenu(MenuODM, MenuOdmItem);
+    MenuOdmItem[0]->setText(QString::fromStdString(list[0]));
+    for (size_t i = 1; i < list.size(); ++i) MenuOdmItem.push_back(MenuODM->addAction(QString::fromStdString(list[i])));
+    for (QAction* item : MenuOdmItem) item->setChecked(false);
+    MenuODM->popup(below(ImageBtn[7]));
+}
+
+void FrmWizZunfeld::MenuOdmItem_Click(int16_t index) {
+    if (index < 0 || size_t(index) >= MenuOdmItem.size()) return;
+    const QString name = MenuOdmItem[size_t(index)]->text();
+    const QString base = ModZAZSession::projectBase(name);
+    const int16_t device = ZazMain::state().ZazDeviceIndex, kind = ZazMain::state().ZazKind;
+    if (LoadZAZFromPrj(device, kind, base + QStringLiteral(".zaz"))) {
+        LoadEdit(device, kind);
+        const auto& record = ZazLink::state().ZazDeviceRecord;
+        QString device = QString::fromLatin1(record.Name.data(), qsizetype(record.Name.size()));
+        while (device.endsWith(QLatin1Char(' '))) device.chop(1);
+        setWindowTitle(QStringLiteral("ZAZ: ") + device + QStringLiteral(" - ") + name);
+    }
+    auto& palette = ModZAZPlotCalcolate::state().CurvePalette;
+    if (windowHooks().LoadColorSettings(base + QStringLiteral(".clr"), palette)) RefreshCurveColors();
+}
+
+bool FrmWizZunfeld::LoadZAZFromPrj(int16_t device, int16_t zazKind, const QString& path) {
+    return ModZAZSession::LoadZAZFromPrj(device, zazKind, path, GetAllowedCorrType());
+}
+
+void FrmWizZunfeld::LoadEdit(int16_t, int16_t zazKind) {
+    const ModZAZSession::StoredCorrection& staging = ModZAZSession::projectStaging();
+    if (!staging.filled) return;
+    const Z::ZazFileContent& stored = staging.content;
+    auto& correction = S::correctionState();
+    correction.ResetUnusedFilters = stored.records.ZazIir.ResetUnusedFilters;
+    ModZAZDevice::state().ResetUnusedFilters = correction.ResetUnusedFilters;
+
+    const QString irName = CurrentIr::nameText(stored.response.name);
+    if (LabelImportExportIR && LabelImportExportIR->text() != irName &&
+        platform::showMessage(langText("StrMsgBox_19"), langText("StrMsgBox_20"), Buttons::YesNo, Icon::None) !=
+            platform::Answer::Yes)
+        return;
+
+    CurrentIr::state().CurrentIrName = irName;
+    if (LabelImportExportIR) {
+        LabelImportExportIR->setText(irName);
+        LabelImportExportIR->setToolTip(irName);
+    }
+    if (auto* engine = m_audio ? m_audio->gZaz() : nullptr)
+        engine->LoadIrResponse(stored.response.freq, stored.response.magnDb, stored.response.phaseDeg);
+    CurrentIr::writeIrFile(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath), stored.response);
+
+    // The stored records become the program's images (its live plot view and curves kept), and
+    // the set, grids and controls are built from them as a start builds them from its files.
+    S::StateImages& images = S::stateImages();
+    const S::StateImages& r = stored.records;
+    images.ParamState = r.ParamState, images.IrCutState = r.IrCutState, images.ZazFirState = r.ZazFirState;
+    images.ZazIir = r.ZazIir, images.Peq = r.Peq, images.PostPeq = r.PostPeq;
+    images.MagnCorr = r.MagnCorr, images.PhaseCorr = r.PhaseCorr;
+    images.SmoothMagn = r.SmoothMagn, images.SmoothPhase = r.SmoothPhase;
+    // The unit's bands and the up-down's whole decibels bound what comes back.
+    const int16_t limit = ModZAZDevice::MaxIirBands(zazKind);
+    if (limit > 0 && images.ZazIir.Record.FilterCount > limit) images.ZazIir.Record.FilterCount = limit;
+    images.ParamState.MaxBoost = platform::roundHalfEven(images.ParamState.MaxBoost);
+    S::LoadedStateFiles loaded;
+    loaded.Device = loaded.Peq = loaded.PostPeq = loaded.SmoothMagn = loaded.SmoothPhase = loaded.IrCutParam = true;
+    loaded.MagnCorr = loaded.PhaseCorr = loaded.ZazFir = loaded.ZazIir = loaded.Param = true;
+    const S::DeviceStateRecord live = images.DeviceState;
+    startFromImages(loaded);
+    images.DeviceState = live;
+    correction.ResetUnusedFilters = stored.records.ZazIir.ResetUnusedFilters;
+
+    correction.TargetPresetIndex = r.Peq.PresetIndex;
+    correction.TargetPresetModified = r.Peq.TargetModified;
+    correction.PostPresetModified = r.PostPeq.PostTargetModified;
+    const auto mark = [](platform::UCCombo* combo, const std::vector<std::string>& list, int16_t index, int16_t modified) {
+        if (!combo || modified != -1 || index < 0 || size_t(index) >= list.size()) return;
+        combo->cCaption(QString::fromStdString(list[size_t(index)]) + QStringLiteral(" *"));
+    };
+    mark(UCLabelFileList, correction.TargetPresetList, correction.TargetPresetIndex, correction.TargetPresetModified);
+    mark(UCLabelFileListPPeq, correction.PostPresetList, correction.PostPresetIndex, correction.PostPresetModified);
+}
+
+}  // namespace zaz

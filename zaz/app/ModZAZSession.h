@@ -1,0 +1,63 @@
+#pragma once
+#include "zaz/sessions/ZazFile.h"
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace platform::roomeq {
+struct EngineResults;
+}
+
+// The room-EQ program's side of its stored corrections: writing the current correction as a
+// correction file, reading one back into the staging a load takes it from, and the folders'
+// paths under the data root. Window thread only.
+namespace zaz::ModZAZSession {
+
+struct Settings {
+    // The local clock of a save; read once per save. Tests set a fixed time.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+};
+Settings& settings();
+
+QString sessionsPath();                         // <root>/Sessions
+QString sessionFolder(const QString& session);  // <root>/Sessions/<session>
+QString projectFolder(const QString& project);  // <root>/Project/<project>
+QString projectBase(const QString& project);    // <root>/Project/<project>/<project>
+
+// What a read of a correction file left: the file's content and its device block as read. Each
+// reader has its own, so a load and a send take the correction their caller read.
+struct StoredCorrection {
+    sessions::ZazFileContent content;
+    sessions::BlockContent block;
+    bool filled = false;
+};
+StoredCorrection& projectStaging();  // LoadZAZFromPrj's
+
+enum class SaveResult { Saved, NoResponse, NotWritten };
+struct SaveReport {
+    SaveResult result = SaveResult::Saved;
+    int clampedValues = 0;  // band values that did not fit the unit's bytes and were clamped
+};
+// Writes the current correction as `path` plus ".zaz": the device block from the last
+// computation kept for uploads, the response of Tmp/Ir.tmp, the curves of `results` (nullptr:
+// none yet) and the records of the correction as the close would write them. Written whole or
+// not at all.
+SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineResults* results);
+
+// Reads `path` (with its extension) into `staging`. A file that is missing, of another version
+// or damaged gives the wrong-format box, false, and leaves `staging` as it was.
+bool readCorrectionFile(const QString& path, StoredCorrection& staging);
+
+// The project reader: reads `path` into projectStaging() and checks it against the channel
+// (`allowed` 1 IIR only, 2 both, 0 no channel; limits of `zazKind`). False, with the box of the
+// first failing check, when it does not fit; the staging is filled all the same.
+bool LoadZAZFromPrj(int16_t device, int16_t zazKind, const QString& path, int32_t allowed);
+
+// Writes the trace colours in use as a colour file (marker 13, the eleven colours); false when it
+// could not be written.
+bool SaveColorSettings(const QString& path);
+
+}  // namespace zaz::ModZAZSession
