@@ -195,6 +195,43 @@ TEST_F(SessionCommands, AddASessionThenSaveTheCorrectionIntoIt) {
     w.SessionMenu->hide();
 }
 
+TEST_F(SessionCommands, TheStartShowsTheRememberedSessionAndTheMenuSwitches) {
+    for (const char* s : {"Sessions/A", "Sessions/B", "Sessions/C"}) QDir().mkpath(path(s));
+    QFile(path("Sessions/A/One.zaz")).open(QIODevice::WriteOnly);
+    S::StateImages images;
+    images.SavedSessionName = "B";
+    const std::vector<uint8_t> extra = S::encodeStateFile(S::StateFile::Extra, images);
+    QFile f(path("Tmp/extra.tmp"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(reinterpret_cast<const char*>(extra.data()), qint64(extra.size()));
+    f.close();
+
+    FrmWizZunfeld& w = open();
+    EXPECT_EQ(w.sessionNames(), (std::vector<QString>{"A", "B", "C"}));
+    EXPECT_EQ(w.currentSessionIndex(), 1);
+    EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("B"));
+    ASSERT_EQ(w.SessionMenuItem.size(), 3u);
+
+    QTest::mouseClick(w.UCComboLabelSession, Qt::LeftButton);
+    ASSERT_TRUE(w.SessionMenu->isVisible());
+    EXPECT_TRUE(w.SessionMenuItem[1]->isChecked());
+    EXPECT_FALSE(w.SessionMenuItem[0]->isChecked());
+    w.SessionMenu->hide();
+    w.SessionMenuItem[0]->trigger();
+    EXPECT_EQ(w.currentSessionIndex(), 0);
+    EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("A"));
+    EXPECT_EQ(Z::listenSelection().ListenFileNames, std::vector<std::string>{"One"});
+
+    // A session removed on disk: the next fill drops its menu entry and keeps the index in range.
+    w.setCurrentSession(2);
+    QDir(path("Sessions/C")).removeRecursively();
+    w.FillSessionMenu();
+    EXPECT_EQ(w.SessionMenuItem.size(), 2u);
+    EXPECT_EQ(w.currentSessionIndex(), 1);
+    EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("B"));
+    Z::listenSelection() = {};
+}
+
 TEST_F(SessionCommands, SaveDialogModesAsATable) {
     QDir().mkpath(path("Sessions/Hall A"));
     QDir().mkpath(path("Sessions/Club"));
@@ -203,6 +240,7 @@ TEST_F(SessionCommands, SaveDialogModesAsATable) {
     ASSERT_EQ(w.sessionNames().size(), 2u);
     w.setCurrentSession(1);  // Hall A
     QFile(path("Sessions/Hall A/Kept.zaz")).open(QIODevice::WriteOnly);
+    QDir().mkpath(path("Sessions/Hall A/Blocked.zaz"));
 
     struct Case {
         const char* what;
@@ -224,6 +262,11 @@ TEST_F(SessionCommands, SaveDialogModesAsATable) {
          [this] { return QFileInfo(path("Sessions/Hall A/Kept.zaz")).size() == 0; }},
         {"existing correction, Yes", 3, QStringLiteral("Kept"), {Answer::Yes}, true, "StrCaptionSave_6",
          [this] { return QFileInfo(path("Sessions/Hall A/Kept.zaz")).size() > 0; }},
+        {"a folder in the file's place", 3, QStringLiteral("Blocked"), {}, false, "",
+         [this] {
+             return QFileInfo(path("Sessions/Hall A/Blocked.zaz")).isDir() &&
+                    boxes.texts().contains(QStringLiteral("The file could not be written."));
+         }},
         {"other case is another name", 3, QStringLiteral("kept"), {}, true, "", exists("Sessions/Hall A/kept.zaz")},
         {"existing session", 2, QStringLiteral("Club"), {}, true, "StrCaptionSave_5",
          [&w] { return w.sessionNames().size() == 2; }},
@@ -355,6 +398,69 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back().member, "SetZazSetup");
     EXPECT_EQ(std::get<S::ZazSetupParams>(journal.back().argument), S::correctionState().ZazSetup);
+}
+
+TEST_F(SessionCommands, LoadEditEdgeCases) {
+    FrmWizZunfeld& w = open();
+    w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
+    const auto stage = [](std::function<void(S::StateImages&)> change, const char* irName = "Hall IR") {
+        auto& staging = zaz::ModZAZSession::projectStaging();
+        staging = {};
+        staging.content.response = {{10, 100}, {0, 1}, {0, 2}, irName};
+        staging.content.records = zaz::test::everyFieldSet();
+        staging.content.records.Peq.PresetName = "FLAT", staging.content.records.Peq.PresetIndex = 0;
+        staging.content.records.Peq.Header.TargetBase = 0;
+        staging.content.records.PostPeq.PresetName = "FLAT", staging.content.records.PostPeq.PresetIndex = 0;
+        change(staging.content.records);
+        staging.filled = true;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(S::StateImages&)> change;
+        int16_t kind;
+        std::function<bool()> check;
+    };
+    const auto& set = S::correctionState().ZazSetup;
+    const std::vector<Case> cases{
+        {"IIR count above the channel's", [](S::StateImages& r) { r.ZazIir.Record.FilterCount = 40; }, 3,
+         [&] { return set.iirOptions.count == 31 && w.UCUpDownnFilterIIR->UpDownVal == 31; }},
+        {"IIR count below it", [](S::StateImages& r) { r.ZazIir.Record.FilterCount = 7; }, 0,
+         [&] { return set.iirOptions.count == 7; }},
+        {"IIR count above an input's", [](S::StateImages& r) { r.ZazIir.Record.FilterCount = 12; }, 0,
+         [&] { return set.iirOptions.count == 10; }},
+        {"boost 2.5 comes back as 2", [](S::StateImages& r) { r.ParamState.MaxBoost = 2.5; }, 3,
+         [&] { return set.maxBoost == 2.0 && w.UCUpDownBoost->UpDownVal == 2; }},
+        {"1024 taps", [](S::StateImages& r) { r.ZazFirState.Taps = 1024; }, 3,
+         [] { return S::correctionState().MaxLatencyMs == 20.3; }},
+        {"both marks", [](S::StateImages& r) { r.Peq.TargetModified = -1, r.PostPeq.PostTargetModified = -1; }, 3,
+         [&] {
+             return w.UCLabelFileList->MyCaption == QStringLiteral("FLAT *") &&
+                    w.UCLabelFileListPPeq->MyCaption == QStringLiteral("FLAT *");
+         }},
+        {"reset unused off", [](S::StateImages& r) { r.ZazIir.ResetUnusedFilters = 0; }, 3,
+         [] { return zaz::ModZAZDevice::state().ResetUnusedFilters == 0 && S::correctionState().ResetUnusedFilters == 0; }},
+    };
+    for (const Case& c : cases) {
+        stage(c.change);
+        boxes.clear();
+        w.LoadEdit(0, c.kind);
+        EXPECT_TRUE(boxes.shown().empty()) << c.what;  // the same response: no question
+        EXPECT_TRUE(c.check()) << c.what;
+    }
+
+    // Another response: the question, and No leaves everything but the reset flag as it was.
+    stage([](S::StateImages& r) { r.ParamState.MaxBoost = 17, r.ZazIir.ResetUnusedFilters = 1; }, "Other IR");
+    const S::ZazSetupParams before = set;
+    const size_t journal = w.gAudio().gZaz()->journal().size();
+    boxes.answerNext(Answer::No);
+    w.LoadEdit(0, 3);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_19"));
+    EXPECT_EQ(set, before);
+    EXPECT_EQ(w.gAudio().gZaz()->journal().size(), journal);
+    EXPECT_EQ(w.LabelImportExportIR->text(), QStringLiteral("Hall IR"));
+    EXPECT_EQ(zaz::CurrentIr::readIrFile(zaz::CurrentIr::irTmpPath(root()))->name, "Hall IR");
+    EXPECT_EQ(S::correctionState().ResetUnusedFilters, 1);
 }
 
 TEST_F(SessionCommands, ARefusedProjectChangesNothingButItsColours) {

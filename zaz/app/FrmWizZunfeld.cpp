@@ -505,6 +505,7 @@ void FrmWizZunfeld::StartZAZ() {
         const auto found = std::find(sessions.begin(), sessions.end(), *saved);
         if (found != sessions.end()) m_currentSession = int16_t(found - sessions.begin());
     }
+    if (size_t(m_currentSession) < sessions.size()) UCComboLabelSession->cCaption(sessions[size_t(m_currentSession)]);
     g_hooks.FillAsioDriverList(*this);
     g_hooks.ShowPageButtons(*this);
     g_hooks.SelectPage(*this, 0);

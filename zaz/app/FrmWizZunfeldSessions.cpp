@@ -174,7 +174,7 @@ void FrmWizZunfeld::uploadCorrection() {
     }
     auto& device = ModZAZDevice::state();
     device.UploadCancelled = 0;
-    ModZAZDevice::SendZazToDevice(ZazMain::state().ZazDeviceIndex, ZazMain::state().ZazKind,
+    ModZAZDevice::SendZazToDevice(link.ClientId, ZazMain::state().ZazKind,
                                   S::correctionState().ZazSetup.correctionType, CurrentPage);
     if (device.UploadCancelled != 0) {
         device.UploadCancelled = 0;
