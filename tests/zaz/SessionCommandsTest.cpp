@@ -30,6 +30,7 @@
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QAction>
+#include <cmath>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -397,7 +398,15 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
     const auto& journal = w.gAudio().gZaz()->journal();
     ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back().member, "SetZazSetup");
-    EXPECT_EQ(std::get<S::ZazSetupParams>(journal.back().argument), S::correctionState().ZazSetup);
+    const auto& handed = std::get<S::ZazSetupParams>(journal.back().argument);
+    const auto& program = S::correctionState().ZazSetup;
+    EXPECT_EQ(handed.maxBoost, 12.0);
+    EXPECT_EQ(handed.correctionType, program.correctionType);
+    EXPECT_EQ(handed.firOptions, program.firOptions);
+    EXPECT_EQ(handed.iirOptions, program.iirOptions);
+    EXPECT_EQ(handed.smoothingMagn, program.smoothingMagn);
+    EXPECT_EQ(handed.corrRangePhase, program.corrRangePhase);
+    EXPECT_EQ(handed.target.segments, program.target.segments);
 }
 
 TEST_F(SessionCommands, LoadEditEdgeCases) {
@@ -534,7 +543,8 @@ TEST_F(SessionCommands, UploadWithoutTheEditorSaysTheUnitIsOffLine) {
 }
 
 #ifdef NAXO_ZAZ_EDITOR_PEER
-TEST_F(SessionCommands, TheToolbarsUploadStoresTheComputedBandsInTheUnit) {
+TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnitHolds) {
+    QDir().mkpath(path("Sessions/S"));
     QTemporaryDir peerFolder;
     ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
     zaz::test::EditorProcess editor;
@@ -545,11 +555,34 @@ TEST_F(SessionCommands, TheToolbarsUploadStoresTheComputedBandsInTheUnit) {
     zaz::ZazLink::createClient();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     FrmWizZunfeld& w = open();
-    S::correctionState().ZazSetup.correctionType = 1;
+    S::correctionState().ZazSetup.correctionType = 2;
     auto& m = zaz::ModZAZDevice::state();
     m.ZazResultIirFreq = {100, 1000, 10000};
     m.ZazResultIirGain = {20, 30, 40};
     m.ZazResultIirQ = {10, 20, 30};
+    // Taps of both signs and many sizes, the largest above 4.0, so the peak scaling shows.
+    m.ZazResultFir.assign(1024, 0.0);
+    for (size_t i = 0; i < m.ZazResultFir.size(); ++i)
+        m.ZazResultFir[i] = (i == 40 ? 6.0 : 0.0) + std::sin(double(i) * 0.7) * std::exp(-double(i) / 150.0);
+    const zaz::test::Bytes firBefore = editor.memory(4096, 3072);
+
+    const DialogRun save = clickWithDialog(w, 1, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("Stage")); });
+    ASSERT_TRUE(save.closedByAction);
+    const auto stored = readZaz(path("Sessions/S/Stage.zaz"));
+    ASSERT_TRUE(stored);
+    const auto block = Z::readDeviceBlock(stored->deviceBlock);
+    ASSERT_TRUE(block);
+    ASSERT_EQ(block->firTaps, 1024);
+    EXPECT_EQ(block->iirFreq, m.ZazResultIirFreq);
+    EXPECT_EQ(block->iirGainCode, m.ZazResultIirGain);
+    EXPECT_EQ(block->iirQCode, m.ZazResultIirQ);
+    // Each stored tap is the computed one, scaled to the peak, within one 24-bit step.
+    const double peak = std::abs(m.ZazResultFir[40]);
+    for (size_t i = 0; i < 1024; ++i) {
+        const double stepsOff = (common::ZazPayload::TapToValue(block->tapPatterns[i]) -
+                                 m.ZazResultFir[i] * (4.0 / peak)) * double(common::ZazPayload::kTapOne);
+        EXPECT_LE(std::abs(stepsOff), 1.0) << "tap " << i;
+    }
 
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
@@ -561,6 +594,10 @@ TEST_F(SessionCommands, TheToolbarsUploadStoresTheComputedBandsInTheUnit) {
     const ZP::Section& s = *ZP::section(3);
     const ZP::Band sent[3] = {{0, 0, 100, 10, 20}, {0, 3, 232, 20, 30}, {0, 0x27, 0x10, 30, 40}};
     ASSERT_FALSE(now.empty());
+    // The unit holds the taps the session file stores, byte for byte.
+    const zaz::test::Bytes fir = editor.memory(4096, 3072);
+    EXPECT_NE(fir, firBefore);
+    EXPECT_EQ(fir, zaz::test::Bytes(stored->deviceBlock.begin() + 10, stored->deviceBlock.begin() + 10 + 3072));
     for (int k = 0; k < 3; ++k)
         for (int field = 0; field < int(ZP::kBandBytes); ++field)
             EXPECT_EQ(now[size_t(ZP::bandByte(s, k, ZP::BandField(field)))], sent[k][size_t(field)])
