@@ -306,6 +306,41 @@ TEST_F(SessionCommands, SaveDialogModesAsATable) {
     }
 }
 
+TEST_F(SessionCommands, ThePanelsSaveButtonsKeepPresetsUnderCheckedNames) {
+    FrmWizZunfeld& w = open();
+    QStringList written;
+    zaz::presetWriter() = [&written](int16_t mode, const QString& p) {
+        written.push_back(QString::number(mode) + QLatin1Char(':') + p);
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+    };
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("Warm")); });
+    QTest::mouseClick(w.UCLabelSaveTarget, Qt::LeftButton);
+    ASSERT_TRUE(lastRun->shown);
+    EXPECT_EQ(lastRun->caption, zaz::langText("StrCaptionSave_0"));
+    EXPECT_TRUE(lastRun->closedByAction);
+    EXPECT_EQ(written, QStringList{QStringLiteral("0:") + path("Target/Warm.txt")});
+    const auto& c = S::correctionState();
+    EXPECT_EQ(c.TargetPresetList, (std::vector<std::string>{"FLAT", "AUTO", "Warm"}));
+    EXPECT_EQ(c.TargetPresetIndex, 2);
+    EXPECT_EQ(w.UCLabelFileList->MyCaption, QStringLiteral("Warm"));
+
+    // "FLAT" is the post list's own entry; a writer that fails keeps the dialog open and says so.
+    written.clear();
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("FLAT")); });
+    QTest::mouseClick(w.UCLabelSavePost, Qt::LeftButton);
+    EXPECT_EQ(lastRun->caption, zaz::langText("StrCaptionSave_1"));
+    EXPECT_FALSE(lastRun->closedByAction);
+    EXPECT_TRUE(written.isEmpty());
+    zaz::presetWriter() = [](int16_t, const QString&) { return false; };
+    boxes.clear();
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("Soft")); });
+    QTest::mouseClick(w.UCLabelSavePost, Qt::LeftButton);
+    EXPECT_FALSE(lastRun->closedByAction);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("The file could not be written.")});
+    zaz::presetWriter() = [](int16_t, const QString&) { return false; };
+}
+
 TEST_F(SessionCommands, ARenameOfTheListedCorrectionKeepsTheDialogOpenOnAnExistingName) {
     QDir().mkpath(path("Sessions/S"));
     for (const char* f : {"Sessions/S/One.zaz", "Sessions/S/Two.zaz"}) QFile(path(f)).open(QIODevice::WriteOnly);

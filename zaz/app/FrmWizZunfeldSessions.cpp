@@ -10,6 +10,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
 #include "zaz/app/FrmZAZSaveFile.h"
@@ -75,6 +76,9 @@ void FrmWizZunfeld::wireSessionCommands() {
         connect(ImageBtn[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { ImageBtn_Click(int16_t(i)); });
     }
     connect(UCComboLabelSession, &platform::CaptionFace::Click, this, [this] { UCComboLabelSession_Click(); });
+    // The target panels' SAVE buttons keep their curve as a preset under a name the user gives.
+    connect(UCLabelSaveTarget, &platform::CaptionFace::Click, this, [this] { showSaveDialog(*this, 0); });
+    connect(UCLabelSavePost, &platform::CaptionFace::Click, this, [this] { showSaveDialog(*this, 1); });
 }
 
 std::vector<QString> FrmWizZunfeld::FillSessionMenu() {
