@@ -15,6 +15,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/OutsideObjects.h"
@@ -107,6 +108,8 @@ TEST_F(EditorSide, ServesTheRoomEqProgram) {
     if (!window) return say("failed no edit window");
     window->SetPageTab(D, kind);
     unit(D).clearReceived();
+    // The unit answers on the network: the editor counts it on line, as its scan would.
+    Devices::record(D).IsOnline = -1;
     // What the ZAZ button does before it starts the program.
     globals().LinkDeviceIndex = D;
     globals().ZazKind = kind;

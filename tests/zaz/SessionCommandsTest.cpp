@@ -33,6 +33,7 @@
 #include <cmath>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -586,10 +587,9 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     ASSERT_TRUE(editor.start(3, 0, peerFolder.path()));
     zaz::ZazLink::settings().startFilePath = editor.startFile;
     ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
-    zaz::ZazLink::hooks().UnloadMainWindow = [] {};
-    zaz::ZazLink::createClient();
-    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
+    // As the program starts: the window (with its link client) first, then the connection.
     FrmWizZunfeld& w = open();
+    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     S::correctionState().ZazSetup.correctionType = 2;
     auto& m = zaz::ModZAZDevice::state();
     m.ZazResultIirFreq = {100, 1000, 10000};
@@ -619,6 +619,11 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
         EXPECT_LE(std::abs(stepsOff), 1.0) << "tap " << i;
     }
 
+    // The user uploads once the engine's processing mark has stopped.
+    QElapsedTimer computing;
+    computing.start();
+    while (w.processingActive() && computing.elapsed() < 60000) QTest::qWait(20);
+    ASSERT_FALSE(w.processingActive());
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24"));
