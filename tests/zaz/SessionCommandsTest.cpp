@@ -234,6 +234,30 @@ TEST_F(SessionCommands, TheStartShowsTheRememberedSessionAndTheMenuSwitches) {
     Z::listenSelection() = {};
 }
 
+TEST_F(SessionCommands, EnteringListenKeepsTheCorrectionOnlyWhenThereIsOne) {
+    QDir().mkpath(path("Sessions/S"));
+    QFile::remove(zaz::CurrentIr::irTmpPath(root()));
+    FrmWizZunfeld& w = open();
+    // No response yet: a save says there is no correction, and LISTEN opens without a save.
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("X")); });
+    zaz::showSaveDialog(w, 3);
+    EXPECT_FALSE(lastRun->closedByAction);
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_20")});
+    EXPECT_FALSE(QFileInfo::exists(path("Sessions/S/X.zaz")));
+    boxes.clear();
+    w.UCBtnSelPage_ButtonClick(3);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path("Sessions/S/0_AutoSavedZaz.zaz")));
+
+    writeIr("Hall IR");
+    w.UCBtnSelPage_ButtonClick(2);
+    w.UCBtnSelPage_ButtonClick(3);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+    const auto saved = readZaz(path("Sessions/S/0_AutoSavedZaz.zaz"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->response.name, "Hall IR");
+}
+
 TEST_F(SessionCommands, SaveDialogModesAsATable) {
     QDir().mkpath(path("Sessions/Hall A"));
     QDir().mkpath(path("Sessions/Club"));

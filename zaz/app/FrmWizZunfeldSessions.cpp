@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 
@@ -196,10 +197,14 @@ bool FrmWizZunfeld::saveCorrection(const QString& path) {
         platform::showMessage(QStringLiteral("%1 band values did not fit the unit and were stored at their limits.")
                                   .arg(report.clampedValues),
                               langText("StrSAVE"), Buttons::Ok, Icon::Warning);
+    if (report.result == ModZAZSession::SaveResult::NoResponse)
+        platform::showMessage(langText("StrMsgBox_20"), langText("StrSAVE"), Buttons::Ok, Icon::Warning);
     return report.result == ModZAZSession::SaveResult::Saved;
 }
 
 bool FrmWizZunfeld::AutoSaveZazInSession() {
+    // Before any response was measured or imported there is no correction to keep.
+    if (!QFile::exists(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath))) return true;
     if (m_currentSession < 0 || size_t(m_currentSession) >= m_sessionNames.size()) return false;
     return saveCorrection(QDir(ModZAZSession::sessionFolder(m_sessionNames[size_t(m_currentSession)]))
                               .filePath(QString::fromLatin1(Z::kAutoSaveName.data(), qsizetype(Z::kAutoSaveName.size()))));

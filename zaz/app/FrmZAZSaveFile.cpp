@@ -8,6 +8,7 @@
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ModZAZSession.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/measure/CurrentIr.h"
 #include "zaz/sessions/Sessions.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTabFile.h"
@@ -219,7 +220,7 @@ bool FrmZAZSaveFile::saveInSession(const QString& name) {
                       langText("StrSAVE")))
         return false;
     if (!m_window.saveCorrection(QDir(folder).filePath(name))) {
-        notWritten();
+        if (QFileInfo::exists(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath))) notWritten();
         return false;
     }
     return true;
@@ -280,6 +281,10 @@ bool FrmZAZSaveFile::saveProject(const QString& name) {
                       langText("StrCaptionSave_10")))
         return false;
     const QString base = ModZAZSession::projectBase(name);
+    if (!QFileInfo::exists(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath))) {
+        m_window.saveCorrection(base);  // says there is no correction
+        return false;
+    }
     if (!QDir().mkpath(folder) || !m_window.saveCorrection(base) ||
         !ModZAZSession::SaveColorSettings(base + QStringLiteral(".clr"))) {
         notWritten();
