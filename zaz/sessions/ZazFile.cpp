@@ -125,6 +125,10 @@ std::optional<std::vector<uint8_t>> encodeZazFile(const ZazFileContent& content)
     if (!ir) return std::nullopt;
 
     ByteWriter w;
+    // The curves are most of the file: room for them at once instead of growing byte by byte.
+    size_t curveBytes = 0;
+    for (const auto& a : content.curves.arrays) curveBytes += 4 + 8 * std::max<size_t>(a.size(), 1);
+    w.data().reserve(ir->size() + curveBytes + 8 * kResultValues + 64 * 1024);
     w.i16(kZazFileVersion);
     const std::vector<uint8_t> packed = platform::BlockPacker::pack(content.deviceBlock);
     w.i32(int32_t(packed.size()) - 1);
