@@ -203,21 +203,8 @@ PeqBand ReadGroupEqBand(int16_t device, int16_t band) {
 }
 
 bool DesignPeqSection(const PeqBand& b, BiquadCoefficients& s) {
-    switch (b.type) {
-    case 0: s = DesignPeakingBiquad(b.frequency, b.q, b.gain); return true;
-    case 1: case 2: case 3: case 4: case 5: case 6:
-        s = DesignShelvingBiquad(b.type, b.frequency, b.q, b.gain); return true;
-    case 7: s = DesignPassBiquad(1, 1, b.frequency, 1.0); return true;
-    case 8: s = DesignPassBiquad(2, 1, b.frequency, 0.707); return true;
-    case 9: s = DesignPassBiquad(2, 1, b.frequency, b.q); return true;
-    case 10: s = DesignPassBiquad(1, 0, b.frequency, 1.0); return true;
-    case 11: s = DesignPassBiquad(2, 0, b.frequency, 0.707); return true;
-    case 12: s = DesignPassBiquad(2, 0, b.frequency, b.q); return true;
-    case 13: case 14: s = DesignBandPassNotchBiquad(b.type, b.frequency, b.q, b.gain); return true;
-    case 15: s = DesignAllPassBiquad(1, b.frequency, b.q); return true;
-    case 16: s = DesignAllPassBiquad(2, b.frequency, b.q); return true;
-    default: return false;  // 17 "Ext" and anything above design no section
-    }
+    // 17 "Ext" and anything above design no section.
+    return platform::dsp::DesignPeqBand(b.type, b.frequency, b.q, b.gain, s);
 }
 
 void ComputeSatPeqBandResponse(int16_t device, int16_t band, int16_t channel) {

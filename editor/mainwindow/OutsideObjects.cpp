@@ -3,6 +3,9 @@
 #include "editor/aeqlink/ZazLinkServer.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/firwizard/AsioEnumerator.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/editwindow/EditState.h"
+#include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/audio/AudioIo.h"
 #include "platform/bridge/BridgeServer.h"
@@ -75,8 +78,21 @@ int32_t createLinks() {
     return 0;
 }
 
+namespace {
+
+std::vector<double> measuredUnitPath() {
+    // The wizard measures the unit whose edit window is current, through its input stage.
+    const int16_t device = EditState::state().CurrentDevice;
+    if (device < 0 || device >= kDeviceSlots || !isSatKind(Devices::record(device).Kind) ||
+        Devices::record(device).IsOnline == 0)
+        return {};
+    return ModFirTransfer::ReadSatInputPath(device).value_or(std::vector<double>{});
+}
+
+}  // namespace
+
 void createEnumerator() {
-    g_state.Audio = platform::audio::makeCardSet(g_settings.simulatedRoomCard);
+    g_state.Audio = platform::audio::makeCardSet(g_settings.simulatedRoomCard, measuredUnitPath);
     g_state.Enumerator = std::make_unique<firwizard::AsioEnumerator>(g_state.Audio);
 }
 

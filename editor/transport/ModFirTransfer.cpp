@@ -1,6 +1,7 @@
 #include "editor/transport/ModFirTransfer.h"
 
 #include "common/ProtocolConstants.h"
+#include "common/SatInputPath.h"
 #include "common/SatParamMap.h"
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -22,18 +23,25 @@ constexpr int kBlock = 192;
 
 bool validDevice(int16_t device) { return device >= 0 && device < ModBlockTransfer::kDeviceSlots; }
 
-// Reads `taps` taps at address, unscrambles them, and fills out (rest of out zero). -1 or 0.
-int16_t readTaps(int16_t device, uint32_t address, int taps, int32_t* out, int outSize) {
+// The tap bytes at address as the unit holds them; empty when a read failed.
+std::vector<uint8_t> readTapBytes(int16_t device, uint32_t address, size_t length) {
     // After a failed handshake no key would unscramble the taps: a failed read, nothing changes.
-    if (ModBlockTransfer::state().HandshakeFailed[size_t(device)] != 0) return 0;
+    if (ModBlockTransfer::state().HandshakeFailed[size_t(device)] != 0) return {};
     const std::array<uint8_t, 6> key = ReadKey(device);
-    std::vector<uint8_t> bytes(size_t(taps) * 3, 0);
+    std::vector<uint8_t> bytes(length, 0);
     for (size_t offset = 0; offset < bytes.size(); offset += kBlock) {
         const int size = int(std::min<size_t>(kBlock, bytes.size() - offset));
-        if (ModBlockTransfer::ReadBlock(device, int32_t(address + offset), size, bytes.data() + offset) != -1) return 0;
+        if (ModBlockTransfer::ReadBlock(device, int32_t(address + offset), size, bytes.data() + offset) != -1) return {};
         // The key starts again at its first byte with every block.
         for (int j = 0; j < size; ++j) bytes[offset + size_t(j)] ^= key[size_t(j % 6)];
     }
+    return bytes;
+}
+
+// Reads `taps` taps at address, unscrambles them, and fills out (rest of out zero). -1 or 0.
+int16_t readTaps(int16_t device, uint32_t address, int taps, int32_t* out, int outSize) {
+    const std::vector<uint8_t> bytes = readTapBytes(device, address, size_t(taps) * 3);
+    if (bytes.empty()) return 0;
     for (int t = 0; t < outSize; ++t) out[t] = t < taps ? common::ZazPayload::TapFromBytes(&bytes[size_t(t) * 3]) : 0;
     return -1;
 }
@@ -121,6 +129,19 @@ int16_t WriteSatProgramFir(int16_t device, int16_t program, int16_t slot, int16_
                          g_state.ProgramOutputFirTaps[size_t(output - 1)].data());
     if (output != 0 || slot < 0 || slot > 1) return 0;
     return writeTaps(device, base + P::kInputFirAddress[slot], 1024, g_state.ProgramInputFirTaps[size_t(slot)].data());
+}
+
+std::optional<std::vector<double>> ReadSatInputPath(int16_t device) {
+    if (!validDevice(device)) return std::nullopt;
+    const auto read = [device](uint32_t address, uint32_t length) -> std::vector<uint8_t> {
+        if (address == uint32_t(common::kSatParamsAddress)) {
+            std::vector<uint8_t> bytes(length, 0);
+            if (ModBlockTransfer::ReadBlock(device, int32_t(address), int32_t(length), bytes.data()) != -1) return {};
+            return bytes;
+        }
+        return readTapBytes(device, address, length);
+    };
+    return common::SatInputPath::ReadInputPathIr(read);
 }
 
 }  // namespace editor::ModFirTransfer

@@ -2,6 +2,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 // Moving the FIR and MIR taps of SAT devices between the device and the editor's tap storage,
 // live and in stored programs. Tap data the device returns is scrambled with a per-device read
@@ -35,4 +37,8 @@ int16_t WriteSatFirBlock(int16_t device, int16_t output, int16_t kind);
 int16_t ReadSatProgramFir(int16_t device, int16_t program, int16_t slot, int16_t output);
 int16_t WriteSatProgramFir(int16_t device, int16_t program, int16_t slot, int16_t output);
 
+// What the SAT's input stage does to the signal now (impulse response at 48 kHz, 1.0 unity): its
+// live parameters and switched-on input FIRs read from the unit over its link; the editor's own
+// images are left as they are. Empty when the unit cannot be read. Blocks for the reads.
+std::optional<std::vector<double>> ReadSatInputPath(int16_t device);
 }  // namespace editor::ModFirTransfer

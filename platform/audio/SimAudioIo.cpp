@@ -34,8 +34,11 @@ std::string SimAudioIo::open(int card, int output, int input, int rate, int bloc
     if (blockFrames < 16 || blockFrames > 8192) return "The sound card cannot run with this block size.";
     if (!callback) return "Nothing to play.";
     m_openSettings = settings;
-    if (settings.pathBeforeRoom)
-        m_openSettings.room.roomIr = roomeq::convolveSignals(settings.pathBeforeRoom(), settings.room.roomIr);
+    if (settings.pathBeforeRoom) {
+        // A unit that could not be read leaves the loudspeaker in its room as it is.
+        const std::vector<double> path = settings.pathBeforeRoom();
+        if (!path.empty()) m_openSettings.room.roomIr = roomeq::convolveSignals(path, settings.room.roomIr);
+    }
     m_block = blockFrames;
     m_callback = std::move(callback);
     m_open = true;

@@ -20,8 +20,8 @@ struct SimAudioSettings {
     bool silentInput = false;     // the input records nothing at all
     bool clipping = false;        // the input is driven far beyond full scale
     long stopAfterFrames = -1;    // the stream stops by itself after so many frames (-1 never)
-    // A filter before the room, asked for at each open (the unit a test measures through); none
-    // when not set.
+    // A filter before the room, asked for at each open (the unit measured through); none when not
+    // set or when it gives nothing.
     std::function<std::vector<double>()> pathBeforeRoom;
 };
 

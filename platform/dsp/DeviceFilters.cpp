@@ -476,6 +476,23 @@ const std::array<double, 101> AllPassQTable = [] {
     return t;
 }();
 
+bool DesignPeqBand(int16_t type, double f, double q, double gain, BiquadCoefficients& s) {
+    switch (type) {
+    case 0: s = DesignPeakingBiquad(f, q, gain); return true;
+    case 1: case 2: case 3: case 4: case 5: case 6: s = DesignShelvingBiquad(type, f, q, gain); return true;
+    case 7: s = DesignPassBiquad(1, 1, f, 1.0); return true;
+    case 8: s = DesignPassBiquad(2, 1, f, 0.707); return true;
+    case 9: s = DesignPassBiquad(2, 1, f, q); return true;
+    case 10: s = DesignPassBiquad(1, 0, f, 1.0); return true;
+    case 11: s = DesignPassBiquad(2, 0, f, 0.707); return true;
+    case 12: s = DesignPassBiquad(2, 0, f, q); return true;
+    case 13: case 14: s = DesignBandPassNotchBiquad(type, f, q, gain); return true;
+    case 15: s = DesignAllPassBiquad(1, f, q); return true;
+    case 16: s = DesignAllPassBiquad(2, f, q); return true;
+    default: return false;
+    }
+}
+
 double PeqQFromCode(int16_t type, uint8_t code) {
     const std::size_t c = std::min<std::size_t>(code, kPeqQCodeMax);  // the tables end at code 100
     if (type == 0) return BellQTable[c];

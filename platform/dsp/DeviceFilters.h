@@ -87,6 +87,10 @@ private:
     std::vector<double> m_frequency, m_t, m_sign, m_cw, m_sw, m_c2w, m_s2w, m_pairCw, m_pairSw;
 };
 
+// The section a PEQ band of type 0..16 runs (0 Bell, 1..6 shelves, 7..12 passes, 13 band-pass, 14
+// notch, 15 and 16 all-pass); false for 17 "Ext" and anything above, which design none.
+bool DesignPeqBand(int16_t type, double frequency, double q, double gain, BiquadCoefficients& section);
+
 // ---- A PEQ band as the device stores it ----------------------------------------------------------
 // Frequency: whole Hz as high byte * 256 + low byte. Gain byte: bit 7 bypass, bits 0..6 the code,
 // dB = code / 2 - 15. Q code 0..100, read through a table by band type.

@@ -172,7 +172,22 @@ void SimulatedRoomStream::process(const float* out, float* in) {
 
 std::vector<double> convolveSignals(const std::vector<double>& a, const std::vector<double>& b) {
     if (a.empty() || b.empty()) return {};
-    std::vector<double> out(a.size() + b.size() - 1, 0.0);
+    const size_t length = a.size() + b.size() - 1;
+    // Long filters in series (a unit's corrections before a room) go through the transform: a
+    // product of lengths like these would take seconds sample by sample.
+    if (double(a.size()) * double(b.size()) > 4.0e6) {
+        const int n = transformSizeFor(length);
+        std::vector<double> padA(size_t(n), 0.0), padB(size_t(n), 0.0);
+        std::copy(a.begin(), a.end(), padA.begin());
+        std::copy(b.begin(), b.end(), padB.begin());
+        std::vector<Complex> spectrumA = ForwardReal(padA);
+        const std::vector<Complex> spectrumB = ForwardReal(padB);
+        for (size_t k = 0; k < spectrumA.size(); ++k) spectrumA[k] *= spectrumB[k];
+        std::vector<double> out = InverseReal(spectrumA, n);
+        out.resize(length);
+        return out;
+    }
+    std::vector<double> out(length, 0.0);
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i] == 0.0) continue;
         for (size_t j = 0; j < b.size(); ++j) out[i + j] += a[i] * b[j];

@@ -255,7 +255,7 @@ TEST_P(VerifyOnRooms, AfterTheStoredFirTheRoomMeetsTheTarget) {
     EXPECT_GT(excessBefore, 0.25) << "the loudspeaker's own ripple";
     EXPECT_LE(excessAfter, 0.15);
     const double preRinging =
-        rt::PreRingingDb(platform::roomeq::convolveSignals(room, testsupport::unitInputFirPath(unit(kSlot))));
+        rt::PreRingingDb(platform::roomeq::convolveSignals(room, testsupport::unitInputPath(unit(kSlot))));
     EXPECT_LE(preRinging, -40.0);
     RecordProperty("worst_after_db", std::to_string(worstAfter));
     RecordProperty("magnitude_db", std::to_string(magnitude));
