@@ -38,6 +38,7 @@ public:
     bool irFromResponse(const std::vector<double>& hz, const std::vector<double>& db,
                         const std::vector<double>& degrees, std::vector<double>& ir) override;
     void stop() override { m_measurement.stop(); }
+    QString failure() override { return QString::fromStdString(m_measurement.error()); }
 
 private:
     platform::audio::SweepMeasurement m_measurement;

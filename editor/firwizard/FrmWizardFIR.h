@@ -318,6 +318,8 @@ private:
     // A complete card choice and the unit prepared; false (and said why) otherwise.
     bool prepareMeasurement(const char* choiceTitle, const char* prepareTitle, const char* titleChinese);
     void armTimeOutAfterError();
+    // Tells the user that a measurement ended without an IR, and why when the measurer knows.
+    void measurementFailed(const QString& reason);
     void unlockMeasurePage();
     // Ends whatever measurement runs and puts the unit back: the window closes.
     void endMeasurements();
@@ -347,6 +349,7 @@ private:
     void windowLengthChanged();
     void setCalcCaption(uint32_t bgr);
     std::unique_ptr<MeasurementPreparation> m_preparation;
+    float m_testLoudestDb = -1000.0f;  // the loudest input level of the running microphone test
     std::unique_ptr<platform::RepeatTimer> m_timerVal, m_timerBlink;
     int m_heldStepper = -1;
     int16_t m_heldLabel = 0;

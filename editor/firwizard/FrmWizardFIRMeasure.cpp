@@ -30,6 +30,7 @@
 #include <QSaveFile>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace editor::firwizard {
@@ -70,6 +71,11 @@ QPixmap segmentPicture(uint32_t rgb, bool lit) {
 }  // namespace
 
 // ---------------------------------------------------------------- shared pieces
+
+namespace {
+// Below this the input heard nothing but its own floor (the measurement refuses such a capture).
+constexpr float kSilentTestDb = -90.0f;
+}  // namespace
 
 std::optional<float> FrmWizardFIR::levelOf(float peak) {
     if (!(peak > 0.0f) || !std::isfinite(peak)) return std::nullopt;
@@ -142,6 +148,15 @@ bool FrmWizardFIR::bypassUnit(bool restore, BypassKind kind) {
     return false;
 }
 
+void FrmWizardFIR::measurementFailed(const QString& reason) {
+    const QString text = reason.isEmpty()
+                             ? QString::fromUtf8(tr2("The measurement gave no impulse response.", "测量没有得到脉冲响应。"))
+                             : QString::fromUtf8(tr2("The measurement gave no impulse response: %1", "测量没有得到脉冲响应：%1"))
+                                   .arg(reason);
+    platform::showMessage(text, QString::fromUtf8(tr2("Measure IR", "测量 IR")), platform::Buttons::Ok,
+                          platform::Icon::Warning);
+}
+
 void FrmWizardFIR::armTimeOutAfterError() {
     TimerTimeOut->setInterval(WizardPages::hooks().timings.errorMs);
     TimerTimeOut->start();
@@ -194,6 +209,7 @@ void FrmWizardFIR::StartMicTest() {
     TimerTimeOut->setInterval(WizardPages::hooks().timings.timeOutMs);
     TimerTimeOut->start();
     MicTestProgressTimer->setInterval(WizardPages::hooks().timings.pollMs);
+    m_testLoudestDb = -1000.0f;
     MicTestProgressTimer->start();
 }
 
@@ -204,6 +220,7 @@ void FrmWizardFIR::MicTestProgressTimer_Timer() {
         armTimeOutAfterError();
         return;
     }
+    m_testLoudestDb = std::max(m_testLoudestDb, *level);
     const QString text = QString::number(int(*level));
     if (PeakValueLbl->text() != text) {
         PeakValueLbl->setText(text);
@@ -219,6 +236,10 @@ void FrmWizardFIR::MicTestProgressTimer_Timer() {
     MeasureStatusLbl->hide();
     ProgressBar1->hide();
     if (!SetMeasureBypass(true)) communicationProblem("Measure IR", "测量 IR");
+    // A test that heard nothing would end on its floor reading alone: say what it means.
+    if (m_testLoudestDb < kSilentTestDb)
+        warn("No input signal: check the microphone and the input channel.", "没有输入信号：请检查麦克风和输入通道。",
+             "Test", "测试");
 }
 
 void FrmWizardFIR::ShowLevelBar(float& level) {
@@ -336,7 +357,9 @@ void FrmWizardFIR::MeasureProgressTimer_Timer() {
         unlockMeasurePage();
         std::vector<double> ir;
         // A measurement that gave no IR fails here, as a poll that fails: its time-out unlocks.
+        // The user is told why first, or the page would just fall quiet without a curve.
         if (!m.currentIr(ir) || !showIr(ir, false)) {
+            measurementFailed(m.failure());
             armTimeOutAfterError();
             return;
         }
@@ -581,7 +604,10 @@ bool FrmWizardFIR::OpenIrFile() {
         return false;
     }
     QFile file(choice->path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        warn("The file could not be opened.", "无法打开文件。", "Open existing IR", "打开已有的 IR");
+        return false;
+    }
     std::vector<double> ir;
     if (kind == QLatin1String("IRW")) {
         qint64 size = 0;
@@ -590,7 +616,12 @@ bool FrmWizardFIR::OpenIrFile() {
             wrongFile();
             return false;
         }
-        if (!samples) return false;
+        // A damaged file must not just close the dialog with nothing shown.
+        if (!samples) {
+            warn("The IR file is damaged and could not be read.", "IR 文件已损坏，无法读取。", "Open existing IR",
+                 "打开已有的 IR");
+            return false;
+        }
         ir = *samples;
     } else {
         if (file.size() < 2) {

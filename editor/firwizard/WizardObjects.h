@@ -63,6 +63,8 @@ public:
                                 const std::vector<double>& field3, std::vector<double>& ir) = 0;
     // Ends a running measurement or test; blocks until the card has stopped.
     virtual void stop() = 0;
+    // Why the last measurement gave no IR, as the user reads it; empty when nothing is known.
+    virtual QString failure() { return {}; }
 };
 
 class FirDesigner {

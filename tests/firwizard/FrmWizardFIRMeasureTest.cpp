@@ -328,9 +328,11 @@ TEST_F(Measuring, AnIrMeasurementSendsExactlyThePrepareAndRestoreFrames) {
     EXPECT_EQ(DeviceImages::state().SatParams[kSlot], p) << "the editor's image never changes";
 }
 
-TEST_F(Measuring, ATimedOutMeasurementIsSilentAndForbidsTheCalculation) {
-    struct Row { const char* name; std::vector<int32_t> states; std::vector<double> ir; };
-    const Row rows[] = {{"never ready", {1}, {}}, {"ready without an IR", {3}, {}}};
+// A measurement that never ends times out quietly; one that ends without an IR says so.
+TEST_F(Measuring, AFailedMeasurementForbidsTheCalculationAndSaysWhyWhenItEnded) {
+    struct Row { const char* name; std::vector<int32_t> states; std::vector<double> ir; const char* message; };
+    const Row rows[] = {{"never ready", {1}, {}, nullptr},
+                        {"ready without an IR", {3}, {}, "The measurement gave no impulse response."}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         objects.measurer.states = r.states;
@@ -346,7 +348,13 @@ TEST_F(Measuring, ATimedOutMeasurementIsSilentAndForbidsTheCalculation) {
         EXPECT_FALSE(w.MeasureProgressTimer->isActive());
         EXPECT_EQ(s.CalcAllowed, 0);
         EXPECT_EQ(w.BtnLblMeasure->text(), "Measure IR");
-        EXPECT_TRUE(boxes.shown().empty());
+        if (r.message) {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, QString::fromLatin1(r.message));
+            EXPECT_EQ(boxes.shown()[0].title, "Measure IR");
+        } else {
+            EXPECT_TRUE(boxes.shown().empty());
+        }
         EXPECT_EQ(objects.log.calls.back(), "stop");
         expectRestored();
     }
@@ -383,6 +391,32 @@ protected:
     std::shared_ptr<platform::audio::SimAudioIo> card;
     std::unique_ptr<AsioEnumerator> lister;
 };
+
+// A card whose input hears nothing: the microphone test says so, and the measurement ends with
+// the measurer's reason on screen and the calculation still forbidden.
+TEST_F(SimulatedRoom, AMeasurementOnASilentCardSaysWhatHappened) {
+    useRoom(platform::roomeq::RoomKind::Speaker, 2, 700);
+    platform::audio::SimAudioSettings silent = card->settings();
+    silent.silentInput = true;
+    card->setSettings(silent);
+    FrmWizardFIR w;
+    w.StartMicTest();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled(); }, 30000));
+    ASSERT_EQ(boxes.shown().size(), 1u) << "the test's floor reading is explained";
+    EXPECT_EQ(boxes.shown()[0].text, "No input signal: check the microphone and the input channel.");
+    EXPECT_EQ(boxes.shown()[0].title, "Test");
+    expectRestored();
+
+    boxes.clear();
+    WizardState& s = WizardModule::state();
+    w.StartIrMeasure();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isEnabled() && !w.TimerTimeOut->isActive(); }, 30000));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith("The measurement gave no impulse response: No input signal"))
+        << boxes.shown()[0].text.toStdString();
+    EXPECT_EQ(s.CalcAllowed, 0);
+    expectRestored();
+}
 
 // The whole chain on the simulated-room card: the card list, the microphone test and the
 // measurement through the real measurer, the unit put back after each.
@@ -645,19 +679,20 @@ TEST_F(IrFiles, OpeningRefusesWhatItCannotRead) {
         const char* name;
         QByteArray bytes;
         bool opened;
-        bool wrongFile;
+        const char* message;   // the one box shown, if any
         const char* response;  // what the measurer was handed, if anything
     };
     std::vector<uint8_t> good = common::encodeIrw({0.1, 0.9, -0.2});
     const QByteArray irw(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
+    const char* wrong = "Wrong File";
     const Row rows[] = {
-        {"a.irw", irw, true, false, nullptr},
-        {"a.txt2", irw, false, true, nullptr},
-        {"short.irw", irw.left(9), false, true, nullptr},
-        {"cut.irw", irw.left(20), false, false, nullptr},
-        {"r.TXT", "h\nh\n100\t-3,5\t12.0\t1\n200\tx\t13\t1\n", true, false, "response | 100 200 | -3.5 -3.5 | 12 13"},
-        {"one.txt", "head\n100\t1\t2\t3\n", false, true, nullptr},
-        {"tiny.txt", "1", false, true, nullptr},
+        {"a.irw", irw, true, nullptr, nullptr},
+        {"a.txt2", irw, false, wrong, nullptr},
+        {"short.irw", irw.left(9), false, wrong, nullptr},
+        {"cut.irw", irw.left(20), false, "The IR file is damaged and could not be read.", nullptr},
+        {"r.TXT", "h\nh\n100\t-3,5\t12.0\t1\n200\tx\t13\t1\n", true, nullptr, "response | 100 200 | -3.5 -3.5 | 12 13"},
+        {"one.txt", "head\n100\t1\t2\t3\n", false, wrong, nullptr},
+        {"tiny.txt", "1", false, wrong, nullptr},
     };
     FrmWizardFIR w;
     WizardState& s = WizardModule::state();
@@ -669,10 +704,11 @@ TEST_F(IrFiles, OpeningRefusesWhatItCannotRead) {
         objects.log.calls.clear();
         dialogs.chooseNext(write(r.name, r.bytes));
         EXPECT_EQ(w.OpenIrFile(), r.opened);
-        if (r.wrongFile) {
+        if (r.message) {
             ASSERT_EQ(boxes.shown().size(), 1u);
-            EXPECT_EQ(boxes.shown()[0].text, "Wrong File");
-            EXPECT_EQ(boxes.shown()[0].title, " Error");
+            EXPECT_EQ(boxes.shown()[0].text, QString::fromLatin1(r.message));
+            if (r.message == wrong) EXPECT_EQ(boxes.shown()[0].title, " Error");
+            else EXPECT_EQ(boxes.shown()[0].title, "Open existing IR");
         } else {
             EXPECT_TRUE(boxes.shown().empty());
         }
@@ -744,7 +780,7 @@ TEST_F(Measuring, TheSimulatedCardHearsTheUnitsInputFir) {
     std::vector<double> expected(11, 0.0);
     expected[0] = 0.5;
     expected[10] = 0.25;
-    EXPECT_EQ(testsupport::unitInputFirPath(unit(kSlot)), expected);
+    EXPECT_EQ(testsupport::unitInputPath(unit(kSlot)), expected);
 
     platform::audio::SimAudioSettings settings;
     settings.room.noiseDbfs = -400.0;
