@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace platform {
@@ -20,6 +21,13 @@ public:
             dialog.setNameFilters(filters);
             if (request.filterIndex >= 0 && request.filterIndex < filters.size())
                 dialog.selectNameFilter(filters[request.filterIndex]);
+        }
+        if (request.save) {
+            // A name typed without a suffix gets the chosen filter's, so the file is listed again by
+            // the same filter when it is opened; the dialog asks about overwriting the full name.
+            dialog.setDefaultSuffix(filterSuffix(dialog.selectedNameFilter()));
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                             [&dialog](const QString& chosen) { dialog.setDefaultSuffix(filterSuffix(chosen)); });
         }
         if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -51,6 +59,12 @@ QString qtNameFilters(const QString& filter) {
         out << QStringLiteral("%1 (%2)").arg(label, patterns);
     }
     return out.join(";;");
+}
+
+QString filterSuffix(const QString& qtNameFilter) {
+    static const QRegularExpression first(QStringLiteral("\\(\\s*\\*\\.([A-Za-z0-9_]+)[\\s)]"));
+    const QRegularExpressionMatch match = first.match(qtNameFilter);
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 }  // namespace platform

@@ -36,4 +36,8 @@ void installFileDialogs(FileDialogs* dialogs);   // nullptr puts the Qt one back
 // is listed, so "file program (*.Sat)|*.sat" lists the lower-case files Linux holds.
 QString qtNameFilters(const QString& filter);
 
+// The suffix a save dialog adds to a name typed without one, from the chosen Qt name filter:
+// "Wizard (*.wzn)" gives "wzn"; a filter that takes any name ("*.*", "*") gives none.
+QString filterSuffix(const QString& qtNameFilter);
+
 }  // namespace platform
