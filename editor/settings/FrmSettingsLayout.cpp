@@ -75,8 +75,10 @@ void FrmSettings::createControls() {
     setWindowTitle(QStringLiteral("Settings"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(platform::twips(kPageLeft + kPageWidth + 120), platform::twips(kPageHeight + 240));
+    // Labels are frames too: they stay transparent, or they would paint over the tab and button
+    // shapes drawn beneath their captions.
     setStyleSheet(QStringLiteral("FrmSettings, QFrame { background-color: rgb(40, 40, 40); }"
-                                 "QLabel { color: rgb(210, 210, 210); }"));
+                                 "QLabel { color: rgb(210, 210, 210); background-color: transparent; }"));
 
     Label1[2] = makeLabel(this, indexed("Label1", 2), "SETTINGS", 120, 120, 2280, 360, Qt::AlignCenter);
     // Tab order from the top; the SAT window has no DEVICE NAME tab and the bridge tab last.

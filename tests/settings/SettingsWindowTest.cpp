@@ -15,11 +15,15 @@
 #include "platform/ui/SwitchLook.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdlib>
+#include <vector>
 
 using namespace editor;
 using testsupport::block;
@@ -179,6 +183,42 @@ TEST_F(SettingsUnits, AutomaticUpdateReloadsOnlyForTheWindowsOwnUnit) {
     EXPECT_TRUE(SettingsWindows::ShowSettings(1));
     EXPECT_EQ(afterOther, "PENDING");
     EXPECT_EQ(afterOwn, "FRONTAP");
+}
+
+}  // namespace
+
+namespace {
+
+// What the user sees of a shape: a pixel of the rendered window inside its left edge, clear of the
+// caption drawn over its middle.
+QColor seenColour(QWidget& window, const platform::Shape* shape) {
+    const QImage picture = window.grab().toImage();
+    const QPoint inside = shape->mapTo(&window, QPoint(8, shape->height() / 2));
+    return picture.pixelColor(inside);
+}
+
+bool near(const QColor& c, int r, int g, int b) {
+    return std::abs(c.red() - r) <= 3 && std::abs(c.green() - g) <= 3 && std::abs(c.blue() - b) <= 3;
+}
+
+// The window as drawn: the chosen tab orange, the others grey, and the APPLY of a changed page
+// blinking, not hidden under the captions' labels.
+TEST_F(SettingsUnits, TheChosenTabAndAPendingApplyShowOnScreen) {
+    addUnit(1, 0);
+    FrmSettings& w = openSettings(1);
+    w.show();
+    QColor c = seenColour(w, w.ShapeSetup[0]);
+    EXPECT_TRUE(near(c, 250, 160, 28)) << c.name().toStdString();
+    c = seenColour(w, w.ShapeSetup[4]);
+    EXPECT_TRUE(near(c, 100, 100, 100)) << c.name().toStdString();
+
+    w.LabelAPEnable_Click();
+    std::vector<bool> orange;
+    for (int i = 0; i < 4; ++i) {
+        tick(w);
+        orange.push_back(near(seenColour(w, w.ShapeApply[0]), 250, 160, 28));
+    }
+    EXPECT_EQ(orange, (std::vector<bool>{false, true, false, true}));
 }
 
 }  // namespace
