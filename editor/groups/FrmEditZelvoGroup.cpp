@@ -18,6 +18,7 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FocusGuard.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
@@ -69,6 +70,7 @@ FrmEditZelvoGroup::FrmEditZelvoGroup(QWidget* parent) : QWidget(parent, Qt::Wind
     createDelay();
     createEq();
     createTitleBar();
+    platform::keepFocusOnSeenControls(this);
 }
 
 void FrmEditZelvoGroup::createTitleBar() {
@@ -342,10 +344,12 @@ void FrmEditZelvoGroup::resizeFormGroup() {
         FrameMobileGroup[2]->setVisible(g.Layout == 1);
         if (g.Layout == 1) FrameMobileGroup[2]->raise();
     }
-    const int height = compact ? (g.Layout == 1 ? 1770 : 1455) : 8565;
-    setFixedSize(platform::twips(compact ? 6135 : 7770), platform::twips(height));
+    const int height = compact ? (g.Layout == 1 ? 1770 : 1455) : kFullHeightTwips;
+    setFixedSize(platform::twips(compact ? 6135 : kFullWidthTwips), platform::twips(height));
     ImgWinBtn[1]->setPicture(GroupPictures::ImageStatusWindow(compact ? 1 : 0));
     InitGUIBridge(group);
+    // The compact layout cuts off the strips' entries: the focus leaves them.
+    platform::moveFocusToSeenControl(this);
 }
 
 void FrmEditZelvoGroup::InitGUIBridge(int16_t group) {

@@ -32,6 +32,7 @@ class FrmEditZelvoGroup : public QWidget {
 public:
     explicit FrmEditZelvoGroup(QWidget* parent = nullptr);
     int32_t handle() const { return m_handle; }
+    static constexpr int kFullWidthTwips = 7770, kFullHeightTwips = 8565;  // the full layout
 
     // ---- Title bar
     QLabel* LabelTitleBar = nullptr;

@@ -23,8 +23,12 @@
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSlider>
 
 // The group window's procedures that read the group and the devices: opening it, filling it,
@@ -139,6 +143,35 @@ void InitGroupWindow(int16_t group) {
     ShowGroupDelayTab(group, windowState().GroupDelayTab[size_t(group)]);
 }
 
+QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, int step, int index) {
+    // Below the owner's title and tool bars, one title bar further for each group window open.
+    QPoint at = (owner.isValid() ? owner.topLeft() : area.topLeft()) + QPoint(step, 2 * step) + QPoint(index * step, index * step);
+    // The full layout must fit in the work area too, whatever layout the window shows now.
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - full.width())));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - full.height())));
+    return at;
+}
+
+namespace {
+
+void placeNewGroupWindow(QWidget* window, int16_t group) {
+    QWidget* owner = window->parentWidget();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    int open = 0;
+    for (int16_t g = 0; g < Groups::kGroupCount; ++g) {
+        QWidget* other = state().EditGroupWindows[size_t(g)].data();
+        if (g != group && other && other->isVisible()) ++open;
+    }
+    const QRect ownerFrame = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+    window->move(groupWindowPlace(screen->availableGeometry(), ownerFrame,
+                                  QSize(platform::twips(FrmEditZelvoGroup::kFullWidthTwips),
+                                        platform::twips(FrmEditZelvoGroup::kFullHeightTwips)),
+                                  platform::twips(480), open));
+}
+
+}  // namespace
+
 void ShowGroupWindow(int16_t group) {
     if (!validGroup(group)) return;
     Groups::state().OpeningGroup = group;
@@ -149,10 +182,11 @@ void ShowGroupWindow(int16_t group) {
         open->raise();
         return;
     }
-    const bool shown = GroupWindows::showModalSafely([&slot] {
-        auto* window = new FrmEditZelvoGroup();
+    const bool shown = GroupWindows::showModalSafely([&slot, group] {
+        auto* window = new FrmEditZelvoGroup(hooks().ownerWindow());
         slot = window;
         window->Form_Load();
+        placeNewGroupWindow(window, group);
         window->show();
     });
     if (!shown && slot) {

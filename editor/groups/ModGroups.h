@@ -4,6 +4,8 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -60,6 +62,9 @@ struct Hooks {
     std::function<void()> UpdateGroupCaptions = [] {};
     // Raises the device's open edit window, refuses one more than allowed, or opens it.
     std::function<void(int16_t device)> OpenEditWindow = [](int16_t) {};
+    // The window that owns the group windows (they stay above it and go with it); none: they are
+    // windows of their own.
+    std::function<QWidget*()> ownerWindow = [] { return static_cast<QWidget*>(nullptr); };
 };
 Hooks& hooks();
 
@@ -104,6 +109,11 @@ void CloseZelvoGroup(int16_t group);
 // ---- The group window
 // Shows group g's window: the existing one refilled and raised, else a new one loaded for g.
 void ShowGroupWindow(int16_t group);
+// Where a new group window opens: inside the work area `area`, below the owner's title and tool
+// bars (its frame `owner`; the work area's top left when invalid), one title bar `step` further
+// right and down for each of `index` group windows already open, and so that the full layout
+// (`full`) fits the work area wherever it can.
+QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, int step, int index);
 // The window's group controls from the record: LINK buttons, mute, faders, delays. Sends the
 // mute to members that differ, each member's input gain, the offsets and delays that differ.
 void InitGroupWindow(int16_t group);

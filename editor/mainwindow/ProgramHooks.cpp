@@ -290,6 +290,7 @@ void installEditWindowHooks() {
     };
     groups.UpdateGroupCaptions = [] { EditWindows::UpdateGroupCaptions(); };
     groups.OpenEditWindow = [](int16_t device) { EditWindows::OpenEditWindow(device); };
+    groups.ownerWindow = [] { return static_cast<QWidget*>(mainWindow()); };
     groups.popupDelayUnitMenu = [](int16_t, int16_t unit, QPoint globalPos) {
         MDIFrmMain* main = mainWindow();
         if (!main || main->DelayUnitItem.size() < 2) return;

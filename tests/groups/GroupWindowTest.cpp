@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -129,6 +130,59 @@ TEST_F(GroupWindow, LayoutsSwitchByButtonAndTitleDoubleClick) {
     EXPECT_FALSE(duo->LabelSelDelay[1]->isVisibleTo(duo));
     EXPECT_EQ(Groups::state().ZelvoGroups[1].EqOnSub, 0);
     EXPECT_FALSE(duo->FrameEqSub->isVisibleTo(duo));
+}
+
+TEST(GroupWindowPlace, BelowTheOwnersBarsCascadedAndTheFullLayoutInsideTheWorkArea) {
+    struct Case {
+        const char* name;
+        QRect area, owner;
+        int index;
+        QPoint want;
+    };
+    const QSize full(518, 571);
+    const Case cases[] = {
+        {"below the owner's bars", {0, 0, 1920, 1040}, {100, 50, 800, 600}, 0, {132, 114}},
+        {"two open already", {0, 0, 1920, 1040}, {100, 50, 800, 600}, 2, {196, 178}},
+        {"no owner shown", {0, 30, 1920, 1010}, {}, 0, {32, 94}},
+        {"owner low and right: pulled back in", {0, 0, 1920, 1040}, {1700, 900, 800, 600}, 0, {1402, 469}},
+        {"a work area smaller than the window", {10, 20, 400, 300}, {}, 1, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ModGroups::groupWindowPlace(c.area, c.owner, full, 32, c.index), c.want);
+    }
+}
+
+// As the program opens it: owned by the main window, inside the work area, and the compact
+// layout's cut-off entries never hold the keys.
+TEST_F(GroupWindow, OwnedByTheMainWindowInsideTheWorkAreaAndKeysOnlyInSeenEntries) {
+    main->show();
+    FrmEditZelvoGroup* w = openWindow();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->parentWidget(), main.get());
+    EXPECT_TRUE(w->isWindow());
+    const QRect area = w->screen()->availableGeometry();
+    const QRect full(w->pos(), QSize(platform::twips(7770), platform::twips(8565)));
+    EXPECT_TRUE(area.contains(full)) << "the full layout fits where the window opened";
+    EXPECT_NE(w->pos(), area.topLeft());
+
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QLineEdit* left = w->TextInGain[0];
+    const QString before = left->text();
+    left->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), left) << "cut off by the compact layout";
+    QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : w, "55");
+    EXPECT_EQ(left->text(), before);
+
+    // The full layout shows the entry: it takes the focus and the keys.
+    QTest::mouseClick(w->ImgWinBtn[1], Qt::LeftButton);
+    left->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(QApplication::focusWidget(), left);
+    // Back to compact with the focus in it: the focus leaves.
+    QTest::mouseClick(w->ImgWinBtn[1], Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), left);
 }
 
 TEST_F(GroupWindow, OffLineAndBridgeModeShowWithinOneMeterTick) {
