@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPalette>
 #include <QSpacerItem>
 
 namespace platform {
@@ -14,6 +15,13 @@ class QtMessageBoxes final : public MessageBoxes {
 public:
     Answer show(const Message& message) override {
         QMessageBox box(QApplication::activeWindow());
+        // A box is a plain dialog: no minimise or maximise, and none of the dark look its owner
+        // window gives its own controls (its style sheet and palette reach every child).
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        const QPalette plain = QApplication::palette();
+        box.setPalette(plain);
+        box.setStyleSheet(QStringLiteral("QMessageBox, QMessageBox QLabel { background-color: %1; color: %2; }")
+                              .arg(plain.color(QPalette::Window).name(), plain.color(QPalette::WindowText).name()));
         box.setWindowTitle(message.title);
         box.setText(message.text);
         switch (message.icon) {

@@ -2,7 +2,10 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -30,6 +33,36 @@ TEST(MessageBoxTitle, AShortMessageIsWideEnoughForItsTitle) {
                               platform::Icon::Warning);
         EXPECT_GE(width, platform::titleBarWidth(QString::fromLatin1(title)));
     }
+}
+
+// A box raised over a dark window (style sheet and palette both dark, as the editor's windows
+// are) is drawn in the application's plain look, and offers no minimise or maximise.
+TEST(MessageBoxTitle, ABoxOverADarkWindowKeepsItsOwnLook) {
+    platform::installMessageBoxes(nullptr);
+    QWidget owner;
+    owner.setStyleSheet(QStringLiteral("QLabel { background: black; color: rgb(200, 200, 200); }"));
+    QPalette dark = owner.palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    owner.setPalette(dark);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    QColor behindText;
+    Qt::WindowFlags flags;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        flags = box->windowFlags();
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        const QImage picture = label->grab().toImage();
+        behindText = picture.pixelColor(1, 1);
+        box->accept();
+    });
+    platform::showMessage(QStringLiteral("Saved."), QStringLiteral("Store"), platform::Buttons::Ok);
+    EXPECT_EQ(behindText, QApplication::palette().color(QPalette::Window)) << behindText.name().toStdString();
+    EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 }
 
 }  // namespace
