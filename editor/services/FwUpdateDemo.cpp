@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QProgressBar>
 
 namespace editor {
@@ -30,6 +32,40 @@ void tell(const QString& message, const QString& title) {
 }
 
 QString updateTitle() { return text("Firmware Update", "固件升级"); }
+
+// The two image buttons' pictures, drawn here: an open folder (choose the file) and an arrow
+// into a chip (load it into the unit).
+QPixmap buttonPicture(QSize size, bool update) {
+    QPixmap picture(size);
+    picture.fill(QColor(236, 236, 236));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width(), h = size.height();
+    if (!update) {
+        painter.setPen(QPen(QColor(150, 110, 20), 1.5));
+        painter.setBrush(QColor(240, 190, 70));
+        painter.drawRect(QRectF(w * 0.2, h * 0.3, w * 0.6, h * 0.5));
+        painter.drawRect(QRectF(w * 0.2, h * 0.22, w * 0.22, h * 0.1));
+        painter.setBrush(QColor(250, 215, 110));
+        const QPointF flap[4] = {{w * 0.28, h * 0.45}, {w * 0.88, h * 0.45}, {w * 0.8, h * 0.8}, {w * 0.2, h * 0.8}};
+        painter.drawPolygon(flap, 4);
+    } else {
+        painter.setPen(QPen(QColor(40, 40, 40), 1.5));
+        painter.setBrush(QColor(70, 70, 80));
+        const QRectF chip(w * 0.3, h * 0.5, w * 0.4, h * 0.38);
+        painter.drawRect(chip);
+        for (int pin = 0; pin < 3; ++pin) {
+            const double x = chip.left() + chip.width() * (0.2 + 0.3 * pin);
+            painter.drawLine(QPointF(x, chip.bottom()), QPointF(x, chip.bottom() + h * 0.07));
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(30, 140, 60));
+        const QPointF arrow[7] = {{w * 0.5, h * 0.48}, {w * 0.3, h * 0.3}, {w * 0.42, h * 0.3}, {w * 0.42, h * 0.08},
+                                  {w * 0.58, h * 0.08}, {w * 0.58, h * 0.3}, {w * 0.7, h * 0.3}};
+        painter.drawPolygon(arrow, 7);
+    }
+    return picture;
+}
 
 }  // namespace
 
@@ -78,6 +114,9 @@ FwUpdateDemo::FwUpdateDemo(int16_t device, const QString& firmwareText, bool ove
     ImageSetDefault->setGeometry(platform::twipsRect(240, 2520, 720, 540));
     ImageSetDefault->setFrameShape(QFrame::Box);
     ImageSetDefault->setToolTip(QStringLiteral("Update firmware"));
+    ImageLoad->setPixmap(buttonPicture(ImageLoad->contentsRect().size(), false));
+    ImageSetDefault->setPixmap(buttonPicture(ImageSetDefault->contentsRect().size(), true));
+    for (platform::ClickableLabel* button : {ImageLoad, ImageSetDefault}) button->setHandCursor(true);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(platform::twipsRect(1200, 2640, 4200, 300));

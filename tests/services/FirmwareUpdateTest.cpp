@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <algorithm>
 
@@ -324,6 +325,42 @@ TEST(FirmwareLoaderOnThisMachine, TheProductSettingsUpdateAUnitOnTheDevicePort) 
     EXPECT_EQ(loader.UpdateOverLan(host, filePath), 0);
     EXPECT_TRUE(std::all_of(codes.begin(), codes.end(), [](int32_t c) { return c == 0; }));
     EXPECT_EQ(sim.read(1, 3), digits(kNewVersion));
+}
+
+}  // namespace
+
+namespace {
+
+// A picture that shows something: more than one colour in it.
+bool drawn(const QLabel* label) {
+    const QImage picture = label->pixmap().toImage();
+    if (picture.isNull()) return false;
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != first) return true;
+    return false;
+}
+
+// Opened as the edit window's button opens it: both image buttons carry a picture, and Escape
+// closes the window.
+TEST_F(FirmwareUpdate, TheWindowShowsItsButtonsAndEscapeClosesIt) {
+    addUnit(1, 0);
+    EditSatServices::state().FwUpdateDevice = 1;
+    bool pictures = false, closed = false;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<FwUpdateDemo*>(QApplication::activeModalWidget());
+        ASSERT_NE(w, nullptr);
+        pictures = drawn(w->ImageLoad) && drawn(w->ImageSetDefault) &&
+                   w->ImageLoad->pixmap().toImage() != w->ImageSetDefault->pixmap().toImage();
+        // Where the keys go: the control holding the focus, else the window.
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Escape);
+        closed = !w->isVisible();
+        if (!closed) w->close();
+    });
+    EditSatServices::hooks().showFwUpdate();
+    EXPECT_TRUE(pictures);
+    EXPECT_TRUE(closed);
 }
 
 }  // namespace
