@@ -104,6 +104,14 @@ namespace {
 
 MDIFrmMain* mainWindow() { return MainWindowState::state().MainWindow; }
 
+// Dialogs opened from an edit window belong to it: it stays above the main window while they are
+// open and has the focus back when they close.
+QWidget* dialogOwner() {
+    QWidget* edit = EditState::windowOf(EditState::state().CurrentDevice);
+    if (edit && edit->isVisible()) return edit;
+    return mainWindow();
+}
+
 FrmDevice* tileOf(int16_t device) {
     return device >= 1 && device <= kMaxDevices ? MainWindowState::state().DeviceTiles[size_t(device)].data() : nullptr;
 }
@@ -333,29 +341,29 @@ void installEditWindowHooks() {
         main->MenuFIRItem[0]->setVisible(wizardItem);
         main->FIRMenu->popup(globalPos);
     };
-    services.showFirWizard = [] { return firwizard::FrmWizardFIR::showModal(mainWindow()); };
-    services.showFirImportInput = [] { return firimport::FormExternalFIRPhase::showModal(mainWindow()); };
+    services.showFirWizard = [] { return firwizard::FrmWizardFIR::showModal(dialogOwner()); };
+    services.showFirImportInput = [] { return firimport::FormExternalFIRPhase::showModal(dialogOwner()); };
     services.showFirImportOutput = [] {
-        return firimport::FormExternalFIRPhaseOut::showModal(ServiceWindows::state().FirOutputChannel, mainWindow());
+        return firimport::FormExternalFIRPhaseOut::showModal(ServiceWindows::state().FirOutputChannel, dialogOwner());
     };
     XoverModeWindow::hooks().FormExternalFIRPhaseOut = [](int16_t output) {
         firimport::FormExternalFIRPhaseOut::showModal(output, QApplication::activeModalWidget());
     };
-    services.showBackup = [] { return FrmBackup::showModal(mainWindow()); };
-    services.showRestore = [] { return FrmRestore::showModal(mainWindow()); };
-    services.showPwd = [] { return FrmPwd::showModal(mainWindow()); };
-    services.showStore = [] { return FrmStore::showModal(mainWindow()); };
+    services.showBackup = [] { return FrmBackup::showModal(dialogOwner()); };
+    services.showRestore = [] { return FrmRestore::showModal(dialogOwner()); };
+    services.showPwd = [] { return FrmPwd::showModal(dialogOwner()); };
+    services.showStore = [] { return FrmStore::showModal(dialogOwner()); };
     services.showFwUpdate = [] {
         const auto& main = MainWindowState::state();
         const int16_t device = std::clamp<int16_t>(ServiceWindows::state().FwUpdateDevice, 0, 24);
         const QString version = main.FirmwareVersionText[size_t(device)];
-        return FwUpdateDemo::showModal(mainWindow(), version.isEmpty() ? main.OfflineFirmwareText : version,
+        return FwUpdateDemo::showModal(dialogOwner(), version.isEmpty() ? main.OfflineFirmwareText : version,
                                        main.FwUpdateOverUsb != 0);
     };
     services.showVersion = [] {
         const auto& main = MainWindowState::state();
         const int16_t device = EditState::state().CurrentDevice;
-        return FrmVersion::showModal(mainWindow(), main.SoftwareVersionText,
+        return FrmVersion::showModal(dialogOwner(), main.SoftwareVersionText,
                                      main.FirmwareVersionText[size_t(std::clamp<int16_t>(device, 0, 24))]);
     };
     auto& wizard = firwizard::WizardObjects::hooks();

@@ -12,6 +12,7 @@
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/sat/EditSatServices.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/services/FwUpdateDemo.h"
 #include "editor/mainwindow/OutsideObjects.h"
@@ -31,6 +32,7 @@
 #include <QLabel>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <cmath>
@@ -327,6 +329,31 @@ TEST_F(MainWindowLoad, RightClickingTheToolbarOffersNoMenuAndTheToolbarStays) {
     EXPECT_TRUE(main->Toolbar1->isVisible());
     EXPECT_TRUE(main->ImageAdd->isVisible());
     EXPECT_TRUE(main->ImgSearchDev->isVisible());
+}
+
+// The edit window is owned by the main window, and a window it opens (here Store) belongs to it:
+// when that closes, the edit window is the active one again, still above the main window.
+TEST_F(MainWindowLoad, AWindowOpenedFromAnEditWindowGivesItTheFocusBack) {
+    ASSERT_TRUE(main->Load());
+    main->show();
+    addOfflineDevice(1, 0, "127.0.0.2");
+    ASSERT_EQ(connect(1, true), -1);
+    EditWindows::OpenEditWindow(1);
+    QWidget* edit = EditState::windowOf(1);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->parentWidget(), main.get());
+    edit->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(edit));
+    QWidget* ownerSeen = nullptr;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        ownerSeen = dialog->parentWidget();
+        dialog->close();
+    });
+    EditSatServices::hooks().showStore();
+    EXPECT_EQ(ownerSeen, edit);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == edit; }, 2000));
 }
 
 }  // namespace
