@@ -10,13 +10,13 @@
 #include "editor/mainwindow/FrmPicture.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
+#include "platform/ui/AddressEntry.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
@@ -129,7 +129,6 @@ FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
         field->setAlignment(Qt::AlignCenter);
         field->setStyleSheet("color: #C0C0C0; background: black;");
         TextSeveralIP[size_t(i)] = field;
-        field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this, i] { TextSeveralIP_Change(i); });
         if (i < 3) {
             Label4[size_t(i)] = new QLabel(".", Frame1[0]);
@@ -139,6 +138,8 @@ FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
             Label4[size_t(i)]->setStyleSheet(colourSheet(kOtherColour));
         }
     }
+
+    platform::chainAddressBoxes({TextSeveralIP.begin(), TextSeveralIP.end()});
 
     QFont caption("MS Sans Serif");
     caption.setPointSizeF(8.25);
@@ -227,21 +228,6 @@ void FrmAddDevice::TextSeveralIP_Change(int index) {
     QLineEdit* field = TextSeveralIP[size_t(index)];
     const QString corrected = AddressParts::correctedPart(index, field->text());
     if (corrected != field->text()) field->setText(corrected);
-}
-
-bool FrmAddDevice::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->text() != QLatin1String(".") && key->text() != QLatin1String(",")) return false;
-    // A dot ends a part, as in every address entry: it never enters a box (where "127." would
-    // read as a number and the rest of the address pile up in one box).
-    for (int i = 0; i < 3; ++i) {
-        if (watched != TextSeveralIP[size_t(i)]) continue;
-        QLineEdit* next = TextSeveralIP[size_t(i + 1)];
-        next->setFocus(Qt::TabFocusReason);
-        next->selectAll();
-    }
-    return true;
 }
 
 void FrmAddDevice::LabelButton_Click(int index) {

@@ -48,9 +48,6 @@ public:
     // Shows the dialog modally for AddDeviceSlot; AddDeviceConfirmed tells the result.
     static void showModal(QWidget* parent);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void colourOptions(int selected);
 };

@@ -9,6 +9,7 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/ByteStream.h"
 #include "platform/base/FlagScope.h"
+#include "platform/ui/AddressEntry.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shape.h"
@@ -208,6 +209,11 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
         TextSeveralIP[size_t(i)] = field;
         connect(field, &QLineEdit::textChanged, this, [this, i] { TextSeveralIP_Change(i); });
     }
+    // Typed ends of the range are put in order once the user has finished the To box (or starts
+    // the search): corrected at each keystroke, typing 64 over a From of 100 gave 100, then 1004,
+    // then 254; and a From typed first must not be cut to the old To on its way to the To box.
+    connect(TextSeveralIP[7], &QLineEdit::editingFinished, this, [this] { orderTypedRange(); });
+    platform::chainAddressBoxes({TextSeveralIP[0], TextSeveralIP[1], TextSeveralIP[2], TextSeveralIP[3], TextSeveralIP[7]});
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(twipsRect(120, 1980, 3315, 255));
@@ -347,21 +353,30 @@ void FrmSearch::TextSeveralIP_Change(int index) {
         if (correct(0, 255, value)) return;
         TextSeveralIP[size_t(index + 4)]->setText(field->text());
         return;
-    case 3: {
+    case 3:
+    case 7:
         if (correct(1, 254, value)) return;
-        long long to = 0;
-        if (fieldNumber(TextSeveralIP[7], to) && value > to) field->setText(TextSeveralIP[7]->text());
+        if (!field->isModified()) orderRange(index);  // a text the user is still typing waits
         return;
-    }
-    case 7: {
-        if (correct(1, 254, value)) return;
-        long long from = 0;
-        if (fieldNumber(TextSeveralIP[3], from) && value < from) field->setText(TextSeveralIP[3]->text());
-        return;
-    }
     default:
         return;
     }
+}
+
+void FrmSearch::orderRange(int index) {
+    if (index != 3 && index != 7) return;
+    long long from = 0, to = 0;
+    if (!fieldNumber(TextSeveralIP[3], from) || !fieldNumber(TextSeveralIP[7], to) || from <= to) return;
+    // The end just set gives way: a From above To becomes To, a To below From becomes From.
+    if (index == 3) TextSeveralIP[3]->setText(TextSeveralIP[7]->text());
+    else TextSeveralIP[7]->setText(TextSeveralIP[3]->text());
+}
+
+void FrmSearch::orderTypedRange() {
+    if (!TextSeveralIP[3]->isModified() && !TextSeveralIP[7]->isModified()) return;
+    TextSeveralIP[3]->setModified(false);
+    TextSeveralIP[7]->setModified(false);
+    orderRange(7);
 }
 
 void FrmSearch::LabelButton_Click(int index) {
@@ -372,6 +387,7 @@ void FrmSearch::LabelButton_Click(int index) {
     }
     if (index != 0 || !m_okEnabled || !m_buttonsEnabled || SearchIdle == 0) return;
 
+    orderTypedRange();
     std::array<long long, 8> parts{};
     for (int i = 0; i < 8; ++i) {
         if (!fieldNumber(TextSeveralIP[size_t(i)], parts[size_t(i)])) {

@@ -97,6 +97,11 @@ public:
 
     void LabelButton_Click(int index);
     void TextSeveralIP_Change(int index);
+    // The last parts of From (box 3) and To (box 7) in order after a change of box `index`: the
+    // box changed gives way to the other.
+    void orderRange(int index);
+    // The same once the user has typed either box (To's box left, or the search started).
+    void orderTypedRange();
     // One exchange on the search's own channel: frame F0 78 00 cmd d0..d7 F7, reply of 30 bytes
     // (command 0, which must carry 0x78 at byte 4) or 5 bytes into RxBuffer. Blocks for at most
     // the reply time-out.

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -449,6 +450,44 @@ TEST_F(FrmSearchWindow, ClosingDuringAScanIsRefused) {
     w.LabelButton_Click(1);
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys as from a keyboard: each goes to whatever holds the focus when it is pressed.
+void typeKeys(const QString& keys) {
+    for (const QChar c : keys) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, c.toLatin1());
+    }
+}
+
+// The address entry as Add Device takes it: a dotted address typed into the first box fills the
+// four From boxes, the dot after the last part moves to To, and To takes its digits as typed.
+TEST_F(FrmSearchWindow, ADottedAddressAndATypedToAreTakenAsTyped) {
+    FrmSearch w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.TextSeveralIP[0]->setFocus();
+    w.TextSeveralIP[0]->selectAll();
+    typeKeys(QStringLiteral("10.1.2.30."));
+    const char* from[] = {"10", "1", "2", "30"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w.TextSeveralIP[size_t(i)]->text(), QString::fromLatin1(from[i])) << i;
+    EXPECT_EQ(w.TextSeveralIP[4]->text(), "10") << "the locked mirror of From";
+    EXPECT_EQ(QApplication::focusWidget(), w.TextSeveralIP[7]);
+    typeKeys(QStringLiteral("64"));
+    EXPECT_EQ(w.TextSeveralIP[7]->text(), "64") << "no correction while typing";
+
+    // A To typed below From is put in order once the user leaves its box.
+    w.TextSeveralIP[7]->selectAll();
+    typeKeys(QStringLiteral("8"));
+    EXPECT_EQ(w.TextSeveralIP[7]->text(), "8");
+    w.TextSeveralIP[0]->setFocus();
+    EXPECT_EQ(w.TextSeveralIP[7]->text(), "30");
 }
 
 }  // namespace

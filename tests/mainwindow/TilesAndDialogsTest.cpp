@@ -172,6 +172,30 @@ TEST_F(AddDevice, ADottedAddressTypedIntoTheFirstBoxFillsTheFourBoxes) {
     EXPECT_EQ(Devices::record(1).Address, "127.0.0.9");
 }
 
+// A click into a box puts the cursor there: the keys typed next land in it and Add takes them.
+TEST_F(AddDevice, AClickIntoABoxTakesTheKeysTypedNext) {
+    whenAddDialogOpens([](FrmAddDevice& d) {
+        d.Option2_Click(1);
+        typeAddress(d, {"10", "0", "0", "5"});
+        QApplication::setActiveWindow(&d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        QLineEdit* box = d.TextSeveralIP[3];
+        // What lies under the box's middle is what a click there reaches.
+        const QPoint middle = box->mapTo(&d, box->rect().center());
+        QWidget* hit = d.childAt(middle);
+        ASSERT_EQ(hit, box) << (hit ? hit->objectName().toStdString() : std::string("nothing"));
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->rect().center());
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        box->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "42");
+        EXPECT_EQ(box->text(), "42");
+        d.LabelButton_Click(0);
+    });
+    main->ImageAdd_Click();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(Devices::record(1).Address, "10.0.0.42");
+}
+
 TEST_F(AddDevice, APartThatIsNoWholeNumberIsRefused) {
     for (const char* typed : {"1.9", "2,5", "1e2"}) {
         SCOPED_TRACE(typed);
