@@ -199,6 +199,12 @@ void FrmWizardFIR::buildPages() {
                       twipsRect(240, 4000, 16000, 900));
     connect(WiringText, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::HideAsioLists);
     PeakValueLbl = text(p2, QStringLiteral("PeakValueLbl"), QString(), twipsRect(240, 5200, 3000, 300));
+    {
+        // The reading stays as bright as the bar beside it while the test holds the window.
+        QPalette live = PeakValueLbl->palette();
+        live.setColor(QPalette::Disabled, QPalette::WindowText, live.color(QPalette::Active, QPalette::WindowText));
+        PeakValueLbl->setPalette(live);
+    }
     MeasureStatusLbl = text(p2, QStringLiteral("MeasureStatusLbl"), QString(), twipsRect(3600, 5200, 6000, 300));
     ProgressBar1->setGeometry(twipsRect(240, 5700, 8000, 300));
 

@@ -60,6 +60,19 @@ std::optional<std::vector<double>> readIrw(QFile& file, qint64* bytesRead = null
     return common::decodeIrw(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
 }
 
+// A segment of the level bar: its picture as it is, also while the window is disabled around a
+// running test (a label would draw it greyed out, and the meter would look dead).
+class MeterSegment final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), pixmap());
+    }
+};
+
 // The level bar's pictures: index 0 dark, 1 lit.
 QPixmap segmentPicture(uint32_t rgb, bool lit) {
     QPixmap picture(platform::twipsRect(0, 0, 600, 90).size());
@@ -96,7 +109,7 @@ void FrmWizardFIR::buildMeasureControls() {
         ImgRedVm[size_t(lit)] = segmentPicture(0xE00000, lit == 1);
     }
     for (int n = 0; n < 18; ++n) {
-        auto* segment = new QLabel(PageFrame[2]);
+        auto* segment = new MeterSegment(PageFrame[2]);
         segment->setObjectName(indexedName("ImgVuM", n));
         segment->setGeometry(platform::twipsRect(12000, 6600 - 120 * n, 600, 90));
         segment->setPixmap(levelBarPictures(n)[0]);

@@ -167,6 +167,21 @@ TEST_F(Measuring, MicrophoneTestMetersAndRestoresTheUnit) {
     expectRestored();
 }
 
+// While the test holds the window, the bar is drawn as lit as it is: not greyed out.
+TEST_F(Measuring, TheLevelBarStaysLiveWhileTheTestRuns) {
+    objects.measurer.peaks = {0.5f};
+    objects.measurer.testRunning = {1, 1, 1};
+    FrmWizardFIR w;
+    w.show();
+    w.StartMicTest();
+    w.MicTestProgressTimer_Timer();
+    ASSERT_FALSE(w.isEnabled());
+    const QImage lit = w.ImgVuM[0]->grab().toImage();
+    EXPECT_EQ(lit.pixelColor(lit.width() / 2, lit.height() / 2), QColor(0, 0xC0, 0)) << "the lit green segment";
+    const QImage dark = w.ImgVuM[17]->grab().toImage();
+    EXPECT_EQ(dark.pixelColor(dark.width() / 2, dark.height() / 2), QColor(0xE0, 0, 0).darker(400));
+}
+
 TEST_F(Measuring, APollThatFailsOrNoEndTimesTheTestOut) {
     struct Row { const char* name; std::vector<float> peaks; };
     const Row rows[] = {{"a peak of 0", {0.0f}}, {"no end within the time-out", {0.5f}}};
