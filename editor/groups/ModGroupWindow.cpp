@@ -172,6 +172,15 @@ void placeNewGroupWindow(QWidget* window, int16_t group) {
 
 }  // namespace
 
+void LockGroupWindows(int16_t lock) {
+    windowState().WindowsLocked = lock;
+    const auto& groups = Groups::state().ZelvoGroups;
+    for (int16_t g = 0; g < Groups::kGroupCount; ++g) {
+        if (groups[size_t(g)].InUse == 0) continue;
+        if (QWidget* window = state().EditGroupWindows[size_t(g)].data()) window->setEnabled(int16_t(~lock) != 0);
+    }
+}
+
 void ShowGroupWindow(int16_t group) {
     if (!validGroup(group)) return;
     Groups::state().OpeningGroup = group;
@@ -184,6 +193,7 @@ void ShowGroupWindow(int16_t group) {
     }
     const bool shown = GroupWindows::showModalSafely([&slot, group] {
         auto* window = new FrmEditZelvoGroup(hooks().ownerWindow());
+        window->setEnabled(windowState().WindowsLocked == 0);
         slot = window;
         window->Form_Load();
         placeNewGroupWindow(window, group);

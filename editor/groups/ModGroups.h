@@ -133,8 +133,12 @@ struct WindowState {
     std::array<int16_t, 8> GroupDelayUnit{};  // 0 ms, 1 m
     std::array<int16_t, 8> GroupDelayTab{};   // 0 L/R, 1 SUB
     int16_t GroupPopupActive = 0;              // -1 while a group window's popup menu is up
+    int16_t WindowsLocked = 0;                 // -1 while the windows are locked for a room-EQ program
 };
 WindowState& windowState();
+// Enables (lock 0) or disables (lock -1) every group window in use; a window opened while they
+// are locked opens disabled.
+void LockGroupWindows(int16_t lock);
 
 // ---- Mute: the members' own input mutes, one group value, pictures 0 off, 1 on, 2 differing
 void ShowGroupLinkButton(int16_t group, int16_t link);

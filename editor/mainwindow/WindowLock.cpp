@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/groups/ModGroups.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -20,6 +21,8 @@ void LockAllWindows(int16_t lock) {
         if (r.EditWindowOpen != 0)
             if (QWidget* window = EditState::windowOf(d)) window->setEnabled(enabled);
     }
+    // The group windows reach the unit being corrected as much as its own window does.
+    ModGroups::LockGroupWindows(lock);
     if (main.MainWindow) main.MainWindow->Toolbar1->setEnabled(enabled);
 }
 

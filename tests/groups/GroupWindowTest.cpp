@@ -15,6 +15,7 @@
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/WindowLock.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/FrmEditSat.h"
 #include "platform/ui/ClickableLabel.h"
@@ -183,6 +184,29 @@ TEST_F(GroupWindow, OwnedByTheMainWindowInsideTheWorkAreaAndKeysOnlyInSeenEntrie
     // Back to compact with the focus in it: the focus leaves.
     QTest::mouseClick(w->ImgWinBtn[1], Qt::LeftButton);
     EXPECT_NE(QApplication::focusWidget(), left);
+}
+
+// While a room-EQ program holds the units, the group windows are locked with the rest: a click
+// on the group mute reaches no unit, and a group window opened meanwhile opens locked.
+TEST_F(GroupWindow, LockedWindowsIncludeTheGroupWindows) {
+    FrmEditZelvoGroup* w = openWindow();
+    clearAll();
+    LockAllWindows(-1);
+    EXPECT_FALSE(w->isEnabled());
+    QTest::mouseClick(w->ImgMute, Qt::LeftButton);
+    EXPECT_TRUE(journal(kLeft).empty());
+    EXPECT_TRUE(journal(kSub).empty());
+
+    addSecondSet();
+    formGroup(1, 4, 5, 6, "BAR");
+    FrmEditZelvoGroup* second = openWindow(1);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->isEnabled()) << "opened while locked";
+    LockAllWindows(0);
+    EXPECT_TRUE(w->isEnabled());
+    EXPECT_TRUE(second->isEnabled());
+    QTest::mouseClick(w->ImgMute, Qt::LeftButton);
+    EXPECT_FALSE(journal(kLeft).empty()) << "unlocked, the mute reaches the members";
 }
 
 TEST_F(GroupWindow, OffLineAndBridgeModeShowWithinOneMeterTick) {
