@@ -171,13 +171,13 @@ void FrmFIREq::buildWindow() {
     for (platform::ClickableLabel* c : {static_cast<platform::ClickableLabel*>(ImgEqByp), static_cast<platform::ClickableLabel*>(LblEqByp)})
         connect(c, &platform::ClickableLabel::clicked, this, &FrmFIREq::ToggleEqBypass);
     ImgFlatEQ = makeImage(this, QStringLiteral("ImgFlatEQ"), twipsRect(11400, 90, 900, 330));
-    ImgFlatEQ->setPicture(buttonPicture(60, 22));
+    ImgFlatEQ->setPicture(captionButtonPicture(60, 22, QStringLiteral("Flat")));
     ImgFlatEQ->setToolTip(QStringLiteral("EQ Flat"));
     connect(ImgFlatEQ, &platform::ClickableLabel::clicked, this, &FrmFIREq::FlatEqTarget);
     const char* files[2] = {"Open EQ target", "Save EQ target"};
     for (int i = 0; i < 2; ++i) {
         ImageBtn[size_t(i)] = makeImage(this, indexedName("ImageBtn", i), twipsRect(12700 + 600 * i, 60, 420, 420));
-        ImageBtn[size_t(i)]->setPicture(buttonPicture(28, 28));
+        ImageBtn[size_t(i)]->setPicture(glyphButtonPicture(28, i == 0 ? Glyph::Open : Glyph::Save));
         ImageBtn[size_t(i)]->setToolTip(QString::fromLatin1(files[i]));
         connect(ImageBtn[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { ImageBtn_Click(int16_t(i)); });
     }
@@ -564,7 +564,7 @@ void FrmFIREq::FlatEqTarget() {
         }
         RedrawEqTargetGraph();
     }
-    ImgFlatEQ->setPicture(buttonPicture(60, 22));
+    ImgFlatEQ->setPicture(captionButtonPicture(60, 22, QStringLiteral("Flat")));
 }
 
 // ---------------------------------------------------------------- views and files

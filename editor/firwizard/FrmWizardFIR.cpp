@@ -112,7 +112,7 @@ void FrmWizardFIR::buildWindow() {
         connect(BtnNavigateImg[size_t(n)], &platform::ClickableLabel::clicked, this, [this, n] { NavigateWizard(int16_t(n)); });
         connect(BtnNavigateLbl[size_t(n)], &platform::ClickableLabel::clicked, this, [this, n] { NavigateWizard(int16_t(n)); });
     }
-    BtnNavigateImg[4] = picture(this, indexedName("BtnNavigateImg", 4), twipsRect(16680, 360, 480, 480), buttonPicture(32, 32));
+    BtnNavigateImg[4] = picture(this, indexedName("BtnNavigateImg", 4), twipsRect(16680, 360, 480, 480), glyphButtonPicture(32, Glyph::Open));
     BtnNavigateImg[4]->setToolTip(QStringLiteral("Recall from PC"));
     connect(BtnNavigateImg[4], &platform::ClickableLabel::clicked, this, [this] { NavigateWizard(4); });
 
@@ -213,7 +213,7 @@ void FrmWizardFIR::buildPages() {
     BtnImgMeasure = picture(p3, QStringLiteral("BtnImgMeasure"), twipsRect(240, 120, 1800, 420), buttonPicture(120, 28));
     BtnLblMeasure = link(p3, QStringLiteral("BtnLblMeasure"), QStringLiteral("Measure IR"), twipsRect(240, 120, 1800, 420), 0xFFFFFF);
     BtnLblMeasure->setAlignment(Qt::AlignCenter);
-    ImgSaveIR = picture(p3, QStringLiteral("ImgSaveIR"), twipsRect(2400, 120, 420, 420), buttonPicture(28, 28));
+    ImgSaveIR = picture(p3, QStringLiteral("ImgSaveIR"), twipsRect(2400, 120, 420, 420), glyphButtonPicture(28, Glyph::Save));
     LblSaveIR = link(p3, QStringLiteral("LblSaveIR"), QStringLiteral("Save IR"), twipsRect(2900, 180, 1200, 300));
     FrameWinLenght = new QWidget(p3);
     FrameWinLenght->setObjectName(QStringLiteral("FrameWinLenght"));
@@ -226,7 +226,7 @@ void FrmWizardFIR::buildPages() {
     BtnImgCalc = picture(p4, QStringLiteral("BtnImgCalc"), twipsRect(240, 120, 1800, 420), buttonPicture(120, 28));
     BtnLblCalc = link(p4, QStringLiteral("BtnLblCalc"), QStringLiteral("Calculate FIR"), twipsRect(240, 120, 1800, 420), 0xFFFFFF);
     BtnLblCalc->setAlignment(Qt::AlignCenter);
-    ImgSaveFIR = picture(p4, QStringLiteral("ImgSaveFIR"), twipsRect(2400, 120, 420, 420), buttonPicture(28, 28));
+    ImgSaveFIR = picture(p4, QStringLiteral("ImgSaveFIR"), twipsRect(2400, 120, 420, 420), glyphButtonPicture(28, Glyph::Save));
     ImgSaveFIR->setToolTip(QStringLiteral("Save FIR"));
 
     // ---- 6 verify
@@ -239,7 +239,7 @@ void FrmWizardFIR::buildPages() {
         ImgCheckSel[size_t(n)] = picture(p6, indexedName("ImgCheckSel", n), twipsRect(12600 + 2100 * n, 700, 240, 240), checkPicture(true));
         LabelSel[size_t(n)] = text(p6, indexedName("LabelSel", n), QString::fromLatin1(sel[n]), twipsRect(12900 + 2100 * n, 700, 1800, 300));
     }
-    ImageSaveIRVerify = picture(p6, QStringLiteral("ImageSaveIRVerify"), twipsRect(240, 60, 420, 420), buttonPicture(28, 28));
+    ImageSaveIRVerify = picture(p6, QStringLiteral("ImageSaveIRVerify"), twipsRect(240, 60, 420, 420), glyphButtonPicture(28, Glyph::Save));
     LabelSaveIRVerify = link(p6, QStringLiteral("LabelSaveIRVerify"), QStringLiteral("Save IR Verify "), twipsRect(700, 120, 1800, 300));
 
     // ---- the six graphs

@@ -135,14 +135,14 @@ void FrmWizardFIR::buildCalcControls() {
     }
     // Store FIR waits for a calculated FIR.
     ImgStoreFIR = makeImage(p4, QStringLiteral("ImgStoreFIR"), twipsRect(10700, 120, 420, 420));
-    ImgStoreFIR->setPicture(buttonPicture(28, 28));
+    ImgStoreFIR->setPicture(glyphButtonPicture(28, Glyph::Store));
     LblStoreFIR = makeLink(p4, QStringLiteral("LblStoreFIR"), QStringLiteral("Store FIR"), twipsRect(11200, 180, 1200, 300), kGrey);
     for (platform::ClickableLabel* c : {static_cast<platform::ClickableLabel*>(ImgStoreFIR), LblStoreFIR}) {
         c->setEnabled(false);
         connect(c, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::ImgStoreFIR_Click);
     }
     ImgEqTarget = makeImage(p4, QStringLiteral("ImgEqTarget"), twipsRect(8600, 120, 420, 420));
-    ImgEqTarget->setPicture(buttonPicture(28, 28));
+    ImgEqTarget->setPicture(glyphButtonPicture(28, Glyph::Target));
     LblEqTarget = makeLink(p4, QStringLiteral("LblEqTarget"), QStringLiteral("EQ Target"), twipsRect(9100, 180, 1400, 300), kGrey);
     for (platform::ClickableLabel* c : {static_cast<platform::ClickableLabel*>(ImgEqTarget), LblEqTarget})
         connect(c, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::ImgEqTarget_Click);

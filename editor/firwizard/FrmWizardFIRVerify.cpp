@@ -63,7 +63,7 @@ void verifyProblem() { warn("Communication Problem", "通讯故障", "Verify", "
 void FrmWizardFIR::buildVerifyControls() {
     QWidget* p6 = PageFrame[6];
     ImgNewMeasure = makeImage(p6, QStringLiteral("ImgNewMeasure"), twipsRect(14700, 60, 420, 420));
-    ImgNewMeasure->setPicture(buttonPicture(28, 28));
+    ImgNewMeasure->setPicture(glyphButtonPicture(28, Glyph::Measure));
     LblNewMeasure = makeLink(p6, QStringLiteral("LblNewMeasure"), QStringLiteral("Measure"), twipsRect(15200, 120, 1400, 300), kWhite);
     for (platform::ClickableLabel* c : {static_cast<platform::ClickableLabel*>(ImgNewMeasure), LblNewMeasure})
         connect(c, &platform::ClickableLabel::clicked, this, &FrmWizardFIR::ImgNewMeasure_Click);

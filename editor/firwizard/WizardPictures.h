@@ -19,6 +19,11 @@ namespace editor::firwizard {
 QPixmap optionPicture(bool on);
 QPixmap checkPicture(bool on);
 QPixmap buttonPicture(int widthPx, int heightPx);
+// A square push button with a drawn picture on it, for the buttons that carry no caption.
+enum class Glyph { Save, Open, Store, Target, Measure };
+QPixmap glyphButtonPicture(int sizePx, Glyph glyph);
+// A push button with a short caption drawn on it (the EQ target's "Flat").
+QPixmap captionButtonPicture(int widthPx, int heightPx, const QString& caption);
 
 // Controls placed in twips, transparent, in a colour &H00BBGGRR; the clickable ones show the hand.
 QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, QRect twips, uint32_t bgr, bool wrap = false);
