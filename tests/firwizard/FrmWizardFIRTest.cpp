@@ -9,6 +9,7 @@
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardObjects.h"
+#include "editor/firwizard/WizardPictures.h"
 #include "editor/firwizard/WizardState.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/mainwindow/ProgramHooks.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -63,6 +65,27 @@ protected:
 QString title(const FrmWizardFIR& w) { return w.LabelTitle->text(); }
 QString caption(const FrmWizardFIR& w, int n) { return w.BtnNavigateLbl[size_t(n)]->text(); }
 bool shown(const QWidget* w) { return w->isVisibleTo(w->window()); }
+
+// The buttons without a caption of their own show what they do: each a picture of its own,
+// not the bare button face.
+TEST_F(Wizard, CaptionlessButtonsCarryTheirOwnPictures) {
+    FrmWizardFIR w;
+    const QImage bare = editor::firwizard::buttonPicture(28, 28).toImage();
+    const std::vector<std::pair<const char*, platform::ClickableImage*>> buttons = {
+        {"Save IR", w.ImgSaveIR}, {"Save FIR", w.ImgSaveFIR}, {"Store FIR", w.ImgStoreFIR},
+        {"EQ Target", w.ImgEqTarget}, {"Measure", w.ImgNewMeasure}, {"Recall from PC", w.BtnNavigateImg[4]}};
+    std::vector<QImage> seen;
+    for (const auto& [name, button] : buttons) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(button, nullptr);
+        const QImage picture = button->picture().toImage();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_NE(picture, bare);
+        seen.push_back(picture);
+    }
+    EXPECT_NE(seen[2], seen[0]) << "Store is not Save";
+    EXPECT_NE(seen[3], seen[4]) << "EQ Target is not Measure";
+}
 
 TEST_F(Wizard, FirstOpeningShowsTheWelcomePageWithMeasuringLocked) {
     FrmWizardFIR w;
