@@ -23,15 +23,16 @@ constexpr int kBlock = 192;
 
 bool validDevice(int16_t device) { return device >= 0 && device < ModBlockTransfer::kDeviceSlots; }
 
-// The tap bytes at address as the unit holds them; empty when a read failed.
-std::vector<uint8_t> readTapBytes(int16_t device, uint32_t address, size_t length) {
+// The tap bytes at address as the unit holds them; nothing when a read failed.
+std::optional<std::vector<uint8_t>> readTapBytes(int16_t device, uint32_t address, size_t length) {
     // After a failed handshake no key would unscramble the taps: a failed read, nothing changes.
-    if (ModBlockTransfer::state().HandshakeFailed[size_t(device)] != 0) return {};
+    if (ModBlockTransfer::state().HandshakeFailed[size_t(device)] != 0) return std::nullopt;
     const std::array<uint8_t, 6> key = ReadKey(device);
     std::vector<uint8_t> bytes(length, 0);
     for (size_t offset = 0; offset < bytes.size(); offset += kBlock) {
         const int size = int(std::min<size_t>(kBlock, bytes.size() - offset));
-        if (ModBlockTransfer::ReadBlock(device, int32_t(address + offset), size, bytes.data() + offset) != -1) return {};
+        if (ModBlockTransfer::ReadBlock(device, int32_t(address + offset), size, bytes.data() + offset) != -1)
+            return std::nullopt;
         // The key starts again at its first byte with every block.
         for (int j = 0; j < size; ++j) bytes[offset + size_t(j)] ^= key[size_t(j % 6)];
     }
@@ -40,9 +41,9 @@ std::vector<uint8_t> readTapBytes(int16_t device, uint32_t address, size_t lengt
 
 // Reads `taps` taps at address, unscrambles them, and fills out (rest of out zero). -1 or 0.
 int16_t readTaps(int16_t device, uint32_t address, int taps, int32_t* out, int outSize) {
-    const std::vector<uint8_t> bytes = readTapBytes(device, address, size_t(taps) * 3);
-    if (bytes.empty()) return 0;
-    for (int t = 0; t < outSize; ++t) out[t] = t < taps ? common::ZazPayload::TapFromBytes(&bytes[size_t(t) * 3]) : 0;
+    const std::optional<std::vector<uint8_t>> bytes = readTapBytes(device, address, size_t(taps) * 3);
+    if (!bytes) return 0;
+    for (int t = 0; t < outSize; ++t) out[t] = t < taps ? common::ZazPayload::TapFromBytes(&(*bytes)[size_t(t) * 3]) : 0;
     return -1;
 }
 
@@ -139,7 +140,7 @@ std::optional<std::vector<double>> ReadSatInputPath(int16_t device) {
             if (ModBlockTransfer::ReadBlock(device, int32_t(address), int32_t(length), bytes.data()) != -1) return {};
             return bytes;
         }
-        return readTapBytes(device, address, length);
+        return readTapBytes(device, address, length).value_or(std::vector<uint8_t>{});
     };
     return common::SatInputPath::ReadInputPathIr(read);
 }

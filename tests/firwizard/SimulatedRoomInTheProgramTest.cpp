@@ -46,7 +46,7 @@ protected:
         const QStringList names = OutsideObjects::state().Enumerator->cardNames();
         const int card = int(names.indexOf(QString::fromLatin1(platform::audio::SimAudioIo::kCardName)));
         ASSERT_GE(card, 0) << names.join(", ").toStdString();
-        WizardModule::globals().WizardAsioSelection = {card, 0, 0};
+        WizardModule::globals().WizardAsioSelection = {int16_t(card), 0, 0};
         WizardPages::hooks().timings = {.pollMs = 5, .timeOutMs = 60000, .errorMs = 10};
     }
     static bool waitEnabled(FrmWizardFIR& w) { return QTest::qWaitFor([&] { return w.isEnabled(); }, 90000); }
@@ -82,7 +82,8 @@ TEST_F(ProgramRoomCard, VerifyHearsTheCorrectionTheWizardStored) {
     w.CalculateFir();
     ASSERT_EQ(s.FirCalculated, -1);
     ASSERT_TRUE(w.StoreWizardFir());
-    ASSERT_EQ(unit(kSlot).read(common::kSatParamsAddress + SP::InputFirEnable, 1)[0] & 1, 0) << "the FIR is on";
+    const uint32_t enable = uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(SP::InputFirEnable));
+    ASSERT_EQ(unit(kSlot).read(enable, 1)[0] & 1, 0) << "the FIR is on";
 
     w.ImgNewMeasure_Click();
     ASSERT_TRUE(waitEnabled(w));
