@@ -100,7 +100,9 @@ TEST(SatInputPath, PeqBandsActOnlyWhereTheirSectionAndTheyAreOn) {
         if (c.bandBypassed) p[size_t(SP::InputPeqGain + c.band)] |= 0x80;
         const std::vector<double> ir = SIP::InputPathIr(p, {});
         EXPECT_NEAR(levelDb(ir, 1000), c.wantDb, 0.01);
-        if (c.wantDb == 0.0) EXPECT_EQ(ir, std::vector<double>{1.0}) << "nothing acts: the plain wire";
+        if (c.wantDb == 0.0) {
+            EXPECT_EQ(ir, std::vector<double>{1.0}) << "nothing acts: the plain wire";
+        }
         EXPECT_NEAR(levelDb(ir, 50), 0.0, 0.1) << "far from the band";
     }
 }

@@ -722,8 +722,8 @@ TEST_F(IrFiles, OpeningRefusesWhatItCannotRead) {
         if (r.message) {
             ASSERT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(boxes.shown()[0].text, QString::fromLatin1(r.message));
-            if (r.message == wrong) EXPECT_EQ(boxes.shown()[0].title, " Error");
-            else EXPECT_EQ(boxes.shown()[0].title, "Open existing IR");
+            const char* title = r.message == wrong ? " Error" : "Open existing IR";
+            EXPECT_EQ(boxes.shown()[0].title, QString::fromLatin1(title));
         } else {
             EXPECT_TRUE(boxes.shown().empty());
         }
