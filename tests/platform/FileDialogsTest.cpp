@@ -53,7 +53,7 @@ TEST(FileDialogs, ANameTypedWithoutSuffixGetsTheFiltersOne) {
             auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(name, nullptr);
             name->setText(QString::fromUtf8(c.typed));
-            dialog->accept();
+            static_cast<QDialog*>(dialog)->accept();  // the file dialog's own check, suffix included
         });
         platform::FileRequest request;
         request.save = true;
