@@ -13,6 +13,7 @@
 #include "editor/editwindow/ServiceWindows.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/BackColor.h"
+#include "platform/ui/CaptionCheck.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KeyFilter.h"
 #include "platform/ui/KnobFader.h"
@@ -126,6 +127,8 @@ FrmFIREq::FrmFIREq(FirDesigner& designer, QWidget* parent) : QDialog(parent), m_
     buildWindow();
     g_open = this;
     Form_Load();
+    // Captions laid out for a face this machine may lack are fitted to their places.
+    platform::fitCaptions(this);
 }
 
 FrmFIREq::~FrmFIREq() = default;

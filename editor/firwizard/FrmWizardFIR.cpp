@@ -12,6 +12,7 @@
 #include "editor/firwizard/WizardState.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/BackColor.h"
+#include "platform/ui/CaptionCheck.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TickSource.h"
@@ -68,6 +69,8 @@ FrmWizardFIR::FrmWizardFIR(QWidget* parent) : QDialog(parent) {
     buildCalcControls();
     buildVerifyControls();
     Form_Load();
+    // Captions laid out for a face this machine may lack are fitted to their places.
+    platform::fitCaptions(this);
 }
 
 FrmWizardFIR::~FrmWizardFIR() { endMeasurements(); }

@@ -13,6 +13,7 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "editor/editwindow/ServiceWindows.h"
+#include "platform/ui/CaptionCheck.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Locale.h"
@@ -235,6 +236,14 @@ protected:
     testsupport::DesignerScript script;
     testsupport::FakeFirDesigner designer{log, &script};
 };
+
+// Every caption of the window fits its control in the faces this machine has.
+TEST_F(EqTargetWindow, EveryCaptionFitsItsControl) {
+    FrmFIREq w(designer);
+    for (const platform::CutCaption& c : platform::cutCaptions(&w))
+        ADD_FAILURE() << c.control.toStdString() << " \"" << c.text.toStdString() << "\" needs " << c.needed << " px of "
+                      << c.available;
+}
 
 TEST_F(EqTargetWindow, BypassedTargetShowsZeroGainsAndTheKeptOnesWhenSwitchedOff) {
     for (size_t b = 0; b < 10; ++b) record().BandGain[b] = -6.0 + b;

@@ -16,6 +16,7 @@
 #include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/transport/ModTxRx.h"
+#include "platform/ui/CaptionCheck.h"
 #include "platform/ui/ClickableLabel.h"
 #include "tests/support/EditWindowFixture.h"
 #include "tests/support/FakeWizardObjects.h"
@@ -65,6 +66,19 @@ protected:
 QString title(const FrmWizardFIR& w) { return w.LabelTitle->text(); }
 QString caption(const FrmWizardFIR& w, int n) { return w.BtnNavigateLbl[size_t(n)]->text(); }
 bool shown(const QWidget* w) { return w->isVisibleTo(w->window()); }
+
+// Every caption of every page fits its control in the faces this machine has: the one check over
+// the wizard's labels and buttons, its graph controls' included.
+TEST_F(Wizard, EveryCaptionOfEveryPageFitsItsControl) {
+    FrmWizardFIR w;
+    for (int16_t page : {0, 1, 2, 3, 4, 6}) {
+        SCOPED_TRACE(page);
+        w.ShowWizardPage(page);
+        for (const platform::CutCaption& c : platform::cutCaptions(&w))
+            ADD_FAILURE() << c.control.toStdString() << " \"" << c.text.toStdString() << "\" needs " << c.needed
+                          << " px of " << c.available;
+    }
+}
 
 // The buttons without a caption of their own show what they do: each a picture of its own,
 // not the bare button face.
