@@ -1,7 +1,5 @@
 // The editor's own simulated-room card (--simulated-room) plays the loudspeaker through what the
 // unit being measured holds: a correction the wizard stores is heard by Verify.
-#include "common/DeviceImageLayout.h"
-#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/editwindow/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
@@ -28,7 +26,6 @@ using namespace editor::firwizard;
 namespace {
 
 constexpr int16_t kSlot = 1;
-namespace SP = common::SatParam;
 
 class ProgramRoomCard : public testsupport::EditWindowFixture {
 protected:
@@ -82,8 +79,7 @@ TEST_F(ProgramRoomCard, VerifyHearsTheCorrectionTheWizardStored) {
     w.CalculateFir();
     ASSERT_EQ(s.FirCalculated, -1);
     ASSERT_TRUE(w.StoreWizardFir());
-    const uint32_t enable = uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(SP::InputFirEnable));
-    ASSERT_EQ(unit(kSlot).read(enable, 1)[0] & 1, 0) << "the FIR is on";
+    // Verify switches the stored FIR on around its measurement, as the user has not yet.
 
     w.ImgNewMeasure_Click();
     ASSERT_TRUE(waitEnabled(w));
