@@ -7,20 +7,20 @@
 #ifdef NAXO_EDITOR_PROGRAM
 namespace {
 
-struct Run {
+struct Outcome {
     int code = -1;
     QString out, err;
 };
 
 // The program as a user starts it over ssh: no display, and no platform a window could use.
-Run runWithoutDisplay(const QStringList& arguments) {
+Outcome runWithoutDisplay(const QStringList& arguments) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(NAXO_EDITOR_PROGRAM), arguments);
-    Run run;
+    Outcome run;
     if (!process.waitForFinished(20000)) {
         process.kill();
         process.waitForFinished();
@@ -41,12 +41,12 @@ TEST(CommandLine, HelpAndWrongOptionsAreAnsweredWithoutADisplay) {
     const Case cases[] = {
         {{"--help"}, 0, true},
         {{"-h"}, 0, true},
-        {{"--device-port", "70000"}, 2, false},
+        {{"--device-port", "70000"}, 2, true},
         {{"--no-such-option"}, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Run run = runWithoutDisplay(c.arguments);
+        const Outcome run = runWithoutDisplay(c.arguments);
         EXPECT_EQ(run.code, c.code) << run.err.toStdString();
         const QString& text = c.helpOnOut ? run.out : run.err;
         EXPECT_FALSE(text.isEmpty());

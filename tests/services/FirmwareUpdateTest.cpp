@@ -11,6 +11,7 @@
 #include "platform/firmware/FirmwareFile.h"
 #include "platform/firmware/FirmwareLoader.h"
 #include "platform/serial/UsbSerial.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/transport/TcpTransport.h"
 #include "platform/ui/WholeFile.h"
 #include "tests/support/EditWindowFixture.h"
