@@ -4,7 +4,7 @@
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/devicemodel/DeviceTable.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/audio/AudioIo.h"

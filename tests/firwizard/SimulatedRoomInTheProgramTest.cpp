@@ -1,12 +1,12 @@
 // The editor's own simulated-room card (--simulated-room) plays the loudspeaker through what the
 // unit being measured holds: a correction the wizard stores is heard by Verify.
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/editwindow/EditState.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/WizardState.h"
 #include "editor/mainwindow/OutsideObjects.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "platform/audio/SimAudioIo.h"
 #include "tests/support/EditWindowFixture.h"
 #include "tools/devicesim/SimDevice.h"
@@ -33,8 +33,8 @@ protected:
         EditWindowFixture::SetUp();
         addUnit(kSlot, 0);
         EditState::state().CurrentDevice = kSlot;
-        EditSatServices::state().FirInputSet = 0;
-        EditSatServices::hooks().programFolder = [] {
+        ServiceWindows::state().FirInputSet = 0;
+        ServiceWindows::hooks().programFolder = [] {
             return QDir(QCoreApplication::applicationDirPath() + "/../..").absolutePath();
         };
         // As the program loads with --simulated-room.

@@ -12,7 +12,7 @@
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
-#include "editor/sat/EditSatServices.h"
+#include "editor/editwindow/ServiceWindows.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/services/FwUpdateDemo.h"
 #include "editor/mainwindow/OutsideObjects.h"
@@ -351,7 +351,7 @@ TEST_F(MainWindowLoad, AWindowOpenedFromAnEditWindowGivesItTheFocusBack) {
         ownerSeen = dialog->parentWidget();
         dialog->close();
     });
-    EditSatServices::hooks().showStore();
+    ServiceWindows::hooks().showStore();
     // The window system gives the focus back to a closed dialog's owner; the offscreen platform
     // does not, so the owner is what is checked here.
     EXPECT_EQ(ownerSeen, edit);

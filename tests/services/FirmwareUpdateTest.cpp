@@ -347,7 +347,7 @@ bool drawn(const QLabel* label) {
 // closes the window.
 TEST_F(FirmwareUpdate, TheWindowShowsItsButtonsAndEscapeClosesIt) {
     addUnit(1, 0);
-    EditSatServices::state().FwUpdateDevice = 1;
+    ServiceWindows::state().FwUpdateDevice = 1;
     bool pictures = false, closed = false;
     QTimer::singleShot(0, [&] {
         auto* w = qobject_cast<FwUpdateDemo*>(QApplication::activeModalWidget());
@@ -359,7 +359,7 @@ TEST_F(FirmwareUpdate, TheWindowShowsItsButtonsAndEscapeClosesIt) {
         closed = !w->isVisible();
         if (!closed) w->close();
     });
-    EditSatServices::hooks().showFwUpdate();
+    ServiceWindows::hooks().showFwUpdate();
     EXPECT_TRUE(pictures);
     EXPECT_TRUE(closed);
 }
