@@ -2,17 +2,19 @@
 // program's side themselves: the editor offscreen with one simulated SAT as unit 1, its link
 // server, the unit's edit window on the section the correction is for and the start file written
 // as the ZAZ button writes it. Its environment names the section (ZAZ_PEER_KIND, 0..4), the
-// outputs' crossover mode (ZAZ_PEER_XOVER) and the program folder (ZAZ_PEER_FOLDER), whose Bin
-// gets the start file. Then it acts on one line of standard input at a time, answering on one
+// outputs' crossover mode (ZAZ_PEER_XOVER), further bytes of the unit's parameters
+// (ZAZ_PEER_PARAMS, "byte=value,..." in record layout) and the program folder (ZAZ_PEER_FOLDER),
+// whose Bin gets the start file. Then it acts on one line of standard input at a time, answering on one
 // line of standard output that begins with "@ " (the test framework writes the rest):
 //   params      -> "@ params HEX"   the unit's parameter image, record layout, from its memory
 //   read A N    -> "@ read HEX"     N bytes of the unit's memory from address A
 //   journal     -> "@ journal C:A:N:P .." the device commands the unit received, in order: the
 //                  command, the address and length of a block read or write, and the hex of
-//                  the eight parameter bytes
+//                  the eight parameter bytes (of the compressor's nine data bytes)
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -80,7 +82,9 @@ protected:
             QString line = QStringLiteral("journal");
             for (const auto& frame : unit(D).received())
                 line += QStringLiteral(" %1:%2:%3:").arg(frame.command).arg(frame.blockAddress).arg(frame.blockLength) +
-                        hex(std::vector<uint8_t>(frame.params.begin(), frame.params.end()));
+                        hex(frame.command == common::Protocol::kCmdCompressor
+                                ? frame.data
+                                : std::vector<uint8_t>(frame.params.begin(), frame.params.end()));
             say(line);
         } else if (verb == "quit") {
             say("bye");
@@ -101,9 +105,18 @@ TEST_F(EditorSide, ServesTheRoomEqProgram) {
 
     addUnit(D, 0);
     const int xoverByte = common::SatParam::XoverMode;
-    DeviceImages::state().SatParams[D][xoverByte] = xover;
-    unit(D).write(uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(xoverByte)),
-                  std::vector<uint8_t>{xover});
+    std::vector<std::pair<int, uint8_t>> bytes{{xoverByte, xover}};
+    for (const QString& item : qEnvironmentVariable("ZAZ_PEER_PARAMS").split(',', Qt::SkipEmptyParts)) {
+        const QStringList pair = item.split('=');
+        const int at = pair.value(0).toInt();
+        if (pair.size() != 2 || at < 0 || at >= common::kSatParamsSize) return say("failed bad parameter " + item);
+        bytes.emplace_back(at, uint8_t(pair[1].toInt()));
+    }
+    for (const auto& [at, value] : bytes) {
+        DeviceImages::state().SatParams[D][size_t(at)] = value;
+        unit(D).write(uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(at)),
+                      std::vector<uint8_t>{value});
+    }
     auto* window = qobject_cast<FrmEditSat*>(openWindow(D));
     if (!window) return say("failed no edit window");
     window->SetPageTab(D, kind);
