@@ -25,7 +25,15 @@
 #include "editor/sat/SatProgramFile.h"
 #include "platform/base/ByteStream.h"
 #endif
+#include "common/IrwFile.h"
+#include "common/LinkFrame.h"
 #include "common/ZazStartFile.h"
+#include "editor/devicemodel/TapPacking.h"
+#include "editor/firimport/ExternalFirFile.h"
+#include "editor/firwizard/WizardFile.h"
+#include "editor/services/BackupFile.h"
+#include "editor/sat/SafFile.h"
+#include "editor/sub/SubProgramFile.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModTxRx.h"
@@ -33,6 +41,7 @@
 #include "platform/firmware/FirmwareFile.h"
 #include "platform/ui/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tools/devicesim/SimBootloader.h"
 #include "tools/devicesim/SimDevice.h"
 #include "zaz/plots/PlotCalcolateModel.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -42,8 +51,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <variant>
+#include <zlib.h>
 
 using namespace editor;
 namespace P = common::Protocol;
@@ -467,6 +478,40 @@ Bytes joined(std::initializer_list<Bytes> parts) {
     return all;
 }
 
+Bytes u16le(size_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+
+void subProgramSeeds() {
+    DeviceImages::reset();
+    DeviceImages::SetSubFactoryProgram(2, DeviceImages::Live);
+    SubProgramFile::ProgramImage program;
+    program.params = DeviceImages::state().SubParams[2];
+    for (size_t i = 0; i < program.info.size(); ++i) program.info[i] = uint8_t(i * 7);
+    program.view.ProgramNames[0] = "first";
+    program.view.ProgramLocks[1] = 1;
+    save("fuzz_sub_program", "factory", SubProgramFile::EncodeProgram(program));
+}
+
+void backupSeeds() {
+    DeviceImages::reset();
+    BackupFile::Backup sub;
+    sub.header = BackupFile::kSubHeader;
+    sub.image.assign(BackupFile::kSubImageBytes, 0x11);
+    for (auto& p : sub.programs) p.image.assign(BackupFile::kSubImageBytes, 0x22);
+    sub.trailer.selected[0] = 1;
+    save("fuzz_backup", "sub", joined({{1}, *BackupFile::encode(sub)}));
+    BackupFile::Backup sat;
+    sat.header = int16_t(BackupFile::kPackedSatBase + 3);
+    sat.image.assign(BackupFile::kSatImageBytes, 0x33);
+    sat.taps.assign(size_t(TapPacking::kBufferBytes), 0);
+    for (size_t i = 0; i < sat.taps.size(); i += 7) sat.taps[i] = uint8_t(i);
+    for (auto& p : sat.programs) {
+        p.image.assign(BackupFile::kSatImageBytes, 0x44);
+        p.taps.assign(size_t(TapPacking::kBufferBytes), 0);
+    }
+    sat.trailer.locks[2] = 1;
+    save("fuzz_backup", "sat-kind-3", joined({{3}, *BackupFile::encode(sat)}));
+}
+
 QByteArray firmwarePayload(size_t n) {
     QByteArray payload;
     for (size_t i = 0; i < n; ++i) payload.append(char((i * 31 + 5) & 0xFF));
@@ -493,6 +538,55 @@ void firmwareSeeds() {
     save("fuzz_sim_bootloader", "requests", requests);
 }
 
+void firImportSeeds() {
+    // Kind (1 TXT, 2 CSV, 3 SAF, 4 FEQ), the tap limit, the file.
+    const auto text = [](uint8_t kind, const char* body) {
+        Bytes b{uint8_t(kind - 1), 0x00, 0x04};
+        b.insert(b.end(), body, body + std::strlen(body));
+        return b;
+    };
+    save("fuzz_fir_import", "txt", text(1, "1.0\r\n0.5\r\n-0.25\r\n0,125\r\n"));
+    save("fuzz_fir_import", "csv-comma", text(2, "1.0,\r\n0.5,\r\n-0.25,\r\n0.125,\r\n0,\r\n"));
+    save("fuzz_fir_import", "csv-semicolon", text(2, "1,0;0,5;-0,25;0,125;0;0;0\r\n"));
+    save("fuzz_fir_import", "feq", text(4, "12\r\n1.0\r\n0.5\r\n-0.25\r\n"));
+    std::vector<int32_t> taps(64, 0);
+    taps[3] = 0x200000;
+    taps[4] = 0xE00000;
+    Bytes saf{2, 0x00, 0x04};
+    const Bytes packed = *SafFile::BuildSafBytes('S', taps);
+    saf.insert(saf.end(), packed.begin(), packed.end());
+    save("fuzz_fir_import", "saf", saf);
+}
+
+void measurementSeeds() {
+    std::string response = std::string(1, char(200)) + "Frequency\tMagnitude\tPhase\tCoherence\r\nHz\tdB\tdeg\t\r\n";
+    for (int i = 0; i < 40; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%g\t%g\t%g\t1\r\n", 20.0 * std::pow(1.2, i), -3.0 + 0.1 * i, -10.0 * i);
+        response += line;
+    }
+    save("fuzz_measurement_text", "response", Bytes(response.begin(), response.end()));
+    std::string impulse = std::string(1, char(10)) + "Frequency,Values\r\n";
+    for (int i = 0; i < 48; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "%.9g,%g\r\n", i * 1000.0 / 48000, i == 5 ? 1.0 : 0.01 * (i % 3));
+        impulse += line;
+    }
+    save("fuzz_measurement_text", "impulse", Bytes(impulse.begin(), impulse.end()));
+}
+
+void wizardSeeds() {
+    firwizard::WizardFile::Contents c;
+    c.ir = {0.0, 1.0, -0.5, 0.25, 0.0};
+    c.target.BandType[0] = 1;
+    c.target.BandFreq[0] = 1000.0;
+    c.target.BandQ[0] = 1.4;
+    c.target.BandGain[0] = -3.0;
+    save("fuzz_wizard_file", "wizard", firwizard::WizardFile::encode(c));
+    save("fuzz_wizard_file", "eq-target", DeviceImages::EncodeFirEqTarget(c.target));
+    save("fuzz_wizard_file", "irw", common::encodeIrw(c.ir));
+}
+
 common::ZazStartFile::Contents startFileContents() {
     common::ZazStartFile::Contents c;
     c.Device = 2;
@@ -515,7 +609,38 @@ void startFileSeeds() {
     save("fuzz_zaz_start_file", "no-token", common::ZazStartFile::encode(noToken));
 }
 
-Bytes u16le(size_t v) { return {uint8_t(v), uint8_t(v >> 8)}; }
+void zazLinkSeeds() {
+    const Bytes start = common::ZazStartFile::encode(startFileContents());
+    // Vordal's end: its client id, the start file, then command 35 with a counter step of one.
+    Bytes program = joined({{1}, u16le(start.size()), start});
+    const Bytes changed = common::LinkFrame::make(2, common::ZazStartFile::kLinkMarker, common::LinkFrame::StartFileChanged, 3);
+    program.insert(program.end(), {0x02, uint8_t(changed.size())});
+    program.insert(program.end(), changed.begin(), changed.end());
+    save("fuzz_zaz_link", "start-file-changed", program);
+
+    // The editor's end: set-up (SAT kind 5, section 3, the unit answering every frame well),
+    // then frames as the program sends them.
+    namespace LF = common::LinkFrame;
+    const uint8_t m = common::ZazStartFile::kLinkMarker;
+    const auto frameSeed = [](const Bytes& frame) {
+        return joined({{0x00}, u16le(frame.size()), frame});
+    };
+    Bytes editor{uint8_t(3 << 3)};
+    const Bytes bands = {1, 0x03, 0xE8, 20, 0x10, 2, 0x07, 0xD0, 30, 0x08};
+    for (const Bytes& f : {LF::make(3, m, LF::OnlineQuery, 0), LF::make(3, m, LF::IirBypass, 1),
+                           LF::make(3, m, LF::PeqBands, 0, bands),
+                           LF::makeTunnel(3, m, 8 + 21, ModTxRx::DeviceFrame(0x21, common::Protocol::kCmdCompressor, {}))}) {
+        const Bytes one = frameSeed(f);
+        editor.insert(editor.end(), one.begin(), one.end());
+    }
+    save("fuzz_zaz_link_server", "session", editor);
+    Bytes taps{uint8_t(3 << 3)};
+    Bytes payload(3 * 64, 0);
+    payload[0] = 0x20;
+    const Bytes one = frameSeed(LF::make(3, m, LF::FirTaps, 0, payload));
+    taps.insert(taps.end(), one.begin(), one.end());
+    save("fuzz_zaz_link_server", "fir-taps", taps);
+}
 
 void plotTraceSeeds(const QTemporaryDir& dir) {
     zaz::ModZAZPlotCalcolate::reset();
@@ -595,8 +720,14 @@ int main(int argc, char** argv) {
     simSeeds();
     safSeeds();
     satProgramSeeds();
+    subProgramSeeds();
+    backupSeeds();
     firmwareSeeds();
+    firImportSeeds();
+    measurementSeeds();
+    wizardSeeds();
     startFileSeeds();
+    zazLinkSeeds();
     plotTraceSeeds(dir);
 #ifdef NAXO_FUZZ_ZAZ_STATE
     zazStateSeeds();
