@@ -27,6 +27,8 @@
 #endif
 #include "common/IrwFile.h"
 #include "common/LinkFrame.h"
+#include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "common/ZazStartFile.h"
 #include "editor/devicemodel/TapPacking.h"
 #include "editor/firimport/ExternalFirFile.h"
@@ -609,6 +611,31 @@ void startFileSeeds() {
     save("fuzz_zaz_start_file", "no-token", common::ZazStartFile::encode(noToken));
 }
 
+void satInputPathSeeds() {
+    auto sim = startSim(0);
+    const Bytes live = sim->read(common::kSatParamsAddress, common::kSatParamsSize);
+    sim->stop();
+    save("fuzz_sat_input_path", "as-shipped", live);
+    // Input FIR 1 on with four taps, every input section switched in, a +6 dB Bell in band 0.
+    common::SatParamBytes device{};
+    std::copy(live.begin(), live.end(), device.begin());
+    common::SatParamBytes record = common::satParamsDeviceToRecord(device);
+    record[common::SatParam::InputFirEnable] = 2;
+    record[common::SatParam::InputFirTapsHigh] = 0;
+    record[common::SatParam::InputFirTapsLow] = 4;
+    record[common::SatParam::InputEqBypass] = 0;
+    record[common::SatParam::InputPeqType] = 0;
+    record[common::SatParam::InputPeqFreqHigh] = 1000 / 256;
+    record[common::SatParam::InputPeqFreqLow] = 1000 % 256;
+    record[common::SatParam::InputPeqGain] = 42;
+    const common::SatParamBytes back = common::satParamsRecordToDevice(record);
+    Bytes seed(back.begin(), back.end());
+    const std::vector<double> taps{0.5, 0.25, -0.125, 0.0625};
+    const Bytes tapBytes = common::ZazPayload::encodeTaps(taps);
+    seed.insert(seed.end(), tapBytes.begin(), tapBytes.end());
+    save("fuzz_sat_input_path", "fir-and-bell", seed);
+}
+
 void zazLinkSeeds() {
     const Bytes start = common::ZazStartFile::encode(startFileContents());
     // Vordal's end: its client id, the start file, then command 35 with a counter step of one.
@@ -727,6 +754,7 @@ int main(int argc, char** argv) {
     measurementSeeds();
     wizardSeeds();
     startFileSeeds();
+    satInputPathSeeds();
     zazLinkSeeds();
     plotTraceSeeds(dir);
 #ifdef NAXO_FUZZ_ZAZ_STATE
