@@ -14,6 +14,10 @@
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/ModEditSatXover.h"
 #include "editor/sat/SatFirStore.h"
+#include "platform/ui/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -33,6 +37,22 @@ bool accepts(int16_t device) {
     if (device < 1 || device > kMaxDevices || device != globals().LinkDeviceIndex) return false;
     const DeviceRecord& r = Devices::record(device);
     return r.InUse == -1 && isSatKind(r.Kind) && EditState::windowOpen(device);
+}
+
+// The correction is in the unit and the program rightly hears so; only the mark that it came
+// from the program is missing there, which the next FIR saved from the unit would show as "S".
+// Told once the reply has gone out: a box held open would keep the program waiting for it.
+void markWritten(int16_t device) {
+    if (SatFirStore::WriteZazMark(device)) return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        platform::showMessage(
+            QString::fromUtf8(tr2("The correction is stored in the device, but the device did not take the mark "
+                                  "that it came from the room-EQ program: a FIR saved from the device will be "
+                                  "marked as one of its own.",
+                                  "校正已存储到设备中，但设备未接收其来自房间均衡程序的标记：从设备保存的 FIR "
+                                  "将被标记为设备自身的 FIR。")),
+            QStringLiteral("Warning"), platform::Buttons::Ok, platform::Icon::Warning);
+    });
 }
 
 void setBypassBit(int16_t device, int byte, int bit, uint8_t value) {
@@ -127,7 +147,7 @@ bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> 
         graphs::ComputeSatPeqBandResponse(device, band, channel);
         MES::LinkPeqBand_SAT(device, band, channel);
     }
-    SatFirStore::WriteZazMark(device);
+    markWritten(device);
     graphs::RefreshGraph(device, channel);
     return true;
 }
@@ -146,7 +166,7 @@ bool ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> t
         LinkZazOutputFir(device, zazKind);
     }
     graphs::RefreshGraph(device, s->output);
-    SatFirStore::WriteZazMark(device);
+    markWritten(device);
     return true;
 }
 

@@ -26,11 +26,13 @@
 #include "tests/support/EditWindowFixture.h"
 #include "tests/support/TapResponse.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -535,6 +537,57 @@ TEST_F(Results, AFirTheUnitDidNotTakeIsNotAppliedNorLinked) {
         for (const devicesim::Frame& f : unit(1).received()) EXPECT_NE(f.blockAddress, 910u) << "no mark sent";
         for (int16_t slot : {2, 3, 4, 5}) EXPECT_TRUE(unit(slot).received().empty()) << slot;
     }
+}
+
+// A result the unit took whole, all but the mark that it came from the program: the program hears
+// "applied" (the correction is there), and the user is told, once the reply is out, what is not.
+TEST_F(Results, AMarkTheUnitDidNotTakeIsToldAfterTheReply) {
+    std::vector<double> taps(1024, 0.0);
+    taps[5] = 0.5;
+    struct Case {
+        const char* name;
+        uint8_t command;
+        Bytes payload;
+        int markFrame;  // the unit's frame that carries the mark
+    };
+    const Case cases[] = {{"FIR", 34, ZP::encodeTaps(taps), 19},
+                          {"bands", 33, ZP::encodeBands(std::vector<ZP::Band>{bandOf(0)}), 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        correct(3);
+        Devices::record(1).IsOnline = -1;
+        unit(1).clearFaults();
+        setByte(1, kMark, 0);
+        unit(1).write(4096, Bytes(3072, 0x11));
+        clear();
+        boxes.clear();
+        unit(1).injectFaultAtFrame(c.markFrame, devicesim::Fault::CloseConnection, 1000);
+        const std::optional<Bytes> reply = ask(frame(c.command, 0, c.payload));
+        ASSERT_TRUE(reply.has_value());
+        ASSERT_EQ(reply->size(), 6u) << "applied";
+        EXPECT_EQ((*reply)[2], c.command);
+        const std::vector<devicesim::Frame> got = unit(1).received();
+        ASSERT_GE(int(got.size()), c.markFrame);
+        EXPECT_EQ(got[size_t(c.markFrame - 1)].blockAddress, 910u) << "the mark was the frame that failed";
+        EXPECT_EQ(memoryByte(1, kMark), 0);
+        if (c.command == 34) {
+            Bytes want = c.payload;
+            want.resize(3072, 0);
+            EXPECT_EQ(unit(1).read(4096, 3072), want) << "the FIR itself is in the unit";
+        } else {
+            EXPECT_EQ(memoryByte(1, 35 + 10), bandOf(0)[ZP::Shape]);
+        }
+        QCoreApplication::processEvents();
+        // The lost connection has its own box first; the mark's comes after the reply.
+        ASSERT_FALSE(boxes.shown().empty());
+        const platform::Message& told = boxes.shown().back();
+        EXPECT_TRUE(told.text.contains("did not take the mark")) << told.text.toStdString();
+        EXPECT_EQ(told.icon, platform::Icon::Warning);
+        EXPECT_EQ(std::count_if(boxes.shown().begin(), boxes.shown().end(),
+                                [](const platform::Message& m) { return m.text.contains("mark"); }),
+                  1);
+    }
+    unit(1).clearFaults();
 }
 
 // A linked unit that misses its load (input) or its name (output) ends its link group: unit 5,
