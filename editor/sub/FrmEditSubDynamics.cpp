@@ -11,6 +11,7 @@
 #include "editor/editwindow/SectionControls.h"
 #include "editor/editwindow/FamilyControls.h"
 #include "editor/sub/ModEditSub.h"
+#include "editor/sub/SubEntryKeys.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
@@ -51,9 +52,14 @@ void takeColumns(const std::vector<FaderColumn>& columns, size_t first, std::arr
 }  // namespace
 
 void FrmEditSub::createDynamicsControls() {
+    // The compressor's and limiters' fields take keys as typed while the window fills itself.
     const auto wire = [this](platform::KnobFader* fader, QLineEdit* text, QSlider* slider, auto enter, auto change,
                              int16_t i, std::function<void()> apply) {
-        new NumericEntryFilter(text, 1, [this, enter, i] { (this->*enter)(i); });
+        const bool loudness = enter == &FrmEditSub::TextDLF_Enter;
+        const bool quiet = enter == &FrmEditSub::CmpText_Enter || enter == &FrmEditSub::LimText_Enter ||
+                           enter == &FrmEditSub::HLimText_Enter;
+        SubEntryKeys::attach(text, loudness ? SubEntryKeys::Field::Loudness : SubEntryKeys::Field::Value, quiet,
+                             [this, enter, i] { (this->*enter)(i); });
         wireKnob(fader, std::move(apply));
         connect(slider, &QSlider::actionTriggered, this, [this, change, i](int) { (this->*change)(i); });
     };
@@ -230,8 +236,8 @@ void FrmEditSub::NGText_Enter(int16_t index) {
     if (!validDevice(device) || index < 0 || index > 2) return;
     const int16_t max = FamilyValues::kGateSliderMax[size_t(index)];
     QSlider* slider = SliderNG[size_t(index)];
-    if (takeFaderEntry(NGText[size_t(index)], slider, FamilyValues::GateEntry(index, NGText[size_t(index)]->text()), max,
-                       FamilyValues::gateText(index, max - slider->value())))
+    if (SubEntryKeys::takeFaderEntry(NGText[size_t(index)], slider, FamilyValues::GateEntry(index, NGText[size_t(index)]->text()),
+                                     max))
         LoadNG_SUB(device, EditState::editPage(device));
 }
 
@@ -244,7 +250,7 @@ void FrmEditSub::CmpText_Enter(int16_t index) {
     QSlider* slider = SliderCmp[size_t(index)];
     const QString text = CmpText[size_t(index)]->text();
     const std::optional<MES::Entry> entry = field == 1 ? MES::RatioEntry_SUB(text) : FamilyValues::CompressorEntry(field, text);
-    if (takeFaderEntry(CmpText[size_t(index)], slider, entry, max, FamilyValues::compText(field, max - slider->value())))
+    if (SubEntryKeys::takeFaderEntry(CmpText[size_t(index)], slider, entry, max))
         LoadCMP_SUB(device, EditState::editPage(device));
 }
 
@@ -254,8 +260,8 @@ void FrmEditSub::LimText_Enter(int16_t index) {
     if (!validDevice(device) || index < 0 || index > 2) return;
     const int16_t max = FamilyValues::kLimSliderMax[size_t(index)];
     QSlider* slider = SliderLim[size_t(index)];
-    if (takeFaderEntry(LimText[size_t(index)], slider, FamilyValues::LimiterEntry(index, LimText[size_t(index)]->text()), max,
-                       FamilyValues::limText(index, max - slider->value())))
+    if (SubEntryKeys::takeFaderEntry(LimText[size_t(index)], slider,
+                                     FamilyValues::LimiterEntry(index, LimText[size_t(index)]->text()), max))
         LoadLIM_SUB(device, 1);
 }
 
@@ -266,10 +272,8 @@ void FrmEditSub::HLimText_Enter(int16_t index) {
     const int16_t max = MES::kHardLimiterSliderMax[size_t(index)];
     QSlider* slider = SliderHLim[size_t(index)];
     const QString text = HLimText[size_t(index)]->text();
-    const QString stored = index == 0 ? MES::hardLimiterText(slider->value() - 1)
-                                      : FamilyValues::compText(5, max - slider->value());
-    if (takeFaderEntry(HLimText[size_t(index)], slider,
-                       index == 0 ? MES::HardLimiterEntry_SUB(text) : FamilyValues::CompressorEntry(5, text), max, stored))
+    if (SubEntryKeys::takeFaderEntry(HLimText[size_t(index)], slider,
+                                     index == 0 ? MES::HardLimiterEntry_SUB(text) : FamilyValues::CompressorEntry(5, text), max))
         LoadHLIM_SUB(device, 1, index);
 }
 
@@ -279,8 +283,8 @@ void FrmEditSub::TextDLF_Enter(int16_t index) {
     if (!validDevice(device) || index != 0) return;
     QSlider* slider = SliderDLF[0];
     // Lo-Boost takes a whole percent in 0..100 as the knee does.
-    if (takeFaderEntry(TextDLF[0], slider, FamilyValues::CompressorEntry(2, TextDLF[0]->text()), MES::kLoudnessSliderMax,
-                       QString::number(MES::kLoudnessSliderMax - slider->value())))
+    if (SubEntryKeys::takeFaderEntry(TextDLF[0], slider, FamilyValues::CompressorEntry(2, TextDLF[0]->text()),
+                                     MES::kLoudnessSliderMax))
         LoadDLF_SUB(device);
 }
 

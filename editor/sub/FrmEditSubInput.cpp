@@ -10,6 +10,7 @@
 #include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/FamilyControls.h"
 #include "editor/sub/ModEditSub.h"
+#include "editor/sub/SubEntryKeys.h"
 #include "editor/sub/ModEditSubView.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
@@ -61,7 +62,8 @@ void FrmEditSub::createInputControls() {
         const int left = 60 + k * 1560;
         TextGainSrc[size_t(k)] = makeEntry(source, indexed("TextGainSrc", k), left, 990, 810, 255);
         TextGainSrc[size_t(k)]->setToolTip(QStringLiteral("Gain [dB]"));
-        new NumericEntryFilter(TextGainSrc[size_t(k)], 1, [this, k] { TextGainSrc_Enter(int16_t(k)); });
+        SubEntryKeys::attach(TextGainSrc[size_t(k)], SubEntryKeys::Field::Value, false,
+                             [this, k] { TextGainSrc_Enter(int16_t(k)); });
         UpDownGainSrc[size_t(k)] = makeUpDown(source, indexed("UpDownGainSrc", k), left + 840, 990, 240, 255, MES::kSourceGainMax);
         connect(UpDownGainSrc[size_t(k)], &platform::UCUpDown::UpDownClick, this, [this, k] { UpDownGainSrc_Change(int16_t(k)); });
     }
@@ -79,7 +81,7 @@ void FrmEditSub::createInputControls() {
                 [this, k] { LabelOptionNoiseGenType_Click(int16_t(k)); });
     }
     TextNoiseLev = makeEntry(noise, "TextNoiseLev", 60, 690, 810, 255);
-    new NumericEntryFilter(TextNoiseLev, 1, [this] { TextNoiseLev_Enter(); });
+    SubEntryKeys::attach(TextNoiseLev, SubEntryKeys::Field::Value, false, [this] { TextNoiseLev_Enter(); });
     UpDownNoiseLev = makeUpDown(noise, "UpDownNoiseLev", 900, 690, 240, 255, 40);
     connect(UpDownNoiseLev, &platform::UCUpDown::UpDownClick, this, [this] { UpDownNoiseLev_Change(); });
     makeCaption(noise, "LabelNoiseLev", QStringLiteral("Level [dBfs]"), 1200, 690, 1200, 255);
@@ -124,8 +126,7 @@ void FrmEditSub::TextGainSrc_Enter(int16_t source) {
     QLineEdit* box = TextGainSrc[size_t(source)];
     const std::optional<MES::Entry> entry = FamilyValues::SourceGainEntry(box->text());
     if (!entry) {
-        FamilyValues::ShowWrongValue();
-        box->setText(FamilyValues::gainText(UpDownGainSrc[size_t(source)]->UpDownVal));
+        SubEntryKeys::refuseEnter(box, SubEntryKeys::Field::Value);
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
@@ -170,8 +171,7 @@ void FrmEditSub::TextNoiseLev_Enter() {
     if (!validDevice(device)) return;
     const std::optional<MES::Entry> entry = FamilyValues::NoiseLevelEntry(TextNoiseLev->text());
     if (!entry) {
-        FamilyValues::ShowWrongValue();
-        TextNoiseLev->setText(QString::number(UpDownNoiseLev->UpDownVal - 50));
+        SubEntryKeys::refuseEnter(TextNoiseLev, SubEntryKeys::Field::Value);
         return;
     }
     if (entry->clampedText) TextNoiseLev->setText(*entry->clampedText);

@@ -13,6 +13,7 @@
 #include "editor/editwindow/ViewStates.h"
 #include "editor/editwindow/EditWindowLevels.h"
 #include "editor/sub/ModEditSub.h"
+#include "editor/sub/SubEntryKeys.h"
 #include "editor/sub/ModEditSubView.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KeyFilter.h"
@@ -50,6 +51,11 @@ void toggleFlag(uint8_t& byte) { byte = byte == 1 ? 0 : 1; }
 
 void FrmEditSub::createLevelControls() {
     createGainFader(270, -210);
+    SubEntryKeys::attach(TextInGain[0], SubEntryKeys::Field::Value, false, [this] {
+        if (!FamilyValues::InputGainEntry(TextInGain[0]->text()))
+            return SubEntryKeys::refuseEnter(TextInGain[0], SubEntryKeys::Field::Value);
+        TextInGain_Enter();
+    });
 
     ImgMuteG = platform::makeImage(FrameParam[4], "ImgMuteG", EditWindowLevels::ImgMuteOFF(), 375, 390, 450, 450);
     connect(ImgMuteG, &platform::ClickableLabel::clicked, this, [this] { ImgMuteG_Click(); });
@@ -133,8 +139,8 @@ void FrmEditSub::TextDly_Enter(int16_t index) {
     const std::optional<MES::DelaySteps> delay =
         MES::DelayEntry_SUB(TextDly[size_t(index)]->text(), channel, FamilyValues::delayUnit(device));
     if (!delay) {
-        FamilyValues::ShowWrongValue();
-        MES::ShowDelay_SUB(device, channel);
+        // The text stays as typed, to be mended.
+        SubEntryKeys::warn(SubEntryKeys::Warning::Value);
         return;
     }
     MES::View::setDelayUpDowns(device, channel, delay->whole, delay->fine);

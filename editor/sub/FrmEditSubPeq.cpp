@@ -20,6 +20,7 @@
 #include "editor/transport/ModLinkCopy.h"
 #include "editor/editwindow/PeqStrip.h"
 #include "editor/sub/ModEditSub.h"
+#include "editor/sub/SubEntryKeys.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/ClickableLabel.h"
@@ -94,9 +95,9 @@ void FrmEditSub::createPeqControls() {
 void FrmEditSub::wirePeqStrip(int16_t b) {
     const Strips::PeqStrip& s = EqStrip[size_t(b)];
     connect(s.type, &platform::ClickableLabel::clicked, this, [this, b] { LblEQType_Click(b); });
-    new NumericEntryFilter(s.gain, 1, [this, b] { TxtEqGain_Enter(b); });
-    new NumericEntryFilter(s.frequency, 1, [this, b] { TxtEqFreq_Enter(b); });
-    new NumericEntryFilter(s.q, 1, [this, b] { TxtEqQ_Enter(b); });
+    SubEntryKeys::attach(s.gain, SubEntryKeys::Field::Value, true, [this, b] { TxtEqGain_Enter(b); });
+    SubEntryKeys::attach(s.frequency, SubEntryKeys::Field::Frequency, true, [this, b] { TxtEqFreq_Enter(b); });
+    SubEntryKeys::attach(s.q, SubEntryKeys::Field::Q, true, [this, b] { TxtEqQ_Enter(b); });
     connect(s.qArrows, &platform::UCUpDown::UpDownClick, this, [this, b] { UDEqQ_Change(b); });
     connect(s.bypass, &platform::ClickableLabel::clicked, this, [this, b] { LblEQsByp_Click(b); });
     // Position 1 is the top (+15 dB): the Up key goes there.
@@ -194,14 +195,19 @@ void FrmEditSub::PeqTypeSelectedItem(int16_t shape) {
 // ---- Typed values and the Q arrows ---------------------------------------------------------------
 
 void FrmEditSub::TxtEqGain_Enter(int16_t b) {
-    if (const std::optional<int16_t> device = editedBand(b); device && Strips::enterGain(EqStrip[size_t(b)]))
-        LoadPEQ_SUB(*device, b, channelOf(b));
+    const std::optional<int16_t> device = editedBand(b);
+    if (!device) return;
+    if (!PeqBands::PeqGainEntry(EqStrip[size_t(b)].gain->text()))
+        return SubEntryKeys::refuseEnter(EqStrip[size_t(b)].gain, SubEntryKeys::Field::Value);
+    if (Strips::enterGain(EqStrip[size_t(b)])) LoadPEQ_SUB(*device, b, channelOf(b));
 }
 
 void FrmEditSub::TxtEqFreq_Enter(int16_t b) {
     const std::optional<int16_t> device = editedBand(b);
-    if (device && Strips::enterFrequency(EqStrip[size_t(b)], storedFrequency(*device, b)))
-        LoadPEQ_SUB(*device, b, channelOf(b));
+    if (!device) return;
+    if (!PeqBands::PeqFrequencyEntry(EqStrip[size_t(b)].frequency->text()))
+        return SubEntryKeys::refuseEnter(EqStrip[size_t(b)].frequency, SubEntryKeys::Field::Frequency);
+    if (Strips::enterFrequency(EqStrip[size_t(b)], storedFrequency(*device, b))) LoadPEQ_SUB(*device, b, channelOf(b));
 }
 
 void FrmEditSub::TxtEqQ_Enter(int16_t b) {
@@ -209,7 +215,11 @@ void FrmEditSub::TxtEqQ_Enter(int16_t b) {
     // With "." as the separator the field is read to its fourth character; with "," it is read
     // whole.
     const int readChars = platform::Locale::decimalSeparator() == QLatin1Char('.') ? 4 : 0;
-    if (device && Strips::enterQ(EqStrip[size_t(b)], MES::peqShape_SUB(*device, b, channelOf(b)), readChars))
+    if (!device) return;
+    const QString typed = EqStrip[size_t(b)].q->text().trimmed();
+    if (!PeqBands::PeqQEntry(MES::peqShape_SUB(*device, b, channelOf(b)), readChars > 0 ? typed.left(readChars) : typed))
+        return SubEntryKeys::refuseEnter(EqStrip[size_t(b)].q, SubEntryKeys::Field::Q);
+    if (Strips::enterQ(EqStrip[size_t(b)], MES::peqShape_SUB(*device, b, channelOf(b)), readChars))
         LoadPEQ_SUB(*device, b, channelOf(b));
 }
 
