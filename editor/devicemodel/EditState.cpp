@@ -28,6 +28,11 @@ Hooks& hooks() { return g_hooks; }
 
 bool validDevice(int16_t device) { return device >= 1 && device <= kMaxDevices; }
 
+int16_t satOutputPage(int16_t device) {
+    const int16_t page = validDevice(device) ? g_state.SatOutputPage[size_t(device)] : int16_t(0);
+    return page == 2 ? int16_t(2) : int16_t(1);
+}
+
 int16_t editPage(int16_t device) { return validDevice(device) ? g_state.EditPage[size_t(device)] : int16_t(0); }
 
 int16_t editChannel(int16_t device) {

@@ -26,6 +26,8 @@ struct State {
     // SetPageTab writes them.
     std::array<int16_t, kDeviceSlots> EditPage{};
     std::array<int16_t, kDeviceSlots> EditChannel{};
+    // The output page (1 or 2) a SAT window showed last; 0 before it showed one.
+    std::array<int16_t, kDeviceSlots> SatOutputPage{};
     int16_t CurrentDevice = 0;  // the device whose window the user works in
     int16_t OpeningDevice = 0;  // set by the opener, taken by the window's load
     // One knob or band handle is dragged at a time in all the windows: -1 from the press to the
@@ -44,6 +46,8 @@ bool validDevice(int16_t device);  // 1..24
 // 0 for a device out of range.
 int16_t editPage(int16_t device);
 int16_t editChannel(int16_t device);
+// The output page a SAT window showed last, 1 before it showed either.
+int16_t satOutputPage(int16_t device);
 // The device's edit window, loaded or not; nullptr when it has none or the index is out of range.
 QWidget* windowOf(int16_t device);
 bool windowOpen(int16_t device);  // the record's EditWindowOpen is -1

@@ -158,6 +158,7 @@ void installLowerLayerHooks() {
         main->LabelGuiUpdating->repaint();  // the update blocks the window thread until it ends
     };
     update.DesignFirXover = [](int16_t device, int16_t output) { graphs::DesignFirXover(device, output); };
+    update.SatOutputPage = [](int16_t device) { return EditState::satOutputPage(device); };
     update.LayoutEditSatByMode = [](int16_t device) { EditSatDisplay::LayoutEditSatByMode(device); };
     update.ShowXoverOutMode_SAT = [](int16_t device, int16_t output) { ModEditSat::ShowXoverOutMode_SAT(device, output); };
     update.IsXoverModeWindowOpen = [](int16_t device) { return XoverModeWindow::isOpenFor(device); };

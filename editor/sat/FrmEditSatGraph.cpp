@@ -130,6 +130,7 @@ void FrmEditSat::SetPageTab(int16_t device, int16_t page) {
     auto& edit = EditState::state();
     edit.EditChannel[size_t(device)] = (page == 1 || page == 2) ? page : int16_t(0);
     edit.EditPage[size_t(device)] = page;
+    if (page == 1 || page == 2) edit.SatOutputPage[size_t(device)] = page;
     if (graphs::SatGraphSettings* view = viewOf(device)) view->EditPage = page;
     SetFaderMarkPeq(kFirstBandOfPage[size_t(page)]);
 

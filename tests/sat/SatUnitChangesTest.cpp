@@ -4,9 +4,12 @@
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/editwindow/ViewStates.h"
+#include "editor/graphs/GraphRefresh.h"
+#include "editor/graphs/SatGraph.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/settings/FrmSettings.h"
 #include "editor/settings/SettingsWindows.h"
@@ -103,6 +106,32 @@ TEST_F(SatProgramRecall, AnOpenSettingsWindowReloadsWithOrWithoutTheEditWindow) 
         EXPECT_EQ(shownAfter, QString::fromStdString(ap));
         if (w) w->ImgWinClose_Click();
     }
+}
+
+// The graph redrawn after a recall on the unit is that of the output page the window shows.
+TEST_F(SatProgramRecall, TheRecallRedrawsTheOutputPageShown) {
+    FrmEditSat* w = open(1);
+    ASSERT_NE(w, nullptr);
+    ViewStates::SetUserLevel(1, 1);  // the output pages are an administrator's
+    EditSatDisplay::ApplyUserLevel_SAT(1);
+    std::vector<int16_t> redrawn;
+    graphs::graphRefreshHooks().redrawSat = [&](int16_t device, int16_t channel) {
+        if (device == 1) redrawn.push_back(channel);
+        graphs::RedrawSatGraph(device, channel);
+    };
+    for (int16_t page : {int16_t(2), int16_t(1)}) {
+        SCOPED_TRACE(page);
+        w->Label_nPage_Click(page);
+        ASSERT_EQ(EditState::editPage(1), page);
+        redrawn.clear();
+        storeOnUnit(page + 2, "Stage");
+        sim(1).frontPanelRecall(uint8_t(page + 2));
+        ModVuMeter::PollDevices();
+        EXPECT_EQ(info()[Info::CurrentProgram] & 0x7F, page + 2);
+        ASSERT_FALSE(redrawn.empty());
+        for (int16_t channel : redrawn) EXPECT_EQ(channel, page);
+    }
+    graphs::resetGraphRefreshHooks();
 }
 
 }  // namespace
