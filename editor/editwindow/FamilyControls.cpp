@@ -199,6 +199,10 @@ QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face
     return p;
 }
 
+QPixmap identifyPicture(bool pressed) {
+    return buttonPicture(QStringLiteral("Identify"), 1080, 330, pressed ? QColor(250, 160, 28) : QColor(60, 60, 60));
+}
+
 QPixmap arrowPicture(bool up, bool pressed) {
     QPixmap p(platform::twips(450), platform::twips(330));
     p.fill(Qt::transparent);

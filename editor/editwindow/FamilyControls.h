@@ -68,6 +68,9 @@ QFrame* makeButtonBar(QWidget* window, std::array<platform::ClickableImage*, 19>
 platform::KnobFader* makePeqFader(QWidget* parent, int b, int left, int top, int width);
 // A button picture of the edit windows: a rounded face with a symbol or the first letters.
 QPixmap buttonPicture(const QString& symbol, int wTwips, int hTwips, QColor face = QColor(60, 60, 60));
+// The identify button of the title bar, 1080 x 330 twips: lit while it is held, so that the
+// window answers the press even where the unit is out of sight.
+QPixmap identifyPicture(bool pressed);
 // The up or down arrow button of 450 x 330 twips, lit while pressed.
 QPixmap arrowPicture(bool up, bool pressed);
 

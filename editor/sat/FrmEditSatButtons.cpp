@@ -13,6 +13,7 @@
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatRefresh.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/editwindow/ServiceWindows.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/editwindow/ViewStates.h"
@@ -231,7 +232,7 @@ void FrmEditSat::ImageButtonIdentify_MouseDown() {
     SetCurrentDeviceFromWindow();
     const int16_t device = EditState::state().CurrentDevice;
     ImageButtonIdentify->setProperty("pressed", true);
-    ImageButtonIdentify->setStyleSheet(QStringLiteral("border: 1px solid rgb(250,160,28);"));
+    ImageButtonIdentify->setPicture(FamilyControls::identifyPicture(true));
     ServiceWindows::hooks().showTileIdentify(device, true);
     ModTxRx::TxCommand(device, Protocol::kCmdIdentifyUnit, 0, 0, 0, 0, 0, 0, 0, 0);
 }
@@ -239,7 +240,7 @@ void FrmEditSat::ImageButtonIdentify_MouseDown() {
 void FrmEditSat::ImageButtonIdentify_MouseUp() {
     SetCurrentDeviceFromWindow();
     ImageButtonIdentify->setProperty("pressed", false);
-    ImageButtonIdentify->setStyleSheet(QString());
+    ImageButtonIdentify->setPicture(FamilyControls::identifyPicture(false));
     ServiceWindows::hooks().showTileIdentify(EditState::state().CurrentDevice, false);
 }
 

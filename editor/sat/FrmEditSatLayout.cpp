@@ -32,6 +32,7 @@ namespace editor {
 namespace {
 
 using FamilyControls::buttonPicture;
+using FamilyControls::identifyPicture;
 using platform::indexed;
 using platform::makeClickLabel;
 using platform::makeEntry;
@@ -90,7 +91,7 @@ void FrmEditSat::createTitleBar() {
     ImageWIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
     ImageStandBy = makeLabel(this, "ImageStandBy", QString(), 12360, 75, 270, 270);
     ImageStandBy->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ImageButtonIdentify = makeImage(this, "ImageButtonIdentify", buttonPicture("Identify", 1080, 330), 17340, 45,
+    ImageButtonIdentify = makeImage(this, "ImageButtonIdentify", identifyPicture(false), 17340, 45,
                                     1080, 330);
     ImageButtonIdentify->setToolTip(QStringLiteral("Identify"));
     ImageBtn[6] = makeImage(this, indexed("ImageBtn", 6), buttonPicture("?", 330, 330), 18540, 45, 330, 330);

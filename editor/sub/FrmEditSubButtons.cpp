@@ -70,7 +70,7 @@ void FrmEditSub::createButtonBar() {
                                       18540, 45, 330, 330);
     ImageBtn[6]->setToolTip(QStringLiteral("About"));
     ImageButtonIdentify = platform::makeImage(this, "ImageButtonIdentify",
-                                              FamilyControls::buttonPicture("Identify", 1080, 330), 17340, 45, 1080, 330);
+                                              FamilyControls::identifyPicture(false), 17340, 45, 1080, 330);
     ImageButtonIdentify->setToolTip(QStringLiteral("Identify"));
     for (int16_t i = 0; i < int16_t(ImageBtn.size()); ++i) {
         if (!ImageBtn[size_t(i)]) continue;
@@ -241,14 +241,14 @@ void FrmEditSub::LinkRecallFactory_SUB(int16_t device) {
 void FrmEditSub::ImageButtonIdentify_MouseDown() {
     SetCurrentDeviceFromWindow_SUB();
     const int16_t device = EditState::state().CurrentDevice;
-    ImageButtonIdentify->setStyleSheet(QStringLiteral("border: 1px solid rgb(250,160,28);"));
+    ImageButtonIdentify->setPicture(FamilyControls::identifyPicture(true));
     ServiceWindows::hooks().showTileIdentify(device, true);
     ModTxRx::TxCommand(device, Protocol::kCmdIdentifyUnit, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
 void FrmEditSub::ImageButtonIdentify_MouseUp() {
     SetCurrentDeviceFromWindow_SUB();
-    ImageButtonIdentify->setStyleSheet(QString());
+    ImageButtonIdentify->setPicture(FamilyControls::identifyPicture(false));
     ServiceWindows::hooks().showTileIdentify(EditState::state().CurrentDevice, false);
 }
 

@@ -215,11 +215,16 @@ TEST_F(SatWindows, IdentifySendsOncePerPress) {
     sim(1).clearReceived();
     for (int press = 1; press <= 2; ++press) {
         QTest::mousePress(window->ImageButtonIdentify, Qt::LeftButton);
+        // The button itself answers: lit while held.
+        const QImage held = window->ImageButtonIdentify->picture().toImage();
+        EXPECT_EQ(held.pixelColor(3, held.height() / 2), QColor(250, 160, 28));
         ASSERT_EQ(sim(1).received().size(), size_t(press));
         const auto frame = sim(1).received().back();
         EXPECT_EQ(frame.command, 44);
         EXPECT_EQ(frame.params, (std::array<uint8_t, 8>{}));
         QTest::mouseRelease(window->ImageButtonIdentify, Qt::LeftButton);
+        const QImage released = window->ImageButtonIdentify->picture().toImage();
+        EXPECT_NE(released.pixelColor(3, released.height() / 2), QColor(250, 160, 28));
         EXPECT_EQ(sim(1).received().size(), size_t(press));
     }
     const std::vector<std::pair<int16_t, bool>> expected{{1, true}, {1, false}, {1, true}, {1, false}};

@@ -18,6 +18,7 @@
 #include "platform/ui/Units.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSlider>
@@ -92,7 +93,11 @@ TEST_F(SubWindowA, IdentifySendsOncePerPress) {
     std::vector<std::pair<int16_t, bool>> marks;
     ServiceWindows::hooks().showTileIdentify = [&](int16_t d, bool on) { marks.emplace_back(d, on); };
     QTest::mousePress(window->ImageButtonIdentify, Qt::LeftButton);
+    const QImage held = window->ImageButtonIdentify->picture().toImage();
+    EXPECT_EQ(held.pixelColor(3, held.height() / 2), QColor(250, 160, 28)) << "lit while held";
     QTest::mouseRelease(window->ImageButtonIdentify, Qt::LeftButton);
+    const QImage released = window->ImageButtonIdentify->picture().toImage();
+    EXPECT_NE(released.pixelColor(3, released.height() / 2), QColor(250, 160, 28));
     EXPECT_EQ(frames(A), (Frames{frame(A, 44, {})}));
     EXPECT_EQ(marks, (std::vector<std::pair<int16_t, bool>>{{A, true}, {A, false}}));
     EXPECT_TRUE(frames(B).empty());
