@@ -202,23 +202,13 @@ void FrmDevice::Form_Load() {
     if (r.Kind > 8) r.Kind = 0;
     ImageDevice->setPicture(FrmPicture::ImageDevFix(r.Kind));
     // A frame that does not belong to the model is moved beyond the tile's right edge.
-    switch (r.Kind) {
-    case 1:
+    const QRect link = FrmPicture::linkFrameTwips(r.Kind);
+    if (r.Kind == 1) {
         FrameLinkSat->move(platform::twips(11020), platform::twips(1440));
-        FrameLinkSub->move(platform::twips(1650), platform::twips(900));
-        break;
-    case 5:
-        FrameLinkSat->move(platform::twips(1020), platform::twips(1500));
+        FrameLinkSub->move(platform::twips(link.x()), platform::twips(link.y()));
+    } else {
+        FrameLinkSat->move(platform::twips(link.x()), platform::twips(link.y()));
         FrameLinkSub->move(platform::twips(10650), platform::twips(900));
-        break;
-    case 7:
-        FrameLinkSat->move(platform::twips(270), platform::twips(1230));
-        FrameLinkSub->move(platform::twips(10650), platform::twips(900));
-        break;
-    default:
-        FrameLinkSat->move(platform::twips(1130), platform::twips(1440));
-        FrameLinkSub->move(platform::twips(10650), platform::twips(900));
-        break;
     }
     LabelInterface->hide();
     Tiles::PrintDeviceInfo(d);

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPolygonF>
 
+#include <algorithm>
+
 namespace editor::FrmPicture {
 namespace {
 
@@ -27,6 +29,15 @@ QPixmap lamp(QColor lit, bool on, bool round) {
 
 }  // namespace
 
+QRect linkFrameTwips(int kind) {
+    switch (kind) {
+        case 1: return {1650, 900, 615, 555};
+        case 5: return {1020, 1500, 1215, 255};
+        case 7: return {270, 1230, 1215, 255};
+        default: return {1130, 1440, 1215, 255};
+    }
+}
+
 QPixmap ImageDevFix(int kind) {
     QPixmap p(196, 137);
     QPainter painter(&p);
@@ -36,22 +47,36 @@ QPixmap ImageDevFix(int kind) {
     shade.setColorAt(1, QColor(28, 28, 30));
     painter.fillRect(p.rect(), shade);
     painter.setRenderHint(QPainter::Antialiasing);
-    // A loudspeaker front: cabinet with drivers, smaller for the full-range models.
+    // The picture is 15 twips a pixel; the link frame's place, with a margin, stays plain. The
+    // rows above 20 and below 118 belong to the tile's own labels.
+    const QRect t = linkFrameTwips(kind);
+    const QRect link = QRect(t.x() / 15, t.y() / 15, t.width() / 15, t.height() / 15).adjusted(-3, -3, 3, 3);
+    // A loudspeaker front, at the right where the link leaves room, else lower or at the left.
+    QRect cabinet(118, 22, 60, 92);
+    if (cabinet.intersects(link)) {
+        const QRect shorter(118, 20, 60, std::min(92, link.top() - 24));
+        cabinet = shorter.height() >= 50 && !shorter.intersects(link) ? shorter : QRect(8, 22, 50, 92);
+    }
     painter.setPen(QPen(QColor(120, 120, 128), 2));
     painter.setBrush(QColor(36, 36, 40));
-    painter.drawRoundedRect(QRectF(118, 26, 60, 92), 6, 6);
+    painter.drawRoundedRect(QRectF(cabinet), 6, 6);
     painter.setBrush(QColor(58, 58, 64));
+    const QPointF centre = QRectF(cabinet).center();
+    const double w = cabinet.width(), h = cabinet.height();
     if (sub) {
-        painter.drawEllipse(QPointF(148, 72), 24, 24);
+        painter.drawEllipse(centre, std::min(w, h) * 0.4, std::min(w, h) * 0.4);
     } else {
-        painter.drawEllipse(QPointF(148, 52), 9, 9);
-        painter.drawEllipse(QPointF(148, 90), 18, 18);
+        painter.drawEllipse(QPointF(centre.x(), cabinet.top() + h * 0.28), w * 0.15, w * 0.15);
+        painter.drawEllipse(QPointF(centre.x(), cabinet.top() + h * 0.68), std::min(w * 0.3, h * 0.2), std::min(w * 0.3, h * 0.2));
     }
+    // The model's name beside the cabinet, above the link where they would meet.
+    QRect name = cabinet.left() > 60 ? QRect(8, 20, cabinet.left() - 16, 98) : QRect(cabinet.right() + 9, 20, 196 - cabinet.right() - 17, 98);
+    if (name.intersects(link)) name.setBottom(link.top() - 2);
     painter.setPen(QColor(200, 200, 205));
     QFont font("Arial", 9, QFont::Bold);
     painter.setFont(font);
-    const char* name = kind >= 0 && kind < int(ValueTables::ModelNames.size()) ? ValueTables::ModelNames[size_t(kind)] : "";
-    painter.drawText(QRect(8, 40, 108, 60), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, QString::fromLatin1(name));
+    const char* model = kind >= 0 && kind < int(ValueTables::ModelNames.size()) ? ValueTables::ModelNames[size_t(kind)] : "";
+    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, QString::fromLatin1(model));
     return p;
 }
 

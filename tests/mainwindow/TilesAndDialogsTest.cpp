@@ -22,6 +22,7 @@
 #include "platform/ui/Units.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -34,6 +35,8 @@
 #include <QScreen>
 #include <QToolTip>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace mainwindowtest {
 namespace {
@@ -331,6 +334,31 @@ TEST_F(TileWindow, TheLongestAddressAndIdAreShownWhole) {
     // Clear of the tile's right border.
     QLabel* uid = tile(1).LabelUID;
     EXPECT_LE(uid->x() + uid->fontMetrics().horizontalAdvance("FFFFFFFFFFFF"), tile(1).width() - 3);
+}
+
+// The "LINK" caption and its lamps lie on plain ground, never over the model's drawing: each
+// pixel the picture shows under them is the background of its row.
+TEST_F(TileWindow, TheLinkCaptionLiesBesideTheModelsDrawing) {
+    struct Case {
+        int16_t slot;
+        uint8_t kind;
+    };
+    for (const Case& c : {Case{1, 0}, Case{2, 1}, Case{3, 5}, Case{4, 7}}) {
+        SCOPED_TRACE(int(c.kind));
+        addOfflineDevice(c.slot, c.kind, "127.0.0." + std::to_string(c.slot + 1));
+        FrmDevice& t = tile(c.slot);
+        QWidget* frame = c.kind == 1 ? t.FrameLinkSub : t.FrameLinkSat;
+        const QRect link = frame->geometry().intersected(t.ImageDevice->geometry());
+        ASSERT_FALSE(link.isEmpty()) << "the model's own link frame lies on the tile";
+        const QImage picture = t.ImageDevice->grab().toImage();
+        const QRect caption = t.LabelLinkGroup[c.kind == 1 ? 0 : 1]->geometry().translated(frame->pos());
+        ASSERT_TRUE(link.contains(caption.center()));
+        int drawn = 0;
+        for (int y = link.top(); y <= link.bottom(); ++y)
+            for (int x = link.left(); x <= link.right(); ++x)
+                if (picture.pixel(x, y) != picture.pixel(1, y)) ++drawn;
+        EXPECT_EQ(drawn, 0);
+    }
 }
 
 // Tips of the tile's light-on-dark labels are dark text on a pale ground, as elsewhere.
