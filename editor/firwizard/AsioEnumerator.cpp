@@ -1,6 +1,9 @@
 #include "editor/firwizard/AsioEnumerator.h"
 
+#include "editor/firwizard/CardPanel.h"
 #include "platform/audio/AudioIo.h"
+
+#include <QApplication>
 
 #include <utility>
 
@@ -17,6 +20,16 @@ QStringList AsioEnumerator::cardNames() {
 bool AsioEnumerator::selectCard(int32_t card) {
     const std::vector<platform::audio::AudioCard> cards = m_cards->cards();
     return card >= 0 && size_t(card) < cards.size();
+}
+
+int32_t AsioEnumerator::openControlPanel(int32_t card) {
+    const std::vector<platform::audio::AudioCard> cards = m_cards->cards();
+    if (card < 0 || size_t(card) >= cards.size()) return 0;
+    // In front of the window that asked, the wizard being modal.
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    CardPanel panel(cards[size_t(card)], owner);
+    panel.exec();
+    return 0;
 }
 
 QStringList AsioEnumerator::channels(int32_t card, bool outputs) {

@@ -21,8 +21,9 @@ public:
     QStringList outputNames(int32_t card) override { return channels(card, true); }
     int32_t inputCount(int32_t card) override { return int32_t(channels(card, false).size()); }
     int32_t outputCount(int32_t card) override { return int32_t(channels(card, true).size()); }
-    // The layer's cards have no control panel of their own: nothing opens.
-    int32_t openControlPanel(int32_t) override { return 0; }
+    // The layer's cards have no control panel of their own: ours shows what the measurements use
+    // of the card, modal over the active window.
+    int32_t openControlPanel(int32_t card) override;
 
 private:
     QStringList channels(int32_t card, bool outputs);

@@ -9,6 +9,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/AsioEnumerator.h"
+#include "editor/firwizard/CardPanel.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/IrTextFile.h"
 #include "editor/firwizard/MeasurementBypass.h"
@@ -32,11 +33,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -406,6 +409,38 @@ protected:
     std::shared_ptr<platform::audio::SimAudioIo> card;
     std::unique_ptr<AsioEnumerator> lister;
 };
+
+// The card's control-panel button opens our panel of the chosen card, in front of the wizard:
+// the card, its channels, and the rate and block the measurements run it at.
+TEST_F(SimulatedRoom, TheControlPanelButtonShowsWhatTheMeasurementsUseOfTheCard) {
+    useRoom(platform::roomeq::RoomKind::Speaker, 2, 700);
+    FrmWizardFIR w;
+    w.setWindowModality(Qt::ApplicationModal);  // as the program shows it
+    w.show();
+    w.DevListAsio->setCurrentRow(0);
+    w.DevListAsio_Click();
+    ASSERT_TRUE(w.BtnASIOControlPanelLbl->isEnabled());
+    struct Seen {
+        bool shown = false;
+        QWidget* owner = nullptr;
+        QString device, channels, rate, buffer;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto* panel = dynamic_cast<CardPanel*>(QApplication::activeModalWidget());
+        if (!panel) return;
+        seen = {true, panel->parentWidget(), panel->LabelDevice->text(), panel->LabelChannels->text(),
+                panel->LabelRate->text(), panel->LabelBuffer->text()};
+        QTest::mouseClick(panel->BtnClose, Qt::LeftButton);
+    });
+    QTest::mouseClick(w.BtnASIOControlPanelLbl, Qt::LeftButton);
+    ASSERT_TRUE(seen.shown) << "a panel opened";
+    EXPECT_EQ(seen.owner, &w);
+    EXPECT_EQ(seen.device, QString::fromLatin1(platform::audio::SimAudioIo::kCardName));
+    EXPECT_EQ(seen.channels, "1 in, 1 out");
+    EXPECT_EQ(seen.rate, "48000 Hz");
+    EXPECT_EQ(seen.buffer, "256 samples (5.3 ms)");
+    EXPECT_EQ(QApplication::activeModalWidget(), &w) << "Close closed it";
+}
 
 // A card whose input hears nothing: the microphone test says so, and the measurement ends with
 // the measurer's reason on screen and the calculation still forbidden.
