@@ -1,4 +1,5 @@
 #include "editor/firwizard/FrmWizardFIR.h"
+#include "editor/firwizard/GeometryPictures.h"
 
 #include "editor/firwizard/MeasurementBypass.h"
 #include "platform/dsp/ResponseCalculator.h"
@@ -160,17 +161,18 @@ void FrmWizardFIR::buildPages() {
         BtnLblPage1[size_t(n)] = link(p1, indexedName("BtnLblPage1", n), QString::fromLatin1(setups[n]), twipsRect(840 + 5400 * n, 300, 4400, 300));
         connect(BtnImgPage1[size_t(n)], &platform::ClickableLabel::clicked, this, [this, n] { SelectGeometry(int16_t(n)); });
         connect(BtnLblPage1[size_t(n)], &platform::ClickableLabel::clicked, this, [this, n] { SelectGeometry(int16_t(n)); });
-        ImgSpeaker[size_t(n)] = text(p1, indexedName("ImgSpeaker", n), QString::fromLatin1(setups[n]), twipsRect(240, 1000, 8000, 4800), 0xFFFFFF);
+        ImgSpeaker[size_t(n)] = text(p1, indexedName("ImgSpeaker", n), QString(), twipsRect(240, 1000, 8000, 4800), 0xFFFFFF);
         ImgSpeaker[size_t(n)]->setAlignment(Qt::AlignCenter);
         ImgSpeaker[size_t(n)]->setFrameShape(QFrame::Box);
+        ImgSpeaker[size_t(n)]->setPixmap(GeometryPictures::setupPicture(n, ImgSpeaker[size_t(n)]->contentsRect().size()));
+        ImgSpeaker[size_t(n)]->setToolTip(GeometryPictures::setupText(n));
     }
     for (int n = 0; n < 2; ++n) {
-        ImgSpeaker1[size_t(n)] = text(p1, indexedName("ImgSpeaker1", n),
-                                      n == 0 ? QStringLiteral("Distance to obstacles: suspended or on ground")
-                                             : QStringLiteral("Distance to obstacles: ground monitor"),
-                                      twipsRect(8500, 1000, 8000, 4800), 0xFFFFFF);
+        ImgSpeaker1[size_t(n)] = text(p1, indexedName("ImgSpeaker1", n), QString(), twipsRect(8500, 1000, 8000, 4800), 0xFFFFFF);
         ImgSpeaker1[size_t(n)]->setAlignment(Qt::AlignCenter);
         ImgSpeaker1[size_t(n)]->setFrameShape(QFrame::Box);
+        ImgSpeaker1[size_t(n)]->setPixmap(GeometryPictures::obstaclePicture(n, ImgSpeaker1[size_t(n)]->contentsRect().size()));
+        ImgSpeaker1[size_t(n)]->setToolTip(GeometryPictures::obstacleText(n));
     }
     text(p1, QStringLiteral("LblGeometryNote"),
          QStringLiteral("Cabinet-microphone distance should be the one indicated.                                     "

@@ -275,6 +275,28 @@ TEST_F(Wizard, VerifyAsksUnlessTheStoredFirIsTheCalculatedOne) {
     EXPECT_EQ(s.FirStoredMatches, 0);
 }
 
+// Each geometry picture is drawn with its distances: the microphone's on every set-up, the
+// obstacles' on both plans, as the note beneath asks the user to respect them.
+TEST_F(Wizard, TheGeometryPicturesCarryTheirDistances) {
+    FrmWizardFIR w;
+    w.NavigateWizard(0);
+    const auto measured = [](const QLabel* label) {
+        const QImage image = label->pixmap().toImage();
+        int orange = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) orange += image.pixelColor(x, y) == QColor(255, 127, 39);
+        return orange;
+    };
+    for (QLabel* picture : {w.ImgSpeaker[0], w.ImgSpeaker[1], w.ImgSpeaker[2], w.ImgSpeaker1[0], w.ImgSpeaker1[1]}) {
+        SCOPED_TRACE(picture->objectName().toStdString());
+        ASSERT_FALSE(picture->pixmap().isNull());
+        EXPECT_EQ(picture->pixmap().size(), picture->contentsRect().size());
+        EXPECT_GT(measured(picture), 50) << "dimension lines drawn";
+    }
+    for (int n = 0; n < 3; ++n) EXPECT_TRUE(w.ImgSpeaker[size_t(n)]->toolTip().contains("1 m")) << n;
+    for (int n = 0; n < 2; ++n) EXPECT_TRUE(w.ImgSpeaker1[size_t(n)]->toolTip().contains(QString::fromUtf8("\u2265 3 m"))) << n;
+}
+
 TEST_F(Wizard, GeometryNextWaitsForTheConfirmation) {
     WizardModule::globals().WizardCheckFlags = {1, 1, 0};
     FrmWizardFIR w;
