@@ -29,9 +29,14 @@ std::vector<dsp::BiquadCoefficients> activeSections(const SatParamBytes& p, int 
         const bool gainBand = type <= 6 || type == 13;
         if (gainBand && (gain & 0x7F) == kZeroDbCode) continue;
         dsp::BiquadCoefficients s;
-        const double hz = dsp::PeqFrequencyFromBytes(p[size_t(SP::InputPeqFreqHigh + b)], p[size_t(SP::InputPeqFreqLow + b)]);
+        // A frequency or gain beyond what the editor sets (the bytes hold up to 65535 Hz and
+        // 48.5 dB) would design a section that rings without end: taken at the nearer limit.
+        const double hz = std::clamp(
+            dsp::PeqFrequencyFromBytes(p[size_t(SP::InputPeqFreqHigh + b)], p[size_t(SP::InputPeqFreqLow + b)]),
+            dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
         const double q = dsp::PeqQFromCode(type, p[size_t(SP::InputPeqQ + b)]);
-        if (dsp::DesignPeqBand(type, hz, q, dsp::PeqGainDbFromCode(gain), s)) sections.push_back(s);
+        const double db = std::clamp(dsp::PeqGainDbFromCode(gain), dsp::kPeqGainMinDb, dsp::kPeqGainMaxDb);
+        if (dsp::DesignPeqBand(type, hz, q, db, s)) sections.push_back(s);
     }
     return sections;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <map>
@@ -130,6 +131,29 @@ TEST(SatInputPath, ReadFromTheUnitsMemory) {
     EXPECT_NEAR((*path)[1], (*path)[0] / 2, 1e-9) << "the second tap half the first";
     failTaps = true;
     EXPECT_FALSE(SIP::ReadInputPathIr(read).has_value());
+}
+
+// Band bytes the editor never writes, as a unit's memory may hold them: a frequency up to 65535
+// Hz, at or past half the sample rate, with any shape and the largest gain code (48.5 dB). The
+// response stays finite, each band taken at the limits the editor sets.
+TEST(SatInputPath, BandsBeyondTheEditorsRangeStayFinite) {
+    for (int hz : {0, 1000, 19999, 24000, 47999, 65535}) {
+        for (uint8_t type = 0; type <= 16; ++type) {
+            SCOPED_TRACE(testing::Message() << hz << " Hz, shape " << int(type));
+            common::SatParamBytes p = quiet();
+            p[SP::InputEqBypass] = 0;
+            for (int b = 0; b < SP::InputPeqBands; ++b) {
+                p[size_t(SP::InputPeqType + b)] = type;
+                p[size_t(SP::InputPeqFreqHigh + b)] = uint8_t(hz / 256);
+                p[size_t(SP::InputPeqFreqLow + b)] = uint8_t(hz % 256);
+                p[size_t(SP::InputPeqQ + b)] = uint8_t(b % 2 ? 0 : 100);
+                p[size_t(SP::InputPeqGain + b)] = 127;
+            }
+            const std::vector<double> ir = SIP::InputPathIr(p, {});
+            ASSERT_FALSE(ir.empty());
+            EXPECT_TRUE(std::all_of(ir.begin(), ir.end(), [](double v) { return std::isfinite(v); }));
+        }
+    }
 }
 
 }  // namespace
