@@ -4,7 +4,24 @@
 #include "tests/fuzz/FuzzSupport.h"
 #include "zaz/sessions/ZazFile.h"
 
+#include <cstring>
+
 using namespace zaz::sessions;
+
+namespace {
+
+// Numbers are stored as their bits, a NaN included: compare the bits, not the values.
+bool sameBits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
+}
+
+bool sameCurves(const ResultCurves& a, const ResultCurves& b) {
+    for (size_t i = 0; i < a.arrays.size(); ++i)
+        if (!sameBits(a.arrays[i], b.arrays[i])) return false;
+    return std::memcmp(a.values.data(), b.values.data(), sizeof(a.values)) == 0;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
@@ -26,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<ZazFileContent> reread = decodeZazFile(*again);
     FUZZ_CHECK(reread);
     FUZZ_CHECK(reread->deviceBlock == content->deviceBlock);
-    FUZZ_CHECK(reread->curves == content->curves);
-    FUZZ_CHECK(reread->response.freq == content->response.freq);
+    FUZZ_CHECK(sameCurves(reread->curves, content->curves));
+    FUZZ_CHECK(sameBits(reread->response.freq, content->response.freq));
     FUZZ_CHECK(reread->records.Peq == content->records.Peq);
     FUZZ_CHECK(reread->records.SmoothPhase == content->records.SmoothPhase);
     FUZZ_CHECK(reread->records.ZazIir == content->records.ZazIir);
