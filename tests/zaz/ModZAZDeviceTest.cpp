@@ -7,6 +7,7 @@
 #include "tests/support/RawLinkPeer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "zaz/app/ModZAZDevice.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -49,10 +50,12 @@ class Section : public ::testing::Test {
 protected:
     void SetUp() override {
         M::reset();
+        zaz::state::resetCalcResults();
         zaz::ZazMain::reset();
     }
     void TearDown() override {
         M::reset();
+        zaz::state::resetCalcResults();
         zaz::ZazMain::reset();
     }
 };
@@ -176,6 +179,7 @@ class UploadToEditor : public ::testing::Test {
 protected:
     void SetUp() override {
         M::reset();
+        zaz::state::resetCalcResults();
         zaz::ZazMain::reset();
         zaz::installLanguageTable(zaz::LoadLanguageFile(NAXO_ZAZ_LANGUAGE_FILE), 0);
         ASSERT_FALSE(zaz::GetLangString("StrMsgBox_24").empty());
@@ -186,6 +190,7 @@ protected:
     void TearDown() override {
         L::reset();
         M::reset();
+        zaz::state::resetCalcResults();
         zaz::ZazMain::reset();
         zaz::installLangLookup({});
     }
@@ -210,11 +215,12 @@ protected:
     // Three taps (1.0, -0.5, 0.25) and three bands, as the last computation left them.
     static void takeCorrection() {
         M::reset();
-        auto& m = M::state();
-        m.ZazResultFir = {1.0, -0.5, 0.25};
-        m.ZazResultIirFreq = {100, 1000, 10000};
-        m.ZazResultIirGain = {20, 30, 40};
-        m.ZazResultIirQ = {10, 20, 30};
+        zaz::state::resetCalcResults();
+        auto& results = zaz::state::calcResults();
+        results.ZazFirTaps = {1.0, -0.5, 0.25};
+        results.IirBandFreq = {100, 1000, 10000};
+        results.IirBandGain = {20, 30, 40};
+        results.IirBandQ = {10, 20, 30};
     }
 
     // How the editor answers command 34 and command 33.
@@ -379,13 +385,13 @@ TEST_F(UploadToEditor, ACorrectionThatDoesNotFitIsRefusedBeforeAnythingIsSent) {
         const char* message;
     };
     const Case cases[] = {
-        {"NaN tap", [](M::State& m) { m.ZazResultFir[1] = std::nan(""); }, kCalculatePage, "StrMsgUploadNotNumbers"},
-        {"infinite tap", [](M::State& m) { m.ZazResultFir[0] = std::numeric_limits<double>::infinity(); }, kCalculatePage, "StrMsgUploadNotNumbers"},
-        {"1025 taps", [](M::State& m) { m.ZazResultFir.assign(1025, 0.01); }, kCalculatePage, "StrMsgUploadTooManyTaps"},
-        {"frequency past 16 bits", [](M::State& m) { m.ZazResultIirFreq[2] = 70000; }, kCalculatePage, "StrMsgUploadBands"},
-        {"gain code with bit 7", [](M::State& m) { m.ZazResultIirGain[1] = 200; }, kCalculatePage, "StrMsgUploadBands"},
-        {"Q code past a byte", [](M::State& m) { m.ZazResultIirQ[0] = 300; }, kCalculatePage, "StrMsgUploadBands"},
-        {"gain array short", [](M::State& m) { m.ZazResultIirGain.pop_back(); }, kCalculatePage, "StrMsgUploadBands"},
+        {"NaN tap", [](M::State&) { zaz::state::calcResults().ZazFirTaps[1] = std::nan(""); }, kCalculatePage, "StrMsgUploadNotNumbers"},
+        {"infinite tap", [](M::State&) { zaz::state::calcResults().ZazFirTaps[0] = std::numeric_limits<double>::infinity(); }, kCalculatePage, "StrMsgUploadNotNumbers"},
+        {"1025 taps", [](M::State&) { zaz::state::calcResults().ZazFirTaps.assign(1025, 0.01); }, kCalculatePage, "StrMsgUploadTooManyTaps"},
+        {"frequency past 16 bits", [](M::State&) { zaz::state::calcResults().IirBandFreq[2] = 70000; }, kCalculatePage, "StrMsgUploadBands"},
+        {"gain code with bit 7", [](M::State&) { zaz::state::calcResults().IirBandGain[1] = 200; }, kCalculatePage, "StrMsgUploadBands"},
+        {"Q code past a byte", [](M::State&) { zaz::state::calcResults().IirBandQ[0] = 300; }, kCalculatePage, "StrMsgUploadBands"},
+        {"gain array short", [](M::State&) { zaz::state::calcResults().IirBandGain.pop_back(); }, kCalculatePage, "StrMsgUploadBands"},
         {"stored tap past 24 bits",
          [](M::State& m) {
              m.StoredZazFirTaps = {0x1000000};

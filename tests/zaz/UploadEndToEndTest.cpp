@@ -9,6 +9,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
 #include "zaz/app/ModZAZDevice.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -44,19 +45,21 @@ protected:
     void SetUp() override {
         L::reset();
         M::reset();
+        zaz::state::resetCalcResults();
         zaz::ZazMain::reset();
         zaz::installLanguageTable(zaz::LoadLanguageFile(NAXO_ZAZ_LANGUAGE_FILE), 0);
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
-        auto& m = M::state();
-        m.ZazResultFir = {1.0, -0.5, 0.25};
-        m.ZazResultIirFreq = {100, 1000, 10000};
-        m.ZazResultIirGain = {20, 30, 40};
-        m.ZazResultIirQ = {10, 20, 30};
+        auto& results = zaz::state::calcResults();
+        results.ZazFirTaps = {1.0, -0.5, 0.25};
+        results.IirBandFreq = {100, 1000, 10000};
+        results.IirBandGain = {20, 30, 40};
+        results.IirBandQ = {10, 20, 30};
     }
     void TearDown() override {
         L::reset();
         M::reset();
+        zaz::state::resetCalcResults();
         zaz::ZazMain::reset();
         zaz::installLangLookup({});
     }
@@ -193,8 +196,8 @@ TEST_P(FirUploadEndToEnd, TheUnitHoldsTheTapsAndTheBands) {
     connect(c.kind, c.xover);
     const Bytes otherFir = editor.memory(c.otherFir, c.firBytes);
     ASSERT_EQ(otherFir.size(), c.firBytes);
-    M::state().ZazResultFir = correctionTaps(c.coefficients, kMainTap);
-    const Bytes expected = unitTapBytes(M::state().ZazResultFir, c.firBytes / 3);
+    zaz::state::calcResults().ZazFirTaps = correctionTaps(c.coefficients, kMainTap);
+    const Bytes expected = unitTapBytes(zaz::state::calcResults().ZazFirTaps, c.firBytes / 3);
     // Nothing of it is there before.
     ASSERT_NE(editor.memory(c.firAddress, c.firBytes), expected);
     ASSERT_NE(before[SP::InputFirSource], 1);

@@ -7,6 +7,7 @@
 #include "zaz/app/FrmWarning.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 #include <algorithm>
@@ -108,14 +109,14 @@ private:
             if (!stored) return ZP::Unfit::StoredTap;
             m_coefficients = std::move(*stored);
         } else {
-            m_coefficients = g_state.ZazResultFir;
+            m_coefficients = state::calcResults().ZazFirTaps;
         }
         return ZP::checkFirUpload(m_coefficients, size_t(s.computedTaps));
     }
 
-    std::span<const int32_t> freq() const { return m_listen ? g_state.StoredZazIirFreq : g_state.ZazResultIirFreq; }
-    std::span<const int32_t> gain() const { return m_listen ? g_state.StoredZazIirGain : g_state.ZazResultIirGain; }
-    std::span<const int32_t> q() const { return m_listen ? g_state.StoredZazIirQ : g_state.ZazResultIirQ; }
+    std::span<const int32_t> freq() const { return m_listen ? g_state.StoredZazIirFreq : state::calcResults().IirBandFreq; }
+    std::span<const int32_t> gain() const { return m_listen ? g_state.StoredZazIirGain : state::calcResults().IirBandGain; }
+    std::span<const int32_t> q() const { return m_listen ? g_state.StoredZazIirQ : state::calcResults().IirBandQ; }
 
     int16_t m_device;
     int16_t m_kind;

@@ -17,11 +17,8 @@ struct IirOptions;
 namespace zaz::ModZAZDevice {
 
 struct State {
-    // The last computation, as the engine's result handler keeps it (one element each until the
-    // first result), and the correction the LISTEN page read from its session (taps as unsigned
-    // 24-bit patterns).
-    std::vector<double> ZazResultFir{0.0};
-    std::vector<int32_t> ZazResultIirFreq{0}, ZazResultIirGain{0}, ZazResultIirQ{0};
+    // The correction the LISTEN page read from its session (taps as unsigned 24-bit patterns).
+    // The last computation is the result store's (state::calcResults()).
     std::vector<int32_t> StoredZazFirTaps, StoredZazIirFreq, StoredZazIirGain, StoredZazIirQ;
     // 1: an upload bypasses the section's bands the correction leaves unused (the IIR panel's
     // switch); 0 leaves them as they are and sends them not.

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -52,6 +53,43 @@ struct CalcResultArrays {
     std::vector<double> MeasTimeAxis, MeasIrLin, MeasIrLog;
     std::vector<double> MeasFreqHz, MeasFreqLog, MeasMagnitude, MeasPhase, MeasPhaseUnWr, MeasGroupDelay;
     ComparisonCurves ListenCurves, VerifyCurves;
+
+    // The wrapped phases of IR-C, IR-CS, ZAZ and the two equalized responses as the engine gave
+    // them, in radians: not drawn, kept for the correction file.
+    std::vector<double> IrCPhaseRad, IrCsPhaseRad, ZazPhaseRad, IrCEqPhaseRad, IrCsEqPhaseRad;
+    // The correction: the FIR coefficients (1.0 unity) and the IIR bands, element i of the three
+    // band arrays one band (frequency Hz, gain code: dB = code x 0.5 - 15, Q code). Each keeps the
+    // last result of its kind while the other kind is computed.
+    std::vector<double> ZazFirTaps;
+    std::vector<int32_t> IirBandFreq, IirBandGain, IirBandQ;
+    // The engine's own bands while automatic bands are on: Hz, amount 0..1, bandwidth in octaves.
+    std::vector<double> AutoBandFreqMagn, AutoBandCorrMagn, AutoBandWidthMagn;
+    std::vector<double> AutoBandFreqPhase, AutoBandCorrPhase, AutoBandWidthPhase;
+
+    // The response's time extent (calculate and measure plots), its peak and the IR window, s.
+    double IrTimeFirst = 0, IrTimeLast = 0, IrTimeFirstMis = 0, IrTimeLastMis = 0;
+    int32_t IrPeakIndex = 0;  // at 48000 Hz
+    double IrPeakTime = 0;
+    double IrWindowStart = 0, IrWindowStop = 0;
+    double AutoWindowStart0 = 0, AutoWindowStop0 = 0, AutoWindowStart1 = 0, AutoWindowStop1 = 0;
+    double AutoTaperPercent = 0;
+    double ZazLatencyMs = 0, ZazLatencySamples = 0;
+
+    // Each curve's extremes between 10 and 22000 Hz, for the plots' automatic Y ranges: by
+    // magnitude curve 0..9 and by phase curve 0..5 (IR-CS Equalized has none). Entry 2 (IR-S)
+    // keeps the start's values.
+    std::array<double, 10> MagnMaxCurve{}, MagnMinCurve{};
+    std::array<double, 6> UnwrapMaxCurve{}, UnwrapMinCurve{};
+    std::array<double, 6> GroupDelayMaxCurve{}, GroupDelayMinCurve{};
+
+    // What the last result refreshed, for the next drawing (-1 set, 0 clear); the drawing clears
+    // them all, IrWindowDragged with them.
+    struct NewResultFlags {
+        int16_t NewIr = 0, NewIrC = 0, NewIrCs = 0, NewIrCWin = 0, NewTarget = 0, NewPostEq = 0,
+                NewTargetPostEq = 0, NewZaz = 0, NewIirBands = 0;
+        bool operator==(const NewResultFlags&) const = default;
+    } NewFlags;
+    int16_t IrWindowDragged = 0;
 };
 
 // The program's one store; reset dimensions every array with one element 0, as before any result.
@@ -59,9 +97,15 @@ CalcResultArrays& calcResults();
 void resetCalcResults();
 
 // Copies the groups `groups` names from the engine's results, each array resized to the engine's
-// length and its phases turned from radians into degrees. Groups the results do not hold are
-// left as they were. The IR window is not among them: it is built from the window's limits.
+// length and its phases turned from radians into degrees (the radians kept as well); sets each
+// refreshed group's new-data flag and its curves' extremes. The FIR taps are taken for
+// `correctionType` 0 or 2, the IIR bands for 1 or 2. Groups the results do not hold are left as
+// they were. The IR window is not among them: it is built from the window's limits.
 void copyEngineGroups(const platform::roomeq::EngineResults& results, const platform::roomeq::ResultFlags& groups,
-                      CalcResultArrays& store);
+                      CalcResultArrays& store, int32_t correctionType = 2);
+
+// The extremes of `values` over the points of `axis` from 10 to 22000 Hz, widened from the
+// start values `max` and `min`: a maximum never below its start, a minimum never above it.
+void widenExtremes(const std::vector<double>& axis, const std::vector<double>& values, double& max, double& min);
 
 }  // namespace zaz::state
