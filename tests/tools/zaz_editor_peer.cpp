@@ -11,6 +11,10 @@
 //   journal     -> "@ journal C:A:N:P .." the device commands the unit received, in order: the
 //                  command, the address and length of a block read or write, and the hex of
 //                  the eight parameter bytes (of the compressor's nine data bytes)
+//   front B V M -> "@ front T"      a change made on the unit's own panel: record byte B of its
+//                  parameters becomes V (hex) with change bits M, and the editor's automatic
+//                  update runs as its status poll would start it; T is 1 when the program took
+//                  the notice the update sent it (command 35), else 0
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
@@ -20,9 +24,11 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/mainwindow/MainWindowState.h"
+#include "editor/aeqlink/ZazCommands.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ZazStart.h"
+#include "editor/transport/ModAutoUpdate.h"
 #include "tests/support/EditWindowFixture.h"
 #include "tests/tools/StdinLines.h"
 
@@ -51,6 +57,7 @@ QString hex(const std::vector<uint8_t>& bytes) {
 class EditorSide : public testsupport::EditWindowFixture {
 protected:
     void TearDown() override {
+        ModAutoUpdate::reset();
         OutsideObjects::reset();
         ZazStart::reset();
         EditWindowFixture::TearDown();
@@ -86,6 +93,24 @@ protected:
                                 ? frame.data
                                 : std::vector<uint8_t>(frame.params.begin(), frame.params.end()));
             say(line);
+        } else if (verb == "front") {
+            const int byte = words.value(1).toInt();
+            const QByteArray value = QByteArray::fromHex(words.value(2).toLatin1());
+            if (byte < 0 || byte >= int(common::kSatParamsSize) || value.size() != 1) {
+                say("front 0");
+                return true;
+            }
+            unit(D).frontPanelWrite(uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(byte)),
+                                    std::vector<uint8_t>{uint8_t(value[0])}, uint8_t(words.value(3).toUInt(nullptr, 16)));
+            bool took = false;
+            ModAutoUpdate::hooks().NotifyZazProgram = [&took](int16_t device, int16_t kind, uint8_t change) {
+                return took = ZazCommands::NotifyZazProgram(device, kind, change);
+            };
+            auto& update = ModAutoUpdate::state();
+            update.AutoUpdateDevice = D;
+            update.ReReadImage = 1;
+            ModAutoUpdate::AutoUpdateSat();
+            say(QStringLiteral("front %1").arg(took ? 1 : 0));
         } else if (verb == "quit") {
             say("bye");
             return false;

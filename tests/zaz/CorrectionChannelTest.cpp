@@ -356,10 +356,21 @@ public:
         const QByteArray raw = QByteArray::fromHex(words->at(1).toLatin1());
         return Bytes(raw.begin(), raw.end());
     }
+    // A change on the unit's own panel; the editor's notice reaches this process's link client
+    // meanwhile, so the wait keeps its events going. True when the program took the notice.
+    bool frontPanel(size_t byte, uint8_t value, uint8_t changeBits) {
+        m_process.write(QStringLiteral("front %1 %2 %3\n")
+                            .arg(byte)
+                            .arg(value, 2, 16, QLatin1Char('0'))
+                            .arg(changeBits, 2, 16, QLatin1Char('0'))
+                            .toLatin1());
+        const auto words = answer("front", 10000, true);
+        return words && words->value(1) == "1";
+    }
     QString startFile;
 
 private:
-    std::optional<QStringList> answer(const QString& verb, int timeoutMs) {
+    std::optional<QStringList> answer(const QString& verb, int timeoutMs, bool pumpEvents = false) {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeoutMs) {
@@ -370,7 +381,8 @@ private:
                 if (!words.isEmpty() && words[0] == verb) return words;
             }
             if (m_process.state() == QProcess::NotRunning) return std::nullopt;
-            m_process.waitForReadyRead(100);
+            if (pumpEvents) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            else m_process.waitForReadyRead(100);
         }
         return std::nullopt;
     }
@@ -427,6 +439,34 @@ TEST_F(ChannelWindow, TheEnableButtonsSwitchTheUnitsCorrection) {
         resetState();
         L::reset();
     }
+}
+
+// Switching the room EQ's IIR off on the unit's own panel: the editor tells the program, which
+// shows the unit's state on its next tick without a message.
+TEST_F(ChannelWindow, APanelChangeOnTheUnitReachesTheEnableButtons) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
+    EditorPeer editor;
+    ASSERT_TRUE(editor.start(3, 0, folder.path()));
+    L::settings().startFilePath = editor.startFile;
+    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    zaz::ZazMain::state().ProgramFolder = dir.path();
+    FrmWizZunfeld& w = open();
+    ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
+    w.UCBtnSelPage_ButtonClick(3);
+    const Bytes before = editor.params();
+    ASSERT_EQ(before.size(), size_t(common::kSatParamsSize));
+    const bool bypassedBefore = (before[S::kIirBypassByte] & 0x02) != 0;
+    EXPECT_EQ(w.UCBtnByp[0]->myStatus, bypassedBefore ? 0 : 1);
+
+    ASSERT_TRUE(editor.frontPanel(S::kIirBypassByte, uint8_t(before[S::kIirBypassByte] ^ 0x02), 0x02));
+    EXPECT_EQ(L::state().DeviceRefreshPending, -1);
+    EXPECT_EQ(L::state().EditorRefreshFlags, (std::array<int16_t, 2>{-1, 0}));
+    w.TimerMouseDisplay_Timer();
+    EXPECT_EQ(L::state().DeviceRefreshPending, 0);
+    EXPECT_EQ(zaz::ZazMain::state().ZazSatParams[S::kIirBypassByte] & 0x02, bypassedBefore ? 0 : 0x02);
+    EXPECT_EQ(w.UCBtnByp[0]->myStatus, bypassedBefore ? 1 : 0);
+    EXPECT_TRUE(boxes.shown().empty());
 }
 
 #endif
