@@ -705,6 +705,15 @@ void zazStateSeeds() {
         seed.insert(seed.end(), bytes.begin(), bytes.end());
         save("fuzz_zaz_state", zaz::state::stateFileName(file), seed);
     }
+    // Preset files: a target with segments and filters, the empty target, a post EQ with commas.
+    const auto text = [](uint8_t selector, const std::string& body) {
+        Bytes seed{selector};
+        seed.insert(seed.end(), body.begin(), body.end());
+        return seed;
+    };
+    save("fuzz_target_files", "target", text(0, "TC\r\n2\r\n20 200 -3\r\n200 2000 1.5\r\n\r\nEQ\r\n1000 0.7 -3\r\n\r\n"));
+    save("fuzz_target_files", "empty_target", text(0, "TC\r\n0\r\n-1 0 0\r\n\r\nEQ\r\n\r\n"));
+    save("fuzz_target_files", "post", text(3, "EQ\r\n63 1,5 2,5\r\n8000\t0,5\t-6\r\n\r\n"));
 }
 #endif
 
