@@ -708,10 +708,10 @@ TEST_F(MainWindow, PopUpItemsReachThePlotThatOpenedTheMenu) {
     w.SelectPage(2);
     auto& owner = zaz::plots::plotMenuOwner();
     owner = {0, 1, 0, 0};
-    const int16_t before = w.UCPlot1[1]->ucPlotType();
+    const int16_t before = w.UCPlot1[1]->ucPlotType(), other = w.UCPlot1[0]->ucPlotType();
     w.MenuPopUpItem_Click(before == 4 ? 0 : 4);
     EXPECT_EQ(w.UCPlot1[1]->ucPlotType(), before == 4 ? 0 : 4);
-    EXPECT_EQ(w.UCPlot1[0]->ucPlotType(), before);
+    EXPECT_EQ(w.UCPlot1[0]->ucPlotType(), other);
     owner = {2, 0, 2, 0};
     w.MenuPopUpItem_Click(3);
     EXPECT_EQ(w.UCPlotListen1[2]->ucPlotType(), 3);
@@ -1169,7 +1169,8 @@ TEST_F(WindowColumns, TheTargetAndSessionPanelsTakeTheHeightOfTheirContents) {
     EXPECT_EQ(target.PanelHeights[1], twipsOf(w.UCLabelSaveTarget).bottom() + 100);
     EXPECT_EQ(topOf(w.UCLabelFileList), twipsOf(w.Label6[14]).bottom() + 40);
     EXPECT_EQ(topOf(w.Label6[12]), twipsOf(w.UCLabelFileList).bottom() + 100);
-    EXPECT_EQ(topOf(panel(w, 3)), topOf(panel(w, 2)) + 3520 + 30);  // re-stacked with SMOOTHING open
+    // Re-stacked with SMOOTHING open, at the height its arrangement gave it.
+    EXPECT_EQ(topOf(panel(w, 3)), topOf(panel(w, 2)) + w.columns().calculate.ParamPanels[2].PanelHeights[1] + 30);
     w.ImageWinOpen_Click(3);
     EXPECT_EQ(heightOf(panel(w, 3)), target.PanelHeights[1]);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/BackColor.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "zaz/widgets/CalculateGrids.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
@@ -12,7 +13,6 @@ namespace zaztest {
 
 namespace {
 
-QString lang(const char* key) { return QString::fromStdString(zaz::GetLangString(key)); }
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 }  // namespace
@@ -30,22 +30,8 @@ GridHost::GridHost() {
     platform::setTwipsGeometry(&GridTabSession, QRectF(13950, 150, 3225, 1395));
 
     // As the main window sets the grids up at start.
-    const QString start = lang("StrSTART"), stop = lang("StrSTOPuc"), freq = lang("StrFREQuc"), gain = lang("StrGAIN");
-    GridTargetSeg.InitGrid(39, start, stop, "dB/Oct", 0, 0, 0, 2, 24000, 0, 24000, 0, 100, -100, 255,
-                           "Start [Hz]", "Stop [Hz]", "Slope [dB/Oct]", true);
-    for (zaz::GridTab* peq : {&GridEQTarget, &GridEQpostTarget})
-        peq->InitGrid(9, freq, gain, "Q", 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0, "Frequency [Hz]",
-                      "Gain [dB]", "EQ Q", true);
-    GridSmoothMagn.InitGrid(30, start, stop, "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, 0, "Start [Hz]",
-                            "Stop [Hz]", "Smoothing [Oct]", true);
-    GridSmoothPhase.InitGrid(30, start, stop, "OCT", 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, 1, "Start [Hz]",
-                             "Stop [Hz]", "Smoothing [Oct]", true);
-    GridZAZMagn.InitGrid(9, freq, "BW", "ZAZ%", 0, 1, 0, 3, 20000, 20, 3, 0, 100, 0, 0, "Frequency [Hz]",
-                         "Bandwidth [Oct]", "Correction [%]", true);
-    GridZAZPhase.InitGrid(9, freq, "BW", "ZAZ%", 0, 1, 0, 3, 20000, 20, 3, 0, 100, 0, 1, "Frequency [Hz]",
-                          "Bandwidth [Oct]", "Correction [%]", true);
-    GridIIRZaz.InitGrid(49, freq, gain, "Q", 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0, "Filter Frequency [Hz]",
-                        "Filter Gain [dB]", "Filter Q", false);
+    zaz::InitCalculateGrids({GridTargetSeg, GridEQTarget, GridEQpostTarget, GridSmoothMagn, GridSmoothPhase, GridZAZMagn,
+                             GridZAZPhase, GridIIRZaz});
     GridTabSession.InitGrid(0, true);
 
     namespace M = zaz::ModZAZPlotCalcolate;

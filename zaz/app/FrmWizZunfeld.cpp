@@ -20,6 +20,7 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/frmImages.h"
+#include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -146,6 +147,7 @@ FrmWizZunfeld::~FrmWizZunfeld() {
     plots::calcPlotHooks().SaveAllPlotTraces = {};  // it names this window
     ZazLink::hooks().UnloadMainWindow = [] {};
     ModZAZWheelMouse::UnhookMouseWheel();
+    installGridMenuPopup({});  // it names this window's menus
 }
 
 // The window opens maximised; its normal size, which a restore returns to, is most of the screen
@@ -267,7 +269,7 @@ void FrmWizZunfeld::buildWindow() {
     UCComboLabelIIRMax = comboLabel(calculate, QStringLiteral("UCComboLabelIIRMax"));
     UCComboLabelFIRMax = comboLabel(calculate, QStringLiteral("UCComboLabelFIRMax"));
     UCComboSession = combo(listen, QStringLiteral("UCComboSession"));
-    for (int i = 0; i < 6; ++i) UCBtnSession[size_t(i)] = button(i < 4 ? listen : calculate, element("UCBtnSession", i));
+    for (int i = 0; i < 6; ++i) UCBtnSession[size_t(i)] = button(listen, element("UCBtnSession", i));
     for (int i = 0; i < 2; ++i) UCBtnByp[size_t(i)] = button(listen, element("UCBtnByp", i));
     UCUpDownBoost = stepper(calculate, QStringLiteral("UCUpDownBoost"));
     UCUpDownTargetLevel = stepper(calculate, QStringLiteral("UCUpDownTargetLevel"));
@@ -337,13 +339,16 @@ void FrmWizZunfeld::buildWindow() {
     LabelCheckMinLatency = designLabel(calculate, QStringLiteral("LabelCheckMinLatency"), QStringLiteral("Minimize Latency"));
     LabelCheckMinError = designLabel(calculate, QStringLiteral("LabelCheckMinError"), QStringLiteral("Minimize Error"));
     LabelOptionIIR = designLabel(calculate, QStringLiteral("LabelOptionIIR"), QStringLiteral("Reset unused filters"));
+    buildCalculatePanels();
     buildCorrectionControls();
     buildOptionControls();
+    buildPresetControls();
 
     placeIntroPage();
     buildColumns();
     buildPlots();
     buildMenus();
+    wireGridMenus();
     wireMeasurePage();
     wireSessionCommands();
 }
@@ -388,7 +393,8 @@ void FrmWizZunfeld::buildPlots() {
     };
 }
 
-// The measure plots (one curve per type), the listen plots (three time traces, eight magnitude
+// The calculate plots (five time traces, ten magnitude traces, seven of each other type), the
+// measure plots (one curve per type), the listen plots (three time traces, eight magnitude
 // traces, five of each other type) and the verify plots (three time traces, six of each frequency
 // type): every plot is set up once on the time type, then the three of a family show
 // time, magnitude and wrapped phase. Drawing stays off until their first curves.
@@ -400,10 +406,12 @@ void FrmWizZunfeld::startMeasurePlots() {
         plot.InitPlot(k, 0, false);
     };
     for (int16_t k = 0; k < 3; ++k) {
+        start(*UCPlot1[size_t(k)], k, {4, 9, 6, 6, 6});
         start(*UCPlotMis[size_t(k)], k, {0, 0, 0, 0, 0});
         start(*UCPlotListen1[size_t(k)], k, {2, 7, 4, 4, 4});
         start(*UCPlotVerify1[size_t(k)], k, {2, 5, 5, 5, 5});
     }
+    for (int16_t k = 0; k < 3; ++k) UCPlot1[size_t(k)]->set_ucPlotType(k);
     for (int16_t k = 0; k < 3; ++k) {
         UCPlotMis[size_t(k)]->set_ucPlotType(k);
         UCPlotListen1[size_t(k)]->set_ucPlotType(k);

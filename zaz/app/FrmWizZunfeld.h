@@ -32,6 +32,7 @@ class UCUpDown;
 namespace zaz::state {
 struct BypassBit;
 struct LoadedStateFiles;
+struct TargetFileContent;
 }
 namespace zaz::plots {
 class UCPlotCalcolate;
@@ -237,6 +238,12 @@ public:
     // them, their column re-stacked.
     void ArrangeTargetPanel();
     void ArrangeListenPanel();
+    // The calculate panels whose contents change height: their moving controls placed, the ZAZ
+    // panel's frames shown by type and switches, each open height stored, the column re-stacked.
+    void ArrangeSmoothingPanel();
+    void ArrangePostEqPanel();
+    void ArrangeZazPanel();
+    void ArrangeEmptyPanel() {}
 
     // The correction set at start and close, from and to the state files of the Tmp folder: the
     // set handed to the engine once, the grids' tables and the controls shown from it.
@@ -245,6 +252,35 @@ public:
     void SaveAllTmp();
     bool LoadAsioTmp();  // false: no saved card choice (-1, -1, -1)
     std::optional<QString> LoadExtraTmp();
+    // The target and post-EQ presets: the lists (and their combos' menus) from the preset
+    // folders, the choice, the caption with its " *" mark, the files. A file that cannot be taken
+    // is refused with a message and changes nothing.
+    void ListTargetFiles();
+    void ListPostTargetFiles();
+    void UCLabelFileList_ComboClick();
+    void UCLabelFileListPPeq_ComboClick();
+    void SetFileTarget(int16_t index);
+    void SetFileTargetPost(int16_t index);
+    void ShowTargetPresetCaption();
+    void ShowPostPresetCaption();
+    std::optional<state::TargetFileContent> LoadTargetFile(const QString& name);
+    std::optional<state::TargetFileContent> LoadPostTargetFile(const QString& name);
+    bool SaveTargetFile(const QString& path);         // its base: the preset index (FLAT, AUTO)
+    bool SaveTargetFileVariant(const QString& path);  // its base: the kind of the file chosen
+    bool SavePostTargetFile(const QString& path);
+    // The target's hand-overs: its curve from the segment rows, its emptied filters, the post
+    // EQ's emptied filters, its level from the box.
+    void SendTargetPoint();
+    void LoadPEQRemove();
+    void LoadPEQPostRemove();
+    void UCUpDownTargetLevel_UpDownChange(int16_t value);
+    // The Show buttons: each switches its correction's editing cursors on the three plots.
+    void UCLabelShow_ButtonClick(int16_t index);  // 0 magnitude, 1 phase
+    void ShowZazCorrCursors(int16_t index);
+    void LoadTargetLevel();
+    QMenu* FileListMenu = nullptr;
+    QMenu* FileListMenuPost = nullptr;
+
     // The ZAZ mode (intro page), the correction type and its MAGN and PHASE switches (ZAZ
     // panel), what the channel takes and shows, and the LISTEN page's Enable buttons.
     void UCComboZAZMode_ComboClick();
@@ -265,6 +301,7 @@ public:
     std::array<platform::ClickableLabel*, 3> LabelSelCorr{};
     std::array<platform::ClickableLabel*, 2> ImgOptionCorr{};
     platform::ClickableLabel* ImageBypBtnLink = nullptr;
+    QLineEdit* TextTargetLevel = nullptr;  // the target level, dB; commits on Enter
 
     // The IR window, the correction ranges and the FIR and IIR options of the calculate page:
     // typed boxes commit on Enter (their key handlers run the key filter and act on Enter only),
@@ -430,6 +467,7 @@ public:
     QWidget* FrameMagn = nullptr;
     QWidget* FramePhase = nullptr;
     QWidget* FrameIir = nullptr;
+    QWidget* FrameFir = nullptr;
 
     // The plot families, index 0 the top plot.
     std::array<plots::UCPlotMisure*, 3> UCPlotMis{};
@@ -470,7 +508,14 @@ private:
     void applyLayout();
     void buildColumns();
     void placePanelContents();
-    double ArrangeTargetPanelContents();  // the bottom of the contents, in the panel
+    void buildCalculatePanels();
+    void buildPresetControls();
+    void wireGridMenus();
+    std::optional<state::TargetFileContent> readPresetFile(const QString& name, bool target);
+    bool writeTargetFile(const QString& path, int16_t base);
+    void placeCalculatePanels();
+    void startCalculatePlots();
+    void storeCalculatePanel(int16_t n, float openHeight, const QString& title);
     double ArrangeListenPanelContents();
     void registerParamPanels();
     void buildCorrectionControls();

@@ -171,6 +171,7 @@ void FrmWizZunfeld::LabelSelCorr_Click(int16_t index) {
     if (auto* engine = m_audio->gZaz()) engine->setCorrectionType(index);
     showSelCorr();
     ShowFirOptions();
+    ArrangeZazPanel();
 }
 
 void FrmWizZunfeld::ToggleCorrOption(int16_t index) {
@@ -182,6 +183,7 @@ void FrmWizZunfeld::ToggleCorrOption(int16_t index) {
     setForeColor(LabelOptionCorr[size_t(index)], correction.on ? kOrange : kSwitchedOff);
     if (!correction.on) turnCorrCurveViewOff(index);
     ShowFirOptions();
+    ArrangeZazPanel();
     if (auto* engine = m_audio->gZaz()) {
         if (index == 0) engine->SetCorrRangeMagn(correction);
         else engine->SetCorrRangePhase(correction);

@@ -145,45 +145,9 @@ void FrmWizZunfeld::placePanelContents() {
     stackRows(panel(1, 2), {{ImageBtnIr[0], ImageBtnIr[1], LabelImportExportIR}});
     platform::setTwipsWidth(LabelImportExportIR, 2000);
 
-    stackRows(panel(2, 0), {{Label5[6], UCComboLabelChannel}, {Label5[4], UCComboLabelIIRMax}, {Label5[9], UCComboLabelFIRMax}});
-    stackRows(panel(2, 1), {{Label5[17], TextIrCutWin[0]},
-                            {Label5[16], TextIrCutWin[1]},
-                            {Label5[15], LabelIrCutWin},
-                            Row{Label5[14], TextTaper, UCUpDownTaper},
-                            {Label5[12], UCLabelAutotIrCutWin}});
-    stackRows(panel(2, 2), {{Label1}, {calculateGrids[Hook::GridSmoothMagn]}, {Label3}, {calculateGrids[Hook::GridSmoothPhase]}});
-    stackRows(panel(2, 4), {{LabelSelCorr[0], LabelSelCorr[1], LabelSelCorr[2]},
-                            {ImgOptionCorr[0], LabelOptionCorr[0], UCLabelShow[0]},
-                            Row{Label6[6], TextBoost, UCUpDownBoost},
-                            {Label6[4], TextFreqMinMax[0]},
-                            {Label6[5], TextFreqMinMax[1]},
-                            {Label6[7], UCLabelAutoFreq[0]},
-                            {ImgOptionCorr[1], LabelOptionCorr[1], UCLabelShow[1]},
-                            {Label6[11], TextFreqMinMax[2]},
-                            {Label6[10], TextFreqMinMax[3]},
-                            {Label6[9], UCLabelAutoFreq[1]},
-                            {Label6[0], TextTaps},
-                            {ImgCheckMinPhase, LabelCheckMinPhase},
-                            {ImgCheckLinearPhase, LabelCheckLinearPhase},
-                            {Label6[2], TextLatency},
-                            {Label6[3], LabelAutoLatency},
-                            {ImgCheckMinLatency, LabelCheckMinLatency},
-                            {ImgCheckMinError, LabelCheckMinError},
-                            Row{Label6[8], TextnFilterIIR, UCUpDownnFilterIIR},
-                            {ImgOptionIIR, LabelOptionIIR},
-                            {UCBtnSession[4], UCBtnSession[5]}});
-    stackRows(panel(2, 5), {{Label6[17]}, {UCLabelFileListPPeq}, {Label6[18]}, {calculateGrids[Hook::GridPostTarget]},
-                            {UCLabelSavePost}});
+    placeCalculatePanels();
     stackRows(panel(3, 0), asio[1]);
-    ArrangeTargetPanelContents();
     ArrangeListenPanelContents();
-}
-
-double FrmWizZunfeld::ArrangeTargetPanelContents() {
-    return stackRows(columnOf(2)->frames().FrameParam[3],
-                     {{Label6[1], UCUpDownTargetLevel}, {Label6[14]}, {UCLabelFileList}, {Label6[12]},
-                      {calculateGrids[Hook::GridTargetSeg]}, {Label6[13]}, {calculateGrids[Hook::GridTarget]},
-                      {UCLabelSaveTarget}});
 }
 
 double FrmWizZunfeld::ArrangeListenPanelContents() {
@@ -191,19 +155,10 @@ double FrmWizZunfeld::ArrangeListenPanelContents() {
                                             {UCBtnSession[2], UCBtnSession[3]}, {GridTabSession}, {LabelSessionListen},
                                             {Label8[3]}, {LabelErr}};
     for (QLabel* info : LabelInfosFix) rows.push_back({info});
+    rows.push_back({UCBtnSession[4], UCBtnSession[5]});
     rows.push_back({UCBtnByp[0], UCBtnByp[1], ImageBypBtnLink});
     rows.push_back({UCBtnAsio[2], UCBtnAsio[3]});
     return stackRows(columnOf(3)->frames().FrameParam[1], rows);
-}
-
-// The target panel's open height follows its contents: 100 below the save button.
-void FrmWizZunfeld::ArrangeTargetPanel() {
-    const double bottom = ArrangeTargetPanelContents();
-    ParamColumn& column = m_columns->calculate;
-    const ParamPanel& panel = column.ParamPanels[3];
-    column.SetParamPanel(3, panel.PanelState, true, panel.PanelWidth, kClosedHeight, float(bottom + 100), 0,
-                         m_captions.PanelTitles.value(7));
-    RefreshParamColumn();
 }
 
 void FrmWizZunfeld::ArrangeListenPanel() {

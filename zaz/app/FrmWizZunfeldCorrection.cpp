@@ -6,6 +6,7 @@
 #include "platform/audio/ZazEngine.h"
 #include "platform/base/FlagScope.h"
 #include "platform/base/Rounding.h"
+#include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCUpDown.h"
@@ -15,11 +16,16 @@
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/plots/PlotCalcolateModel.h"
+#include "zaz/plots/PlotScales.h"
+#include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTab.h"
+#include "zaz/widgets/ParamColumns.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <limits>
@@ -47,16 +53,6 @@ bool readStateFile(S::StateFile file, QStringList& failures) {
     failures.push_back(QLatin1String(S::stateFileName(file)));
     qWarning("state file %s is damaged and was not read", S::stateFileName(file));
     return false;
-}
-
-// "FLAT" and "AUTO" (the target's only), then the preset files of `folder` as the folder lists them.
-std::vector<std::string> presetList(const QString& folder, bool target) {
-    std::vector<std::string> list{"FLAT"};
-    if (target) list.emplace_back("AUTO");
-    const QStringList files =
-        QDir(QDir(ZazMain::state().ZazRootPath).filePath(folder)).entryList({QStringLiteral("*.txt")}, QDir::Files);
-    for (const QString& name : files) list.push_back(name.chopped(4).toStdString());
-    return list;
 }
 
 int16_t toInteger(double value) {
@@ -141,8 +137,8 @@ void FrmWizZunfeld::startFromImages(const state::LoadedStateFiles& loaded) {
         S::startCorrectionSets(images, loaded, ZazLink::state().ZazDeviceRecord.ModelVariant, correction);
     if (auto* engine = m_audio ? m_audio->gZaz() : nullptr) engine->SetZazSetup(start);
 
-    correction.TargetPresetList = presetList(QStringLiteral("Target"), true);
-    correction.PostPresetList = presetList(QStringLiteral("Post Target"), false);
+    ListTargetFiles();
+    ListPostTargetFiles();
     auto& tables = S::gridTables();
     S::startGridTables(images, m_captions.OffOnTexts.value(0).toStdString(), correction, tables);
     namespace Hook = ModZAZHook;
@@ -153,8 +149,27 @@ void FrmWizZunfeld::startFromImages(const state::LoadedStateFiles& loaded) {
         {Hook::GridSmoothPhase, &tables.TabSmoothPhase},
     };
     for (const auto& [grid, table] : shown) showTable(calculateGrids[size_t(grid)], *table);
+    showTable(calculateGrids[Hook::GridIir], tables.TabIIRZaz);
+    ShowTargetPresetCaption();
+    ShowPostPresetCaption();
 
     ShowCorrectionControls();
+
+    // The panels laid out from what they now hold, closed, no tab marked.
+    LoadnPlot(PlotViewIndex);
+    m_columns->calculate.ParamScrollOn = true;  // the first refresh settles the bar and lays out
+    LoadPictureVertical(255);
+    ArrangeEmptyPanel();
+    ArrangeSmoothingPanel();
+    windowHooks().ArrangeTargetPanel(*this);
+    ArrangePostEqPanel();
+    ArrangeZazPanel();
+    RefreshParamColumn();
+    for (plots::UCPlotCalcolate* plot : UCPlot1) {
+        if (tables.TabEQTarget.LastRow >= 0) plot->set_ucShowCursor(true);
+        if (tables.TabEQpostTarget.LastRow >= 0) plot->set_ucShowCursorPost(true);
+    }
+    plots::SetListenVerifyStartRanges(plots::plotRanges());
 }
 
 void FrmWizZunfeld::ShowCorrectionControls() {
@@ -183,6 +198,8 @@ void FrmWizZunfeld::ShowCorrectionControls() {
         platform::FlagScope quiet(suppress, -1);
         if (UCUpDownTargetLevel) UCUpDownTargetLevel->SetValues(toInteger(2.0 * set.target.level + 100.0));
     }
+    TextTargetLevel->setText(platform::Locale::numberText(UCUpDownTargetLevel->UpDownVal / 2.0 - 50));
+    TextTargetLevel->update();
     correction.CurTargetPeq = correction.CurPostPeq = 0;
     correction.MaxLatencyMs = S::maxLatencyMs(set.firOptions.taps);
     {

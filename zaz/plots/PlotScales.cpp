@@ -8,14 +8,7 @@ namespace {
 
 PlotRanges startRanges() {
     PlotRanges ranges;
-    for (PlotFamily family : {PlotFamily::Listen, PlotFamily::Verify}) {
-        for (size_t row = 0; row < size_t(kPlotCount); ++row) {
-            rangeTableOf(ranges, family, 0)[row] = {-0.1, 0.1, 0, 0, 0, 0};
-            rangeTableOf(ranges, family, 1)[row] = {10, 22000, 0, 0, -15, 15};
-            rangeTableOf(ranges, family, 2)[row] = {0, 0, -180, 180, -180, 180};
-            rangeTableOf(ranges, family, 3)[row] = {0, 0, -180, 180, -180, 180};
-        }
-    }
+    SetListenVerifyStartRanges(ranges);
     return ranges;
 }
 
@@ -77,6 +70,18 @@ bool SetFrequencyAxisRange(FrequencyAxisScale& scale, double fmin, double fmax) 
 
 PlotRanges& plotRanges() { return g_ranges; }
 void resetPlotRanges() { g_ranges = startRanges(); }
+
+void SetListenVerifyStartRanges(PlotRanges& ranges) {
+    for (PlotFamily family : {PlotFamily::Listen, PlotFamily::Verify}) {
+        for (size_t row = 0; row < size_t(kPlotCount); ++row) {
+            rangeTableOf(ranges, family, 0)[row] = {-0.1, 0.1, 0, 0, 0, 0};
+            rangeTableOf(ranges, family, 1)[row] = {10, 22000, 0, 0, -15, 15};
+            rangeTableOf(ranges, family, 2)[row] = {0, 0, -180, 180, -180, 180};
+            rangeTableOf(ranges, family, 3)[row] = {0, 0, -180, 180, -180, 180};
+        }
+    }
+    ranges.ListenTimeRangeOriginal = ranges.VerifyTimeRangeOriginal = {-0.1, 0.1};
+}
 
 std::optional<double> ValueToPixelY(double db, int16_t plotIdx, double picHeight, PlotFamily family) {
     if (plotIdx < 0 || plotIdx >= kPlotCount) return std::nullopt;

@@ -56,6 +56,8 @@ struct PlotRanges {
 };
 PlotRanges& plotRanges();
 void resetPlotRanges();
+// The listen and verify tables as every start leaves them (the other families' are untouched).
+void SetListenVerifyStartRanges(PlotRanges& ranges);
 
 // The table of a family for axis 0 time, 1 magnitude, 2 unwrapped phase, 3 group delay.
 PlotRangeTable& rangeTableOf(PlotRanges& ranges, PlotFamily family, int axis);
