@@ -345,10 +345,10 @@ TEST_F(OptionsWindow, TheCountClimbsTo31OnAWideChannel) {
 
 TEST_F(OptionsWindow, TheBandListClampsWhatItLists) {
     FrmWizZunfeld& w = open();
-    auto& device = zaz::ModZAZDevice::state();
-    device.ZazResultIirFreq = {25000, 1000};
-    device.ZazResultIirGain = {70, 23};
-    device.ZazResultIirQ = {120, 16};
+    auto& device = zaz::state::calcResults();
+    device.IirBandFreq = {25000, 1000};
+    device.IirBandGain = {70, 23};
+    device.IirBandQ = {120, 16};
     w.FillIirResultGrid();
     const auto& table = S::gridTables().TabIIRZaz;
     ASSERT_EQ(table.LastRow, 1);
@@ -357,9 +357,9 @@ TEST_F(OptionsWindow, TheBandListClampsWhatItLists) {
     EXPECT_EQ(table.Rows[0].Col3, "128");
     EXPECT_EQ(QString::fromStdString(table.Rows[1].Col2), num(-3.5));
     EXPECT_EQ(table.Rows[2].RowAdded, 0);
-    EXPECT_EQ(device.ZazResultIirFreq[0], 20000);
-    EXPECT_EQ(device.ZazResultIirGain[0], 60);
-    EXPECT_EQ(device.ZazResultIirQ[0], 100);
+    EXPECT_EQ(device.IirBandFreq[0], 20000);
+    EXPECT_EQ(device.IirBandGain[0], 60);
+    EXPECT_EQ(device.IirBandQ[0], 100);
 }
 
 TEST_F(OptionsWindow, TapsLatencyAndBoostAsTyped) {
@@ -542,10 +542,10 @@ TEST_F(OptionsWindow, TheBandsOfARoomOfDeviceBellsAreListed) {
     ASSERT_FALSE(result->iirFreq.empty());
     EXPECT_LE(result->iirFreq.size(), 10u);
     // The result handler keeps the codes; the grid lists them.
-    auto& device = zaz::ModZAZDevice::state();
-    device.ZazResultIirFreq = result->iirFreq;
-    device.ZazResultIirGain = result->iirGainCode;
-    device.ZazResultIirQ = result->iirQCode;
+    auto& device = zaz::state::calcResults();
+    device.IirBandFreq = result->iirFreq;
+    device.IirBandGain = result->iirGainCode;
+    device.IirBandQ = result->iirQCode;
     w.FillIirResultGrid();
     const auto& table = S::gridTables().TabIIRZaz;
     ASSERT_EQ(table.LastRow, int16_t(result->iirFreq.size() - 1));

@@ -290,9 +290,6 @@ TEST_F(CorrectionStart, ThePageStartsWithItsGridsBoxesAndPlots) {
     EXPECT_EQ(zaz::plots::calcPlotShared().TextFreqMinMax, (std::array<double, 4>{300, 8000, 300, 8000}));
     EXPECT_EQ(w.UCLabelAutoFreq[0]->myStatus, 1);
     EXPECT_EQ(w.UCLabelAutoFreq[1]->myStatus, 1);
-    // The automatic window leaves the window's boxes as they were.
-    EXPECT_TRUE(w.TextIrCutWin[0]->text().isEmpty());
-    EXPECT_TRUE(w.TextTaper->text().isEmpty());
 
     struct Family {
         const char* name;

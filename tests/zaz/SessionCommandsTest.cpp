@@ -25,6 +25,7 @@
 #include "zaz/plots/PlotCalcolateModel.h"
 #include "zaz/sessions/Sessions.h"
 #include "zaz/sessions/ZazFile.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -60,6 +61,7 @@ protected:
         zaz::resetWindowHooks();
         zaz::ModZAZPlotCalcolate::reset();
         zaz::ModZAZDevice::reset();
+        S::resetCalcResults();
         resetState();
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
@@ -85,6 +87,7 @@ protected:
         zaz::installLangLookup({});
         zaz::ModZAZSession::settings() = {};
         zaz::ModZAZDevice::reset();
+        S::resetCalcResults();
         resetState();
     }
     static void resetState() {
@@ -169,7 +172,7 @@ TEST_F(SessionCommands, AddASessionThenSaveTheCorrectionIntoIt) {
     ASSERT_EQ(w.sessionNames(), std::vector<QString>{QStringLiteral("Hall A")});
     EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("Hall A"));
 
-    zaz::ModZAZDevice::state().ZazResultFir = {1.0, -0.5, 0.25};
+    S::calcResults().ZazFirTaps = {1.0, -0.5, 0.25};
     const DialogRun save = clickWithDialog(w, 1, [](FrmZAZSaveFile& d) { QTest::mouseClick(d.UCBtnSave, Qt::LeftButton); });
     ASSERT_TRUE(save.shown);
     EXPECT_EQ(save.name, QStringLiteral("07032024 0905"));  // eight digits, a blank and four digits
@@ -615,14 +618,14 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     FrmWizZunfeld& w = open();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     S::correctionState().ZazSetup.correctionType = 2;
-    auto& m = zaz::ModZAZDevice::state();
-    m.ZazResultIirFreq = {100, 1000, 10000};
-    m.ZazResultIirGain = {20, 30, 40};
-    m.ZazResultIirQ = {10, 20, 30};
+    auto& m = S::calcResults();
+    m.IirBandFreq = {100, 1000, 10000};
+    m.IirBandGain = {20, 30, 40};
+    m.IirBandQ = {10, 20, 30};
     // Taps of both signs and many sizes, the largest above 4.0, so the peak scaling shows.
-    m.ZazResultFir.assign(1024, 0.0);
-    for (size_t i = 0; i < m.ZazResultFir.size(); ++i)
-        m.ZazResultFir[i] = (i == 40 ? 6.0 : 0.0) + std::sin(double(i) * 0.7) * std::exp(-double(i) / 150.0);
+    m.ZazFirTaps.assign(1024, 0.0);
+    for (size_t i = 0; i < m.ZazFirTaps.size(); ++i)
+        m.ZazFirTaps[i] = (i == 40 ? 6.0 : 0.0) + std::sin(double(i) * 0.7) * std::exp(-double(i) / 150.0);
     const zaz::test::Bytes firBefore = editor.memory(4096, 3072);
 
     const DialogRun save = clickWithDialog(w, 1, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("Stage")); });
@@ -632,14 +635,14 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     const auto block = Z::readDeviceBlock(stored->deviceBlock);
     ASSERT_TRUE(block);
     ASSERT_EQ(block->firTaps, 1024);
-    EXPECT_EQ(block->iirFreq, m.ZazResultIirFreq);
-    EXPECT_EQ(block->iirGainCode, m.ZazResultIirGain);
-    EXPECT_EQ(block->iirQCode, m.ZazResultIirQ);
+    EXPECT_EQ(block->iirFreq, m.IirBandFreq);
+    EXPECT_EQ(block->iirGainCode, m.IirBandGain);
+    EXPECT_EQ(block->iirQCode, m.IirBandQ);
     // Each stored tap is the computed one, scaled to the peak, within one 24-bit step.
-    const double peak = std::abs(m.ZazResultFir[40]);
+    const double peak = std::abs(m.ZazFirTaps[40]);
     for (size_t i = 0; i < 1024; ++i) {
         const double stepsOff = (common::ZazPayload::TapToValue(block->tapPatterns[i]) -
-                                 m.ZazResultFir[i] * (4.0 / peak)) * double(common::ZazPayload::kTapOne);
+                                 m.ZazFirTaps[i] * (4.0 / peak)) * double(common::ZazPayload::kTapOne);
         EXPECT_LE(std::abs(stepsOff), 1.0) << "tap " << i;
     }
 

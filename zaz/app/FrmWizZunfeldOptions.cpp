@@ -426,9 +426,9 @@ void FrmWizZunfeld::TextFreqMinMax_KeyPress(int16_t index, int16_t& keyAscii) {
 // ---- IIR options and results ----
 
 void FrmWizZunfeld::FillIirResultGrid() {
-    auto& device = ModZAZDevice::state();
+    auto& store = S::calcResults();
     S::ZazGridTable& table = S::gridTables().TabIIRZaz;
-    const auto rows = S::ListIirBands(device.ZazResultIirFreq, device.ZazResultIirGain, device.ZazResultIirQ,
+    const auto rows = S::ListIirBands(store.IirBandFreq, store.IirBandGain, store.IirBandQ,
                                       table.Rows.size());
     table.LastRow = -1;
     for (size_t i = 0; i < table.Rows.size(); ++i) {

@@ -95,7 +95,6 @@ QWidget* frame(QWidget* parent, const QString& name, double height) {
 
 void FrmWizZunfeld::buildCalculatePanels() {
     QWidget* calculate = FramePages[2];
-    const auto element = [](const char* name, int i) { return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i); };
     FrameMagn = frame(calculate, QStringLiteral("FrameMagn"), 2400);
     FramePhase = frame(calculate, QStringLiteral("FramePhase"), 1980);
     FrameFir = frame(calculate, QStringLiteral("FrameFir"), 3165);

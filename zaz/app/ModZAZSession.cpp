@@ -10,6 +10,7 @@
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/CurrentIr.h"
 #include "zaz/plots/PlotScales.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/GridTables.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -98,16 +99,16 @@ SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineRe
     }
     const QDateTime now = g_settings.clock();
     const int16_t variant = ZazLink::state().ZazDeviceRecord.ModelVariant;
-    const auto& computed = ModZAZDevice::state();
+    const auto& computed = S::calcResults();
     const S::CorrectionState& correction = S::correctionState();
 
     Z::DeviceBlockInput in;
     in.correctionType = correction.ZazSetup.correctionType;
     in.modelVariant = variant;
     in.clock = {now.date().year(), now.date().month(), now.date().day(), now.time().hour(), now.time().minute()};
-    in.firTaps = computed.ZazResultFir;
-    in.iirFreq = computed.ZazResultIirFreq, in.iirQCode = computed.ZazResultIirQ;
-    in.iirGainCode = computed.ZazResultIirGain;
+    in.firTaps = computed.ZazFirTaps;
+    in.iirFreq = computed.IirBandFreq, in.iirQCode = computed.IirBandQ;
+    in.iirGainCode = computed.IirBandGain;
     Z::DeviceBlock block = Z::buildDeviceBlock(in);
     report.clampedValues = block.clampedValues;
 
