@@ -7,6 +7,7 @@
 #include "common/DeviceImageLayout.h"
 #include "platform/ui/UCComboLabel.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/EditorPeerProcess.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
@@ -326,68 +327,7 @@ TEST_F(ChannelWindow, ACommand35RefreshesOnTheZazAndListenPagesOnly) {
 
 using Bytes = std::vector<uint8_t>;
 
-// The editor with its simulated unit, as the upload test starts it.
-class EditorPeer {
-public:
-    bool start(int16_t kind, uint8_t xover, const QString& folder) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("ZAZ_PEER_KIND", QString::number(kind));
-        env.insert("ZAZ_PEER_XOVER", QString::number(xover));
-        env.insert("ZAZ_PEER_FOLDER", folder);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(NAXO_ZAZ_EDITOR_PEER), QStringList{});
-        const auto ready = answer("ready", 30000);
-        if (!ready || ready->size() < 3) return false;
-        startFile = ready->at(2);
-        return true;
-    }
-    ~EditorPeer() {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.write("quit\n");
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-        m_process.waitForFinished(2000);
-    }
-    Bytes params() {
-        m_process.write("params\n");
-        const auto words = answer("params", 10000);
-        if (!words || words->size() < 2) return {};
-        const QByteArray raw = QByteArray::fromHex(words->at(1).toLatin1());
-        return Bytes(raw.begin(), raw.end());
-    }
-    // A change on the unit's own panel; the editor's notice reaches this process's link client
-    // meanwhile, so the wait keeps its events going. True when the program took the notice.
-    bool frontPanel(size_t byte, uint8_t value, uint8_t changeBits) {
-        m_process.write(QStringLiteral("front %1 %2 %3\n")
-                            .arg(byte)
-                            .arg(value, 2, 16, QLatin1Char('0'))
-                            .arg(changeBits, 2, 16, QLatin1Char('0'))
-                            .toLatin1());
-        const auto words = answer("front", 10000, true);
-        return words && words->value(1) == "1";
-    }
-    QString startFile;
-
-private:
-    std::optional<QStringList> answer(const QString& verb, int timeoutMs, bool pumpEvents = false) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < timeoutMs) {
-            while (m_process.canReadLine()) {
-                const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
-                if (!line.startsWith("@ ")) continue;
-                const QStringList words = line.mid(2).split(' ', Qt::SkipEmptyParts);
-                if (!words.isEmpty() && words[0] == verb) return words;
-            }
-            if (m_process.state() == QProcess::NotRunning) return std::nullopt;
-            if (pumpEvents) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            else m_process.waitForReadyRead(100);
-        }
-        return std::nullopt;
-    }
-    QProcess m_process;
-};
+using EditorPeer = zaz::test::EditorProcess;
 
 // The Enable buttons against the unit: which bits of its image each click changes.
 TEST_F(ChannelWindow, TheEnableButtonsSwitchTheUnitsCorrection) {

@@ -1,6 +1,7 @@
 #pragma once
 // The editor with a simulated unit as a child process, for exchanges end to end: each program
 // needs its own main thread, and each blocks while it waits for the other.
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
@@ -83,6 +84,17 @@ public:
         }
         return out;
     }
+    // A change on the unit's own panel; the editor's notice reaches this process's link client
+    // meanwhile, so the wait keeps its events going. True when the program took the notice.
+    bool frontPanel(size_t byte, uint8_t value, uint8_t changeBits) {
+        m_process.write(QStringLiteral("front %1 %2 %3\n")
+                            .arg(byte)
+                            .arg(value, 2, 16, QLatin1Char('0'))
+                            .arg(changeBits, 2, 16, QLatin1Char('0'))
+                            .toLatin1());
+        const auto words = answer("front", 10000, true);
+        return words && words->value(1) == "1";
+    }
     std::vector<int> commands() {
         std::vector<int> out;
         for (const Received& r : journal()) out.push_back(r.command);
@@ -94,7 +106,7 @@ public:
 
 private:
     // The words of the next "@ verb ..." line; the framework's own output is passed over.
-    std::optional<QStringList> answer(const QString& verb, int timeoutMs) {
+    std::optional<QStringList> answer(const QString& verb, int timeoutMs, bool pumpEvents = false) {
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < timeoutMs) {
@@ -105,7 +117,8 @@ private:
                 if (!words.isEmpty() && words[0] == verb) return words;
             }
             if (m_process.state() == QProcess::NotRunning) return std::nullopt;
-            m_process.waitForReadyRead(100);
+            if (pumpEvents) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            else m_process.waitForReadyRead(100);
         }
         return std::nullopt;
     }
