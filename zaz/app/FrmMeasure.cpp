@@ -194,18 +194,12 @@ void FrmMeasure::fail(const QString& text, const QString& title) {
 void FrmMeasure::endRun() {
     m_measureTimer->stop();
     m_timeOut->stop();
-    if (m_started)
-        if (AudioMeasurer* m = audioMeasurer()) m->Stop();
-    m_started = false;
+    MeasureLink::StopMeasurer(m_started);
     restoreProcesses();
 }
 
 void FrmMeasure::restoreProcesses() {
-    if (!m_switchedOff) return;
-    m_switchedOff = false;
-    if (!MeasureLink::SetMeasureProcesses(ProcessOptions, CurrentIr::state().MeasureMode, true))
-        platform::showMessage(MeasureLink::restoreFailedText(), langText("StrIRTitleFrame_1"), platform::Buttons::Ok,
-                              platform::Icon::Warning);
+    MeasureLink::RestoreProcesses(m_switchedOff, ProcessOptions, CurrentIr::state().MeasureMode, langText("StrIRTitleFrame_1"));
 }
 
 void FrmMeasure::unload() {

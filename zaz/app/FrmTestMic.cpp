@@ -208,18 +208,12 @@ void FrmTestMic::readyForAnother() {
 void FrmTestMic::endRun() {
     m_measureTimer->stop();
     m_timeOut->stop();
-    if (m_started)
-        if (AudioMeasurer* m = audioMeasurer()) m->Stop();
-    m_started = false;
+    MeasureLink::StopMeasurer(m_started);
     restoreProcesses();
 }
 
 void FrmTestMic::restoreProcesses() {
-    if (!m_switchedOff) return;
-    m_switchedOff = false;
-    if (!MeasureLink::SetMeasureProcesses(ProcessOptions, 0, true))
-        platform::showMessage(MeasureLink::restoreFailedText(), langText("StrIRBtn_1"), platform::Buttons::Ok,
-                              platform::Icon::Warning);
+    MeasureLink::RestoreProcesses(m_switchedOff, ProcessOptions, 0, langText("StrIRBtn_1"));
 }
 
 void FrmTestMic::closeEvent(QCloseEvent* event) {

@@ -1,10 +1,12 @@
 #include "zaz/app/MeasureLink.h"
 
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Units.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/measure/AudioMeasurer.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/frmImages.h"
 
@@ -114,6 +116,20 @@ QLabel* dialogLabel(QWidget* parent, const QString& name, const QRectF& twips, u
         label->setFont(font);
     }
     return label;
+}
+
+void StopMeasurer(bool& started) {
+    if (started)
+        if (AudioMeasurer* m = audioMeasurer()) m->Stop();
+    started = false;
+}
+
+void RestoreProcesses(bool& switchedOff, const MeasureProcesses::Options& options, int16_t measureMode,
+                      const QString& title) {
+    if (!switchedOff) return;
+    switchedOff = false;
+    if (!SetMeasureProcesses(options, measureMode, true))
+        platform::showMessage(restoreFailedText(), title, platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 }  // namespace zaz::MeasureLink

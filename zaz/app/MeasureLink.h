@@ -28,6 +28,13 @@ Settings& settings();  // tests shorten them
 // must not start. On sends every command and is false when any of them failed.
 bool SetMeasureProcesses(const MeasureProcesses::Options& options, int16_t measureMode, bool on);
 
+// The end of a dialog's run: StopMeasurer stops the measuring object when the run started it;
+// RestoreProcesses switches back on what the run switched off, a failure told under `title`.
+// Each clears its flag, so a second end does nothing.
+void StopMeasurer(bool& started);
+void RestoreProcesses(bool& switchedOff, const MeasureProcesses::Options& options, int16_t measureMode,
+                      const QString& title);
+
 // The texts a failed switch shows, in the run's language.
 QString switchOffFailedText();
 QString restoreFailedText();
