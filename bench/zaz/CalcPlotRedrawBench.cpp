@@ -417,17 +417,25 @@ VerifyScene makeVerifyScene() {
     return scene;
 }
 
-void drawVerifyBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
+// The floor of a comparison plot (verify, listen): its magnitude traces, last position first,
+// drawn from the store as bare lines.
+using SourceOf = CurveSource (*)(const CalcResultArrays&, int16_t, int16_t, int16_t);
+void drawComparisonBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points, int16_t lastPosition,
+                        SourceOf sourceOf) {
     image.fill(Qt::black);
     QPainter painter(&image);
     const PlotMapping& map = m.Mapping;
     const double u0 = m.FrequencyScale.LogFMin, xScale = map.PlotWidth * m.FrequencyScale.InvLogSpan;
-    for (int16_t p = 5; p >= 0; --p) {
+    for (int16_t p = lastPosition; p >= 0; --p) {
         const int16_t trace = m.TraceAtPosition(p);
-        const CurveSource source = verifyCurveSource(calcResults(), 1, trace, 0);
+        const CurveSource source = sourceOf(calcResults(), 1, trace, 0);
         bareCurve(painter, points, *source.x, *source.y, u0, xScale, map.PlotHeight / 2.0, map.PlotHeight / 30.0,
                   uint32_t(m.CurveStores[1][size_t(trace)].colour));
     }
+}
+
+void drawVerifyBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
+    drawComparisonBare(m, image, points, 5, verifyCurveSource);
 }
 
 // The redraw or a shift step of six verify magnitude traces against the floor.
@@ -517,16 +525,7 @@ std::unique_ptr<ListenScene> makeListenScene() {
 }
 
 void drawListenBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPointF>& points) {
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    const PlotMapping& map = m.Mapping;
-    const double u0 = m.FrequencyScale.LogFMin, xScale = map.PlotWidth * m.FrequencyScale.InvLogSpan;
-    for (int16_t p = 7; p >= 0; --p) {
-        const int16_t trace = m.TraceAtPosition(p);
-        const CurveSource source = listenCurveSource(calcResults(), 1, trace, 0);
-        bareCurve(painter, points, *source.x, *source.y, u0, xScale, map.PlotHeight / 2.0, map.PlotHeight / 30.0,
-                  uint32_t(m.CurveStores[1][size_t(trace)].colour));
-    }
+    drawComparisonBare(m, image, points, 7, listenCurveSource);
 }
 
 // The redraw of eight listen magnitude traces against the floor.
