@@ -30,15 +30,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(f.Value2 >= 0.1 && f.Value2 <= 20);
         FUZZ_CHECK(f.Value3 >= -15 && f.Value3 <= 15);
     }
-    platform::roomeq::TargetSettings target;
     platform::roomeq::PostEqSettings post;
-    ZazGridTable segments = makeGridTable(39), peq = makeGridTable(9), postRows = makeGridTable(9);
+    ZazGridTable postRows = makeGridTable(9);
+    takePostTargetFile(*file, post, postRows);
+    FUZZ_CHECK(post.filters.size() == 10);
+    const std::string postAgain = postTargetFileText(post.filters, postRows, number);
+    FUZZ_CHECK(readTargetFile(postAgain, TargetFileKind::PostTarget, ',').has_value());
+    // The program takes a file as a target only when it was read as one: a post-EQ file's
+    // segment lines are not checked as a curve.
+    if (kind != TargetFileKind::Target) return 0;
+
+    platform::roomeq::TargetSettings target;
+    ZazGridTable segments = makeGridTable(39), peq = makeGridTable(9);
     ThreeArrays stored;
     takeTargetFile(*file, target, segments, peq, &stored);
-    takePostTargetFile(*file, post, postRows);
     FUZZ_CHECK(!target.segments.empty() && target.segments.size() <= 40);
     FUZZ_CHECK(stored.a.size() == target.segments.size());
-    FUZZ_CHECK(target.filters.size() == 10 && post.filters.size() == 10);
+    FUZZ_CHECK(target.filters.size() == 10);
     FUZZ_CHECK(segments.LastRow >= 0 && segments.LastRow <= 39);
 
     // What was taken, written and read again, fills the same rows.
@@ -50,7 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     takeTargetFile(*reread, target2, segments2, peq2);
     FUZZ_CHECK(target2.segments.size() == target.segments.size());
     FUZZ_CHECK(segments2.LastRow == segments.LastRow && peq2.LastRow == peq.LastRow);
-    const std::string postAgain = postTargetFileText(post.filters, postRows, number);
-    FUZZ_CHECK(readTargetFile(postAgain, TargetFileKind::PostTarget, ',').has_value());
     return 0;
 }
