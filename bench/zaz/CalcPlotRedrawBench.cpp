@@ -295,13 +295,13 @@ MeasureScene makeMeasureScene(int16_t type) {
     zaz::ModZAZPlotCalcolate::InitZazTables({});
     resetCalcPlots();
     CalcResultArrays& s = calcResults();
-    s.MeasFreqHz.resize(32769), s.MeasFreqLog.resize(32769);
-    platform::roomeq::BuildFrequencyAxes(s.MeasFreqHz, s.MeasFreqLog);
-    s.MeasMagnitude = wobble(32769, -3, 1);
-    s.MeasTimeAxis.resize(65536);
-    platform::roomeq::BuildTimeAxis(s.MeasTimeAxis, -0.1);
-    s.MeasIrLog = wobble(65536, -60, 10);
-    s.MeasIrLin = wobble(65536, 0, 11);
+    s.IrFreq.resize(32769), s.IrFreqLog.resize(32769);
+    platform::roomeq::BuildFrequencyAxes(s.IrFreq, s.IrFreqLog);
+    s.IrMagn = wobble(32769, -3, 1);
+    s.IrTime.resize(65536);
+    platform::roomeq::BuildTimeAxis(s.IrTime, -0.1);
+    s.IrTimeLog = wobble(65536, -60, 10);
+    s.IrTimeLin = wobble(65536, 0, 11);
     setMeasureTimeRanges(s);
     setMeasureFrequencyRanges(s);
     MeasureScene scene;
@@ -327,11 +327,11 @@ void drawMeasureBare(const PlotCalcolateModel& m, QImage& image, std::vector<QPo
     const PlotMapping& map = m.Mapping;
     const uint32_t colour = uint32_t(m.CurveStores[size_t(m.ucPlotType())][0].colour);
     if (m.ucPlotType() == 1) {
-        bareCurve(painter, points, s.MeasFreqLog, s.MeasMagnitude, m.FrequencyScale.LogFMin,
+        bareCurve(painter, points, s.IrFreqLog, s.IrMagn, m.FrequencyScale.LogFMin,
                   map.PlotWidth * m.FrequencyScale.InvLogSpan, map.PlotHeight / 2.0, map.PlotHeight / 30.0, colour);
     } else {
-        const double spanS = s.MeasTimeAxis.back() - s.MeasTimeAxis.front();
-        bareCurve(painter, points, s.MeasTimeAxis, s.MeasIrLog, s.MeasTimeAxis.front(), map.PlotWidth / spanS, 0,
+        const double spanS = s.IrTime.back() - s.IrTime.front();
+        bareCurve(painter, points, s.IrTime, s.IrTimeLog, s.IrTime.front(), map.PlotWidth / spanS, 0,
                   map.PlotHeight * 0.0083, colour);
     }
 }

@@ -2,6 +2,7 @@
 // project's own writers and by real exchanges with the simulator (recorded in the form the
 // targets' stand-in link replays). Run by hand when a target's input layout changes.
 #ifdef NAXO_FUZZ_ZAZ_STATE
+#include "zaz/state/ColorSettingsFile.h"
 #include "zaz/state/StateFiles.h"
 #endif
 #ifdef NAXO_FUZZ_ZAZ_FILE
@@ -715,6 +716,12 @@ void zazStateSeeds() {
     save("fuzz_target_files", "empty_target", text(0, "TC\r\n0\r\n-1 0 0\r\n\r\nEQ\r\n\r\n"));
     save("fuzz_target_files", "post", text(3, "EQ\r\n63 1,5 2,5\r\n8000\t0,5\t-6\r\n\r\n"));
 }
+
+// The trace colours as the program starts with them.
+void colorSettingsSeeds() {
+    save("fuzz_color_settings", "start",
+         zaz::state::encodeColorSettings(zaz::ModZAZPlotCalcolate::kDefaultCurvePalette));
+}
 #endif
 
 #ifdef NAXO_FUZZ_ZAZ_FILE
@@ -768,6 +775,7 @@ int main(int argc, char** argv) {
     plotTraceSeeds(dir);
 #ifdef NAXO_FUZZ_ZAZ_STATE
     zazStateSeeds();
+    colorSettingsSeeds();
 #endif
 #ifdef NAXO_FUZZ_ZAZ_FILE
     zazFileSeeds();

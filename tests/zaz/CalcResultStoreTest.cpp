@@ -72,13 +72,14 @@ TEST(CalcResultStore, BeforeAnyResultEachArrayHoldsOneZeroAndTheExtremesTheirSta
     EXPECT_EQ(s.MagnMinCurve[9], 20);
     EXPECT_EQ(s.GroupDelayMaxCurve[1], -30);
     EXPECT_EQ(s.UnwrapMinCurve[0], 0);
-    // IR-S: a fixed span from the start.
-    EXPECT_EQ(s.MagnMinCurve[2], -20);
-    EXPECT_EQ(s.MagnMaxCurve[2], 20);
-    EXPECT_EQ(s.UnwrapMinCurve[2], -180);
-    EXPECT_EQ(s.UnwrapMaxCurve[2], 180);
-    EXPECT_EQ(s.GroupDelayMinCurve[2], -30);
-    EXPECT_EQ(s.GroupDelayMaxCurve[2], 30);
+    // IR-S is never computed: its entries start empty (maximum below minimum) so that they never
+    // widen a range.
+    EXPECT_EQ(s.MagnMinCurve[2], 20);
+    EXPECT_EQ(s.MagnMaxCurve[2], -20);
+    EXPECT_EQ(s.UnwrapMinCurve[2], 180);
+    EXPECT_EQ(s.UnwrapMaxCurve[2], -180);
+    EXPECT_EQ(s.GroupDelayMinCurve[2], 30);
+    EXPECT_EQ(s.GroupDelayMaxCurve[2], -30);
     EXPECT_EQ(s.NewFlags, S::CalcResultArrays::NewResultFlags{});
 }
 
@@ -128,7 +129,7 @@ TEST(CalcResultStore, AResultKeepsRadiansValuesExtremesAndFlags) {
     EXPECT_EQ(s.GroupDelayMinCurve[1], -40);
     EXPECT_EQ(s.GroupDelayMaxCurve[4], 2);
     EXPECT_EQ(s.GroupDelayMaxCurve[5], 1);
-    EXPECT_EQ(s.MagnMaxCurve[2], 20) << "IR-S keeps its span";
+    EXPECT_EQ(s.MagnMaxCurve[2], -20) << "IR-S keeps its start";
 
     const S::CalcResultArrays::NewResultFlags& f = s.NewFlags;
     EXPECT_EQ(f.NewIr, -1);

@@ -31,23 +31,23 @@ inline std::vector<double> ramp(const std::vector<double>& hz, double low, doubl
 }
 
 inline void fill(const Measurement& m, zaz::plots::CalcResultArrays& s = zaz::plots::calcResults()) {
-    s.MeasTimeAxis.resize(m.samples), s.MeasIrLin.resize(m.samples), s.MeasIrLog.resize(m.samples);
+    s.IrTime.resize(m.samples), s.IrTimeLin.resize(m.samples), s.IrTimeLog.resize(m.samples);
     for (size_t i = 0; i < m.samples; ++i) {
         const double t = m.firstSecond + double(i) / 48000;
-        s.MeasTimeAxis[i] = t;
-        s.MeasIrLin[i] = t < 0 ? 0 : 80 * std::exp(-t * 300) * std::cos(t * 6000);
-        s.MeasIrLog[i] = 20 * zaz::plots::SafeLog10(std::abs(s.MeasIrLin[i]) / 100);
+        s.IrTime[i] = t;
+        s.IrTimeLin[i] = t < 0 ? 0 : 80 * std::exp(-t * 300) * std::cos(t * 6000);
+        s.IrTimeLog[i] = 20 * zaz::plots::SafeLog10(std::abs(s.IrTimeLin[i]) / 100);
     }
-    s.MeasFreqHz.resize(m.bins), s.MeasFreqLog.resize(m.bins);
+    s.IrFreq.resize(m.bins), s.IrFreqLog.resize(m.bins);
     for (size_t i = 0; i < m.bins; ++i) {
-        s.MeasFreqHz[i] = 24000.0 * double(i) / double(m.bins - 1);
-        s.MeasFreqLog[i] = zaz::plots::SafeLog10(s.MeasFreqHz[i]);
+        s.IrFreq[i] = 24000.0 * double(i) / double(m.bins - 1);
+        s.IrFreqLog[i] = zaz::plots::SafeLog10(s.IrFreq[i]);
     }
-    s.MeasMagnitude = ramp(s.MeasFreqHz, m.magnitudeLow, m.magnitudeHigh);
-    s.MeasPhaseUnWr = ramp(s.MeasFreqHz, m.unwrappedLow, m.unwrappedHigh);
-    s.MeasPhase.resize(m.bins);
-    for (size_t i = 0; i < m.bins; ++i) s.MeasPhase[i] = std::remainder(s.MeasPhaseUnWr[i], 360.0);
-    s.MeasGroupDelay = ramp(s.MeasFreqHz, m.delayLow, m.delayHigh);
+    s.IrMagn = ramp(s.IrFreq, m.magnitudeLow, m.magnitudeHigh);
+    s.IrPhaseUnwrap = ramp(s.IrFreq, m.unwrappedLow, m.unwrappedHigh);
+    s.IrPhase.resize(m.bins);
+    for (size_t i = 0; i < m.bins; ++i) s.IrPhase[i] = std::remainder(s.IrPhaseUnwrap[i], 360.0);
+    s.IrGroupDelay = ramp(s.IrFreq, m.delayLow, m.delayHigh);
 }
 
 // What the window does with a measurement, in its order: the time ranges and a restart of every

@@ -160,10 +160,10 @@ TEST_F(MeasurePlotModel, ValueAxisCases) {
 
 TEST_F(MeasurePlotModel, CurvesLieOnTheGridTheLabelsDraw) {
     CalcResultArrays& s = calcResults();
-    s.MeasFreqHz = {10, 100, 1000, 10000, 20000};
-    s.MeasFreqLog.clear();
-    for (double f : s.MeasFreqHz) s.MeasFreqLog.push_back(std::log10(f));
-    s.MeasMagnitude.assign(5, 0.0);
+    s.IrFreq = {10, 100, 1000, 10000, 20000};
+    s.IrFreqLog.clear();
+    for (double f : s.IrFreq) s.IrFreqLog.push_back(std::log10(f));
+    s.IrMagn.assign(5, 0.0);
     row(1).YMin = -20, row(1).YMax = 10;
     draw(1);
     const std::vector<double> xs = verticalLineXs();
@@ -178,7 +178,7 @@ TEST_F(MeasurePlotModel, CurvesLieOnTheGridTheLabelsDraw) {
     for (CurvePoint p : points) EXPECT_NEAR(p.y, zeroRow, 1);
 
     // Time: a single step at 0 s lies on the 0 ms line, and moves with its label under a shift.
-    s.MeasTimeAxis = {-0.002, 0, 0.002}, s.MeasIrLog = {-120, 0, -120};
+    s.IrTime = {-0.002, 0, 0.002}, s.IrTimeLog = {-120, 0, -120};
     row(0).XMin = -0.01, row(0).XMax = 0.01;
     for (double shiftMs : {0.0, 2.0}) {
         SCOPED_TRACE(shiftMs);
@@ -363,7 +363,7 @@ TEST_F(MeasurePlotModel, AutoRangeFitsTheCurves) {
     }
     EXPECT_EQ(rangeTableOf(PlotFamily::Measure, 1)[1].YMin, -15);
     // A group delay with no point to fit keeps the range shown.
-    calcResults().MeasGroupDelay.assign(calcResults().MeasFreqHz.size(), NAN);
+    calcResults().IrGroupDelay.assign(calcResults().IrFreq.size(), NAN);
     model.ImageAdapt_MouseDown();
     EXPECT_EQ(row(3).YMin, -20);
     EXPECT_EQ(row(3).YMax, 40);

@@ -61,13 +61,13 @@ CurveSource curveSource(const state::CalcResultArrays& s, int16_t plotType, int1
 
 CurveSource measureCurveSource(const state::CalcResultArrays& s, int16_t plotType, int16_t linLog) {
     const bool linear = linLog == 1;
-    const std::vector<double>* axis = linear ? &s.MeasFreqHz : &s.MeasFreqLog;
+    const std::vector<double>* axis = linear ? &s.IrFreq : &s.IrFreqLog;
     switch (plotType) {
-    case 0: return {linear ? &s.MeasIrLin : &s.MeasIrLog, &s.MeasTimeAxis};
-    case 1: return {&s.MeasMagnitude, axis};
-    case 2: return {&s.MeasPhase, axis};
-    case 3: return {&s.MeasPhaseUnWr, axis};
-    case 4: return {&s.MeasGroupDelay, axis};
+    case 0: return {linear ? &s.IrTimeLin : &s.IrTimeLog, &s.IrTime};
+    case 1: return {&s.IrMagn, axis};
+    case 2: return {&s.IrPhase, axis};
+    case 3: return {&s.IrPhaseUnwrap, axis};
+    case 4: return {&s.IrGroupDelay, axis};
     default: return {};
     }
 }

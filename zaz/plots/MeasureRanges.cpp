@@ -17,7 +17,7 @@ PlotRangeTable& table(int axis) { return rangeTableOf(PlotFamily::Measure, axis)
 
 // The unwrapped phase's range: multiples of 180 strictly beyond the data, 0 always inside.
 std::pair<double, double> unwrappedRange(const CalcResultArrays& s) {
-    const std::optional<CurveExtremes> e = curveExtremes(s.MeasPhaseUnWr, s.MeasFreqHz, 0, 0);
+    const std::optional<CurveExtremes> e = curveExtremes(s.IrPhaseUnwrap, s.IrFreq, 0, 0);
     const double largest = e ? e->largest : 0, smallest = e ? e->smallest : 0;
     return {-(std::floor(std::abs(smallest) / 180) + 1) * 180, (std::floor(largest / 180) + 1) * 180};
 }
@@ -40,8 +40,8 @@ std::optional<CurveExtremes> curveExtremes(const std::vector<double>& y, const s
 }
 
 void setMeasureTimeRanges(const CalcResultArrays& s) {
-    if (s.MeasTimeAxis.empty()) return;
-    const double first = s.MeasTimeAxis.front(), last = s.MeasTimeAxis.back();
+    if (s.IrTime.empty()) return;
+    const double first = s.IrTime.front(), last = s.IrTime.back();
     plotRanges().MeasureTimeRangeOriginal = {first, last};
     for (PlotRangeRecord& row : table(0)) row.XMin = first, row.XMax = last;
 }
@@ -56,10 +56,12 @@ void setMeasureFrequencyRanges(const CalcResultArrays& s) {
 }
 
 std::pair<double, double> measureMagnitudeExtremes(const CalcResultArrays& s) {
+    // By the calculate plots' magnitude curve numbers; "IR-S" (2) has no data.
+    static const std::vector<double> none;
     const std::pair<const std::vector<double>*, const std::vector<double>*> curves[10] = {
-        {&s.MeasMagnitude, &s.MeasFreqHz}, {&s.IrMagn, &s.IrFreq},          {&s.IrCMagn, &s.IrCFreq},
-        {&s.IrCsMagn, &s.IrCFreq},         {&s.TargetMagn, &s.ZazFreq},     {&s.ZazMagn, &s.ZazFreq},
-        {&s.IrCEqMagn, &s.ZazFreq},        {&s.PostEqMagn, &s.ZazFreq},     {&s.TargetPostEqMagn, &s.ZazFreq},
+        {&s.IrMagn, &s.IrFreq},        {&s.IrCMagn, &s.IrCFreq},    {&none, &none},
+        {&s.IrCsMagn, &s.IrCFreq},     {&s.TargetMagn, &s.ZazFreq}, {&s.ZazMagn, &s.ZazFreq},
+        {&s.IrCEqMagn, &s.ZazFreq},    {&s.PostEqMagn, &s.ZazFreq}, {&s.TargetPostEqMagn, &s.ZazFreq},
         {&s.IrCsEqMagn, &s.ZazFreq}};
     std::array<double, 10> maxima{}, minima{};
     for (size_t i = 0; i < 10; ++i) {
@@ -76,7 +78,7 @@ void CheckMinMaxMeasurePlotUnWrap(const CalcResultArrays& s) {
 }
 
 void CheckMinMaxMeasurePlotGroupDly(const CalcResultArrays& s) {
-    const std::optional<CurveExtremes> measured = curveExtremes(s.MeasGroupDelay, s.MeasFreqHz, -30, 30);
+    const std::optional<CurveExtremes> measured = curveExtremes(s.IrGroupDelay, s.IrFreq, -30, 30);
     // Nothing to fit: the start values alone would give a range upside down.
     if (!measured) return;
     bool belowZero = measured->smallest < 0;

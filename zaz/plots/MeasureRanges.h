@@ -19,13 +19,13 @@ std::optional<CurveExtremes> curveExtremes(const std::vector<double>& y, const s
                                            double largestStart, double smallestStart);
 
 // A new measurement: the time rows of all three plots and MeasureTimeRangeOriginal from the first
-// and last MeasTimeAxis value.
+// and last IrTime value.
 void setMeasureTimeRanges(const CalcResultArrays& store);
 // Then the frequency rows: magnitude 10..22000 Hz and -15..15 dB, the unwrapped phase fitted to
 // the measured curve, group delay -10..10 ms; shown and original alike.
 void setMeasureFrequencyRanges(const CalcResultArrays& store);
 
-// (largest, smallest) dB of the measured magnitude and the nine magnitude results, as
+// (largest, smallest) dB of the measured magnitude and the magnitude results, as
 // GetPeqGainRange forms it: largest never below -20, smallest never above +20.
 std::pair<double, double> measureMagnitudeExtremes(const CalcResultArrays& store);
 // The auto ranges of the unwrapped phase and the group delay, written into all three rows. The

@@ -35,25 +35,13 @@ CalcResultArrays oneElementEach() {
           &store.IrCEqPhase, &store.IrCEqPhaseUnwrap, &store.IrCEqGroupDelay, &store.IrCsEqMagn,
           &store.IrCsEqPhase, &store.IrCsEqPhaseUnwrap, &store.IrCsEqGroupDelay, &store.TargetMagn,
           &store.PostEqMagn, &store.TargetPostEqMagn, &store.ZazCorrCurveMagn, &store.ZazCorrCurvePhase,
-          &store.MeasTimeAxis, &store.MeasIrLin, &store.MeasIrLog, &store.MeasFreqHz, &store.MeasFreqLog,
-          &store.MeasMagnitude, &store.MeasPhase, &store.MeasPhaseUnWr, &store.MeasGroupDelay})
-        array->assign(1, 0.0);
-    for (ComparisonCurves* set : {&store.ListenCurves, &store.VerifyCurves})
-        for (std::vector<double>* array : comparisonArrays(*set)) array->assign(1, 0.0);
-    for (std::vector<double>* array :
-         {&store.IrCPhaseRad, &store.IrCsPhaseRad, &store.ZazPhaseRad, &store.IrCEqPhaseRad, &store.IrCsEqPhaseRad,
+          &store.IrCPhaseRad, &store.IrCsPhaseRad, &store.ZazPhaseRad, &store.IrCEqPhaseRad, &store.IrCsEqPhaseRad,
           &store.ZazFirTaps, &store.AutoBandFreqMagn, &store.AutoBandCorrMagn, &store.AutoBandWidthMagn,
           &store.AutoBandFreqPhase, &store.AutoBandCorrPhase, &store.AutoBandWidthPhase})
         array->assign(1, 0.0);
     for (std::vector<int32_t>* array : {&store.IirBandFreq, &store.IirBandGain, &store.IirBandQ}) array->assign(1, 0);
-    store.MagnMaxCurve.fill(kMagnMaxStart);
-    store.MagnMinCurve.fill(kMagnMinStart);
-    store.GroupDelayMaxCurve.fill(kGroupDelayMaxStart);
-    store.GroupDelayMinCurve.fill(kGroupDelayMinStart);
-    // IR-S is never computed: its entries hold a fixed span.
-    store.MagnMaxCurve[2] = 20, store.MagnMinCurve[2] = -20;
-    store.UnwrapMaxCurve[2] = 180, store.UnwrapMinCurve[2] = -180;
-    store.GroupDelayMaxCurve[2] = 30, store.GroupDelayMinCurve[2] = -30;
+    for (ComparisonCurves* set : {&store.ListenCurves, &store.VerifyCurves})
+        for (std::vector<double>* array : comparisonArrays(*set)) array->assign(1, 0.0);
     return store;
 }
 

@@ -48,10 +48,6 @@ struct CalcResultArrays {
     std::vector<double> IrCsEqMagn, IrCsEqPhase, IrCsEqPhaseUnwrap, IrCsEqGroupDelay;
     std::vector<double> TargetMagn, PostEqMagn, TargetPostEqMagn;
     std::vector<double> ZazCorrCurveMagn, ZazCorrCurvePhase;
-    // The last measurement as the measure plots draw it: its impulse response (amplitude and dB)
-    // over MeasTimeAxis, and its frequency curves over MeasFreqHz (MeasFreqLog in log10 Hz).
-    std::vector<double> MeasTimeAxis, MeasIrLin, MeasIrLog;
-    std::vector<double> MeasFreqHz, MeasFreqLog, MeasMagnitude, MeasPhase, MeasPhaseUnWr, MeasGroupDelay;
     ComparisonCurves ListenCurves, VerifyCurves;
 
     // The wrapped phases of IR-C, IR-CS, ZAZ and the two equalized responses as the engine gave
@@ -75,12 +71,13 @@ struct CalcResultArrays {
     double AutoTaperPercent = 0;
     double ZazLatencyMs = 0, ZazLatencySamples = 0;
 
-    // Each curve's extremes between 10 and 22000 Hz, for the plots' automatic Y ranges: by
-    // magnitude curve 0..9 and by phase curve 0..5 (IR-CS Equalized has none). Entry 2 (IR-S)
-    // keeps the start's values.
-    std::array<double, 10> MagnMaxCurve{}, MagnMinCurve{};
-    std::array<double, 6> UnwrapMaxCurve{}, UnwrapMinCurve{};
-    std::array<double, 6> GroupDelayMaxCurve{}, GroupDelayMinCurve{};
+    // Per-curve extremes over 10..22000 Hz for the automatic ranges, by the calculate plots'
+    // curve numbers (magnitude 0..9, phase 0..5). Entry 2 ("IR-S") keeps its start values.
+    std::array<double, 10> MagnMaxCurve{-20, -20, -20, -20, -20, -20, -20, -20, -20, -20};
+    std::array<double, 10> MagnMinCurve{20, 20, 20, 20, 20, 20, 20, 20, 20, 20};
+    std::array<double, 6> UnwrapMaxCurve{0, 0, -180, 0, 0, 0}, UnwrapMinCurve{0, 0, 180, 0, 0, 0};
+    std::array<double, 6> GroupDelayMaxCurve{-30, -30, -30, -30, -30, -30};
+    std::array<double, 6> GroupDelayMinCurve{30, 30, 30, 30, 30, 30};
 
     // What the last result refreshed, for the next drawing (-1 set, 0 clear); the drawing clears
     // them all, IrWindowDragged with them.
@@ -92,7 +89,8 @@ struct CalcResultArrays {
     int16_t IrWindowDragged = 0;
 };
 
-// The program's one store; reset dimensions every array with one element 0, as before any result.
+// The program's one store; reset dimensions every array with one element 0, as before any result,
+// and clears the new-data flags.
 CalcResultArrays& calcResults();
 void resetCalcResults();
 
