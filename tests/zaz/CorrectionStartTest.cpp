@@ -125,8 +125,10 @@ protected:
 TEST_F(CorrectionStart, WithoutStateFilesTheDefaultsAreHandedOverOnceAndShown) {
     FrmWizZunfeld& w = open();
     const auto& journal = w.gAudio().gZaz()->journal();
-    ASSERT_EQ(journal.size(), 1u);
+    // The set, then the start's response (the flat one: there is no Tmp/Ir.tmp yet).
+    ASSERT_EQ(journal.size(), 2u);
     EXPECT_EQ(journal[0].member, "SetZazSetup");
+    EXPECT_EQ(journal[1].member, "LoadIrResponse");
     const S::ZazSetupParams start = std::get<S::ZazSetupParams>(journal[0].argument);
     S::ZazSetupParams program = S::correctionState().ZazSetup;
     for (size_t i = 0; i < 10; ++i) {

@@ -13,11 +13,13 @@
 #include "platform/ui/UCUpDown.h"
 #include "zaz/app/ModZAZAsio.h"
 #include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ModZAZProject.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/AudioMeasurer.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTab.h"
@@ -53,15 +55,13 @@ ZazWindowHooks defaultHooks() {
     h.ReloadListenSession = [](FrmWizZunfeld& w) { w.VerifyViewOn = 0; };
     h.FillSessionMenu = [](FrmWizZunfeld& w) { return w.FillSessionMenu(); };
     h.AutoSaveZazInSession = [](FrmWizZunfeld& w) { return w.AutoSaveZazInSession(); };
+    // Twelve files, always in this order: the calculate plots' visibility, then their positions,
+    // then the same two of the listen plots.
     h.SaveAllPlotTraces = [](FrmWizZunfeld& w) {
-        for (int16_t n = 0; n < 3; ++n) {
-            w.UCPlot1[size_t(n)]->SavePlotTraces(n);
-            w.UCPlot1[size_t(n)]->SavePlotPosTraces(n);
-        }
-        for (int16_t n = 0; n < 3; ++n) {
-            w.UCPlotListen1[size_t(n)]->SavePlotTraces(n);
-            w.UCPlotListen1[size_t(n)]->SavePlotPosTraces(n);
-        }
+        for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->SavePlotTraces(n);
+        for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->SavePlotPosTraces(n);
+        for (int16_t n = 0; n < 3; ++n) w.UCPlotListen1[size_t(n)]->SavePlotTraces(n);
+        for (int16_t n = 0; n < 3; ++n) w.UCPlotListen1[size_t(n)]->SavePlotPosTraces(n);
     };
     h.LoadAllPlotTraces = [](FrmWizZunfeld& w) {
         for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->LoaPlotTraces(n);
@@ -92,6 +92,12 @@ ZazWindowHooks defaultHooks() {
     h.LoadInfoDevice = [](FrmWizZunfeld& w) { w.LoadInfoDevice(); };
     h.UpdateBypassButtons = [](FrmWizZunfeld& w) { w.UpdateBypassButtons(); };
     h.RefreshDeviceInfo = [](FrmWizZunfeld& w) { w.RefreshDeviceInfo(); };
+    h.DataAvailable = [](FrmWizZunfeld& w) { w.gZaz_DataAvailable(); };
+    h.CurvesShownFlag = [](FrmWizZunfeld& w) { return w.ResultsDrawn != 0; };
+    h.LoadLastIr = [](FrmWizZunfeld& w) { return w.LoadLastIr(); };
+    h.LoadColorSettings = [](const QString& path, std::array<uint32_t, 11>& palette) {
+        return ModZAZProject::LoadColorSettings(path, palette);
+    };
     return h;
 }
 
@@ -137,6 +143,7 @@ FrmWizZunfeld::FrmWizZunfeld(QWidget* parent) : QMainWindow(parent) {
     m_timerMouseDisplay = platform::tickSource().makeTimer([this] { TimerMouseDisplay_Timer(); });
     m_timerCheckScroll = platform::tickSource().makeTimer([this] { TimerCheckScroll_Timer(); });
     m_timerProcessing = platform::tickSource().makeTimer([this] { TimerProcessing_Timer(); });
+    m_timerPlot = platform::tickSource().makeTimer([this] { TimerPlot_Timer(); });
     // Losing the editor closes the window, which ends the program.
     ZazLink::hooks().UnloadMainWindow = [this] { close(); };
     Form_Load();
@@ -144,7 +151,12 @@ FrmWizZunfeld::FrmWizZunfeld(QWidget* parent) : QMainWindow(parent) {
 
 FrmWizZunfeld::~FrmWizZunfeld() {
     if (plots::menuPopUp() == MenuPopUp) plots::installMenuPopUp(nullptr);
-    plots::calcPlotHooks().SaveAllPlotTraces = {};  // it names this window
+    // These name this window.
+    auto& plotHooks = plots::calcPlotHooks();
+    plotHooks.SaveAllPlotTraces = {};
+    plotHooks.IrTimeFirst = plotHooks.IrTimeLast = {};
+    plotHooks.GetPeqGainRange = {};
+    plotHooks.CheckMinMaxPlotUnWrap = plotHooks.CheckMinMaxPlotGroupDly = {};
     ZazLink::hooks().UnloadMainWindow = [] {};
     ModZAZWheelMouse::UnhookMouseWheel();
     installGridMenuPopup({});  // it names this window's menus
@@ -411,8 +423,8 @@ void FrmWizZunfeld::startMeasurePlots() {
         start(*UCPlotListen1[size_t(k)], k, {2, 7, 4, 4, 4});
         start(*UCPlotVerify1[size_t(k)], k, {2, 5, 5, 5, 5});
     }
-    for (int16_t k = 0; k < 3; ++k) UCPlot1[size_t(k)]->set_ucPlotType(k);
     for (int16_t k = 0; k < 3; ++k) {
+        UCPlot1[size_t(k)]->set_ucPlotType(k);
         UCPlotMis[size_t(k)]->set_ucPlotType(k);
         UCPlotListen1[size_t(k)]->set_ucPlotType(k);
         UCPlotVerify1[size_t(k)]->set_ucPlotType(k);
@@ -481,6 +493,14 @@ void FrmWizZunfeld::Form_Load() {
     plots::installMenuPopUp(MenuPopUp, [this](int16_t index) { MenuPopUpItem_Click(index); });
     plots::calcPlotHooks().ZazRootPath = [] { return ZazMain::state().ZazRootPath.toStdString(); };
     plots::calcPlotHooks().SaveAllPlotTraces = [this] { g_hooks.SaveAllPlotTraces(*this); };
+    plots::calcPlotHooks().IrTimeFirst = [] { return state::calcResults().IrTimeFirst; };
+    plots::calcPlotHooks().IrTimeLast = [] { return state::calcResults().IrTimeLast; };
+    plots::calcPlotHooks().GetPeqGainRange = [] {
+        const state::CalcResultArrays& s = state::calcResults();
+        return PC::GetPeqGainRange(s.MagnMaxCurve, s.MagnMinCurve);
+    };
+    plots::calcPlotHooks().CheckMinMaxPlotUnWrap = [this] { CheckMinMaxPlotUnWrap(); };
+    plots::calcPlotHooks().CheckMinMaxPlotGroupDly = [this] { CheckMinMaxPlotGroupDly(); };
     startMeasurePlots();
     for (std::string_view name : PC::SmoothingFractionNames) SmothingOctMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())));
     for (std::string_view name : PC::CorrectionBandwidthNames)

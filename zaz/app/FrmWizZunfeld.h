@@ -117,7 +117,14 @@ struct ZazWindowHooks {
     Step RefreshDeviceInfo = [](FrmWizZunfeld&) {};
     // True once a verification measurement succeeded.
     std::function<bool(FrmWizZunfeld&)> VerifyMeasured = [](FrmWizZunfeld&) { return false; };
-    Step DataAvailable = [](FrmWizZunfeld&) {};
+    Step DataAvailable;  // default: the window's own handler of an engine delivery
+    // What a delivery asks of the correction panels: the taper and window of an automatic cut,
+    // the range lines of correction 0 (magnitude) or 1 (phase) after automatic limits, the list of
+    // automatic bands of a correction, and the IIR result list.
+    Step RefreshTaperAndWindow = [](FrmWizZunfeld&) {};
+    std::function<void(FrmWizZunfeld&, int16_t kind)> FocusCorrRangeCursors = [](FrmWizZunfeld&, int16_t) {};
+    std::function<void(FrmWizZunfeld&, int16_t kind)> FillAutoCorrGrid = [](FrmWizZunfeld&, int16_t) {};
+    Step FillIirResultGrid = [](FrmWizZunfeld&) {};
     // Default: the window's own routing.
     std::function<void(FrmWizZunfeld&, int32_t keys, int32_t delta, int32_t x, int32_t y)> MouseWheel;
     // Ends the program once the window has closed.
@@ -132,6 +139,7 @@ struct ZazWindowSettings {
     int mouseDisplayMs = 150;
     int checkScrollMs = 1000;
     int processingMs = 150;
+    int plotMs = 2;  // from a delivery to its drawing
 };
 ZazWindowSettings& windowSettings();
 
@@ -376,6 +384,21 @@ public:
     int16_t matchCheckTicks() const { return m_matchCheckTicks; }
     bool processingActive() const;
 
+    // The engine's answers: a delivery taken into the store and the panels, then drawn once by
+    // TimerPlot however many deliveries came before it fired.
+    void gZaz_DataAvailable();
+    void TimerPlot_Timer();
+    bool plotTimerActive() const;
+    // The automatic Y ranges of the unwrapped-phase and group-delay plots, calculate and measure.
+    void CheckMinMaxPlotUnWrap();
+    void CheckMinMaxPlotGroupDly();
+    int16_t ResultsDrawn = 0;  // -1 once results were drawn
+    int16_t ZazUploaded = 0;   // -1 while the drawn correction is the one in the device
+    // The current response at start: Tmp/Ir.tmp, or the flat default written there. False when
+    // the file was damaged (the default is loaded) or the default could not be written.
+    bool LoadLastIr();
+    bool LoadDefaultIR();
+
     // The measure page (and the LISTEN page's card choices): the card and channel menu, the
     // control panel, the measurement and microphone test, the import and export of a response.
     void UCComboAsio_ComboClick(int16_t index);
@@ -549,6 +572,7 @@ private:
     std::unique_ptr<platform::RepeatTimer> m_timerMouseDisplay;
     std::unique_ptr<platform::RepeatTimer> m_timerCheckScroll;
     std::unique_ptr<platform::RepeatTimer> m_timerProcessing;
+    std::unique_ptr<platform::RepeatTimer> m_timerPlot;
     QStringList m_plotTypeNames;
     int16_t m_currentSession = 0;
     int16_t m_matchCheckTicks = 0;

@@ -196,7 +196,7 @@ bool FrmWizZunfeld::ImportIrFile() {
     }
     response->name = CurrentIr::nameBytes(name);
     // Nothing changes unless the response is kept: the file first, then the name and the engine.
-    if (!CurrentIr::writeIrFile(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath), *response)) {
+    if (!CurrentIr::SaveIrTmp(ZazMain::state().ZazRootPath, *response)) {
         wrongFile();
         return false;
     }

@@ -10,7 +10,7 @@ namespace {
 
 State g_state;
 
-QString save(const QString& path, const QString& name, std::span<const double> samples) {
+QString save(bool verify, const QString& zazRootPath, const QString& name, std::span<const double> samples) {
     IrResponse response;
     const auto status = platform::audio::ZazEngine::ComputeIrResponse(samples, response.freq, response.magnDb,
                                                                       response.phaseDeg, 48000);
@@ -18,7 +18,8 @@ QString save(const QString& path, const QString& name, std::span<const double> s
     if (status != platform::roomeq::InputStatus::Ok && status != platform::roomeq::InputStatus::NonFinite)
         return QString();
     response.name = nameBytes(name);
-    return writeIrFile(path, response) ? name : QString();
+    const bool written = verify ? SaveIrVerifyTmp(zazRootPath, response) : SaveIrTmp(zazRootPath, response);
+    return written ? name : QString();
 }
 
 }  // namespace
@@ -38,6 +39,13 @@ bool writeIrFile(const QString& path, const IrResponse& response) {
     return platform::writeFileWhole(path, *bytes);
 }
 
+bool SaveIrTmp(const QString& zazRootPath, const IrResponse& response) {
+    return writeIrFile(irTmpPath(zazRootPath), response);
+}
+bool SaveIrVerifyTmp(const QString& zazRootPath, const IrResponse& response) {
+    return writeIrFile(irVerifyTmpPath(zazRootPath), response);
+}
+
 std::optional<IrResponse> readIrFile(const QString& path, IrFileError* error) {
     if (error) *error = IrFileError::Short;
     const std::optional<QByteArray> bytes = platform::readFileWhole(path, kIrFileMaxBytes);
@@ -48,11 +56,11 @@ std::optional<IrResponse> readIrFile(const QString& path, IrFileError* error) {
 }
 
 QString SaveMyIr(const QString& zazRootPath, const QString& name, std::span<const double> samples) {
-    return save(irTmpPath(zazRootPath), name, samples);
+    return save(false, zazRootPath, name, samples);
 }
 
 QString SaveMyIrVerify(const QString& zazRootPath, const QString& name, std::span<const double> samples) {
-    return save(irVerifyTmpPath(zazRootPath), name, samples);
+    return save(true, zazRootPath, name, samples);
 }
 
 bool LoadMeasuredIr(const QString& zazRootPath, platform::audio::ZazEngine& engine) {

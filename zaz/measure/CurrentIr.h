@@ -32,6 +32,10 @@ QString irVerifyTmpPath(const QString& zazRootPath);  // Tmp/IrVerify.tmp
 
 // Writes a response file whole; false when it could not (an old file stays as it was).
 bool writeIrFile(const QString& path, const IrResponse& response);
+// The current response and the last verification as kept between runs: Tmp/Ir.tmp and
+// Tmp/IrVerify.tmp under the data root, written whole.
+bool SaveIrTmp(const QString& zazRootPath, const IrResponse& response);
+bool SaveIrVerifyTmp(const QString& zazRootPath, const IrResponse& response);
 // Reads a response file, bounded by its size; nothing when it is missing, damaged or not of
 // version 2.
 std::optional<IrResponse> readIrFile(const QString& path, IrFileError* error = nullptr);
