@@ -254,7 +254,10 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
             EXPECT_EQ(boxes.shown()[0].text, c.box);
             EXPECT_EQ(boxes.shown()[0].title, title);
         }
-        EXPECT_FALSE(QFile::exists(CI::irTmpPath(zaz::ZazMain::state().ZazRootPath)));
+        // The response kept is still the one of the start.
+        const std::optional<zaz::IrResponse> kept = CI::readIrFile(CI::irTmpPath(zaz::ZazMain::state().ZazRootPath));
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->name, "Default");
     }
 }
 
