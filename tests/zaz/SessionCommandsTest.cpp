@@ -239,8 +239,9 @@ TEST_F(SessionCommands, TheStartShowsTheRememberedSessionAndTheMenuSwitches) {
 
 TEST_F(SessionCommands, EnteringListenKeepsTheCorrectionOnlyWhenThereIsOne) {
     QDir().mkpath(path("Sessions/S"));
-    QFile::remove(zaz::CurrentIr::irTmpPath(root()));
     FrmWizZunfeld& w = open();
+    // The start keeps the flat response; without the file there is no response.
+    QFile::remove(zaz::CurrentIr::irTmpPath(root()));
     // No response yet: a save says there is no correction, and LISTEN opens without a save.
     onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("X")); });
     zaz::showSaveDialog(w, 3);

@@ -93,6 +93,9 @@ ZazWindowHooks defaultHooks() {
     h.UpdateBypassButtons = [](FrmWizZunfeld& w) { w.UpdateBypassButtons(); };
     h.RefreshDeviceInfo = [](FrmWizZunfeld& w) { w.RefreshDeviceInfo(); };
     h.DataAvailable = [](FrmWizZunfeld& w) { w.gZaz_DataAvailable(); };
+    h.RefreshTaperAndWindow = [](FrmWizZunfeld& w) { w.RefreshTaperAndWindow(); };
+    h.FocusCorrRangeCursors = [](FrmWizZunfeld& w, int16_t kind) { w.FocusCorrRangeCursors(kind); };
+    h.FillIirResultGrid = [](FrmWizZunfeld& w) { w.FillIirResultGrid(); };
     h.CurvesShownFlag = [](FrmWizZunfeld& w) { return w.ResultsDrawn != 0; };
     h.LoadLastIr = [](FrmWizZunfeld& w) { return w.LoadLastIr(); };
     h.LoadColorSettings = [](const QString& path, std::array<uint32_t, 11>& palette) {

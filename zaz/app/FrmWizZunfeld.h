@@ -121,10 +121,11 @@ struct ZazWindowHooks {
     // What a delivery asks of the correction panels: the taper and window of an automatic cut,
     // the range lines of correction 0 (magnitude) or 1 (phase) after automatic limits, the list of
     // automatic bands of a correction, and the IIR result list.
-    Step RefreshTaperAndWindow = [](FrmWizZunfeld&) {};
-    std::function<void(FrmWizZunfeld&, int16_t kind)> FocusCorrRangeCursors = [](FrmWizZunfeld&, int16_t) {};
+    // Defaults: the window's own, and no automatic band list yet.
+    Step RefreshTaperAndWindow;
+    std::function<void(FrmWizZunfeld&, int16_t kind)> FocusCorrRangeCursors;
     std::function<void(FrmWizZunfeld&, int16_t kind)> FillAutoCorrGrid = [](FrmWizZunfeld&, int16_t) {};
-    Step FillIirResultGrid = [](FrmWizZunfeld&) {};
+    Step FillIirResultGrid;
     // Default: the window's own routing.
     std::function<void(FrmWizZunfeld&, int32_t keys, int32_t delta, int32_t x, int32_t y)> MouseWheel;
     // Ends the program once the window has closed.
@@ -393,7 +394,6 @@ public:
     void CheckMinMaxPlotUnWrap();
     void CheckMinMaxPlotGroupDly();
     int16_t ResultsDrawn = 0;  // -1 once results were drawn
-    int16_t ZazUploaded = 0;   // -1 while the drawn correction is the one in the device
     // The current response at start: Tmp/Ir.tmp, or the flat default written there. False when
     // the file was damaged (the default is loaded) or the default could not be written.
     bool LoadLastIr();

@@ -12,6 +12,7 @@
 #include "zaz/measure/CurrentIr.h"
 #include "zaz/plots/ResultRanges.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/ResultDelivery.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -66,6 +67,9 @@ void FrmWizZunfeld::gZaz_DataAvailable() {
     fresh.corrCurvePhase = engine->ZazCorrCurvePhaseNew();
     state::CorrectionState& correction = state::correctionState();
     state::CalcResultArrays& store = state::calcResults();
+    // The window cursor's drag marks its own state; the delivery reads it with the store's flags.
+    if (state::irWindowState().IrWindowDragged) state::newResultFlags().IrWindowDragged = -1;
+    if (fresh.ir) state::copyIrWindowResults(engine->results(), state::irWindowState());
     const state::DeliveryOutcome taken = state::takeDelivery(engine->results(), fresh, correction.ZazSetup,
                                                              state::gridTables(), store, state::newResultFlags());
     if (taken.newIr) {
@@ -133,6 +137,7 @@ void FrmWizZunfeld::TimerPlot_Timer() {
         }
     }
     f = state::NewResultFlags{};
+    state::irWindowState().IrWindowDragged = false;
     for (size_t i = 0; i < 3; ++i) {
         if (!UCPlot1[i]->ucPlotEnabled()) UCPlot1[i]->set_ucPlotEnabled(true);
         if (!UCPlotMis[i]->ucPlotEnabled()) UCPlotMis[i]->set_ucPlotEnabled(true);
