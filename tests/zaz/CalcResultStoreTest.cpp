@@ -3,10 +3,12 @@
 // and the new-data flags.
 #include "platform/roomeq/RoomEqEngine.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/ResultDelivery.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -62,6 +64,18 @@ rq::EngineResults results(int32_t firstTap) {
     return r;
 }
 
+// A delivery as the program takes it with the automatic window on, automatic bands where the
+// engine listed them, and a correction of this type.
+void deliver(const rq::EngineResults& r, const rq::ResultFlags& groups, S::CalcResultArrays& s, int32_t type = 2) {
+    platform::audio::ZazSetupParams setup;
+    setup.correctionType = type;
+    setup.irWindow.automatic = true;
+    setup.corrRangeMagn.autoBands = r.rangeMagn.autoBands;
+    setup.corrRangePhase.autoBands = r.rangePhase.autoBands;
+    S::ZazGridTables tables;
+    S::takeDelivery(r, groups, setup, tables, s, false);
+}
+
 TEST(CalcResultStore, BeforeAnyResultEachArrayHoldsOneZeroAndTheExtremesTheirStart) {
     S::resetCalcResults();
     const S::CalcResultArrays& s = S::calcResults();
@@ -87,7 +101,7 @@ TEST(CalcResultStore, AResultKeepsRadiansValuesExtremesAndFlags) {
     S::resetCalcResults();
     S::CalcResultArrays& s = S::calcResults();
     const rq::EngineResults r = results(1);
-    S::copyEngineGroups(r, r.changed, s, 2);
+    deliver(r, r.changed, s, 2);
 
     EXPECT_EQ(s.IrCPhaseRad, r.irC->phase);
     EXPECT_NEAR(s.IrCPhase[0], 180.0, 1e-9);
@@ -146,9 +160,19 @@ TEST(CalcResultStore, AResultKeepsRadiansValuesExtremesAndFlags) {
     auto irC = std::make_shared<rq::IrCResult>(*quieter.irC);
     irC->magn = {90, 1, -1, -90};
     quieter.irC = irC;
-    S::copyEngineGroups(quieter, {false, true, false, false, false, false, false, false, false}, s);
+    deliver(quieter, {false, true, false, false, false, false, false, false, false}, s);
     EXPECT_EQ(s.MagnMaxCurve[1], 1);
     EXPECT_EQ(s.MagnMinCurve[1], -1);
+
+    // Points that are not numbers are drawn as they came but never widen a range.
+    irC->magn = {0, std::numeric_limits<double>::infinity(), std::nan(""), -std::numeric_limits<double>::infinity()};
+    auto withHoles = std::make_shared<rq::IrCResult>(*irC);
+    withHoles->freq = {100, 200, 300, 400};
+    quieter.irC = withHoles;
+    deliver(quieter, {false, true, false, false, false, false, false, false, false}, s);
+    EXPECT_EQ(s.MagnMaxCurve[1], 0);
+    EXPECT_EQ(s.MagnMinCurve[1], 0);
+    EXPECT_TRUE(std::isinf(s.IrCMagn[1]));
 }
 
 TEST(CalcResultStore, EachKindOfCorrectionKeepsItsLastResult) {
@@ -166,13 +190,13 @@ TEST(CalcResultStore, EachKindOfCorrectionKeepsItsLastResult) {
         S::resetCalcResults();
         S::CalcResultArrays& s = S::calcResults();
         const rq::EngineResults first = results(1);
-        S::copyEngineGroups(first, first.changed, s, 2);
+        deliver(first, first.changed, s, 2);
         s.NewFlags = {};
         rq::EngineResults next = results(7);
         auto zaz = std::make_shared<rq::ZazResult>(*next.zaz);
         zaz->iirFreq = {700, 7000};
         next.zaz = zaz;
-        S::copyEngineGroups(next, next.changed, s, c.type);
+        deliver(next, next.changed, s, c.type);
         EXPECT_EQ(s.ZazFirTaps[0], c.tap);
         EXPECT_EQ(s.IirBandFreq[0], c.firstBand);
         EXPECT_EQ(s.NewFlags.NewIirBands, c.newBands);

@@ -233,38 +233,38 @@ TEST_F(EngineResults, OneDrawingPerTickWithTheMarksOfEachFlag) {
     // Each flag alone, raised as a delivery raises it, and the tick's marks read back.
     using Marks = std::set<std::pair<int, int>>;
     struct Case {
-        int16_t S::NewResultFlags::*flag;
+        int16_t S::CalcResultArrays::NewResultFlags::*flag;
         Marks calculate, measure;
     };
     const Marks irMarks{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}};
     const Case cases[] = {
-        {&S::NewResultFlags::NewIr, irMarks, irMarks},
-        {&S::NewResultFlags::NewIrC, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, {}},
-        {&S::NewResultFlags::NewIrCWin, {{0, 2}}, {}},
-        {&S::NewResultFlags::NewIrCs, {{1, 3}, {2, 3}, {3, 3}, {4, 3}}, {}},
-        {&S::NewResultFlags::NewTarget, {{1, 4}}, {}},
-        {&S::NewResultFlags::NewPostEq, {{1, 7}}, {}},
-        {&S::NewResultFlags::NewTargetPostEq, {{1, 8}}, {}},
-        {&S::NewResultFlags::NewZaz,
+        {&S::CalcResultArrays::NewResultFlags::NewIr, irMarks, irMarks},
+        {&S::CalcResultArrays::NewResultFlags::NewIrC, {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}}, {}},
+        {&S::CalcResultArrays::NewResultFlags::NewIrCWin, {{0, 2}}, {}},
+        {&S::CalcResultArrays::NewResultFlags::NewIrCs, {{1, 3}, {2, 3}, {3, 3}, {4, 3}}, {}},
+        {&S::CalcResultArrays::NewResultFlags::NewTarget, {{1, 4}}, {}},
+        {&S::CalcResultArrays::NewResultFlags::NewPostEq, {{1, 7}}, {}},
+        {&S::CalcResultArrays::NewResultFlags::NewTargetPostEq, {{1, 8}}, {}},
+        {&S::CalcResultArrays::NewResultFlags::NewZaz,
          {{0, 3}, {0, 4}, {1, 5}, {1, 6}, {1, 9}, {2, 4}, {2, 5}, {2, 6}, {3, 4}, {3, 5}, {3, 6}, {4, 4}, {4, 5}, {4, 6}},
          {}},
-        {&S::NewResultFlags::NewIirBands, {}, {}},
+        {&S::CalcResultArrays::NewResultFlags::NewIirBands, {}, {}},
     };
     int iirLists = 0;
     zaz::windowHooks().FillIirResultGrid = [&](FrmWizZunfeld&) { ++iirLists; };
     for (const Case& c : cases) {
         unmarkAll(w);
-        S::newResultFlags().*c.flag = -1;
+        S::calcResults().NewFlags.*c.flag = -1;
         emit w.gAudio().DataAvailable();
         ticks.advance(2);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(marked(*w.UCPlot1[i]), c.calculate);
             EXPECT_EQ(marked(*w.UCPlotMis[i]), c.measure);
         }
-        EXPECT_EQ(S::newResultFlags().*c.flag, 0);
+        EXPECT_EQ(S::calcResults().NewFlags.*c.flag, 0);
     }
     EXPECT_EQ(iirLists, 0);  // bands without a new correction are not listed
-    S::newResultFlags().NewZaz = S::newResultFlags().NewIirBands = -1;
+    S::calcResults().NewFlags.NewZaz = S::calcResults().NewFlags.NewIirBands = -1;
     emit w.gAudio().DataAvailable();
     ticks.advance(2);
     EXPECT_EQ(iirLists, 3);

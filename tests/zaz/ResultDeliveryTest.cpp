@@ -80,10 +80,11 @@ protected:
         zaz::plots::resetPlotRanges();
     }
     S::DeliveryOutcome take(const R::EngineResults& r, const R::ResultFlags& fresh) {
-        return S::takeDelivery(r, fresh, setup, tables, S::calcResults());
+        return S::takeDelivery(r, fresh, setup, tables, S::calcResults(), dragged);
     }
     ZazSetupParams setup;
     S::ZazGridTables tables;
+    bool dragged = false;
 };
 
 TEST_F(ResultDelivery, EveryGroupIsCopiedElementForElementPhasesInDegreesBesideTheRadians) {
@@ -215,7 +216,7 @@ TEST_F(ResultDelivery, TheWindowFollowsTheAutomaticPairOrTheEnginesManualOneUnle
         SCOPED_TRACE(testing::Message() << c.automatic << c.mode << c.dragged);
         S::resetCalcResults();
         s.IrWindowStart = 7, s.IrWindowStop = 8;
-        S::calcResults().IrWindowDragged = c.dragged ? -1 : 0;
+        dragged = c.dragged;
         setup.irWindow.automatic = c.automatic;
         setup.mode = c.mode;
         const S::DeliveryOutcome out = take(r, all());
@@ -285,7 +286,7 @@ TEST_F(ResultDelivery, AutomaticLimitsAndThreeAutomaticBandsAreTaken) {
 TEST_F(ResultDelivery, ADeliveryWithNothingNewChangesNothing) {
     take(everyGroup(), all());
     const S::CalcResultArrays before = S::calcResults();
-    S::calcResults().NewFlags = {}, S::calcResults().IrWindowDragged = 0;
+    S::calcResults().NewFlags = {};
     const S::DeliveryOutcome out = take(everyGroup(), R::ResultFlags{});
     EXPECT_FALSE(out.newIr || out.zaz || out.windowCurveBuilt || out.autoWindowTaken);
     EXPECT_EQ(S::calcResults().IrMagn, before.IrMagn);

@@ -618,6 +618,11 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     // As the program starts: the window (with its link client) first, then the connection.
     FrmWizZunfeld& w = open();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
+    // The user saves and uploads once the engine's first answer is in and its processing mark has
+    // stopped: no later result replaces the correction below.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
+    QElapsedTimer computing;
     S::correctionState().ZazSetup.correctionType = 2;
     auto& m = S::calcResults();
     m.IirBandFreq = {100, 1000, 10000};
@@ -647,8 +652,6 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
         EXPECT_LE(std::abs(stepsOff), 1.0) << "tap " << i;
     }
 
-    // The user uploads once the engine's processing mark has stopped.
-    QElapsedTimer computing;
     computing.start();
     while (w.processingActive() && computing.elapsed() < 60000) QTest::qWait(20);
     ASSERT_FALSE(w.processingActive());

@@ -8,6 +8,7 @@
 #include "zaz/plots/CurveSource.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
+#include "zaz/state/ResultDelivery.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -194,7 +195,10 @@ protected:
         platform::roomeq::ResultFlags all;
         all.ir = all.irC = all.irCs = all.target = all.postEq = all.targetPostEq = all.zaz = all.corrCurveMagn =
             all.corrCurvePhase = true;
-        copyEngineGroups(*s_results, all, store);
+        platform::audio::ZazSetupParams setup;
+        setup.irWindow.automatic = true;
+        zaz::state::ZazGridTables tables;
+        zaz::state::takeDelivery(*s_results, all, setup, tables, store, false);
         buildWindowCurve(store);
         setRanges(store);
     }

@@ -67,11 +67,10 @@ void FrmWizZunfeld::gZaz_DataAvailable() {
     fresh.corrCurvePhase = engine->ZazCorrCurvePhaseNew();
     state::CorrectionState& correction = state::correctionState();
     state::CalcResultArrays& store = state::calcResults();
-    // The window cursor's drag marks its own state; the delivery reads it with the store's flags.
-    if (state::irWindowState().IrWindowDragged) state::newResultFlags().IrWindowDragged = -1;
     if (fresh.ir) state::copyIrWindowResults(engine->results(), state::irWindowState());
     const state::DeliveryOutcome taken = state::takeDelivery(engine->results(), fresh, correction.ZazSetup,
-                                                             state::gridTables(), store, state::newResultFlags());
+                                                             state::gridTables(), store,
+                                                             state::irWindowState().IrWindowDragged);
     if (taken.newIr) {
         plots::setRangesOfNewResponse(store);
         for (size_t i = 0; i < 3; ++i) UCPlot1[i]->ReInitUndo();
@@ -110,7 +109,7 @@ void FrmWizZunfeld::TimerPlot_Timer() {
         if (UCPlot1[i]->ucPlotEnabled()) UCPlot1[i]->set_ucPlotEnabled(false);
         if (UCPlotMis[i]->ucPlotEnabled()) UCPlotMis[i]->set_ucPlotEnabled(false);
     }
-    state::NewResultFlags& f = state::newResultFlags();
+    state::CalcResultArrays::NewResultFlags& f = state::calcResults().NewFlags;
     if (f.NewIr) {
         plots::InitUnwrapRange(state::calcResults());
         plots::InitGroupDelayRange();
@@ -136,7 +135,7 @@ void FrmWizZunfeld::TimerPlot_Timer() {
             if (f.NewIirBands) windowHooks().FillIirResultGrid(*this);
         }
     }
-    f = state::NewResultFlags{};
+    f = {};
     state::irWindowState().IrWindowDragged = false;
     for (size_t i = 0; i < 3; ++i) {
         if (!UCPlot1[i]->ucPlotEnabled()) UCPlot1[i]->set_ucPlotEnabled(true);

@@ -11,7 +11,6 @@ using state::CalcResultArrays;
 using state::ComparisonCurves;
 using state::calcResults;
 using state::resetCalcResults;
-using state::copyEngineGroups;
 
 // Which arrays a trace of a plot type draws; both null where the trace has no source ("IR-S",
 // any trace the type does not have). The lin/log flag of the type picks the Y array of a time

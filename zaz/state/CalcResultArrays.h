@@ -3,11 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform::roomeq {
-struct EngineResults;
-struct ResultFlags;
-}
-
 // The engine's calculate results as the room-EQ program keeps them and its plots draw them: times
 // in s, frequencies in Hz (the ...FreqLog axes in log10 Hz), magnitudes in dB, phases in degrees,
 // group delays in ms, correction curves 0..1. Element i of a curve belongs to element i of its
@@ -80,30 +75,17 @@ struct CalcResultArrays {
     std::array<double, 6> GroupDelayMinCurve{30, 30, 30, 30, 30, 30};
 
     // What the last result refreshed, for the next drawing (-1 set, 0 clear); the drawing clears
-    // them all, IrWindowDragged with them.
+    // them all.
     struct NewResultFlags {
         int16_t NewIr = 0, NewIrC = 0, NewIrCs = 0, NewIrCWin = 0, NewTarget = 0, NewPostEq = 0,
                 NewTargetPostEq = 0, NewZaz = 0, NewIirBands = 0;
         bool operator==(const NewResultFlags&) const = default;
     } NewFlags;
-    int16_t IrWindowDragged = 0;
 };
 
 // The program's one store; reset dimensions every array with one element 0, as before any result,
 // and clears the new-data flags.
 CalcResultArrays& calcResults();
 void resetCalcResults();
-
-// Copies the groups `groups` names from the engine's results, each array resized to the engine's
-// length and its phases turned from radians into degrees (the radians kept as well); sets each
-// refreshed group's new-data flag and its curves' extremes. The FIR taps are taken for
-// `correctionType` 0 or 2, the IIR bands for 1 or 2. Groups the results do not hold are left as
-// they were. The IR window is not among them: it is built from the window's limits.
-void copyEngineGroups(const platform::roomeq::EngineResults& results, const platform::roomeq::ResultFlags& groups,
-                      CalcResultArrays& store, int32_t correctionType = 2);
-
-// The extremes of `values` over the points of `axis` from 10 to 22000 Hz, widened from the
-// start values `max` and `min`: a maximum never below its start, a minimum never above it.
-void widenExtremes(const std::vector<double>& axis, const std::vector<double>& values, double& max, double& min);
 
 }  // namespace zaz::state

@@ -34,7 +34,7 @@ Extremes groupDelayOf(CalcResultArrays& s, size_t curve, const std::vector<doubl
 }
 
 // Makes `to` as long as `from` (its memory kept when the length is the same) and copies element by
-// element, times `factor`, widening the extremes over the points whose frequency lies in
+// element, times `factor`, widening the extremes over the finite points whose frequency lies in
 // 10..22000 Hz. An empty array, or one longer than its axis, is not taken.
 void copyCurve(const std::vector<double>& from, std::vector<double>& to, double factor = 1.0,
                const Extremes& extremes = {}) {
@@ -46,7 +46,8 @@ void copyCurve(const std::vector<double>& from, std::vector<double>& to, double 
         to[i] = from[i] * factor;
         if (!extremes.largest) continue;
         const double hz = (*extremes.axis)[i];
-        if (hz >= kLowestHz && hz <= kHighestHz) {
+        // A non-finite point would make the automatic range unusable.
+        if (hz >= kLowestHz && hz <= kHighestHz && std::isfinite(to[i])) {
             if (to[i] > *extremes.largest) *extremes.largest = to[i];
             if (to[i] < *extremes.smallest) *extremes.smallest = to[i];
         }
@@ -101,7 +102,8 @@ bool buildWindowCurve(CalcResultArrays& s, int taperPercent) {
 }
 
 DeliveryOutcome takeDelivery(const platform::roomeq::EngineResults& results, const platform::roomeq::ResultFlags& fresh,
-                             platform::audio::ZazSetupParams& setup, ZazGridTables& tables, CalcResultArrays& s) {
+                             platform::audio::ZazSetupParams& setup, ZazGridTables& tables, CalcResultArrays& s,
+                             bool windowDragged) {
     DeliveryOutcome out;
     CalcResultArrays::NewResultFlags& flags = s.NewFlags;
     const bool automaticWindow = setup.irWindow.automatic;
@@ -163,7 +165,7 @@ DeliveryOutcome takeDelivery(const platform::roomeq::EngineResults& results, con
     }
 
     if (flags.NewIrCWin && !automaticWindow) {
-        if (s.IrWindowDragged) {
+        if (windowDragged) {
             // The drag drew the window already.
             flags.NewIrCWin = 0;
         } else {

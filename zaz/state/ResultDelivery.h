@@ -25,11 +25,13 @@ struct DeliveryOutcome {
 // Copies the groups `fresh` names (those the engine's read-once flags answered new) from
 // `results` into `store` and raises the matching new-data flags of the store. `setup` is the program's set: its mode,
 // window and correction type decide what is read, and its correction ranges take the automatic
-// limits when those are automatic. The automatic band tables
+// limits when those are automatic. `windowDragged`: the user dragged the IR window since the last
+// drawing, which drew it already. The automatic band tables
 // of `tables` mark the bands in use. An empty engine array, and a curve longer than its frequency
 // axis, leave the stored array (and its extremes) as they were.
 DeliveryOutcome takeDelivery(const platform::roomeq::EngineResults& results, const platform::roomeq::ResultFlags& fresh,
-                             platform::audio::ZazSetupParams& setup, ZazGridTables& tables, CalcResultArrays& store);
+                             platform::audio::ZazSetupParams& setup, ZazGridTables& tables, CalcResultArrays& store,
+                             bool windowDragged);
 
 // The IR window's curve from the stored window and peak: n + 1 points one sample apart from one
 // sample before the start, shaped by the taper. False (nothing changed) for a window that holds

@@ -71,8 +71,7 @@ void BM_DeliveryToSixPlotsVsRedraw(benchmark::State& state) {
     std::vector<double> delivered, redrawn;
     for (auto _ : state) {
         double c0 = threadCpuMs();
-        S::takeDelivery(results, all, S::correctionState().ZazSetup, S::gridTables(), S::calcResults(),
-                        S::newResultFlags());
+        S::takeDelivery(results, all, S::correctionState().ZazSetup, S::gridTables(), S::calcResults(), false);
         window->TimerPlot_Timer();
         delivered.push_back(threadCpuMs() - c0);
         c0 = threadCpuMs();
