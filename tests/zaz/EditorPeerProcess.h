@@ -33,8 +33,10 @@ struct Received {
 // The editor with its unit, started for one section; its answers come on lines of their own.
 class EditorProcess {
 public:
-    bool start(int16_t kind, uint8_t xover, const QString& folder) {
+    // `params`: further bytes of the unit, "byte=value,..." in record layout.
+    bool start(int16_t kind, uint8_t xover, const QString& folder, const QString& params = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ZAZ_PEER_PARAMS", params);
         env.insert("ZAZ_PEER_KIND", QString::number(kind));
         env.insert("ZAZ_PEER_XOVER", QString::number(xover));
         env.insert("ZAZ_PEER_FOLDER", folder);
