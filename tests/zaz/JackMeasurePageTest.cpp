@@ -3,14 +3,19 @@
 // a user does, the room recovered as the engine's acceptance asks.
 #include "platform/audio/RtAudioIo.h"
 #include "platform/audio/SweepMeasurement.h"
+#include "platform/audio/ZazEngine.h"
 #include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "tests/roomeq/MeasureCompare.h"
 #include "tests/support/JackServer.h"
 #include "tests/zaz/MeasurePageFixture.h"
 #include "zaz/app/FrmMeasure.h"
+#include "zaz/app/ZazAudio.h"
+#include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/state/CalcResultArrays.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <unistd.h>
 
 namespace {
@@ -57,6 +62,8 @@ TEST_F(JackMeasurePage, MeasuresARoomClientFromThePage) {
     zaz::FrmWizZunfeld& w = open();
     ASSERT_EQ(Asio::state().AsioDriverNames.value(0), QString::fromLatin1(RtAudioIo::kJackCardName));
     chooseAll(w);
+    platform::audio::ZazEngine& engine = *w.gAudio().gZaz();
+    const uint64_t computed = engine.computationCount();
     ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
         [&](zaz::FrmMeasure& d) {
             untickAll(d);
@@ -74,6 +81,20 @@ TEST_F(JackMeasurePage, MeasuresARoomClientFromThePage) {
     const std::optional<zaz::IrResponse> saved = CI::readIrFile(CI::irTmpPath(zaz::ZazMain::state().ZazRootPath));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->name, "tmpIRMis");
+
+    // After the dialog the engine computes from the measured response and the measure plots draw it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return engine.computationCount() > computed && zaz::state::calcResults().IrCEqMagn.size() > 1 &&
+                   !w.processingActive() && w.ResultsDrawn && !w.plotTimerActive();
+        },
+        60000));
+    ASSERT_TRUE(engine.results().ir);
+    EXPECT_EQ(zaz::state::calcResults().IrTime, engine.results().ir->time);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(w.UCPlotMis[i]->ucPlotEnabled()) << i;
+        EXPECT_FALSE(w.UCPlotMis[i]->model().picture.curves.empty()) << i;
+    }
 }
 
 }  // namespace
