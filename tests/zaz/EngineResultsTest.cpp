@@ -20,6 +20,9 @@
 
 #include <set>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace zaztest;
@@ -324,12 +327,34 @@ TEST_F(EngineResults, TraceColoursSurviveARestartAndAWrongMarkerKeepsTheDefaults
     EXPECT_FALSE(zaz::ModZAZProject::LoadColorSettings(QDir(root()).filePath("Tmp/none.tmp"), untouched));
 }
 
-TEST_F(EngineResults, SavingThePlotTracesWritesTwelveFiles) {
+// The kernel reports the files as they are put in place, in order: the calculate plots'
+// visibility, their positions, then the same two of the listen plots.
+TEST_F(EngineResults, SavingThePlotTracesWritesTwelveFilesInTheirOrder) {
     FrmWizZunfeld& w = open();
     const QDir tmp(QDir(root()).filePath("Tmp"));
     for (const QString& name : tmp.entryList({"Plot*"}, QDir::Files)) QFile::remove(tmp.filePath(name));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, QFile::encodeName(tmp.path()).constData(), IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE), 0);
     zaz::windowHooks().SaveAllPlotTraces(w);
     EXPECT_EQ(tmp.entryList({"Plot*"}, QDir::Files).size(), 12);
+
+    QStringList placed;
+    alignas(inotify_event) char buffer[16384];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            // A file arrives by its creation, its rename or its close, whichever way it was written.
+            if (name.startsWith("Plot") && name.endsWith(".tmp") && !placed.contains(name)) placed << name;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    close(watch);
+    QStringList expected;
+    for (const char* family : {"", "Listen"})
+        for (const char* stem : {"PlotTraces", "PlotPosTraces"})
+            for (int n = 0; n < 3; ++n) expected << QStringLiteral("%1%2%3.tmp").arg(stem, family).arg(n);
+    EXPECT_EQ(placed, expected);
 }
 
 // A drag hands the window over every 10 ms; the drawing ends with the last one's window.
