@@ -3,6 +3,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
+begin=$(date +%s)
+echo "$(nproc) cores"
 "$root/scripts/setup.sh"
 BUILD_DIR="$build" "$root/scripts/build.sh"
 start=$(date +%s)
@@ -18,3 +20,4 @@ if command -v clang++ >/dev/null; then
   FUZZ_JOBS="${FUZZ_JOBS:-$(nproc)}" "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-10}"
   echo "fuzzing took $(( $(date +%s) - start )) s"
 fi
+echo "all took $(( $(date +%s) - begin )) s"
