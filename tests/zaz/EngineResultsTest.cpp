@@ -145,6 +145,9 @@ TEST_F(EngineResults, AMeasuredRoomReachesTheStoreAndEveryPlot) {
     choose(w, 0, simulated);
     choose(w, 1, 0);
     choose(w, 2, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.plotTimerActive(); }, 60000));
+    std::array<uint64_t, 3> drawn{};
+    for (size_t i = 0; i < 3; ++i) drawn[i] = w.UCPlotMis[i]->model().drawCount;
     const uint64_t before = engine(w).computationCount();
     ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
         [&](zaz::FrmMeasure& d) {
@@ -156,6 +159,8 @@ TEST_F(EngineResults, AMeasuredRoomReachesTheStoreAndEveryPlot) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return engine(w).computationCount() > before && settled(w) && w.ResultsDrawn && !w.plotTimerActive(); },
         60000));
+    // The new measurement is drawn once on each measure plot.
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(w.UCPlotMis[i]->model().drawCount, drawn[i] + 1) << i;
 
     const S::CalcResultArrays& s = S::calcResults();
     const platform::roomeq::EngineResults& r = engine(w).results();
