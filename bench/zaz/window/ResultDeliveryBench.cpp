@@ -1,6 +1,7 @@
 // A delivery of the engine with every group new, taken into the store and drawn by the following
 // tick on the six calculate and measure plots, against the six plots' redraw alone, in turns in
 // one run: what taking over the results and marking the traces add to drawing them.
+#include "bench/zaz/window/BenchWindow.h"
 #include "platform/audio/ZazEngine.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "zaz/app/FrmWizZunfeld.h"
@@ -34,32 +35,10 @@ namespace S = zaz::state;
 
 void BM_DeliveryToSixPlotsVsRedraw(benchmark::State& state) {
     QTemporaryDir dir;
-    zaz::ZazLink::reset();
-    zaz::ZazMain::reset();
-    zaz::resetWindowHooks();
-    zaz::ModZAZPlotCalcolate::reset();
-    S::resetCalcResults();
-    auto& m = zaz::ZazMain::state();
-    m.ProgramFolder = dir.path();
-    m.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-    zaz::ZazMain::makeZazFolders(m.ZazRootPath);
-    auto& h = zaz::windowHooks();
-    h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-    h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-    h.EndProgram = [] {};
-    zaz::CurrentIr::SaveMyIr(m.ZazRootPath, QStringLiteral("room"),
-                             platform::roomeq::makeRoom(platform::roomeq::RoomKind::RoomMixed, 1));
-    auto window = std::make_unique<FrmWizZunfeld>();
-    window->show();
-    window->SelectPage(2);
-    QElapsedTimer waited;
-    waited.start();
-    while (!(S::calcResults().IrCEqMagn.size() > 1 && !window->processingActive() && window->ResultsDrawn)) {
-        if (waited.elapsed() > 120000) {
-            state.SkipWithError("the engine gave no correction");
-            return;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    auto window = benchwindow::openOnRoom(dir.path(), platform::roomeq::makeRoom(platform::roomeq::RoomKind::RoomMixed, 1));
+    if (!window) {
+        state.SkipWithError("the engine gave no correction");
+        return;
     }
     const platform::roomeq::EngineResults results = window->gAudio().gZaz()->results();
     platform::roomeq::ResultFlags all;

@@ -9,6 +9,7 @@
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include "bench/support/ThreadCpu.h"
+#include "bench/zaz/window/BenchWindow.h"
 
 #include <benchmark/benchmark.h>
 
@@ -63,18 +64,8 @@ S::StateImages fullImages() {
 
 void BM_StartWithAllStateFilesVsNone(benchmark::State& state) {
     QTemporaryDir dir;
-    zaz::ZazLink::reset();
-    zaz::ZazMain::reset();
-    zaz::resetWindowHooks();
-    zaz::ModZAZPlotCalcolate::reset();
+    benchwindow::prepare(dir.path());
     auto& m = zaz::ZazMain::state();
-    m.ProgramFolder = dir.path();
-    m.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-    zaz::ZazMain::makeZazFolders(m.ZazRootPath);
-    auto& h = zaz::windowHooks();
-    h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-    h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-    h.EndProgram = [] {};
     const QDir full(QDir(dir.path()).filePath("full")), empty(QDir(dir.path()).filePath("empty"));
     full.mkpath("Tmp"), empty.mkpath("Tmp");
     const S::StateImages images = fullImages();
