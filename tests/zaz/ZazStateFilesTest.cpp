@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -401,6 +402,19 @@ TEST(ZazGridTables, RemovingAFilterRowMovesTheFiltersWithIt) {
     EXPECT_EQ(filters[9].q, 10.0);
     EXPECT_EQ(filters[9].gain, 0.0);
     for (const auto& f : filters) EXPECT_TRUE(f.on);
+}
+
+// The longest latency a tap count allows, whatever count a state file holds.
+TEST(MaxLatency, FromAnyTapCount) {
+    EXPECT_EQ(maxLatencyMs(276), 4.7);
+    EXPECT_EQ(maxLatencyMs(512), 9.7);
+    EXPECT_EQ(maxLatencyMs(1024), 20.3);
+    for (int32_t taps : {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 0}) {
+        SCOPED_TRACE(taps);
+        const double ms = maxLatencyMs(taps);
+        EXPECT_TRUE(std::isfinite(ms));
+        EXPECT_EQ(ms > 0, taps > 48);
+    }
 }
 
 }  // namespace

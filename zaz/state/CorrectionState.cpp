@@ -100,7 +100,8 @@ void resetCorrectionState() { g_state = CorrectionState{}; }
 
 double maxLatencyMs(int32_t taps) {
     // The factor is the program's own decimal, a little below 1/48: 276 taps give 4.7, not 4.8.
-    return platform::roundHalfEvenTo(double(taps - 48) * 0.0208333333333333, 1);
+    // In double: a tap count from a damaged state file may lie anywhere in 32 bits.
+    return platform::roundHalfEvenTo((double(taps) - 48) * 0.0208333333333333, 1);
 }
 
 ZazSetupParams startCorrectionSets(StateImages& images, const LoadedStateFiles& loaded, int16_t modelVariant,
