@@ -18,7 +18,7 @@ SatGraphHooks g_hooks;
 
 // The plot lies at (420, 180) twips in the graph frame and is 12345 x 3210 twips.
 constexpr int kPlotLeft = 420, kPlotTop = 180, kPlotWidth = 12345, kPlotHeight = 3210;
-constexpr int kRightColumnLeft = kPlotLeft + kPlotWidth + 30;
+constexpr int kRightColumnGap = 30, kRightColumnWidth = 900;
 
 QColor rgb(uint32_t v) { return QColor(int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)); }
 
@@ -36,7 +36,7 @@ void setLeftTwips(QLabel* label, double left) {
 SatGraphHooks& satGraphHooks() { return g_hooks; }
 void resetSatGraphHooks() { g_hooks = SatGraphHooks{}; }
 
-SatGraph::SatGraph(QWidget* parent) : QWidget(parent) {
+SatGraph::SatGraph(QWidget* parent) : QWidget(parent), m_plotWidth(kPlotWidth) {
     setObjectName("Frame10");
     resize(platform::twips(kPlotLeft + kPlotWidth + 1200), platform::twips(kPlotTop + kPlotHeight + 420));
     Picture1 = new SatPlotArea(this);
@@ -55,8 +55,8 @@ SatGraph::SatGraph(QWidget* parent) : QWidget(parent) {
         auto* label = new QLabel(this);
         label->setObjectName(QString("LblAmpGraph(%1)").arg(i));
         // Wide enough for "-160"; the left column ends at the plot's left edge.
-        label->setGeometry(i < 10 ? 0 : platform::twips(kRightColumnLeft), 0,
-                           platform::twips(i < 10 ? kPlotLeft - 15 : 900), platform::twips(240));
+        label->setGeometry(i < 10 ? 0 : platform::twips(kPlotLeft + kPlotWidth + kRightColumnGap), 0,
+                           platform::twips(i < 10 ? kPlotLeft - 15 : kRightColumnWidth), platform::twips(240));
         // The small face of the captions under the faders: "+180" fits the column left of the plot.
         QFont small = label->font();
         small.setPointSize(7);
@@ -80,6 +80,14 @@ SatGraph::SatGraph(QWidget* parent) : QWidget(parent) {
 
 QPoint SatGraph::plotOrigin() const { return Picture1->pos(); }
 
+void SatGraph::setPlotWidth(int twips) {
+    m_plotWidth = twips;
+    Picture1->setGeometry(platform::twipsRect(kPlotLeft, kPlotTop, twips, kPlotHeight));
+    const int columnLeft = platform::twips(kPlotLeft + twips + kRightColumnGap);
+    for (int i = 10; i <= 16; ++i) LblAmpGraph[size_t(i)]->move(columnLeft, LblAmpGraph[size_t(i)]->y());
+    resize(platform::twips(kPlotLeft + twips + kRightColumnGap + kRightColumnWidth), height());
+}
+
 void SatGraph::setPlot(SatGraphPlot plot) {
     m_plot = std::move(plot);
     applyFrame(m_plot.frame);
@@ -89,7 +97,13 @@ void SatGraph::setPlot(SatGraphPlot plot) {
 void SatGraph::applyFrame(const SatGraphFrame& frame) {
     setVisibleIfChanged(LabelMsgDly, frame.delayNoteVisible);
     setVisibleIfChanged(LabelMsgFIR, frame.firNoteVisible);
-    for (int i = 0; i < 5; ++i) setLeftTwips(LblFreqGraph[size_t(i)], frame.freqLabelLeft[size_t(i)]);
+    // The frame's captions stand where they belong on a plot of 12345 twips; on another width
+    // each keeps its place relative to the plot, so it stays under its own frequency.
+    for (int i = 0; i < 5; ++i) {
+        const double left = frame.freqLabelLeft[size_t(i)];
+        setLeftTwips(LblFreqGraph[size_t(i)],
+                     m_plotWidth == kPlotWidth ? left : kPlotLeft + (left - kPlotLeft) * m_plotWidth / kPlotWidth);
+    }
     for (int k = 0; k < 7; ++k) {
         const QString caption = QString::fromStdString(frame.levelCaptions[size_t(k)]);
         for (int column : {k, 10 + k}) {

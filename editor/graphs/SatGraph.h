@@ -35,9 +35,15 @@ public:
     // Where the plot area lies inside this widget, in pixels.
     QPoint plotOrigin() const;
 
+    // A plot narrower (or wider) than the 12345 twips of the edit windows, for a window that has
+    // less room beside its graph: the right-hand level column and the frequency captions follow
+    // it, and every scale is taken from the plot's width as drawn.
+    void setPlotWidth(int twips);
+
 private:
     void applyFrame(const SatGraphFrame& frame);
     SatGraphPlot m_plot;
+    int m_plotWidth;  // twips
 };
 
 class SatPlotArea : public QWidget {

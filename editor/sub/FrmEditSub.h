@@ -288,6 +288,11 @@ protected:
     void loadGain(int16_t device, int16_t channel) override { LoadGAIN_SUB(device, channel, 0); }
 
 private:
+    // Twips. The graph frame ends before the meters at 15600; the plot leaves room in it for the
+    // level captions on its right.
+    static constexpr int kGraphFrameWidth = 11100, kGraphPlotWidth = 9750;
+    static constexpr int kStatusWidth = 1260;
+
     void createControls();
     void createTitleBar();
     void createTabs();

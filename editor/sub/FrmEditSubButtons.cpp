@@ -97,17 +97,20 @@ void FrmEditSub::createStatus() {
     }
     makeLabel(Frame2, indexed("Label8", 0), QStringLiteral("IN"), 225, 3960, 405, 240, Qt::AlignCenter);
     makeLabel(Frame2, indexed("Label8", 1), QStringLiteral("OUT"), 900, 3960, 450, 240, Qt::AlignCenter);
-    FrameParam[3] = makeFrame(this, indexed("FrameParam", 3), 17160, 480, 960, 900);
-    makeLabel(FrameParam[3], "LabelTempTitle", QStringLiteral("TEMPERATURE"), 0, 660, 960, 240, Qt::AlignCenter);
-    LabelTemp = makeLabel(FrameParam[3], "LabelTemp", QStringLiteral("PROTECT"), 0, 60, 960, 270, Qt::AlignCenter);
+    // The status column, wide enough for "TEMPERATURE" and "AUTOSTANDBY".
+    FrameParam[3] = makeFrame(this, indexed("FrameParam", 3), 17160, 480, kStatusWidth, 900);
+    makeLabel(FrameParam[3], "LabelTempTitle", QStringLiteral("TEMPERATURE"), 0, 660, kStatusWidth, 240, Qt::AlignCenter);
+    LabelTemp = makeLabel(FrameParam[3], "LabelTemp", QStringLiteral("PROTECT"), 0, 60, kStatusWidth, 270, Qt::AlignCenter);
     LabelTemp->setStyleSheet(QStringLiteral("color: rgb(64,64,64); font-weight: bold;"));
-    LabelTempC = makeLabel(FrameParam[3], "LabelTempC", QStringLiteral("--"), 0, 360, 960, 300, Qt::AlignCenter);
-    FrameParam[12] = makeFrame(this, indexed("FrameParam", 12), 17160, 2160, 960, 420);
-    LabelStatusEdit = makeLabel(FrameParam[12], "LabelStatusEdit", QStringLiteral("ON-LINE"), 0, 60, 960, 300, Qt::AlignCenter);
-    FrameParam[6] = makeFrame(this, indexed("FrameParam", 6), 17160, 2640, 960, 2400);
-    makeLabel(FrameParam[6], "LabelModel", QStringLiteral("KEVSUB"), 30, 120, 900, 300, Qt::AlignCenter)
+    LabelTempC = makeLabel(FrameParam[3], "LabelTempC", QStringLiteral("--"), 0, 360, kStatusWidth, 300, Qt::AlignCenter);
+    FrameParam[12] = makeFrame(this, indexed("FrameParam", 12), 17160, 2160, kStatusWidth, 420);
+    LabelStatusEdit = makeLabel(FrameParam[12], "LabelStatusEdit", QStringLiteral("ON-LINE"), 0, 60, kStatusWidth, 300,
+                                Qt::AlignCenter);
+    FrameParam[6] = makeFrame(this, indexed("FrameParam", 6), 17160, 2640, kStatusWidth, 2400);
+    makeLabel(FrameParam[6], "LabelModel", QStringLiteral("KEVSUB"), 30, 120, kStatusWidth - 60, 300, Qt::AlignCenter)
         ->setStyleSheet(QStringLiteral("color: rgb(250,160,28); font-weight: bold;"));
-    makeLabel(FrameParam[6], "LabelMaker", QStringLiteral("POWERED BY VELDOR DSP"), 30, 480, 900, 900, Qt::AlignCenter)
+    makeLabel(FrameParam[6], "LabelMaker", QStringLiteral("POWERED BY VELDOR DSP"), 30, 480, kStatusWidth - 60, 900,
+              Qt::AlignCenter)
         ->setWordWrap(true);
 }
 
@@ -127,7 +130,8 @@ void FrmEditSub::createGainReductionDisplays() {
         LabelCmpMeter[i]->setStyleSheet(QStringLiteral("background: yellow;"));
         LabelCmpMeter[i]->hide();
     }
-    ImageLedLim[3] = makeLabel(FrameHLim, indexed("ImageLedLim", 3), QString(), 330, 3210, 90, 90);
+    // The hard limiter's lamp beside its threshold entry, clear of the captions.
+    ImageLedLim[3] = makeLabel(FrameHLim, indexed("ImageLedLim", 3), QString(), 1230, 2730, 90, 90);
     ImageLedLim[3]->setScaledContents(true);
     ImageLedLim[3]->setPixmap(Meters::LedPicture(0));
 }

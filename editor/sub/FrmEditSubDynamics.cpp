@@ -79,11 +79,11 @@ void FrmEditSub::createDynamicsControls() {
     static const std::array<const char*, 1> loudnessCaptions{"Lo-Boost [%]"};
     static const std::array<int16_t, 1> loudnessMax{MES::kLoudnessSliderMax};
     takeColumns(makeFaderRow(Frame4, {"SliderDLF", "DLFSl", "TextDLF", "LabelDLFPar"}, 0, loudnessCaptions, loudnessMax,
-                             {300, 660, 600, -60, 2940, 720, 390}),
+                             {540, 660, 600, -60, 2940, 720, 390}),
                 0, FaderDLF, SliderDLF, DLFSl, TextDLF);
     wire(FaderDLF[0], TextDLF[0], SliderDLF[0], &FrmEditSub::TextDLF_Enter, &FrmEditSub::SliderDLF_Change, 0,
          [this, current] { LoadDLF_SUB(current()); });
-    makeSwitch(Frame4, "LabelDLFEn", "ShapeDLFEn", QStringLiteral("OFF"), 300, 3480, 660, 270, LabelDLFEn, ShapeDLFEn);
+    makeSwitch(Frame4, "LabelDLFEn", "ShapeDLFEn", QStringLiteral("OFF"), 540, 3480, 660, 270, LabelDLFEn, ShapeDLFEn);
     connect(LabelDLFEn, &platform::ClickableLabel::clicked, this, [this] { LabelDLFEn_Click(); });
 
     static const std::array<std::array<const char*, 6>, 2> cmpCaptions{{
@@ -127,7 +127,7 @@ void FrmEditSub::createDynamicsControls() {
 
     static const std::array<const char*, 2> hlimCaptions{"Thr [dBfs]", "Gain [dB]"};
     takeColumns(makeFaderRow(FrameHLim, {"SliderHLim", "HLimSl", "HLimText", "LabelHLimPar"}, 0, hlimCaptions,
-                             MES::kHardLimiterSliderMax, {60, 660, 600, 0, 2940, 600, 390}),
+                             MES::kHardLimiterSliderMax, {420, 1110, 600, 0, 2940, 600, 390}),
                 0, FaderHLim, SliderHLim, HLimSl, HLimText);
     for (int16_t i = 0; i < 2; ++i)
         wire(FaderHLim[size_t(i)], HLimText[size_t(i)], SliderHLim[size_t(i)], &FrmEditSub::HLimText_Enter,

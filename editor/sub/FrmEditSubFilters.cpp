@@ -43,8 +43,13 @@ void FrmEditSub::createFilterControls() {
         QFrame* frame = makeFrame(at.page, indexed("FrameHpLp", i), 60, at.top, 2280, 1020);
         FrameHpLp[size_t(i)] = frame;
         makeLabel(frame, indexed("LabelHpLpTitle", i), QString::fromLatin1(at.title), 60, 30, 2160, 240);
-        makeLabel(frame, indexed("LabelHpLpType", i), QStringLiteral("Slope/Type"), 60, 300, 1320, 240);
-        makeLabel(frame, indexed("LabelHpLpHz", i), QStringLiteral("Frequency [Hz]"), 1440, 300, 780, 240);
+        makeLabel(frame, indexed("LabelHpLpType", i), QStringLiteral("Slope/Type"), 60, 300, 1020, 240);
+        // Wider than its entry, in the small face of the captions under the faders, ending with it.
+        QLabel* hz = makeLabel(frame, indexed("LabelHpLpHz", i), QStringLiteral("Frequency [Hz]"), 1080, 300, 1140, 240,
+                               Qt::AlignRight | Qt::AlignVCenter);
+        QFont small = hz->font();
+        small.setPointSize(7);
+        hz->setFont(small);
         auto* combo = new QComboBox(frame);
         combo->setObjectName(indexed("ComboHpLp", i));
         combo->setGeometry(platform::twipsRect(60, 570, 1320, 300));

@@ -59,15 +59,16 @@ void FrmEditSub::createInputControls() {
             else
                 connect(labels[size_t(c)], &platform::ClickableLabel::clicked, this, [this, c] { LabelDanteLR_Click(int16_t(c)); });
         }
-        const int left = 60 + k * 1560;
-        TextGainSrc[size_t(k)] = makeEntry(source, indexed("TextGainSrc", k), left, 990, 810, 255);
+        const int left = 60 + k * 1200;
+        TextGainSrc[size_t(k)] = makeEntry(source, indexed("TextGainSrc", k), left, 990, 660, 255);
         TextGainSrc[size_t(k)]->setToolTip(QStringLiteral("Gain [dB]"));
         SubEntryKeys::attach(TextGainSrc[size_t(k)], SubEntryKeys::Field::Value, false,
                              [this, k] { TextGainSrc_Enter(int16_t(k)); });
-        UpDownGainSrc[size_t(k)] = makeUpDown(source, indexed("UpDownGainSrc", k), left + 840, 990, 240, 255, MES::kSourceGainMax);
+        UpDownGainSrc[size_t(k)] = makeUpDown(source, indexed("UpDownGainSrc", k), left + 690, 990, 240, 255, MES::kSourceGainMax);
         connect(UpDownGainSrc[size_t(k)], &platform::UCUpDown::UpDownClick, this, [this, k] { UpDownGainSrc_Change(int16_t(k)); });
     }
-    Label1[13] = makeCaption(source, indexed("Label1", 13), QStringLiteral("Gain [dB]"), 2700, 990, 420, 255);
+    // One line beside the entries: the frame has no room for a second.
+    Label1[13] = platform::makeLabel(source, indexed("Label1", 13), QStringLiteral("Gain [dB]"), 2250, 990, 870, 255);
 
     QFrame* noise = FrameParam[14];
     makeSwitch(noise, "LabelNoiseGenEnable", "ShapeNoiseGenEnable", QStringLiteral("OFF"), 60, 300, 660, 270,

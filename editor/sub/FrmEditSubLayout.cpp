@@ -66,10 +66,10 @@ void FrmEditSub::createTitleBar() {
     connect(LabelMoveFrm, &platform::ClickableLabel::released, this, [this](Qt::MouseButton, QPoint) { LabelMoveFrm_MouseUp(); });
 
     // Status lamps beside the meters.
-    FrameParam[5] = makeFrame(this, indexed("FrameParam", 5), 17160, 1440, 960, 660);
-    LabelAutoStandby = makeLabel(FrameParam[5], "LabelAutoStandby", QStringLiteral("AUTOSTANDBY"), 0, 60, 960, 240,
-                                 Qt::AlignCenter);
-    LabelAutoSleep = makeLabel(FrameParam[5], "LabelAutoSleep", QStringLiteral("AUTOSLEEP "), 0, 360, 960, 240,
+    FrameParam[5] = makeFrame(this, indexed("FrameParam", 5), 17160, 1440, kStatusWidth, 660);
+    LabelAutoStandby = makeLabel(FrameParam[5], "LabelAutoStandby", QStringLiteral("AUTOSTANDBY"), 0, 60, kStatusWidth,
+                                 240, Qt::AlignCenter);
+    LabelAutoSleep = makeLabel(FrameParam[5], "LabelAutoSleep", QStringLiteral("AUTOSLEEP "), 0, 360, kStatusWidth, 240,
                                Qt::AlignCenter);
 }
 
@@ -83,9 +83,11 @@ void FrmEditSub::createPages() {
     makeLabel(FrameParam[14], "LabelNoiseGenTitle", QStringLiteral("NOISE GENERATOR"), 60, 30, 3060, 240);
     FrameInput[0] = makeFrame(this, indexed("FrameInput", 0), 3300, 1440, 1080, 3600);
     makeLabel(FrameInput[0], "LabelGainTitle", QStringLiteral("GAIN"), 60, 30, 960, 240, Qt::AlignCenter);
-    // The graph takes the plot of every response graph; its view buttons stand right of it.
-    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1440, 13980, 3600);
+    // The graph ends before the meter column: the window keeps its width, so that it still fits a
+    // small laptop's screen, and the plot is narrower than the SAT's instead.
+    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1440, kGraphFrameWidth, 3600);
     Graph = new graphs::SatGraph(Frame10[0]);
+    Graph->setPlotWidth(kGraphPlotWidth);
     Graph->move(0, 0);
     FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 18480, 1440, 1140, 3600);
 
@@ -97,18 +99,21 @@ void FrmEditSub::createPages() {
     makeLabel(FrameParam[21], "LabelPolarity", QStringLiteral("POLARITY"), 60, 60, 2160, 240);
     FrameNG = makeFrame(FrameInp, "FrameNG", 2400, 60, 2100, 3840);
     makeLabel(FrameNG, "LabelGateTitle", QStringLiteral("GATE"), 780, 30, 1200, 240);
-    Frame4 = makeFrame(FrameInp, "Frame4", 4560, 60, 1200, 3840);
-    makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS FILTER"), 60, 30, 1080, 240);
-    FrameCmp[0] = makeFrame(FrameInp, indexed("FrameCmp", 0), 5820, 60, 3840, 3840);
+    Frame4 = makeFrame(FrameInp, "Frame4", 4560, 60, 1680, 3840);
+    makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS FILTER"), 60, 30, 1560, 240);
+    // The compressors and the peak limiter keep a column of their own right of their faders for
+    // the gain-reduction read-out and bar.
+    FrameCmp[0] = makeFrame(FrameInp, indexed("FrameCmp", 0), 6300, 60, 4500, 3840);
     makeLabel(FrameCmp[0], "LabelCmpTitle(0)", QStringLiteral("RMS COMPRESSOR"), 60, 30, 2400, 240);
     FrameDly[1] = makeFrame(FrameOut, indexed("FrameDly", 1), 60, 60, 2280, 1800);
-    FrameCmp[1] = makeFrame(FrameOut, indexed("FrameCmp", 1), 2400, 60, 3840, 3840);
+    FrameCmp[1] = makeFrame(FrameOut, indexed("FrameCmp", 1), 2400, 60, 4500, 3840);
     makeLabel(FrameCmp[1], "LabelCmpTitle(1)", QStringLiteral("RMS COMPRESSOR"), 60, 30, 2400, 240);
-    FrameLim = makeFrame(FrameOut, "FrameLim", 6300, 60, 2100, 3840);
+    FrameLim = makeFrame(FrameOut, "FrameLim", 6960, 60, 2820, 3840);
     makeLabel(FrameLim, "LabelLimTitle", QStringLiteral("PEAK LIMITER"), 780, 30, 1320, 240);
-    FrameHLim = makeFrame(FrameOut, "FrameHLim", 8460, 60, 1500, 3840);
-    makeLabel(FrameHLim, "LabelHLimTitle", QStringLiteral(" HARD LIMITER"), 60, 30, 780, 240);
-    makeLabel(FrameHLim, "LabelMakeupTitle", QStringLiteral("MAKEUP"), 780, 30, 660, 240);
+    // Each title over its own fader.
+    FrameHLim = makeFrame(FrameOut, "FrameHLim", 9840, 60, 2280, 3840);
+    makeLabel(FrameHLim, "LabelHLimTitle", QStringLiteral(" HARD LIMITER"), 60, 30, 1320, 240, Qt::AlignCenter);
+    makeLabel(FrameHLim, "LabelMakeupTitle", QStringLiteral("MAKEUP"), 1440, 30, 780, 240, Qt::AlignCenter);
 }
 
 void FrmEditSub::createTabs() {

@@ -63,8 +63,8 @@ int storedFrequency(int16_t device, int16_t b) {
 
 void FrmEditSub::createPeqControls() {
     struct Page { QWidget* frame; int eqIndex, left, step, width, first, last; };
-    const std::array<Page, 2> pages{{{FrameInp, 0, 9720, 960, 720, 0, MES::kFirstOutputPeqBand - 1},
-                                     {FrameOut, 3, 10020, 660, 600, MES::kFirstOutputPeqBand, MES::kLastPeqBand}}};
+    const std::array<Page, 2> pages{{{FrameInp, 0, 10860, 960, 720, 0, MES::kFirstOutputPeqBand - 1},
+                                     {FrameOut, 3, 12180, 660, 600, MES::kFirstOutputPeqBand, MES::kLastPeqBand}}};
     LblFreqGain = platform::makeLabel(Graph->Picture1, "LblFreqGain", QString(), 120, 60, 3000, 270);
     LblFreqGain->setStyleSheet(QStringLiteral("color: rgb(230,230,230); background: transparent;"));
     LblFreqGain->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -75,7 +75,9 @@ void FrmEditSub::createPeqControls() {
         const int switchesLeft = 120 + page.step * count;
         QFrame* eq = platform::makeFrame(page.frame, indexed("FrameEq", page.eqIndex), page.left, 60, switchesLeft + 1080, 4140);
         FrameEq[size_t(page.eqIndex)] = eq;
-        platform::makeLabel(eq, indexed("LabelPeqTitle", int(i)), QStringLiteral("PEQ"), 60, 4140 - 300, 600, 240);
+        // Over the switch column: the bands' own switches take the row along the bottom.
+        platform::makeLabel(eq, indexed("LabelPeqTitle", int(i)), QStringLiteral("PEQ"), switchesLeft, 60, 900, 240,
+                            Qt::AlignCenter);
         for (int16_t b = int16_t(page.first); b <= page.last; ++b) {
             const int left = 120 + page.step * (b - page.first);
             QFrame* strip = platform::makeFrame(eq, indexed("Frame280", b), left, 0, page.width, 3300, false);
