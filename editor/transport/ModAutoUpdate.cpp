@@ -318,16 +318,16 @@ void RefreshSatEditPages(int16_t d) {
     const bool modeChanged = take(live, next, SatParam::XoverMode);
     for (int16_t o = 1; o <= 2; ++o) {
         const int c = o - 1;
+        // Output 2 is designed from its high-pass frequency pair: a change of it on the unit must
+        // redesign the output and refresh what shows it, as a change of its low-pass pair does.
+        const std::array<int, 8> design{SatParam::FirLowPassFreqHigh + c,  SatParam::FirWindowType + c,
+                                        SatParam::FirLowPassFreqLow + c,   SatParam::FirWindowAttenuation + c,
+                                        SatParam::OutputFirTapsHigh + c,   SatParam::OutputFirTapsLow + c,
+                                        SatParam::FirHighPassFreqHigh + c, SatParam::FirHighPassFreqLow + c};
         bool designChanged = false;
-        for (int byte :
-             {SatParam::FirLowPassFreqHigh + c, SatParam::FirWindowType + c, SatParam::FirLowPassFreqLow + c,
-              SatParam::FirWindowAttenuation + c, SatParam::OutputFirTapsHigh + c, SatParam::OutputFirTapsLow + c})
-            designChanged = differs(live, next, byte) || designChanged;
+        for (int byte : design) designChanged = differs(live, next, byte) || designChanged;
         if (designChanged) {
-            for (int byte :
-                 {SatParam::FirLowPassFreqHigh + c, SatParam::FirWindowType + c, SatParam::FirLowPassFreqLow + c,
-                  SatParam::FirWindowAttenuation + c, SatParam::OutputFirTapsHigh + c, SatParam::OutputFirTapsLow + c})
-                take(live, next, byte);
+            for (int byte : design) take(live, next, byte);
             g_hooks.DesignFirXover(d, o);
         }
         if ((modeChanged || designChanged) && open) {

@@ -3,22 +3,28 @@
 #include "tests/sat/SatWindowFixture.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/ValueTables.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/EditSatDisplay.h"
 #include "editor/editwindow/ViewStates.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatGraph.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/FrmOutXoverMode.h"
 #include "editor/settings/FrmSettings.h"
 #include "editor/settings/SettingsWindows.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <string>
@@ -132,6 +138,62 @@ TEST_F(SatProgramRecall, TheRecallRedrawsTheOutputPageShown) {
         for (int16_t channel : redrawn) EXPECT_EQ(channel, page);
     }
     graphs::resetGraphRefreshHooks();
+}
+
+// Output 2's FIR crossover changed on the unit's panel while the crossover-mode window is open:
+// the window shows the new design when it is open for HIGH, and is left as the user has it when
+// open for LOW. Output 2 takes its frequency from its own high-pass pair.
+TEST_F(SatProgramRecall, AnOutputTwoFirDesignChangedOnTheUnitRefreshesTheCrossoverWindowForHigh) {
+    namespace SatParam = common::SatParam;
+    const auto paramAt = [](int byte) { return uint32_t(common::kSatParamsAddress + byte); };
+    // FIR crossovers on both outputs, in the editor's image and the unit alike.
+    auto& p = DeviceImages::state().SatParams[1];
+    const std::vector<std::pair<int, uint8_t>> firMode{{SatParam::XoverMode, 1},
+                                                       {SatParam::FirHighPassFreqHigh + 1, 3},
+                                                       {SatParam::FirHighPassFreqLow + 1, 232},
+                                                       {SatParam::FirWindowType + 1, 1}};
+    for (const auto& [byte, value] : firMode) {
+        p[size_t(byte)] = value;
+        sim(1).write(paramAt(byte), Bytes{value});
+    }
+    FrmEditSat* w = open(1);
+    ASSERT_NE(w, nullptr);
+    ViewStates::SetUserLevel(1, 1);  // the output pages are an administrator's
+    EditSatDisplay::ApplyUserLevel_SAT(1);
+
+    struct Case { int16_t page; uint16_t hz; uint8_t window; bool refreshed; };
+    // The frequency alone, the window alone, then both while the window is open for LOW.
+    for (const Case& c : {Case{2, 2500, 1, true}, Case{2, 2500, 3, true}, Case{1, 4000, 4, false}}) {
+        SCOPED_TRACE(std::to_string(c.page) + " " + std::to_string(c.hz) + " Hz, window " + std::to_string(c.window));
+        w->Label_nPage_Click(c.page);
+        ASSERT_EQ(EditState::editPage(1), c.page);
+        sim(1).clearReceived();
+        QString frequencyShown, windowShown;
+        QTimer::singleShot(0, [&] {
+            auto* x = qobject_cast<FrmOutXoverMode*>(QApplication::activeModalWidget());
+            ASSERT_NE(x, nullptr);
+            // Typed by the user, not yet entered: only setting the window up again replaces it.
+            x->TextFirFreq->setText(QStringLiteral("777"));
+            sim(1).frontPanelWrite(paramAt(SatParam::FirHighPassFreqHigh + 1), Bytes{uint8_t(c.hz / 256)}, 0);
+            sim(1).frontPanelWrite(paramAt(SatParam::FirHighPassFreqLow + 1), Bytes{uint8_t(c.hz % 256)}, 0);
+            sim(1).frontPanelWrite(paramAt(SatParam::FirWindowType + 1), Bytes{c.window}, 0x02);
+            ModVuMeter::PollDevices();
+            frequencyShown = x->TextFirFreq->text();
+            windowShown = x->UCComboWinType->MyCaption;
+            x->close();
+        });
+        QTest::mouseClick(w->UCBtnEditMode, Qt::LeftButton);
+
+        EXPECT_EQ(p[SatParam::FirHighPassFreqHigh + 1] * 256 + p[SatParam::FirHighPassFreqLow + 1], c.hz);
+        EXPECT_EQ(p[SatParam::FirWindowType + 1], c.window);
+        if (c.refreshed) {
+            EXPECT_EQ(frequencyShown, QString::number(c.hz));
+            EXPECT_EQ(windowShown, QString::fromLatin1(ValueTables::FirWindowNames[c.window]));
+        } else {
+            EXPECT_EQ(frequencyShown, QStringLiteral("777"));
+        }
+        expectOnlyPollsAndReads(1);
+    }
 }
 
 }  // namespace
