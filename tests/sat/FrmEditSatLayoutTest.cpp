@@ -2,6 +2,7 @@
 
 #include "editor/editwindow/ViewStates.h"
 #include "editor/sat/FrmEditSat.h"
+#include "tests/support/WidgetOverlaps.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -10,21 +11,8 @@ using namespace editor;
 
 namespace {
 
-// "FrameOut/FrameCmp(1)/LabelCmpPar(3)": where a control sits, for the failure message.
-std::string pathOf(const QWidget* widget, const QWidget* window) {
-    QString path;
-    for (const QWidget* w = widget; w && w != window; w = w->parentWidget()) {
-        const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                        : w->objectName();
-        path = path.isEmpty() ? name : name + "/" + path;
-    }
-    return path.toStdString();
-}
-
-std::string rectText(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
+using testsupport::pathOf;
+using testsupport::rectText;
 
 // Every control the user can see, each checked against the rectangle of the control it sits in.
 std::vector<std::string> controlsOutsideTheirParent(QWidget* window) {
