@@ -42,7 +42,7 @@ void copyIrWindowResults(const platform::roomeq::EngineResults& results, IrWindo
 
 // ---- IR window ----
 
-void BuildIrWindowCurve(int32_t peakSample, float start, float stop, int taperPercent, std::vector<double>& time,
+void BuildIrWindowCurve(int32_t peakSample, double start, double stop, int taperPercent, std::vector<double>& time,
                         std::vector<double>& value) {
     const double peak = peakSample;
     const int nl = std::max(0, int(platform::roundHalfEven(peak - double(start) * 48000.0)));

@@ -54,7 +54,7 @@ void copyIrWindowResults(const platform::roomeq::EngineResults& results, IrWindo
 // The window curve of a cut from `start` to `stop` (s, on the response's time axis) around the
 // peak at `peakSample`: one point per sample from start - 1/48000, the taper of both sides as
 // the engine cuts. Sides that would hold fewer than no samples are taken as empty.
-void BuildIrWindowCurve(int32_t peakSample, float start, float stop, int taperPercent, std::vector<double>& time,
+void BuildIrWindowCurve(int32_t peakSample, double start, double stop, int taperPercent, std::vector<double>& time,
                         std::vector<double>& value);
 
 // A typed cut start or stop (ms, already rounded to 3 decimals) held inside its limits: the

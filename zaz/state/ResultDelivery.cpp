@@ -1,5 +1,7 @@
 #include "zaz/state/ResultDelivery.h"
 
+#include "zaz/state/CorrectionOptions.h"
+
 #include "platform/base/Rounding.h"
 #include "platform/roomeq/Stages.h"
 
@@ -90,14 +92,8 @@ bool buildWindowCurve(CalcResultArrays& s, int taperPercent) {
     const double nl = platform::roundHalfEven(s.IrPeakIndex - s.IrWindowStart * 48000);
     const double nr = platform::roundHalfEven(s.IrWindowStop * 48000 - s.IrPeakIndex);
     if (!(nl >= 0 && nr >= 0 && nl + nr + 2 <= kMaxWindowPoints)) return false;
-    const size_t points = size_t(nl + nr + 2);
-    if (s.IrCWinShape.size() != points) s.IrCWinShape.assign(points, 0.0);
-    if (s.IrCWinTime.size() != points) s.IrCWinTime.assign(points, 0.0);
-    for (size_t i = 0; i < points; ++i) {
-        s.IrCWinTime[i] = s.IrWindowStart - 1.0 / 48000 + double(i) / 48000;
-        s.IrCWinShape[i] = 1.0;
-    }
-    platform::roomeq::stages::TukeyWindow(s.IrCWinShape, int(nl), int(nr), std::clamp(taperPercent, 0, 100));
+    BuildIrWindowCurve(s.IrPeakIndex, s.IrWindowStart, s.IrWindowStop, taperPercent, s.IrCWinTime,
+                       s.IrCWinShape);
     return true;
 }
 
