@@ -367,7 +367,65 @@ TEST_F(SessionCommands, ThePanelsSaveButtonsKeepPresetsUnderCheckedNames) {
     QTest::mouseClick(w.UCLabelSavePost, Qt::LeftButton);
     EXPECT_FALSE(lastRun->closedByAction);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("The file could not be written.")});
-    zaz::presetWriter() = [](int16_t, const QString&) { return false; };
+    zaz::presetWriter() = {};
+}
+
+// SAVE writes the panel's own curve: the file appears in the rebuilt menu, and chosen again after
+// FLAT it gives the engine the target and post EQ that were saved.
+TEST_F(SessionCommands, TheSaveButtonsWritePresetsTheMenusOfferAgain) {
+    FrmWizZunfeld& w = open();
+    auto& c = S::correctionState();
+    auto& tables = S::gridTables();
+    tables.TabTargetSeg.Rows[0] = {"20", "200", "-2.5", -1, -1, 0};
+    tables.TabTargetSeg.LastRow = 0;
+    w.SendTargetPoint();
+    c.ZazSetup.target.filters[0] = {true, 0, 250.5, -4, 2};
+    tables.TabEQTarget.Rows[0] = {"250.5", "-4", "2", -1, -1, 0};
+    tables.TabEQTarget.LastRow = 0;
+    c.ZazSetup.postEq.filters[0] = {true, 0, 4000, 3, 0.7};
+    tables.TabEQpostTarget.Rows[0] = {"4000", "3", "0.7", -1, -1, 0};
+    tables.TabEQpostTarget.LastRow = 0;
+    const auto savedTarget = c.ZazSetup.target;
+    const auto savedPost = c.ZazSetup.postEq;
+    c.TargetPresetModified = -1;
+
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("Warm")); });
+    QTest::mouseClick(w.UCLabelSaveTarget, Qt::LeftButton);
+    ASSERT_TRUE(lastRun->closedByAction) << boxes.texts().join('|').toStdString();
+    onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("Air")); });
+    QTest::mouseClick(w.UCLabelSavePost, Qt::LeftButton);
+    ASSERT_TRUE(lastRun->closedByAction) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path("Target/Warm.txt")));
+    EXPECT_TRUE(QFileInfo::exists(path("Post Target/Air.txt")));
+    EXPECT_EQ(w.UCLabelFileList->MyCaption, QStringLiteral("Warm"));
+    EXPECT_EQ(w.UCLabelFileListPPeq->MyCaption, QStringLiteral("Air"));
+    EXPECT_EQ(c.TargetPresetModified, 0);
+    const auto names = [](QMenu* menu) {
+        QStringList list;
+        for (QAction* a : menu->actions()) list << a->text();
+        return list;
+    };
+    EXPECT_EQ(names(w.FileListMenu), (QStringList{"FLAT", "AUTO", "Warm"}));
+    EXPECT_EQ(names(w.FileListMenuPost), (QStringList{"FLAT", "Air"}));
+
+    w.FileListMenu->actions()[0]->trigger();
+    w.FileListMenuPost->actions()[0]->trigger();
+    EXPECT_EQ(c.ZazSetup.target.segments, std::vector<platform::roomeq::TargetSegment>{{}}) << "the empty target";
+    w.FileListMenu->actions()[2]->trigger();
+    w.FileListMenuPost->actions()[1]->trigger();
+    const auto& journal = w.gAudio().gZaz()->journal();
+    const platform::roomeq::TargetSettings* target = nullptr;
+    const platform::roomeq::PostEqSettings* post = nullptr;
+    for (const auto& entry : journal) {
+        if (entry.member == "SetTarget") target = &std::get<platform::roomeq::TargetSettings>(entry.argument);
+        if (entry.member == "SetPostTarget") post = &std::get<platform::roomeq::PostEqSettings>(entry.argument);
+    }
+    ASSERT_TRUE(target && post);
+    EXPECT_EQ(target->kind, 0) << "saved from FLAT: the file's kind line is 0";
+    EXPECT_EQ(target->segments, savedTarget.segments);
+    ASSERT_FALSE(target->filters.empty() || post->filters.empty());
+    EXPECT_EQ(target->filters[0], savedTarget.filters[0]);
+    EXPECT_EQ(post->filters[0], savedPost.filters[0]);
 }
 
 TEST_F(SessionCommands, ARenameOfTheListedCorrectionKeepsTheDialogOpenOnAnExistingName) {
@@ -511,7 +569,7 @@ TEST_F(SessionCommands, LoadEditEdgeCases) {
                     w.UCLabelFileListPPeq->MyCaption == QStringLiteral("FLAT *");
          }},
         {"reset unused off", [](S::StateImages& r) { r.ZazIir.ResetUnusedFilters = 0; }, 3,
-         [] { return zaz::ModZAZDevice::state().ResetUnusedFilters == 0 && S::correctionState().ResetUnusedFilters == 0; }},
+         [] { return S::correctionState().ResetUnusedFilters == 0; }},
     };
     for (const Case& c : cases) {
         stage(c.change);
@@ -682,6 +740,50 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(w.ZazUploaded, 0);
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// The IIR panel's "Reset unused filters" as left at the last close is what the first upload
+// uses, before anyone clicks it: off, the unit's free band slots are neither bypassed nor sent.
+TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
+    S::StateImages images;
+    images.ZazIir.ResetUnusedFilters = 0;
+    const std::vector<uint8_t> bytes = S::encodeStateFile(S::StateFile::ZazIir, images);
+    QFile tmp(path(QStringLiteral("Tmp/") + QString::fromStdString(S::stateFileName(S::StateFile::ZazIir))));
+    ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
+    tmp.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    tmp.close();
+    QTemporaryDir peerFolder;
+    ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
+    zaz::test::EditorProcess editor;
+    ASSERT_TRUE(editor.start(3, 0, peerFolder.path()));
+    zaz::ZazLink::settings().startFilePath = editor.startFile;
+    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    FrmWizZunfeld& w = open();
+    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
+    ASSERT_EQ(S::correctionState().ResetUnusedFilters, 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
+    S::correctionState().ZazSetup.correctionType = 1;
+    auto& m = S::calcResults();
+    m.IirBandFreq = {100, 1000, 10000};
+    m.IirBandGain = {20, 30, 40};
+    m.IirBandQ = {10, 20, 30};
+    const zaz::test::Bytes before = editor.params();
+    QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24"));
+    const zaz::test::Bytes now = editor.params();
+    ASSERT_EQ(now.size(), before.size());
+    namespace ZP = common::ZazPayload;
+    const ZP::Section& s = *ZP::section(3);
+    const ZP::Band sent[3] = {{0, 0, 100, 10, 20}, {0, 3, 232, 20, 30}, {0, 0x27, 0x10, 30, 40}};
+    for (int k = 0; k < s.maxBands; ++k)
+        for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+            const size_t at = size_t(ZP::bandByte(s, k, ZP::BandField(field)));
+            EXPECT_EQ(now[at], k < 3 ? sent[k][size_t(field)] : before[at]) << "band " << k << " field " << field;
+        }
     window.reset();
     zaz::ZazLink::reset();
 }

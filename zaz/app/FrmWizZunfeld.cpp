@@ -96,6 +96,7 @@ ZazWindowHooks defaultHooks() {
     h.RefreshTaperAndWindow = [](FrmWizZunfeld& w) { w.RefreshTaperAndWindow(); };
     h.FocusCorrRangeCursors = [](FrmWizZunfeld& w, int16_t kind) { w.FocusCorrRangeCursors(kind); };
     h.FillIirResultGrid = [](FrmWizZunfeld& w) { w.FillIirResultGrid(); };
+    h.FillAutoCorrGrid = [](FrmWizZunfeld& w, int16_t kind) { w.FillAutoCorrGrid(kind); };
     h.CurvesShownFlag = [](FrmWizZunfeld& w) { return w.ResultsDrawn != 0; };
     h.LoadLastIr = [](FrmWizZunfeld& w) { return w.LoadLastIr(); };
     h.LoadColorSettings = [](const QString& path, std::array<uint32_t, 11>& palette) {
@@ -364,6 +365,7 @@ void FrmWizZunfeld::buildWindow() {
     buildPlots();
     buildMenus();
     wireGridMenus();
+    wireCalculateGrids();
     wireMeasurePage();
     wireSessionCommands();
 }

@@ -33,6 +33,7 @@ namespace zaz::state {
 struct BypassBit;
 struct LoadedStateFiles;
 struct TargetFileContent;
+struct ZazGridTable;
 }
 namespace zaz::plots {
 class UCPlotCalcolate;
@@ -277,6 +278,9 @@ public:
     bool SaveTargetFile(const QString& path);         // its base: the preset index (FLAT, AUTO)
     bool SaveTargetFileVariant(const QString& path);  // its base: the kind of the file chosen
     bool SavePostTargetFile(const QString& path);
+    // What the save dialog writes in its mode 0 (target) or 1 (post EQ): a target on FLAT or
+    // AUTO keeps that base, one taken from a file keeps the file's kind.
+    bool SavePresetFile(int16_t mode, const QString& path);
     // The target's hand-overs: its curve from the segment rows, its emptied filters, the post
     // EQ's emptied filters, its level from the box.
     void SendTargetPoint();
@@ -288,6 +292,47 @@ public:
     void ShowZazCorrCursors(int16_t index);
     void LoadTargetLevel();
     QMenu* FileListMenu = nullptr;
+    // The segment and PEQ grids' edits (zaz/app/FrmWizZunfeldGrids.cpp): commits, selection,
+    // ADD and REMOVE reach the row tables, the engine and the plots; and the plots' PEQ cursor
+    // events. `peq` is 0 for the target PEQ grid, 1 for the post EQ's; `plot` the UCPlot1 that
+    // raised the event.
+    void GridTargetSeg_CurveChanged(int16_t row, const QString& c1, const QString& c2, const QString& c3);
+    void GridTargetSeg_SendItemSelect(int16_t row);
+    void GridTargetSeg_LostFocus();
+    void GridTargetSeg_SendAddRow();
+    void GridTargetSeg_SendRemoveRow();
+    void UCPlot1_CursorSegChanged(int16_t plot, int16_t indexSeg, const QString& start, const QString& stop,
+                                  const QString& slope);
+    void GridPeq_CurveChanged(int16_t peq, int16_t row, const QString& c1, const QString& c2, const QString& c3);
+    void GridPeq_SendItemSelect(int16_t peq, int16_t row);
+    void GridPeq_LostFocus(int16_t peq);
+    void GridPeq_SendAddRow(int16_t peq);
+    void GridPeq_SendRemoveRow(int16_t peq);
+    void UCPlot1_SendPEQSelected(int16_t peq, int16_t plot, int16_t n);
+    void UCPlot1_SendPEQ(int16_t peq, int16_t plot, int16_t n, double frequency, double gain);
+    void UCPlot1_SendFocusToTargetPEQ(int16_t peq, int16_t n);
+    // A grid shows its table again from scratch.
+    static void ShowGridRows(GridTab* grid, const state::ZazGridTable& table);
+    // The smoothing grids (`kind` 0 magnitude, 1 phase): the ranges to the engine, the grids'
+    // edits and the plots' line drags on the selected row.
+    void ApplySmoothing(int16_t kind);
+    void GridSmooth_CurveChanged(int16_t kind, int16_t row, const QString& c1, const QString& c2, const QString& c3);
+    void GridSmooth_SendItemSelect(int16_t kind, int16_t row);
+    void GridSmooth_LostFocus(int16_t kind);
+    void GridSmooth_SendAddRow(int16_t kind);
+    void GridSmooth_SendRemoveRow(int16_t kind);
+    void UCPlot1_SendSmoothVal(int16_t kind, int16_t plot, double start, double stop);
+    // The correction band grids (`kind` 0 magnitude, 1 phase): user bands edited, automatic bands
+    // switched; any edit in automatic mode makes the automatic bands shown the user's.
+    void GridZAZ_SendAddRow(int16_t kind);
+    void GridZAZ_SendRemoveRow(int16_t kind);
+    void GridZAZ_SendAutoCorr(int16_t kind);
+    void GridZAZ_CurveChanged(int16_t kind, int16_t row, const QString& c1, const QString& c2, const QString& c3);
+    void GridZAZ_SendItemSelect(int16_t kind, int16_t row);
+    void GridZAZ_LostFocus(int16_t kind);
+    void FillUserCorrGrid(int16_t kind);
+    // The engine's automatic bands of `kind` (0 magnitude, 1 phase) shown in its band grid.
+    void FillAutoCorrGrid(int16_t kind);
     QMenu* FileListMenuPost = nullptr;
 
     // The ZAZ mode (intro page), the correction type and its MAGN and PHASE switches (ZAZ
@@ -534,6 +579,13 @@ private:
     void buildCalculatePanels();
     void buildPresetControls();
     void wireGridMenus();
+    void wireCalculateGrids();
+    // One PEQ filter changed: the other plots' cursors and the engine, in the twin's order; -1
+    // for `plot` re-places the cursors on all three.
+    void LoadPEQChange(int16_t peq, int16_t plot, int16_t n);
+    void markPresetModified(int16_t peq);
+    void leaveAutomaticBands(int16_t kind);
+    void handOverBands(int16_t kind);
     std::optional<state::TargetFileContent> readPresetFile(const QString& name, bool target);
     bool writeTargetFile(const QString& path, int16_t base);
     void placeCalculatePanels();

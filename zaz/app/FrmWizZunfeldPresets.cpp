@@ -59,19 +59,6 @@ std::string numberText(double value) { return platform::Locale::doubleText(value
 
 char userSeparator() { return platform::Locale::decimalSeparator().toLatin1(); }
 
-// A grid shows its table again from scratch.
-void showRows(GridTab* grid, const S::ZazGridTable& table) {
-    grid->RemoveRow(true, 0);
-    for (int16_t i = 0; i <= table.LastRow && i < int16_t(table.Rows.size()); ++i) {
-        const S::ZazGridRow& row = table.Rows[size_t(i)];
-        if (!row.RowAdded) continue;
-        grid->AddRow(i, QString::fromStdString(row.Col1), QString::fromStdString(row.Col2),
-                     QString::fromStdString(row.Col3), true, row.RowEnabled != 0, row.RowSelected != 0);
-    }
-    grid->setSelection(-1);
-    grid->refreshGrid();
-}
-
 // A number box commits on Enter; the other keys go through the program's numeric filter.
 class NumberKeys : public QObject {
 public:
@@ -200,8 +187,8 @@ void FrmWizZunfeld::SetFileTarget(int16_t index) {
         ShowTargetPresetCaption();
         const bool emptied =
             S::takeTargetFile(*file, target, tables.TabTargetSeg, tables.TabEQTarget, &S::stateImages().Peq.StoredTargetCurve);
-        showRows(calculateGrids[Hook::GridTargetSeg], tables.TabTargetSeg);
-        showRows(calculateGrids[Hook::GridTarget], tables.TabEQTarget);
+        ShowGridRows(calculateGrids[Hook::GridTargetSeg], tables.TabTargetSeg);
+        ShowGridRows(calculateGrids[Hook::GridTarget], tables.TabEQTarget);
         if (emptied) LoadPEQRemove();
         target.on = true;
         target.kind = c.TargetKind;
@@ -211,11 +198,11 @@ void FrmWizZunfeld::SetFileTarget(int16_t index) {
         c.TargetPresetModified = 0;
         ShowTargetPresetCaption();
         tables.TabTargetSeg = S::makeGridTable(39);
-        showRows(calculateGrids[Hook::GridTargetSeg], tables.TabTargetSeg);
+        ShowGridRows(calculateGrids[Hook::GridTargetSeg], tables.TabTargetSeg);
         SendTargetPoint();
         tables.TabEQTarget = S::makeGridTable(9);
         for (auto& f : target.filters) f.gain = 0, f.on = true;
-        showRows(calculateGrids[Hook::GridTarget], tables.TabEQTarget);
+        ShowGridRows(calculateGrids[Hook::GridTarget], tables.TabEQTarget);
         LoadPEQRemove();
     }
     windowHooks().ArrangeTargetPanel(*this);
@@ -235,7 +222,7 @@ void FrmWizZunfeld::SetFileTargetPost(int16_t index) {
         c.PostPresetModified = 0;
         ShowPostPresetCaption();
         if (S::takePostTargetFile(*file, postEq, tables.TabEQpostTarget)) LoadPEQPostRemove();
-        showRows(calculateGrids[Hook::GridPostTarget], tables.TabEQpostTarget);
+        ShowGridRows(calculateGrids[Hook::GridPostTarget], tables.TabEQpostTarget);
         if (auto* engine = m_audio->gZaz()) engine->SetPostTarget(postEq);
     } else {
         c.PostPresetIndex = 0;
@@ -245,7 +232,7 @@ void FrmWizZunfeld::SetFileTargetPost(int16_t index) {
         postEq.filters.resize(10);
         for (size_t i = 0; i < postEq.filters.size(); ++i)
             postEq.filters[i] = {true, 0, S::PeqDefaultFrequencies[i], 0.0, 1.0};
-        showRows(calculateGrids[Hook::GridPostTarget], tables.TabEQpostTarget);
+        ShowGridRows(calculateGrids[Hook::GridPostTarget], tables.TabEQpostTarget);
         LoadPEQPostRemove();
     }
     ArrangePostEqPanel();
@@ -295,6 +282,11 @@ bool FrmWizZunfeld::SavePostTargetFile(const QString& path) {
     const std::string text = S::postTargetFileText(S::correctionState().ZazSetup.postEq.filters,
                                                    S::gridTables().TabEQpostTarget, numberText);
     return platform::writeFileWhole(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+}
+
+bool FrmWizZunfeld::SavePresetFile(int16_t mode, const QString& path) {
+    if (mode == 1) return SavePostTargetFile(path);
+    return S::correctionState().TargetPresetIndex <= 1 ? SaveTargetFile(path) : SaveTargetFileVariant(path);
 }
 
 // ---- the correction's editing cursors ----

@@ -31,7 +31,7 @@ using platform::Icon;
 int16_t g_mode = 0;
 
 PresetWriter& defaultWriter() {
-    static PresetWriter writer = [](int16_t, const QString&) { return false; };
+    static PresetWriter writer;
     return writer;
 }
 
@@ -52,14 +52,6 @@ QString fixedText(const char* english, const char* chinese) {
 QString rootFolder(const char* name) { return QDir(ZazMain::state().ZazRootPath).filePath(QLatin1String(name)); }
 
 Z::fs::path pathOf(const QString& folder) { return Z::fs::path(folder.toStdString()); }
-
-std::vector<std::string> presetNames(const QString& folder, bool target) {
-    std::vector<std::string> list{"FLAT"};
-    if (target) list.emplace_back("AUTO");
-    std::vector<std::string> files;
-    if (Z::listFiles(pathOf(folder), "*.txt", files) >= 0) list.insert(list.end(), files.begin(), files.end());
-    return list;
-}
 
 }  // namespace
 
@@ -168,19 +160,23 @@ bool FrmZAZSaveFile::savePreset(const QString& name) {
                       langText(target ? "StrCaptionSave_0" : "StrCaptionSave_1")))
         return false;
     QDir().mkpath(folder);
-    if (!presetWriter()(m_mode, QDir(folder).filePath(name + QStringLiteral(".txt")))) {
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".txt"));
+    const PresetWriter& writer = presetWriter();
+    if (!(writer ? writer(m_mode, path) : m_window.SavePresetFile(m_mode, path))) {
         notWritten();
         return false;
     }
-    list = presetNames(folder, target);
+    // The list and its menu are built again from the folder, so the new file is offered at once.
+    if (target) m_window.ListTargetFiles();
+    else m_window.ListPostTargetFiles();
     const auto found = std::find(list.begin(), list.end(), n);
     const int16_t index = found == list.end() ? 0 : int16_t(found - list.begin());
     if (target) {
         correction.TargetPresetIndex = index, correction.TargetPresetModified = 0;
-        if (m_window.UCLabelFileList) m_window.UCLabelFileList->cCaption(name);
+        m_window.ShowTargetPresetCaption();
     } else {
         correction.PostPresetIndex = index, correction.PostPresetModified = 0;
-        if (m_window.UCLabelFileListPPeq) m_window.UCLabelFileListPPeq->cCaption(name);
+        m_window.ShowPostPresetCaption();
     }
     return true;
 }

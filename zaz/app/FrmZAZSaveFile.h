@@ -25,7 +25,7 @@ class FrmWizZunfeld;
 int16_t& SaveDialogMode();
 
 // Writes the current target (mode 0) or post EQ (mode 1) as the preset file `path`; false when
-// it could not be written. Filled by the target panels; the default writes nothing.
+// it could not be written. Empty by default: the window's own writers write the file.
 using PresetWriter = std::function<bool(int16_t mode, const QString& path)>;
 PresetWriter& presetWriter();
 
