@@ -2,6 +2,7 @@
 // the FIR options and max boost and the IIR options typed, clicked, stepped and dragged, with
 // what reached the engine read from its journal; and a measured room designed from the panels.
 #include "platform/audio/ZazEngine.h"
+#include "platform/base/Rounding.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/UCButton.h"
@@ -18,6 +19,7 @@
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
@@ -328,7 +330,7 @@ TEST_F(OptionsWindow, FilterCountWithinTheChannel) {
     engine().clearJournal();
     const int16_t before = S::correctionState().ResetUnusedFilters;
     emit w.ImgOptionIIR->clicked();
-    EXPECT_EQ(zaz::ModZAZDevice::state().ResetUnusedFilters, 1 - before);
+    EXPECT_EQ(S::correctionState().ResetUnusedFilters, 1 - before);
     EXPECT_EQ(w.LabelOptionIIR->property("ForeColor").toUInt(), before ? 0xA0A0A0u : 0x1CA0FAu);
     release(w.LabelOptionIIR);
     EXPECT_EQ(S::correctionState().ResetUnusedFilters, before);
@@ -556,6 +558,38 @@ TEST_F(OptionsWindow, TheBandsOfARoomOfDeviceBellsAreListed) {
         EXPECT_EQ(QString::fromStdString(table.Rows[i].Col3),
                   num(zaz::ModZAZPlotCalcolate::QValueTable[size_t(result->iirQCode[i])]));
     }
+}
+
+// The engine's answer comes back by the window's own result events, as in the program: the IIR
+// list, the latency the engine chose and the automatic bounds stand in the real boxes.
+TEST_F(OptionsWindow, AResultFillsTheIirListAndTheBoxesThroughTheEvents) {
+    FrmWizZunfeld& w = open();
+    loadRoom(engine(), roomeq_test::SharedCapture(roomeq_test::rq::RoomKind::Speaker, 4));
+    w.LabelSelCorr_Click(2);
+    type(w.TextnFilterIIR, QStringLiteral("10"));
+    ASSERT_TRUE(set().firOptions.autoLatency);
+    ASSERT_TRUE(set().corrRangeMagn.autoRange);
+    const auto* result = settledResult(engine());
+    ASSERT_NE(result, nullptr);
+    ASSERT_FALSE(result->iirFreq.empty());
+    const auto& table = S::gridTables().TabIIRZaz;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !w.processingActive() && table.LastRow == int16_t(result->iirFreq.size() - 1); }, 60000));
+    const zaz::GridTab& grid = *w.calculateGrids[zaz::ModZAZHook::GridIir];
+    for (size_t i = 0; i < result->iirFreq.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(grid.row(int16_t(i)).RowAdded);
+        EXPECT_EQ(grid.row(int16_t(i)).strCol1, num(result->iirFreq[i]));
+        EXPECT_EQ(grid.row(int16_t(i)).strCol2, num(result->iirGainCode[i] * 0.5 - 15));
+        EXPECT_EQ(grid.row(int16_t(i)).strCol3, num(zaz::ModZAZPlotCalcolate::QValueTable[size_t(result->iirQCode[i])]));
+    }
+    EXPECT_FALSE(grid.row(int16_t(result->iirFreq.size())).RowAdded);
+    const std::optional<double> latency = platform::Locale::numberOf(w.TextLatency->text());
+    ASSERT_TRUE(latency) << w.TextLatency->text().toStdString();
+    EXPECT_NEAR(*latency, result->latencyMs, 0.005);
+    const auto& range = engine().results().rangeMagn;
+    EXPECT_EQ(w.TextFreqMinMax[0]->text(), QString::number(platform::roundHalfEven(range.autoMin), 'f', 0));
+    EXPECT_EQ(w.TextFreqMinMax[1]->text(), QString::number(platform::roundHalfEven(range.autoMax), 'f', 0));
 }
 
 }  // namespace

@@ -456,8 +456,6 @@ void FrmWizZunfeld::FillIirResultGrid() {
 void FrmWizZunfeld::ImgOptionIIR_Click() {
     auto& correction = S::correctionState();
     correction.ResetUnusedFilters = int16_t(1 - correction.ResetUnusedFilters);
-    // The upload reads its own copy.
-    ModZAZDevice::state().ResetUnusedFilters = correction.ResetUnusedFilters;
     ShowIirResetOption();
 }
 

@@ -249,7 +249,6 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t zazKind) {
     const Z::ZazFileContent& stored = staging.content;
     auto& correction = S::correctionState();
     correction.ResetUnusedFilters = stored.records.ZazIir.ResetUnusedFilters;
-    ModZAZDevice::state().ResetUnusedFilters = correction.ResetUnusedFilters;
 
     const QString irName = CurrentIr::nameText(stored.response.name);
     if (LabelImportExportIR && LabelImportExportIR->text() != irName &&

@@ -8,6 +8,7 @@
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ public:
     bool run() {
         const ZP::Section* s = ZP::section(m_kind);
         // No bands and no free slots to bypass: the band part has nothing to carry.
-        if (s && m_sendIir && bandsOf(*s, freq()) == 0 && g_state.ResetUnusedFilters != 1) m_sendIir = false;
+        if (s && m_sendIir && bandsOf(*s, freq()) == 0 && zaz::state::correctionState().ResetUnusedFilters != 1) m_sendIir = false;
         if (!s || (!m_sendFir && !m_sendIir)) return refuse("StrMsgUploadNothing", platform::Icon::Information);
         if (m_sendFir) {
             const ZP::Unfit unfit = takeCoefficients(*s);
@@ -223,7 +224,7 @@ bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, 
                 std::span<const int32_t> qCode) {
     auto& kept = ZazMain::state().ZazSatParams;
     common::SatParamBytes image = kept;
-    Packed packed = PackZazIir(zazKind, freq, gainCode, qCode, g_state.ResetUnusedFilters, image);
+    Packed packed = PackZazIir(zazKind, freq, gainCode, qCode, zaz::state::correctionState().ResetUnusedFilters, image);
     if (packed.unfit != ZP::Unfit::None || packed.payload.empty()) return false;
     if (!sendPart(device, LF::PeqBands, std::move(packed.payload))) return false;
     // Only bands the unit took become the ones a later, smaller correction bypasses.

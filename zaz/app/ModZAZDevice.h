@@ -20,9 +20,9 @@ struct State {
     // The correction the LISTEN page read from its session (taps as unsigned 24-bit patterns).
     // The last computation is the result store's (state::calcResults()).
     std::vector<int32_t> StoredZazFirTaps, StoredZazIirFreq, StoredZazIirGain, StoredZazIirQ;
-    // 1: an upload bypasses the section's bands the correction leaves unused (the IIR panel's
-    // switch); 0 leaves them as they are and sends them not.
-    int16_t ResetUnusedFilters = 1;
+    // Whether an upload bypasses the bands a correction leaves unused is the IIR panel's switch,
+    // state::correctionState().ResetUnusedFilters: kept once, so what the state files restore is
+    // what the first upload uses.
 
     // -1 when the last upload sent nothing or did not reach the unit whole; callers read it and
     // set it back to 0.
@@ -63,7 +63,7 @@ void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, in
 // they do not fit (nothing sent) or the editor did not acknowledge them.
 bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients);
 // The band part: the section's first bands from the arrays, the rest of its slots bypassed when
-// ResetUnusedFilters is 1. The slots are kept in the program's parameter image once the editor
+// the IIR panel's "Reset unused filters" is on. The slots are kept in the program's parameter image once the editor
 // acknowledged them. False when a band does not fit (nothing sent), when there is nothing to send
 // or the editor did not acknowledge them.
 bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
