@@ -19,6 +19,13 @@ constexpr int kLeaningRefits = 2;
 // more than the prediction on the cut response.
 constexpr double kLinearPhasePreEchoDb = -42.0;
 constexpr double kLeaning = 6.0;
+// A minimum-phase fit leans more gently: its largest errors sit beside a dip narrower than the
+// taps resolve (a room's narrow peak at the dip's flank, a notch at the range's edge), where a
+// hard lean only moves the error to the other flank. On the 16 rooms with one deep dip at
+// 300-450 Hz, each design at the flattest DRC preset's boost, it made 512 taps flatter in 6 rooms
+// (by up to 0.14 dB; less flat in two, by 0.06 and 0.01 dB) and 1024 taps in 6 (by up to 0.10 dB;
+// less flat in two, by 0.03 and 0.02 dB). 1024 taps leaning at 3 or less left a mixed room over its one-third-octave bound.
+constexpr double kMinimumPhaseLeaning512 = 3.0, kMinimumPhaseLeaning1024 = 4.0;
 // Minimum-phase designs of at least these taps make up the first design's error on the smoothed
 // level (ChangeForSmoothedLevel, in this many steps); shorter ones bin by bin. The smoothed form
 // asks for changes as narrow as the room's detail, which 512 taps (94 Hz) follow less closely than
@@ -504,9 +511,12 @@ struct StagedComputation::Impl {
                             most = std::max(most, reach[k]);
                         }
                         if (!(most > 0.0)) break;
+                        const double lean = !d.minimumPhase ? kLeaning
+                                            : taps < 1024     ? kMinimumPhaseLeaning512
+                                                              : kMinimumPhaseLeaning1024;
                         for (size_t k = 0; k < bins; ++k) {
                             const double share = reach[k] / most;
-                            emphasis[k] *= 1.0 + kLeaning * share * share;
+                            emphasis[k] *= 1.0 + lean * share * share;
                         }
                         // Outside the range only a light weight holds the taps; leaning on the range
                         // alone would loosen it further and let a deep notch open just beyond the
