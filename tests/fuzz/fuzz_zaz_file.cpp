@@ -1,7 +1,9 @@
 // The room-EQ program's correction files (*.zaz in the session and project folders): any bytes.
 // A refused file gives nothing; a file taken has a device block of its full size whose counts fit
-// its slots, is written again the same way and reads back the same.
+// its slots, is written again the same way and reads back the same, and the LISTEN page rebuilds
+// each of its curves to the length stored, with something to send.
 #include "tests/fuzz/FuzzSupport.h"
+#include "zaz/sessions/ListenCorrection.h"
 #include "zaz/sessions/ZazFile.h"
 
 #include <cstring>
@@ -37,6 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(block->firTaps <= kBlockTaps && block->iirCount <= kBlockBands);
     FUZZ_CHECK(block->tapPatterns.size() == size_t(block->firTaps));
     checkChannel(content->records.ParamState.CorrType, block->firTaps, block->iirCount, 2, 3);
+
+    const ListenCorrection listen = readListenCorrection(*content, *block);
+    const auto& a = content->curves.arrays;
+    FUZZ_CHECK(listen.Curves.TimeAxis.size() == a[IrCTimeLin].size());
+    FUZZ_CHECK(listen.Curves.FreqAxisLin.size() == a[IrCPhaseRad].size());
+    FUZZ_CHECK(listen.Curves.IrcsGroupDly.size() == a[IrCsPhaseRad].size());
+    FUZZ_CHECK(listen.Curves.ZazGroupDly.size() == a[ZazPhaseRad].size());
+    FUZZ_CHECK(listen.Curves.TargetPostEqMod.size() == a[TargetMagn].size());
+    FUZZ_CHECK(listen.Curves.IrcsEqPhaseUnWr.size() == a[IrCsEqPhaseRad].size());
+    FUZZ_CHECK(!listen.Taps.empty() && !listen.IirFreq.empty());
+    const ListenInfoTexts texts = listenInfoTexts(listen.Info, "M", "P");
+    FUZZ_CHECK(!texts.Type.empty() && !texts.Date.empty());
 
     const std::optional<std::vector<uint8_t>> again = encodeZazFile(*content);
     FUZZ_CHECK(again);

@@ -18,7 +18,9 @@
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/AudioMeasurer.h"
+#include "zaz/measure/CurrentIr.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/sessions/Sessions.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/frmImages.h"
@@ -52,7 +54,9 @@ ZazWindowHooks defaultHooks() {
     h.ShowPageButtons = [](FrmWizZunfeld& w) { w.ShowPageButtons(); };
     h.SelectPage = [](FrmWizZunfeld& w, int16_t page) { w.SelectPage(page); };
     h.SelectGeometry = [](FrmWizZunfeld& w, int16_t index) { w.SelectGeometry(index); };
-    h.ReloadListenSession = [](FrmWizZunfeld& w) { w.VerifyViewOn = 0; };
+    h.ReloadListenSession = [](FrmWizZunfeld& w) { w.ReloadListenSession(); };
+    h.CheckZazDeviceMatch = [](FrmWizZunfeld& w) { w.CheckZazDeviceMatch(); };
+    h.VerifyMeasured = [](FrmWizZunfeld&) { return CurrentIr::state().VerifyDone != 0; };
     h.FillSessionMenu = [](FrmWizZunfeld& w) { return w.FillSessionMenu(); };
     h.AutoSaveZazInSession = [](FrmWizZunfeld& w) { return w.AutoSaveZazInSession(); };
     // Twelve files, always in this order: the calculate plots' visibility, then their positions,
@@ -88,7 +92,10 @@ ZazWindowHooks defaultHooks() {
     h.LoadExtraTmp = [](FrmWizZunfeld& w) { return w.LoadExtraTmp(); };
     h.SaveAllTmp = [](FrmWizZunfeld& w) { w.SaveAllTmp(); };
     h.ZazMode = [](FrmWizZunfeld&) { return state::correctionState().ZazSetup.mode; };
-    h.GridLastRow = [](FrmWizZunfeld& w, ModZAZHook::Grid grid) { return w.correctionGridLastRow(int16_t(grid)); };
+    h.GridLastRow = [](FrmWizZunfeld& w, ModZAZHook::Grid grid) {
+        return grid == ModZAZHook::GridSession ? int32_t(sessions::listenSelection().SessionZazLastRow)
+                                               : w.correctionGridLastRow(int16_t(grid));
+    };
     h.LoadInfoDevice = [](FrmWizZunfeld& w) { w.LoadInfoDevice(); };
     h.UpdateBypassButtons = [](FrmWizZunfeld& w) { w.UpdateBypassButtons(); };
     h.RefreshDeviceInfo = [](FrmWizZunfeld& w) { w.RefreshDeviceInfo(); };
@@ -368,6 +375,7 @@ void FrmWizZunfeld::buildWindow() {
     wireCalculateGrids();
     wireMeasurePage();
     wireSessionCommands();
+    wireListenPage();
 }
 
 void FrmWizZunfeld::buildPlots() {

@@ -468,6 +468,30 @@ public:
     bool mouseDisplayActive() const;
     int mouseDisplayInterval() const;
 
+    // The LISTEN page: the session combo and grid, the stored correction read for listening, its
+    // INFO box and the buttons its check against the channel allows, storing it into the unit,
+    // and the verification measured through it.
+    bool ReadFileListen(const QString& session, const QString& name);  // false: not read, nothing changed
+    void ShowZazInfo(bool show);
+    void CheckZazDeviceMatch();
+    void LoadListenVerifyCurves();
+    void ReInitfileListen();
+    void ReloadListenSession();
+    void SessionMenuItemSelectListen(int16_t index);
+    void SetSessionGridFilled(int16_t flag);
+    void GridTabSession_GridRefreshed();
+    void GridTabSession_ItemSelected(int16_t row);
+    void GridTabSession_ItemStateChanged(int16_t row, int16_t state);
+    void GridTabSession_ItemDblClick(int16_t row);
+    void UCBtnSession_ButtonClick(int16_t index);
+    void UCComboSession_ComboClick();
+    bool LoadVerifyResult();
+    void CheckMinMaxPlotUnWrap_Verify();
+    int16_t StoreBlink = 0;  // -1 while the offered STORE button is lit
+    std::array<QLabel*, 5> LabelInfos{};
+    QLabel* ImageErr = nullptr;
+    std::array<QWidget*, 3> FrameSessionParam{};  // (2) the INFO box
+
     // Controls, named as the window names them; "UCBtnAsio(2)" is element 2 of UCBtnAsio.
     QWidget* FrameToolBar = nullptr;
     std::array<QWidget*, 4> FramePages{};
@@ -513,7 +537,7 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label3 = nullptr;
     std::array<QLabel*, 2> LabelOptionCorr{};
-    std::array<QLabel*, 19> Label6{};
+    std::array<QLabel*, 20> Label6{};
     QLabel* LabelCheckMinPhase = nullptr;
     QLabel* LabelCheckLinearPhase = nullptr;
     QLabel* LabelCheckMinLatency = nullptr;
@@ -592,6 +616,11 @@ private:
     void startCalculatePlots();
     void storeCalculatePanel(int16_t n, float openHeight, const QString& title);
     double ArrangeListenPanelContents();
+    void wireListenPage();
+    void listSessionListen(const QString& session, bool keepChecks, bool refilling);
+    void storeListen(const std::string& name);
+    bool deviceOnline();
+    void verifyButtonClick(int16_t index);
     void registerParamPanels();
     void buildCorrectionControls();
     void buildOptionControls();

@@ -11,8 +11,10 @@
 #include "platform/ui/UCComboLabel.h"
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
+#include "zaz/sessions/Sessions.h"
 #include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/GridTabFile.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
 #include "zaz/widgets/ParamColumns.h"
 #include "zaz/widgets/UCVerticalPic.h"
 #include "zaz/widgets/UCvScroll.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace zaz {
@@ -150,22 +153,68 @@ void FrmWizZunfeld::placePanelContents() {
     ArrangeListenPanelContents();
 }
 
+// The LISTEN panel from top to bottom: the session combo and its buttons; with corrections
+// listed, the grid, the correction's buttons, INFO, STORE and EDIT, the Enable buttons with their
+// Link; and the VERIFY part while the correction shown is the one in the unit. Returns the
+// panel's open height.
 double FrmWizZunfeld::ArrangeListenPanelContents() {
-    std::vector<std::vector<QWidget*>> rows{{Label5[8]},  {UCComboSession}, {UCBtnSession[0], UCBtnSession[1]},
-                                            {UCBtnSession[2], UCBtnSession[3]}, {GridTabSession}, {LabelSessionListen},
-                                            {Label8[3]}, {LabelErr}};
-    for (QLabel* info : LabelInfosFix) rows.push_back({info});
-    rows.push_back({UCBtnSession[4], UCBtnSession[5]});
-    rows.push_back({UCBtnByp[0], UCBtnByp[1], ImageBypBtnLink});
-    rows.push_back({UCBtnAsio[2], UCBtnAsio[3]});
-    return stackRows(columnOf(3)->frames().FrameParam[1], rows);
+    using namespace platform;
+    QWidget* panel = columnOf(3)->frames().FrameParam[1];
+    const double width = twipsGeometry(panel).width();
+    // A position is written only where it changed, so an unchanged layout moves nothing.
+    const auto place = [this, panel](QWidget* w, double left, double top) {
+        if (!w) return;
+        if (w->parentWidget() != panel && w->parentWidget() != FrameSessionParam[2]) {
+            const bool hidden = w->isHidden();
+            w->setParent(panel);
+            w->setVisible(!hidden);
+        }
+        const QRectF at = twipsGeometry(w);
+        if (std::abs(at.left() - left) > 0.5) setTwipsLeft(w, left);
+        if (std::abs(at.top() - top) > 0.5) setTwipsTop(w, top);
+    };
+    const auto bottom = [](QWidget* w) { return twipsGeometry(w).bottom(); };
+    const auto height = [](QWidget* w) { return twipsGeometry(w).height(); };
+    const double left = 120, right = 120 + 1065 + 90;
+    const sessions::ListenSelection& sel = sessions::listenSelection();
+    const struct {
+        bool filled, current;
+    } flags{sel.SessionGridFilled != 0, ModZAZPlotCalcolate::IsCurrentZaz(sel.ListenSessionName, sel.ListenZazName)};
+
+    place(UCComboSession, width - 120 - twipsGeometry(UCComboSession).width(), 480);
+    place(Label5[8], left, 480 + height(UCComboSession) / 2 - height(Label5[8]) / 2);
+    place(UCBtnSession[0], left, bottom(UCComboSession) + 120);
+    place(UCBtnSession[1], right, bottom(UCComboSession) + 120);
+    // Without corrections the rest is placed all the same, below the panel's shortened height.
+    const double sessionBottom = bottom(UCBtnSession[0]) + 120;
+
+    setTwipsWidth(GridTabSession, width - 240);
+    place(GridTabSession, left, bottom(UCBtnSession[0]) + 120);
+    place(UCBtnSession[2], left, bottom(GridTabSession) + 120);
+    place(UCBtnSession[3], right, bottom(GridTabSession) + 120);
+    place(FrameSessionParam[2], left, bottom(UCBtnSession[2]) + 90);
+    place(UCBtnSession[4], left, bottom(FrameSessionParam[2]) + 90);
+    place(UCBtnSession[5], right, bottom(FrameSessionParam[2]) + 90);
+    place(UCBtnByp[0], left, bottom(UCBtnSession[4]) + 150);
+    place(UCBtnByp[1], right, bottom(UCBtnSession[4]) + 150);
+    place(LabelInfosFix[6], right + 1065 + 90, twipsGeometry(UCBtnByp[0]).top() + height(UCBtnByp[0]) / 2 -
+                                                   height(LabelInfosFix[6]) / 2);
+    place(ImageBypBtnLink, left, bottom(UCBtnByp[0]) + 60);
+    place(LabelInfosFix[5], left + twipsGeometry(ImageBypBtnLink).width() + 90, twipsGeometry(ImageBypBtnLink).top());
+    for (QWidget* w : {static_cast<QWidget*>(Label6[19]), static_cast<QWidget*>(UCBtnAsio[2]), static_cast<QWidget*>(UCBtnAsio[3])})
+        w->setVisible(flags.filled && flags.current);
+    place(Label6[19], left, bottom(UCBtnByp[0]) + 360);
+    place(UCBtnAsio[2], left, bottom(Label6[19]) + 120);
+    place(UCBtnAsio[3], right, bottom(Label6[19]) + 120);
+    if (!flags.filled) return sessionBottom;
+    return flags.current ? bottom(UCBtnAsio[2]) + 240 : bottom(ImageBypBtnLink) + 240;
 }
 
 void FrmWizZunfeld::ArrangeListenPanel() {
-    const double bottom = ArrangeListenPanelContents();
+    const double openHeight = ArrangeListenPanelContents();
     ParamColumn& column = m_columns->listen;
     const ParamPanel& panel = column.ParamPanels[1];
-    column.SetParamPanel(1, panel.PanelState, true, panel.PanelWidth, kClosedHeight, float(bottom + 100), 0,
+    column.SetParamPanel(1, panel.PanelState, true, panel.PanelWidth, kClosedHeight, float(openHeight), 0,
                          panel.PanelTitle);
     RefreshParamColumnListen();
 }

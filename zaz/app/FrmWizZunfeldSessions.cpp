@@ -3,7 +3,6 @@
 // stored correction back into every panel and the engine.
 #include "zaz/app/FrmWizZunfeld.h"
 
-#include "common/LinkFrame.h"
 #include "common/SatParamMap.h"
 #include "platform/audio/ZazEngine.h"
 #include "platform/base/Rounding.h"
@@ -129,8 +128,8 @@ void FrmWizZunfeld::UCComboLabelSession_Click() {
 }
 
 void FrmWizZunfeld::SessionMenuItem_Click(int16_t index) {
-    // The LISTEN page's combo takes its own choice once that page lists sessions.
     if (SessionMenuOwner == 0) SessionMenuItemSelect(index);
+    else SessionMenuItemSelectListen(index);
 }
 
 void FrmWizZunfeld::SessionMenuItemSelect(int16_t index) {
@@ -169,11 +168,7 @@ void FrmWizZunfeld::ImageBtn_Click(int16_t index) {
 void FrmWizZunfeld::uploadCorrection() {
     if (processingActive()) return;
     auto& link = ZazLink::state();
-    auto& record = link.ZazDeviceRecord;
-    // Only an answer says the unit is there: a query that failed counts as off line.
-    if (!ZazLink::SendEditorCommand(link.ClientId, link.LinkMarker, common::LinkFrame::OnlineQuery, 0, 0))
-        record.IsOnline = 0;
-    if (!record.IsOnline) {
+    if (!deviceOnline()) {
         platform::showMessage(langText("StrMsgBox_0"), langText("StrSTORE"), Buttons::Ok, Icon::Warning);
         return;
     }

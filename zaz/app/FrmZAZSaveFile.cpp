@@ -13,6 +13,7 @@
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -238,6 +239,13 @@ bool FrmZAZSaveFile::renameSession(const QString& name) {
         return false;
     }
     m_window.renameSessionEntry(current, name);
+    // The correction in the unit and the LISTEN page's selection keep naming the same files.
+    const std::string before = pathOf(from).filename().string(), after = name.toStdString();
+    Z::ListenSelection& listen = Z::listenSelection();
+    if (ModZAZPlotCalcolate::IsCurrentZaz(before, listen.ListenZazName))
+        ModZAZPlotCalcolate::SetCurrentZaz(after, listen.ListenZazName);
+    if (listen.ListenSessionName == before) listen.ListenSessionName = after;
+    if (listen.ListedSessionName == before) listen.ListedSessionName = after;
     return true;
 }
 
@@ -260,6 +268,8 @@ bool FrmZAZSaveFile::renameStored(const QString& name) {
         return false;
     }
     const int16_t row = listen.SessionZazSelectedRow;
+    if (ModZAZPlotCalcolate::IsCurrentZaz(listen.ListenSessionName, listen.ListenZazName))
+        ModZAZPlotCalcolate::SetCurrentZaz(listen.ListenSessionName, n);
     listen.ListenZazName = n;
     if (row >= 0 && size_t(row) < listen.SessionZazList.size()) listen.SessionZazList[size_t(row)].Name = n;
     if (row >= 0 && size_t(row) < listen.ListenFileNames.size()) listen.ListenFileNames[size_t(row)] = n;

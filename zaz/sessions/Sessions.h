@@ -67,6 +67,10 @@ struct ListenSelection {
     std::vector<std::string> ListenFileNames;
     std::vector<SessionZazRecord> SessionZazList{SessionZazRecord{}};
     int16_t SessionZazLastRow = -1, SessionZazSelectedRow = -1;
+    // The session the grid shows, and flags (-1 true, 0 false): the grid holds corrections, it is
+    // being refilled, the selected correction was read, it is the one last stored into the unit.
+    std::string ListedSessionName;
+    int16_t SessionGridFilled = 0, SessionGridRefilling = 0, ListenZazLoaded = 0, ListenZazIsCurrent = 0;
 };
 ListenSelection& listenSelection();
 

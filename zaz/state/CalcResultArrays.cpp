@@ -49,4 +49,8 @@ CalcResultArrays g_store = oneElementEach();
 CalcResultArrays& calcResults() { return g_store; }
 void resetCalcResults() { g_store = oneElementEach(); }
 
+void emptyComparisonCurves(ComparisonCurves& curves) {
+    for (std::vector<double>* array : comparisonArrays(curves)) array->assign(1, 0.0);
+}
+
 }  // namespace zaz::state

@@ -24,6 +24,8 @@ struct ComparisonCurves {
     std::vector<double> IrcsEqMod, IrcsEqPhase, IrcsEqPhaseUnWr, IrcsEqGroupDly;
     std::vector<double> TargetMod, PostEqMod, TargetPostEqMod;
 };
+// Every array one element 0, as before anything was read or measured.
+void emptyComparisonCurves(ComparisonCurves& curves);
 
 struct CalcResultArrays {
     // Time results: axis, linear samples, samples in dB.

@@ -1,0 +1,443 @@
+// The LISTEN page of the main window, offscreen as the program starts it: the session's stored
+// corrections listed, clicked and double clicked, their INFO and buttons, deletions, the panel's
+// layout, and a store into the simulated unit with what the unit then holds.
+#include "common/ZazPayload.h"
+#include "platform/audio/ZazEngine.h"
+#include "platform/roomeq/SyntheticRooms.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
+#include "platform/ui/UCComboLabel.h"
+#include "platform/ui/WholeFile.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/EditorPeerProcess.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ModZAZAsio.h"
+#include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ModZAZSession.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/measure/CurrentIr.h"
+#include "zaz/plots/PlotCalcolateModel.h"
+#include "zaz/plots/PlotScales.h"
+#include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/sessions/ListenCorrection.h"
+#include "zaz/sessions/Sessions.h"
+#include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/GridTabFile.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
+#include "zaz/widgets/ParamColumns.h"
+
+#include <QAction>
+#include <cmath>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using zaz::FrmWizZunfeld;
+namespace S = zaz::state;
+namespace Z = zaz::sessions;
+namespace ZP = common::ZazPayload;
+using platform::Answer;
+using platform::twipsGeometry;
+
+constexpr int16_t kKind = 3;
+
+class ListenPage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zaz::ZazLink::reset();
+        zaz::ZazMain::reset();
+        zaz::resetWindowHooks();
+        zaz::ModZAZPlotCalcolate::reset();
+        zaz::ModZAZDevice::reset();
+        resetState();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
+                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
+        auto& s = zaz::ZazMain::state();
+        s.ProgramFolder = dir.path();
+        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
+        s.ZazKind = kKind;
+        zaz::ZazMain::makeZazFolders(s.ZazRootPath);
+        auto& h = zaz::windowHooks();
+        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
+        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
+        h.EndProgram = [] {};
+        zaz::IrResponse ir{{10, 100, 1000, 10000}, {-3, 0, 1, -2}, {0, 10, 20, 30}, "Hall"};
+        ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
+    }
+    void TearDown() override {
+        window.reset();
+        zaz::ZazLink::reset();
+        zaz::ZazMain::reset();
+        zaz::resetWindowHooks();
+        zaz::installLangLookup({});
+        zaz::ModZAZDevice::reset();
+        resetState();
+    }
+    static void resetState() {
+        zaz::ModZAZAsio::reset();
+        S::resetCalcResults();
+        S::resetStateImages();
+        S::resetCorrectionState();
+        S::resetGridTables();
+        zaz::plots::calcPlotShared() = {};
+        zaz::ModZAZSession::projectStaging() = {};
+        Z::listenSelection() = {};
+        Z::listenCorrection() = {};
+        zaz::CurrentIr::state().VerifyDone = 0;
+    }
+    QString root() const { return zaz::ZazMain::state().ZazRootPath; }
+    QString path(const QString& relative) const { return QDir(root()).filePath(relative); }
+
+    // A stored IIR correction of `bands` bands saved on 5 November 2023 at 09:07.
+    void writeCorrection(const QString& session, const QString& name, int bands) {
+        ASSERT_TRUE(QDir().mkpath(path("Sessions/" + session)));
+        Z::ZazFileContent c;
+        Z::DeviceBlockInput in;
+        in.correctionType = 1;
+        in.clock = {2023, 11, 5, 9, 7};
+        std::vector<int32_t> freq, q, gain;
+        for (int k = 0; k < bands; ++k) freq.push_back(100 + 50 * k), q.push_back(10 + k), gain.push_back(20 + k);
+        in.iirFreq = freq, in.iirQCode = q, in.iirGainCode = gain;
+        c.deviceBlock = Z::buildDeviceBlock(in).bytes;
+        c.response = {{10, 100}, {0, 0}, {0, 0}, "Hall"};
+        for (auto& array : c.curves.arrays) array.assign(64, 0.5);
+        c.records.ParamState.CorrType = 1;
+        c.records.MagnCorr.Range.Enabled = -1;
+        c.records.PhaseCorr.Range.Enabled = 0;
+        const auto bytes = Z::encodeZazFile(c);
+        ASSERT_TRUE(bytes);
+        ASSERT_TRUE(platform::writeFileWhole(path("Sessions/" + session + "/" + name + ".zaz"), *bytes));
+    }
+    FrmWizZunfeld& openOnListen() {
+        window = std::make_unique<FrmWizZunfeld>();
+        window->show();
+        QTest::mouseClick(window->UCBtnSelPage[3], Qt::LeftButton);
+        return *window;
+    }
+    static void click(FrmWizZunfeld& w, int row) {
+        QTest::mouseClick(w.GridTabSession->Rows[size_t(row)].LabelFile, Qt::LeftButton);
+    }
+    static void doubleClick(FrmWizZunfeld& w, int row) {
+        click(w, row);  // the first click of a double click selects
+        QTest::mouseDClick(w.GridTabSession->Rows[size_t(row)].LabelFile, Qt::LeftButton);
+    }
+    static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
+    static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
+    static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
+
+    QTemporaryDir dir;
+    std::unique_ptr<FrmWizZunfeld> window;
+    testsupport::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(ListenPage, EnteringSelectsTheAutoSaveThenRowsAreReadAsClicked) {
+    QDir().mkpath(path("Sessions/S"));
+    writeCorrection("S", "A", 2);
+    writeCorrection("S", "Big", maxBands() + 1);
+    FrmWizZunfeld& w = openOnListen();
+    const Z::ListenSelection& sel = Z::listenSelection();
+    ASSERT_EQ(sel.SessionZazLastRow, 2) << "0_AutoSavedZaz, A, Big";
+    EXPECT_EQ(sel.SessionZazSelectedRow, 0);
+    EXPECT_EQ(sel.ListenZazName, "0_AutoSavedZaz");
+    EXPECT_EQ(sel.ListenZazLoaded, -1);
+    EXPECT_EQ(sel.ListenZazIsCurrent, 0) << "not uploaded since it was computed";
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "0_AutoSavedZaz"));
+    EXPECT_FALSE(w.UCBtnAsio[2]->isVisible());
+    EXPECT_EQ(w.UCComboSession->MyCaption, QStringLiteral("S"));
+
+    click(w, 1);
+    EXPECT_EQ(sel.ListenZazName, "A");
+    EXPECT_EQ(info(w, 0), "IIR");
+    EXPECT_EQ(info(w, 1), zaz::langText("StrMagnlc"));
+    EXPECT_EQ(info(w, 2), "0");
+    EXPECT_EQ(info(w, 3), "2");
+    EXPECT_EQ(info(w, 4), "05/11/2023 09:07");
+    EXPECT_EQ(zaz::ModZAZDevice::state().StoredZazIirFreq, (std::vector<int32_t>{100, 150}));
+    EXPECT_EQ(zaz::ModZAZDevice::state().StoredZazFirTaps, std::vector<int32_t>{Z::kUnityTap});
+    EXPECT_EQ(S::calcResults().ListenCurves.IrcMod.size(), 64u);
+    const auto& magnitude = zaz::plots::plotRanges().ListenPlotRangeMagnitude;
+    for (const auto& row : magnitude) EXPECT_TRUE(row.XMin == 10 && row.XMax == 22000 && row.YMin == -15 && row.YMax == 15);
+    EXPECT_TRUE(w.UCBtnSession[4]->myEnable) << "a good correction of the listed session may be stored";
+    EXPECT_TRUE(w.UCBtnSession[5]->myEnable);
+    EXPECT_FALSE(w.LabelErr->isVisible());
+    // The offered STORE blinks with every fifth tick of the mouse-over timer.
+    std::vector<int16_t> blink;
+    for (int k = 0; k < 15; ++k) {
+        w.TimerMouseDisplay_Timer();
+        if (w.matchCheckTicks() == 0) blink.push_back(w.UCBtnSession[4]->myStatus);
+    }
+    ASSERT_EQ(blink.size(), 3u);
+    EXPECT_TRUE(blink[0] == blink[2] && blink[0] != blink[1]);
+
+    // Clicking the row shown reads nothing: with its file gone no box comes.
+    QFile::rename(path("Sessions/S/A.zaz"), path("Sessions/S/A.keep"));
+    click(w, 1);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+    QFile::rename(path("Sessions/S/A.keep"), path("Sessions/S/A.zaz"));
+
+    click(w, 2);
+    EXPECT_EQ(info(w, 3), QString::number(maxBands() + 1));
+    EXPECT_TRUE(red(w.LabelInfos[3]));
+    EXPECT_FALSE(red(w.LabelInfos[2]));
+    EXPECT_TRUE(w.LabelErr->isVisible());
+    EXPECT_FALSE(w.UCBtnSession[4]->myEnable);
+    EXPECT_FALSE(w.UCBtnSession[5]->myEnable);
+    EXPECT_TRUE(w.UCBtnSession[2]->myEnable && w.UCBtnSession[3]->myEnable);
+
+    // STORE while the unit does not answer: the box, nothing sent.
+    click(w, 1);
+    QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_0"));
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSTORE"));
+    EXPECT_TRUE(zaz::ZazLink::state().ZazPayloadBuffer.empty());
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    boxes.clear();
+
+    // A file gone since the listing: its box, and nothing stays selected.
+    QFile::remove(path("Sessions/S/Big.zaz"));
+    click(w, 2);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_17"));
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrMsgBox_18"));
+    EXPECT_EQ(sel.ListenZazLoaded, 0);
+    EXPECT_EQ(sel.SessionZazSelectedRow, -1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(info(w, i), "--");
+    EXPECT_FALSE(w.UCBtnSession[4]->myEnable || w.UCBtnSession[5]->myEnable);
+}
+
+TEST_F(ListenPage, PanelPlacesAndDeletingCorrectionsAndSessions) {
+    writeCorrection("S", "A", 2);
+    writeCorrection("S", "B", 3);
+    FrmWizZunfeld& w = openOnListen();
+    Z::ListenSelection& sel = Z::listenSelection();
+    // The layout in twips, from the combo down.
+    const auto top = [](QWidget* c) { return twipsGeometry(c).top(); };
+    const auto bottom = [](QWidget* c) { return twipsGeometry(c).bottom(); };
+    EXPECT_NEAR(top(w.UCComboSession), 480, 1);
+    EXPECT_NEAR(top(w.UCBtnSession[0]), 480 + 345 + 120, 1);
+    EXPECT_NEAR(top(w.UCBtnSession[1]), top(w.UCBtnSession[0]), 1);
+    EXPECT_NEAR(top(w.GridTabSession), bottom(w.UCBtnSession[0]) + 120, 1);
+    EXPECT_NEAR(top(w.UCBtnSession[2]), bottom(w.GridTabSession) + 120, 1);
+    EXPECT_NEAR(top(w.FrameSessionParam[2]), bottom(w.UCBtnSession[2]) + 90, 1);
+    EXPECT_NEAR(top(w.UCBtnSession[4]), bottom(w.FrameSessionParam[2]) + 90, 1);
+    EXPECT_NEAR(top(w.UCBtnByp[0]), bottom(w.UCBtnSession[4]) + 150, 1);
+    const zaz::ParamPanel& panel = w.columns().listen.ParamPanels[1];
+    EXPECT_NEAR(panel.PanelHeights[1], bottom(w.ImageBypBtnLink) + 240, 1);
+    EXPECT_TRUE(w.UCBtnSession[4]->parentWidget() == w.UCBtnSession[0]->parentWidget());
+
+    // Deleting the selected correction keeps the other rows' checks.
+    click(w, 1);  // A
+    sel.SessionZazList[2].Checked = -1;  // B checked as the grid reports it
+    boxes.answerNext(Answer::Yes);
+    QTest::mouseClick(w.UCBtnSession[2], Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(path("Sessions/S/A.zaz")));
+    ASSERT_EQ(sel.SessionZazLastRow, 1);
+    EXPECT_EQ(sel.SessionZazList[1].Name, "B");
+    EXPECT_EQ(sel.SessionZazList[1].Checked, -1);
+    EXPECT_EQ(sel.ListenZazLoaded, 0);
+    EXPECT_EQ(info(w, 0), "--");
+
+    // Deleting the only session: corrections gone, a file of the user's kept and named.
+    QFile note(path("Sessions/S/notes.txt"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.close();
+    boxes.clear();
+    boxes.answerNext(Answer::Yes);
+    QTest::mouseClick(w.UCBtnSession[0], Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(path("Sessions/S/B.zaz")));
+    EXPECT_TRUE(QFile::exists(path("Sessions/S/notes.txt")));
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[1].text.contains("notes.txt"));
+    QFile::remove(path("Sessions/S/notes.txt"));
+    QDir().rmdir(path("Sessions/S"));
+    w.FillSessionMenu();
+    boxes.answerNext(Answer::Yes);
+    QTest::mouseClick(w.UCBtnSession[0], Qt::LeftButton);  // nothing left to delete
+    EXPECT_EQ(w.sessionNames().size(), 0u);
+}
+
+TEST_F(ListenPage, AnEmptySessionShrinksThePanelAndTheLastSessionGoes) {
+    QDir().mkpath(path("Sessions/A"));
+    QDir().mkpath(path("Sessions/Z"));
+    FrmWizZunfeld& w = openOnListen();
+    ASSERT_EQ(w.sessionNames().size(), 2u);
+    ASSERT_EQ(w.currentSessionIndex(), 0) << "the automatic save went into A";
+    QTest::mouseClick(w.UCComboSession, Qt::LeftButton);
+    w.SessionMenu->hide();
+    w.SessionMenuItem[1]->trigger();  // Z, without corrections
+    const Z::ListenSelection& sel = Z::listenSelection();
+    EXPECT_EQ(sel.SessionZazLastRow, -1);
+    EXPECT_EQ(sel.SessionGridFilled, 0);
+    const zaz::ParamPanel& panel = w.columns().listen.ParamPanels[1];
+    EXPECT_NEAR(panel.PanelHeights[1], twipsGeometry(w.UCBtnSession[0]).bottom() + 120, 1);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(info(w, i), "--");
+    EXPECT_EQ(S::calcResults().ListenCurves.IrcMod.size(), 1u);
+    EXPECT_FALSE(w.UCBtnSession[4]->myEnable);
+
+    // Deleting Z lists A again; deleting A leaves no session.
+    boxes.answerNext(Answer::Yes);
+    QTest::mouseClick(w.UCBtnSession[0], Qt::LeftButton);
+    EXPECT_FALSE(QDir(path("Sessions/Z")).exists());
+    ASSERT_EQ(w.sessionNames().size(), 1u);
+    EXPECT_EQ(w.UCComboSession->MyCaption, QStringLiteral("A"));
+    EXPECT_EQ(sel.SessionZazLastRow, 0);
+    EXPECT_EQ(sel.SessionGridFilled, -1);
+    boxes.answerNext(Answer::Yes);
+    QTest::mouseClick(w.UCBtnSession[0], Qt::LeftButton);
+    EXPECT_FALSE(QDir(path("Sessions/A")).exists());
+    EXPECT_EQ(w.UCComboSession->MyCaption, zaz::langText("StrAddSession"));
+    EXPECT_EQ(w.SessionMenuItem[0]->text(), QStringLiteral("---"));
+    EXPECT_TRUE(boxes.shown().size() == 2u) << boxes.texts().join('|').toStdString();
+}
+
+TEST_F(ListenPage, TheSessionMenuOfThePageListsAnotherSessionOnly) {
+    writeCorrection("S", "A", 2);
+    writeCorrection("T", "X", 2);
+    writeCorrection("T", "Y", 2);
+    FrmWizZunfeld& w = openOnListen();
+    const Z::ListenSelection& sel = Z::listenSelection();
+    const QString first = w.sessionNames()[size_t(w.currentSessionIndex())];
+    QTest::mouseClick(w.UCComboSession, Qt::LeftButton);
+    EXPECT_EQ(w.SessionMenuOwner, 1);
+    w.SessionMenu->hide();
+    // The current one again: not listed again, the loaded correction stays.
+    const int16_t current = w.currentSessionIndex();
+    w.SessionMenuItem[size_t(current)]->trigger();
+    EXPECT_EQ(sel.ListenZazLoaded, -1);
+    const int16_t other = current == 0 ? 1 : 0;
+    w.SessionMenuItem[size_t(other)]->trigger();
+    EXPECT_EQ(w.currentSessionIndex(), other);
+    EXPECT_EQ(sel.ListedSessionName, w.sessionNames()[size_t(other)].toStdString());
+    EXPECT_EQ(sel.ListenZazLoaded, 0);
+    EXPECT_EQ(w.UCComboSession->MyCaption, w.sessionNames()[size_t(other)]);
+    EXPECT_NE(first, w.UCComboSession->MyCaption);
+}
+
+TEST_F(ListenPage, AVerificationLoadsAfterBesideTheStoredCurves) {
+    writeCorrection("S", "A", 2);
+    FrmWizZunfeld& w = openOnListen();
+    click(w, 1);
+    S::ComparisonCurves& before = S::calcResults().ListenCurves;
+    before.TimeAxis = {0.0, 0.25, 0.5};
+    before.IrcEqTimeAxis = {0.0, 0.3, 0.6};
+    Z::ListenContext& context = Z::listenCorrection().Context;
+    auto& capture = zaz::CurrentIr::state().VerifyCapture;
+    capture = platform::roomeq::makeRoom(platform::roomeq::RoomKind::RoomMixed, 3);
+    platform::roomeq::VerifyResult expected;
+    platform::audio::ZazEngine::ComputeVerifyResult(capture, context.ZazMode, context.IrWindow, context.SmoothMagn,
+                                                    context.SmoothPhase, expected);
+
+    struct Case {
+        int32_t type;
+        double latency, shift;
+    };
+    for (const Case& c : {Case{1, 0.02, 0.0}, Case{0, 0.02, 0.02}, Case{2, 0.02, 0.02}}) {
+        SCOPED_TRACE(c.type);
+        context.CorrType = c.type, context.Latency = c.latency;
+        ASSERT_TRUE(w.LoadVerifyResult());
+        const S::ComparisonCurves& after = S::calcResults().VerifyCurves;
+        ASSERT_EQ(after.TimeAxis.size(), before.TimeAxis.size());
+        for (size_t i = 0; i < after.TimeAxis.size(); ++i) EXPECT_EQ(after.TimeAxis[i], before.TimeAxis[i] + c.shift);
+        EXPECT_EQ(after.IrcMod, expected.magn);
+        ASSERT_EQ(after.IrcsPhaseUnWr.size(), expected.smoothPhaseUnwrap.size());
+        EXPECT_EQ(after.IrcsPhaseUnWr[7], expected.smoothPhaseUnwrap[7] * 57.2957795130823);
+        const auto& ranges = zaz::plots::plotRanges();
+        EXPECT_EQ(ranges.VerifyTimeRangeOriginal, (std::array<double, 2>{0.0, 0.6}));
+        for (int row = 0; row < 3; ++row) {
+            EXPECT_EQ(ranges.VerifyPlotRangeTime[size_t(row)].XMax, 0.6);
+            EXPECT_EQ(ranges.VerifyPlotRangeMagnitude[size_t(row)].YMin, -15);
+            EXPECT_EQ(ranges.VerifyPlotRangeMagnitude[size_t(row)].XMax, 22000);
+            EXPECT_EQ(ranges.VerifyPlotRangeGroupDelay[size_t(row)].YMax, 10);
+            EXPECT_EQ(std::fmod(ranges.VerifyPlotRangePhaseUnwrapped[size_t(row)].YMin, 180.0), 0.0);
+        }
+    }
+    for (const auto* plot : w.UCPlotVerify1) EXPECT_TRUE(plot->ucPlotEnabled());
+
+    // An engine refusing the capture: the error with its step, the plots drawing, false.
+    capture.clear();
+    EXPECT_FALSE(w.LoadVerifyResult());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Error: 0"));
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrMainBtn_1"));
+    for (const auto* plot : w.UCPlotVerify1) EXPECT_TRUE(plot->ucPlotEnabled());
+
+    // The view button toggles the verify plots in and out.
+    w.UCBtnAsio[3]->eEnabled(true);
+    QTest::mouseClick(w.UCBtnAsio[3], Qt::LeftButton);
+    EXPECT_EQ(w.VerifyViewOn, 1);
+    EXPECT_EQ(w.UCBtnAsio[3]->myStatus, 1);
+    EXPECT_EQ(w.layout().familyOf(3), zaz::PlotFamily::Verify);
+    QTest::mouseClick(w.UCBtnAsio[3], Qt::LeftButton);
+    EXPECT_EQ(w.VerifyViewOn, 0);
+    EXPECT_EQ(w.UCBtnAsio[3]->myStatus, 0);
+}
+
+#ifdef NAXO_ZAZ_EDITOR_PEER
+TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
+    writeCorrection("S", "A", 3);
+    writeCorrection("S", "Big", maxBands() + 1);
+    QTemporaryDir peerFolder;
+    ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
+    zaz::test::EditorProcess editor;
+    ASSERT_TRUE(editor.start(kKind, 0, peerFolder.path()));
+    zaz::ZazLink::settings().startFilePath = editor.startFile;
+    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    window = std::make_unique<FrmWizZunfeld>();
+    FrmWizZunfeld& w = *window;
+    w.show();
+    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    const Z::ListenSelection& sel = Z::listenSelection();
+    ASSERT_EQ(sel.SessionZazLastRow, 2);
+
+    click(w, 1);
+    ASSERT_TRUE(w.UCBtnSession[4]->myEnable);
+    QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    EXPECT_EQ(sel.ListenZazIsCurrent, -1);
+    EXPECT_TRUE(w.Label6[19]->isVisible() && w.UCBtnAsio[2]->isVisible() && w.UCBtnAsio[3]->isVisible());
+    const zaz::ParamPanel& panel = w.columns().listen.ParamPanels[1];
+    EXPECT_NEAR(panel.PanelHeights[1], twipsGeometry(w.UCBtnAsio[2]).bottom() + 240, 1);
+    w.CheckZazDeviceMatch();
+    EXPECT_FALSE(w.UCBtnSession[4]->myEnable);
+    EXPECT_TRUE(w.UCBtnAsio[2]->myEnable);
+    EXPECT_FALSE(w.UCBtnAsio[3]->myEnable) << "nothing verified yet";
+
+    // The unit holds the stored bands.
+    const zaz::test::Bytes held = editor.params();
+    ASSERT_FALSE(held.empty());
+    const ZP::Section& s = *ZP::section(kKind);
+    const ZP::Band sent[3] = {{0, 0, 100, 10, 20}, {0, 0, 150, 11, 21}, {0, 0, 200, 12, 22}};
+    for (int k = 0; k < 3; ++k)
+        for (int field = 0; field < int(ZP::kBandBytes); ++field)
+            EXPECT_EQ(held[size_t(ZP::bandByte(s, k, ZP::BandField(field)))], sent[k][size_t(field)])
+                << "band " << k << " field " << field;
+
+    // A double click on a correction that does not fit: the box, nothing sent.
+    doubleClick(w, 2);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_1"));
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrCantstorefLC"));
+    EXPECT_EQ(editor.params(), held);
+    EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    window.reset();
+    zaz::ZazLink::reset();
+}
+#endif
+
+}  // namespace
