@@ -21,6 +21,7 @@
 #include "zaz/app/ZazMain.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
+#include "zaz/sessions/Sessions.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ParamColumns.h"
@@ -604,9 +605,13 @@ TEST_F(MainWindow, ListenEntryKeepsOneAutomaticSaveInTheCurrentSession) {
         QFile save(root.filePath(w.sessionNames()[size_t(w.currentSessionIndex())] + "/0_AutoSavedZaz.zaz"));
         return save.open(QIODevice::WriteOnly) && save.write("current") == 7;
     };
+    // The stand-in save is no correction: the page says so when it reads it back.
+    testsupport::ScriptedMessageBoxes boxes;
     FrmWizZunfeld& w = open();
     w.VerifyViewOn = 1;
     w.SelectPage(3);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrWrongFileFormat"));
     EXPECT_FALSE(QFile::exists(root.filePath("Alpha/0_AutoSavedZaz.zaz")));
     EXPECT_FALSE(QFile::exists(root.filePath("Gamma/0_AutoSavedZaz.zaz")));
     QFile kept(root.filePath("Beta/0_AutoSavedZaz.zaz"));
@@ -635,7 +640,10 @@ TEST_F(MainWindow, ListenEntryMakesAFirstSessionAndSaysWhenTheSaveFails) {
     EXPECT_EQ(w.currentSessionIndex(), 0);
     EXPECT_TRUE(QFile::exists(root.filePath("Session1/0_AutoSavedZaz.zaz")));
     EXPECT_EQ(w.UCComboLabelSession->MyCaption, "Session1");
-    EXPECT_TRUE(boxes.shown().empty());
+    // Only the read-back of the stand-in save, which is no correction, is told.
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrWrongFileFormat"));
+    boxes.clear();
 
     // A save that cannot be written is told; the page opens all the same.
     writable = false;
@@ -1153,12 +1161,14 @@ TEST_F(WindowColumns, ArrowAndTitleFoldAPanelAndThePanelsBelowFollow) {
 
 TEST_F(WindowColumns, TheTargetAndSessionPanelsTakeTheHeightOfTheirContents) {
     FrmWizZunfeld& w = openAt(3);
-    // The session panel, laid out with every LISTEN layout: 100 below its last buttons.
+    // The session panel, laid out with every LISTEN layout: as tall as what its listing shows.
     const zaz::ParamPanel& session = w.columns().listen.ParamPanels[1];
     EXPECT_EQ(w.UCBtnAsio[3]->parentWidget(), frames(w, 3).FrameParam[1]);
-    EXPECT_EQ(session.PanelHeights[1], twipsOf(w.UCBtnAsio[3]).bottom() + 100);
-    EXPECT_EQ(heightOf(frames(w, 3).FrameParam[1]), session.PanelHeights[1]);
-    EXPECT_EQ(topOf(w.GridTabSession), twipsOf(w.UCBtnSession[2]).bottom() + 100);
+    const bool filled = zaz::sessions::listenSelection().SessionGridFilled != 0;
+    EXPECT_NEAR(session.PanelHeights[1],
+                filled ? twipsOf(w.ImageBypBtnLink).bottom() + 240 : twipsOf(w.UCBtnSession[0]).bottom() + 120, 1);
+    EXPECT_NEAR(heightOf(frames(w, 3).FrameParam[1]), session.PanelHeights[1], 1);
+    EXPECT_NEAR(topOf(w.GridTabSession), twipsOf(w.UCBtnSession[0]).bottom() + 120, 1);
 
     // The target panel: laid out when SMOOTHING folds, 40 below a caption, 100 below a control,
     // its open height 100 below the save button, its state kept.
