@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
 #include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/FrmZAZSaveFile.h"
 #include "zaz/app/ModZAZAsio.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ModZAZSession.h"
@@ -32,6 +33,9 @@
 #include "zaz/widgets/ParamColumns.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <cmath>
 #include <QDir>
 #include <QFile>
@@ -324,6 +328,37 @@ TEST_F(ListenPage, TheSessionMenuOfThePageListsAnotherSessionOnly) {
     EXPECT_EQ(sel.ListenZazLoaded, 0);
     EXPECT_EQ(w.UCComboSession->MyCaption, w.sessionNames()[size_t(other)]);
     EXPECT_NE(first, w.UCComboSession->MyCaption);
+}
+
+TEST_F(ListenPage, AfterTheToolbarUploadTheAutoSaveIsTheUnitsAndARenameKeepsThat) {
+    writeCorrection("S", "A", 2);
+    window = std::make_unique<FrmWizZunfeld>();
+    FrmWizZunfeld& w = *window;
+    w.show();
+    w.ZazUploaded = -1;  // uploaded from the toolbar, nothing computed since
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    const Z::ListenSelection& sel = Z::listenSelection();
+    EXPECT_EQ(sel.ListenZazIsCurrent, -1);
+    EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "0_AutoSavedZaz"));
+    EXPECT_TRUE(w.UCBtnAsio[2]->isVisible());
+    EXPECT_TRUE(w.UCBtnAsio[2]->myEnable);
+    EXPECT_FALSE(w.UCBtnSession[4]->myEnable) << "the unit holds it already";
+
+    // Renamed through the dialog, it still is the unit's, under its new name.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<zaz::FrmZAZSaveFile*>(QApplication::activeModalWidget());
+        if (!d) return;
+        d->Text1->setText(QStringLiteral("Kept"));
+        QTest::mouseClick(d->UCBtnSave, Qt::LeftButton);
+        if (d->isVisible()) d->reject();
+    });
+    QTest::mouseClick(w.UCBtnSession[3], Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(path("Sessions/S/Kept.zaz")));
+    EXPECT_EQ(sel.ListenZazName, "Kept");
+    EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "Kept"));
+    w.CheckZazDeviceMatch();
+    EXPECT_TRUE(w.UCBtnAsio[2]->myEnable);
+    EXPECT_TRUE(w.UCBtnAsio[2]->isVisible());
 }
 
 TEST_F(ListenPage, AVerificationLoadsAfterBesideTheStoredCurves) {
