@@ -370,6 +370,7 @@ void FrmWizZunfeld::buildWindow() {
     placeIntroPage();
     buildColumns();
     buildPlots();
+    wireCursorEvents();
     buildMenus();
     wireGridMenus();
     wireCalculateGrids();

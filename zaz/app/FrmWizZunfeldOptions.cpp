@@ -344,11 +344,11 @@ void FrmWizZunfeld::showRangeBoxes(int16_t index) {
 }
 
 void FrmWizZunfeld::FocusCorrRangeCursors(int16_t index) {
-    const auto& hooks = plots::calcPlotHooks();
-    const auto& focus = index == 1 ? hooks.SetFocusCorrPhase : hooks.SetFocusCorrMagn;
-    if (!focus) return;
-    for (plots::UCPlotCalcolate* plot : UCPlot1)
-        if (plot) focus(plot->model());
+    for (plots::UCPlotCalcolate* plot : UCPlot1) {
+        if (!plot) continue;
+        if (index == 1) plot->SetFocusCorrPhase();
+        else plot->SetFocusCorrMagn();
+    }
 }
 
 void FrmWizZunfeld::UCLabelAutoFreq_ButtonClick(int16_t index) {
@@ -374,9 +374,8 @@ void FrmWizZunfeld::UCPlot1_SendCorrMagnVal(int16_t index, int16_t, double myF, 
     UCLabelAutoFreq[0]->eStatus(0, m_captions.StrENABLE);
     showRangeBoxes(0);
     if (auto* engine = m_audio->gZaz()) engine->SetCorrRangeMagn(range);
-    const auto& focus = plots::calcPlotHooks().SetFocusCorrMagn;
     for (int16_t p = 0; p < 3; ++p)
-        if (p != index && focus && UCPlot1[size_t(p)]) focus(UCPlot1[size_t(p)]->model());
+        if (p != index && UCPlot1[size_t(p)]) UCPlot1[size_t(p)]->SetFocusCorrMagn();
 }
 
 void FrmWizZunfeld::UCPlot1_SendCorrPhaseVal(int16_t index, int16_t, double myF, double myG) {
@@ -388,9 +387,8 @@ void FrmWizZunfeld::UCPlot1_SendCorrPhaseVal(int16_t index, int16_t, double myF,
     UCLabelAutoFreq[1]->eStatus(0, m_captions.StrENABLE);
     showRangeBoxes(1);
     if (auto* engine = m_audio->gZaz()) engine->SetCorrRangePhase(range);
-    const auto& focus = plots::calcPlotHooks().SetFocusCorrPhase;
     for (int16_t p = 0; p < 3; ++p)
-        if (p != index && focus && UCPlot1[size_t(p)]) focus(UCPlot1[size_t(p)]->model());
+        if (p != index && UCPlot1[size_t(p)]) UCPlot1[size_t(p)]->SetFocusCorrPhase();
 }
 
 void FrmWizZunfeld::TextFreqMinMax_KeyPress(int16_t index, int16_t& keyAscii) {

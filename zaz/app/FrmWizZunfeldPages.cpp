@@ -135,11 +135,12 @@ void FrmWizZunfeld::LoadnPlot(int16_t index) {
         plotResize();
         hooks.LoadAllPlotTraces(*this);
         // The correction's range and point cursors go back where the new sizes put them.
-        const plots::CalcPlotHooks& cursors = plots::calcPlotHooks();
-        for (plots::UCPlotCalcolate* plot : UCPlot1)
-            for (const auto* hook : {&cursors.SetFocusCorrMagn, &cursors.ShowCursorZazCorrCur, &cursors.SetFocusCorrPhase,
-                                     &cursors.ShowCursorZazCorrCurPhase})
-                if (*hook) (*hook)(plot->model());
+        for (plots::UCPlotCalcolate* plot : UCPlot1) {
+            plot->SetFocusCorrMagn();
+            plot->ShowCursorZazCorrCur();
+            plot->SetFocusCorrPhase();
+            plot->ShowCursorZazCorrCurPhase();
+        }
         break;
     }
     case 3:

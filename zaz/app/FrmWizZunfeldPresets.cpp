@@ -305,18 +305,15 @@ void FrmWizZunfeld::ShowZazCorrCursors(int16_t index) {
     const bool on = plots::calcPlotShared().CorrCurveView[size_t(index)] != 0;
     UCLabelShow[size_t(index)]->eStatus(on ? 1 : 0, m_captions.StrMainBtn_5);
     for (plots::UCPlotCalcolate* plot : UCPlot1) plot->set_ucPlotEnabled(true);
-    const plots::CalcPlotHooks& hooks = plots::calcPlotHooks();
     for (plots::UCPlotCalcolate* plot : UCPlot1) {
         plot->set_ucPlotEnabled(true);
-        if (!hooks.ShowCursor) continue;
-        if (on) hooks.ShowCursor(plot->model(), true);
-        else if (index == 1 || !(plot->ucShowCursorPost() && plot->ucShowCursor())) hooks.ShowCursor(plot->model(), false);
+        if (on) plot->ShowCursor(true);
+        else if (index == 1 || !(plot->ucShowCursorPost() && plot->ucShowCursor())) plot->ShowCursor(false);
     }
     for (plots::UCPlotCalcolate* plot : UCPlot1) {
-        const auto& focus = index == 0 ? hooks.SetFocusCorrMagn : hooks.SetFocusCorrPhase;
-        const auto& points = index == 0 ? hooks.ShowCursorZazCorrCur : hooks.ShowCursorZazCorrCurPhase;
-        if (on && focus) focus(plot->model());
-        if (points) points(plot->model());
+        if (on) index == 0 ? plot->SetFocusCorrMagn() : plot->SetFocusCorrPhase();
+        if (index == 0) plot->ShowCursorZazCorrCur();
+        else plot->ShowCursorZazCorrCurPhase();
     }
 }
 

@@ -14,9 +14,10 @@ TraceSelectorList g_selectorList;
 PlotMenuOwner g_menuOwner;
 CalcPlotShared g_shared;
 CalcPlotHooks g_hooks;
+CursorDragFlags g_dragFlags;
 
 constexpr double kLabelXWidth = 54, kLabelXHeight = 13, kLabelYWidth = 29, kLabelYHeight = 13;
-constexpr double kVerticalCursorWidth = 16, kPointCursorSize = 8;
+constexpr double kVerticalCursorWidth = 16, kPointCursorSize = 9;
 constexpr double kSideScaleWidth = 26;
 
 std::string languagePlotTypeName(int16_t type) {
@@ -40,12 +41,14 @@ TraceSelectorList& traceSelectorList() { return g_selectorList; }
 PlotMenuOwner& plotMenuOwner() { return g_menuOwner; }
 CalcPlotShared& calcPlotShared() { return g_shared; }
 CalcPlotHooks& calcPlotHooks() { return g_hooks; }
+CursorDragFlags& cursorDragFlags() { return g_dragFlags; }
 
 void resetCalcPlots() {
     g_selectorList = {};
     g_menuOwner = {};
     g_shared = {};
     g_hooks = {};
+    g_dragFlags = {};
     resetPlotRanges();
     state::resetCalcResults();
 }
@@ -335,7 +338,7 @@ void PlotCalcolateModel::redrawCurves() {
         for (int i = 0; i < 10; ++i) {
             if (!magnitudeView) show(UCLabelCorrCur[size_t(i)], false);
             else if (g_hooks.RefreshCursorZazCorrCur) g_hooks.RefreshCursorZazCorrCur(*this, i);
-            else show(UCLabelCorrCur[size_t(i)], false);
+            else RefreshCursorZazCorrCur(int16_t(i));
         }
         callShowCursor(traceVisible(1, 4) ? m_showCursor : false);
         callShowCursorPost(traceVisible(1, 7) ? m_showCursorPost : false);
@@ -352,7 +355,7 @@ void PlotCalcolateModel::redrawCurves() {
         for (int i = 0; i < 10; ++i) {
             if (!phaseView) show(UCLabelCorrCurPhase[size_t(i)], false);
             else if (g_hooks.RefreshCursorZazCorrCurPhase) g_hooks.RefreshCursorZazCorrCurPhase(*this, i);
-            else show(UCLabelCorrCurPhase[size_t(i)], false);
+            else RefreshCursorZazCorrCurPhase(int16_t(i));
         }
     }
 }
@@ -360,7 +363,7 @@ void PlotCalcolateModel::redrawCurves() {
 void PlotCalcolateModel::UpdateSideScales() {
     bool internal = false;
     const auto tableOn = [](int mode) {
-        const PeqTableState table = g_hooks.peqTable ? g_hooks.peqTable(mode) : PeqTableState{};
+        const PeqTableState table = g_hooks.peqTable ? g_hooks.peqTable(mode) : gridPeqTable(mode);
         return table.lastRow >= 0 && table.row0Enabled && table.anySelected;
     };
     if (traceVisible(1, 4) && tableOn(0)) {
@@ -389,46 +392,24 @@ void PlotCalcolateModel::UpdateSideScales() {
     FrameScaleZAZ.frame.left = left;
 }
 
-// ---- Cursors: the hooks, or hidden by default ----------------------------------------------------
-
-void PlotCalcolateModel::hideTargetCursors(bool post) {
-    if (post) {
-        for (size_t i = 0; i < 10; ++i) show(LabelTargetPost[i], false), show(ShapeTargetPost[i].place, false);
-    } else {
-        for (size_t i = 0; i < 10; ++i) show(LabelTarget[i], false), show(ShapeTarget[i].place, false);
-    }
-}
-
-// Without the engine's PEQ filters no cursor has a place: they stay hidden, and the magnitude
-// type keeps its side scales as the cursor procedures do.
-void PlotCalcolateModel::defaultShowCursor(bool post) {
-    hideTargetCursors(post);
-    if (m_plotType == 1) UpdateSideScales();
-}
-
-void PlotCalcolateModel::defaultShowCursorSmooth() {
-    if (m_plotType == 0) return;  // the lines are already as tall as the picture
-    eachPlace([&](Place& line) { show(line, false); }, UCLabelSmooth, UCLabelSmoothPhase);
-}
-
 // Only the calculate plots have cursors; the other families keep theirs hidden.
 void PlotCalcolateModel::callShowCursor(bool value) {
     if (!calculateFamily()) return;
     if (g_hooks.ShowCursor) g_hooks.ShowCursor(*this, value);
-    else defaultShowCursor(false);
+    else ShowCursor(value);
 }
 
 void PlotCalcolateModel::callShowCursorPost(bool value) {
     if (!calculateFamily()) return;
     if (g_hooks.ShowCursorPost) g_hooks.ShowCursorPost(*this, value);
-    else defaultShowCursor(true);
+    else ShowCursorPost(value);
 }
 
 void PlotCalcolateModel::callShowCursorSmooth(bool value) {
     if (!calculateFamily()) return;
     const int16_t kind = m_plotType >= 0 && m_plotType <= 4 ? SmoothKindByType[size_t(m_plotType)] : int16_t(255);
     if (g_hooks.ShowCursorSmooth) g_hooks.ShowCursorSmooth(*this, value, kind);
-    else defaultShowCursorSmooth();
+    else ShowCursorSmooth(value, kind);
 }
 
 }  // namespace zaz::plots

@@ -4,6 +4,7 @@
 #include "zaz/plots/PlotScales.h"
 #include "zaz/plots/PlotTools.h"
 #include "zaz/plots/SelTraceModel.h"
+#include "zaz/plots/cursors/CursorGeometry.h"
 
 #include <array>
 #include <cstdint>
@@ -93,6 +94,9 @@ struct PeqTableState {
     bool anySelected = false;
 };
 
+// The PEQ table (0 target, 1 post EQ) as the grids' rows hold it.
+PeqTableState gridPeqTable(int mode);
+
 class PlotCalcolateModel;
 
 // A family's default display position of each trace of a type 0..4, trace 0 first.
@@ -107,11 +111,46 @@ struct PendingDrag {
 };
 constexpr int16_t kPlotDragKind = 2;
 
+// The cursor families of a calculate plot, numbered by the drag kind their moves arm.
+enum class CursorFamily : int16_t {
+    DragWindow = 0, Target = 1, TargetPost = 3, SmoothMagn = 4, SmoothPhase = 5,
+    CorrMagn = 6, CorrPhase = 7, CorrCur = 8, CorrCurPhase = 9, Segment = 10
+};
+
+// Set by a press on a cursor of any calculate plot until its release: the window's grids then
+// keep their selection when the press takes the focus from them.
+struct CursorDragFlags {
+    bool SegmentDragActive = false;
+    bool SmoothMagnDragActive = false, SmoothPhaseDragActive = false;
+    bool ZazCorrCurDragActive = false, ZazCorrCurPhaseDragActive = false;
+};
+CursorDragFlags& cursorDragFlags();
+
+// What a plot's cursors tell the window, in the order of the plot's event list; the widget raises
+// each as its signal. Unset members are not told.
+struct CursorEvents {
+    std::function<void(float xStart, float xStop)> UpdateIrCutWindow;
+    std::function<void(int16_t nFiltro, double myF, double myG)> SendPEQ, SendPEQPost;
+    std::function<void(int16_t nFiltro)> SendPEQSelected, SendPEQSelectedPost;
+    std::function<void(int16_t nFiltro)> SendZazCorrCurSelected, SendZazCorrCurPhaseSelected;
+    std::function<void(int16_t ntype, double myF, double myG)> SendZazCorrCurVal, SendZazCorrCurPhaseVal;
+    std::function<void(int16_t ntype, double myF, double myG)> SendSmoothVal, SendSmoothPhaseVal;
+    std::function<void(int16_t ntype, double myF, double myG)> SendCorrMagnVal, SendCorrPhaseVal;
+    std::function<void(int16_t Item)> SendFocusToTargetPEQ, SendFocusToTargetPEQPost;
+    std::function<void(int16_t Item)> SendFocusToGridSmoothMagn, SendFocusToGridSmoothPhase;
+    std::function<void(int16_t Item)> SendFocusToCorrMagn, SendFocusToCorrPhase;
+    std::function<void(int16_t Item)> SendFocusToZazCorrCur, SendFocusToZazCorrCurPhase;
+    std::function<void(int16_t Item, const std::string& Col1, const std::string& Col2, const std::string& Col3)>
+        CursorSegChanged;
+    std::function<void(int16_t Item)> SendFocusToGridSeg;
+    // A correction point lost the input focus: its grid (0 magnitude, 1 phase) drops the row's mark.
+    std::function<void(int16_t family, int16_t Item)> ZazCorrCurLostFocus;
+};
+
 // What other parts of the program plug into a calculate plot. Unset members take the built-in
-// behaviour: cursors hidden (the side scales still kept as the shown type needs), empty PEQ
-// tables, no selector to set, no position file, the plot-type names of the language. The range
-// sources of auto range and back to original leave the range as it is while unset; the
-// correction-range cursors and cursor drags then do nothing.
+// behaviour: the plot's own cursors on the correction's rows and filters, the PEQ tables of the
+// grids, no selector to set, no position file, the plot-type names of the language. The range
+// sources of auto range and back to original leave the range as it is while unset.
 struct CalcPlotHooks {
     std::function<void(PlotCalcolateModel&, bool show)> ShowCursor, ShowCursorPost;
     std::function<void(PlotCalcolateModel&, bool show, int16_t smoothKind)> ShowCursorSmooth;
@@ -315,10 +354,54 @@ public:
     void ImageZoomX_MouseUp(int16_t index);
     void ZoomStep(int16_t zoomIn);
 
-    // The built-in cursor procedures, which the hooks fall back to.
+    // ---- Cursors: PEQ markers (target, or post EQ with `post`), segment markers, smoothing and
+    // correction range lines, correction points (magnitude, or phase with `phase`) and the IR
+    // window lines. Each reads the correction's rows and filters afresh; the window calls them.
     void hideTargetCursors(bool post);
-    void defaultShowCursor(bool post);
-    void defaultShowCursorSmooth();
+    void ShowCursor(bool fmode) { showPeqCursors(false, fmode); }
+    void ShowCursorPost(bool fmode) { showPeqCursors(true, fmode); }
+    void SetCursor(int16_t nCursor, double CurFreq, double CurGain) { setPeqCursor(false, nCursor, CurFreq, CurGain); }
+    void SetCursorPost(int16_t nCursor, double CurFreq, double CurGain) { setPeqCursor(true, nCursor, CurFreq, CurGain); }
+    void SetFocusPEQ(int16_t Index) { setFocusPeq(false, Index); }
+    void SetFocusPEQPost(int16_t Index) { setFocusPeq(true, Index); }
+    void LostFocusPEQ() { lostFocusPeq(false); }
+    void LostFocusPEQPost() { lostFocusPeq(true); }
+    bool IsAnyPEQOn() const { return anyPeqSelected(false); }
+    bool IsAnyPEQPostOn() const { return anyPeqSelected(true); }
+    void HideCursorSeg();
+    void SetCursorSeg(int16_t indexSeg);
+    void ShowCursorSmooth(bool fmode, int16_t tipeGrid);
+    void SetCursorSmooth(int16_t modeSmooth, double CurFreqS, double CurFreqE);
+    void SetFocusSmoothMagn(int16_t Index) { setFocusSmooth(false, Index); }
+    void SetFocusSmoothPhase(int16_t Index) { setFocusSmooth(true, Index); }
+    void LostFocusSmoothMagn();
+    void LostFocusSmoothPhase();
+    void SetCursorCorr(int16_t modeSmooth, double CurFreqS, double CurFreqE);
+    void SetFocusCorrMagn();
+    void SetFocusCorrPhase();
+    void ShowCursorZazCorrCur() { showCorrPoints(false); }
+    void ShowCursorZazCorrCurPhase() { showCorrPoints(true); }
+    void SetFocusZazCorrCur(int16_t Index) { setFocusCorrPoint(false, Index); }
+    void SetFocusZazCorrCurPhase(int16_t Index) { setFocusCorrPoint(true, Index); }
+    void LostFocusZazCorrCur() { setFocusCorrPoint(false, -1); }
+    void LostFocusZazCorrCurPhase() { setFocusCorrPoint(true, -1); }
+    void SetCursorZazCorrCur(int16_t nCursor, double CurFreq, double CurGain) { setCorrPoint(false, nCursor, CurFreq, CurGain); }
+    void SetCursorZazCorrCurPhase(int16_t nCursor, double CurFreq, double CurGain) { setCorrPoint(true, nCursor, CurFreq, CurGain); }
+    void RefreshCursorZazCorrCur(int16_t i) { refreshCorrPoint(false, i); }
+    void RefreshCursorZazCorrCurPhase(int16_t i) { refreshCorrPoint(true, i); }
+    void HideCursorZazCorrCur(int16_t i);
+    void HideCursorZazCorrCurPhase(int16_t i);
+    // A correction point lost the input focus.
+    void ZazCorrCurLostFocus(bool phase, int16_t i);
+
+    // The cursors' mouse: x and y in twips within the cursor, as its widget reports them. A move
+    // answers true when it was left for the drag timer, which is to run.
+    void CursorMouseDown(CursorFamily family, int16_t index, int16_t button, int16_t shift, float x, float y);
+    bool CursorMouseMove(CursorFamily family, int16_t index, int16_t button, int16_t shift, float x, float y);
+    void CursorMouseUp(CursorFamily family, int16_t index, int16_t button, int16_t shift, float x, float y);
+    // One step of the cursor drag the pending move names; the drag timer calls it.
+    void ProcessCursorDrag(const PendingDrag& pending);
+    CursorEvents events;
 
     // ---- State members.
     std::array<int16_t, 6> LinLogFlags{};  // by plot type: 0 logarithmic, 1 linear
@@ -381,6 +464,22 @@ public:
     std::array<Place, 2> LabelSeg;
     std::array<CursorShape, 2> ShapeSeg;
     bool LineSegVisible = false;
+    PlotLine LineSegLine{};  // from the start marker's centre to the stop marker's
+    std::array<int16_t, 10> CorrCurFill{}, CorrCurPhaseFill{};  // picture 0 outline, 1 filled
+
+    // The drag state of the cursors, shared by all kinds of a plot.
+    float CursorPressX = 0, CursorPressY = 0, CursorLastX = 0;
+    float CursorDraggedX = 0, CursorDraggedY = 0;  // pixels: the dragged cursor's place
+    double DragValue1 = 0, DragValue2 = 0;
+    // The segment markers: their row, the values last placed or reported, the dB rows taken at
+    // the press.
+    int16_t SegRow = 0;
+    double SegStart = 0, SegStop = 0, SegSpan = 0, SegRise = 0;
+    double SegZeroRow = 0, SegPixelsPerDb = 0, SegRowPlus100 = 0, SegRowMinus100 = 0;
+    // The IR window drag, fixed at the press.
+    IrDragFrame IrFrame;
+    IrDragLimits IrLimits;
+    bool IrPressed = false;
     std::array<bool, 2> LineAreaSelectVisible{};
 
     // The picture of the last redraw; `drawCount` grows with every clear, `presentCount` with
@@ -431,6 +530,34 @@ private:
     void callShowCursor(bool show);
     void callShowCursorPost(bool show);
     void callShowCursorSmooth(bool show);
+    FrequencyAxisPixels frequencyAxis() const;
+    std::optional<float> freqColumn(double hz) const { return FreqToPixelX(frequencyAxis(), hz); }
+    std::optional<double> columnFreq(double x) const { return PixelXToFreq(frequencyAxis(), x); }
+    void showPeqCursors(bool post, bool fmode);
+    void setPeqCursor(bool post, int16_t n, double hz, double gain);
+    void setFocusPeq(bool post, int16_t index);
+    void lostFocusPeq(bool post);
+    bool anyPeqSelected(bool post) const;
+    void setFocusSmooth(bool phase, int16_t index);
+    void showCorrPoints(bool phase);
+    void setFocusCorrPoint(bool phase, int16_t index);
+    void setCorrPoint(bool phase, int16_t n, double hz, double percent);
+    void refreshCorrPoint(bool phase, int16_t i);
+    void placeSegLine();
+    std::optional<double> segmentRow(double db) const;
+    void readOut(std::string caption);
+    void peqDrag(bool post, int16_t i, float x, float y);
+    void segmentDrag(int16_t i, float x, float y);
+    void smoothDrag(bool phase, int16_t i, float x);
+    void corrDrag(bool phase, int16_t i, float x);
+    void corrPointDrag(bool phase, int16_t i, float x, float y);
+    void irWindowDrag(int16_t i, float x);
+    void pressPeq(bool post, int16_t i, float x, float y);
+    void pressSegment(float x, float y);
+    void pressSmooth(bool phase, float x);
+    void pressCorr(bool phase, int16_t i, float x);
+    void pressCorrPoint(bool phase, int16_t i, float x, float y);
+    void pressIrWindow(int16_t i, float x);
     void drawFrequencyAxis(int16_t type);
     bool mapYRange(const PlotRangeRecord& range, double shift);
     void labelledLines(const std::vector<double>& values);

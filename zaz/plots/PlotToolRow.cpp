@@ -144,13 +144,17 @@ void PlotCalcolateModel::ImageLinLog_Click(int16_t index) {
     // The correction limits are frequencies: on the new axis they lie elsewhere.
     const CalcPlotShared& shared = calcPlotShared();
     if (shared.CorrCurveView[0] != 0 && m_plotType == 1) {
-        if (calcPlotHooks().SetCursorCorr)
-            calcPlotHooks().SetCursorCorr(*this, 0, shared.TextFreqMinMax[0], shared.TextFreqMinMax[1]);
-        if (calcPlotHooks().ShowCursorZazCorrCur) calcPlotHooks().ShowCursorZazCorrCur(*this);
+        const CalcPlotHooks& hooks = calcPlotHooks();
+        if (hooks.SetCursorCorr) hooks.SetCursorCorr(*this, 0, shared.TextFreqMinMax[0], shared.TextFreqMinMax[1]);
+        else SetCursorCorr(0, shared.TextFreqMinMax[0], shared.TextFreqMinMax[1]);
+        if (hooks.ShowCursorZazCorrCur) hooks.ShowCursorZazCorrCur(*this);
+        else ShowCursorZazCorrCur();
     } else if (shared.CorrCurveView[1] != 0) {
-        if (calcPlotHooks().SetCursorCorr)
-            calcPlotHooks().SetCursorCorr(*this, 1, shared.TextFreqMinMax[2], shared.TextFreqMinMax[3]);
-        if (calcPlotHooks().ShowCursorZazCorrCurPhase) calcPlotHooks().ShowCursorZazCorrCurPhase(*this);
+        const CalcPlotHooks& hooks = calcPlotHooks();
+        if (hooks.SetCursorCorr) hooks.SetCursorCorr(*this, 1, shared.TextFreqMinMax[2], shared.TextFreqMinMax[3]);
+        else SetCursorCorr(1, shared.TextFreqMinMax[2], shared.TextFreqMinMax[3]);
+        if (hooks.ShowCursorZazCorrCurPhase) hooks.ShowCursorZazCorrCurPhase(*this);
+        else ShowCursorZazCorrCurPhase();
     }
 }
 
@@ -435,14 +439,15 @@ void PlotCalcolateModel::MenuPlotType(int16_t type) {
         return;
     }
     const CalcPlotHooks& hooks = calcPlotHooks();
-    const auto call = [this](const std::function<void(PlotCalcolateModel&)>& hook) {
+    const auto call = [this](const std::function<void(PlotCalcolateModel&)>& hook, void (PlotCalcolateModel::*own)()) {
         if (hook) hook(*this);
+        else (this->*own)();
     };
     if (type == 1) {
         callShowCursor(m_showCursor);
         callShowCursorPost(m_showCursorPost);
         callShowCursorSmooth(m_showCursorSmooth);
-        call(hooks.SetFocusCorrMagn);
+        call(hooks.SetFocusCorrMagn, &PlotCalcolateModel::SetFocusCorrMagn);
     } else if (type == 0) {
         callShowCursor(false);
         callShowCursorPost(false);
@@ -451,10 +456,10 @@ void PlotCalcolateModel::MenuPlotType(int16_t type) {
         callShowCursor(false);
         callShowCursorPost(false);
         callShowCursorSmooth(m_showCursorSmooth);
-        call(hooks.SetFocusCorrPhase);
+        call(hooks.SetFocusCorrPhase, &PlotCalcolateModel::SetFocusCorrPhase);
     }
-    call(hooks.ShowCursorZazCorrCur);
-    call(hooks.ShowCursorZazCorrCurPhase);
+    call(hooks.ShowCursorZazCorrCur, &PlotCalcolateModel::ShowCursorZazCorrCur);
+    call(hooks.ShowCursorZazCorrCurPhase, &PlotCalcolateModel::ShowCursorZazCorrCurPhase);
     SetPlotToolbar();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/TickSource.h"
 #include "platform/ui/Units.h"
 #include "zaz/plots/UCSelTrace.h"
+#include "zaz/plots/cursors/CursorWidgets.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 #include "zaz/widgets/frmImages.h"
@@ -81,22 +82,9 @@ void apply(platform::ClickableImage* image, const ToolButton& button, frmImages:
     if (image->toolTip() != tip) image->setToolTip(tip);
 }
 
-// The window system's button and key masks: left 1, right 2, middle 4; Shift 1, Ctrl 2, Alt 4.
-int16_t buttonMask(Qt::MouseButtons buttons) {
-    return int16_t((buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
-                   (buttons & Qt::MiddleButton ? 4 : 0));
-}
-int16_t shiftMask(Qt::KeyboardModifiers keys) {
-    return int16_t((keys & Qt::ShiftModifier ? 1 : 0) | (keys & Qt::ControlModifier ? 2 : 0) |
-                   (keys & Qt::AltModifier ? 4 : 0));
-}
+int16_t buttonMask(Qt::MouseButtons buttons) { return mouseButtonMask(buttons); }
+int16_t shiftMask(Qt::KeyboardModifiers keys) { return mouseShiftMask(keys); }
 
-QWidget* plainChild(QWidget* parent, const char* name) {
-    auto* child = new QWidget(parent);
-    child->setObjectName(QString::fromLatin1(name));
-    child->hide();
-    return child;
-}
 
 CalcPlotSettings g_settings;
 QMenu* g_menuPopUp = nullptr;
@@ -226,6 +214,7 @@ UCPlotCalcolate::UCPlotCalcolate(PlotFamily family, QWidget* parent) : QWidget(p
     FrameScaleZAZ = new SideScaleFrame(m_model.FrameScaleZAZ, m_model.PixelsPerTwipY, Pic);
     FrameScaleZAZ->setObjectName(QStringLiteral("FrameScaleZAZ"));
     buildCursors();
+    wireCursorEvents();
     m_model.setControlSize(width(), height());
     m_model.ArrangePlot();
     sync();
@@ -310,25 +299,75 @@ void UCPlotCalcolate::buildToolbar() {
     LabelShowAxis->hide();
 }
 
+template <typename Widget>
+void UCPlotCalcolate::wireCursorMouse(Widget* cursor, CursorFamily family, int16_t index) {
+    connect(cursor, &CursorMouse::mMouseDown, this, [this, family, index](int16_t b, int16_t k, float x, float y) {
+        m_model.CursorMouseDown(family, index, b, k, x, y);
+        sync();
+    });
+    connect(cursor, &CursorMouse::mMouseMove, this, [this, family, index](int16_t b, int16_t k, float x, float y) {
+        if (m_model.CursorMouseMove(family, index, b, k, x, y) && !m_timer1->isActive())
+            m_timer1->start(g_settings.dragTickMs);
+    });
+    connect(cursor, &CursorMouse::mMouseUp, this, [this, family, index](int16_t b, int16_t k, float x, float y) {
+        m_model.CursorMouseUp(family, index, b, k, x, y);
+        sync();
+    });
+}
+
 void UCPlotCalcolate::buildCursors() {
-    const auto make = [this](auto& group, const char* name) {
-        for (size_t i = 0; i < group.size(); ++i)
-            group[i] = plainChild(Pic, QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(i).toLatin1().constData());
+    const auto name = [](const char* array, size_t i) {
+        return QStringLiteral("%1(%2)").arg(QLatin1String(array)).arg(i);
     };
-    make(UCLabelSmooth, "UCLabelSmooth");
-    make(UCLabelSmoothPhase, "UCLabelSmoothPhase");
-    make(UCLabelCorrMagn, "UCLabelCorrMagn");
-    make(UCLabelCorrPhase, "UCLabelCorrPhase");
-    make(UCLabelDragWindow, "UCLabelDragWindow");
-    make(UCLabelCorrCur, "UCLabelCorrCur");
-    make(UCLabelCorrCurPhase, "UCLabelCorrCurPhase");
-    make(ShapeTarget, "ShapeTarget");
-    make(LabelTarget, "LabelTarget");
-    make(ShapeTargetPost, "ShapeTargetPost");
-    make(LabelTargetPost, "LabelTargetPost");
-    make(ShapeSeg, "ShapeSeg");
-    make(LabelSeg, "LabelSeg");
-    make(LineAreaSelect, "LineAreaSelect");
+    const auto make = [&](auto& group, const char* array, auto create) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            group[i] = create();
+            group[i]->setObjectName(name(array, i));
+            group[i]->hide();
+        }
+    };
+    const auto line = [this] { return new UCverticalLine(Pic); };
+    make(UCLabelSmooth, "UCLabelSmooth", line);
+    make(UCLabelSmoothPhase, "UCLabelSmoothPhase", line);
+    make(UCLabelCorrMagn, "UCLabelCorrMagn", line);
+    make(UCLabelCorrPhase, "UCLabelCorrPhase", line);
+    make(UCLabelDragWindow, "UCLabelDragWindow", line);
+    const auto point = [this] { return new UCCursor(Pic); };
+    make(UCLabelCorrCur, "UCLabelCorrCur", point);
+    make(UCLabelCorrCurPhase, "UCLabelCorrCurPhase", point);
+    // The marks below their grips, the grips taking the mouse.
+    make(ShapeTarget, "ShapeTarget", [this] { return new CursorMark(false, Pic); });
+    make(ShapeTargetPost, "ShapeTargetPost", [this] { return new CursorMark(true, Pic); });
+    make(ShapeSeg, "ShapeSeg", [this] { return new CursorMark(false, Pic); });
+    LineSeg = new SegmentLine(Pic);
+    LineSeg->setObjectName(QStringLiteral("LineSeg"));
+    LineSeg->hide();
+    const auto grip = [this] { return new CursorGrip(Pic); };
+    make(LabelTarget, "LabelTarget", grip);
+    make(LabelTargetPost, "LabelTargetPost", grip);
+    make(LabelSeg, "LabelSeg", grip);
+    for (size_t i = 0; i < 2; ++i) ShapeSeg[i]->setColours(0x0000FFFF, 0x0000FFFF);
+    for (int16_t i = 0; i < 2; ++i) {
+        wireCursorMouse(UCLabelSmooth[size_t(i)], CursorFamily::SmoothMagn, i);
+        wireCursorMouse(UCLabelSmoothPhase[size_t(i)], CursorFamily::SmoothPhase, i);
+        wireCursorMouse(UCLabelCorrMagn[size_t(i)], CursorFamily::CorrMagn, i);
+        wireCursorMouse(UCLabelCorrPhase[size_t(i)], CursorFamily::CorrPhase, i);
+        wireCursorMouse(UCLabelDragWindow[size_t(i)], CursorFamily::DragWindow, i);
+        wireCursorMouse(LabelSeg[size_t(i)], CursorFamily::Segment, i);
+    }
+    for (int16_t i = 0; i < 10; ++i) {
+        wireCursorMouse(UCLabelCorrCur[size_t(i)], CursorFamily::CorrCur, i);
+        wireCursorMouse(UCLabelCorrCurPhase[size_t(i)], CursorFamily::CorrCurPhase, i);
+        wireCursorMouse(LabelTarget[size_t(i)], CursorFamily::Target, i);
+        wireCursorMouse(LabelTargetPost[size_t(i)], CursorFamily::TargetPost, i);
+        for (auto [points, phase] : {std::pair{&UCLabelCorrCur, false}, std::pair{&UCLabelCorrCurPhase, true}}) {
+            connect((*points)[size_t(i)], &UCCursor::LostFocus, this, [this, phase, i] {
+                m_model.ZazCorrCurLostFocus(phase, i);
+                sync();
+            });
+        }
+    }
+    make(LineAreaSelect, "LineAreaSelect", [this] { return new QWidget(Pic); });
     for (QWidget* line : LineAreaSelect) {
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->setAutoFillBackground(true);
@@ -336,7 +375,80 @@ void UCPlotCalcolate::buildCursors() {
         palette.setColor(QPalette::Window, platform::bgrColor(0x00FFC0FF));
         line->setPalette(palette);
     }
-    LineSeg = plainChild(Pic, "LineSeg");
+}
+
+// The model's events leave as the plot's signals.
+void UCPlotCalcolate::wireCursorEvents() {
+    CursorEvents& e = m_model.events;
+    e.UpdateIrCutWindow = [this](float a, float b) { emit UpdateIrCutWindow(a, b); };
+    e.SendPEQ = [this](int16_t i, double f, double g) { emit SendPEQ(i, f, g); };
+    e.SendPEQPost = [this](int16_t i, double f, double g) { emit SendPEQPost(i, f, g); };
+    e.SendPEQSelected = [this](int16_t i) { emit SendPEQSelected(i); };
+    e.SendPEQSelectedPost = [this](int16_t i) { emit SendPEQSelectedPost(i); };
+    e.SendZazCorrCurSelected = [this](int16_t i) { emit SendZazCorrCurSelected(i); };
+    e.SendZazCorrCurPhaseSelected = [this](int16_t i) { emit SendZazCorrCurPhaseSelected(i); };
+    e.SendZazCorrCurVal = [this](int16_t i, double f, double g) { emit SendZazCorrCurVal(i, f, g); };
+    e.SendZazCorrCurPhaseVal = [this](int16_t i, double f, double g) { emit SendZazCorrCurPhaseVal(i, f, g); };
+    e.SendSmoothVal = [this](int16_t i, double f, double g) { emit SendSmoothVal(i, f, g); };
+    e.SendSmoothPhaseVal = [this](int16_t i, double f, double g) { emit SendSmoothPhaseVal(i, f, g); };
+    e.SendCorrMagnVal = [this](int16_t i, double f, double g) { emit SendCorrMagnVal(i, f, g); };
+    e.SendCorrPhaseVal = [this](int16_t i, double f, double g) { emit SendCorrPhaseVal(i, f, g); };
+    e.SendFocusToTargetPEQ = [this](int16_t i) { emit SendFocusToTargetPEQ(i); };
+    e.SendFocusToTargetPEQPost = [this](int16_t i) { emit SendFocusToTargetPEQPost(i); };
+    e.SendFocusToGridSmoothMagn = [this](int16_t i) { emit SendFocusToGridSmoothMagn(i); };
+    e.SendFocusToGridSmoothPhase = [this](int16_t i) { emit SendFocusToGridSmoothPhase(i); };
+    e.SendFocusToCorrMagn = [this](int16_t i) { emit SendFocusToCorrMagn(i); };
+    e.SendFocusToCorrPhase = [this](int16_t i) { emit SendFocusToCorrPhase(i); };
+    e.SendFocusToZazCorrCur = [this](int16_t i) { emit SendFocusToZazCorrCur(i); };
+    e.SendFocusToZazCorrCurPhase = [this](int16_t i) { emit SendFocusToZazCorrCurPhase(i); };
+    e.CursorSegChanged = [this](int16_t i, const std::string& a, const std::string& b, const std::string& c) {
+        emit CursorSegChanged(i, QString::fromStdString(a), QString::fromStdString(b), QString::fromStdString(c));
+    };
+    e.SendFocusToGridSeg = [this](int16_t i) { emit SendFocusToGridSeg(i); };
+    e.ZazCorrCurLostFocus = [this](int16_t family, int16_t i) { emit ZazCorrCurLostFocus(family, i); };
+}
+
+// ---- Cursor procedures the window calls -----------------------------------------------------------
+
+void UCPlotCalcolate::ShowCursor(bool fmode) {
+    if (calcPlotHooks().ShowCursor) calcPlotHooks().ShowCursor(m_model, fmode);
+    else m_model.ShowCursor(fmode);
+    sync();
+}
+void UCPlotCalcolate::ShowCursorPost(bool fmode) {
+    if (calcPlotHooks().ShowCursorPost) calcPlotHooks().ShowCursorPost(m_model, fmode);
+    else m_model.ShowCursorPost(fmode);
+    sync();
+}
+void UCPlotCalcolate::ShowCursorSmooth(bool fmode, int16_t tipeGrid) {
+    if (calcPlotHooks().ShowCursorSmooth) calcPlotHooks().ShowCursorSmooth(m_model, fmode, tipeGrid);
+    else m_model.ShowCursorSmooth(fmode, tipeGrid);
+    sync();
+}
+void UCPlotCalcolate::SetCursorCorr(int16_t modeSmooth, double CurFreqS, double CurFreqE) {
+    if (calcPlotHooks().SetCursorCorr) calcPlotHooks().SetCursorCorr(m_model, modeSmooth, CurFreqS, CurFreqE);
+    else m_model.SetCursorCorr(modeSmooth, CurFreqS, CurFreqE);
+    sync();
+}
+void UCPlotCalcolate::SetFocusCorrMagn() {
+    if (calcPlotHooks().SetFocusCorrMagn) calcPlotHooks().SetFocusCorrMagn(m_model);
+    else m_model.SetFocusCorrMagn();
+    sync();
+}
+void UCPlotCalcolate::SetFocusCorrPhase() {
+    if (calcPlotHooks().SetFocusCorrPhase) calcPlotHooks().SetFocusCorrPhase(m_model);
+    else m_model.SetFocusCorrPhase();
+    sync();
+}
+void UCPlotCalcolate::ShowCursorZazCorrCur() {
+    if (calcPlotHooks().ShowCursorZazCorrCur) calcPlotHooks().ShowCursorZazCorrCur(m_model);
+    else m_model.ShowCursorZazCorrCur();
+    sync();
+}
+void UCPlotCalcolate::ShowCursorZazCorrCurPhase() {
+    if (calcPlotHooks().ShowCursorZazCorrCurPhase) calcPlotHooks().ShowCursorZazCorrCurPhase(m_model);
+    else m_model.ShowCursorZazCorrCurPhase();
+    sync();
 }
 
 // ---- What the window calls: the model acts, then the widget follows it ---------------------------
@@ -502,6 +614,8 @@ void UCPlotCalcolate::Timer1_Timer() {
         m_model.ProcessPlotDrag(pending.button, pending.shift, pending.x, pending.y);
     else if (calcPlotHooks().ProcessCursorDrag)
         calcPlotHooks().ProcessCursorDrag(m_model, pending);
+    else
+        m_model.ProcessCursorDrag(pending);
     sync();
 }
 
@@ -601,9 +715,21 @@ void UCPlotCalcolate::syncCursors() {
     applyAll(LabelTarget, m_model.LabelTarget);
     applyAll(LabelTargetPost, m_model.LabelTargetPost);
     applyAll(LabelSeg, m_model.LabelSeg);
-    for (size_t i = 0; i < ShapeTarget.size(); ++i) apply(ShapeTarget[i], m_model.ShapeTarget[i].place);
-    for (size_t i = 0; i < ShapeTargetPost.size(); ++i) apply(ShapeTargetPost[i], m_model.ShapeTargetPost[i].place);
+    const auto applyMarks = [](auto& marks, const auto& shapes) {
+        for (size_t i = 0; i < marks.size(); ++i) {
+            marks[i]->setColours(shapes[i].fill, shapes[i].border);
+            apply(marks[i], shapes[i].place);
+        }
+    };
+    applyMarks(ShapeTarget, m_model.ShapeTarget);
+    applyMarks(ShapeTargetPost, m_model.ShapeTargetPost);
     for (size_t i = 0; i < ShapeSeg.size(); ++i) apply(ShapeSeg[i], m_model.ShapeSeg[i].place);
+    for (size_t i = 0; i < 10; ++i) {
+        UCLabelCorrCur[i]->FillColor(m_model.CorrCurFill[i]);
+        UCLabelCorrCurPhase[i]->FillColor(m_model.CorrCurPhaseFill[i]);
+    }
+    const PlotLine& seg = m_model.LineSegLine;
+    LineSeg->setEnds(QPointF(seg.x1, seg.y1), QPointF(seg.x2, seg.y2));
     for (size_t i = 0; i < 2; ++i) {
         const PlotLine& line = m_model.LineAreaSelectLine[i];
         const QRect edge = QRect(QPoint(px(std::min(line.x1, line.x2)), px(std::min(line.y1, line.y2))),

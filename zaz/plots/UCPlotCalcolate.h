@@ -34,6 +34,11 @@ CalcPlotSettings& calcPlotSettings();
 class PlotPictureArea;
 class SideScaleFrame;
 class UCSelTrace;
+class UCverticalLine;
+class UCCursor;
+class CursorGrip;
+class CursorMark;
+class SegmentLine;
 
 // The window's plot-type pop-up, which every plot's chooser opens, and the window's handler of
 // its items, which finds the plot that opened it; without a handler the item goes to that plot
@@ -123,6 +128,37 @@ public:
     // The drag timer's tick: one step with the stored state.
     void Timer1_Timer();
 
+    // The cursors, as the window calls them: each goes through its hook where one is installed,
+    // then the children follow the model.
+    void ShowCursor(bool fmode);
+    void ShowCursorPost(bool fmode);
+    void SetFocusPEQ(int16_t Index) { m_model.SetFocusPEQ(Index), sync(); }
+    void SetFocusPEQPost(int16_t Index) { m_model.SetFocusPEQPost(Index), sync(); }
+    void LostFocusPEQ() { m_model.LostFocusPEQ(), sync(); }
+    void LostFocusPEQPost() { m_model.LostFocusPEQPost(), sync(); }
+    void HideCursorSeg() { m_model.HideCursorSeg(), sync(); }
+    void SetCursorSeg(int16_t indexSeg) { m_model.SetCursorSeg(indexSeg), sync(); }
+    void ShowCursorSmooth(bool fmode, int16_t tipeGrid);
+    void SetFocusSmoothMagn(int16_t Index) { m_model.SetFocusSmoothMagn(Index), sync(); }
+    void SetFocusSmoothPhase(int16_t Index) { m_model.SetFocusSmoothPhase(Index), sync(); }
+    void LostFocusSmoothMagn() { m_model.LostFocusSmoothMagn(), sync(); }
+    void LostFocusSmoothPhase() { m_model.LostFocusSmoothPhase(), sync(); }
+    void SetCursorCorr(int16_t modeSmooth, double CurFreqS, double CurFreqE);
+    void SetFocusCorrMagn();
+    void SetFocusCorrPhase();
+    void ShowCursorZazCorrCur();
+    void ShowCursorZazCorrCurPhase();
+    void SetFocusZazCorrCur(int16_t Index) { m_model.SetFocusZazCorrCur(Index), sync(); }
+    void SetFocusZazCorrCurPhase(int16_t Index) { m_model.SetFocusZazCorrCurPhase(Index), sync(); }
+    void LostFocusZazCorrCur() { m_model.LostFocusZazCorrCur(), sync(); }
+    void LostFocusZazCorrCurPhase() { m_model.LostFocusZazCorrCurPhase(), sync(); }
+    void SetCursorZazCorrCur(int16_t nCursor, double CurFreq, double CurGain) {
+        m_model.SetCursorZazCorrCur(nCursor, CurFreq, CurGain), sync();
+    }
+    void SetCursorZazCorrCurPhase(int16_t nCursor, double CurFreq, double CurGain) {
+        m_model.SetCursorZazCorrCurPhase(nCursor, CurFreq, CurGain), sync();
+    }
+
     // The retained picture of `Pic`, as the last redraw left it.
     const QImage& image() const { return m_image; }
 
@@ -143,11 +179,48 @@ public:
     UCSelTrace* UCSelTrace1 = nullptr;
     SideScaleFrame* FrameScaleInternal = nullptr;
     SideScaleFrame* FrameScaleZAZ = nullptr;
-    std::array<QWidget*, 2> UCLabelSmooth{}, UCLabelSmoothPhase{}, UCLabelCorrMagn{}, UCLabelCorrPhase{},
-        UCLabelDragWindow{}, LineAreaSelect{}, LabelSeg{}, ShapeSeg{};
-    std::array<QWidget*, 10> UCLabelCorrCur{}, UCLabelCorrCurPhase{}, LabelTargetPost{}, ShapeTargetPost{};
-    std::array<QWidget*, 31> LabelTarget{}, ShapeTarget{};
-    QWidget* LineSeg = nullptr;
+    std::array<UCverticalLine*, 2> UCLabelSmooth{}, UCLabelSmoothPhase{}, UCLabelCorrMagn{}, UCLabelCorrPhase{},
+        UCLabelDragWindow{};
+    std::array<QWidget*, 2> LineAreaSelect{};
+    std::array<CursorGrip*, 2> LabelSeg{};
+    std::array<CursorMark*, 2> ShapeSeg{};
+    std::array<UCCursor*, 10> UCLabelCorrCur{}, UCLabelCorrCurPhase{};
+    std::array<CursorGrip*, 10> LabelTargetPost{};
+    std::array<CursorMark*, 10> ShapeTargetPost{};
+    std::array<CursorGrip*, 31> LabelTarget{};
+    std::array<CursorMark*, 31> ShapeTarget{};
+    SegmentLine* LineSeg = nullptr;
+
+signals:
+    // The cursors' events, in the order of the plot's event list.
+    void UpdateIrCutWindow(float xstart, float xstop);
+    void SendPEQ(int16_t nFiltro, double myF, double myG);
+    void SendPEQSelected(int16_t nFiltro);
+    void SendZazCorrCurSelected(int16_t nFiltro);
+    void SendZazCorrCurPhaseSelected(int16_t nFiltro);
+    void SendZazCorrCurVal(int16_t ntype, double myF, double myG);
+    void SendZazCorrCurPhaseVal(int16_t ntype, double myF, double myG);
+    void SendPEQPost(int16_t nFiltro, double myF, double myG);
+    void SendPEQSelectedPost(int16_t nFiltro);
+    void SendSmoothVal(int16_t ntype, double myF, double myG);
+    void SendSmoothPhaseVal(int16_t ntype, double myF, double myG);
+    void SendCorrMagnVal(int16_t ntype, double myF, double myG);
+    void SendCorrPhaseVal(int16_t ntype, double myF, double myG);
+    void SendFocusToTargetPEQ(int16_t Item);
+    void SendFocusToTargetPEQPost(int16_t Item);
+    void SendFocusToGridSmoothMagn(int16_t Item);
+    void SendFocusToGridSmoothPhase(int16_t Item);
+    void SendFocusToGridZAZMagn(int16_t Item);
+    void SendFocusToGridZAZPhase(int16_t Item);
+    void SendFocusToCorrMagn(int16_t Item);
+    void SendFocusToCorrPhase(int16_t Item);
+    void SendFocusToZazCorrCur(int16_t Item);
+    void SendFocusToZazCorrCurPhase(int16_t Item);
+    void CursorSegChanged(int16_t Item, const QString& Col1, const QString& Col2, const QString& Col3);
+    void SendFocusToGridSeg(int16_t Item);
+    // A correction point lost the input focus: the grid of its family (0 magnitude, 1 phase)
+    // drops the mark of row Item.
+    void ZazCorrCurLostFocus(int16_t family, int16_t Item);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -156,6 +229,9 @@ protected:
 private:
     void buildToolbar();
     void buildCursors();
+    void wireCursorEvents();
+    template <typename Widget>
+    void wireCursorMouse(Widget* cursor, CursorFamily family, int16_t index);
     void sync();
     void syncLabels();
     void syncTools();
