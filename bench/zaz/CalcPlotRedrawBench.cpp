@@ -7,8 +7,11 @@
 #include "zaz/plots/MeasureRanges.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
+#include "zaz/plots/cursors/CursorWidgets.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 #include "zaz/state/CorrectionOptions.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/state/GridTables.h"
 
 #include "bench/support/ThreadCpu.h"
 
@@ -279,6 +282,71 @@ void BM_IrWindowDragStepVsBare(benchmark::State& state) {
     state.counters["step_over_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
     state.counters["step_over_tick"] = stepMs / 10.0;
     state.counters["window_points"] = double(s.IrCWinTime.size());
+}
+
+// A burst of 100 mouse moves on a cursor and the drag timer's one tick after it, as a user's
+// quick drag arrives: the moves only record, the tick runs one step (the marker or line moved,
+// the read-out written, the event raised). Against the bare floor in the same run: the same
+// widget moved by the same offsets with no timer, read-out or event. Magnitude plot with its ten
+// traces for the PEQ marker, the time plot for the IR window's stop line; 32769-point traces.
+void BM_CursorDragBurstVsBare(benchmark::State& state) {
+    const bool ir = state.range(0) == 1;
+    Scene scene = makeScene(ir ? 0 : 1, 1038, 296);
+    UCPlotCalcolate& plot = *scene.plot;
+    QWidget* cursor = nullptr;
+    if (ir) {
+        auto& window = zaz::state::irWindowState();
+        window.PeakTime = 0, window.IrTimeFirst = -0.1, window.IrTimeLast = 0.5;
+        calcPlotShared().IrCutStart = -0.02, calcPlotShared().IrCutStop = 0.2;
+        plot.AddCurve(2, 0, int32_t(Tables::traceLists(Tables::Family::Calculate).colours[0][2]));
+        cursor = plot.UCLabelDragWindow[1];
+    } else {
+        auto& row = zaz::state::gridTables().TabEQTarget.Rows[0];
+        row = {"1000", "0", "1", -1, -1, -1};
+        zaz::state::gridTables().TabEQTarget.LastRow = 0;
+        auto& filters = zaz::state::correctionState().ZazSetup.target.filters;
+        filters.resize(10);
+        filters[0].frequency = 1000, filters[0].gain = 0, filters[0].on = true;
+        plot.model().TraceTables[1][4].visible = -1;
+        plot.set_ucShowCursor(true);
+        cursor = plot.LabelTarget[0];
+    }
+    if (!cursor->isVisible()) {
+        state.SkipWithError("the cursor is not shown");
+        return;
+    }
+    const QPointF grip = ir ? QPointF(8, float(cursor->height()) * 0.1f + 4) : QPointF(4, 4);
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, cursor->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(cursor, &event);
+    };
+    send(QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    std::vector<double> step, bare;
+    double direction = 1;
+    uint64_t events = 0;
+    QObject::connect(&plot, &UCPlotCalcolate::SendPEQ, [&] { ++events; });
+    QObject::connect(&plot, &UCPlotCalcolate::UpdateIrCutWindow, [&] { ++events; });
+    for (auto _ : state) {
+        direction = -direction;  // back and forth, so the cursor stays where it can move
+        const uint64_t before = events;
+        const double c0 = threadCpuMs();
+        for (int k = 1; k <= 100; ++k) send(QEvent::MouseMove, grip + QPointF(direction * k * 0.3, 0), Qt::LeftButton);
+        plot.Timer1_Timer();
+        const double c1 = threadCpuMs();
+        const QPoint home = cursor->pos();
+        for (int k = 1; k <= 100; ++k) cursor->move(home + QPoint(int(direction * k * 0.3), 0));
+        cursor->move(home);
+        const double c2 = threadCpuMs();
+        step.push_back(c1 - c0);
+        bare.push_back(c2 - c1);
+        state.counters["steps_per_burst"] = double(events - before);
+    }
+    send(QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    const double stepMs = median(step), bareMs = median(bare);
+    state.counters["step_ms"] = stepMs;
+    state.counters["bare_ms"] = bareMs;
+    state.counters["step_over_bare"] = bareMs > 0 ? stepMs / bareMs : 0;
+    state.counters["step_over_tick"] = stepMs / calcPlotSettings().dragTickMs;
 }
 
 // ---- The measure plot: one curve, the magnitude of 32769 points or the 65536-sample response ------
@@ -564,6 +632,7 @@ void BM_ListenSelectorClickVsRedraw(benchmark::State& state) {
 
 BENCHMARK(BM_SelectorRowClickVsRedraw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_IrWindowDragStepVsBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CursorDragBurstVsBare)->Arg(0)->Arg(1)->ArgNames({"ir"})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Magnitude with nine traces and the percent curve at the design size and a large window; the
 // time type with the whole 65536-sample IR.

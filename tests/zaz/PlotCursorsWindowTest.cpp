@@ -25,6 +25,7 @@
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -144,6 +145,19 @@ protected:
         }
     }
     static std::string num(double v) { return platform::Locale::numberText(v).toStdString(); }
+    static double column(const P::UCPlotCalcolate& p, double hz) {
+        const P::PlotCalcolateModel& m = p.model();
+        return *P::FreqToPixelX({m.FrequencyScale, m.LinLogFlags[size_t(m.ucPlotType())], m.Pic.width}, hz);
+    }
+    static double freqAt(const P::UCPlotCalcolate& p, double x) {
+        const P::PlotCalcolateModel& m = p.model();
+        return *P::PixelXToFreq({m.FrequencyScale, m.LinLogFlags[size_t(m.ucPlotType())], m.Pic.width}, x);
+    }
+    // A line's frequency as the read-out writes it: to a tenth, then to whole hertz.
+    static double wholeHz(double hz) { return std::nearbyint(std::nearbyint(hz * 10) / 10); }
+    static void magnitudeRange(double low, double high) {
+        for (auto& row : P::plotRanges().PlotRangeMagnitude) row = {10, 22000, low, high, low, high};
+    }
     // Where the marker of a value stands on a plot: its centre, from the plot's own axis.
     static QPointF peqCentre(const P::UCPlotCalcolate& p, double hz, double db) {
         const P::PlotCalcolateModel& m = p.model();
@@ -273,6 +287,233 @@ TEST_F(CursorsWindow, AMoveWithoutAPressRecordsNothing) {
     ticks.advance(20);
     EXPECT_EQ(marker->pos(), before);
     EXPECT_TRUE(handOvers().empty());
+}
+
+TEST_F(CursorsWindow, ASegmentDragReportsOnlyChangesAndReachesTheTarget) {
+    FrmWizZunfeld& w = open();
+    magnitudeRange(-15, 15);
+    allMagnitude();
+    auto& row = S::gridTables().TabTargetSeg.Rows[0];
+    row = {"125", "2000", "-1.5", -1, -1, -1};
+    S::gridTables().TabTargetSeg.LastRow = 0;
+    plot(0).SetCursorSeg(0);
+    plot(1).SetCursorSeg(0);
+    plot(2).SetCursorSeg(0);
+    P::UCPlotCalcolate& p = plot(1);
+    ASSERT_TRUE(p.LabelSeg[1]->isVisible());
+    // Start at 0 dB, stop raised by -1.5 dB/oct over four octaves.
+    EXPECT_EQ(centreOf(p.LabelSeg[0]), onPixels({column(p, 125), *P::ValueToPixelY(0, 1, p.model().Pic.height)}));
+    EXPECT_EQ(centreOf(p.LabelSeg[1]), onPixels({column(p, 2000), *P::ValueToPixelY(-6, 1, p.model().Pic.height)}));
+
+    Hand hand(p.LabelSeg[1], QPointF(4, 4));
+    EXPECT_TRUE(P::cursorDragFlags().SegmentDragActive);
+    hand.moveBy(30, 0);
+    ticks.advance(10);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetTarget"});
+    const double stop = std::stod(row.Col2);
+    EXPECT_GT(stop, 2000);
+    EXPECT_NEAR(std::stod(row.Col1), 125, 1);  // the start marker's column, read back
+    // The stop stays at its level: the slope flattens over the longer span.
+    EXPECT_GT(std::stod(row.Col3), -1.5);
+    EXPECT_EQ(p.LabelShowAxis->text().toStdString(),
+              "Start:" + row.Col1 + "Hz; Stop:" + row.Col2 + "Hz; " + row.Col3 + "dB/Oct");
+    // The hand held still: nothing changed, no event.
+    engine().clearJournal();
+    hand.moveBy(0, 0);
+    ticks.advance(10);
+    EXPECT_TRUE(handOvers().empty());
+    EXPECT_EQ(w.calculateGrids[Hook::GridTargetSeg]->row(0).strCol2, QString::fromStdString(row.Col2));
+    EXPECT_EQ(centreOf(plot(2).LabelSeg[1]).x(), onPixels({column(plot(2), stop), 0}).x());
+    hand.release();
+    EXPECT_FALSE(P::cursorDragFlags().SegmentDragActive);
+    EXPECT_FALSE(p.LabelShowAxis->isVisible());
+    // Placed but not shown off magnitude.
+    plot(0).HideCursorSeg();
+    plot(0).MenuPlotType(0);
+    plot(0).SetCursorSeg(0);
+    EXPECT_FALSE(plot(0).LabelSeg[0]->isVisible());
+}
+
+TEST_F(CursorsWindow, ASmoothingLineDragLandsOnTheSelectedRow) {
+    open();
+    allMagnitude();
+    auto& table = S::gridTables().TabSmoothMagn;
+    table.Rows[0] = {"100", "2000", "1/3", -1, -1, -1};
+    table.LastRow = 0, table.SelRow = 0;
+    for (int i = 0; i < 3; ++i) plot(i).SetFocusSmoothMagn(0);
+    P::UCPlotCalcolate& p = plot(1);
+    P::UCverticalLine* end = p.UCLabelSmooth[1];
+    ASSERT_TRUE(end->isVisible());
+    EXPECT_EQ(end->x() + 8, std::lrint(column(p, 2000)));
+    Hand hand(end, end->gripRect().center());
+    EXPECT_TRUE(P::cursorDragFlags().SmoothMagnDragActive);
+    // The lines' columns read back, in whole hertz.
+    EXPECT_EQ(p.LabelShowAxis->text().toStdString(),
+              num(wholeHz(freqAt(p, column(p, 100)))) + "Hz; " + num(wholeHz(freqAt(p, column(p, 2000)))) + "Hz");
+    hand.moveBy(0, 25);
+    ticks.advance(10);
+    EXPECT_TRUE(handOvers().empty()) << "a vertical move does nothing";
+    hand.moveBy(40, 0);
+    ticks.advance(10);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetSmoothingMagn"});
+    EXPECT_NEAR(std::stod(table.Rows[0].Col1), 100, 1);
+    EXPECT_GT(std::stod(table.Rows[0].Col2), 2000);
+    const auto& rows = S::correctionState().ZazSetup.smoothingMagn.rows;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].stop, std::stod(table.Rows[0].Col2));
+    EXPECT_DOUBLE_EQ(rows[0].width, 0.333);
+    hand.release();
+    EXPECT_FALSE(P::cursorDragFlags().SmoothMagnDragActive);
+}
+
+TEST_F(CursorsWindow, RangeLinesDoNotCrossAndStopAtTwentyHertz) {
+    FrmWizZunfeld& w = open();
+    allMagnitude();
+    w.UCLabelShow_ButtonClick(0);  // the magnitude correction's curve view on
+    P::UCPlotCalcolate& p = plot(1);
+    P::UCverticalLine* low = p.UCLabelCorrMagn[0];
+    ASSERT_TRUE(low->isVisible());
+    Hand hand(low, low->gripRect().center());
+    hand.moveBy(-5000, 0);
+    ticks.advance(10);
+    EXPECT_EQ(w.TextFreqMinMax[0]->text().toDouble(), std::lrint(p.model().DragValue1));
+    EXPECT_NEAR(p.model().DragValue1, 20, 1);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetCorrRangeMagn"});
+    hand.moveBy(10000, 0);
+    ticks.advance(10);
+    EXPECT_EQ(p.model().DragValue1, p.model().DragValue2) << "the minimum stops on the maximum";
+    hand.release();
+    // The other plots' lines follow the range the window now holds.
+    EXPECT_EQ(plot(2).UCLabelCorrMagn[0]->x(), plot(2).UCLabelCorrMagn[1]->x());
+}
+
+TEST_F(CursorsWindow, APointDragWithAutomaticBandsLandsInTheUserTable) {
+    FrmWizZunfeld& w = open();
+    allMagnitude();
+    auto& tables = S::gridTables();
+    tables.TabAutoZAZMagn.Rows[0] = {"200", "1/3", "100", -1, -1, 0};
+    tables.TabAutoZAZMagn.Rows[1] = {"1000", "1/3", "50", -1, -1, 0};
+    tables.TabAutoZAZMagn.LastRow = 1;
+    S::correctionState().ZazSetup.corrRangeMagn.autoBands = true;
+    w.UCLabelShow_ButtonClick(0);
+    P::UCPlotCalcolate& p = plot(1);
+    P::UCCursor* point = p.UCLabelCorrCur[1];
+    ASSERT_TRUE(point->isVisible());
+    EXPECT_EQ(point->y() + 4, std::lrint(P::PercentToPixelY(p.model().Pic.height, 50)));
+    Hand hand(point, QPointF(4, 4));
+    EXPECT_EQ(point->shownPicture(), 1);
+    EXPECT_EQ(tables.TabZAZMagn.SelRow, 1);
+    hand.moveBy(0, -20);
+    ticks.advance(10);
+    const auto& range = S::correctionState().ZazSetup.corrRangeMagn;
+    EXPECT_FALSE(range.autoBands);
+    EXPECT_EQ(tables.TabZAZMagn.Rows[0].Col1, "200") << "the automatic rows copied";
+    EXPECT_GT(std::stod(tables.TabZAZMagn.Rows[1].Col3), 50);
+    ASSERT_EQ(range.bands.size(), 2u);
+    EXPECT_DOUBLE_EQ(range.bands[1].amount, std::stod(tables.TabZAZMagn.Rows[1].Col3) / 100);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetCorrRangeMagn"});
+    const QString readOut = p.LabelShowAxis->text();
+    EXPECT_TRUE(readOut.endsWith(QString::fromStdString(tables.TabZAZMagn.Rows[1].Col3 + "%")));
+    hand.release();
+    EXPECT_FALSE(P::cursorDragFlags().ZazCorrCurDragActive);
+}
+
+TEST_F(CursorsWindow, TheIrWindowLinesDragOnTheTimePlot) {
+    FrmWizZunfeld& w = open();
+    for (auto& row : P::plotRanges().PlotRangeTime) row.XMin = -0.1, row.XMax = 0.5;
+    auto& ir = S::irWindowState();
+    ir.PeakTime = 0, ir.IrTimeFirst = -0.2, ir.IrTimeLast = 0.7;
+    w.DrawIrWindow(-0.02f, 0.1f);
+    P::UCPlotCalcolate& p = plot(0);
+    p.set_ucPlotEnabled(true);
+    P::UCverticalLine* stop = p.UCLabelDragWindow[1];
+    ASSERT_TRUE(stop->isVisible());
+    engine().clearJournal();
+    // A press and a release without a move: one event, nothing changed, nothing handed over.
+    {
+        Hand hand(stop, stop->gripRect().center());
+        EXPECT_TRUE(p.LabelShowAxis->text().startsWith(QStringLiteral("x0=-20ms; x1=")));
+        hand.release();
+    }
+    EXPECT_TRUE(handOvers().empty());
+    Hand hand(stop, stop->gripRect().center());
+    hand.moveBy(-5000, 0);
+    ticks.advance(10);
+    EXPECT_EQ(p.LabelShowAxis->text(), QStringLiteral("x0=-20ms; x1=2ms; Lenght=22ms"));
+    EXPECT_DOUBLE_EQ(P::calcPlotShared().IrCutStop, double(0.002f));  // as the window applied it
+    EXPECT_EQ(w.TextIrCutWin[1]->text(), QStringLiteral("2"));
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetIrWindow"});
+    hand.release();
+    // On another type a press starts nothing.
+    plot(1).UCLabelDragWindow[0]->show();
+    Hand other(plot(1).UCLabelDragWindow[0], plot(1).UCLabelDragWindow[0]->gripRect().center());
+    EXPECT_FALSE(plot(1).model().Dragging);
+    other.release();
+}
+
+// Every cursor family on show, the magnitude, unwrapped-phase and time plots grabbed to pictures in
+// the build folder for people to look at; the marks are where their values put them.
+TEST_F(CursorsWindow, EveryCursorFamilyGrabbedToPictures) {
+    FrmWizZunfeld& w = open();
+    magnitudeRange(-15, 15);
+    for (auto& row : P::plotRanges().PlotRangeTime) row.XMin = -0.1, row.XMax = 0.5;
+    plot(0).MenuPlotType(1);
+    plot(1).MenuPlotType(3);
+    plot(2).MenuPlotType(0);
+    auto& tables = S::gridTables();
+    tables.TabZAZMagn.Rows[0] = {"300", "1/3", "80", -1, -1, 0};
+    tables.TabZAZMagn.Rows[1] = {"2000", "1/3", "40", -1, -1, -1};
+    tables.TabZAZMagn.LastRow = 1;
+    tables.TabZAZPhase.Rows[0] = {"150", "1/3", "60", -1, -1, 0};
+    tables.TabZAZPhase.LastRow = 0;
+    w.UCLabelShow_ButtonClick(0);
+    w.UCLabelShow_ButtonClick(1);
+    selectTargetPeq(3, 1000, -3.5);
+    tables.TabEQpostTarget.Rows[1] = {"300", "4", "1", -1, -1, -1};
+    tables.TabEQpostTarget.LastRow = 1;
+    auto& post = S::correctionState().ZazSetup.postEq.filters[1];
+    post.frequency = 300, post.gain = 4, post.on = true;
+    tables.TabTargetSeg.Rows[0] = {"125", "2000", "-1.5", -1, -1, -1};
+    tables.TabSmoothMagn.Rows[0] = {"50", "500", "1/6", -1, -1, -1};
+    tables.TabSmoothMagn.SelRow = 0;
+    tables.TabSmoothPhase.Rows[0] = {"80", "800", "1/3", -1, -1, -1};
+    tables.TabSmoothPhase.SelRow = 0;
+    auto& ir = S::irWindowState();
+    ir.PeakTime = 0, ir.IrTimeFirst = -0.1, ir.IrTimeLast = 0.5;
+    w.DrawIrWindow(-0.02f, 0.1f);
+    for (int i = 0; i < 3; ++i) {
+        P::UCPlotCalcolate& p = plot(i);
+        p.set_ucShowCursorPost(true);
+        p.SetCursorSeg(0);
+        p.SetFocusSmoothMagn(0);
+        p.SetFocusSmoothPhase(0);
+        p.set_ucPlotEnabled(true);
+    }
+    const QString folder = QStringLiteral(QT_TESTCASE_BUILDDIR);
+    const struct {
+        int plot;
+        const char* name;
+        QWidget* mark;
+    } grabs[] = {{0, "cursors_magnitude.png", plot(0).ShapeSeg[0]},
+                 {1, "cursors_unwrapped_phase.png", plot(1).UCLabelCorrPhase[0]},
+                 {2, "cursors_time.png", plot(2).UCLabelDragWindow[1]}};
+    for (const auto& g : grabs) {
+        SCOPED_TRACE(g.name);
+        P::UCPlotCalcolate& p = plot(g.plot);
+        ASSERT_TRUE(g.mark->isVisible());
+        const QImage image = p.grab().toImage();
+        EXPECT_TRUE(image.save(QDir(folder).filePath(QString::fromLatin1(g.name))));
+        // The yellow of a segment mark or a line's centre, where the mark stands.
+        const QPoint centre = p.Pic->mapTo(&p, g.mark->geometry().center() + QPoint(g.mark->width() % 2 ? 0 : 1, 0));
+        EXPECT_EQ(image.pixelColor(centre.x(), g.plot == 0 ? centre.y() : p.Pic->y() + p.Pic->height() / 2).rgb() & 0xFFFFFF,
+                  0xFFFF00u);
+    }
+    EXPECT_TRUE(plot(0).LabelTarget[3]->isVisible());
+    EXPECT_TRUE(plot(0).LabelTargetPost[1]->isVisible());
+    EXPECT_TRUE(plot(0).UCLabelCorrCur[1]->isVisible());
+    EXPECT_TRUE(plot(0).UCLabelSmooth[1]->isVisible());
+    EXPECT_TRUE(plot(1).UCLabelCorrCurPhase[0]->isVisible());
+    EXPECT_TRUE(plot(1).UCLabelSmoothPhase[0]->isVisible());
 }
 
 }  // namespace

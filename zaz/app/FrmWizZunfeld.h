@@ -421,6 +421,9 @@ public:
     void UCPlot1_SendPEQSelectedPost(int16_t index, int16_t nFiltro);
     void UCPlot1_CursorSegChanged(int16_t index, int16_t Item, const QString& Col1, const QString& Col2,
                                   const QString& Col3);
+    void UCPlot1_SendSmoothVal(bool phase, int16_t ntype, double myF, double myG);
+    void UCPlot1_SendZazCorrCurSelected(bool phase, int16_t nFiltro);
+    void UCPlot1_SendZazCorrCurVal(int16_t index, bool phase, int16_t ntype, double myF, double myG);
     void UCPlot1_SendFocusToGrid(int16_t grid, int16_t Item);  // ModZAZHook::Grid
     void UCPlot1_ZazCorrCurLostFocus(int16_t family, int16_t Item);
 

@@ -365,8 +365,8 @@ void PlotCalcolateModel::pressSmooth(bool phase, float x) {
     const double s = SmoothCursorHalfWidth;
     CursorPressX = CursorLastX = x;
     (phase ? cursorDragFlags().SmoothPhaseDragActive : cursorDragFlags().SmoothMagnDragActive) = true;
-    const RangePair pair = limitedPair({roundHalfEvenTo(*columnFreq(lines[0].left + s), 1),
-                                        roundHalfEvenTo(*columnFreq(lines[1].left + s), 1)},
+    const RangePair pair = limitedPair({roundHalfEvenTo(columnFreq(lines[0].left + s).value_or(0), 1),
+                                        roundHalfEvenTo(columnFreq(lines[1].left + s).value_or(24000), 1)},
                                        0, 24000);
     DragValue1 = pair.low, DragValue2 = pair.high;
     readOut(text(pair.low, 0) + "Hz; " + text(pair.high, 0) + "Hz");
@@ -422,8 +422,8 @@ void PlotCalcolateModel::pressCorr(bool phase, int16_t i, float x) {
     const double c = CorrCursorHalfWidth;
     CursorPressX = CursorLastX = x;
     CursorDraggedX = float(lines[size_t(i)].left);
-    const RangePair pair = limitedPair({roundHalfEvenTo(*columnFreq(lines[0].left + c), 1),
-                                        roundHalfEvenTo(*columnFreq(lines[1].left + c), 1)},
+    const RangePair pair = limitedPair({roundHalfEvenTo(columnFreq(lines[0].left + c).value_or(20), 1),
+                                        roundHalfEvenTo(columnFreq(lines[1].left + c).value_or(20000), 1)},
                                        20, 20000);
     DragValue1 = pair.low, DragValue2 = pair.high;
     readOut(text(pair.low, 0) + "Hz; " + text(pair.high, 0) + "Hz");
