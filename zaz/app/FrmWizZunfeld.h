@@ -415,13 +415,6 @@ public:
     // The calculate plots' cursor events (their own file): a drag step writes its grid row, the
     // engine's object and the other plots' cursors; a release gives the grid row the focus.
     void wireCursorEvents();
-    void UCPlot1_SendPEQ(int16_t index, int16_t nFiltro, double myF, double myG);
-    void UCPlot1_SendPEQPost(int16_t index, int16_t nFiltro, double myF, double myG);
-    void UCPlot1_SendPEQSelected(int16_t index, int16_t nFiltro);
-    void UCPlot1_SendPEQSelectedPost(int16_t index, int16_t nFiltro);
-    void UCPlot1_CursorSegChanged(int16_t index, int16_t Item, const QString& Col1, const QString& Col2,
-                                  const QString& Col3);
-    void UCPlot1_SendSmoothVal(bool phase, int16_t ntype, double myF, double myG);
     void UCPlot1_SendZazCorrCurSelected(bool phase, int16_t nFiltro);
     void UCPlot1_SendZazCorrCurVal(int16_t index, bool phase, int16_t ntype, double myF, double myG);
     void UCPlot1_SendFocusToGrid(int16_t grid, int16_t Item);  // ModZAZHook::Grid
@@ -648,7 +641,6 @@ private:
     void showSelCorr();
     void showBypassLink();
     void turnCorrCurveViewOff(int16_t index);
-    void cursorPeqStep(bool post, int16_t index, int16_t nFiltro, double myF, double myG);
     bool sendBypass(int16_t button, const state::BypassBit& bit, bool bypass);
     void togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index);
     void showPanel(ParamColumn& column, int16_t n);
