@@ -409,7 +409,7 @@ TEST_F(CursorsWindow, APointDragWithAutomaticBandsLandsInTheUserTable) {
     EXPECT_FALSE(range.autoBands);
     EXPECT_EQ(tables.TabZAZMagn.Rows[0].Col1, "200") << "the automatic rows copied";
     EXPECT_GT(std::stod(tables.TabZAZMagn.Rows[1].Col3), 50);
-    ASSERT_EQ(range.bands.size(), 2u);
+    ASSERT_EQ(range.bands.size(), tables.TabZAZMagn.Rows.size());  // one band a row, as the page holds them
     EXPECT_DOUBLE_EQ(range.bands[1].amount, std::stod(tables.TabZAZMagn.Rows[1].Col3) / 100);
     EXPECT_EQ(handOvers(), std::vector<std::string>{"SetCorrRangeMagn"});
     const QString readOut = p.LabelShowAxis->text();
