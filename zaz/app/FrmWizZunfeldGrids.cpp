@@ -64,40 +64,34 @@ void FrmWizZunfeld::wireCalculateGrids() {
     connect(seg, &GridTab::LostFocus, this, &FrmWizZunfeld::GridTargetSeg_LostFocus);
     connect(seg, &GridTab::SendAddRow, this, &FrmWizZunfeld::GridTargetSeg_SendAddRow);
     connect(seg, &GridTab::SendRemoveRow, this, &FrmWizZunfeld::GridTargetSeg_SendRemoveRow);
-    for (int16_t peq : {int16_t(0), int16_t(1)}) {
-        GridTab* grid = calculateGrids[peq == 0 ? Hook::GridTarget : Hook::GridPostTarget];
+    // The twin grids' handlers take the twin's index first.
+    using Curve = void (FrmWizZunfeld::*)(int16_t, int16_t, const QString&, const QString&, const QString&);
+    using Select = void (FrmWizZunfeld::*)(int16_t, int16_t);
+    using Plain = void (FrmWizZunfeld::*)(int16_t);
+    const auto wire = [this](Hook::Grid g, int16_t twin, Curve curve, Select select, Plain lost, Plain add,
+                             Plain remove) {
+        GridTab* grid = calculateGrids[size_t(g)];
         connect(grid, &GridTab::CurveChanged, this,
-                [this, peq](int16_t row, const QString& c1, const QString& c2, const QString& c3) {
-                    GridPeq_CurveChanged(peq, row, c1, c2, c3);
+                [this, twin, curve](int16_t row, const QString& c1, const QString& c2, const QString& c3) {
+                    (this->*curve)(twin, row, c1, c2, c3);
                 });
-        connect(grid, &GridTab::SendItemSelect, this, [this, peq](int16_t row) { GridPeq_SendItemSelect(peq, row); });
-        connect(grid, &GridTab::LostFocus, this, [this, peq] { GridPeq_LostFocus(peq); });
-        connect(grid, &GridTab::SendAddRow, this, [this, peq] { GridPeq_SendAddRow(peq); });
-        connect(grid, &GridTab::SendRemoveRow, this, [this, peq] { GridPeq_SendRemoveRow(peq); });
-    }
-    for (int16_t kind : {int16_t(0), int16_t(1)}) {
-        GridTab* grid = calculateGrids[kind == 0 ? Hook::GridSmoothMagn : Hook::GridSmoothPhase];
-        connect(grid, &GridTab::CurveChanged, this,
-                [this, kind](int16_t row, const QString& c1, const QString& c2, const QString& c3) {
-                    GridSmooth_CurveChanged(kind, row, c1, c2, c3);
-                });
-        connect(grid, &GridTab::SendItemSelect, this,
-                [this, kind](int16_t row) { GridSmooth_SendItemSelect(kind, row); });
-        connect(grid, &GridTab::LostFocus, this, [this, kind] { GridSmooth_LostFocus(kind); });
-        connect(grid, &GridTab::SendAddRow, this, [this, kind] { GridSmooth_SendAddRow(kind); });
-        connect(grid, &GridTab::SendRemoveRow, this, [this, kind] { GridSmooth_SendRemoveRow(kind); });
-    }
-    for (int16_t kind : {int16_t(0), int16_t(1)}) {
-        GridTab* grid = calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase];
-        connect(grid, &GridTab::CurveChanged, this,
-                [this, kind](int16_t row, const QString& c1, const QString& c2, const QString& c3) {
-                    GridZAZ_CurveChanged(kind, row, c1, c2, c3);
-                });
-        connect(grid, &GridTab::SendItemSelect, this, [this, kind](int16_t row) { GridZAZ_SendItemSelect(kind, row); });
-        connect(grid, &GridTab::LostFocus, this, [this, kind] { GridZAZ_LostFocus(kind); });
-        connect(grid, &GridTab::SendAddRow, this, [this, kind] { GridZAZ_SendAddRow(kind); });
-        connect(grid, &GridTab::SendRemoveRow, this, [this, kind] { GridZAZ_SendRemoveRow(kind); });
-        connect(grid, &GridTab::SendAutoCorr, this, [this, kind] { GridZAZ_SendAutoCorr(kind); });
+        connect(grid, &GridTab::SendItemSelect, this, [this, twin, select](int16_t row) { (this->*select)(twin, row); });
+        connect(grid, &GridTab::LostFocus, this, [this, twin, lost] { (this->*lost)(twin); });
+        connect(grid, &GridTab::SendAddRow, this, [this, twin, add] { (this->*add)(twin); });
+        connect(grid, &GridTab::SendRemoveRow, this, [this, twin, remove] { (this->*remove)(twin); });
+    };
+    for (int16_t twin : {int16_t(0), int16_t(1)}) {
+        wire(twin == 0 ? Hook::GridTarget : Hook::GridPostTarget, twin, &FrmWizZunfeld::GridPeq_CurveChanged,
+             &FrmWizZunfeld::GridPeq_SendItemSelect, &FrmWizZunfeld::GridPeq_LostFocus,
+             &FrmWizZunfeld::GridPeq_SendAddRow, &FrmWizZunfeld::GridPeq_SendRemoveRow);
+        wire(twin == 0 ? Hook::GridSmoothMagn : Hook::GridSmoothPhase, twin, &FrmWizZunfeld::GridSmooth_CurveChanged,
+             &FrmWizZunfeld::GridSmooth_SendItemSelect, &FrmWizZunfeld::GridSmooth_LostFocus,
+             &FrmWizZunfeld::GridSmooth_SendAddRow, &FrmWizZunfeld::GridSmooth_SendRemoveRow);
+        wire(twin == 0 ? Hook::GridMagn : Hook::GridPhase, twin, &FrmWizZunfeld::GridZAZ_CurveChanged,
+             &FrmWizZunfeld::GridZAZ_SendItemSelect, &FrmWizZunfeld::GridZAZ_LostFocus,
+             &FrmWizZunfeld::GridZAZ_SendAddRow, &FrmWizZunfeld::GridZAZ_SendRemoveRow);
+        connect(calculateGrids[twin == 0 ? Hook::GridMagn : Hook::GridPhase], &GridTab::SendAutoCorr, this,
+                [this, twin] { GridZAZ_SendAutoCorr(twin); });
     }
 }
 
