@@ -91,9 +91,19 @@ std::vector<std::string> overlappingSiblings(const QWidget* window) {
             for (size_t lower = 0; lower < upper; ++lower) {
                 const QWidget* below = shown[lower];
                 const QRect shared = top & seenRect(below) & parent->rect();
-                // Drawn on its ground: a caption on its shape, a lamp on its picture.
-                const bool onGround = !textLabel(below) && below->geometry().contains(top);
-                if (shared.isEmpty() || onGround) continue;
+                if (shared.isEmpty()) continue;
+                // Drawn on its ground (a caption on its shape, a lamp on its picture), as long as
+                // it leaves the controls of that ground uncovered.
+                if (!textLabel(below) && below->geometry().contains(top)) {
+                    for (const QObject* child : below->children()) {
+                        const auto* c = qobject_cast<const QWidget*>(child);
+                        if (!c || c->isWindow() || !c->isVisibleTo(window)) continue;
+                        const QRect covered = seenRect(c).translated(below->pos()) & top;
+                        if (!covered.isEmpty())
+                            out.push_back(pathOf(c, window) + " / " + pathOf(above, window) + " at " + rectText(covered));
+                    }
+                    continue;
+                }
                 out.push_back(pathOf(below, window) + " / " + pathOf(above, window) + " at " + rectText(shared));
             }
         }

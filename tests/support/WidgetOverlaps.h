@@ -17,9 +17,9 @@ std::string rectText(const QRect& r);
 
 // Every pair of visible sibling controls of `window` (at any depth) that overlap inside their
 // parent, as "lower / upper at x,y wxh". A control drawn wholly on the one beneath it (a caption
-// on its shape, a knob on its track, a lamp on its frame) is layering, not an overlap, and so is a
-// click area that draws nothing; a control drawn over part of another, or over all of one it does
-// not stand on, hides what the user needs.
+// on its shape, a knob on its track, a lamp on its frame) is layering, not an overlap, unless it
+// covers a control of that ground; a click area that draws nothing covers nothing. A control drawn
+// over part of another, or over all of one it does not stand on, hides what the user needs.
 std::vector<std::string> overlappingSiblings(const QWidget* window);
 
 }  // namespace testsupport
