@@ -660,6 +660,7 @@ TEST_F(MainWindow, ViewButtonsSaveTheTraceLayoutsBeforeALayout) {
     std::vector<std::string> order;
     zaz::windowHooks().SaveAllPlotTraces = [&](FrmWizZunfeld& w) {
         order.push_back("save " + std::to_string(w.PlotViewIndex));
+        return true;
     };
     zaz::windowHooks().LoadAllPlotTraces = [&](FrmWizZunfeld& w) {
         order.push_back("load " + std::to_string(w.PlotViewIndex));

@@ -62,10 +62,12 @@ ZazWindowHooks defaultHooks() {
     // Twelve files, always in this order: the calculate plots' visibility, then their positions,
     // then the same two of the listen plots.
     h.SaveAllPlotTraces = [](FrmWizZunfeld& w) {
-        for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->SavePlotTraces(n);
-        for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->SavePlotPosTraces(n);
-        for (int16_t n = 0; n < 3; ++n) w.UCPlotListen1[size_t(n)]->SavePlotTraces(n);
-        for (int16_t n = 0; n < 3; ++n) w.UCPlotListen1[size_t(n)]->SavePlotPosTraces(n);
+        bool written = true;
+        for (int16_t n = 0; n < 3; ++n) written &= w.UCPlot1[size_t(n)]->SavePlotTraces(n);
+        for (int16_t n = 0; n < 3; ++n) written &= w.UCPlot1[size_t(n)]->SavePlotPosTraces(n);
+        for (int16_t n = 0; n < 3; ++n) written &= w.UCPlotListen1[size_t(n)]->SavePlotTraces(n);
+        for (int16_t n = 0; n < 3; ++n) written &= w.UCPlotListen1[size_t(n)]->SavePlotPosTraces(n);
+        return written;
     };
     h.LoadAllPlotTraces = [](FrmWizZunfeld& w) {
         for (int16_t n = 0; n < 3; ++n) w.UCPlot1[size_t(n)]->LoaPlotTraces(n);

@@ -103,7 +103,8 @@ struct ZazWindowHooks {
     std::function<int32_t(FrmWizZunfeld&, ModZAZHook::Grid grid)> GridLastRow = [](FrmWizZunfeld&, ModZAZHook::Grid) {
         return int32_t(-1);
     };
-    Step SaveAllPlotTraces;  // default: the calculate and listen plots' two files each
+    // Default: the calculate and listen plots' two files each; false when one could not be written.
+    std::function<bool(FrmWizZunfeld&)> SaveAllPlotTraces;
     Step LoadAllPlotTraces;  // default: the calculate and listen plots' visibility files
     // True once the curves of an engine result were drawn.
     std::function<bool(FrmWizZunfeld&)> CurvesShownFlag = [](FrmWizZunfeld&) { return false; };

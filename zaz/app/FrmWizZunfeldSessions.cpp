@@ -13,6 +13,7 @@
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
 #include "zaz/app/FrmZAZSaveFile.h"
+#include "zaz/app/FrmZAZSettings.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ModZAZSession.h"
 #include "zaz/app/ZazAudio.h"
@@ -71,7 +72,7 @@ void FrmWizZunfeld::wireSessionCommands() {
         const auto at = std::find(MenuOdmItem.begin(), MenuOdmItem.end(), chosen);
         if (at != MenuOdmItem.end()) MenuOdmItem_Click(int16_t(at - MenuOdmItem.begin()));
     });
-    for (int i : {1, 2, 3, 6, 7}) {
+    for (int i : {1, 2, 3, 4, 6, 7}) {
         ImageBtn[size_t(i)]->setHandCursor(true);
         connect(ImageBtn[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { ImageBtn_Click(int16_t(i)); });
     }
@@ -159,6 +160,7 @@ void FrmWizZunfeld::ImageBtn_Click(int16_t index) {
         break;
     case 2: uploadCorrection(); break;
     case 3: showSaveDialog(*this, 2); break;
+    case 4: showZazSettings(*this); break;
     case 6: showSaveDialog(*this, 6); break;
     case 7: LoadZAZPrj(); break;
     default: break;
