@@ -6,6 +6,7 @@
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
 #include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ModZAZProject.h"
 #include "zaz/app/ModZAZSession.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/CurrentIr.h"
@@ -292,7 +293,7 @@ bool FrmZAZSaveFile::saveProject(const QString& name) {
         return false;
     }
     if (!QDir().mkpath(folder) || !m_window.saveCorrection(base) ||
-        !ModZAZSession::SaveColorSettings(base + QStringLiteral(".clr"))) {
+        !ModZAZProject::SaveColorSettings(base + QStringLiteral(".clr"), ModZAZPlotCalcolate::state().CurvePalette)) {
         notWritten();
         return false;
     }

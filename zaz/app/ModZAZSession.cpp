@@ -128,13 +128,6 @@ SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineRe
     return report;
 }
 
-bool SaveColorSettings(const QString& path) {
-    platform::ByteWriter w;
-    w.i16(13);
-    for (uint32_t colour : ModZAZPlotCalcolate::state().CurvePalette) w.i32(int32_t(colour));
-    return platform::writeFileWhole(path, w.data());
-}
-
 bool readCorrectionFile(const QString& path, StoredCorrection& staging) {
     const std::optional<QByteArray> bytes = platform::readFileWhole(path, Z::kMaxZazFileBytes);
     std::optional<Z::ZazFileContent> content;

@@ -56,8 +56,5 @@ bool readCorrectionFile(const QString& path, StoredCorrection& staging);
 // first failing check, when it does not fit; the staging is filled all the same.
 bool LoadZAZFromPrj(int16_t device, int16_t zazKind, const QString& path, int32_t allowed);
 
-// Writes the trace colours in use as a colour file (marker 13, the eleven colours); false when it
-// could not be written.
-bool SaveColorSettings(const QString& path);
 
 }  // namespace zaz::ModZAZSession
