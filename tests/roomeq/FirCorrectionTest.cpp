@@ -830,7 +830,7 @@ TEST(FirCorrection, LowDipRoomsFlatAtTheFlattestPresetsBoost) {
     const Case cases[] = {
         // Bounds 0.1 dB over what was reached. The comparison's own figures (the preset's, ours)
         // read the true room without the card's noise on a grid of their own: room 101 1.88 dB
-        // against 1.31 (512) and 1.02 (1024); room 102 2.01 against 1.36 and 1.34.
+        // against 1.18 (512) and 1.02 (1024); room 102 2.01 against 1.36 and 1.24.
         {kLowDipHeldOutSeeds[0], 512, 10.68, 1.45},   // 1.34 reached
         {kLowDipHeldOutSeeds[0], 1024, 10.68, 1.3},   // 1.21
         {kLowDipHeldOutSeeds[1], 512, 13.11, 1.55},   // 1.43
