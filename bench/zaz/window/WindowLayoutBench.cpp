@@ -3,7 +3,10 @@
 // switch with the save left out, each pair in turns in one run.
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/roomeq/SyntheticRooms.h"
 #include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ModZAZSession.h"
+#include "zaz/measure/CurrentIr.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/state/CalcResultArrays.h"
@@ -118,8 +121,17 @@ void BM_ZazToListenVsWithoutAutoSave(benchmark::State& state) {
     const QDir sessions(QDir(zaz::ZazMain::state().ZazRootPath).filePath("Sessions"));
     sessions.mkpath("Session1");
     zaz::windowHooks().FillSessionMenu = [](FrmWizZunfeld&) { return std::vector<QString>{"Session1"}; };
-    // A correction file of the size a 1024-tap correction with its parameters takes.
-    const QByteArray correction(64 * 1024, 'z');
+    // A real correction file, as the page reads the automatic save back when it is entered.
+    const QString saved = sessions.filePath("Session1/0_AutoSavedZaz");
+    if (zaz::CurrentIr::SaveMyIr(zaz::ZazMain::state().ZazRootPath, QStringLiteral("room"),
+                                 platform::roomeq::makeRoom(platform::roomeq::RoomKind::RoomMixed, 1))
+            .isEmpty() ||
+        zaz::ModZAZSession::SaveSessionFile(saved, nullptr).result != zaz::ModZAZSession::SaveResult::Saved) {
+        state.SkipWithError("no correction file");
+        return;
+    }
+    QFile savedFile(saved + QStringLiteral(".zaz"));
+    const QByteArray correction = savedFile.open(QIODevice::ReadOnly) ? savedFile.readAll() : QByteArray();
     const auto save = [&sessions, &correction](FrmWizZunfeld&) {
         QFile file(sessions.filePath("Session1/0_AutoSavedZaz.zaz"));
         return file.open(QIODevice::WriteOnly) && file.write(correction) == correction.size();
