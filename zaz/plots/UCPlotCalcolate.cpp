@@ -360,7 +360,8 @@ void UCPlotCalcolate::buildCursors() {
         wireCursorMouse(UCLabelCorrCurPhase[size_t(i)], CursorFamily::CorrCurPhase, i);
         wireCursorMouse(LabelTarget[size_t(i)], CursorFamily::Target, i);
         wireCursorMouse(LabelTargetPost[size_t(i)], CursorFamily::TargetPost, i);
-        for (auto [points, phase] : {std::pair{&UCLabelCorrCur, false}, std::pair{&UCLabelCorrCurPhase, true}}) {
+        for (auto [points, family] : {std::pair{&UCLabelCorrCur, false}, std::pair{&UCLabelCorrCurPhase, true}}) {
+            const bool phase = family;  // a structured binding is not captured by every compiler we build with
             connect((*points)[size_t(i)], &UCCursor::LostFocus, this, [this, phase, i] {
                 m_model.ZazCorrCurLostFocus(phase, i);
                 sync();
