@@ -65,12 +65,14 @@ protected:
             120000));
         return engine(w).results();
     }
-    void correctAndRemeasure(int32_t type, size_t button);
+    // `verify`: instead of measuring again from the measure page, the user verifies the stored
+    // correction from the LISTEN page.
+    void correctAndRemeasure(int32_t type, size_t button, bool verify = false);
 };
 
 // Designs a correction of `type` on a room measured from the page, uploads it, switches the
 // unit's stage on with its Enable button `button` on the LISTEN page and measures again.
-void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button) {
+void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool verify) {
     QTemporaryDir peerFolder;
     ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
     zaz::test::EditorProcess editor;
@@ -128,6 +130,27 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button) {
     ASSERT_TRUE(w.UCBtnByp[button]->isVisible());
     if (w.UCBtnByp[button]->myStatus == 0) emit w.UCBtnByp[button]->Click();
     EXPECT_EQ(w.UCBtnByp[button]->myStatus, 1);
+    if (verify) {
+        // The automatic save entering the page is the stored correction; VERIFY measures through the
+        // unit with its correction on and compares with what was stored.
+        ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
+        ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
+            [&](zaz::FrmMeasure& d) {
+                untickAll(d);
+                click(d.UCBtnStart);
+            },
+            [&] { click(w.UCBtnAsio[2]); }));
+        ASSERT_EQ(CI::state().VerifyDone, -1);
+        EXPECT_EQ(w.VerifyViewOn, 1);
+        const S::ComparisonCurves& stored = S::calcResults().ListenCurves;
+        const S::ComparisonCurves& after = S::calcResults().VerifyCurves;
+        EXPECT_EQ(after.TimeAxis.size(), stored.TimeAxis.size());
+        ASSERT_GT(stored.IrcsEqMod.size(), 1u);
+        EXPECT_EQ(after.IrcsMod.size(), stored.IrcsEqMod.size());
+        // After IR-CS is the stored IR-CS Equalized over the correction range.
+        EXPECT_LE(roomeq_test::Deviation(after.IrcsMod, stored.IrcsEqMod, 300, 8000).max, 0.1);
+        return;
+    }
     w.UCBtnSelPage_ButtonClick(1);
 
     const rq::EngineResults again = measure(w);
@@ -146,6 +169,10 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button) {
 TEST_F(RemeasureThroughUnit, AnUploadedFirFlattensTheRoomMeasuredAgain) { correctAndRemeasure(0, 1); }
 
 TEST_F(RemeasureThroughUnit, UploadedIirBandsFlattenTheRoomMeasuredAgain) { correctAndRemeasure(1, 0); }
+
+TEST_F(RemeasureThroughUnit, AVerificationThroughTheUnitIsTheStoredEqualizedResponse) {
+    correctAndRemeasure(0, 1, true);
+}
 
 #endif
 
