@@ -110,7 +110,7 @@ void FrmZAZSettings::buildWindow() {
     Label3 = titleLabel(this, QStringLiteral("Label3"), QStringLiteral("MENU"), 13.5);
     Label3->setAlignment(Qt::AlignCenter);
     setTwipsGeometry(Label3, QRectF(660, 150, 915, 360));
-    const auto button = [this](QWidget* parent, const QString& name, const QRectF& place) {
+    const auto button = [](QWidget* parent, const QString& name, const QRectF& place) {
         auto* b = new platform::UCButton(parent);
         b->setObjectName(name);
         setTwipsGeometry(b, place);
