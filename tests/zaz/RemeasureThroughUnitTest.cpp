@@ -149,6 +149,17 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool
         EXPECT_EQ(after.IrcsMod.size(), stored.IrcsEqMod.size());
         // After IR-CS is the stored IR-CS Equalized over the correction range.
         EXPECT_LE(roomeq_test::Deviation(after.IrcsMod, stored.IrcsEqMod, 300, 8000).max, 0.1);
+
+        // With the unit's correction switched off again, a verification gives the stored Before.
+        emit w.UCBtnByp[button]->Click();
+        ASSERT_EQ(w.UCBtnByp[button]->myStatus, 0);
+        ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
+            [&](zaz::FrmMeasure& d) {
+                untickAll(d);
+                click(d.UCBtnStart);
+            },
+            [&] { click(w.UCBtnAsio[2]); }));
+        EXPECT_LE(roomeq_test::Deviation(after.IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05);
         return;
     }
     w.UCBtnSelPage_ButtonClick(1);
@@ -170,7 +181,7 @@ TEST_F(RemeasureThroughUnit, AnUploadedFirFlattensTheRoomMeasuredAgain) { correc
 
 TEST_F(RemeasureThroughUnit, UploadedIirBandsFlattenTheRoomMeasuredAgain) { correctAndRemeasure(1, 0); }
 
-TEST_F(RemeasureThroughUnit, AVerificationThroughTheUnitIsTheStoredEqualizedResponse) {
+TEST_F(RemeasureThroughUnit, AVerificationThroughTheUnitGivesTheStoredEqualizedAndBypassedTheBefore) {
     correctAndRemeasure(0, 1, true);
 }
 
