@@ -9,6 +9,7 @@
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/RoomEqFixture.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ZazAudio.h"
@@ -41,58 +42,11 @@ namespace S = zaz::state;
 namespace L = zaz::ZazLink;
 using platform::audio::ZazHandOver;
 
-class OptionsWindow : public ::testing::Test {
+class OptionsWindow : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        L::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        zaz::ModZAZDevice::reset();
-        resetState();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
-                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = zaz::ZazMain::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
+        ProgramWindowTest::SetUp();
         L::state().ZazDeviceRecord.Kind = 5;
-        auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
-    }
-    void TearDown() override {
-        window.reset();
-        L::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-        zaz::ModZAZDevice::reset();
-        resetState();
-    }
-    static void resetState() {
-        S::resetStateImages();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        S::resetCorrectionOptions();
-        S::resetCalcResults();
-        zaz::plots::calcPlotShared() = {};
-        zaz::plots::calcPlotHooks() = {};
-        zaz::plots::plotMenuOwner() = {};
-    }
-    FrmWizZunfeld& open() {
-        window = std::make_unique<FrmWizZunfeld>();
-        window->show();
-        window->gAudio().gZaz()->clearJournal();
-        return *window;
-    }
-    platform::audio::ZazEngine& engine() { return *window->gAudio().gZaz(); }
-    std::vector<std::string> handOvers() {
-        std::vector<std::string> members;
-        for (const auto& entry : engine().journal()) members.push_back(entry.member);
-        return members;
     }
     template <typename T> T last(const char* member) {
         const auto& journal = engine().journal();
@@ -123,8 +77,6 @@ protected:
     static QString text(const char* key) { return QString::fromStdString(zaz::GetLangString(key)); }
     S::ZazSetupParams& set() { return S::correctionState().ZazSetup; }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FrmWizZunfeld> window;
     testsupport::ScriptedMessageBoxes boxes;
 };
 

@@ -2,6 +2,7 @@
 // corrections listed, clicked and double clicked, their INFO and buttons, deletions, the panel's
 // layout, and a store into the simulated unit with what the unit then holds.
 #include "common/ZazPayload.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "platform/audio/ZazEngine.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/ClickableLabel.h"
@@ -56,53 +57,15 @@ using platform::twipsGeometry;
 
 constexpr int16_t kKind = 3;
 
-class ListenPage : public ::testing::Test {
+class ListenPage : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        zaz::ModZAZDevice::reset();
-        resetState();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
-                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = zaz::ZazMain::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = kKind;
-        zaz::ZazMain::makeZazFolders(s.ZazRootPath);
-        auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
+        ProgramWindowTest::SetUp();
+        zaz::ZazMain::state().ZazKind = kKind;
+        zaz::ZazMain::makeZazFolders(root());
         zaz::IrResponse ir{{10, 100, 1000, 10000}, {-3, 0, 1, -2}, {0, 10, 20, 30}, "Hall"};
         ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
     }
-    void TearDown() override {
-        window.reset();
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-        zaz::ModZAZDevice::reset();
-        resetState();
-    }
-    static void resetState() {
-        zaz::ModZAZAsio::reset();
-        S::resetCalcResults();
-        S::resetStateImages();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        zaz::plots::calcPlotShared() = {};
-        zaz::ModZAZSession::projectStaging() = {};
-        Z::listenSelection() = {};
-        Z::listenCorrection() = {};
-        zaz::CurrentIr::state().VerifyDone = 0;
-    }
-    QString root() const { return zaz::ZazMain::state().ZazRootPath; }
-    QString path(const QString& relative) const { return QDir(root()).filePath(relative); }
 
     // A stored IIR correction of `bands` bands saved on 5 November 2023 at 09:07.
     void writeCorrection(const QString& session, const QString& name, int bands) {
@@ -141,8 +104,6 @@ protected:
     static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
     static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FrmWizZunfeld> window;
     testsupport::ScriptedMessageBoxes boxes;
 };
 

@@ -2,6 +2,7 @@
 // it, its ZAZ page shown, cursors pressed, moved and released with the mouse, the drag timer
 // stepped; what the rows, the engine's objects and the other plots then hold.
 #include "platform/audio/ZazEngine.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/UCCombo.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -68,60 +69,20 @@ private:
     Qt::MouseButton m_button;
 };
 
-class CursorsWindow : public ::testing::Test {
+class CursorsWindow : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        L::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        zaz::ModZAZDevice::reset();
-        resetState();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
-                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = zaz::ZazMain::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
+        ProgramWindowTest::SetUp();
         L::state().ZazDeviceRecord.Kind = 5;
-        auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
-    }
-    void TearDown() override {
-        window.reset();
-        L::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-        zaz::ModZAZDevice::reset();
-        resetState();
-    }
-    static void resetState() {
-        S::resetStateImages();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        S::resetCorrectionOptions();
-        S::resetCalcResults();
-        P::resetCalcPlots();
     }
     // The window as the program starts it, on its ZAZ page with all three plots on show.
     FrmWizZunfeld& open() {
-        window = std::make_unique<FrmWizZunfeld>();
-        window->show();
+        ProgramWindowTest::open();
         window->UCBtnSelPage_ButtonClick(2);
         window->LoadnPlot(2);
         QApplication::processEvents();
         window->gAudio().gZaz()->clearJournal();
         return *window;
-    }
-    platform::audio::ZazEngine& engine() { return *window->gAudio().gZaz(); }
-    std::vector<std::string> handOvers() {
-        std::vector<std::string> members;
-        for (const auto& entry : engine().journal()) members.push_back(entry.member);
-        return members;
     }
     P::UCPlotCalcolate& plot(int i) { return *window->UCPlot1[size_t(i)]; }
     // Every plot on the magnitude type, as the user picks it in the plot-type pop-up.
@@ -170,9 +131,7 @@ protected:
         return QPointF(std::lrint(centre.x() - 4) + 4, std::lrint(centre.y() - 4) + 4);
     }
 
-    QTemporaryDir dir;
     testsupport::SteppedTicks ticks;
-    std::unique_ptr<FrmWizZunfeld> window;
     testsupport::ScriptedMessageBoxes boxes;
 };
 

@@ -2,6 +2,7 @@
 // cells, ADD and REMOVE clicked, the plots' PEQ cursor events raised as a plot raises them; what
 // the engine received is read from its journal, what the window holds from the row tables.
 #include "platform/audio/ZazEngine.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/UCCombo.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -39,51 +40,8 @@ using platform::Answer;
 using platform::roomeq::PeqFilter;
 using platform::roomeq::TargetSegment;
 
-class TargetGrids : public ::testing::Test {
+class TargetGrids : public zaz::test::ProgramWindowTest {
 protected:
-    void SetUp() override {
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        zaz::ModZAZDevice::reset();
-        resetState();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
-                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = zaz::ZazMain::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
-        auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
-    }
-    void TearDown() override {
-        window.reset();
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-        zaz::ModZAZDevice::reset();
-        resetState();
-    }
-    static void resetState() {
-        S::resetStateImages();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        S::resetCorrectionOptions();
-        S::resetCalcResults();
-        zaz::plots::calcPlotShared() = {};
-        zaz::plots::calcPlotHooks() = {};
-    }
-    FrmWizZunfeld& open() {
-        window = std::make_unique<FrmWizZunfeld>();
-        window->show();
-        window->gAudio().gZaz()->clearJournal();
-        return *window;
-    }
     GridTab& grid(Hook::Grid g) { return *window->calculateGrids[size_t(g)]; }
     int count(const char* member) {
         int n = 0;
@@ -120,8 +78,6 @@ protected:
     }
     static QString cell(GridTab& g, int16_t row, size_t col) { return g.Rows[size_t(row)].TextCol[col]->text(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FrmWizZunfeld> window;
     testsupport::ScriptedMessageBoxes boxes;
 };
 

@@ -1,0 +1,94 @@
+#pragma once
+#include "platform/audio/ZazEngine.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ModZAZAsio.h"
+#include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ModZAZSession.h"
+#include "zaz/app/ZazAudio.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/measure/CurrentIr.h"
+#include "zaz/plots/PlotCalcolateModel.h"
+#include "zaz/sessions/ListenCorrection.h"
+#include "zaz/sessions/Sessions.h"
+#include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionOptions.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/state/GridTables.h"
+#include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zaz::test {
+
+// The room-EQ program's window started as the program starts it, without sound cards or an
+// editor, in a folder of its own with the language file: every program state reset before and
+// after, so that tests of different windows and pages start alike.
+class ProgramWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetProgram();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
+                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
+        auto& s = zaz::ZazMain::state();
+        s.ProgramFolder = dir.path();
+        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
+        s.ZazKind = 3;
+        auto& h = zaz::windowHooks();
+        h.CreateAsioDriverHost = [](zaz::FrmWizZunfeld&) {};
+        h.FillAsioDriverList = [](zaz::FrmWizZunfeld&) {};
+        h.EndProgram = [] {};
+    }
+    void TearDown() override {
+        window.reset();
+        resetProgram();
+        zaz::installLangLookup({});
+    }
+    static void resetProgram() {
+        zaz::ZazLink::reset();
+        zaz::ZazMain::reset();
+        zaz::resetWindowHooks();
+        zaz::ModZAZPlotCalcolate::reset();
+        zaz::ModZAZDevice::reset();
+        zaz::ModZAZAsio::reset();
+        zaz::state::resetStateImages();
+        zaz::state::resetCorrectionState();
+        zaz::state::resetGridTables();
+        zaz::state::resetCorrectionOptions();
+        zaz::plots::resetCalcPlots();  // the result store with them
+        zaz::ModZAZSession::projectStaging() = {};
+        zaz::sessions::listenSelection() = {};
+        zaz::sessions::listenCorrection() = {};
+        zaz::CurrentIr::state().VerifyDone = 0;
+    }
+    // The window, shown, with the engine's journal of its start cleared.
+    zaz::FrmWizZunfeld& open() {
+        window = std::make_unique<zaz::FrmWizZunfeld>();
+        window->show();
+        window->gAudio().gZaz()->clearJournal();
+        return *window;
+    }
+    platform::audio::ZazEngine& engine() { return *window->gAudio().gZaz(); }
+    // The engine members the window handed over since the journal was last cleared, in order.
+    std::vector<std::string> handOvers() {
+        std::vector<std::string> members;
+        for (const auto& entry : engine().journal()) members.push_back(entry.member);
+        return members;
+    }
+    QString root() const { return zaz::ZazMain::state().ZazRootPath; }
+    QString path(const QString& relative) const { return QDir(root()).filePath(relative); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<zaz::FrmWizZunfeld> window;
+};
+
+}  // namespace zaz::test
