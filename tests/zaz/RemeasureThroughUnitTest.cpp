@@ -12,10 +12,12 @@
 #include "zaz/app/FrmMeasure.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ZazAudio.h"
+#include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/GridTables.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace {
@@ -149,6 +151,23 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool
         EXPECT_EQ(after.IrcsMod.size(), stored.IrcsEqMod.size());
         // After IR-CS is the stored IR-CS Equalized over the correction range.
         EXPECT_LE(roomeq_test::Deviation(after.IrcsMod, stored.IrcsEqMod, 300, 8000).max, 0.1);
+        // The stored correction of the simulated room and its verification, in every view, for the eye.
+        const QDir out(QCoreApplication::applicationDirPath());
+        for (int16_t type = 0; type < 5; ++type) {
+            for (size_t i = 0; i < 3; ++i) {
+                for (auto* plot : {static_cast<zaz::plots::UCPlotCalcolate*>(w.UCPlotListen1[i]),
+                                   static_cast<zaz::plots::UCPlotCalcolate*>(w.UCPlotVerify1[i])}) {
+                    plot->resize(1038, 296);
+                    plot->set_ucPlotType(type);
+                    const bool listen = plot == w.UCPlotListen1[i];
+                    EXPECT_TRUE(plot->grab().toImage().save(
+                        out.filePath(QStringLiteral("%1Plot_stored_type%2_plot%3.png")
+                                         .arg(listen ? "Listen" : "Verify")
+                                         .arg(type)
+                                         .arg(i))));
+                }
+            }
+        }
 
         // With the unit's correction switched off again, a verification gives the stored Before.
         emit w.UCBtnByp[button]->Click();
