@@ -149,12 +149,7 @@ TEST_F(EngineResults, AMeasuredRoomReachesTheStoreAndEveryPlot) {
     std::array<uint64_t, 3> drawn{};
     for (size_t i = 0; i < 3; ++i) drawn[i] = w.UCPlotMis[i]->model().drawCount;
     const uint64_t before = engine(w).computationCount();
-    ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
-        [&](zaz::FrmMeasure& d) {
-            untickAll(d);
-            click(d.UCBtnStart);
-        },
-        [&] { click(w.UCBtnAsio[0]); }));
+    ASSERT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[0]));
     ASSERT_EQ(CI::state().MeasureDone, -1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return engine(w).computationCount() > before && settled(w) && w.ResultsDrawn && !w.plotTimerActive(); },

@@ -64,12 +64,7 @@ TEST_F(JackMeasurePage, MeasuresARoomClientFromThePage) {
     chooseAll(w);
     platform::audio::ZazEngine& engine = *w.gAudio().gZaz();
     const uint64_t computed = engine.computationCount();
-    ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
-        [&](zaz::FrmMeasure& d) {
-            untickAll(d);
-            click(d.UCBtnStart);
-        },
-        [&] { click(w.UCBtnAsio[0]); }));
+    ASSERT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[0]));
     EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? "" : boxes.shown()[0].text.toStdString());
     EXPECT_EQ(CI::state().MeasureDone, -1);
     EXPECT_EQ(w.LabelImportExportIR->text(), "tmpIRMis *");

@@ -5,6 +5,7 @@
 #include "platform/audio/AudioIo.h"
 #include "platform/audio/SimAudioIo.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "zaz/app/FrmMeasure.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/MeasureLink.h"
 #include "zaz/app/ModZAZAsio.h"
@@ -176,6 +177,16 @@ protected:
     static void untickAll(D& d) {
         for (size_t i = 0; i < 3; ++i)
             if (d.ProcessOptions[i] != 0) click(d.LabelOptionCorr[i]);
+    }
+    // Clicks `button` (the page's measure button, or VERIFY) and, in the measuring dialog it
+    // opens, starts a measurement with nothing of the unit switched; whether the dialog came.
+    bool measureWithNothingSwitched(QWidget* button) {
+        return whileModal<zaz::FrmMeasure>(
+            [](zaz::FrmMeasure& d) {
+                untickAll(d);
+                click(d.UCBtnStart);
+            },
+            [button] { click(button); });
     }
 
     QTemporaryDir dir;

@@ -349,12 +349,7 @@ TEST_F(MeasurePage, MeasuresTheSimulatedRoomThroughTheProgramsCards) {
     choose(w, 0, simulated);
     choose(w, 1, 0);
     choose(w, 2, 0);
-    ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
-        [&](zaz::FrmMeasure& d) {
-            untickAll(d);
-            click(d.UCBtnStart);
-        },
-        [&] { click(w.UCBtnAsio[0]); }));
+    ASSERT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[0]));
     EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? "" : boxes.shown()[0].text.toStdString());
     EXPECT_EQ(CI::state().MeasureDone, -1);
     EXPECT_EQ(w.LabelImportExportIR->text(), "tmpIRMis *");

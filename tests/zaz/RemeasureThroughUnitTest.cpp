@@ -52,12 +52,7 @@ protected:
     // answer to the new response to be drawn.
     rq::EngineResults measure(FrmWizZunfeld& w) {
         const uint64_t before = engine(w).computationCount();
-        EXPECT_TRUE(whileModal<zaz::FrmMeasure>(
-            [&](zaz::FrmMeasure& d) {
-                untickAll(d);
-                click(d.UCBtnStart);
-            },
-            [&] { click(w.UCBtnAsio[0]); }));
+        EXPECT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[0]));
         EXPECT_EQ(CI::state().MeasureDone, -1);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -136,12 +131,7 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool
         // The automatic save entering the page is the stored correction; VERIFY measures through the
         // unit with its correction on and compares with what was stored.
         ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
-        ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
-            [&](zaz::FrmMeasure& d) {
-                untickAll(d);
-                click(d.UCBtnStart);
-            },
-            [&] { click(w.UCBtnAsio[2]); }));
+        ASSERT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[2]));
         ASSERT_EQ(CI::state().VerifyDone, -1);
         EXPECT_EQ(w.VerifyViewOn, 1);
         const S::ComparisonCurves& stored = S::calcResults().ListenCurves;
@@ -172,12 +162,7 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool
         // With the unit's correction switched off again, a verification gives the stored Before.
         emit w.UCBtnByp[button]->Click();
         ASSERT_EQ(w.UCBtnByp[button]->myStatus, 0);
-        ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
-            [&](zaz::FrmMeasure& d) {
-                untickAll(d);
-                click(d.UCBtnStart);
-            },
-            [&] { click(w.UCBtnAsio[2]); }));
+        ASSERT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[2]));
         EXPECT_LE(roomeq_test::Deviation(after.IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05);
         return;
     }
