@@ -17,6 +17,7 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/LampSwitch.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
@@ -91,7 +92,10 @@ void placeTabs(FrmEditSat* w, bool admin, bool bridgedOutputs) {
     }
 }
 
+// The switch's own frame goes with its lamp and caption: the input and output switches share
+// places, and a frame left up over another's place takes its clicks.
 void setCurveButton(FrmEditSat* w, int index, bool visible) {
+    setVisibleIfChanged(w->CurveButtons[size_t(index)], visible);
     setVisibleIfChanged(w->LabelView[size_t(index)], visible);
     setVisibleIfChanged(w->ShapeView[size_t(index)], visible);
 }

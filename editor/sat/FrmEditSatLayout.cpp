@@ -339,8 +339,9 @@ void FrmEditSat::createPages() {
     FrameHpLp[2] = makeFrame(FrameInp, indexed("FrameHpLp", 2), 17360, 0, 2200, 3700);
     makeLabel(FrameHpLp[2], "LabelInputHpTitle", QStringLiteral("HIGH PASS"), 60, 30, 2080, 240);
 
-    // Page 3 ROOM EQ: room correction, GEQ import and export, input FIR 0 under the bands.
-    Frame1 = makeFrame(FrameInpGeq, "Frame1", 120, 4140, 4200, 390);
+    // Page 3 ROOM EQ: room correction, GEQ import and export, input FIR 0 under the bands, in the
+    // bands' frame's foot beside its ON and FLAT switches, so none of them hangs past its edge.
+    Frame1 = makeFrame(FrameInpGeq, "Frame1", 120, 4110, 4200, 390);
     makeLabel(Frame1, "LabelRoomCorrectionTitle", QStringLiteral("ROOM CORRECTION %"), 60, 45, 2040, 300);
     ImageBtn[7] = makeImage(FrameInpGeq, indexed("ImageBtn", 7), buttonPicture(QStringLiteral("Imp"), 600, 330), 4440,
                             4170, 600, 330);
@@ -348,7 +349,7 @@ void FrmEditSat::createPages() {
     ImageBtn[8] = makeImage(FrameInpGeq, indexed("ImageBtn", 8), buttonPicture(QStringLiteral("Exp"), 600, 330), 5100,
                             4170, 600, 330);
     ImageBtn[8]->setToolTip(QStringLiteral("Export GEQ"));
-    FrameParam[61] = makeFrame(FrameInpGeq, indexed("FrameParam", 61), 5820, 4140, 2400, 390);
+    FrameParam[61] = makeFrame(FrameInpGeq, indexed("FrameParam", 61), 5820, 4110, 2400, 390);
     FrameEq[1]->lower();
 
     // Page 4 PRE X-OVER.

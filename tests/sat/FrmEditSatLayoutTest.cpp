@@ -1,10 +1,13 @@
 #include "tests/sat/SatWindowFixture.h"
 
 #include "editor/editwindow/ViewStates.h"
+#include "editor/graphs/SatResponses.h"
 #include "editor/sat/FrmEditSat.h"
+#include "platform/ui/ClickableLabel.h"
 #include "tests/support/WidgetOverlaps.h"
 
 #include <QLabel>
+#include <QTest>
 #include <QWidget>
 
 using namespace editor;
@@ -85,6 +88,7 @@ TEST_F(SatWindows, EveryVisibleControlLiesInsideItsParent) {
                              std::to_string(view));
                 for (const std::string& offender : controlsOutsideTheirParent(w)) ADD_FAILURE() << offender;
                 for (const std::string& offender : captionsCutOrCovered(w)) ADD_FAILURE() << offender;
+                for (const std::string& offender : testsupport::overlappingSiblings(w)) ADD_FAILURE() << offender;
             }
         }
         w->ImgWinClose_Click();
@@ -110,5 +114,32 @@ TEST_F(SatWindows, CaptionsWithoutAColourOfTheirOwnAreLight) {
         for (int y = place.top(); y <= place.bottom(); ++y)
             for (int x = place.left(); x <= place.right(); ++x) brightest = std::max(brightest, qGray(picture.pixel(x, y)));
         EXPECT_GE(brightest, 150);
+    }
+}
+// The input and output curve switches share places over the plot: on either side, a click where
+// the user sees a switch reaches that switch, not a hidden one of the other side.
+TEST_F(SatWindows, CurveSwitchesTakeTheClicksWhereTheyAreSeen) {
+    addSat(1, 4);
+    ViewStates::SetUserLevel(1, 1);
+    FrmEditSat* w = open(1);
+    ASSERT_NE(w, nullptr);
+    graphs::SatGraphSettings* curves = graphs::graphSettings(1);
+    ASSERT_NE(curves, nullptr);
+    // As the window system delivers a press: to the topmost control under the pointer.
+    const auto clickWhereSeen = [w](int button) {
+        QWidget* caption = w->LabelView[size_t(button)];
+        const QPoint at = caption->mapTo(w, caption->rect().center());
+        QWidget* hit = w->childAt(at);
+        EXPECT_EQ(hit, caption) << (hit ? hit->objectName().toStdString() : "nothing");
+        if (hit) QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(w, at));
+    };
+    struct Case { int16_t page; int button; int16_t* flag; };
+    for (const Case& c : {Case{1, 0, &curves->SatOutputCurveFlags[1]}, Case{1, 1, &curves->SatOutputCurveFlags[2]},
+                          Case{0, 5, &curves->SatInputCurveFlags[1]}, Case{0, 6, &curves->SatInputCurveFlags[2]}}) {
+        SCOPED_TRACE("page " + std::to_string(c.page) + " switch " + std::to_string(c.button));
+        w->SetPageTab(1, c.page);
+        const int16_t before = *c.flag;
+        clickWhereSeen(c.button);
+        EXPECT_EQ(*c.flag, 1 - before);
     }
 }
