@@ -363,6 +363,34 @@ void FrmWizZunfeld::UCPlot1_SendSmoothVal(int16_t kind, int16_t, double start, d
 
 // ---- the correction bands ----
 
+namespace {
+
+S::ZazGridTable& userBands(int16_t kind) { return kind == 0 ? S::gridTables().TabZAZMagn : S::gridTables().TabZAZPhase; }
+S::ZazGridTable& autoBands(int16_t kind) {
+    return kind == 0 ? S::gridTables().TabAutoZAZMagn : S::gridTables().TabAutoZAZPhase;
+}
+platform::audio::CorrRangeParams& bandRange(int16_t kind) {
+    auto& set = S::correctionState().ZazSetup;
+    return kind == 0 ? set.corrRangeMagn : set.corrRangePhase;
+}
+Hook::Grid bandGrid(int16_t kind) { return kind == 0 ? Hook::GridMagn : Hook::GridPhase; }
+
+// The engine takes a kind's range with all its bands, whatever of it changed.
+void sendBandRange(ZazAudio& audio, int16_t kind) {
+    platform::audio::ZazEngine* engine = audio.gZaz();
+    if (!engine) return;
+    if (kind == 0) engine->SetCorrRangeMagn(bandRange(kind));
+    else engine->SetCorrRangePhase(bandRange(kind));
+}
+
+// Neither the user's nor the automatic bands keep a selected row.
+void unselectBands(GridTab& grid, int16_t kind) {
+    grid.setSelection(-1);
+    userBands(kind).SelRow = autoBands(kind).SelRow = -1;
+}
+
+}  // namespace
+
 void FrmWizZunfeld::FillAutoCorrGrid(int16_t kind) {
     if (kind < 0 || kind > 1) return;
     const S::CalcResultArrays& results = S::calcResults();
@@ -374,7 +402,7 @@ void FrmWizZunfeld::FillAutoCorrGrid(int16_t kind) {
     else
         S::fillAutoBandRows(table, results.AutoBandFreqPhase, results.AutoBandCorrPhase, results.AutoBandWidthPhase,
                             names, ModZAZPlotCalcolate::CorrectionBandwidths, shownNumber);
-    GridTab* grid = calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase];
+    GridTab* grid = calculateGrids[bandGrid(kind)];
     for (size_t j = 0; j < table.Rows.size(); ++j) {
         const S::ZazGridRow& row = table.Rows[j];
         grid->AddRow(int16_t(j), q(row.Col1), q(row.Col2), q(row.Col3), row.RowAdded != 0, row.RowEnabled != 0, false);
@@ -382,22 +410,9 @@ void FrmWizZunfeld::FillAutoCorrGrid(int16_t kind) {
     grid->refreshGrid();
 }
 
-namespace {
-
-S::ZazGridTable& userBands(int16_t kind) { return kind == 0 ? S::gridTables().TabZAZMagn : S::gridTables().TabZAZPhase; }
-S::ZazGridTable& autoBands(int16_t kind) {
-    return kind == 0 ? S::gridTables().TabAutoZAZMagn : S::gridTables().TabAutoZAZPhase;
-}
-platform::audio::CorrRangeParams& bandRange(int16_t kind) {
-    auto& set = S::correctionState().ZazSetup;
-    return kind == 0 ? set.corrRangeMagn : set.corrRangePhase;
-}
-
-}  // namespace
-
 void FrmWizZunfeld::leaveAutomaticBands(int16_t kind) {
     bandRange(kind).autoBands = false;
-    calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase]->BtnAutoCorr(false);
+    calculateGrids[bandGrid(kind)]->BtnAutoCorr(false);
     userBands(kind) = autoBands(kind);
 }
 
@@ -405,10 +420,7 @@ void FrmWizZunfeld::handOverBands(int16_t kind) {
     auto& range = bandRange(kind);
     S::bandsFromRows(userBands(kind), range.bands, ModZAZPlotCalcolate::CorrectionBandwidthNames,
                      ModZAZPlotCalcolate::CorrectionBandwidths);
-    if (auto* engine = m_audio->gZaz()) {
-        if (kind == 0) engine->SetCorrRangeMagn(range);
-        else engine->SetCorrRangePhase(range);
-    }
+    sendBandRange(*m_audio, kind);
 }
 
 // A new row is a blank band: the engine gets it at amount 1.0 until its cells are committed.
@@ -416,13 +428,12 @@ void FrmWizZunfeld::GridZAZ_SendAddRow(int16_t kind) {
     if (kind < 0 || kind > 1) return;
     if (bandRange(kind).autoBands) leaveAutomaticBands(kind);
     S::ZazGridTable& table = userBands(kind);
-    GridTab* grid = calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase];
+    GridTab* grid = calculateGrids[bandGrid(kind)];
     const int16_t row = S::appendRow(table);
     if (row >= 0) grid->AddRow(row, QString(), QString(), QString(), true, false, false);
     handOverBands(kind);
     ArrangeZazPanel();
-    grid->setSelection(-1);
-    table.SelRow = autoBands(kind).SelRow = -1;
+    unselectBands(*grid, kind);
 }
 
 void FrmWizZunfeld::GridZAZ_SendRemoveRow(int16_t kind) {
@@ -434,14 +445,13 @@ void FrmWizZunfeld::GridZAZ_SendRemoveRow(int16_t kind) {
     if (!removalConfirmed(selected < 0)) return;
     if (automatic) leaveAutomaticBands(kind);
     S::ZazGridTable& table = userBands(kind);
-    GridTab* grid = calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase];
+    GridTab* grid = calculateGrids[bandGrid(kind)];
     if (selected < 0) S::resetBandRows(table);
     else S::removeRow(table, selected, S::EmptiedRow::Band, {});
     ShowGridRows(grid, table);
     handOverBands(kind);
     ArrangeZazPanel();
-    grid->setSelection(-1);
-    table.SelRow = autoBands(kind).SelRow = -1;
+    unselectBands(*grid, kind);
 }
 
 // AUTO twice shows the user bands again as their band objects hold them: nothing writes those
@@ -450,18 +460,14 @@ void FrmWizZunfeld::GridZAZ_SendAutoCorr(int16_t kind) {
     if (kind < 0 || kind > 1) return;
     auto& range = bandRange(kind);
     range.autoBands = !range.autoBands;
-    GridTab* grid = calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase];
+    GridTab* grid = calculateGrids[bandGrid(kind)];
     grid->BtnAutoCorr(range.autoBands);
     if (range.autoBands) FillAutoCorrGrid(kind);
     else FillUserCorrGrid(kind);
-    if (auto* engine = m_audio->gZaz()) {
-        if (kind == 0) engine->SetCorrRangeMagn(range);
-        else engine->SetCorrRangePhase(range);
-    }
+    sendBandRange(*m_audio, kind);
     S::ClearRowFlags(userBands(kind));
     S::ClearRowFlags(autoBands(kind));
-    grid->setSelection(-1);
-    userBands(kind).SelRow = autoBands(kind).SelRow = -1;
+    unselectBands(*grid, kind);
 }
 
 void FrmWizZunfeld::GridZAZ_CurveChanged(int16_t kind, int16_t row, const QString& c1, const QString& c2,
@@ -481,10 +487,7 @@ void FrmWizZunfeld::GridZAZ_CurveChanged(int16_t kind, int16_t row, const QStrin
         if (range.bands.size() <= size_t(row)) range.bands.resize(size_t(row) + 1);
         S::bandFromRow(table.Rows[size_t(row)], range.bands[size_t(row)], ModZAZPlotCalcolate::CorrectionBandwidthNames,
                        ModZAZPlotCalcolate::CorrectionBandwidths);
-        if (auto* engine = m_audio->gZaz()) {
-            if (kind == 0) engine->SetCorrRangeMagn(range);
-            else engine->SetCorrRangePhase(range);
-        }
+        sendBandRange(*m_audio, kind);
     }
     ArrangeZazPanel();
     table.SelRow = row;
@@ -499,8 +502,7 @@ void FrmWizZunfeld::GridZAZ_LostFocus(int16_t kind) {
     if (kind < 0 || kind > 1) return;
     S::ClearRowFlags(userBands(kind));
     S::ClearRowFlags(autoBands(kind));
-    calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase]->setSelection(-1);
-    userBands(kind).SelRow = autoBands(kind).SelRow = -1;
+    unselectBands(*calculateGrids[bandGrid(kind)], kind);
 }
 
 void FrmWizZunfeld::FillUserCorrGrid(int16_t kind) {
@@ -508,7 +510,7 @@ void FrmWizZunfeld::FillUserCorrGrid(int16_t kind) {
     S::ZazGridTable& table = userBands(kind);
     S::bandTextsFromBands(table, bandRange(kind).bands, ModZAZPlotCalcolate::CorrectionBandwidthNames,
                           ModZAZPlotCalcolate::CorrectionBandwidths, shownNumber);
-    GridTab* grid = calculateGrids[kind == 0 ? Hook::GridMagn : Hook::GridPhase];
+    GridTab* grid = calculateGrids[bandGrid(kind)];
     for (size_t i = 0; i < table.Rows.size(); ++i) {
         const S::ZazGridRow& row = table.Rows[i];
         grid->AddRow(int16_t(i), q(row.Col1), q(row.Col2), q(row.Col3), row.RowAdded != 0, row.RowEnabled != 0,
