@@ -5,6 +5,7 @@
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "platform/audio/ZazEngine.h"
 #include "platform/roomeq/SyntheticRooms.h"
+#include "platform/ui/CaptionCheck.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
@@ -129,6 +130,9 @@ TEST_F(ListenPage, EnteringSelectsTheAutoSaveThenRowsAreReadAsClicked) {
     EXPECT_EQ(info(w, 2), "0");
     EXPECT_EQ(info(w, 3), "2");
     EXPECT_EQ(info(w, 4), "05/11/2023 09:07");
+    for (const platform::CutCaption& c : platform::cutCaptions(&w))
+        EXPECT_FALSE(c.control.startsWith("LabelInfos")) << c.control.toStdString() << " \"" << c.text.toStdString()
+                                                         << "\" needs " << c.needed << " of " << c.available;
     EXPECT_EQ(zaz::ModZAZDevice::state().StoredZazIirFreq, (std::vector<int32_t>{100, 150}));
     EXPECT_EQ(zaz::ModZAZDevice::state().StoredZazFirTaps, std::vector<int32_t>{Z::kUnityTap});
     EXPECT_EQ(S::calcResults().ListenCurves.IrcMod.size(), 64u);

@@ -189,6 +189,15 @@ double FrmWizZunfeld::ArrangeListenPanelContents() {
     const double sessionBottom = bottom(UCBtnSession[0]) + 120;
 
     setTwipsWidth(GridTabSession, width - 240);
+    // The INFO box and its values take the column's width as the grid does: built before the
+    // column had its width, they would cut "Magnitude + Phase" and the date to a few letters.
+    const double infoWidth = width - 240, valueWidth = std::max(600.0, infoWidth - 1600);
+    const auto widen = [](QWidget* w, double to) {
+        if (w && std::abs(twipsGeometry(w).width() - to) > 0.5) setTwipsWidth(w, to);
+    };
+    widen(FrameSessionParam[2], infoWidth);
+    widen(LabelErr, valueWidth);
+    for (QLabel* value : LabelInfos) widen(value, valueWidth);
     place(GridTabSession, left, bottom(UCBtnSession[0]) + 120);
     place(UCBtnSession[2], left, bottom(GridTabSession) + 120);
     place(UCBtnSession[3], right, bottom(GridTabSession) + 120);
