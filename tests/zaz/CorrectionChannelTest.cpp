@@ -8,6 +8,7 @@
 #include "platform/ui/UCComboLabel.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
@@ -64,51 +65,11 @@ TEST(ZazChannel, AllowedTypesAndLimitsByKind) {
         }
 }
 
-class ChannelWindow : public ::testing::Test {
+class ChannelWindow : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        L::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        resetState();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
-                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = zaz::ZazMain::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
+        ProgramWindowTest::SetUp();
         L::state().ZazDeviceRecord.Kind = 5;
-        auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
-    }
-    void TearDown() override {
-        window.reset();
-        L::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-        resetState();
-    }
-    static void resetState() {
-        S::resetStateImages();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        zaz::plots::calcPlotShared() = {};
-        zaz::plots::plotMenuOwner() = {};
-    }
-    FrmWizZunfeld& open() {
-        window = std::make_unique<FrmWizZunfeld>();
-        window->show();
-        return *window;
-    }
-    std::vector<std::string> handOvers() const {
-        std::vector<std::string> members;
-        for (const auto& entry : window->gAudio().gZaz()->journal()) members.push_back(entry.member);
-        return members;
     }
     static QString text(const char* key) { return QString::fromStdString(zaz::GetLangString(key)); }
     // A left click's release on a caption, as the window's labels take their clicks.
@@ -118,8 +79,6 @@ protected:
         QCoreApplication::sendEvent(label, &event);
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FrmWizZunfeld> window;
     testsupport::ScriptedMessageBoxes boxes;
 };
 
@@ -141,11 +100,11 @@ TEST_F(ChannelWindow, TheDevicePanelShowsTheChannelsLimits) {
         zaz::ZazMain::state().ZazKind = c.kind;
         zaz::ZazMain::state().ZazSatParams[S::kOutputModeByte] = c.outputMode;
         L::state().ZazDeviceRecord.Kind = c.deviceKind;
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         EXPECT_EQ(w.UCComboLabelIIRMax->MyCaption, QString::fromLatin1(c.peq));
         EXPECT_EQ(w.UCComboLabelFIRMax->MyCaption, c.taps.isEmpty() ? text("StrNotAvailable") : c.taps);
         window.reset();
-        resetState();
+        resetWindowState();
     }
 }
 
@@ -159,7 +118,7 @@ TEST_F(ChannelWindow, ATypeTheChannelCannotTakeIsRefused) {
                 SCOPED_TRACE(testing::Message() << "kind " << kind << " byte 520 " << int(mode) << " type " << type);
                 zaz::ZazMain::state().ZazKind = kind;
                 zaz::ZazMain::state().ZazSatParams[S::kOutputModeByte] = mode;
-                FrmWizZunfeld& w = open();
+                FrmWizZunfeld& w = start();
                 // Start from another type than the one asked for, allowed or not.
                 S::correctionState().ZazSetup.correctionType = type == 1 ? 0 : 1;
                 boxes.clear();
@@ -180,12 +139,12 @@ TEST_F(ChannelWindow, ATypeTheChannelCannotTakeIsRefused) {
                     EXPECT_EQ(w.LabelSelCorr[size_t(type)]->property("FillColor").toUInt(), 0x1CA0FAu);
                 }
                 window.reset();
-                resetState();
+                resetWindowState();
             }
 }
 
 TEST_F(ChannelWindow, TheSameTypeOrModeHandsNothingOver) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.gAudio().gZaz()->clearJournal();
     w.LabelSelCorr_Click(0);  // FIR, as at start
     w.ZAZModeItemSelected(0);
@@ -194,7 +153,7 @@ TEST_F(ChannelWindow, TheSameTypeOrModeHandsNothingOver) {
 }
 
 TEST_F(ChannelWindow, TheModePopupActsOnlyForTheModeCombo) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.gAudio().gZaz()->clearJournal();
     emit w.UCComboZAZMode->Click();
     EXPECT_EQ(zaz::plots::plotMenuOwner().family, 14);
@@ -217,7 +176,7 @@ TEST_F(ChannelWindow, TheModePopupActsOnlyForTheModeCombo) {
 }
 
 TEST_F(ChannelWindow, IirTurnsThePhaseViewOffAndKeepsThePhaseFlag) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     auto& view = zaz::plots::calcPlotShared().CorrCurveView;
     view = {-1, -1};
     for (auto* plot : w.UCPlot1) plot->set_ucPlotEnabled(false);
@@ -235,7 +194,7 @@ TEST_F(ChannelWindow, IirTurnsThePhaseViewOffAndKeepsThePhaseFlag) {
 }
 
 TEST_F(ChannelWindow, TheSwitchesTurnACorrectionOffAndHandItOver) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.gAudio().gZaz()->clearJournal();
     zaz::plots::calcPlotShared().CorrCurveView = {-1, 0};
     release(w.LabelOptionCorr[0]);
@@ -266,13 +225,13 @@ TEST_F(ChannelWindow, LoadInfoDeviceKeepsTheTypeWithinTheChannel) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " type " << c.before);
         zaz::ZazMain::state().ZazKind = c.kind;
         zaz::ZazMain::state().ZazSatParams[S::kOutputModeByte] = c.outputMode;
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         S::correctionState().ZazSetup.correctionType = c.before;
         w.UCBtnSelPage_ButtonClick(2);
         EXPECT_EQ(S::correctionState().ZazSetup.correctionType, c.after);
         EXPECT_TRUE(boxes.shown().empty());
         window.reset();
-        resetState();
+        resetWindowState();
     }
 }
 
@@ -282,7 +241,7 @@ TEST_F(ChannelWindow, ABypassTheEditorDidNotTakeIsPutBack) {
     auto& params = zaz::ZazMain::state().ZazSatParams;
     params[S::kIirBypassByte] = 0x02;
     L::settings().connectTimeoutMs = 200;
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.UpdateBypassButtons();
     EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);  // bypassed
     emit w.UCBtnByp[0]->Click();
@@ -303,7 +262,7 @@ TEST_F(ChannelWindow, ACommand35RefreshesOnTheZazAndListenPagesOnly) {
                           {0, {0, -1}, 0, false}, {1, {-1, 0}, 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page);
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         w.UCBtnSelPage_ButtonClick(c.page);
         boxes.clear();
         // The editor changed the output's crossover: the channel now takes IIR only.
@@ -317,7 +276,7 @@ TEST_F(ChannelWindow, ACommand35RefreshesOnTheZazAndListenPagesOnly) {
             EXPECT_EQ(boxes.shown()[0].title, text("StrZAZ"));
         }
         window.reset();
-        resetState();
+        resetWindowState();
         zaz::ZazMain::state().ZazKind = 3;
         zaz::ZazMain::state().ZazSatParams[S::kOutputModeByte] = 0;
     }
@@ -355,7 +314,7 @@ TEST_F(ChannelWindow, TheEnableButtonsSwitchTheUnitsCorrection) {
         L::settings().startFilePath = editor.startFile;
         ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
         zaz::ZazMain::state().ProgramFolder = dir.path();
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
         const Bytes before = editor.params();
         ASSERT_EQ(before.size(), size_t(common::kSatParamsSize));
@@ -376,7 +335,7 @@ TEST_F(ChannelWindow, TheEnableButtonsSwitchTheUnitsCorrection) {
         EXPECT_EQ(w.UCBtnByp[size_t(c.button)]->myStatus, bypass ? 0 : 1);
         EXPECT_TRUE(boxes.shown().empty());
         window.reset();
-        resetState();
+        resetWindowState();
         L::reset();
     }
 }
@@ -391,7 +350,7 @@ TEST_F(ChannelWindow, APanelChangeOnTheUnitReachesTheEnableButtons) {
     L::settings().startFilePath = editor.startFile;
     ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
     zaz::ZazMain::state().ProgramFolder = dir.path();
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
     w.UCBtnSelPage_ButtonClick(3);
     const Bytes before = editor.params();

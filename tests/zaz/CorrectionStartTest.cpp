@@ -8,6 +8,7 @@
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ModZAZAsio.h"
 #include "zaz/app/ZazAudio.h"
@@ -41,43 +42,13 @@ namespace {
 using zaz::FrmWizZunfeld;
 namespace S = zaz::state;
 
-class CorrectionStart : public ::testing::Test {
+class CorrectionStart : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        resetState();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
-                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = zaz::ZazMain::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         zaz::ZazLink::state().ZazDeviceRecord.ModelVariant = 6;
         ASSERT_TRUE(QDir().mkpath(tmpPath()));
-        // The computer's sound cards are not this test's.
-        auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
-    }
-    void TearDown() override {
-        window.reset();
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-        resetState();
-    }
-    static void resetState() {
-        zaz::ModZAZAsio::reset();
-        S::resetStateImages();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        zaz::plots::calcPlotShared() = {};
     }
     QString tmpPath() const { return QDir(zaz::ZazMain::state().ZazRootPath).filePath("Tmp"); }
     QString tmpFile(S::StateFile file) const { return QDir(tmpPath()).filePath(S::stateFileName(file)); }
@@ -99,15 +70,10 @@ protected:
         }
         return images;
     }
-    FrmWizZunfeld& open() {
-        window = std::make_unique<FrmWizZunfeld>();
-        window->show();
-        return *window;
-    }
     void closeWindow() {
         window->close();
         window.reset();
-        resetState();
+        resetWindowState();
     }
     // The set the engine was started with: the journal's one whole hand-over.
     static std::vector<S::ZazSetupParams> startSets(FrmWizZunfeld& w) {
@@ -118,12 +84,10 @@ protected:
     }
     static uint32_t foreColor(const QLabel* label) { return label->property("ForeColor").toUInt(); }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FrmWizZunfeld> window;
 };
 
 TEST_F(CorrectionStart, WithoutStateFilesTheDefaultsAreHandedOverOnceAndShown) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     const auto& journal = w.gAudio().gZaz()->journal();
     // The set, then the start's response (the flat one: there is no Tmp/Ir.tmp yet).
     ASSERT_EQ(journal.size(), 2u);
@@ -194,7 +158,7 @@ TEST_F(CorrectionStart, ARestartFindsEveryValueAsLeft) {
     left.SavedSessionName = "Room B";
     for (S::StateFile file : S::kSaveOrder) write(file, left);
 
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     const auto sets = startSets(w);
     ASSERT_EQ(sets.size(), 1u);
     const S::ZazSetupParams& program = S::correctionState().ZazSetup;
@@ -252,7 +216,7 @@ TEST_F(CorrectionStart, ARestartFindsEveryValueAsLeft) {
     EXPECT_EQ(written.AsioSelection, expected.AsioSelection);
     EXPECT_EQ(written.IrCutState.TaperPercent, 27);
 
-    FrmWizZunfeld& again = open();
+    FrmWizZunfeld& again = start();
     const auto setsAgain = startSets(again);
     ASSERT_EQ(setsAgain.size(), 1u);
     EXPECT_EQ(setsAgain[0], sets[0]);
@@ -262,7 +226,7 @@ TEST_F(CorrectionStart, ARestartFindsEveryValueAsLeft) {
 // boxes filled, every plot set up with drawing off, the listen and verify plots' start ranges.
 TEST_F(CorrectionStart, ThePageStartsWithItsGridsBoxesAndPlots) {
     zaz::plots::plotRanges().ListenPlotRangeMagnitude[1] = {};  // what a previous run left
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     namespace Hook = zaz::ModZAZHook;
     const std::array<QWidget*, Hook::kCalculateGrids> homes{w.FrameMagn, w.FramePhase, w.FrameIir,
                                                              w.columns().calculate.frames().FrameParam[5],
@@ -344,7 +308,7 @@ TEST_F(CorrectionStart, ControlsTakeHalvesToTheEvenNeighbour) {
         images.IrCutState.AutoWindow = 0;
         images.IrCutState.TaperPercent = c.taper;
         for (auto file : {S::StateFile::Param, S::StateFile::Peq, S::StateFile::IrCutParam}) write(file, images);
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         EXPECT_EQ(w.UCUpDownBoost->UpDownVal, c.upDownBoost);
         EXPECT_EQ(w.UCUpDownTargetLevel->UpDownVal, c.upDownLevel);
         EXPECT_EQ(w.UCUpDownTaper->UpDownVal, c.upDownTaper);
@@ -362,7 +326,7 @@ TEST_F(CorrectionStart, IirAloneTurnsThePhaseCorrectionOffAndGreysIt) {
     images.MagnCorr.Range.Enabled = 0;
     images.PhaseCorr.Range.Enabled = -1;
     for (auto file : {S::StateFile::Param, S::StateFile::MagnCorr, S::StateFile::PhaseCorr}) write(file, images);
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     EXPECT_FALSE(S::correctionState().ZazSetup.corrRangePhase.on);
     EXPECT_TRUE(S::correctionState().ZazSetup.corrRangeMagn.on);
     EXPECT_EQ(foreColor(w.LabelOptionCorr[0]), 0x1CA0FAu);
@@ -388,7 +352,7 @@ TEST_F(CorrectionStart, ADamagedFileNeverStopsTheStartAndIsNamed) {
         ASSERT_TRUE(m.open(QIODevice::WriteOnly));
         m.write(QByteArray(300, '\x07'));  // marker 0x0707
     }
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     const auto sets = startSets(w);
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].mode, 1);
@@ -407,19 +371,19 @@ TEST_F(CorrectionStart, TheSavedSessionIsChosenAgain) {
     zaz::windowHooks().FillSessionMenu = [](FrmWizZunfeld&) {
         return std::vector<QString>{"First", "Second", "Third"};
     };
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     EXPECT_EQ(w.currentSessionIndex(), 1);
     closeWindow();
     // A shorter name than the file held reads back exactly.
     images.SavedSessionName = "A";
     write(S::StateFile::Extra, images);
     zaz::windowHooks().FillSessionMenu = [](FrmWizZunfeld&) { return std::vector<QString>{"AB", "A"}; };
-    EXPECT_EQ(open().currentSessionIndex(), 1);
+    EXPECT_EQ(start().currentSessionIndex(), 1);
 }
 
 TEST_F(CorrectionStart, AFailedWriteAtCloseNamesTheFiles) {
     testsupport::ScriptedMessageBoxes boxes;
-    open();
+    start();
     // A folder where the file should be: that one file cannot be written.
     ASSERT_TRUE(QDir().mkpath(tmpFile(S::StateFile::ZazFir)));
     window->close();
@@ -474,7 +438,7 @@ TEST_F(CorrectionStart, TheZazPanelShowsTheFramesOfTypeAndSwitches) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         const auto& set = S::correctionState().ZazSetup;
         w.UCBtnSelPage_ButtonClick(2);
         w.OpenAndShowPanel(4);
@@ -508,7 +472,7 @@ TEST_F(CorrectionStart, TheZazPanelShowsTheFramesOfTypeAndSwitches) {
             EXPECT_EQ(openHeight(w, 4), 4680);
         }
         window.reset();
-        resetState();
+        resetWindowState();
     }
 }
 
@@ -521,7 +485,7 @@ TEST_F(CorrectionStart, TheIirResetOptionHidesAtTheChannelsLimit) {
         images.ParamState = {0, 1, 20.0};
         images.ZazIir.Record.FilterCount = filters;
         for (auto file : {S::StateFile::Param, S::StateFile::ZazIir}) write(file, images);
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         const bool atLimit = filters == 31;
         EXPECT_EQ(w.LabelOptionIIR->isHidden(), atLimit);
         EXPECT_EQ(w.ImgOptionIIR->isHidden(), atLimit);
@@ -533,7 +497,7 @@ TEST_F(CorrectionStart, TheIirResetOptionHidesAtTheChannelsLimit) {
 }
 
 TEST_F(CorrectionStart, TheOtherPanelsStackTheirGridsAndRoundSmoothingUp) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     namespace Hook = zaz::ModZAZHook;
     auto* magn = w.calculateGrids[Hook::GridSmoothMagn];
     auto* phase = w.calculateGrids[Hook::GridSmoothPhase];
@@ -568,7 +532,7 @@ TEST_F(CorrectionStart, TheOtherPanelsStackTheirGridsAndRoundSmoothingUp) {
 
 // An arrangement that finds everything in place moves, sizes, shows and hides nothing.
 TEST_F(CorrectionStart, ASecondArrangementWritesNothing) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.UCBtnSelPage_ButtonClick(2);
     for (int16_t n = 2; n <= 5; ++n) w.OpenAndShowPanel(n);
     emit w.LabelSelCorr[2]->clicked();
@@ -605,7 +569,7 @@ platform::roomeq::TargetSettings lastTarget(FrmWizZunfeld& w) {
     return last;
 }
 
-int handOvers(FrmWizZunfeld& w, const char* member) {
+int handOverCount(FrmWizZunfeld& w, const char* member) {
     int n = 0;
     for (const auto& entry : w.gAudio().gZaz()->journal()) n += entry.member == member ? 1 : 0;
     return n;
@@ -626,7 +590,7 @@ TEST_F(CorrectionStart, ATargetPresetReplacesTheTargetAndReachesTheEngine) {
     writeText(QDir(target).filePath("Broken.txt"), "TC\r\n0\r\n20 200 -3 5\r\n");
     writeText(QDir(target).filePath("Gone.txt"), "TC\r\n0\r\n\r\nEQ\r\n\r\n");
     testsupport::ScriptedMessageBoxes boxes;
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     namespace Hook = zaz::ModZAZHook;
     QStringList items;
     for (QAction* item : w.FileListMenu->actions()) items << item->text();
@@ -651,7 +615,7 @@ TEST_F(CorrectionStart, ATargetPresetReplacesTheTargetAndReachesTheEngine) {
 
     // A file that is refused, or gone since the list was made, changes nothing.
     QFile::remove(QDir(target).filePath("Gone.txt"));
-    const int before = handOvers(w, "SetTarget");
+    const int before = handOverCount(w, "SetTarget");
     for (const char* name : {"Broken", "Gone"}) {
         SCOPED_TRACE(name);
         boxes.clear();
@@ -660,7 +624,7 @@ TEST_F(CorrectionStart, ATargetPresetReplacesTheTargetAndReachesTheEngine) {
         EXPECT_EQ(boxes.shown()[0].text, QString::fromStdString(zaz::GetLangString("StrWrongFile")));
         EXPECT_EQ(c.TargetPresetIndex, 4);
         EXPECT_EQ(w.UCLabelFileList->MyCaption, "Room");
-        EXPECT_EQ(handOvers(w, "SetTarget"), before);
+        EXPECT_EQ(handOverCount(w, "SetTarget"), before);
     }
 
     // AUTO: no segment, every filter at 0 dB, kind 1; the level stays.
@@ -679,24 +643,24 @@ TEST_F(CorrectionStart, ATargetPresetReplacesTheTargetAndReachesTheEngine) {
 TEST_F(CorrectionStart, PostEqPresetsFlatAndAFile) {
     const QString post = QDir(zaz::ZazMain::state().ZazRootPath).filePath("Post Target");
     writeText(QDir(post).filePath("Stage.txt"), "EQ\r\n63 1.5 2.5\r\n\r\n");
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     choose(w.FileListMenuPost, "Stage");
     const auto& postEq = S::correctionState().ZazSetup.postEq;
     EXPECT_EQ(postEq.filters[0], (platform::roomeq::PeqFilter{true, 0, 63, 2.5, 1.5}));
     EXPECT_EQ(w.UCLabelFileListPPeq->MyCaption, "Stage");
     EXPECT_EQ(S::gridTables().TabEQpostTarget.LastRow, 0);
-    const int handed = handOvers(w, "SetPostTarget");
+    const int handed = handOverCount(w, "SetPostTarget");
     EXPECT_GE(handed, 1);
     choose(w.FileListMenuPost, "FLAT");
     for (size_t i = 0; i < 10; ++i)
         EXPECT_EQ(postEq.filters[i], (platform::roomeq::PeqFilter{true, 0, S::PeqDefaultFrequencies[i], 0, 1.0})) << i;
-    EXPECT_EQ(handOvers(w, "SetPostTarget"), handed + 1);
+    EXPECT_EQ(handOverCount(w, "SetPostTarget"), handed + 1);
     EXPECT_EQ(S::gridTables().TabEQpostTarget.LastRow, -1);
 }
 
 // What the user saves as a preset reads back as it was, under either decimal mark.
 TEST_F(CorrectionStart, ASavedTargetPresetReadsBackAsItWas) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     auto& c = S::correctionState();
     auto& tables = S::gridTables();
     tables.TabTargetSeg.Rows[0] = {"20", "200", "-2.5", -1, -1, 0};
@@ -719,7 +683,7 @@ TEST_F(CorrectionStart, ASavedTargetPresetReadsBackAsItWas) {
 
 TEST_F(CorrectionStart, TheTargetLevelTakesHalfDecibelsWithinFiftyDecibels) {
     testsupport::ScriptedMessageBoxes boxes;
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     struct Case {
         const char* typed;
         double level;
@@ -735,13 +699,13 @@ TEST_F(CorrectionStart, TheTargetLevelTakesHalfDecibelsWithinFiftyDecibels) {
         EXPECT_EQ(w.TextTargetLevel->text(), c.shown);
         EXPECT_EQ(S::correctionState().TargetPresetModified, 0) << "a level marks no preset";
     }
-    const int handed = handOvers(w, "SetTarget");
+    const int handed = handOverCount(w, "SetTarget");
     w.TextTargetLevel->setText("-");
     QTest::keyClick(w.TextTargetLevel, Qt::Key_Return);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, w.Label6[1]->text());
     EXPECT_EQ(w.TextTargetLevel->text(), "-50");
-    EXPECT_EQ(handOvers(w, "SetTarget"), handed);
+    EXPECT_EQ(handOverCount(w, "SetTarget"), handed);
     // The up-down steps half a decibel.
     w.UCUpDownTargetLevel_UpDownChange(101);
     EXPECT_EQ(lastTarget(w).level, 0.5);
@@ -750,7 +714,7 @@ TEST_F(CorrectionStart, TheTargetLevelTakesHalfDecibelsWithinFiftyDecibels) {
 
 // A choice cell opens the window's menu; the choice lands in the grid whose cell opened it.
 TEST_F(CorrectionStart, TheGridsChoiceCellsOpenTheWindowsMenus) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     namespace Hook = zaz::ModZAZHook;
     w.UCBtnSelPage_ButtonClick(2);
     w.OpenAndShowPanel(4);
@@ -775,7 +739,7 @@ TEST_F(CorrectionStart, TheGridsChoiceCellsOpenTheWindowsMenus) {
 
 // Show twice: the flag and the button as they were; the plots draw again each time.
 TEST_F(CorrectionStart, AShowButtonSwitchesItsCorrectionsCursors) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     std::vector<std::string> calls;
     auto& hooks = zaz::plots::calcPlotHooks();
     hooks.ShowCursor = [&](zaz::plots::PlotCalcolateModel&, bool show) { calls.push_back(show ? "peq on" : "peq off"); };

@@ -15,6 +15,7 @@
 #include "tests/support/RawLinkPeer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
@@ -51,20 +52,12 @@ using zaz::FrmWizZunfeld;
 namespace L = zaz::ZazLink;
 namespace M = zaz::ZazMain;
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        L::reset();
-        M::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE), QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = M::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
-        s.ZazDeviceIndex = 7;
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        M::state().ZazDeviceIndex = 7;
         auto& record = L::state().ZazDeviceRecord;
         record.Name = "KITCHEN         ";
         record.Address = "192.168.1.20";
@@ -110,18 +103,6 @@ protected:
         h.RefreshDeviceInfo = [this](FrmWizZunfeld&) { refreshes.push_back(mouseTicks); };
         h.EndProgram = [this] { ++ends; };
     }
-    void TearDown() override {
-        window.reset();
-        L::reset();
-        M::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-    }
-    FrmWizZunfeld& open() {
-        window = std::make_unique<FrmWizZunfeld>();
-        window->show();
-        return *window;
-    }
     // The window's link made with `editor`; the steps recorded so far forgotten.
     void connectTo(testsupport::RawLinkServer& editor) {
         L::state().LinkToken = kToken;
@@ -138,9 +119,7 @@ protected:
         return c;
     }
 
-    QTemporaryDir dir;
     testsupport::SteppedTicks ticks;
-    std::unique_ptr<FrmWizZunfeld> window;
     std::vector<std::string> calls;
     std::vector<QString> sessions;
     std::optional<QString> savedSession;
@@ -153,7 +132,7 @@ protected:
 };
 
 TEST_F(MainWindow, LoadAndStartRunTheirStepsInOrder) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     const std::vector<std::string> expected{
         "CreatePolylineBuilder", "CreateAsioDriverHost", "LoadAsioTmp",      "CreateAudioMeasurer",
         "CalvexaInit",           "LoadColorSettings ZAZ/Tmp/TraceColor.tmp", "InitZazParameters",
@@ -193,7 +172,7 @@ TEST_F(MainWindow, LoadAndStartRunTheirStepsInOrder) {
 // window's pop-up, whose sixth item stays hidden.
 TEST_F(MainWindow, PlotsKeepTheirTraceFilesUnderTheDataRootAndOpenItsPopUp) {
     zaz::plots::resetCalcPlots();
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     EXPECT_EQ(zaz::plots::menuPopUp(), w.MenuPopUp);
     EXPECT_FALSE(w.MenuPopUp->actions()[5]->isVisible());
     zaz::plots::UCPlotCalcolate plot;
@@ -212,13 +191,13 @@ TEST_F(MainWindow, TraceColoursComeFromTheFileOrTheDefaults) {
     const std::array<uint32_t, 11> defaults{0xFF8080, 0xFF00FF, 0x0080FF, 0x0000FF, 0xFFFF00, 0xE0C1E0,
                                             0x00FFFF, 0x80FFFF, 0x00FF00, 0xFF0000, 0x4080FF};
     zaz::ModZAZPlotCalcolate::state().CurvePalette.fill(0x123456);
-    open();
+    start();
     EXPECT_EQ(zaz::ModZAZPlotCalcolate::state().CurvePalette, defaults);
     window.reset();
     std::array<uint32_t, 11> saved{};
     for (size_t i = 0; i < saved.size(); ++i) saved[i] = uint32_t(0x010101 * (i + 1));
     colourFile = saved;
-    open();
+    start();
     EXPECT_EQ(zaz::ModZAZPlotCalcolate::state().CurvePalette, saved);
 }
 
@@ -235,13 +214,13 @@ TEST_F(MainWindow, TheSavedSessionIsTakenOnlyByItsExactName) {
         SCOPED_TRACE(c.saved.value_or("(none)").toStdString());
         sessions = c.list;
         savedSession = c.saved;
-        EXPECT_EQ(open().currentSession(), c.current);
+        EXPECT_EQ(start().currentSession(), c.current);
         window.reset();
     }
 }
 
 TEST_F(MainWindow, OwnControlsTakeTheirSizeStateTextAndFont) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     struct ButtonCase { platform::UCButton* b; double width, height; bool enabled; int16_t status; QString caption, tip; };
     const ButtonCase buttons[] = {
         {w.UCBtnSelPage[0], 1185, 465, true, 1, text("StrMainBtn_0"), ""},
@@ -314,7 +293,7 @@ TEST_F(MainWindow, LabelsAndToolTipsFollowTheLanguage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
         M::state().LanguageFlag = c.flag;
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         EXPECT_EQ(w.ImageBtn[6]->toolTip(), QString::fromUtf8(c.saveProject));
         EXPECT_EQ(w.ImagePlotView[1]->toolTip(), QString::fromUtf8(c.view2));
         EXPECT_EQ(w.ImageBtnIr[0]->toolTip(), QString::fromUtf8(c.importIr));
@@ -336,7 +315,7 @@ TEST_F(MainWindow, LabelsAndToolTipsFollowTheLanguage) {
 
 TEST_F(MainWindow, WithoutALanguageFileTextsAreEmptyAndTheWindowStillStarts) {
     QFile::remove(QDir(dir.path()).filePath("SarnixLanguagesZaz.ini"));
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     EXPECT_EQ(w.LabelTitle->text(), "");
     EXPECT_EQ(w.UCBtnSelPage[0]->MyCaption, "");
     EXPECT_EQ(w.UCBtnSelPage[1]->MyCaption, "IR");
@@ -359,7 +338,7 @@ TEST_F(MainWindow, TitleNamesTheUnitItsLinkAndTheSection) {
         {3, 0, 5, "192.168.4.1", "ODD", 4, "ZAZ: ODD -  - PRE X-OVER"},
         {3, 0, 2, "192.168.4.1", " LEAD ", 3, "ZAZ:  LEAD - IP:192.168.4.1 - ROOM EQ"},
     };
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         auto& record = L::state().ZazDeviceRecord;
@@ -375,7 +354,7 @@ TEST_F(MainWindow, TitleNamesTheUnitItsLinkAndTheSection) {
 }
 
 TEST_F(MainWindow, MouseDisplayTicksAfter1500ThenEvery150AndRefreshesOnceAfterAChange) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ticks.advance(1499);
     EXPECT_EQ(mouseTicks, 0);
     ticks.advance(1);
@@ -401,7 +380,7 @@ TEST_F(MainWindow, MouseDisplayTicksAfter1500ThenEvery150AndRefreshesOnceAfterAC
 }
 
 TEST_F(MainWindow, ACommandBeforeTheFirstTickIsShownAtIt) {
-    open();
+    start();
     L::hooks().ReadZazStartFile = [] { return true; };
     L::RequestReplay(std::vector<uint8_t>{7, 120, 35, 0, 0, 1});
     ticks.advance(1499);
@@ -411,7 +390,7 @@ TEST_F(MainWindow, ACommandBeforeTheFirstTickIsShownAtIt) {
 }
 
 TEST_F(MainWindow, TheListenPageChecksTheDeviceEveryFifthTickSpentThere) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ticks.advance(1500);  // tick 1, intro page
     w.CurrentPage = 3;
     ticks.advance(150 * 3);  // ticks 2..4: three on LISTEN
@@ -424,7 +403,7 @@ TEST_F(MainWindow, TheListenPageChecksTheDeviceEveryFifthTickSpentThere) {
 }
 
 TEST_F(MainWindow, TheProcessingMarkTurnsWhileTheEngineWorks) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     emit w.gAudio().StartProcessing();
     EXPECT_TRUE(w.processingActive());
     const QImage idle = w.ImageProcessing->pixmap().toImage();
@@ -440,7 +419,7 @@ TEST_F(MainWindow, TheProcessingMarkTurnsWhileTheEngineWorks) {
 
 TEST_F(MainWindow, ClosingSavesDisconnectsReleasesAndEndsInOrder) {
     testsupport::RawLinkServer editor(kToken.size() + 1);
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ASSERT_NO_FATAL_FAILURE(connectTo(editor));
     EXPECT_TRUE(w.close());
     EXPECT_EQ(calls, std::vector<std::string>{"SaveAllTmp"});
@@ -455,7 +434,7 @@ TEST_F(MainWindow, ClosingSavesDisconnectsReleasesAndEndsInOrder) {
 
 TEST_F(MainWindow, WhenTheEditorGoesTheWindowSavesAndEndsWithoutTheLink) {
     testsupport::RawLinkServer editor(kToken.size() + 1);
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ASSERT_NO_FATAL_FAILURE(connectTo(editor));
     editor.close();
     for (int i = 0; i < 100 && ends == 0; ++i) QTest::qWait(20);
@@ -485,7 +464,7 @@ void sizeTo(FrmWizZunfeld& w, int width, int height) {
 }  // namespace
 
 TEST_F(MainWindow, ThePlotsOfThePageShownFillTheWindowAsTheLayoutSays) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     // The window refuses to become this small; the layout's own answer below its minimums is
     // what is checked here.
     w.setMinimumSize(0, 0);
@@ -538,7 +517,7 @@ TEST_F(MainWindow, ThePlotsOfThePageShownFillTheWindowAsTheLayoutSays) {
 }
 
 TEST_F(MainWindow, EachPageShowsItsToolbarItemsAndPlots) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     sizeTo(w, 1400, 800);
     int infoLoads = 0, bypassUpdates = 0;
     zaz::windowHooks().LoadInfoDevice = [&](FrmWizZunfeld&) { ++infoLoads; };
@@ -607,7 +586,7 @@ TEST_F(MainWindow, ListenEntryKeepsOneAutomaticSaveInTheCurrentSession) {
     };
     // The stand-in save is no correction: the page says so when it reads it back.
     testsupport::ScriptedMessageBoxes boxes;
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.VerifyViewOn = 1;
     w.SelectPage(3);
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -634,7 +613,7 @@ TEST_F(MainWindow, ListenEntryMakesAFirstSessionAndSaysWhenTheSaveFails) {
         return writable && save.open(QIODevice::WriteOnly) && save.write("current") == 7;
     };
     testsupport::ScriptedMessageBoxes boxes;
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.SelectPage(3);
     ASSERT_EQ(w.sessionNames(), std::vector<QString>{"Session1"});
     EXPECT_EQ(w.currentSessionIndex(), 0);
@@ -665,7 +644,7 @@ TEST_F(MainWindow, ViewButtonsSaveTheTraceLayoutsBeforeALayout) {
     zaz::windowHooks().LoadAllPlotTraces = [&](FrmWizZunfeld& w) {
         order.push_back("load " + std::to_string(w.PlotViewIndex));
     };
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.SelectPage(2);
     order.clear();
     w.ImagePlotView_Click(2);  // the view shown
@@ -682,7 +661,7 @@ TEST_F(MainWindow, ViewButtonsSaveTheTraceLayoutsBeforeALayout) {
 TEST_F(MainWindow, TheIntroPageShowsTheGeometryByTheZazMode) {
     int32_t mode = 0;
     zaz::windowHooks().ZazMode = [&mode](FrmWizZunfeld&) { return mode; };
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     sizeTo(w, 1300, (810 + 9390) / 15);
     w.ArrangeIntroPage();
     for (QWidget* part : {static_cast<QWidget*>(w.LabelPage0[1]), static_cast<QWidget*>(w.LabelGeo[0]),
@@ -713,7 +692,7 @@ TEST_F(MainWindow, TheIntroPageShowsTheGeometryByTheZazMode) {
 }
 
 TEST_F(MainWindow, PopUpItemsReachThePlotThatOpenedTheMenu) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.SelectPage(2);
     auto& owner = zaz::plots::plotMenuOwner();
     owner = {0, 1, 0, 0};
@@ -741,7 +720,7 @@ TEST_F(MainWindow, PopUpItemsReachThePlotThatOpenedTheMenu) {
 TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
     bool curvesShown = false;
     zaz::windowHooks().CurvesShownFlag = [&curvesShown](FrmWizZunfeld&) { return curvesShown; };
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     sizeTo(w, 1400, 900);
     w.SelectPage(3);
     // Each plot of a family shows its read-out under a pointer that passed over it.
@@ -801,7 +780,7 @@ void mouseOn(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, 
 TEST_F(MainWindow, TheMeasurePageShowsThreeMeasurePlotsAUserReadsZoomsAndTypesInto) {
     zaz::plots::resetCalcPlots();
     testsupport::ScriptedMessageBoxes boxes;
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     sizeTo(w, 1400, 900);
     w.SelectPage(1);
     std::vector<zaz::plots::UCPlotMisure*> plots(w.UCPlotMis.begin(), w.UCPlotMis.end());
@@ -906,7 +885,7 @@ TEST_F(MainWindow, TheVerifyViewShowsThreeVerifyPlotsWithTheirTraceLists) {
     zaz::plots::resetCalcPlots();
     zaz::ModZAZPlotCalcolate::InitZazTables({});
     testsupport::ScriptedMessageBoxes boxes;
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     sizeTo(w, 1400, 900);
     w.SelectPage(3);
     w.VerifyViewOn = 1;
@@ -993,7 +972,7 @@ TEST_F(MainWindow, TheListenPageShowsThreeListenPlotsWhoseOrderOutlivesTheRun) {
     zaz::ModZAZPlotCalcolate::InitZazTables({});
     const QDir tmp(QDir(M::state().ZazRootPath).filePath("Tmp"));
     {
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         sizeTo(w, 1400, 900);
         w.SelectPage(3);
         zaz::windowHooks().LoadAllPlotTraces(w);
@@ -1039,7 +1018,7 @@ TEST_F(MainWindow, TheListenPageShowsThreeListenPlotsWhoseOrderOutlivesTheRun) {
     }
     // After a restart the same order and visibility.
     zaz::plots::resetCalcPlots();
-    FrmWizZunfeld& again = open();
+    FrmWizZunfeld& again = start();
     zaz::windowHooks().LoadAllPlotTraces(again);
     EXPECT_EQ(again.UCPlotListen1[1]->model().DisplayPositions[1], (std::vector<int16_t>{4, 2, 0, 5, 3, 6, 7, 1}));
     EXPECT_EQ(again.UCPlotListen1[1]->model().TraceTables[1][2].visible, -1);
@@ -1073,7 +1052,7 @@ std::vector<int16_t> markedTabs(const std::vector<zaz::UCVerticalPic*>& tabs) {
 class WindowColumns : public MainWindow {
 protected:
     FrmWizZunfeld& openAt(int16_t page, int height = 900) {
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         sizeTo(w, 1400, height);
         w.SelectPage(page);
         return w;

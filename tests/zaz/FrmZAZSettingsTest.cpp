@@ -12,6 +12,7 @@
 #include "tests/support/ScriptedColorDialogs.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/FrmZAZSettings.h"
 #include "zaz/app/ZazLink.h"
@@ -109,39 +110,16 @@ void fillCalculateCurves() {
     }
 }
 
-class SettingsWindow : public ::testing::Test {
+class SettingsWindow : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        zaz::ZazLink::reset();
-        M::reset();
-        zaz::resetWindowHooks();
-        PC::reset();
-        plots::resetCalcPlots();
-        zaz::state::resetCalcResults();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE), QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = M::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
-        M::makeZazFolders(s.ZazRootPath);
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        M::makeZazFolders(root());
         auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
         h.CreateAudioMeasurer = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
         h.LoadLastIr = [](FrmWizZunfeld&) { return false; };
         h.DataAvailable = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
-    }
-    void TearDown() override {
-        window.reset();
-        zaz::ZazLink::reset();
-        M::reset();
-        zaz::resetWindowHooks();
-        PC::reset();
-        plots::resetCalcPlots();
-        zaz::state::resetCalcResults();
-        zaz::installLangLookup({});
     }
 
     QString tmp(const QString& name) const { return QDir(M::state().ZazRootPath).filePath("Tmp/" + name); }
@@ -215,11 +193,9 @@ protected:
         return looks;
     }
 
-    QTemporaryDir dir;
     testsupport::SteppedTicks ticks;
     testsupport::ScriptedMessageBoxes boxes;
     testsupport::ScriptedColorDialogs colours;
-    std::unique_ptr<FrmWizZunfeld> window;
 };
 
 TEST_F(SettingsWindow, TheToolbarOpensItOnEveryPageLaidOutAndCaptionedInBothLanguages) {

@@ -66,14 +66,31 @@ protected:
         zaz::state::resetCorrectionOptions();
         zaz::plots::resetCalcPlots();  // the result store with them
         zaz::ModZAZSession::projectStaging() = {};
+        zaz::ModZAZSession::settings() = {};
         zaz::sessions::listenSelection() = {};
         zaz::sessions::listenCorrection() = {};
         zaz::CurrentIr::state().VerifyDone = 0;
     }
-    // The window, shown, with the engine's journal of its start cleared.
-    zaz::FrmWizZunfeld& open() {
+    // What the program's next start finds afresh once its window has closed; the folders, the
+    // language and the hooks stay.
+    static void resetWindowState() {
+        zaz::ModZAZAsio::reset();
+        zaz::state::resetStateImages();
+        zaz::state::resetCorrectionState();
+        zaz::state::resetGridTables();
+        zaz::plots::calcPlotShared() = {};
+        zaz::plots::plotMenuOwner() = {};
+        zaz::ModZAZSession::projectStaging() = {};
+    }
+    // The window, shown, the engine's journal still holding what its start handed over.
+    zaz::FrmWizZunfeld& start() {
         window = std::make_unique<zaz::FrmWizZunfeld>();
         window->show();
+        return *window;
+    }
+    // The window, shown, with the engine's journal of its start cleared.
+    zaz::FrmWizZunfeld& open() {
+        start();
         window->gAudio().gZaz()->clearJournal();
         return *window;
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
+#include "tests/zaz/ProgramWindowFixture.h"
 #include "tests/zaz/StateImagesFixture.h"
 #include "common/SatParamMap.h"
 #include "common/ZazPayload.h"
@@ -53,61 +54,19 @@ namespace S = zaz::state;
 namespace Z = zaz::sessions;
 using platform::Answer;
 
-class SessionCommands : public ::testing::Test {
+class SessionCommands : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::ModZAZPlotCalcolate::reset();
-        zaz::ModZAZDevice::reset();
-        S::resetCalcResults();
-        resetState();
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
-                                QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
-        auto& s = zaz::ZazMain::state();
-        s.ProgramFolder = dir.path();
-        s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
-        s.ZazKind = 3;
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         zaz::ZazLink::state().ZazDeviceRecord.ModelVariant = 6;
-        zaz::ZazMain::makeZazFolders(s.ZazRootPath);
+        zaz::ZazMain::makeZazFolders(root());
         zaz::ModZAZSession::settings().clock = [] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5)); };
-        auto& h = zaz::windowHooks();
-        h.CreateAsioDriverHost = [](FrmWizZunfeld&) {};
-        h.FillAsioDriverList = [](FrmWizZunfeld&) {};
-        h.EndProgram = [] {};
         writeIr("Hall IR");
     }
-    void TearDown() override {
-        window.reset();
-        zaz::ZazLink::reset();
-        zaz::ZazMain::reset();
-        zaz::resetWindowHooks();
-        zaz::installLangLookup({});
-        zaz::ModZAZSession::settings() = {};
-        zaz::ModZAZDevice::reset();
-        S::resetCalcResults();
-        resetState();
-    }
-    static void resetState() {
-        zaz::ModZAZAsio::reset();
-        S::resetStateImages();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        zaz::plots::calcPlotShared() = {};
-        zaz::ModZAZSession::projectStaging() = {};
-    }
-    QString root() const { return zaz::ZazMain::state().ZazRootPath; }
-    QString path(const QString& relative) const { return QDir(root()).filePath(relative); }
     void writeIr(const QString& name) {
         zaz::IrResponse ir{{10, 100, 1000, 10000}, {-3, 0, 1, -2}, {0, 10, 20, 30}, name.toStdString()};
         ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
-    }
-    FrmWizZunfeld& open() {
-        window = std::make_unique<FrmWizZunfeld>();
-        window->show();
-        return *window;
     }
     // Runs `act` on the save dialog once it is shown modally; a dialog still open afterwards is
     // closed with its window button. Answers whether a dialog was shown and, after act, closed.
@@ -148,15 +107,13 @@ protected:
         return Z::decodeZazFile(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<FrmWizZunfeld> window;
     std::shared_ptr<DialogRun> lastRun;
     QStringList colourPaths;
     testsupport::ScriptedMessageBoxes boxes;
 };
 
 TEST_F(SessionCommands, AddASessionThenSaveTheCorrectionIntoIt) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     EXPECT_TRUE(w.sessionNames().empty());
     EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("Add a Session"));
     // Without a session the save and the combo do nothing.
@@ -211,7 +168,7 @@ TEST_F(SessionCommands, TheStartShowsTheRememberedSessionAndTheMenuSwitches) {
     f.write(reinterpret_cast<const char*>(extra.data()), qint64(extra.size()));
     f.close();
 
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     EXPECT_EQ(w.sessionNames(), (std::vector<QString>{"A", "B", "C"}));
     EXPECT_EQ(w.currentSessionIndex(), 1);
     EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("B"));
@@ -239,7 +196,7 @@ TEST_F(SessionCommands, TheStartShowsTheRememberedSessionAndTheMenuSwitches) {
 
 TEST_F(SessionCommands, EnteringListenKeepsTheCorrectionOnlyWhenThereIsOne) {
     QDir().mkpath(path("Sessions/S"));
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     // The start keeps the flat response; without the file there is no response.
     QFile::remove(zaz::CurrentIr::irTmpPath(root()));
     // No response yet: a save says there is no correction, and LISTEN opens without a save.
@@ -266,7 +223,7 @@ TEST_F(SessionCommands, SaveDialogModesAsATable) {
     QDir().mkpath(path("Sessions/Hall A"));
     QDir().mkpath(path("Sessions/Club"));
     QDir().mkpath(path("Project/Stage"));
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ASSERT_EQ(w.sessionNames().size(), 2u);
     w.setCurrentSession(1);  // Hall A
     QFile(path("Sessions/Hall A/Kept.zaz")).open(QIODevice::WriteOnly);
@@ -336,7 +293,7 @@ TEST_F(SessionCommands, SaveDialogModesAsATable) {
 }
 
 TEST_F(SessionCommands, ThePanelsSaveButtonsKeepPresetsUnderCheckedNames) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     QStringList written;
     zaz::presetWriter() = [&written](int16_t mode, const QString& p) {
         written.push_back(QString::number(mode) + QLatin1Char(':') + p);
@@ -373,7 +330,7 @@ TEST_F(SessionCommands, ThePanelsSaveButtonsKeepPresetsUnderCheckedNames) {
 // SAVE writes the panel's own curve: the file appears in the rebuilt menu, and chosen again after
 // FLAT it gives the engine the target and post EQ that were saved.
 TEST_F(SessionCommands, TheSaveButtonsWritePresetsTheMenusOfferAgain) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     auto& c = S::correctionState();
     auto& tables = S::gridTables();
     tables.TabTargetSeg.Rows[0] = {"20", "200", "-2.5", -1, -1, 0};
@@ -431,7 +388,7 @@ TEST_F(SessionCommands, TheSaveButtonsWritePresetsTheMenusOfferAgain) {
 TEST_F(SessionCommands, ARenameOfTheListedCorrectionKeepsTheDialogOpenOnAnExistingName) {
     QDir().mkpath(path("Sessions/S"));
     for (const char* f : {"Sessions/S/One.zaz", "Sessions/S/Two.zaz"}) QFile(path(f)).open(QIODevice::WriteOnly);
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     auto& listen = Z::listenSelection();
     listen = {};
     listen.ListenSessionName = "S", listen.ListenZazName = "One";
@@ -471,7 +428,7 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
     }
     S::StateImages saved;
     {
-        FrmWizZunfeld& w = open();
+        FrmWizZunfeld& w = start();
         w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
         saved = S::stateImages();
         S::captureStateImages(S::correctionState(), S::gridTables(), 6, saved);
@@ -482,10 +439,10 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
         window.reset();
     }
     // A fresh program with no state files and another response.
-    resetState();
+    resetWindowState();
     for (S::StateFile f : S::kSaveOrder) QFile::remove(path(QStringLiteral("Tmp/") + S::stateFileName(f)));
     writeIr("Other IR");
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.LabelImportExportIR->setText(QStringLiteral("Other IR"));
     EXPECT_NE(S::correctionState().ZazSetup.maxBoost, 12.0);
     zaz::windowHooks().LoadColorSettings = [this](const QString& p, std::array<uint32_t, 11>&) {
@@ -532,7 +489,7 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
 }
 
 TEST_F(SessionCommands, LoadEditEdgeCases) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
     const auto stage = [](std::function<void(S::StateImages&)> change, const char* irName = "Hall IR") {
         auto& staging = zaz::ModZAZSession::projectStaging();
@@ -596,7 +553,7 @@ TEST_F(SessionCommands, LoadEditEdgeCases) {
 
 TEST_F(SessionCommands, ARefusedProjectChangesNothingButItsColours) {
     QDir().mkpath(path("Project/Wrong"));
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     zaz::windowHooks().LoadColorSettings = [this](const QString& p, std::array<uint32_t, 11>&) {
         colourPaths.push_back(p);
         return true;
@@ -654,7 +611,7 @@ TEST_F(SessionCommands, ARefusedProjectChangesNothingButItsColours) {
 }
 
 TEST_F(SessionCommands, UploadWithoutTheEditorSaysTheUnitIsOffLine) {
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     zaz::ZazLink::state().ZazDeviceRecord.IsOnline = -1;  // a stale answer does not count
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u);
@@ -674,7 +631,7 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     zaz::ZazLink::settings().startFilePath = editor.startFile;
     ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
     // As the program starts: the window (with its link client) first, then the connection.
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     // The user saves and uploads once the engine's first answer is in and its processing mark has
     // stopped: no later result replaces the correction below.
@@ -760,7 +717,7 @@ TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
     ASSERT_TRUE(editor.start(3, 0, peerFolder.path()));
     zaz::ZazLink::settings().startFilePath = editor.startFile;
     ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
-    FrmWizZunfeld& w = open();
+    FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     ASSERT_EQ(S::correctionState().ResetUnusedFilters, 0);
     ASSERT_TRUE(QTest::qWaitFor(
