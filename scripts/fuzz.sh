@@ -17,8 +17,10 @@ seconds="${1:-60}"
 jobs="${FUZZ_JOBS:-1}"
 
 if [ ! -f "$build/build.ninja" ]; then
-  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DNAXO_FUZZ=ON \
-    -Wno-dev >/dev/null
+  # -O1 and line tables only: what a finding's stack needs, at a fraction of the compile and link
+  # time of -O2 with full debugging information.
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" -DNAXO_FUZZ=ON -Wno-dev >/dev/null
 fi
 start=$(date +%s)
 cmake --build "$build" --target fuzz_all --parallel "${BUILD_JOBS:-$(nproc)}"
