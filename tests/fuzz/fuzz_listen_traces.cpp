@@ -54,12 +54,16 @@ bool goodPositions(const QByteArray& bytes) {
     return true;
 }
 
-std::unique_ptr<zaz::plots::PlotCalcolateModel> startedPlot() {
-    auto plot = std::make_unique<zaz::plots::PlotCalcolateModel>(zaz::plots::PlotFamily::Listen);
-    plot->set_ucPlotIdx(0);
-    FUZZ_CHECK(plot->InitCurve(kCounts[0], kCounts[1], kCounts[2], kCounts[3], kCounts[4]));
-    plot->InitPlot(0, 1, false);
-    return plot;
+// The listen plot as the page builds it (InitCurve reads the position file as it builds its
+// tables): made and laid out once; each input starts from a copy of that and builds its tables
+// again, which reads the input's position file as a fresh start would.
+zaz::plots::PlotCalcolateModel* g_built = nullptr;
+zaz::plots::PlotCalcolateModel* g_plot = nullptr;
+
+zaz::plots::PlotCalcolateModel& startedPlot() {
+    *g_plot = *g_built;
+    FUZZ_CHECK(g_plot->InitCurve(kCounts[0], kCounts[1], kCounts[2], kCounts[3], kCounts[4]));
+    return *g_plot;
 }
 
 }  // namespace
@@ -68,36 +72,44 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::setUpQt();
     g_dir = fuzz::scratchDir();
     QDir(g_dir->path()).mkpath(QStringLiteral("Tmp"));
+    zaz::plots::resetCalcPlots();
+    zaz::ModZAZPlotCalcolate::reset();
+    zaz::ModZAZPlotCalcolate::InitZazTables({});
+    zaz::plots::calcPlotHooks().ZazRootPath = [] { return g_dir->path().toStdString(); };
+    g_built = new zaz::plots::PlotCalcolateModel(zaz::plots::PlotFamily::Listen);
+    g_built->set_ucPlotIdx(0);
+    FUZZ_CHECK(g_built->InitCurve(kCounts[0], kCounts[1], kCounts[2], kCounts[3], kCounts[4]));
+    g_built->InitPlot(0, 1, false);
+    g_plot = new zaz::plots::PlotCalcolateModel(zaz::plots::PlotFamily::Listen);
     return 0;
 }
 
 // The input: one length byte, the flag file's bytes, then the position file's.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    zaz::plots::resetCalcPlots();
-    zaz::ModZAZPlotCalcolate::reset();
-    zaz::ModZAZPlotCalcolate::InitZazTables({});
-    zaz::plots::calcPlotHooks().ZazRootPath = [] { return g_dir->path().toStdString(); };
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype split = input.isEmpty() ? 0 : std::min<qsizetype>(uint8_t(input[0]), input.size() - 1);
     const QByteArray flags = input.mid(1, split), positions = input.mid(1 + split);
     put("PlotTraces", flags);
     put("PlotPosTraces", positions);
 
-    auto plot = startedPlot();  // reads the position file as it builds its tables
-    const bool flagsTaken = plot->LoaPlotTraces(0);
+    zaz::plots::PlotCalcolateModel& plot = startedPlot();
+    const bool flagsTaken = plot.LoaPlotTraces(0);
     FUZZ_CHECK(flagsTaken == goodFlags(flags));
-    const bool positionsTaken = plot->LoaPlotPosTraces(0);
+    const bool positionsTaken = plot.LoaPlotPosTraces(0);
     FUZZ_CHECK(positionsTaken == goodPositions(positions));
     for (size_t t = 0; t < 5; ++t) {
-        std::vector<int16_t> order = plot->DisplayPositions[t];
+        std::vector<int16_t> order = plot.DisplayPositions[t];
         std::sort(order.begin(), order.end());
         for (size_t i = 0; i < order.size(); ++i) FUZZ_CHECK(order[i] == int16_t(i));  // every trace drawn once
-        for (const zaz::plots::TraceRecord& record : plot->TraceTables[t]) FUZZ_CHECK(record.visible == -1 || record.visible == 0);
+        for (const zaz::plots::TraceRecord& record : plot.TraceTables[t]) FUZZ_CHECK(record.visible == -1 || record.visible == 0);
     }
-    FUZZ_CHECK(plot->SavePlotTraces(0));
-    FUZZ_CHECK(plot->SavePlotPosTraces(0));
+    // Written into an empty place: replacing a file hands its release to a thread of its own,
+    // which would set the pace here.
+    QFile::remove(path("PlotTraces"));
+    QFile::remove(path("PlotPosTraces"));
+    FUZZ_CHECK(plot.SavePlotTraces(0));
+    FUZZ_CHECK(plot.SavePlotPosTraces(0));
     if (flagsTaken) FUZZ_CHECK(get("PlotTraces") == flags);
     if (positionsTaken) FUZZ_CHECK(get("PlotPosTraces") == positions);
-    zaz::plots::resetCalcPlots();
     return 0;
 }
