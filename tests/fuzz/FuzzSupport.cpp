@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace fuzz {
 
@@ -269,10 +270,12 @@ void resetEditor() {
         FirTaps::reset();
         tapsBuilt = true;
     }
+    // Cleared as bytes: a fill walks element by element through the comparison tracing, which
+    // made this the largest part of a short input.
     for (auto& device : FirTaps::state().InputFirTaps)
-        for (auto& slot : device) slot.fill(0);
+        for (auto& slot : device) std::memset(slot.data(), 0, sizeof slot);
     for (auto& device : FirTaps::state().OutputFirTaps)
-        for (auto& output : device) output.fill(0);
+        for (auto& output : device) std::memset(output.data(), 0, sizeof output);
     ParamBytes::reset();
     resetGlobals();
     DeviceListHooks::resetHooks();
