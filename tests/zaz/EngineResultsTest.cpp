@@ -34,20 +34,6 @@ constexpr double kDeg = 57.2957795130823;
 
 class EngineResults : public MeasurePage {
 protected:
-    void SetUp() override {
-        MeasurePage::SetUp();
-        resetStore();
-    }
-    void TearDown() override {
-        MeasurePage::TearDown();
-        resetStore();
-    }
-    static void resetStore() {
-        S::resetCalcResults();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        zaz::plots::resetPlotRanges();
-    }
     QString root() const { return zaz::ZazMain::state().ZazRootPath; }
     // A room's response as the measuring dialog keeps it, written where the next start reads it.
     void keepRoomResponse(const char* name) {
@@ -55,7 +41,6 @@ protected:
                                   platform::roomeq::makeRoom(platform::roomeq::RoomKind::Speaker, 1))
                          .isEmpty());
     }
-    static ZazEngine& engine(FrmWizZunfeld& w) { return *w.gAudio().gZaz(); }
     // Until the engine answered the response with a correction and has nothing under way.
     static bool settled(FrmWizZunfeld& w) {
         return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive();

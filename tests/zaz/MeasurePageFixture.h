@@ -4,16 +4,23 @@
 // driven while it is up.
 #include "platform/audio/AudioIo.h"
 #include "platform/audio/SimAudioIo.h"
+#include "platform/audio/ZazEngine.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "zaz/app/FrmMeasure.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/MeasureLink.h"
 #include "zaz/app/ModZAZAsio.h"
+#include "zaz/app/ModZAZDevice.h"
+#include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/AudioMeasurer.h"
 #include "zaz/measure/CurrentIr.h"
 #include "zaz/widgets/LanguageTexts.h"
+#include "zaz/plots/PlotScales.h"
+#include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionState.h"
+#include "zaz/state/GridTables.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/UCButton.h"
@@ -95,10 +102,12 @@ public:
 };
 
 // The window as the program starts it, on cards of the test's own (two simulated rooms, so a
-// second card can be chosen), the state files left out.
+// second card can be chosen), the state files left out and the correction and its results as
+// the program starts them.
 class MeasurePage : public testing::Test {
 protected:
     void SetUp() override {
+        resetStore();
         zaz::ZazLink::reset();
         zaz::ZazMain::reset();
         zaz::resetWindowHooks();
@@ -132,7 +141,17 @@ protected:
         CI::reset();
         zaz::MeasureLink::settings() = {};
         zaz::installLangLookup({});
+        zaz::ModZAZDevice::reset();
+        resetStore();
     }
+    static void resetStore() {
+        zaz::state::resetCalcResults();
+        zaz::state::resetCorrectionState();
+        zaz::state::resetGridTables();
+        zaz::state::resetStateImages();
+        zaz::plots::resetPlotRanges();
+    }
+    static platform::audio::ZazEngine& engine(FrmWizZunfeld& w) { return *w.gAudio().gZaz(); }
 
     FrmWizZunfeld& open() {
         window = std::make_unique<FrmWizZunfeld>();

@@ -32,22 +32,6 @@ using platform::audio::ZazEngine;
 
 class RemeasureThroughUnit : public MeasurePage {
 protected:
-    void SetUp() override {
-        MeasurePage::SetUp();
-        resetStore();
-    }
-    void TearDown() override {
-        MeasurePage::TearDown();
-        zaz::ModZAZDevice::reset();
-        resetStore();
-    }
-    static void resetStore() {
-        S::resetCalcResults();
-        S::resetCorrectionState();
-        S::resetGridTables();
-        S::resetStateImages();
-    }
-    static ZazEngine& engine(FrmWizZunfeld& w) { return *w.gAudio().gZaz(); }
     // Measures from the page with the unit's processing left as it is, and waits for the engine's
     // answer to the new response to be drawn.
     rq::EngineResults measure(FrmWizZunfeld& w) {
