@@ -279,11 +279,7 @@ TEST(FirCorrection, NeverBoostsBeyondTheLimitYetUsesIt) {
         if (c.phase == 3) s.correctionType = rq::CorrectionType::FirIir;
         const rq::EngineResults r = Design(s);
         // Realised gain of the taps the device gets.
-        rq::ZazResult quantised = *r.zaz;
-        std::vector<double> unit{1.0};
-        std::vector<double> taps = Corrected(unit, quantised, s.correctionType);
-        taps.resize(std::min<size_t>(taps.size(), rq::kSizeB));
-        const std::vector<double> gain = rq::stages::FirMagnitudeDb(taps);
+        const std::vector<double> gain = DeviceGainDb(*r.zaz, s.correctionType);
         const std::vector<double> freq = rq::stages::AxisFrequencies(gain.size());
         double maxGain = -1e9;
         for (size_t k = 0; k < gain.size(); ++k)
@@ -501,12 +497,7 @@ TEST(FirCorrection, DipRoomsGetTheBoostTheLimitAllows) {
                 s.maxBoost = maxBoost;
                 const rq::EngineResults r = Design(s);
                 const std::vector<double> freq = rq::stages::AxisFrequencies(rq::kBinsB);
-                const std::vector<double> device = [&] {
-                    std::vector<double> unit{1.0};
-                    std::vector<double> t = Corrected(unit, *r.zaz, rq::CorrectionType::Fir);
-                    t.resize(std::min<size_t>(t.size(), rq::kSizeB));
-                    return rq::stages::FirMagnitudeDb(t);
-                }();
+                const std::vector<double> device = DeviceGainDb(*r.zaz, rq::CorrectionType::Fir);
                 double largest = -1e9;
                 for (size_t k = 0; k < freq.size(); ++k)
                     if (freq[k] >= 20 && freq[k] <= 20000) largest = std::max(largest, device[k]);

@@ -174,6 +174,12 @@ std::vector<double> Corrected(const std::vector<double>& roomIr, const rq::ZazRe
     return out;
 }
 
+std::vector<double> DeviceGainDb(const rq::ZazResult& zaz, rq::CorrectionType type) {
+    std::vector<double> response = Corrected({1.0}, zaz, type);
+    response.resize(std::min<size_t>(response.size(), rq::kSizeB));
+    return rq::stages::FirMagnitudeDb(response);
+}
+
 rq::VerifyResult Verify(const std::vector<double>& capture, const rq::EngineSettings& settings) {
     rq::VerifyResult result;
     rq::ComputeVerifyResult(capture, settings.mode, settings.irWindow, settings.smoothMagn, settings.smoothPhase, 48000,

@@ -89,6 +89,10 @@ rq::EngineResults Design(const rq::EngineSettings& settings);
 // the device's own bell.
 std::vector<double> Corrected(const std::vector<double>& roomIr, const rq::ZazResult& zaz, rq::CorrectionType type);
 
+// The gain (dB) of the correction as the device plays it, on the engine's axis C
+// (rq::stages::AxisFrequencies of its size): Corrected on a unit impulse, cut to kSizeB samples.
+std::vector<double> DeviceGainDb(const rq::ZazResult& zaz, rq::CorrectionType type);
+
 rq::VerifyResult Verify(const std::vector<double>& capture, const rq::EngineSettings& settings);
 rq::SmoothingSettings Octaves(double width);
 

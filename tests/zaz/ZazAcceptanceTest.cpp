@@ -203,9 +203,7 @@ protected:
     }
     // The largest gain the unit realises with the correction over 20 Hz..20 kHz.
     double realisedMaxGainDb(const rq::ZazResult& zaz) {
-        std::vector<double> response = roomeq_test::Corrected({1.0}, zaz, handed.correctionType);
-        response.resize(std::min<size_t>(response.size(), rq::kSizeB));
-        const std::vector<double> gain = rq::stages::FirMagnitudeDb(response);
+        const std::vector<double> gain = roomeq_test::DeviceGainDb(zaz, handed.correctionType);
         const std::vector<double> freq = rq::stages::AxisFrequencies(gain.size());
         double largest = -1e9;
         for (size_t k = 0; k < gain.size(); ++k)
