@@ -1,14 +1,19 @@
 #pragma once
+#include <QCursor>
 #include <QWidget>
 #include <cstdint>
 
 namespace platform {
 
+// The programs' own pointing hand: 32 x 32, the hot spot at the fingertip (12, 1). Drawn once,
+// on first use (a GUI application must exist by then).
+const QCursor& handPointer();
+
 // The pointer that a code of the windows' MousePointer property shows over a control: 0 the
 // default arrow, 11 the hourglass, 99 the programs' pointing hand; other codes the arrow.
 inline void setPointerCode(QWidget* widget, int16_t code) {
     switch (code) {
-    case 99: widget->setCursor(Qt::PointingHandCursor); break;
+    case 99: widget->setCursor(handPointer()); break;
     case 11: widget->setCursor(Qt::WaitCursor); break;
     default: widget->setCursor(Qt::ArrowCursor); break;
     }

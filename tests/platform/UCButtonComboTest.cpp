@@ -3,6 +3,7 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
+#include "tests/support/HandPointer.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -40,7 +41,7 @@ TEST(Button, AClickRaisesClickOnlyWhileEnabledAndNeverChangesTheLook) {
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(button.myStatus, 0);
     EXPECT_EQ(button.Shape1->fillColor(), 0x646464u);
-    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testsupport::isHandPointer(button.cursor()));
     EXPECT_EQ(button.toolTip(), "tip");
 
     const QImage enabledLook = button.grab().toImage();
@@ -85,7 +86,7 @@ TEST(Button, ThePointerFollowsItsCodeWithoutEnablingOrDisabling) {
     EXPECT_EQ(button.cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(button.myEnable);
     button.MousePointer(99);
-    EXPECT_EQ(button.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testsupport::isHandPointer(button.cursor()));
 }
 
 TEST(Button, CaptionsStayOnTheFaceInAWindowThatColoursItsFrames) {

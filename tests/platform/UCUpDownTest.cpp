@@ -2,6 +2,7 @@
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/SteppedTicks.h"
+#include "tests/support/HandPointer.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -157,7 +158,7 @@ TEST_F(UpDown, ADisabledStepperTakesNoPressAndLetsGoOfAHeldOne) {
     upDown.Label1_MouseDown(1);
     EXPECT_EQ(events.count(), 0);
     upDown.Enabled(true);
-    EXPECT_EQ(upDown.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testsupport::isHandPointer(upDown.cursor()));
     upDown.Label1_MouseDown(1);
     upDown.Enabled(false);  // the release will never come
     upDown.Enabled(true);

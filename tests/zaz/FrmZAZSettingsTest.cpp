@@ -22,6 +22,7 @@
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
+#include "tests/support/HandPointer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -251,8 +252,8 @@ TEST_F(SettingsWindow, TheToolbarOpensItOnEveryPageLaidOutAndCaptionedInBothLang
                 EXPECT_EQ(s.LabelTraces[size_t(row)]->pos(), QPoint(64, tops[size_t(row)].second));
                 EXPECT_EQ(s.LabelTraces[size_t(row)]->text(), QString::fromLatin1(FrmZAZSettings::kTraceLabels[size_t(row)]));
                 EXPECT_TRUE(s.LabelColor[size_t(row)]->isVisible());
-                EXPECT_EQ(s.LabelColor[size_t(row)]->cursor().shape(), Qt::PointingHandCursor);
-                EXPECT_EQ(s.LabelTraces[size_t(row)]->cursor().shape(), Qt::PointingHandCursor);
+                EXPECT_TRUE(testsupport::isHandPointer(s.LabelColor[size_t(row)]->cursor()));
+                EXPECT_TRUE(testsupport::isHandPointer(s.LabelTraces[size_t(row)]->cursor()));
             }
             // "IR-S" stands on the window beyond its right edge.
             EXPECT_EQ(s.LabelColor[6]->parentWidget(), &s);

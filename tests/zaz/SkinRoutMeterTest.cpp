@@ -16,6 +16,7 @@
 #include "zaz/widgets/skin/UCSliderCtrl.h"
 #include "zaz/widgets/skin/UCStateButtonCtrl.h"
 #include "zaz/widgets/skin/UCUpDownTextCtrl.h"
+#include "tests/support/HandPointer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,7 +65,7 @@ TEST_F(RoutingCell, DraggedUpInSmallMovesItReachesZeroDbAndStays) {
     EXPECT_EQ(cell.Text1->text(), QStringLiteral("0"));
     ASSERT_EQ(changes.count(), 30);
     EXPECT_EQ(changes.at(29).at(0).toInt(), 30);
-    EXPECT_EQ(cell.Text1->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testsupport::isHandPointer(cell.Text1->cursor()));
 
     // One step per move however far it goes; no move without the press.
     mouse(QEvent::MouseButtonPress, 7);
