@@ -2,6 +2,8 @@
 // it, its ZAZ page shown, cursors pressed, moved and released with the mouse, the drag timer
 // stepped; what the rows, the engine's objects and the other plots then hold.
 #include "platform/audio/ZazEngine.h"
+#include "tests/support/HandPointer.h"
+#include "tests/zaz/GridGestures.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/UCCombo.h"
@@ -34,6 +36,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,9 +134,28 @@ protected:
         return QPointF(std::lrint(centre.x() - 4) + 4, std::lrint(centre.y() - 4) + 4);
     }
 
+    zaz::GridTab& grid(Hook::Grid g) { return *window->calculateGrids[size_t(g)]; }
+    // The window in front, so that the keyboard focus moves between its controls as for a user.
+    void activate() {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    // The user has the Target and PostEQ traces shown in each plot's trace selector.
+    void showPeqTraces() {
+        for (int i = 0; i < 3; ++i)
+            for (int16_t trace : {4, 7}) plot(i).model().TraceTables[1][size_t(trace)].visible = -1;
+    }
+    // A line's centre, a point's centre: pixels of the picture, as the plot placed them.
+    static double lineCentre(const P::UCPlotCalcolate& p, const std::array<P::Place, 2>& lines, int i) {
+        return lines[size_t(i)].left + p.model().SmoothCursorHalfWidth;
+    }
+
     testsupport::SteppedTicks ticks;
     testsupport::ScriptedMessageBoxes boxes;
 };
+
+using zaz::test::pick;
+using zaz::test::typeRow;
 
 TEST_F(CursorsWindow, TargetPeqMarkersShowOnlyForASelectedEnabledRowOnMagnitude) {
     open();
@@ -410,6 +432,136 @@ TEST_F(CursorsWindow, TheIrWindowLinesDragOnTheTimePlot) {
     other.release();
 }
 
+// The grids tell the plots: a committed or selected row shows its markers on all three plots,
+// and the focus leaving its grid hides them again.
+TEST_F(CursorsWindow, AGridRowShowsItsMarkersOnEveryPlotUntilTheGridLosesTheFocus) {
+    FrmWizZunfeld& w = open();
+    activate();
+    magnitudeRange(-15, 15);
+    allMagnitude();
+    showPeqTraces();
+    auto visibleOnAll = [this](auto member, size_t i) {
+        int n = 0;
+        for (int p = 0; p < 3; ++p) n += (plot(p).*member)[i]->isVisible();
+        return n;
+    };
+
+    typeRow(grid(Hook::GridTargetSeg), 0, "125", "2000", "-1.5");
+    EXPECT_EQ(visibleOnAll(&P::UCPlotCalcolate::LabelSeg, 1), 3) << "a committed segment is the selected one";
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(centreOf(plot(p).LabelSeg[0]).x(), onPixels({column(plot(p), 125), 0}).x());
+
+    // Into the PEQ grid: the segment grid's focus loss hides its markers.
+    typeRow(grid(Hook::GridTarget), 0, "1000", "-3.5", "1");
+    pick(grid(Hook::GridTarget), 0);
+    EXPECT_EQ(visibleOnAll(&P::UCPlotCalcolate::LabelSeg, 0), 0);
+    EXPECT_EQ(S::gridTables().TabTargetSeg.Rows[0].RowSelected, 0);
+    const uint32_t target = zaz::ModZAZPlotCalcolate::state().CurvePalette[8];
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(plot(p).LabelTarget[0]->isVisible());
+        EXPECT_EQ(plot(p).ShapeTarget[0]->fill(), target);
+        EXPECT_EQ(centreOf(plot(p).LabelTarget[0]), onPixels(peqCentre(plot(p), 1000, -3.5)));
+    }
+
+    // Into the smoothing grid: a row with its range shows the two lines there.
+    zaz::GridTab& smooth = grid(Hook::GridSmoothMagn);
+    pick(smooth, 0);
+    typeRow(smooth, 0, "100", "2000", QString());
+    EXPECT_EQ(visibleOnAll(&P::UCPlotCalcolate::LabelTarget, 0), 0) << "no PEQ row selected any more";
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_TRUE(plot(p).UCLabelSmooth[1]->isVisible());
+        EXPECT_NEAR(lineCentre(plot(p), plot(p).model().UCLabelSmooth, 1), column(plot(p), 2000), 0.5);
+    }
+
+    // Into the band grid, the correction's cursors on: the row's point is filled on every plot.
+    w.UCLabelShow_ButtonClick(0);
+    zaz::GridTab& bands = grid(Hook::GridMagn);
+    typeRow(bands, 0, "500", QString(), "40");
+    pick(bands, 0);
+    EXPECT_EQ(visibleOnAll(&P::UCPlotCalcolate::UCLabelSmooth, 1), 0);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(plot(p).UCLabelCorrCur[0]->isVisible());
+        EXPECT_EQ(plot(p).UCLabelCorrCur[0]->shownPicture(), 1);
+        EXPECT_NEAR(plot(p).model().UCLabelCorrCur[0].left + 4, column(plot(p), 500), 0.5);
+    }
+
+    // Out of the grids altogether.
+    w.TextTargetLevel->setFocus(Qt::MouseFocusReason);
+    for (int p = 0; p < 3; ++p) EXPECT_EQ(plot(p).UCLabelCorrCur[0]->shownPicture(), 0);
+    EXPECT_EQ(S::gridTables().TabZAZMagn.SelRow, -1);
+}
+
+// A press on a marker, a line or a point may take the focus from its grid, and the focus may go
+// elsewhere in the middle of the drag: the grid keeps its row and nothing hides until the release.
+TEST_F(CursorsWindow, AGridsFocusLossDuringADragHidesNothing) {
+    FrmWizZunfeld& w = open();
+    activate();
+    magnitudeRange(-15, 15);
+    allMagnitude();
+    w.UCLabelShow_ButtonClick(0);
+    typeRow(grid(Hook::GridMagn), 0, "500", QString(), "40");
+    struct Case {
+        const char* family;
+        Hook::Grid grid;
+        QWidget* (*cursor)(P::UCPlotCalcolate&);
+        QPointF grip;
+        const S::ZazGridTable& table;
+    };
+    const Case cases[] = {
+        {"segment", Hook::GridTargetSeg, [](P::UCPlotCalcolate& p) -> QWidget* { return p.LabelSeg[1]; }, {4, 4},
+         S::gridTables().TabTargetSeg},
+        {"smoothing", Hook::GridSmoothMagn,
+         [](P::UCPlotCalcolate& p) -> QWidget* { return p.UCLabelSmooth[1]; },
+         {8, 0}, S::gridTables().TabSmoothMagn},
+        {"point", Hook::GridMagn, [](P::UCPlotCalcolate& p) -> QWidget* { return p.UCLabelCorrCur[0]; }, {4, 4},
+         S::gridTables().TabZAZMagn},
+    };
+    typeRow(grid(Hook::GridTargetSeg), 0, "125", "2000", "-1.5");
+    typeRow(grid(Hook::GridSmoothMagn), 0, "100", "2000", QString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        pick(grid(c.grid), 0);
+        ASSERT_EQ(c.table.Rows[0].RowSelected, -1);
+        QWidget* held = c.cursor(plot(1));
+        ASSERT_TRUE(held->isVisible());
+        QPointF grip = c.grip;
+        if (auto* line = qobject_cast<P::UCverticalLine*>(held)) grip = line->gripRect().center();
+        Hand hand(held, grip);
+        hand.moveBy(25, -10);
+        ticks.advance(10);
+        w.TextTargetLevel->setFocus(Qt::MouseFocusReason);  // the focus goes elsewhere mid-drag
+        EXPECT_FALSE(grid(c.grid).hasFocus());
+        EXPECT_EQ(c.table.Rows[0].RowSelected, -1) << "the grid keeps its row";
+        for (int p = 0; p < 3; ++p) EXPECT_TRUE(c.cursor(plot(p))->isVisible()) << "plot " << p;
+        hand.moveBy(5, 0);
+        ticks.advance(10);
+        hand.release();
+        for (int p = 0; p < 3; ++p) EXPECT_TRUE(c.cursor(plot(p))->isVisible()) << "plot " << p;
+        // After the release the grid's focus loss hides again.
+        pick(grid(c.grid), 0);
+        w.TextTargetLevel->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(c.table.Rows[0].RowSelected, 0);
+        if (c.grid == Hook::GridMagn) {
+            EXPECT_EQ(plot(1).UCLabelCorrCur[0]->shownPicture(), 0);
+        } else {
+            EXPECT_FALSE(c.cursor(plot(1))->isVisible());
+        }
+    }
+}
+
+// Every draggable item shows the programs' own hand.
+TEST_F(CursorsWindow, EveryCursorShowsTheHandPointer) {
+    open();
+    P::UCPlotCalcolate& p = plot(1);
+    for (QWidget* item : std::initializer_list<QWidget*>{p.LabelTarget[0], p.LabelTargetPost[0], p.LabelSeg[0],
+                                                          p.UCLabelSmooth[0], p.UCLabelCorrPhase[1],
+                                                          p.UCLabelDragWindow[0], p.UCLabelCorrCur[9]})
+        EXPECT_TRUE(testsupport::isHandPointer(item->cursor())) << item->objectName().toStdString();
+}
+
 // Every cursor family on show, the magnitude, unwrapped-phase and time plots grabbed to pictures in
 // the build folder for people to look at; the marks are where their values put them.
 TEST_F(CursorsWindow, EveryCursorFamilyGrabbedToPictures) {
@@ -474,5 +626,127 @@ TEST_F(CursorsWindow, EveryCursorFamilyGrabbedToPictures) {
     EXPECT_TRUE(plot(1).UCLabelCorrCurPhase[0]->isVisible());
     EXPECT_TRUE(plot(1).UCLabelSmoothPhase[0]->isVisible());
 }
+
+}  // namespace
+
+namespace {
+
+// The smoothing lines, range lines and points of either correction, each dragged on its own on a
+// plot of its type: the magnitude on all three plots, the phase on wrapped, unwrapped and group
+// delay at once.
+enum class Family { Smoothing, Range, Point };
+struct FamilyCase {
+    Family family;
+    int16_t kind;  // 0 magnitude, 1 phase
+};
+std::string caseName(const ::testing::TestParamInfo<FamilyCase>& info) {
+    const char* family[] = {"Smoothing", "Range", "Point"};
+    return std::string(family[int(info.param.family)]) + (info.param.kind == 0 ? "Magnitude" : "Phase");
+}
+
+class CursorFamilies : public CursorsWindow, public ::testing::WithParamInterface<FamilyCase> {};
+
+TEST_P(CursorFamilies, ADragReachesTheGridRowTheEngineAndTheOtherPlots) {
+    const auto [family, kind] = GetParam();
+    FrmWizZunfeld& w = open();
+    const bool phase = kind == 1;
+    for (int i = 0; i < 3; ++i) plot(i).MenuPlotType(phase ? int16_t(2 + i) : int16_t(1));
+    auto& tables = S::gridTables();
+    auto& set = S::correctionState().ZazSetup;
+    const auto lines = [&](P::UCPlotCalcolate& p) -> std::array<P::UCverticalLine*, 2>& {
+        if (family == Family::Smoothing) return phase ? p.UCLabelSmoothPhase : p.UCLabelSmooth;
+        return phase ? p.UCLabelCorrPhase : p.UCLabelCorrMagn;
+    };
+    const auto places = [&](P::UCPlotCalcolate& p) -> std::array<P::Place, 2>& {
+        P::PlotCalcolateModel& m = p.model();
+        if (family == Family::Smoothing) return phase ? m.UCLabelSmoothPhase : m.UCLabelSmooth;
+        return phase ? m.UCLabelCorrPhase : m.UCLabelCorrMagn;
+    };
+    zaz::GridTab& smoothGrid = grid(phase ? Hook::GridSmoothPhase : Hook::GridSmoothMagn);
+    zaz::GridTab& bandGrid = grid(phase ? Hook::GridPhase : Hook::GridMagn);
+    // The cursor shown as the user brings it up: a selected range, the correction's cursors, a band.
+    if (family == Family::Smoothing) {
+        pick(smoothGrid, 0);
+        typeRow(smoothGrid, 0, "100", "2000", QString());
+    } else {
+        if (family == Family::Point) typeRow(bandGrid, 0, "500", QString(), "40");
+        w.UCLabelShow_ButtonClick(kind);
+        if (family == Family::Point) pick(bandGrid, 0);
+    }
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const QWidget* shown = family == Family::Point
+                                   ? static_cast<QWidget*>((phase ? plot(i).UCLabelCorrCurPhase : plot(i).UCLabelCorrCur)[0])
+                                   : lines(plot(i))[1];
+        ASSERT_TRUE(shown->isVisible());
+        // The other correction's points are not on this plot.
+        EXPECT_FALSE((phase ? plot(i).UCLabelCorrCur : plot(i).UCLabelCorrCurPhase)[0]->isVisible());
+    }
+    engine().clearJournal();
+
+    P::UCPlotCalcolate& dragged = plot(1);
+    if (family == Family::Point) {
+        P::UCCursor* point = (phase ? dragged.UCLabelCorrCurPhase : dragged.UCLabelCorrCur)[0];
+        Hand hand(point, QPointF(4, 4));
+        hand.moveBy(30, -20);
+        ticks.advance(10);
+        hand.release();
+        const S::ZazGridRow& row = (phase ? tables.TabZAZPhase : tables.TabZAZMagn).Rows[0];
+        const double hz = std::stod(row.Col1), percent = std::stod(row.Col3);
+        EXPECT_GT(hz, 500);
+        EXPECT_GT(percent, 40);
+        EXPECT_EQ(bandGrid.row(0).strCol1, QString::fromStdString(row.Col1));
+        EXPECT_EQ(bandGrid.row(0).strCol3, QString::fromStdString(row.Col3));
+        EXPECT_EQ(handOvers(), std::vector<std::string>{phase ? "SetCorrRangePhase" : "SetCorrRangeMagn"});
+        const auto& band = (phase ? set.corrRangePhase : set.corrRangeMagn).bands[0];
+        EXPECT_EQ(band.frequency, hz);
+        EXPECT_DOUBLE_EQ(band.amount, percent / 100);
+        for (int i : {0, 2}) {
+            SCOPED_TRACE(i);
+            const P::Place& other = (phase ? plot(i).model().UCLabelCorrCurPhase : plot(i).model().UCLabelCorrCur)[0];
+            EXPECT_NEAR(other.left + 4, column(plot(i), hz), 0.5);
+            EXPECT_NEAR(other.top + 4, P::PercentToPixelY(plot(i).model().Pic.height, percent), 0.5);
+        }
+        return;
+    }
+    const double half = family == Family::Smoothing ? dragged.model().SmoothCursorHalfWidth
+                                                    : dragged.model().CorrCursorHalfWidth;
+    const double before = freqAt(dragged, places(dragged)[1].left + half);
+    P::UCverticalLine* stop = lines(dragged)[1];
+    Hand hand(stop, stop->gripRect().center());
+    hand.moveBy(-40, 0);
+    ticks.advance(10);
+    hand.release();
+    double value = 0;
+    if (family == Family::Smoothing) {
+        const S::ZazGridRow& row = (phase ? tables.TabSmoothPhase : tables.TabSmoothMagn).Rows[0];
+        value = std::stod(row.Col2);
+        EXPECT_LT(value, before);
+        EXPECT_EQ(row.Col1, "100");
+        EXPECT_EQ(smoothGrid.row(0).strCol2, QString::fromStdString(row.Col2));
+        EXPECT_EQ(handOvers(), std::vector<std::string>{phase ? "SetSmoothingPhase" : "SetSmoothingMagn"});
+        const auto& ranges = (phase ? set.smoothingPhase : set.smoothingMagn).rows;
+        ASSERT_EQ(ranges.size(), 1u);
+        EXPECT_EQ(ranges[0].stop, value);
+    } else {
+        const auto& range = phase ? set.corrRangePhase : set.corrRangeMagn;
+        value = range.userMax;
+        EXPECT_FALSE(range.autoRange);
+        EXPECT_LT(value, before);
+        EXPECT_EQ(w.TextFreqMinMax[size_t(2 * kind + 1)]->text().toDouble(), value);
+        EXPECT_EQ(handOvers(), std::vector<std::string>{phase ? "SetCorrRangePhase" : "SetCorrRangeMagn"});
+    }
+    for (int i : {0, 2}) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(lines(plot(i))[1]->isVisible());
+        EXPECT_NEAR(places(plot(i))[1].left + half, column(plot(i), value), 0.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MagnitudeAndPhase, CursorFamilies,
+                         ::testing::Values(FamilyCase{Family::Smoothing, 0}, FamilyCase{Family::Smoothing, 1},
+                                           FamilyCase{Family::Range, 0}, FamilyCase{Family::Range, 1},
+                                           FamilyCase{Family::Point, 0}, FamilyCase{Family::Point, 1}),
+                         caseName);
 
 }  // namespace

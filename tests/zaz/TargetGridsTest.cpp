@@ -2,6 +2,7 @@
 // cells, ADD and REMOVE clicked, the plots' PEQ cursor events raised as a plot raises them; what
 // the engine received is read from its journal, what the window holds from the row tables.
 #include "platform/audio/ZazEngine.h"
+#include "tests/zaz/GridGestures.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/UCCombo.h"
@@ -39,6 +40,8 @@ namespace Hook = zaz::ModZAZHook;
 using platform::Answer;
 using platform::roomeq::PeqFilter;
 using platform::roomeq::TargetSegment;
+using zaz::test::pick;
+using zaz::test::typeRow;
 
 class TargetGrids : public zaz::test::ProgramWindowTest {
 protected:
@@ -60,17 +63,6 @@ protected:
             if (entry.member == "SetPostTarget") last = std::get<platform::roomeq::PostEqSettings>(entry.argument);
         return last;
     }
-    // The user types the three cells of a row, pressing Enter after each; the last commits it.
-    static void typeRow(GridTab& g, int16_t row, const QString& a, const QString& b, const QString& c) {
-        const std::array<QString, 3> texts{a, b, c};
-        for (size_t col = 0; col < 3; ++col) {
-            QLineEdit* cell = g.Rows[size_t(row)].TextCol[col];
-            cell->selectAll();
-            QTest::keyClicks(cell, texts[col]);
-            QTest::keyClick(cell, Qt::Key_Return);
-        }
-    }
-    static void pick(GridTab& g, int16_t row) { QTest::mouseClick(g.Rows[size_t(row)].TextCol[0], Qt::LeftButton); }
     static void add(GridTab& g) { QTest::mouseClick(g.LabelBtn[0], Qt::LeftButton); }
     void remove(GridTab& g, Answer answer) {
         boxes.answerNext(answer);

@@ -54,12 +54,9 @@ void FrmWizZunfeld::wireCursorEvents() {
                 [this, p](int16_t i, double f, double g) { UCPlot1_SendZazCorrCurVal(p, false, i, f, g); });
         connect(plot, &UCPlotCalcolate::SendZazCorrCurPhaseVal, this,
                 [this, p](int16_t i, double f, double g) { UCPlot1_SendZazCorrCurVal(p, true, i, f, g); });
-        // The row takes the reported texts; the two other plots then place their markers from it.
         connect(plot, &UCPlotCalcolate::CursorSegChanged, this,
                 [this, p](int16_t item, const QString& a, const QString& b, const QString& c) {
                     UCPlot1_CursorSegChanged(p, item, a, b, c);
-                    for (int16_t other = 0; other < 3; ++other)
-                        if (other != p) UCPlot1[size_t(other)]->SetCursorSeg(item);
                 });
         const auto focusTo = [this](Hook::Grid grid) { return [this, grid](int16_t item) { UCPlot1_SendFocusToGrid(grid, item); }; };
         connect(plot, &UCPlotCalcolate::SendFocusToGridSmoothMagn, this, focusTo(Hook::GridSmoothMagn));

@@ -6,7 +6,9 @@
 #include "platform/audio/ZazEngine.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/numeric/NumberText.h"
 #include "zaz/app/ZazAudio.h"
+#include "zaz/plots/PlotCalcolateModel.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
@@ -36,6 +38,67 @@ std::vector<platform::roomeq::PeqFilter>& peqFilters(int16_t peq) {
 }
 
 bool validFilter(int16_t peq, int16_t n) { return n >= 0 && size_t(n) < peqFilters(peq).size(); }
+
+// The three calculate plots, each told the same in turn.
+using CalcPlots = std::array<plots::UCPlotCalcolate*, 3>;
+template <class Call>
+void onPlots(const CalcPlots& all, Call&& call) {
+    for (plots::UCPlotCalcolate* plot : all)
+        if (plot) call(*plot);
+}
+
+const S::ZazGridRow* rowOf(const S::ZazGridTable& table, int16_t row) {
+    return row >= 0 && size_t(row) < table.Rows.size() ? &table.Rows[size_t(row)] : nullptr;
+}
+bool rowEnabled(const S::ZazGridTable& table, int16_t row) {
+    const S::ZazGridRow* r = rowOf(table, row);
+    return r && r->RowEnabled;
+}
+
+// The segment markers stand for the one selected, complete segment.
+void setSegCursorOnPlots(const CalcPlots& all, int16_t row) {
+    const S::ZazGridRow* r = rowOf(S::gridTables().TabTargetSeg, row);
+    if (!r || !r->RowAdded || !r->RowEnabled || !r->RowSelected) return;
+    onPlots(all, [row](plots::UCPlotCalcolate& p) { p.SetCursorSeg(row); });
+}
+void hideSegCursors(const CalcPlots& all) {
+    onPlots(all, [](plots::UCPlotCalcolate& p) { p.HideCursorSeg(); });
+}
+
+void lostFocusPeq(const CalcPlots& all, int16_t peq) {
+    onPlots(all, [peq](plots::UCPlotCalcolate& p) { peq == 0 ? p.LostFocusPEQ() : p.LostFocusPEQPost(); });
+}
+
+void setFocusSmooth(const CalcPlots& all, int16_t kind, int16_t row) {
+    onPlots(all, [kind, row](plots::UCPlotCalcolate& p) {
+        kind == 0 ? p.SetFocusSmoothMagn(row) : p.SetFocusSmoothPhase(row);
+    });
+}
+void lostFocusSmooth(const CalcPlots& all, int16_t kind) {
+    onPlots(all, [kind](plots::UCPlotCalcolate& p) { kind == 0 ? p.LostFocusSmoothMagn() : p.LostFocusSmoothPhase(); });
+}
+
+void setFocusPoints(const CalcPlots& all, int16_t kind, int16_t row) {
+    onPlots(all, [kind, row](plots::UCPlotCalcolate& p) {
+        kind == 0 ? p.SetFocusZazCorrCur(row) : p.SetFocusZazCorrCurPhase(row);
+    });
+}
+// Every point unfilled, then placed again from the table the mode shows.
+void refreshPoints(const CalcPlots& all, int16_t kind) {
+    onPlots(all, [kind](plots::UCPlotCalcolate& p) {
+        if (kind == 0) p.LostFocusZazCorrCur(), p.ShowCursorZazCorrCur();
+        else p.LostFocusZazCorrCurPhase(), p.ShowCursorZazCorrCurPhase();
+    });
+}
+// Point `row` at the row's frequency and percent; a row whose texts are no numbers moves nothing.
+void placePoint(const CalcPlots& all, int16_t kind, int16_t row, const S::ZazGridRow& r) {
+    const std::optional<double> hz = platform::numeric::ParseDecimal(r.Col1);
+    const std::optional<double> percent = platform::numeric::ParseDecimal(r.Col3);
+    if (!hz || !percent) return;
+    onPlots(all, [&](plots::UCPlotCalcolate& p) {
+        kind == 0 ? p.SetCursorZazCorrCur(row, *hz, *percent) : p.SetCursorZazCorrCurPhase(row, *hz, *percent);
+    });
+}
 
 // Both removals ask first; No leaves everything as it was.
 bool removalConfirmed(bool all) {
@@ -116,22 +179,32 @@ void FrmWizZunfeld::GridTargetSeg_CurveChanged(int16_t row, const QString& c1, c
     // The grid shows whole hertz and 0.1 dB; the table and the engine keep what was typed.
     const auto shown = S::segmentShownTexts(table.Rows[size_t(row)], shownNumber);
     calculateGrids[Hook::GridTargetSeg]->RefreshRow(row, q(shown[0]), q(shown[1]), q(shown[2]));
+    setSegCursorOnPlots(UCPlot1, row);
     SendTargetPoint();
 }
 
-void FrmWizZunfeld::UCPlot1_CursorSegChanged(int16_t, int16_t indexSeg, const QString& start, const QString& stop,
+void FrmWizZunfeld::UCPlot1_CursorSegChanged(int16_t plot, int16_t indexSeg, const QString& start, const QString& stop,
                                              const QString& slope) {
     S::ZazGridTable& table = S::gridTables().TabTargetSeg;
     if (indexSeg < 0 || size_t(indexSeg) >= table.Rows.size()) return;
     S::commitRow(table, indexSeg, start.toStdString(), stop.toStdString(), slope.toStdString());
     markPresetModified(0);
     calculateGrids[Hook::GridTargetSeg]->RefreshRow(indexSeg, start, stop, slope);
+    // The plot that raised it shows the dragged markers already.
+    for (size_t p = 0; p < UCPlot1.size(); ++p)
+        if (int16_t(p) != plot && UCPlot1[p]) UCPlot1[p]->SetCursorSeg(indexSeg);
     SendTargetPoint();
 }
 
-void FrmWizZunfeld::GridTargetSeg_SendItemSelect(int16_t row) { S::selectRow(S::gridTables().TabTargetSeg, row); }
+void FrmWizZunfeld::GridTargetSeg_SendItemSelect(int16_t row) {
+    S::selectRow(S::gridTables().TabTargetSeg, row);
+    setSegCursorOnPlots(UCPlot1, row);
+}
 
+// A press on a marker may take the focus from the grid: the markers about to be dragged stay.
 void FrmWizZunfeld::GridTargetSeg_LostFocus() {
+    if (plots::cursorDragFlags().SegmentDragActive) return;
+    hideSegCursors(UCPlot1);
     S::ClearRowFlags(S::gridTables().TabTargetSeg);
     calculateGrids[Hook::GridTargetSeg]->setSelection(-1);
 }
@@ -143,6 +216,7 @@ void FrmWizZunfeld::GridTargetSeg_SendAddRow() {
     const int16_t row = S::addRowBelowShown(table);
     if (row >= 0) grid->AddRow(row, QString(), QString(), QString(), true, false, false);
     grid->setSelection(-1);
+    hideSegCursors(UCPlot1);
 }
 
 void FrmWizZunfeld::GridTargetSeg_SendRemoveRow() {
@@ -158,6 +232,7 @@ void FrmWizZunfeld::GridTargetSeg_SendRemoveRow() {
         S::removeRow(table, selected, S::EmptiedRow::None, {});
         ShowGridRows(grid, table);
     }
+    hideSegCursors(UCPlot1);
     SendTargetPoint();
     grid->setSelection(-1);
     markPresetModified(0);
@@ -200,11 +275,18 @@ void FrmWizZunfeld::LoadPEQChange(int16_t peq, int16_t plot, int16_t n) {
     }
 }
 
-void FrmWizZunfeld::GridPeq_SendItemSelect(int16_t peq, int16_t row) { S::selectRow(peqTable(peq), row); }
+// The markers show while a row is selected, the selected one filled.
+void FrmWizZunfeld::GridPeq_SendItemSelect(int16_t peq, int16_t row) {
+    S::selectRow(peqTable(peq), row);
+    lostFocusPeq(UCPlot1, peq);
+    if (!rowEnabled(peqTable(peq), row)) return;
+    onPlots(UCPlot1, [peq, row](plots::UCPlotCalcolate& p) { peq == 0 ? p.SetFocusPEQ(row) : p.SetFocusPEQPost(row); });
+}
 
 void FrmWizZunfeld::GridPeq_LostFocus(int16_t peq) {
     S::ClearRowFlags(peqTable(peq));
     calculateGrids[peq == 0 ? Hook::GridTarget : Hook::GridPostTarget]->setSelection(-1);
+    lostFocusPeq(UCPlot1, peq);
 }
 
 void FrmWizZunfeld::GridPeq_SendAddRow(int16_t peq) {
@@ -212,6 +294,7 @@ void FrmWizZunfeld::GridPeq_SendAddRow(int16_t peq) {
     const int16_t row = S::addRowBelowShown(peqTable(peq));
     if (row >= 0) grid->AddRow(row, QString(), QString(), QString(), true, false, false);
     grid->setSelection(-1);
+    lostFocusPeq(UCPlot1, peq);
 }
 
 // A removed filter is never switched off: it stays on at 0 dB.
@@ -306,15 +389,24 @@ void FrmWizZunfeld::GridSmooth_CurveChanged(int16_t kind, int16_t row, const QSt
     S::commitRow(table, row, c1.toStdString(), c2.toStdString(), c3.toStdString());
     calculateGrids[kind == 0 ? Hook::GridSmoothMagn : Hook::GridSmoothPhase]->RefreshRow(row, c1, c2, c3);
     ApplySmoothing(kind);
+    // With no row selected (after ADD or REMOVE) there is nothing to focus.
+    if (rowEnabled(table, table.SelRow)) setFocusSmooth(UCPlot1, kind, row);
 }
 
-void FrmWizZunfeld::GridSmooth_SendItemSelect(int16_t kind, int16_t row) { S::selectRow(smoothTable(kind), row); }
+void FrmWizZunfeld::GridSmooth_SendItemSelect(int16_t kind, int16_t row) {
+    S::selectRow(smoothTable(kind), row);
+    if (rowEnabled(smoothTable(kind), row)) setFocusSmooth(UCPlot1, kind, row);
+}
 
+// A press on a line takes the focus from the grid: the lines about to be dragged stay.
 void FrmWizZunfeld::GridSmooth_LostFocus(int16_t kind) {
+    const plots::CursorDragFlags& flags = plots::cursorDragFlags();
+    if (kind == 0 ? flags.SmoothMagnDragActive : flags.SmoothPhaseDragActive) return;
     S::ZazGridTable& table = smoothTable(kind);
     S::ClearRowFlags(table);
     calculateGrids[kind == 0 ? Hook::GridSmoothMagn : Hook::GridSmoothPhase]->setSelection(-1);
     table.SelRow = -1;
+    lostFocusSmooth(UCPlot1, kind);
 }
 
 // A blank row is no range: nothing is handed over.
@@ -325,6 +417,7 @@ void FrmWizZunfeld::GridSmooth_SendAddRow(int16_t kind) {
     if (row >= 0) grid->AddRow(row, QString(), QString(), QString(), true, false, false);
     grid->setSelection(-1);
     table.SelRow = -1;
+    lostFocusSmooth(UCPlot1, kind);
 }
 
 void FrmWizZunfeld::GridSmooth_SendRemoveRow(int16_t kind) {
@@ -452,6 +545,7 @@ void FrmWizZunfeld::GridZAZ_SendRemoveRow(int16_t kind) {
     handOverBands(kind);
     ArrangeZazPanel();
     unselectBands(*grid, kind);
+    refreshPoints(UCPlot1, kind);
 }
 
 // AUTO twice shows the user bands again as their band objects hold them: nothing writes those
@@ -468,6 +562,7 @@ void FrmWizZunfeld::GridZAZ_SendAutoCorr(int16_t kind) {
     S::ClearRowFlags(userBands(kind));
     S::ClearRowFlags(autoBands(kind));
     unselectBands(*grid, kind);
+    refreshPoints(UCPlot1, kind);
 }
 
 void FrmWizZunfeld::GridZAZ_CurveChanged(int16_t kind, int16_t row, const QString& c1, const QString& c2,
@@ -481,28 +576,42 @@ void FrmWizZunfeld::GridZAZ_CurveChanged(int16_t kind, int16_t row, const QStrin
         S::ZazGridRow& r = table.Rows[size_t(row)];
         r.Col1 = c1.toStdString(), r.Col2 = c2.toStdString(), r.Col3 = c3.toStdString();
         handOverBands(kind);
+        for (int16_t i = 0; i < int16_t(table.Rows.size()) && i < 10; ++i) {
+            const S::ZazGridRow& band = table.Rows[size_t(i)];
+            if (band.RowAdded && band.RowEnabled) placePoint(UCPlot1, kind, i, band);
+        }
     } else {
         S::commitRow(table, row, c1.toStdString(), c2.toStdString(), c3.toStdString());
         table.Rows[size_t(row)].RowSelected = 0;
         if (range.bands.size() <= size_t(row)) range.bands.resize(size_t(row) + 1);
         S::bandFromRow(table.Rows[size_t(row)], range.bands[size_t(row)], ModZAZPlotCalcolate::CorrectionBandwidthNames,
                        ModZAZPlotCalcolate::CorrectionBandwidths);
+        placePoint(UCPlot1, kind, row, table.Rows[size_t(row)]);
         sendBandRange(*m_audio, kind);
     }
     ArrangeZazPanel();
     table.SelRow = row;
+    if (rowEnabled(table, row)) setFocusPoints(UCPlot1, kind, row);
 }
 
+// The point of a row not yet complete is filled too: it shows once the row is.
 void FrmWizZunfeld::GridZAZ_SendItemSelect(int16_t kind, int16_t row) {
     if (kind < 0 || kind > 1) return;
     S::selectRow(bandRange(kind).autoBands ? autoBands(kind) : userBands(kind), row);
+    setFocusPoints(UCPlot1, kind, row);
 }
 
+// A press on a point takes the focus from the grid: the selection stays for the drag.
 void FrmWizZunfeld::GridZAZ_LostFocus(int16_t kind) {
     if (kind < 0 || kind > 1) return;
+    const plots::CursorDragFlags& flags = plots::cursorDragFlags();
+    if (kind == 0 ? flags.ZazCorrCurDragActive : flags.ZazCorrCurPhaseDragActive) return;
     S::ClearRowFlags(userBands(kind));
     S::ClearRowFlags(autoBands(kind));
     unselectBands(*calculateGrids[bandGrid(kind)], kind);
+    onPlots(UCPlot1, [kind](plots::UCPlotCalcolate& p) {
+        kind == 0 ? p.LostFocusZazCorrCur() : p.LostFocusZazCorrCurPhase();
+    });
 }
 
 void FrmWizZunfeld::FillUserCorrGrid(int16_t kind) {

@@ -185,6 +185,7 @@ void FrmWizZunfeld::SetFileTarget(int16_t index) {
         c.TargetPresetIndex = index;
         c.TargetPresetModified = 0;
         ShowTargetPresetCaption();
+        for (plots::UCPlotCalcolate* plot : UCPlot1) plot->HideCursorSeg();
         const bool emptied =
             S::takeTargetFile(*file, target, tables.TabTargetSeg, tables.TabEQTarget, &S::stateImages().Peq.StoredTargetCurve);
         ShowGridRows(calculateGrids[Hook::GridTargetSeg], tables.TabTargetSeg);
@@ -197,6 +198,7 @@ void FrmWizZunfeld::SetFileTarget(int16_t index) {
         c.TargetPresetIndex = index;
         c.TargetPresetModified = 0;
         ShowTargetPresetCaption();
+        for (plots::UCPlotCalcolate* plot : UCPlot1) plot->HideCursorSeg();
         tables.TabTargetSeg = S::makeGridTable(39);
         ShowGridRows(calculateGrids[Hook::GridTargetSeg], tables.TabTargetSeg);
         SendTargetPoint();

@@ -474,6 +474,7 @@ public:
     // The segment markers: their row, the values last placed or reported, the dB rows taken at
     // the press.
     int16_t SegRow = 0;
+    bool SegPressed = false;  // this plot's marker set SegmentDragActive and has not been released
     double SegStart = 0, SegStop = 0, SegSpan = 0, SegRise = 0;
     double SegZeroRow = 0, SegPixelsPerDb = 0, SegRowPlus100 = 0, SegRowMinus100 = 0;
     // The IR window drag, fixed at the press.
@@ -544,6 +545,7 @@ private:
     void setCorrPoint(bool phase, int16_t n, double hz, double percent);
     void refreshCorrPoint(bool phase, int16_t i);
     void placeSegLine();
+    void releaseSegmentFlag();
     std::optional<double> segmentRow(double db) const;
     void readOut(std::string caption);
     void peqDrag(bool post, int16_t i, float x, float y);

@@ -61,6 +61,9 @@ void CursorMouse::mousePressEvent(QMouseEvent* event) {
     pressed();
     const QPointF p = event->position() * kTwipsPerPixel;
     emit mMouseDown(mouseButtonMask(event->button()), mouseShiftMask(event->modifiers()), float(p.x()), float(p.y()));
+    // Only after the press was told: its drag flag keeps the grid that loses the focus from hiding
+    // what is about to be dragged. So the toolkit must not move the focus before the press.
+    if (takesFocusOnPress()) setFocus(Qt::MouseFocusReason);
 }
 
 void CursorMouse::mouseMoveEvent(QMouseEvent* event) {
@@ -103,7 +106,6 @@ void UCverticalLine::paintEvent(QPaintEvent*) {
 
 UCCursor::UCCursor(QWidget* parent) : CursorMouse(parent) {
     setAttribute(Qt::WA_TranslucentBackground);
-    setFocusPolicy(Qt::ClickFocus);
     setHandPointer(this);
     resize(11, 11);  // the designed size, until the first FillColor
 }

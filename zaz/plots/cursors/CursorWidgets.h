@@ -33,6 +33,9 @@ signals:
 protected:
     // The part of the widget that takes the mouse; the rest lets it through to the picture.
     virtual bool takesMouseAt(QPointF) const { return true; }
+    // Lines and points are controls of their own and take the keyboard focus with a press; the
+    // markers' grips are not.
+    virtual bool takesFocusOnPress() const { return false; }
     virtual void pressed() {}
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -52,6 +55,7 @@ public:
 
 protected:
     bool takesMouseAt(QPointF point) const override { return gripRect().contains(point.toPoint()); }
+    bool takesFocusOnPress() const override { return true; }
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -68,6 +72,7 @@ signals:
     void LostFocus();
 
 protected:
+    bool takesFocusOnPress() const override { return true; }
     void pressed() override;
     void paintEvent(QPaintEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

@@ -182,16 +182,25 @@ void PlotCalcolateModel::placeSegLine() {
     for (size_t i = 0; i < 2; ++i) ShapeSeg[i].place.left = LabelSeg[i].left, ShapeSeg[i].place.top = LabelSeg[i].top;
 }
 
+// The flag is one for all plots, and each drag step has the window re-place the markers of the
+// other two: only the plot whose marker was pressed may clear it, or the grid's focus loss in the
+// middle of a drag would hide the markers under the hand.
+void PlotCalcolateModel::releaseSegmentFlag() {
+    if (!SegPressed) return;
+    SegPressed = false;
+    cursorDragFlags().SegmentDragActive = false;
+}
+
 void PlotCalcolateModel::HideCursorSeg() {
     for (size_t i = 0; i < 2; ++i) setVisible(LabelSeg[i], false), setVisible(ShapeSeg[i].place, false);
     LineSegVisible = false;
-    cursorDragFlags().SegmentDragActive = false;
+    releaseSegmentFlag();
 }
 
 void PlotCalcolateModel::SetCursorSeg(int16_t indexSeg) {
     SegRow = indexSeg;
     const S::ZazGridRow* row = rowOf(tables().TabTargetSeg, indexSeg);
-    cursorDragFlags().SegmentDragActive = false;
+    releaseSegmentFlag();
     if (!row) return;
     const std::optional<double> start = number(row->Col1), stop = number(row->Col2), slope = number(row->Col3);
     // A row whose texts are not numbers has no place to show.
@@ -225,6 +234,7 @@ void PlotCalcolateModel::pressSegment(float x, float y) {
     SegPixelsPerDb = Pic.height / span;
     SegZeroRow = *zero, SegRowPlus100 = *plus, SegRowMinus100 = *minus;
     cursorDragFlags().SegmentDragActive = true;
+    SegPressed = true;
     Dragging = true;
 }
 
@@ -675,6 +685,7 @@ void PlotCalcolateModel::CursorMouseUp(CursorFamily family, int16_t index, int16
     case CursorFamily::Segment:
         Dragging = false;
         flags.SegmentDragActive = false;
+        SegPressed = false;
         hideLabelShowAxis();
         tell(events.SendFocusToGridSeg, SegRow);
         return;
