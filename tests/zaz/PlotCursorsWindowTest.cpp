@@ -51,9 +51,11 @@ namespace Hook = zaz::ModZAZHook;
 // it, so each event is told in the cursor's coordinates of the moment.
 class Hand {
 public:
-    Hand(QWidget* cursor, QPointF inside, Qt::MouseButton button = Qt::LeftButton)
+    // A press `fromTheSystem` comes as the window system's does, focus handling included.
+    Hand(QWidget* cursor, QPointF inside, Qt::MouseButton button = Qt::LeftButton, bool fromTheSystem = false)
         : m_cursor(cursor), m_at(cursor->mapToParent(inside)), m_button(button) {
-        send(QEvent::MouseButtonPress, m_button, m_button);
+        if (fromTheSystem) QTest::mousePress(cursor, button, Qt::NoModifier, inside.toPoint());
+        else send(QEvent::MouseButtonPress, m_button, m_button);
     }
     void moveBy(double dx, double dy) {
         m_at += QPointF(dx, dy);
@@ -529,7 +531,7 @@ TEST_F(CursorsWindow, AGridsFocusLossDuringADragHidesNothing) {
         ASSERT_TRUE(held->isVisible());
         QPointF grip = c.grip;
         if (auto* line = qobject_cast<P::UCverticalLine*>(held)) grip = line->gripRect().center();
-        Hand hand(held, grip);
+        Hand hand(held, grip, Qt::LeftButton, true);
         hand.moveBy(25, -10);
         ticks.advance(10);
         w.TextTargetLevel->setFocus(Qt::MouseFocusReason);  // the focus goes elsewhere mid-drag
