@@ -295,8 +295,8 @@ void BM_CursorDragBurstVsBare(benchmark::State& state) {
     UCPlotCalcolate& plot = *scene.plot;
     QWidget* cursor = nullptr;
     if (ir) {
-        auto& window = zaz::state::irWindowState();
-        window.PeakTime = 0, window.IrTimeFirst = -0.1, window.IrTimeLast = 0.5;
+        auto& window = zaz::state::calcResults();
+        window.IrPeakTime = 0, window.IrTimeFirst = -0.1, window.IrTimeLast = 0.5;
         calcPlotShared().IrCutStart = -0.02, calcPlotShared().IrCutStop = 0.2;
         plot.AddCurve(2, 0, int32_t(Tables::traceLists(Tables::Family::Calculate).colours[0][2]));
         cursor = plot.UCLabelDragWindow[1];

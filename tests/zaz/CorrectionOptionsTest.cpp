@@ -4,6 +4,7 @@
 #include "tests/support/RoomEqFixture.h"
 #include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
+#include "zaz/state/ResultDelivery.h"
 
 #include <gtest/gtest.h>
 
@@ -63,12 +64,18 @@ TEST(IrWindowCurve, EqualsTheEnginesCutOfAMeasuredRoom) {
     settings.irWindow.taperPercent = 25;
     const auto results = roomeq_test::Design(settings);
     ASSERT_TRUE(results.ir && results.irC);
-    S::IrWindowState state;
-    S::copyIrWindowResults(results, state);
-    EXPECT_EQ(state.IrPeakSample, results.ir->peakIndex);
-    EXPECT_DOUBLE_EQ(state.IrTimeFirst, -0.1);
+    // The peak and the response's span as the result handler stores them.
+    platform::roomeq::ResultFlags fresh;
+    fresh.ir = true;
+    platform::audio::ZazSetupParams setup;
+    S::ZazGridTables tables;
+    S::resetCalcResults();
+    S::CalcResultArrays& store = S::calcResults();
+    S::takeDelivery(results, fresh, setup, tables, store, false);
+    EXPECT_EQ(store.IrPeakIndex, results.ir->peakIndex);
+    EXPECT_DOUBLE_EQ(store.IrTimeFirst, -0.1);
     std::vector<double> time, value;
-    S::BuildIrWindowCurve(state.IrPeakSample, -0.02f, 0.1f, 25, time, value);
+    S::BuildIrWindowCurve(store.IrPeakIndex, -0.02f, 0.1f, 25, time, value);
     EXPECT_EQ(time, results.irC->time);
 }
 

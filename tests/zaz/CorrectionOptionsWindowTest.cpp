@@ -114,8 +114,8 @@ TEST_F(OptionsWindow, TypedCutsAreHeldAroundThePeak) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.index << " typed " << c.typed);
-        auto& view = S::irWindowState();
-        view.IrTimeFirst = c.responseFirst, view.IrTimeLast = c.responseLast;
+        auto& store = S::calcResults();
+        store.IrTimeFirst = c.responseFirst, store.IrTimeLast = c.responseLast;
         engine().clearJournal();
         type(w.TextIrCutWin[size_t(c.index)], QString::fromLatin1(c.typed));
         EXPECT_EQ(w.TextIrCutWin[size_t(c.index)]->text(), num(double(float(c.shownMs))));
@@ -129,6 +129,9 @@ TEST_F(OptionsWindow, TypedCutsAreHeldAroundThePeak) {
         EXPECT_EQ(w.LabelIrCutWin->text(), QString::number(double((stop - start) * 1000.0f), 'g', 7)
                                                .replace(QLatin1Char('.'), platform::Locale::decimalSeparator()));
         EXPECT_DOUBLE_EQ(S::calcResults().IrCWinTime.front(), double(start) - 1.0 / 48000);
+        // The window on show is the one the result store holds for the plots and the next result.
+        EXPECT_EQ(S::calcResults().IrWindowStart, double(start));
+        EXPECT_EQ(S::calcResults().IrWindowStop, double(stop));
     }
     // Not a number: the warning, the stored value back, nothing handed over.
     engine().clearJournal();
@@ -144,9 +147,10 @@ TEST_F(OptionsWindow, TypedCutsAreHeldAroundThePeak) {
 
 TEST_F(OptionsWindow, TaperAutoAndModeKeepEachModesWindow) {
     FrmWizZunfeld& w = open();
-    auto& view = S::irWindowState();
-    view.AutoIrWindow = {-0.015, 0.2, -0.004, 0.006};
-    view.AutoIrTaper = 40;
+    auto& store = S::calcResults();
+    store.AutoWindowStart0 = -0.015, store.AutoWindowStop0 = 0.2;
+    store.AutoWindowStart1 = -0.004, store.AutoWindowStop1 = 0.006;
+    store.AutoTaperPercent = 40;
     w.ShowIrCutWindow();
     EXPECT_EQ(w.TextIrCutWin[0]->text(), num(-15));
     EXPECT_EQ(w.TextTaper->text(), QStringLiteral("40"));
@@ -191,7 +195,7 @@ TEST_F(OptionsWindow, ADragAppliesOnlyAMovedWindow) {
     w.UCPlot1_UpdateIrCutWindow(1, -0.0105f, 0.25f);
     EXPECT_EQ(handOvers(), std::vector<std::string>{"SetIrWindow"});
     EXPECT_DOUBLE_EQ(set().irWindow.start0, double(-0.0105f));
-    EXPECT_TRUE(S::irWindowState().IrWindowDragged);
+    EXPECT_TRUE(S::calcResults().IrWindowDragged);
     EXPECT_EQ(S::calcResults().IrCWinTime.size(), size_t(504 + 12000 + 2));
     engine().clearJournal();
     w.UCPlot1_UpdateIrCutWindow(1, -0.0105f, 0.25f);

@@ -404,8 +404,8 @@ TEST_F(CursorsWindow, APointDragWithAutomaticBandsLandsInTheUserTable) {
 TEST_F(CursorsWindow, TheIrWindowLinesDragOnTheTimePlot) {
     FrmWizZunfeld& w = open();
     for (auto& row : P::plotRanges().PlotRangeTime) row.XMin = -0.1, row.XMax = 0.5;
-    auto& ir = S::irWindowState();
-    ir.PeakTime = 0, ir.IrTimeFirst = -0.2, ir.IrTimeLast = 0.7;
+    auto& ir = S::calcResults();
+    ir.IrPeakTime = 0, ir.IrTimeFirst = -0.2, ir.IrTimeLast = 0.7;
     w.DrawIrWindow(-0.02f, 0.1f);
     P::UCPlotCalcolate& p = plot(0);
     p.set_ucPlotEnabled(true);
@@ -591,8 +591,8 @@ TEST_F(CursorsWindow, EveryCursorFamilyGrabbedToPictures) {
     tables.TabSmoothMagn.SelRow = 0;
     tables.TabSmoothPhase.Rows[0] = {"80", "800", "1/3", -1, -1, -1};
     tables.TabSmoothPhase.SelRow = 0;
-    auto& ir = S::irWindowState();
-    ir.PeakTime = 0, ir.IrTimeFirst = -0.1, ir.IrTimeLast = 0.5;
+    auto& ir = S::calcResults();
+    ir.IrPeakTime = 0, ir.IrTimeFirst = -0.1, ir.IrTimeLast = 0.5;
     w.DrawIrWindow(-0.02f, 0.1f);
     for (int i = 0; i < 3; ++i) {
         P::UCPlotCalcolate& p = plot(i);

@@ -173,9 +173,8 @@ void FrmWizZunfeld::showCutBoxes(float xStart, float xStop) {
     auto& store = S::calcResults();
     const bool automatic = setup().irWindow.automatic;
     // The curve shows the taper the engine cuts with: the automatic one while the window is.
-    const int taper = automatic ? int(platform::roundHalfEven(S::irWindowState().AutoIrTaper))
-                                : setup().irWindow.taperPercent;
-    S::BuildIrWindowCurve(S::irWindowState().IrPeakSample, xStart, xStop, taper, store.IrCWinTime, store.IrCWinShape);
+    const int taper = automatic ? int(platform::roundHalfEven(store.AutoTaperPercent)) : setup().irWindow.taperPercent;
+    S::BuildIrWindowCurve(store.IrPeakIndex, xStart, xStop, taper, store.IrCWinTime, store.IrCWinShape);
     const auto& colours = ModZAZPlotCalcolate::state().CalcTraces.colours[0];
     const int32_t colour = colours.size() > 2 ? int32_t(colours[2]) : 0;
     for (plots::UCPlotCalcolate* plot : UCPlot1)
@@ -202,8 +201,8 @@ void FrmWizZunfeld::ApplyIrCutWindow(float xStart, float xStop) {
     UCLabelAutotIrCutWin->eStatus(0, m_captions.StrENABLE);
     modeStart(set) = xStart;
     modeStop(set) = xStop;
-    auto& view = S::irWindowState();
-    view.CutStart = xStart, view.CutStop = xStop;
+    auto& store = S::calcResults();
+    store.IrWindowStart = xStart, store.IrWindowStop = xStop;
     if (auto* engine = m_audio->gZaz()) engine->SetIrWindow(set.irWindow);
     LabelIrCutWin->setText(single((xStop - xStart) * 1000.0f));
 }
@@ -221,9 +220,9 @@ void FrmWizZunfeld::TextIrCutWin_KeyPress(int16_t index, int16_t& keyAscii) {
         box->setText(plain(platform::roundHalfEvenTo(stored * 1000, 3)));
         return;
     }
-    const auto& view = S::irWindowState();
+    const auto& store = S::calcResults();
     double ms = platform::roundHalfEvenTo(*typed, 3);
-    ms = index == 0 ? S::LimitCutStartMs(ms, view.IrTimeFirst) : S::LimitCutStopMs(ms, view.IrTimeLast);
+    ms = index == 0 ? S::LimitCutStartMs(ms, store.IrTimeFirst) : S::LimitCutStopMs(ms, store.IrTimeLast);
     box->setText(plain(ms));
     // The other box may be in the middle of an edit: its stored value stands then.
     const auto other = numberIn(TextIrCutWin[size_t(1 - index)]);
@@ -239,7 +238,7 @@ void FrmWizZunfeld::TextIrCutWin_KeyPress(int16_t index, int16_t& keyAscii) {
 
 void FrmWizZunfeld::UCPlot1_UpdateIrCutWindow(int16_t, float xStart, float xStop) {
     std::tie(xStart, xStop) = S::LimitDraggedCut(xStart, xStop);
-    S::irWindowState().IrWindowDragged = true;
+    S::calcResults().IrWindowDragged = true;
     if (single(xStart * 1000.0f) != TextIrCutWin[0]->text() || single(xStop * 1000.0f) != TextIrCutWin[1]->text())
         ApplyIrCutWindow(xStart, xStop);
 }
@@ -253,31 +252,30 @@ void FrmWizZunfeld::UCLabelAutotIrCutWin_ButtonClick() {
 
 void FrmWizZunfeld::ShowIrCutWindow() {
     auto& set = setup();
-    auto& view = S::irWindowState();
+    auto& store = S::calcResults();
     UCLabelAutotIrCutWin->eStatus(set.irWindow.automatic ? 1 : 0, m_captions.StrENABLE);
-    view.PeakTime = view.IrPeakSample * S::kSampleSeconds;
+    store.IrPeakTime = store.IrPeakIndex * S::kSampleSeconds;
     if (set.irWindow.automatic) {
-        const size_t pair = set.mode == 0 ? 0 : 2;
-        view.CutStart = view.AutoIrWindow[pair];
-        view.CutStop = view.AutoIrWindow[pair + 1];
+        store.IrWindowStart = set.mode == 0 ? store.AutoWindowStart0 : store.AutoWindowStart1;
+        store.IrWindowStop = set.mode == 0 ? store.AutoWindowStop0 : store.AutoWindowStop1;
         RefreshTaperAndWindow();
     } else {
-        view.CutStart = modeStart(set);
-        view.CutStop = modeStop(set);
+        store.IrWindowStart = modeStart(set);
+        store.IrWindowStop = modeStop(set);
         RefreshManualTaperAndWindow();
     }
 }
 
 void FrmWizZunfeld::RefreshTaperAndWindow() {
-    const auto& view = S::irWindowState();
-    TextTaper->setText(plain(view.AutoIrTaper));
+    const auto& store = S::calcResults();
+    TextTaper->setText(plain(store.AutoTaperPercent));
     {
         platform::FlagScope quiet(suppressFlag(), -1);
-        UCUpDownTaper->SetValues(int16_t(int(platform::roundHalfEven(view.AutoIrTaper)) / 5));
+        UCUpDownTaper->SetValues(int16_t(int(platform::roundHalfEven(store.AutoTaperPercent)) / 5));
     }
     const int32_t mode = setup().mode;
-    if (mode == 0) DrawIrWindow(float(view.AutoIrWindow[0]), float(view.AutoIrWindow[1]));
-    else if (mode == 1) DrawIrWindow(float(view.AutoIrWindow[2]), float(view.AutoIrWindow[3]));
+    if (mode == 0) DrawIrWindow(float(store.AutoWindowStart0), float(store.AutoWindowStop0));
+    else if (mode == 1) DrawIrWindow(float(store.AutoWindowStart1), float(store.AutoWindowStop1));
 }
 
 void FrmWizZunfeld::RefreshManualTaperAndWindow() {
@@ -295,10 +293,10 @@ void FrmWizZunfeld::ApplyIrTaper(int32_t taper) {
     auto& set = setup();
     if (set.irWindow.automatic) {
         // The automatic window on show becomes the manual one.
-        const auto& view = S::irWindowState();
+        const auto& store = S::calcResults();
         const auto start = numberIn(TextIrCutWin[0]), stop = numberIn(TextIrCutWin[1]);
-        modeStart(set) = start ? *start * 0.001 : view.CutStart;
-        modeStop(set) = stop ? *stop * 0.001 : view.CutStop;
+        modeStart(set) = start ? *start * 0.001 : store.IrWindowStart;
+        modeStop(set) = stop ? *stop * 0.001 : store.IrWindowStop;
         LabelIrCutWin->setText(single(float((modeStop(set) - modeStart(set)) * 1000)));
         set.irWindow.automatic = false;
     }

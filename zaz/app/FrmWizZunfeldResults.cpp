@@ -12,7 +12,6 @@
 #include "zaz/measure/CurrentIr.h"
 #include "zaz/plots/ResultRanges.h"
 #include "zaz/plots/UCPlotCalcolate.h"
-#include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/ResultDelivery.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -67,10 +66,8 @@ void FrmWizZunfeld::gZaz_DataAvailable() {
     fresh.corrCurvePhase = engine->ZazCorrCurvePhaseNew();
     state::CorrectionState& correction = state::correctionState();
     state::CalcResultArrays& store = state::calcResults();
-    if (fresh.ir) state::copyIrWindowResults(engine->results(), state::irWindowState());
     const state::DeliveryOutcome taken = state::takeDelivery(engine->results(), fresh, correction.ZazSetup,
-                                                             state::gridTables(), store,
-                                                             state::irWindowState().IrWindowDragged);
+                                                             state::gridTables(), store, store.IrWindowDragged);
     if (taken.newIr) {
         plots::setRangesOfNewResponse(store);
         for (size_t i = 0; i < 3; ++i) UCPlot1[i]->ReInitUndo();
@@ -136,7 +133,7 @@ void FrmWizZunfeld::TimerPlot_Timer() {
         }
     }
     f = {};
-    state::irWindowState().IrWindowDragged = false;
+    state::calcResults().IrWindowDragged = false;
     for (size_t i = 0; i < 3; ++i) {
         if (!UCPlot1[i]->ucPlotEnabled()) UCPlot1[i]->set_ucPlotEnabled(true);
         if (!UCPlotMis[i]->ucPlotEnabled()) UCPlotMis[i]->set_ucPlotEnabled(true);

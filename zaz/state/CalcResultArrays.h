@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/roomeq/RoomEqEngine.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -8,6 +10,9 @@
 // group delays in ms, correction curves 0..1. Element i of a curve belongs to element i of its
 // axis. No Qt.
 namespace zaz::state {
+
+// 1/48000 as the program writes it: a sample at 48 kHz, in seconds.
+inline constexpr double kSampleSeconds = 2.08333333333333E-05;
 
 // A stored correction's curves as the LISTEN page compares them (ListenCurves), and a
 // verification's new measurement (VerifyCurves, of which the response and its smoothed form are
@@ -59,13 +64,19 @@ struct CalcResultArrays {
     std::vector<double> AutoBandFreqMagn, AutoBandCorrMagn, AutoBandWidthMagn;
     std::vector<double> AutoBandFreqPhase, AutoBandCorrPhase, AutoBandWidthPhase;
 
-    // The response's time extent (calculate and measure plots), its peak and the IR window, s.
-    double IrTimeFirst = 0, IrTimeLast = 0, IrTimeFirstMis = 0, IrTimeLastMis = 0;
+    // The response's time extent (calculate and measure plots), its peak and the IR window on
+    // show, s, as the result handler and the IR window panel write them; the IR window cursor
+    // takes its drag limits from them. Before the first response: the span every response of the
+    // engine has, and the window and taper the engine holds until it first answers.
+    static constexpr platform::roomeq::IrWindowSettings kEngineStartWindow{};
+    double IrTimeFirst = -0.1, IrTimeLast = -0.1 + (platform::roomeq::kSizeA - 1) * kSampleSeconds;
+    double IrTimeFirstMis = 0, IrTimeLastMis = 0;
     int32_t IrPeakIndex = 0;  // at 48000 Hz
     double IrPeakTime = 0;
-    double IrWindowStart = 0, IrWindowStop = 0;
-    double AutoWindowStart0 = 0, AutoWindowStop0 = 0, AutoWindowStart1 = 0, AutoWindowStop1 = 0;
-    double AutoTaperPercent = 0;
+    double IrWindowStart = kEngineStartWindow.autoStart0, IrWindowStop = kEngineStartWindow.autoStop0;
+    double AutoWindowStart0 = kEngineStartWindow.autoStart0, AutoWindowStop0 = kEngineStartWindow.autoStop0;
+    double AutoWindowStart1 = kEngineStartWindow.autoStart1, AutoWindowStop1 = kEngineStartWindow.autoStop1;
+    double AutoTaperPercent = kEngineStartWindow.autoTaperPercent;
     double ZazLatencyMs = 0, ZazLatencySamples = 0;
 
     // Per-curve extremes over 10..22000 Hz for the automatic ranges, by the calculate plots'
@@ -83,6 +94,9 @@ struct CalcResultArrays {
                 NewTargetPostEq = 0, NewZaz = 0, NewIirBands = 0;
         bool operator==(const NewResultFlags&) const = default;
     } NewFlags;
+    // Set by a drag of the IR window cursor, cleared by the drawing: the next result leaves the
+    // window curve as the drag drew it.
+    bool IrWindowDragged = false;
 };
 
 // The program's one store; reset dimensions every array with one element 0, as before any result,

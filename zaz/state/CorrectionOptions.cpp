@@ -12,33 +12,15 @@ namespace zaz::state {
 
 namespace {
 
-IrWindowState g_irWindow;
 DeviceZazLimits g_limits;
 
 constexpr double kLowestHz = 20, kHighestHz = 20000;
 
 }  // namespace
 
-IrWindowState& irWindowState() { return g_irWindow; }
 DeviceZazLimits& deviceZazLimits() { return g_limits; }
 
-void resetCorrectionOptions() {
-    g_irWindow = {};
-    g_limits = {};
-}
-
-void copyIrWindowResults(const platform::roomeq::EngineResults& results, IrWindowState& state) {
-    const auto& w = results.window;
-    state.AutoIrWindow = {w.autoStart0, w.autoStop0, w.autoStart1, w.autoStop1};
-    state.AutoIrTaper = w.autoTaperPercent;
-    if (results.ir) {
-        state.IrPeakSample = results.ir->peakIndex;
-        if (!results.ir->time.empty()) {
-            state.IrTimeFirst = results.ir->time.front();
-            state.IrTimeLast = results.ir->time.back();
-        }
-    }
-}
+void resetCorrectionOptions() { g_limits = {}; }
 
 // ---- IR window ----
 

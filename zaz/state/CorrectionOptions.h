@@ -1,15 +1,12 @@
 #pragma once
 #include "platform/audio/ZazSetupParams.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/GridTables.h"
 
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-namespace platform::roomeq {
-struct EngineResults;
-}
 
 // The rules of the calculate page's option panels: how the IR window is cut and drawn, how typed
 // frequency bounds, tap counts, latencies, boosts and filter counts are held inside their limits,
@@ -19,24 +16,6 @@ namespace zaz::state {
 
 using platform::audio::FirOptionParams;
 
-// 1/48000 as the program writes it: a sample at 48 kHz, in seconds.
-inline constexpr double kSampleSeconds = 2.08333333333333E-05;
-
-// What the engine told about the response and its window, as its result handler copies it, and
-// the window the IR panel shows; the IR-window cursor takes its drag limits from it.
-struct IrWindowState {
-    int32_t IrPeakSample = 0;  // the peak's sample on the response's time axis
-    // The engine's automatic cut start and stop of mode 0, then of mode 1, s.
-    std::array<double, 4> AutoIrWindow{-0.02, 0.1, -0.005, 0.005};
-    double AutoIrTaper = 25;  // %
-    // The window on show, the peak and the first and last sample of the response, s.
-    double CutStart = -0.02, CutStop = 0.1, PeakTime = 0;
-    double IrTimeFirst = -0.1, IrTimeLast = -0.1 + 65535 * kSampleSeconds;
-    // Set by a drag of the window cursor; the next engine result leaves the drawn curve alone.
-    bool IrWindowDragged = false;
-};
-IrWindowState& irWindowState();
-
 // The limits of the channel being corrected, as the option panels last applied them.
 struct DeviceZazLimits {
     int32_t firTaps = 0;
@@ -45,9 +24,6 @@ struct DeviceZazLimits {
 DeviceZazLimits& deviceZazLimits();
 
 void resetCorrectionOptions();
-
-// The engine's peak, automatic window and taper and the response's time span from a result.
-void copyIrWindowResults(const platform::roomeq::EngineResults& results, IrWindowState& state);
 
 // ---- IR window ----
 

@@ -13,7 +13,6 @@ namespace zaz::state {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.2957795130823;
-constexpr double kSampleTime = 2.08333333333333E-05;  // 1 / 48000 s
 constexpr double kLowestHz = 10, kHighestHz = 22000;
 constexpr int kMaxWindowPoints = 48000;
 
@@ -130,7 +129,7 @@ DeliveryOutcome takeDelivery(const platform::roomeq::EngineResults& results, con
         if (automaticWindow) {
             s.IrWindowStart = mode == 0 ? s.AutoWindowStart0 : s.AutoWindowStart1;
             s.IrWindowStop = mode == 0 ? s.AutoWindowStop0 : s.AutoWindowStop1;
-            s.IrPeakTime = s.IrPeakIndex * kSampleTime;
+            s.IrPeakTime = s.IrPeakIndex * kSampleSeconds;
             out.autoWindowTaken = true;
         }
     }
@@ -168,7 +167,7 @@ DeliveryOutcome takeDelivery(const platform::roomeq::EngineResults& results, con
             const platform::audio::IrWindowParams& engine = results.window;
             s.IrWindowStart = mode == 0 ? engine.start0 : engine.start1;
             s.IrWindowStop = mode == 0 ? engine.stop0 : engine.stop1;
-            s.IrPeakTime = s.IrPeakIndex * kSampleTime;
+            s.IrPeakTime = s.IrPeakIndex * kSampleSeconds;
             out.windowCurveBuilt = buildWindowCurve(s, setup.irWindow.taperPercent);
         }
     }

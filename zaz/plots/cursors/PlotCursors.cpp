@@ -5,7 +5,7 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/numeric/NumberText.h"
-#include "zaz/state/CorrectionOptions.h"
+#include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/GridTables.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -585,12 +585,12 @@ void PlotCalcolateModel::pressIrWindow(int16_t i, float x) {
     Dragging = true;
     CursorPressX = CursorLastX = x;
     const double c = UCLabelDragWindow[size_t(i)].left + DragWindowCursorHalfWidth;
-    const S::IrWindowState& ir = S::irWindowState();
+    const S::CalcResultArrays& ir = S::calcResults();
     const CalcPlotShared& shared = calcPlotShared();
     const double here = roundHalfEvenTo(IrFrame.t0 + c / IrFrame.pixelsPerSecond, 6);
     if (i == 0) DragValue1 = here, DragValue2 = roundHalfEvenTo(shared.IrCutStop, 6);
     else DragValue2 = here, DragValue1 = roundHalfEvenTo(shared.IrCutStart, 6);
-    IrLimits = irDragLimits(i, IrFrame, ir.PeakTime, ir.IrTimeFirst, ir.IrTimeLast);
+    IrLimits = irDragLimits(i, IrFrame, ir.IrPeakTime, ir.IrTimeFirst, ir.IrTimeLast);
     CursorDraggedX = float(c);
     readOut(IrWindowReadOut(DragValue1, DragValue2, decimalSeparator));
 }
