@@ -308,11 +308,8 @@ TEST_F(ChannelWindow, TheEnableButtonsSwitchTheUnitsCorrection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir folder;
-        ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
         EditorPeer editor;
-        ASSERT_TRUE(editor.start(c.kind, c.xover, folder.path()));
-        L::settings().startFilePath = editor.startFile;
-        ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+        ASSERT_TRUE(editor.startForProgram(c.kind, c.xover, folder.path()));
         zaz::ZazMain::state().ProgramFolder = dir.path();
         FrmWizZunfeld& w = start();
         ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
@@ -344,11 +341,8 @@ TEST_F(ChannelWindow, TheEnableButtonsSwitchTheUnitsCorrection) {
 // shows the unit's state on its next tick without a message.
 TEST_F(ChannelWindow, APanelChangeOnTheUnitReachesTheEnableButtons) {
     QTemporaryDir folder;
-    ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
     EditorPeer editor;
-    ASSERT_TRUE(editor.start(3, 0, folder.path()));
-    L::settings().startFilePath = editor.startFile;
-    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    ASSERT_TRUE(editor.startForProgram(3, 0, folder.path()));
     zaz::ZazMain::state().ProgramFolder = dir.path();
     FrmWizZunfeld& w = start();
     ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));

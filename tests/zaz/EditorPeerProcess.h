@@ -1,7 +1,11 @@
 #pragma once
 // The editor with a simulated unit as a child process, for exchanges end to end: each program
 // needs its own main thread, and each blocks while it waits for the other.
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
@@ -49,6 +53,13 @@ public:
         port = ready->at(1).toInt();
         startFile = ready->at(2);
         return true;
+    }
+    // `start` in `folder` with the Bin folder the editor keeps its files in, then the start file it
+    // writes for the room-EQ program read as the program reads it; the program still connects.
+    bool startForProgram(int16_t kind, uint8_t xover, const QString& folder, const QString& params = {}) {
+        if (!QDir(folder).mkpath("Bin") || !start(kind, xover, folder, params)) return false;
+        zaz::ZazLink::settings().startFilePath = startFile;
+        return zaz::ZazMain::ReadZazStartFile();
     }
     ~EditorProcess() {
         if (m_process.state() == QProcess::NotRunning) return;

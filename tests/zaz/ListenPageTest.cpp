@@ -297,9 +297,7 @@ TEST_F(ListenPage, TheSessionMenuOfThePageListsAnotherSessionOnly) {
 
 TEST_F(ListenPage, AfterTheToolbarUploadTheAutoSaveIsTheUnitsAndARenameKeepsThat) {
     writeCorrection("S", "A", 2);
-    window = std::make_unique<FrmWizZunfeld>();
-    FrmWizZunfeld& w = *window;
-    w.show();
+    FrmWizZunfeld& w = start();
     w.ZazUploaded = -1;  // uploaded from the toolbar, nothing computed since
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
@@ -390,14 +388,9 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     writeCorrection("S", "A", 3);
     writeCorrection("S", "Big", maxBands() + 1);
     QTemporaryDir peerFolder;
-    ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
     zaz::test::EditorProcess editor;
-    ASSERT_TRUE(editor.start(kKind, 0, peerFolder.path()));
-    zaz::ZazLink::settings().startFilePath = editor.startFile;
-    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
-    window = std::make_unique<FrmWizZunfeld>();
-    FrmWizZunfeld& w = *window;
-    w.show();
+    ASSERT_TRUE(editor.startForProgram(kKind, 0, peerFolder.path()));
+    FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     ASSERT_TRUE(QTest::qWaitFor([&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);

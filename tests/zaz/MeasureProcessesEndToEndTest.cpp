@@ -97,16 +97,13 @@ protected:
         L::reset();
         zaz::ZazMain::reset();
         ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
     }
     void TearDown() override {
         L::reset();
         zaz::ZazMain::reset();
     }
     void connect(const Case& c) {
-        ASSERT_TRUE(editor.start(c.kind, c.xover, folder.path(), QString::fromLatin1(c.params)));
-        L::settings().startFilePath = editor.startFile;
-        ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+        ASSERT_TRUE(editor.startForProgram(c.kind, c.xover, folder.path(), QString::fromLatin1(c.params)));
         L::hooks().UnloadMainWindow = [] {};
         L::createClient();
         ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));

@@ -55,11 +55,8 @@ protected:
 // unit's stage on with its Enable button `button` on the LISTEN page and measures again.
 void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool verify) {
     QTemporaryDir peerFolder;
-    ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
     zaz::test::EditorProcess editor;
-    ASSERT_TRUE(editor.start(3, 0, peerFolder.path()));
-    zaz::ZazLink::settings().startFilePath = editor.startFile;
-    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    ASSERT_TRUE(editor.startForProgram(3, 0, peerFolder.path()));
     ASSERT_TRUE(QDir().mkpath(QDir(zaz::ZazMain::state().ZazRootPath).filePath("Sessions/S")));
 
     // The card's loudspeaker plays through what the unit holds when the card opens.

@@ -625,11 +625,8 @@ TEST_F(SessionCommands, UploadWithoutTheEditorSaysTheUnitIsOffLine) {
 TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnitHolds) {
     QDir().mkpath(path("Sessions/S"));
     QTemporaryDir peerFolder;
-    ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
     zaz::test::EditorProcess editor;
-    ASSERT_TRUE(editor.start(3, 0, peerFolder.path()));
-    zaz::ZazLink::settings().startFilePath = editor.startFile;
-    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    ASSERT_TRUE(editor.startForProgram(3, 0, peerFolder.path()));
     // As the program starts: the window (with its link client) first, then the connection.
     FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
@@ -712,11 +709,8 @@ TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
     tmp.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     tmp.close();
     QTemporaryDir peerFolder;
-    ASSERT_TRUE(QDir(peerFolder.path()).mkpath("Bin"));
     zaz::test::EditorProcess editor;
-    ASSERT_TRUE(editor.start(3, 0, peerFolder.path()));
-    zaz::ZazLink::settings().startFilePath = editor.startFile;
-    ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+    ASSERT_TRUE(editor.startForProgram(3, 0, peerFolder.path()));
     FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     ASSERT_EQ(S::correctionState().ResetUnusedFilters, 0);

@@ -49,7 +49,6 @@ protected:
         zaz::ZazMain::reset();
         zaz::installLanguageTable(zaz::LoadLanguageFile(NAXO_ZAZ_LANGUAGE_FILE), 0);
         ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QDir(folder.path()).mkpath("Bin"));
         auto& results = zaz::state::calcResults();
         results.ZazFirTaps = {1.0, -0.5, 0.25};
         results.IirBandFreq = {100, 1000, 10000};
@@ -66,9 +65,7 @@ protected:
 
     // The editor up for the section and the program connected to it as at its start.
     void connect(int16_t kind, uint8_t xover) {
-        ASSERT_TRUE(editor.start(kind, xover, folder.path()));
-        L::settings().startFilePath = editor.startFile;
-        ASSERT_TRUE(zaz::ZazMain::ReadZazStartFile());
+        ASSERT_TRUE(editor.startForProgram(kind, xover, folder.path()));
         ASSERT_EQ(zaz::ZazMain::state().ZazKind, kind);
         ASSERT_EQ(zaz::ZazMain::state().ZazSatParams[SP::XoverMode], xover);
         L::hooks().UnloadMainWindow = [] {};
