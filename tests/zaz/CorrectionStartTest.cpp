@@ -662,13 +662,7 @@ TEST_F(CorrectionStart, PostEqPresetsFlatAndAFile) {
 TEST_F(CorrectionStart, ASavedTargetPresetReadsBackAsItWas) {
     FrmWizZunfeld& w = start();
     auto& c = S::correctionState();
-    auto& tables = S::gridTables();
-    tables.TabTargetSeg.Rows[0] = {"20", "200", "-2.5", -1, -1, 0};
-    tables.TabTargetSeg.LastRow = 0;
-    w.SendTargetPoint();
-    c.ZazSetup.target.filters[0] = {true, 0, 250.5, -4, 2};
-    tables.TabEQTarget.Rows[0] = {"250.5", "-4", "2", -1, -1, 0};
-    tables.TabEQTarget.LastRow = 0;
+    fillTarget(w);
     const QString folder = QDir(zaz::ZazMain::state().ZazRootPath).filePath("Target");
     QDir().mkpath(folder);
     ASSERT_TRUE(w.SaveTargetFile(QDir(folder).filePath("Mine.txt")));

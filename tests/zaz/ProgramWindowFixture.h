@@ -94,6 +94,17 @@ protected:
         window->gAudio().gZaz()->clearJournal();
         return *window;
     }
+    // The target panel as a user fills it: one segment, 20 to 200 Hz at -2.5 dB, handed to the
+    // engine, and the first PEQ filter at 250.5 Hz, -4 dB, Q 2.
+    static void fillTarget(zaz::FrmWizZunfeld& w) {
+        auto& tables = zaz::state::gridTables();
+        tables.TabTargetSeg.Rows[0] = {"20", "200", "-2.5", -1, -1, 0};
+        tables.TabTargetSeg.LastRow = 0;
+        w.SendTargetPoint();
+        zaz::state::correctionState().ZazSetup.target.filters[0] = {true, 0, 250.5, -4, 2};
+        tables.TabEQTarget.Rows[0] = {"250.5", "-4", "2", -1, -1, 0};
+        tables.TabEQTarget.LastRow = 0;
+    }
     platform::audio::ZazEngine& engine() { return *window->gAudio().gZaz(); }
     // The engine members the window handed over since the journal was last cleared, in order.
     std::vector<std::string> handOvers() {

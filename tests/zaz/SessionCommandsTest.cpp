@@ -333,12 +333,7 @@ TEST_F(SessionCommands, TheSaveButtonsWritePresetsTheMenusOfferAgain) {
     FrmWizZunfeld& w = start();
     auto& c = S::correctionState();
     auto& tables = S::gridTables();
-    tables.TabTargetSeg.Rows[0] = {"20", "200", "-2.5", -1, -1, 0};
-    tables.TabTargetSeg.LastRow = 0;
-    w.SendTargetPoint();
-    c.ZazSetup.target.filters[0] = {true, 0, 250.5, -4, 2};
-    tables.TabEQTarget.Rows[0] = {"250.5", "-4", "2", -1, -1, 0};
-    tables.TabEQTarget.LastRow = 0;
+    fillTarget(w);
     c.ZazSetup.postEq.filters[0] = {true, 0, 4000, 3, 0.7};
     tables.TabEQpostTarget.Rows[0] = {"4000", "3", "0.7", -1, -1, 0};
     tables.TabEQpostTarget.LastRow = 0;
