@@ -110,24 +110,32 @@ std::vector<double> InputPathIr(const SatParamBytes& p, const std::array<std::ve
     return x;
 }
 
-std::optional<std::vector<double>> ReadInputPathIr(const ReadMemory& read) {
+std::optional<InputPathBytes> ReadInputPath(const ReadMemory& read) {
     const std::vector<uint8_t> image = read(uint32_t(kSatParamsAddress), uint32_t(kSatParamsSize));
     if (image.size() != size_t(kSatParamsSize)) return std::nullopt;
     SatParamBytes device{};
     std::copy(image.begin(), image.end(), device.begin());
-    const SatParamBytes p = satParamsDeviceToRecord(device);
-    std::array<std::vector<double>, 2> taps;
+    InputPathBytes in;
+    in.record = satParamsDeviceToRecord(device);
+    const SatParamBytes& p = in.record;
     for (int slot = 0; slot < 2; ++slot) {
         if (!bitClear(p[SP::InputFirEnable], slot)) continue;
         const int count = std::clamp(p[size_t(SP::InputFirTapsHigh + slot)] * 256 + p[size_t(SP::InputFirTapsLow + slot)],
                                      1, kMaxInputFirTaps);
         const std::vector<uint8_t> raw = read(Protocol::kInputFirAddress[slot], uint32_t(3 * count));
         if (raw.size() != size_t(3 * count)) return std::nullopt;
-        taps[size_t(slot)].resize(size_t(count));
+        std::vector<double>& taps = in.taps[size_t(slot)];
+        taps.resize(size_t(count));
         for (int t = 0; t < count; ++t)
-            taps[size_t(slot)][size_t(t)] = ZazPayload::TapToValue(ZazPayload::TapFromBytes(&raw[size_t(3 * t)]));
+            taps[size_t(t)] = ZazPayload::TapToValue(ZazPayload::TapFromBytes(&raw[size_t(3 * t)]));
     }
-    return InputPathIr(p, taps);
+    return in;
+}
+
+std::optional<std::vector<double>> ReadInputPathIr(const ReadMemory& read) {
+    const std::optional<InputPathBytes> in = ReadInputPath(read);
+    if (!in) return std::nullopt;
+    return InputPathIr(in->record, in->taps);
 }
 
 }  // namespace common::SatInputPath

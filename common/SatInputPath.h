@@ -28,8 +28,19 @@ std::vector<double> InputPathIr(const SatParamBytes& record, const std::array<st
 // scrambled); an empty vector when the read failed.
 using ReadMemory = std::function<std::vector<uint8_t>(uint32_t address, uint32_t length)>;
 
-// The same from the unit itself: its live parameters, then the taps of each switched-on input
-// FIR. Empty when a read failed or came back short.
+// What the input stage runs from, as read from the unit: its live parameters in record layout,
+// and the taps of each switched-on input FIR (1 to kMaxInputFirTaps, as many as its count says;
+// none for a slot switched off).
+struct InputPathBytes {
+    SatParamBytes record{};
+    std::array<std::vector<double>, 2> taps;
+};
+
+// Reads the parameters, then the taps of each switched-on input FIR. Empty when a read failed or
+// came back short.
+std::optional<InputPathBytes> ReadInputPath(const ReadMemory& read);
+
+// The same from the unit itself: InputPathIr of what ReadInputPath reads.
 std::optional<std::vector<double>> ReadInputPathIr(const ReadMemory& read);
 
 }  // namespace common::SatInputPath

@@ -1,39 +1,90 @@
 // The SAT input stage read from a unit's memory (the simulated room plays through it): each read
 // takes its bytes from the input, fewer when the input runs out. A short read of the parameters
 // or of a switched-on FIR refuses the whole; an accepted one asks only for the parameters and the
-// taps of the two input FIRs (no more than a slot holds), and gives a finite response no longer
-// than the FIRs and the sections' tail.
+// taps of the two input FIRs (no more than a slot holds), and holds for each switched-on slot as
+// many taps as its count says, each a value the unit's tap format can hold.
+//
+// The response played through the stage takes tens of milliseconds per record (65536 samples of
+// up to 51 sections), so it is not made for every input: it is made once at start for the records
+// that ask the most of it (every band at its most extreme bytes, both FIRs full), and must be
+// finite and no longer than the FIRs and the sections' tail. The unit tests hold the rest.
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatInputPath.h"
+#include "common/SatParamMap.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cmath>
 
 namespace SIP = common::SatInputPath;
+namespace SP = common::SatParam;
+
+namespace {
+
+void checkResponse(const common::SatParamBytes& record, const std::array<std::vector<double>, 2>& taps) {
+    const std::vector<double> ir = SIP::InputPathIr(record, taps);
+    FUZZ_CHECK(!ir.empty());
+    FUZZ_CHECK(ir.size() <= size_t(2 * SIP::kMaxInputFirTaps - 1 + SIP::kSectionTailSamples));
+    for (double v : ir) FUZZ_CHECK(std::isfinite(v));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Every band of every section on, of one shape, at the largest gain code, the bytes' lowest
+    // and highest frequencies and Q codes in turn; the first with both FIRs full at the tap
+    // format's ends, in series and in the room-EQ stage.
+    const std::array<std::vector<double>, 2> full{std::vector<double>(SIP::kMaxInputFirTaps, -4.0),
+                                                  std::vector<double>(SIP::kMaxInputFirTaps, 3.9999)};
+    for (uint8_t type = 0; type <= 16; ++type) {
+        common::SatParamBytes record{};
+        record[SP::InputEqBypass] = 0;
+        record[SP::InputFirEnable] = type == 0 ? 0 : 3;
+        record[SP::RoomCorrection] = 100;
+        for (int b = 0; b < SP::InputPeqBands; ++b) {
+            record[size_t(SP::InputPeqType + b)] = type;
+            record[size_t(SP::InputPeqFreqHigh + b)] = b % 2 ? 0xFF : 0x00;
+            record[size_t(SP::InputPeqFreqLow + b)] = b % 2 ? 0xFF : 0x00;
+            record[size_t(SP::InputPeqQ + b)] = b % 2 ? 0xFF : 0x00;
+            record[size_t(SP::InputPeqGain + b)] = 0x7F;
+        }
+        for (uint8_t flag : {uint8_t(0), uint8_t(1)}) {
+            record[SP::InputFirFlag] = flag;
+            checkResponse(record, type == 0 ? full : std::array<std::vector<double>, 2>{});
+            if (type != 0) break;
+        }
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input in(data, size);
     int reads = 0;
     bool shortRead = false;
+    std::array<uint32_t, 2> asked{};  // taps asked for, by slot
     const SIP::ReadMemory read = [&](uint32_t address, uint32_t length) {
         ++reads;
         if (reads == 1) {
             FUZZ_CHECK(address == uint32_t(common::kSatParamsAddress) && length == uint32_t(common::kSatParamsSize));
         } else {
             FUZZ_CHECK(reads <= 3);
-            FUZZ_CHECK(address == common::Protocol::kInputFirAddress[0] || address == common::Protocol::kInputFirAddress[1]);
+            const size_t slot = address == common::Protocol::kInputFirAddress[0] ? 0 : 1;
+            FUZZ_CHECK(address == common::Protocol::kInputFirAddress[slot]);
+            FUZZ_CHECK(asked[slot] == 0);
             FUZZ_CHECK(length >= 3 && length % 3 == 0 && length <= uint32_t(3 * SIP::kMaxInputFirTaps));
+            asked[slot] = length / 3;
         }
         std::vector<uint8_t> bytes = in.bytes(length);
         if (bytes.size() != length) shortRead = true;
         return bytes;
     };
-    const std::optional<std::vector<double>> ir = SIP::ReadInputPathIr(read);
-    FUZZ_CHECK(ir.has_value() == !shortRead);
-    if (!ir) return 0;
-    FUZZ_CHECK(!ir->empty());
-    FUZZ_CHECK(ir->size() <= size_t(2 * SIP::kMaxInputFirTaps - 1 + SIP::kSectionTailSamples));
-    for (double v : *ir) FUZZ_CHECK(std::isfinite(v));
+    const std::optional<SIP::InputPathBytes> path = SIP::ReadInputPath(read);
+    FUZZ_CHECK(path.has_value() == !shortRead);
+    if (!path) return 0;
+    for (size_t slot = 0; slot < 2; ++slot) {
+        const bool on = ((path->record[SP::InputFirEnable] >> slot) & 1) == 0;
+        FUZZ_CHECK(path->taps[slot].size() == (on ? size_t(asked[slot]) : 0));
+        for (double v : path->taps[slot]) FUZZ_CHECK(std::isfinite(v) && v >= -4.0 && v < 4.0);
+    }
     return 0;
 }
