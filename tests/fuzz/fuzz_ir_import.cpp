@@ -2,6 +2,10 @@
 // byte picks the file's kind (the ending it would have), the rest is the file. What is accepted is
 // one response of three arrays of one length; a response file read, written again and read back
 // is the same response.
+//
+// The wizard's IR file is read for every input down to its samples; their response through the
+// engine takes milliseconds of transforms whatever the samples are, so it is made once at start
+// for samples that ask the most of it (none but zeros, not finite, the most a file holds).
 #include "platform/dsp/ResponseCalculator.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "zaz/measure/IrFile.h"
@@ -13,6 +17,31 @@
 
 namespace Import = zaz::IrImport;
 
+namespace {
+
+void checkResponse(const zaz::IrResponse& r) {
+    FUZZ_CHECK(!r.freq.empty());
+    FUZZ_CHECK(r.magnDb.size() == r.freq.size());
+    FUZZ_CHECK(r.phaseDeg.size() == r.freq.size());
+    FUZZ_CHECK(r.freq.size() <= size_t(zaz::kIrFileMaxPoints));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    std::vector<double> longest(size_t(Import::kMaxIrwSamples), 0.0);
+    longest[100] = 1.0;
+    longest.back() = -1e300;
+    for (const std::vector<double>& samples :
+         {std::vector<double>{1.0}, std::vector<double>{0.0}, std::vector<double>(64, 0.0),
+          std::vector<double>{0.0, nan, 1.0}, std::vector<double>{inf, -inf}, longest}) {
+        const std::optional<zaz::IrResponse> r = Import::IrwResponse(samples);
+        if (r) checkResponse(*r);
+    }
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     static const char* const kPaths[] = {"a.wav", "a.txt", "a.TXT", "a.irw", "a.air"};
@@ -22,11 +51,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const Import::Kind kind = Import::kindOf(path, bytes);
     FUZZ_CHECK(kind != Import::Kind::None || data[0] % 5 == 0);
-    if (const std::optional<zaz::IrResponse> r = Import::read(kind, bytes, calculator)) {
-        FUZZ_CHECK(!r->freq.empty());
-        FUZZ_CHECK(r->magnDb.size() == r->freq.size());
-        FUZZ_CHECK(r->phaseDeg.size() == r->freq.size());
-        FUZZ_CHECK(r->freq.size() <= size_t(zaz::kIrFileMaxPoints));
+    if (kind == Import::Kind::Irw) {
+        if (const std::optional<std::vector<double>> samples = Import::ReadIrwSamples(bytes))
+            FUZZ_CHECK(!samples->empty() && samples->size() <= size_t(Import::kMaxIrwSamples));
+    } else if (const std::optional<zaz::IrResponse> r = Import::read(kind, bytes, calculator)) {
+        checkResponse(*r);
         if (kind == Import::Kind::CommaImpulse)
             for (double p : r->phaseDeg) FUZZ_CHECK(std::isfinite(p) && std::abs(p) <= 180.0 + 1e-9);
     }

@@ -40,18 +40,6 @@ std::optional<IrResponse> readTabResponse(std::string_view text) {
     return out;
 }
 
-std::optional<IrResponse> readIrw(std::span<const uint8_t> bytes) {
-    std::optional<std::vector<double>> samples = common::decodeIrw(bytes);
-    if (!samples || samples->empty() || samples->size() > size_t(kMaxIrwSamples)) return std::nullopt;
-    IrResponse out;
-    platform::audio::ZazEngine::ComputeIrResponse(*samples, out.freq, out.magnDb, out.phaseDeg, 48000);
-    const size_t n = out.freq.size();
-    if (n == 0 || out.magnDb.size() < n || out.phaseDeg.size() < n) return std::nullopt;
-    out.magnDb.resize(n);
-    out.phaseDeg.resize(n);
-    return out;
-}
-
 std::optional<IrResponse> readAir(std::span<const uint8_t> bytes) {
     std::optional<IrResponse> response = decodeIrFile(bytes);
     if (!response) return std::nullopt;
@@ -67,6 +55,22 @@ Kind kindOf(std::string_view path, std::span<const uint8_t> bytes) {
     if (!endsWith(path, "txt")) return Kind::None;
     const std::vector<std::string_view> lines = numeric::TextLines(textOf(bytes), numeric::LineEnds::CrOnly);
     return !lines.empty() && numeric::IsImpulseHeader(lines[0]) ? Kind::CommaImpulse : Kind::TabResponse;
+}
+
+std::optional<std::vector<double>> ReadIrwSamples(std::span<const uint8_t> bytes) {
+    std::optional<std::vector<double>> samples = common::decodeIrw(bytes);
+    if (!samples || samples->empty() || samples->size() > size_t(kMaxIrwSamples)) return std::nullopt;
+    return samples;
+}
+
+std::optional<IrResponse> IrwResponse(const std::vector<double>& samples) {
+    IrResponse out;
+    platform::audio::ZazEngine::ComputeIrResponse(samples, out.freq, out.magnDb, out.phaseDeg, 48000);
+    const size_t n = out.freq.size();
+    if (n == 0 || out.magnDb.size() < n || out.phaseDeg.size() < n) return std::nullopt;
+    out.magnDb.resize(n);
+    out.phaseDeg.resize(n);
+    return out;
 }
 
 std::optional<IrResponse> ReadIrTextFile(std::string_view text, platform::dsp::ResponseCalculator& calculator) {
@@ -98,7 +102,11 @@ std::optional<IrResponse> read(Kind kind, std::span<const uint8_t> bytes, platfo
         case Kind::CommaImpulse:
             if (bytes.size() < 2) return std::nullopt;
             return ReadIrTextFile(textOf(bytes), calculator);
-        case Kind::Irw: return readIrw(bytes);
+        case Kind::Irw: {
+            const std::optional<std::vector<double>> samples = ReadIrwSamples(bytes);
+            if (!samples) return std::nullopt;
+            return IrwResponse(*samples);
+        }
         case Kind::Air: return readAir(bytes);
         case Kind::None: break;
     }

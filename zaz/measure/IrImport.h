@@ -33,6 +33,12 @@ inline constexpr int32_t kMaxIrwSamples = 32768;
 // delay of the main peak taken out of the phase. Nothing when the text or its rate is refused.
 std::optional<IrResponse> ReadIrTextFile(std::string_view text, platform::dsp::ResponseCalculator& calculator);
 
+// The samples of the wizard's IR file, as its import takes them: nothing when the file is refused,
+// holds no sample or more than kMaxIrwSamples.
+std::optional<std::vector<double>> ReadIrwSamples(std::span<const uint8_t> bytes);
+// Their response at 48 kHz, as the engine computes it. Nothing when the engine gives none.
+std::optional<IrResponse> IrwResponse(const std::vector<double>& samples);
+
 // The response of a file of the kind; its name is left empty (the caller names it after the
 // file). Nothing for a refused file.
 std::optional<IrResponse> read(Kind kind, std::span<const uint8_t> bytes, platform::dsp::ResponseCalculator& calculator);
