@@ -137,7 +137,9 @@ PlotCurve DrawResponseCurve(const GraphScale& scale, std::span<const double> val
     c.rgb = rgb;
     const auto& axis = frequencyGrid().axis;
     const int end = int(std::min<size_t>(values.size(), size_t(kGridPoints)));
-    for (int i = firstJoinedPoint(); i < end; ++i) {
+    const int first = firstJoinedPoint();
+    c.points.reserve(size_t(std::max(end - first, 0)));
+    for (int i = first; i < end; ++i) {
         const double v = values[size_t(i)];
         c.points.push_back({roundEven(scale.XPerDecade * axis[size_t(i)]),
                             phase ? scale.yPhase(v) : roundEven(scale.yMagnitude(v))});
