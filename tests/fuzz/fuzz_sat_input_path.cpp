@@ -5,9 +5,9 @@
 // many taps as its count says, each a value the unit's tap format can hold.
 //
 // The response played through the stage takes tens of milliseconds per record (65536 samples of
-// up to 51 sections), so it is not made for every input: it is made once at start for the records
-// that ask the most of it (every band at its most extreme bytes, both FIRs full), and must be
-// finite and no longer than the FIRs and the sections' tail. The unit tests hold the rest.
+// up to 51 sections), so it is not made for every input: it is made once at start for records
+// that ask the most of it (every band at extreme bytes, both FIRs full), and must be finite and
+// no longer than the FIRs and the sections' tail.
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatInputPath.h"
@@ -31,29 +31,28 @@ void checkResponse(const common::SatParamBytes& record, const std::array<std::ve
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Every band of every section on, of one shape, at the largest gain code, the bytes' lowest
-    // and highest frequencies and Q codes in turn; the first with both FIRs full at the tap
-    // format's ends, in series and in the room-EQ stage.
-    const std::array<std::vector<double>, 2> full{std::vector<double>(SIP::kMaxInputFirTaps, -4.0),
-                                                  std::vector<double>(SIP::kMaxInputFirTaps, 3.9999)};
-    for (uint8_t type = 0; type <= 16; ++type) {
-        common::SatParamBytes record{};
-        record[SP::InputEqBypass] = 0;
-        record[SP::InputFirEnable] = type == 0 ? 0 : 3;
-        record[SP::RoomCorrection] = 100;
-        for (int b = 0; b < SP::InputPeqBands; ++b) {
-            record[size_t(SP::InputPeqType + b)] = type;
-            record[size_t(SP::InputPeqFreqHigh + b)] = b % 2 ? 0xFF : 0x00;
-            record[size_t(SP::InputPeqFreqLow + b)] = b % 2 ? 0xFF : 0x00;
-            record[size_t(SP::InputPeqQ + b)] = b % 2 ? 0xFF : 0x00;
-            record[size_t(SP::InputPeqGain + b)] = 0x7F;
-        }
-        for (uint8_t flag : {uint8_t(0), uint8_t(1)}) {
-            record[SP::InputFirFlag] = flag;
-            checkResponse(record, type == 0 ? full : std::array<std::vector<double>, 2>{});
-            if (type != 0) break;
-        }
+    // Every band of every section on, the shapes in turn, at the largest gain code and the bytes'
+    // lowest and highest frequencies and Q codes; then both FIRs full at the tap format's ends
+    // (the first in the room-EQ stage, the second in series). The unit tests take each shape at
+    // more frequencies.
+    common::SatParamBytes record{};
+    record[SP::InputEqBypass] = 0;
+    record[SP::RoomCorrection] = 100;
+    record[SP::InputFirFlag] = 1;
+    for (int b = 0; b < SP::InputPeqBands; ++b) {
+        record[size_t(SP::InputPeqType + b)] = uint8_t(b % 17);
+        record[size_t(SP::InputPeqFreqHigh + b)] = b % 2 ? 0xFF : 0x00;
+        record[size_t(SP::InputPeqFreqLow + b)] = b % 2 ? 0xFF : 0x00;
+        record[size_t(SP::InputPeqQ + b)] = (b / 2) % 2 ? 0xFF : 0x00;
+        record[size_t(SP::InputPeqGain + b)] = 0x7F;
     }
+    record[SP::InputFirEnable] = 3;
+    checkResponse(record, {});
+    // The FIRs without the sections: with them, the convolution of the sections' tail alone took
+    // seconds.
+    record[SP::InputEqBypass] = 7;
+    record[SP::InputFirEnable] = 0;
+    checkResponse(record, {std::vector<double>(SIP::kMaxInputFirTaps, -4.0), std::vector<double>(SIP::kMaxInputFirTaps, 3.9999)});
     return 0;
 }
 
