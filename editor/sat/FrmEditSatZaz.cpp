@@ -51,13 +51,13 @@ void FrmEditSat::UCBtnZAZ_Click() {
 
 void FrmEditSat::ShowZazNotStarted() {
     UCBtnZAZ->eStatus(0, UCBtnZAZ->MyCaption);
-    UCBtnZAZ->setCursor(Qt::PointingHandCursor);
+    UCBtnZAZ->MousePointer(99);
     unsetCursor();
 }
 
 void FrmEditSat::ShowZazConnected() {
     UCBtnZAZ->eStatus(1, QStringLiteral("ZAZ"));
-    UCBtnZAZ->setCursor(Qt::PointingHandCursor);
+    UCBtnZAZ->MousePointer(99);
     unsetCursor();
 }
 

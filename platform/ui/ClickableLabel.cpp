@@ -1,4 +1,5 @@
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/MousePointer.h"
 
 #include <QMouseEvent>
 
@@ -14,7 +15,7 @@ void ClickableLabel::setTransparent(bool transparent) {
 }
 
 void ClickableLabel::setHandCursor(bool hand) {
-    if (hand) setCursor(Qt::PointingHandCursor); else unsetCursor();
+    if (hand) setPointerCode(this, 99); else unsetCursor();
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {

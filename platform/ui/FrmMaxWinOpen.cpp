@@ -1,5 +1,6 @@
 #include "platform/ui/FrmMaxWinOpen.h"
 
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Units.h"
 
 #include <QEvent>
@@ -64,9 +65,9 @@ FrmMaxWinOpen::FrmMaxWinOpen(int16_t languageFlag, QWidget* parent)
     LabelButton1[0]->setObjectName(QStringLiteral("LabelButton1(0)"));
     LabelButton1[0]->setGeometry(button);
     LabelButton1[0]->setStyleSheet(QStringLiteral("background: transparent;"));
-    LabelButton1[0]->setCursor(Qt::PointingHandCursor);
+    setPointerCode(LabelButton1[0], 99);
     LabelButton1[0]->installEventFilter(this);
-    LabelBtnFix1[0]->setCursor(Qt::PointingHandCursor);
+    setPointerCode(LabelBtnFix1[0], 99);
 
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();

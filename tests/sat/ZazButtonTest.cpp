@@ -13,6 +13,7 @@
 #include "platform/packer/BlockPacker.h"
 #include "platform/ui/UCButton.h"
 #include "tests/sat/SatWindowFixture.h"
+#include "tests/support/HandPointer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -268,7 +269,7 @@ TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
     // Running: the button's own pointer, the window's default one.
     EXPECT_EQ(window->UCBtnZAZ->myStatus, 1);
     EXPECT_EQ(window->UCBtnZAZ->MyCaption, "ZAZ");
-    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testsupport::isHandPointer(window->UCBtnZAZ->cursor()));
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
 
     // Meanwhile no window starts another program.
@@ -287,7 +288,7 @@ TEST_F(ZazButton, TheLinkTakesTheButtonFromStartingToRunningAndBackToIdle) {
     EXPECT_EQ(outside.LinkClientState[3], 0);
     EXPECT_EQ(window->UCBtnZAZ->myStatus, 0);
     EXPECT_EQ(window->UCBtnZAZ->MyCaption, "ZAZ");
-    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testsupport::isHandPointer(window->UCBtnZAZ->cursor()));
     window->UCBtnZAZ_Click();
     EXPECT_EQ(folder.arguments().value(1), "3");
     EXPECT_EQ(window->UCBtnZAZ->myStatus, 1);
@@ -319,7 +320,7 @@ TEST_F(ZazButton, AStartedProgramHoldsTheButtonUntilItEndsUnconnected) {
     EXPECT_EQ(globals().LinkDeviceIndex, 0);
     EXPECT_FALSE(QFile::exists(folder.bin("bin.ini")));
     EXPECT_EQ(window->UCBtnZAZ->myStatus, 0);
-    EXPECT_EQ(window->UCBtnZAZ->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(testsupport::isHandPointer(window->UCBtnZAZ->cursor()));
     EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
     EXPECT_TRUE(boxes.shown().empty());
 }

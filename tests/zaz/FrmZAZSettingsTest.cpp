@@ -207,7 +207,7 @@ TEST_F(SettingsWindow, TheToolbarOpensItOnEveryPageLaidOutAndCaptionedInBothLang
         const QStringList& texts = w.captions().ZazSettingsTexts;
         ASSERT_EQ(texts.size(), 13);
         for (const QString& t : texts) EXPECT_FALSE(t.isEmpty());
-        EXPECT_EQ(w.ImageBtn[4]->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_TRUE(testsupport::isHandPointer(w.ImageBtn[4]->cursor()));
         for (int16_t page = 0; page < 4; ++page) {
             SCOPED_TRACE(page);
             w.SelectPage(page);

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "tests/support/HandPointer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/GridHost.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -144,6 +145,8 @@ TEST_F(Grids, TheEightGridsStartAsTheWindowSetsThemUp) {
         for (int col = 1; col <= 3; ++col) {
             EXPECT_EQ(cell(c.grid, 0, col)->isReadOnly(), c.choice[size_t(col - 1)]) << col;
             EXPECT_EQ(cell(c.grid, 5, col)->focusPolicy() == Qt::StrongFocus, !c.choice[size_t(col - 1)]) << col;
+            // Every cell that takes typing or opens a menu shows the hand; the read-only list the arrow.
+            EXPECT_EQ(bool(testsupport::isHandPointer(cell(c.grid, 0, col)->cursor())), &c.grid != &h.GridIIRZaz) << col;
         }
         EXPECT_DOUBLE_EQ(twipsGeometry(c.grid.VScroll1).left(), 12730);
     }

@@ -5,6 +5,7 @@
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
@@ -227,7 +228,7 @@ void FrmWizZunfeld::buildWindow() {
         button->setObjectName(element("ImageBtn", i));
         setTwipsGeometry(button, buttons[size_t(i)]);
         button->setPixmap(m_images->Picture(frmImages::Tool::ImageBtn, i));
-        button->setCursor(Qt::PointingHandCursor);
+        platform::setPointerCode(button, 99);
         ImageBtn[size_t(i)] = button;
     }
 

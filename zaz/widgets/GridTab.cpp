@@ -4,6 +4,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/MousePointer.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/Units.h"
@@ -86,7 +87,6 @@ public:
         setFrame(false);
         setAlignment(Qt::AlignCenter);
         setFont(sansFont(9.75, false));
-        setCursor(Qt::PointingHandCursor);
         setTextMargins(0, 0, 0, 0);
         QPalette palette = this->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -210,6 +210,9 @@ void GridTab::buildRow(int16_t item) {
         auto* cell = new Cell(this, row.FrameRow, item, c);
         const bool numeric = numericColumn(c);
         cell->setReadOnly(!numeric);
+        // After the read-only switch, which gives a line edit its own pointer: a menu cell opens
+        // its menu on a click as a number cell takes typing, and both show the hand.
+        platform::setPointerCode(cell, 99);
         cell->setFocusPolicy(numeric ? Qt::StrongFocus : Qt::ClickFocus);
         row.TextCol[size_t(c - 1)] = cell;
         setTwipsGeometry(row.ShapeCol[size_t(c - 1)], QRectF(kBorderLefts[size_t(c - 1)], 0, 1005, 315));
