@@ -33,8 +33,13 @@ constexpr double kMinimumPhaseLeaning512 = 3.0, kMinimumPhaseLeaning1024 = 4.0;
 // boost limits, it left 14 of 56 cases at 512 taps less flat (by up to 0.18 dB).
 constexpr int kSmoothedRefitTaps = 1024;
 constexpr int kSmoothedRefitSteps = 10;
-// Those designs are refitted once more where their worst point's level, read anywhere between the
-// bins, spreads by more than this (dB): twice the tenth of a dB the prediction judges the room to.
+// Shorter ones take the smoothed refit instead where leaning does not pay (below) when its worst
+// point is lower by more than this (dB), its rms at most this many times the other's (the bound
+// of a leaning refit), and its worst point smoothed twice as wide higher by no more than this (dB).
+constexpr double kSmoothedInsteadDb = 0.05, kSmoothedInsteadRms = 1.15, kSmoothedInsteadWiderDb = 0.01;
+// Minimum-phase designs of kSmoothedRefitTaps or more are refitted once more where their worst
+// point's level, read anywhere between the bins, spreads by more than this (dB): twice the tenth
+// of a dB the prediction judges the room to.
 constexpr double kSpreadReadingsDb = 0.2;
 // How far above the most any bin asks a minimum-phase fit's ceiling sits (below the limit).
 constexpr double kCeilingOverAsked = 1.0;
@@ -383,22 +388,28 @@ struct StagedComputation::Impl {
             // The error of a design's prediction against what the percent curve asks: its share
             // of the way from the room to the target. Against the whole way, a refit would make up
             // the share left out as well, and a band at half strength would correct three quarters.
-            auto errorOf = [&](const FirDesign& d, std::vector<double>& got, numeric::PowerBounds* between = nullptr) {
-                got = PredictedDb(WithTaps(correction, d.taps), s, between);
+            // With `widerError`, also the error of the level smoothed twice as wide.
+            auto errorOf = [&](const FirDesign& d, std::vector<double>& got, numeric::PowerBounds* between = nullptr,
+                               std::vector<double>* widerError = nullptr) {
+                got = PredictedDb(WithTaps(correction, d.taps), s, between, widerError);
                 std::vector<double> error(bins);
                 for (size_t k = 0; k < bins; ++k) {
                     const double room = measured[k] + iirDb[k];
-                    error[k] = room + (targetDb[k] - room) * percentMagn[k] + postDb[k] - got[k];
+                    const double wanted = room + (targetDb[k] - room) * percentMagn[k] + postDb[k];
+                    error[k] = wanted - got[k];
+                    if (widerError) (*widerError)[k] = wanted - (*widerError)[k];
                 }
                 return error;
             };
             const FirRequest trialRequest = request;
             // The refit of a trial design is asked the wanted correction times the percent curve:
             // a shortfall of the share is made up by the wanted correction divided by it.
+            // With `smoothed`, a minimum-phase refit makes up the error on the smoothed level however
+            // many taps it has (below).
             auto onWhatIsLeft = [&](FirRequest& r, const FirDesign& trial, const std::vector<double>& error,
-                                    const std::vector<double>& got, double ceiling) {
+                                    const std::vector<double>& got, double ceiling, bool smoothed = false) {
                 std::vector<double> change = error;
-                if (trial.minimumPhase && taps >= kSmoothedRefitTaps) {
+                if (trial.minimumPhase && (taps >= kSmoothedRefitTaps || smoothed)) {
                     // The prediction is smoothed: its level at a bin is the power mean over the
                     // bin's window, carried by the bins where the corrected room has its power.
                     // Where the room's detail is finer than the window (a notch beside a peak, a
@@ -456,8 +467,14 @@ struct StagedComputation::Impl {
                 FirRequest refitRequest;
                 std::vector<double> refitError, refitGot;
                 double flattestWorst = std::numeric_limits<double>::infinity(), flattestRms = 0.0;
+                // With `untilLeaningFails`: the trial's error and level, whether the first leaning
+                // refit was not kept (and the leaning stopped there), and the first refit's worst
+                // point (level-free) at the smoothing's width and at twice that.
+                std::vector<double> trialError, trialGot;
+                bool leaningFailed = false;
+                double refitWorst = 0.0, refitWorstWider = 0.0;
             };
-            auto refitsOf = [&](FirRequest& r, FirDesign d, double ceiling, bool readBetween) {
+            auto refitsOf = [&](FirRequest& r, FirDesign d, double ceiling, bool readBetween, bool untilLeaningFails) {
                 Refits out;
                 std::vector<double> emphasis;
                 double keptWorst = std::numeric_limits<double>::infinity(), firstRms = 0.0;
@@ -466,7 +483,14 @@ struct StagedComputation::Impl {
                     if (phased && last) break;  // the refit's prediction is not needed
                     std::vector<double> got;
                     numeric::PowerBounds readings;
-                    const std::vector<double> error = errorOf(d, got, readBetween ? &readings : nullptr);
+                    std::vector<double> wider;
+                    const std::vector<double> error =
+                        errorOf(d, got, readBetween ? &readings : nullptr, untilLeaningFails && pass == 1 ? &wider : nullptr);
+                    if (untilLeaningFails && pass == 0) out.trialError = error, out.trialGot = got;
+                    if (untilLeaningFails && pass == 1) {
+                        out.refitWorst = LevelFreeWorst(error, percentMagn);
+                        out.refitWorstWider = LevelFreeWorst(wider, percentMagn);
+                    }
                     if (pass > 0) {
                         const Spread spread = SpreadInRange(error, percentMagn);
                         if (pass == 1) firstRms = spread.rms;
@@ -481,10 +505,15 @@ struct StagedComputation::Impl {
                         // Leaning may trade a little rms for the worst point, not more.
                         // A refit that leans into more pre-echo than the limit allows is not kept.
                         const bool bounded = spread.rms <= 1.15 * firstRms && !d.preEchoOver;
-                        if (spread.worst < keptWorst && bounded) {
+                        const bool keep = spread.worst < keptWorst && bounded;
+                        if (keep) {
                             keptWorst = spread.worst;
                             out.keptRms = spread.rms;
                             out.kept = d;
+                        }
+                        if (untilLeaningFails && pass == 2 && !keep) {
+                            out.leaningFailed = true;
+                            break;
                         }
                         const double worstBetween =
                             readBetween ? LevelFreeWorst(error, percentMagn, &got, &readings) : 0.0;
@@ -538,9 +567,34 @@ struct StagedComputation::Impl {
                 out.last = std::move(d);
                 return out;
             };
-            Refits refits = refitsOf(request, std::move(design), firCeiling, false);
+            // A minimum-phase fit of fewer taps than kSmoothedRefitTaps makes its first refit up
+            // bin by bin. Where leaning on its worst errors does not pay, the worst point is room
+            // detail narrower than the taps resolve (a narrow peak on a dip's flank, a notch at the
+            // range's edge), and a further lean only moves it to the other flank: there the
+            // smoothed refit of the trial is tried instead of the second lean, and kept when it is
+            // the flatter at its worst point without giving up flatness smoothed twice as wide (on
+            // mixed rooms 7, 37 and 44 it was flatter at a sixth of an octave and up to 0.1 dB less
+            // flat at a third). On the rooms with one deep dip at 300-450 Hz it takes room 104 at the
+            // flattest DRC preset's boost from 1.59 to 1.54 dB and leaves the other fifteen as they were.
+            const bool smoothedInstead = !phased && s.fir.minimumPhase && taps < kSmoothedRefitTaps;
+            const FirDesign trialDesign = smoothedInstead ? design : FirDesign{};
+            Refits refits = refitsOf(request, std::move(design), firCeiling, false, smoothedInstead);
             FirDesign kept = std::move(refits.kept);
             design = std::move(refits.last);
+            if (refits.leaningFailed && kept.minimumPhase && !refits.trialError.empty()) {
+                FirRequest smoothed = trialRequest;
+                onWhatIsLeft(smoothed, trialDesign, refits.trialError, refits.trialGot, firCeiling, true);
+                FirDesign other = DesignFir(smoothed);
+                std::vector<double> got, wider;
+                const std::vector<double> error = errorOf(other, got, nullptr, &wider);
+                const Spread spread = SpreadInRange(error, percentMagn);
+                if (!other.preEchoOver && LevelFreeWorst(error, percentMagn) < refits.refitWorst - kSmoothedInsteadDb &&
+                    spread.rms <= kSmoothedInsteadRms * refits.keptRms &&
+                    LevelFreeWorst(wider, percentMagn) <= refits.refitWorstWider + kSmoothedInsteadWiderDb) {
+                    kept = std::move(other);
+                    refits.keptRms = spread.rms;
+                }
+            }
             if (!phased && kept.minimumPhase && taps >= kSmoothedRefitTaps && !refits.refit.taps.empty()) {
                 // Where the kept design's worst point sits on room detail narrower than the
                 // smoothing window (a notch beside a narrow dip), the level a measurement reads
@@ -607,7 +661,7 @@ struct StagedComputation::Impl {
                         lower.maxBoost = realised - step;
                         lower.holdLimit = holdFor(lower.maxBoost);
                         lower.guardBoost = false;
-                        Refits again = refitsOf(lower, DesignFir(lower), lower.maxBoost, true);
+                        Refits again = refitsOf(lower, DesignFir(lower), lower.maxBoost, true, false);
                         if (again.flattest.taps.empty()) break;
                         const double worst = again.flattestWorst;
                         if (worst < best - 0.1 && again.flattestRms <= keptRms) {
@@ -743,9 +797,9 @@ struct StagedComputation::Impl {
     // The smoothed magnitude (dB) a measurement of the corrected system will show: Equalize's
     // level without its phase, which the refits do not need.
     // With `between`, also the lowest and highest level a measurement read between the bins
-    // shows (SmoothPowerBounds), in dB.
+    // shows (SmoothPowerBounds), in dB; with `wider`, the level smoothed twice as wide, in dB.
     std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s,
-                                    numeric::PowerBounds* between = nullptr) const {
+                                    numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr) const {
         const std::vector<double> y = InverseReal(Convolved(correction), kSizeA);
         const int shift = PeakOffset(y) - peak;
         const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, window, shift), shift);
@@ -759,6 +813,12 @@ struct StagedComputation::Impl {
             *between = numeric::SmoothPowerBounds(power, widths);
             toDb(between->low);
             toDb(between->high);
+        }
+        if (wider) {
+            std::vector<double> twice = widths;
+            for (double& w : twice) w *= 2.0;
+            *wider = numeric::SmoothPower(power, twice);
+            toDb(*wider);
         }
         if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = numeric::SmoothPower(power, widths);
         toDb(power);

@@ -181,7 +181,11 @@ std::vector<double> Weight(const FirRequest& request, const std::vector<double>&
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         // Equal weight per octave, more inside the band.
         double v = (1.0 / f) * (0.02 + percent);
-        if (freq[k] > request.highFrequency) v *= 0.01;
+        // Above `highFrequency` a hundredth of the weight, a tenth for a minimum-phase fit: held by
+        // a hundredth, 512 taps let their ripple rise there to 6-9 dB where nothing is asked, above
+        // every boost the correction range asks, which the speaker pays for in headroom and
+        // which takes the place of the range's own boost under a limit counted over the band.
+        if (freq[k] > request.highFrequency) v *= request.minimumPhase ? 0.1 : 0.01;
         if (k < request.weightScale.size() && request.weightScale[k] > 0.0) v *= request.weightScale[k];
         w[k] = v;
     }
