@@ -826,6 +826,10 @@ TEST(FirCorrection, LowDipRoomsFlatAtTheFlattestPresetsBoost) {
         {kLowDipHeldOutSeeds[0], 1024, 10.68, 1.3},   // 1.21
         {kLowDipHeldOutSeeds[1], 512, 13.11, 1.55},   // 1.43
         {kLowDipHeldOutSeeds[1], 1024, 13.11, 1.6},   // 1.50
+        // Room 104 at 512 taps, where the smoothed refit takes the second lean's place (the
+        // comparison: 1.56 for the preset against 1.54, 1.64 before). Its bound is 0.05 dB over
+        // what was reached, as the design before it read 1.68 here.
+        {kLowDipHeldOutSeeds[3], 512, 10.58, 1.66},   // 1.61
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "low dip room " << c.seed << " taps " << c.taps << " limit " << c.maxBoost);
