@@ -9,7 +9,8 @@
 # Dip rooms (--dips): a seed N is the mixed room N with one or two deep narrow dips at 150-600 Hz;
 # a seed lN is the mixed room N with one dip 8-10 dB deep and a few tenths of an octave wide at
 # 300-450 Hz, where 512 taps resolve about the dip's width. The engine was tuned on l1..l8; without
-# seeds, --dips runs l101..l108, rooms drawn apart from those.
+# seeds, --dips runs l101..l108, rooms drawn apart from those (of them, l104 was looked at since:
+# the 512-tap design lost there, and its top-octave weight and smoothed refit were checked on it).
 #
 # Boost: our limit is absolute (it protects the speaker: no gain above MaxBoost dB anywhere),
 # while the boost column measures every filter the same way, as its largest gain over its own
