@@ -14,4 +14,10 @@ void setBackColor(QWidget* widget, uint32_t bgr) {
     widget->setAutoFillBackground(true);
 }
 
+void setForeColor(QWidget* widget, uint32_t bgr) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, bgrColor(bgr));
+    widget->setPalette(palette);
+}
+
 }  // namespace platform

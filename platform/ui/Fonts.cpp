@@ -17,4 +17,11 @@ void installFontSubstitutes() {
                                {QStringLiteral("Liberation Mono"), QStringLiteral("Cousine")});
 }
 
+QFont sansSerifFont(double points, bool bold) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+class QFont;
 
 namespace platform {
 
@@ -7,5 +8,8 @@ namespace platform {
 // glyph for glyph), it stands in for the named one; MS Sans Serif, which has no such twin, takes
 // the Arial twin, the nearest in width. Called once, before the first window is built.
 void installFontSubstitutes();
+
+// The room-EQ program's captions and cells: "MS Sans Serif" at the given size, as they were drawn.
+QFont sansSerifFont(double points, bool bold);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "zaz/app/FrmWarning.h"
 
+#include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 #include "zaz/app/ModZAZDevice.h"
@@ -24,18 +26,9 @@ constexpr uint32_t kButtonBorder = 0x836352;
 constexpr int kYes = 6, kNo = 7;
 
 
-QFont sansFont(bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(9.75);
-    font.setBold(bold);
-    return font;
-}
+QFont sansFont(bool bold) { return platform::sansSerifFont(9.75, bold); }
 
-void colour(QWidget* widget, uint32_t bgr) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, platform::bgrColor(bgr));
-    widget->setPalette(palette);
-}
+void colour(QWidget* widget, uint32_t bgr) { platform::setForeColor(widget, bgr); }
 
 }  // namespace
 

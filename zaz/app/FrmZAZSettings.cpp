@@ -3,6 +3,7 @@
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/ColorDialogs.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/Shape.h"
@@ -48,18 +49,9 @@ constexpr int16_t kHiddenEntry = 6;
 // own property refuses it with this error.
 constexpr int kInvalidPropertyValue = 380;
 
-QFont sansSerif(double points) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(true);
-    return font;
-}
+QFont sansSerif(double points) { return platform::sansSerifFont(points, true); }
 
-void textColour(QWidget* widget, uint32_t bgr) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, platform::bgrColor(bgr));
-    widget->setPalette(palette);
-}
+void textColour(QWidget* widget, uint32_t bgr) { platform::setForeColor(widget, bgr); }
 
 QLabel* titleLabel(QWidget* parent, const QString& name, const QString& designCaption, double points) {
     auto* label = new QLabel(designCaption, parent);

@@ -2,6 +2,7 @@
 
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Fonts.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/MousePointer.h"
@@ -41,12 +42,7 @@ constexpr uint32_t kButtonFill = 0x646464, kButtonBorder = 0x836352;
 int16_t g_popupGridType = 0;
 GridMenuPopup g_menuPopup;
 
-QFont sansFont(double points, bool bold) {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
+using platform::sansSerifFont;
 
 bool isDescendant(const QWidget* widget, const QWidget* ancestor) {
     for (; widget; widget = widget->parentWidget())
@@ -86,7 +82,7 @@ public:
         setObjectName(QStringLiteral("TextCol%1(%2)").arg(column).arg(item));
         setFrame(false);
         setAlignment(Qt::AlignCenter);
-        setFont(sansFont(9.75, false));
+        setFont(sansSerifFont(9.75, false));
         setTextMargins(0, 0, 0, 0);
         QPalette palette = this->palette();
         for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -143,7 +139,7 @@ GridTab::GridTab(QWidget* parent) : QWidget(parent) {
         auto* title = new QLabel(QString::fromLatin1(designCaptions[c]), FrameTitle);
         title->setObjectName(QStringLiteral("Label1(%1)").arg(c));
         title->setAlignment(Qt::AlignCenter);
-        title->setFont(sansFont(9.75, true));
+        title->setFont(sansSerifFont(9.75, true));
         platform::setBackColor(title, 0x646464);
         Label1[c] = title;
     }
@@ -167,7 +163,7 @@ GridTab::GridTab(QWidget* parent) : QWidget(parent) {
         caption->setTransparent(true);
         caption->setHandCursor(true);
         caption->setAlignment(Qt::AlignCenter);
-        caption->setFont(sansFont(8.25, true));
+        caption->setFont(sansSerifFont(8.25, true));
         QPalette palette = caption->palette();
         palette.setColor(QPalette::Active, QPalette::WindowText, Qt::black);
         palette.setColor(QPalette::Inactive, QPalette::WindowText, Qt::black);
