@@ -31,6 +31,14 @@ function(naxo_library name)
   endif()
 endfunction()
 
+# The tests' own code (fixtures, checks, the steps that drive windows) is built for a quick
+# build: at -O3 the optimiser took about a third of its compile time, and what the tests time or
+# compute heavily is the libraries' code, which keeps the release flags. Everything that shares
+# the tests' precompiled header takes this together with it.
+function(naxo_test_code name)
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+endfunction()
+
 # A GoogleTest executable run by CTest as one test; the shared main sets the offscreen platform.
 function(naxo_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
@@ -38,6 +46,7 @@ function(naxo_test name)
   naxo_rerun_automoc_on_new_sources(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE naxo_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM naxo_test_pch)
+  naxo_test_code(${name})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
@@ -54,6 +63,9 @@ function(naxo_benchmark name)
   else()
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
   endif()
+  # Every benchmark's libraries bring Qt, so all share the Qt carrier.
+  target_link_libraries(${name} PRIVATE Qt6::Widgets)
+  target_precompile_headers(${name} REUSE_FROM naxo_pch)
 endfunction()
 
 # Adds each folder that holds a CMakeLists.txt, so the tree builds while folders are still empty.
@@ -88,6 +100,7 @@ target_precompile_headers(naxo_test_pch PRIVATE
   <string> <string_view> <vector>
   <QtCore/QString> <QtCore/QObject> <QtCore/QTimer> <QtWidgets/QWidget> <QtWidgets/QLabel>
   <QtGui/QPainter> <gtest/gtest.h> <gmock/gmock.h>)
+naxo_test_code(naxo_test_pch)
 
 # Writes what every target of ours links (layer_links.txt in the build folder) and adds the
 # "layering" test, which fails on a folder that includes or links one built after it
