@@ -28,8 +28,6 @@ namespace SatParam = common::SatParam;
 constexpr double kPiDelay = 3.14159265358979;
 constexpr double kTwoPiDelay = 6.28318530717958;
 
-bool validDevice(int16_t device) { return device >= 0 && device < kDevices; }
-
 uint8_t* satParams(int16_t device) { return editor::DeviceImages::state().SatParams[size_t(device)].data(); }
 
 double firAttenuation(int window, uint8_t userValue) {

@@ -6,20 +6,20 @@
 
 namespace editor::graphs {
 namespace {
-GraphRefreshHooks g_hooks;
+GraphRefreshHooks g_refreshHooks;
 }
 
-GraphRefreshHooks& graphRefreshHooks() { return g_hooks; }
-void resetGraphRefreshHooks() { g_hooks = GraphRefreshHooks{}; }
+GraphRefreshHooks& graphRefreshHooks() { return g_refreshHooks; }
+void resetGraphRefreshHooks() { g_refreshHooks = GraphRefreshHooks{}; }
 
 void RefreshGraph(int16_t index, int16_t selector) {
     if (index < 0 || index > 24) return;
     const int kind = editor::Devices::record(index).Kind;
     if (kind == 1) {
-        if (g_hooks.redrawSub) g_hooks.redrawSub(index, selector);
+        if (g_refreshHooks.redrawSub) g_refreshHooks.redrawSub(index, selector);
         else RedrawSubGraph(index, selector);
     } else if (kind == 0 || (kind >= 3 && kind <= 8)) {
-        if (g_hooks.redrawSat) g_hooks.redrawSat(index, selector);
+        if (g_refreshHooks.redrawSat) g_refreshHooks.redrawSat(index, selector);
         else RedrawSatGraph(index, selector);
     }
 }

@@ -14,7 +14,7 @@ using platform::setVisibleIfChanged;
 
 using platform::setTextIfChanged;
 
-SatGraphHooks g_hooks;
+SatGraphHooks g_satGraphHooks;
 
 // The plot lies at (420, 180) twips in the graph frame and is 12345 x 3210 twips.
 constexpr int kPlotLeft = 420, kPlotTop = 180, kPlotWidth = 12345, kPlotHeight = 3210;
@@ -33,8 +33,8 @@ void setLeftTwips(QLabel* label, double left) {
 }
 }  // namespace
 
-SatGraphHooks& satGraphHooks() { return g_hooks; }
-void resetSatGraphHooks() { g_hooks = SatGraphHooks{}; }
+SatGraphHooks& satGraphHooks() { return g_satGraphHooks; }
+void resetSatGraphHooks() { g_satGraphHooks = SatGraphHooks{}; }
 
 SatGraph::SatGraph(QWidget* parent) : QWidget(parent), m_plotWidth(kPlotWidth) {
     setObjectName("Frame10");
@@ -156,7 +156,7 @@ void RedrawResponseGraph(SatGraph* graph, const std::function<SatGraphPlot(doubl
 }
 
 void RedrawSatGraph(int16_t device, int16_t channel) {
-    RedrawResponseGraph(g_hooks.graphFor(device),
+    RedrawResponseGraph(g_satGraphHooks.graphFor(device),
                         [device, channel](double w, double h) { return BuildSatGraphPlot(device, channel, w, h); });
 }
 

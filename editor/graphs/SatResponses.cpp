@@ -19,8 +19,6 @@ namespace VT = editor::ValueTables;
 namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 
-bool validDevice(int16_t device) { return device >= 0 && device < kDevices; }
-
 // Working curves of one evaluation, kept between calls: a fresh one each time costs more than
 // the arithmetic on a drag.
 std::vector<float>& phaseScratch() {

@@ -16,6 +16,7 @@
 namespace editor::graphs {
 
 inline constexpr int kDevices = 25;       // devices 1..24; 0 stays empty
+inline bool validDevice(int16_t device) { return device >= 0 && device < kDevices; }
 inline constexpr int kBandSlots = 67;     // 0..50 input, 51..58 output 1, 59..66 output 2
 inline constexpr int kXoverSlots = 5;     // 0 out-1 HP, 1 out-1 LP, 2 out-2 HP, 3 out-2 LP, 4 input HP
 inline constexpr int kGroupBands = 5;

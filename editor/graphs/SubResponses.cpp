@@ -15,7 +15,6 @@ namespace Info = common::Info;
 std::array<std::unique_ptr<SubDeviceResponses>, kDevices> g_devices;
 SubGraphViewState g_view;
 
-bool validDevice(int16_t device) { return device >= 0 && device < kDevices; }
 const uint8_t* params(int16_t device) { return DeviceImages::state().SubParams[size_t(device)].data(); }
 const uint8_t* info(int16_t device) { return DeviceImages::state().SubInfoBlocks[size_t(device)].data(); }
 

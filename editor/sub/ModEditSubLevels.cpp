@@ -24,8 +24,6 @@ namespace Protocol = common::Protocol;
 
 constexpr int16_t kFineMax = FamilyValues::kDelayFineMax;
 
-int16_t page(int16_t device) { return EditState::editPage(device); }
-
 std::array<uint8_t, 8> frameOf(uint8_t p1, uint8_t p2, uint8_t p3) { return {p1, p2, p3, 0, 0, 0, 0, 0}; }
 
 // ---- Gain ----------------------------------------------------------------------------------------
@@ -154,7 +152,7 @@ void placeDelay(int16_t device, int16_t channel, int16_t) {
 
 // A taken output delay waits for its page; the input's frame is shown whichever page is.
 void syncShowDelay(int16_t device, int16_t channel, int16_t) {
-    if (channel == 1 && page(device) != 1) return;
+    if (channel == 1 && EditState::editPage(device) != 1) return;
     RefreshDelay_SUB(device, channel);
 }
 
@@ -190,7 +188,7 @@ int gainByte(int16_t channel) {
 
 void ShowGroupGainOffset_SUB(int16_t device) {
     if (!validSubDevice(device)) return;
-    if (page(device) != 0) {
+    if (EditState::editPage(device) != 0) {
         View::paintGroupGainOffset(device, std::nullopt);
         return;
     }
@@ -206,7 +204,7 @@ void SendGain_SUB(int16_t device, int16_t channel, int16_t) { ParamSections::Sen
 void SyncGain_SUB(int16_t device, int16_t channel, int16_t) { ParamSections::SyncSection(kGain, device, channel); }
 void SendStoredGain_SUB(int16_t device, int16_t channel) {
     if (!validSubDevice(device) || !validSubChannel(channel)) return;
-    if (View::windowOf(device) && page(device) == channel) {
+    if (View::windowOf(device) && EditState::editPage(device) == channel) {
         placeGain(device, channel, 0);
         SendGain_SUB(device, channel, 0);
         return;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform::dsp {
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 double besselI0(double x) {
     double sum = 1.0, term = 1.0;
@@ -38,11 +37,11 @@ double sincPower(double att) { return std::clamp((att - 20.0) / 16.5, 1.0, 16.0)
 
 double cosineSum(const double* a, int terms, double x) {
     double w = 0.0, sign = 1.0;
-    for (int k = 0; k < terms; ++k, sign = -sign) w += sign * a[k] * std::cos(2.0 * kPi * k * x);
+    for (int k = 0; k < terms; ++k, sign = -sign) w += sign * a[k] * std::cos(2.0 * std::numbers::pi * k * x);
     return w;
 }
 
-double sinc(double x) { return x == 0.0 ? 1.0 : std::sin(kPi * x) / (kPi * x); }
+double sinc(double x) { return x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x); }
 
 }  // namespace
 
@@ -79,7 +78,7 @@ std::vector<double> FirCalculator::window(int32_t type, double att, int32_t coun
         case 6: v = cosineSum(kBlackmanHarris, 7, x); break;
         case 7: v = cosineSum(kBlackmanNuttall, 4, x); break;
         case 8: v = cosineSum(kNuttall, 4, x); break;
-        case 10: v = std::pow(std::sin(kPi * x), sinePower(att)); break;
+        case 10: v = std::pow(std::sin(std::numbers::pi * x), sinePower(att)); break;
         }
         w[static_cast<size_t>(n)] = std::max(0.0, v);
     }
@@ -127,13 +126,13 @@ int32_t FirCalculator::design(int32_t tapCount, int32_t pass, double frequency, 
     std::vector<double> taps(static_cast<size_t>(tapCount));
     for (int32_t n = 0; n < (tapCount + 1) / 2; ++n) {
         const double t = n - centre;
-        const double v = k * sinc(k * t) * w[n] * (pass == LowPass ? 1.0 : 2.0 * std::cos(2.0 * kPi * shift / rate * t));
+        const double v = k * sinc(k * t) * w[n] * (pass == LowPass ? 1.0 : 2.0 * std::cos(2.0 * std::numbers::pi * shift / rate * t));
         taps[n] = v;
         taps[tapCount - 1 - n] = v;  // exactly symmetric: exactly linear phase
     }
     // Unit gain at 0 Hz for the low-pass, at the band's centre for the band-pass.
     double re = 0.0, im = 0.0;
-    const double w0 = 2.0 * kPi * shift / rate;
+    const double w0 = 2.0 * std::numbers::pi * shift / rate;
     for (int32_t n = 0; n < tapCount; ++n) {
         re += taps[n] * std::cos(w0 * (n - centre));
         im += taps[n] * std::sin(w0 * (n - centre));

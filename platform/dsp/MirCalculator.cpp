@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace platform::dsp {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using cd = std::complex<double>;
 
 struct Section { int order; double q; };
@@ -35,12 +35,12 @@ bool cascade(int32_t type, std::vector<Section>& out) {
 // Bilinear first-order and biquad low/high-pass sections evaluated at z = e^{jw}.
 cd sectionResponse(const Section& s, bool lowPass, double fc, double rate, cd zInv) {
     if (s.order == 1) {
-        const double k = std::tan(kPi * fc / rate);
+        const double k = std::tan(std::numbers::pi * fc / rate);
         const double c = (k - 1) / (k + 1);
         const cd num = lowPass ? (1 + c) / 2 * (1.0 + zInv) : (1 - c) / 2 * (1.0 - zInv);
         return num / (1.0 + c * zInv);
     }
-    const double w0 = 2 * kPi * fc / rate;
+    const double w0 = 2 * std::numbers::pi * fc / rate;
     const double alpha = std::sin(w0) / (2 * s.q), cw = std::cos(w0);
     const double b0 = lowPass ? (1 - cw) / 2 : (1 + cw) / 2;
     const double b1 = lowPass ? (1 - cw) : -(1 + cw);
@@ -53,15 +53,15 @@ cd sectionResponse(const Section& s, bool lowPass, double fc, double rate, cd zI
 
 cd MirCalculator::crossoverResponse(int32_t type, bool lowPass, double fc, double factor, double f, double rate) {
     if (type == 0 || f <= 0) return 1.0;
-    const double w = 2 * kPi * f / rate;
+    const double w = 2 * std::numbers::pi * f / rate;
     const cd zInv = std::polar(1.0, -w);
     if (type == 15) {
         // Sum and difference of a first- and a second-order all-pass, squared; the phase shown is
         // that of whichever of the two outputs dominates at f.
-        const double k = std::tan(kPi * fc / rate);
+        const double k = std::tan(std::numbers::pi * fc / rate);
         const double c = (k - 1) / (k + 1);
         const cd h1 = (c + zInv) / (1.0 + c * zInv);
-        const double w0 = 2 * kPi * fc / rate, alpha = std::sin(w0) / (2 * factor), cw = std::cos(w0);
+        const double w0 = 2 * std::numbers::pi * fc / rate, alpha = std::sin(w0) / (2 * factor), cw = std::cos(w0);
         const cd h2 = ((1 - alpha) - 2 * cw * zInv + (1 + alpha) * zInv * zInv) /
                       ((1 + alpha) - 2 * cw * zInv + (1 - alpha) * zInv * zInv);
         const cd sum = (h1 + h2) * (h1 + h2) / 4.0;
@@ -161,9 +161,9 @@ int32_t MirCalculator::design(int32_t tapCount, int32_t hpType, double hpFrequen
     std::vector<double> taps(static_cast<size_t>(tapCount));
     for (int i = 0; i < tapCount; ++i) {
         double w = 1.0;
-        if (i < fade && i < best) w = 0.5 - 0.5 * std::cos(kPi * (i + 0.5) / std::min(fade, best));
+        if (i < fade && i < best) w = 0.5 - 0.5 * std::cos(std::numbers::pi * (i + 0.5) / std::min(fade, best));
         const int fromEnd = tapCount - 1 - i;
-        if (fromEnd < fade) w *= 0.5 - 0.5 * std::cos(kPi * (fromEnd + 0.5) / fade);
+        if (fromEnd < fade) w *= 0.5 - 0.5 * std::cos(std::numbers::pi * (fromEnd + 0.5) / fade);
         taps[static_cast<size_t>(i)] = at(i - best) * w;
     }
     m_taps = std::move(taps);

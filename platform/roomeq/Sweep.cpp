@@ -5,17 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <string>
 
 namespace platform::roomeq {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 // Spectrum of a signal at one frequency, by direct summation (one bin, no transform needed).
 std::complex<double> spectrumAt(const std::vector<double>& x, double hz) {
-    const double w = 2.0 * kPi * hz / sweep::kRate;
+    const double w = 2.0 * std::numbers::pi * hz / sweep::kRate;
     // A rotating phasor drifts over 2^18 steps; re-anchor it every block.
     std::complex<double> sum;
     const size_t block = 4096;
@@ -46,10 +46,10 @@ std::vector<double> makeSweep() {
     for (int n = 0; n < kLength; ++n) {
         const double t = double(n) / kRate;
         double g = amplitude;
-        if (n < fadeIn) g *= 0.5 - 0.5 * std::cos(kPi * n / fadeIn);
+        if (n < fadeIn) g *= 0.5 - 0.5 * std::cos(std::numbers::pi * n / fadeIn);
         const int fromEnd = kLength - 1 - n;
-        if (fromEnd < fadeOut) g *= 0.5 - 0.5 * std::cos(kPi * fromEnd / fadeOut);
-        x[n] = g * std::sin(2.0 * kPi * kStartHz * L * (std::exp(t / L) - 1.0));
+        if (fromEnd < fadeOut) g *= 0.5 - 0.5 * std::cos(std::numbers::pi * fromEnd / fadeOut);
+        x[n] = g * std::sin(2.0 * std::numbers::pi * kStartHz * L * (std::exp(t / L) - 1.0));
     }
     return x;
 }

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace platform::roomeq {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRate = 48000.0;
 
 std::vector<double> impulse() {
@@ -28,7 +28,7 @@ std::vector<Biquad> speakerSections() {
 
 // One-pole low-pass, so reflections lose their top as off-axis sound and absorption do.
 std::vector<double> onePoleLowPass(const std::vector<double>& x, double hz) {
-    const double a = std::exp(-2.0 * kPi * hz / kRate);
+    const double a = std::exp(-2.0 * std::numbers::pi * hz / kRate);
     std::vector<double> y(x.size());
     double state = 0.0;
     for (size_t n = 0; n < x.size(); ++n) {
@@ -54,7 +54,7 @@ void addReflections(std::vector<double>& h, const std::vector<double>& delaysMs,
 
 Biquad designBell(double hz, double q, double gainDb) {
     const double A = std::pow(10.0, gainDb / 40.0);
-    const double w = 2.0 * kPi * hz / kRate;
+    const double w = 2.0 * std::numbers::pi * hz / kRate;
     const double alpha = std::sin(w) / (2.0 * q);
     const double a0 = 1.0 + alpha / A;
     Biquad s;
@@ -67,7 +67,7 @@ Biquad designBell(double hz, double q, double gainDb) {
 }
 
 Biquad designHighPass(double hz, double q) {
-    const double w = 2.0 * kPi * hz / kRate;
+    const double w = 2.0 * std::numbers::pi * hz / kRate;
     const double alpha = std::sin(w) / (2.0 * q);
     const double c = std::cos(w);
     const double a0 = 1.0 + alpha;
@@ -75,7 +75,7 @@ Biquad designHighPass(double hz, double q) {
 }
 
 Biquad designLowPass(double hz, double q) {
-    const double w = 2.0 * kPi * hz / kRate;
+    const double w = 2.0 * std::numbers::pi * hz / kRate;
     const double alpha = std::sin(w) / (2.0 * q);
     const double c = std::cos(w);
     const double a0 = 1.0 + alpha;

@@ -23,15 +23,15 @@ public:
     }
 };
 
-ColorDialogs* g_installed = nullptr;
+ColorDialogs* g_installedColorDialogs = nullptr;
 
 }  // namespace
 
 ColorDialogs& colorDialogs() {
     static QtColorDialogs dialogs;  // stateless
-    return g_installed ? *g_installed : dialogs;
+    return g_installedColorDialogs ? *g_installedColorDialogs : dialogs;
 }
 
-void installColorDialogs(ColorDialogs* dialogs) { g_installed = dialogs; }
+void installColorDialogs(ColorDialogs* dialogs) { g_installedColorDialogs = dialogs; }
 
 }  // namespace platform

@@ -36,16 +36,16 @@ public:
     }
 };
 
-FileDialogs* g_installed = nullptr;
+FileDialogs* g_installedFileDialogs = nullptr;
 
 }  // namespace
 
 FileDialogs& fileDialogs() {
     static QtFileDialogs dialogs;  // stateless
-    return g_installed ? *g_installed : dialogs;
+    return g_installedFileDialogs ? *g_installedFileDialogs : dialogs;
 }
 
-void installFileDialogs(FileDialogs* dialogs) { g_installed = dialogs; }
+void installFileDialogs(FileDialogs* dialogs) { g_installedFileDialogs = dialogs; }
 
 QString qtNameFilters(const QString& filter) {
     const QStringList parts = filter.split('|');

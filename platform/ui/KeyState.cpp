@@ -13,14 +13,14 @@ public:
     }
 };
 
-KeyState* g_installed = nullptr;
+KeyState* g_installedKeyState = nullptr;
 
 }  // namespace
 
 KeyState& keyState() {
     static QtKeyState qt;  // stateless
-    return g_installed ? *g_installed : qt;
+    return g_installedKeyState ? *g_installedKeyState : qt;
 }
-void installKeyState(KeyState* state) { g_installed = state; }
+void installKeyState(KeyState* state) { g_installedKeyState = state; }
 
 }  // namespace platform

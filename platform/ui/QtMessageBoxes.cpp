@@ -59,12 +59,12 @@ QtMessageBoxes& qtBoxes() {
     static QtMessageBoxes boxes;  // stateless
     return boxes;
 }
-MessageBoxes* g_installed = nullptr;
+MessageBoxes* g_installedMessageBoxes = nullptr;
 
 }  // namespace
 
-MessageBoxes& messageBoxes() { return g_installed ? *g_installed : qtBoxes(); }
-void installMessageBoxes(MessageBoxes* boxes) { g_installed = boxes; }
+MessageBoxes& messageBoxes() { return g_installedMessageBoxes ? *g_installedMessageBoxes : qtBoxes(); }
+void installMessageBoxes(MessageBoxes* boxes) { g_installedMessageBoxes = boxes; }
 
 Answer showMessage(const QString& text, const QString& title, Buttons buttons, Icon icon) {
     return messageBoxes().show(Message{title, text, buttons, icon});

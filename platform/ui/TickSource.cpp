@@ -29,12 +29,12 @@ public:
 };
 
 EventLoopTicks g_eventLoop;
-TickSource* g_installed = nullptr;
+TickSource* g_installedTickSource = nullptr;
 
 }  // namespace
 
-TickSource& tickSource() { return g_installed ? *g_installed : g_eventLoop; }
+TickSource& tickSource() { return g_installedTickSource ? *g_installedTickSource : g_eventLoop; }
 
-void installTickSource(TickSource* source) { g_installed = source; }
+void installTickSource(TickSource* source) { g_installedTickSource = source; }
 
 }  // namespace platform

@@ -25,8 +25,6 @@ namespace zaz {
 namespace {
 
 namespace MP = MeasureProcesses;
-constexpr uint32_t kBack = 0x202020;
-constexpr uint32_t kOrange = 0x0080FF;
 constexpr double kMeterLeft = 6900;
 constexpr double kMeterTop = 4200;
 
@@ -40,7 +38,7 @@ FrmTestMic::FrmTestMic(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("FrmTestMic"));
     setFixedSize(platform::twips(13380), platform::twips(6015));
-    platform::setBackColor(this, kBack);
+    platform::setBackColor(this, MeasureLink::kDialogBack);
     setWindowTitle(langText("strMicWin_1"));
     CurrentIr::state().MeasureMode = 0;
 
@@ -82,9 +80,9 @@ FrmTestMic::FrmTestMic(QWidget* parent)
                               QRectF(kMeterLeft + (scaleDb[i] + 40) * 150 - 150, kMeterTop + 270, 400, 240), 0xC0C0C0, 0);
         Label1[i]->setText(QString::fromLatin1(scale[i]));
     }
-    PeakValueLbl = MeasureLink::dialogLabel(this, QStringLiteral("PeakValueLbl"), QRectF(kMeterLeft, kMeterTop - 390, 2400, 330), kOrange, 0);
+    PeakValueLbl = MeasureLink::dialogLabel(this, QStringLiteral("PeakValueLbl"), QRectF(kMeterLeft, kMeterTop - 390, 2400, 330), MeasureLink::kDialogOrange, 0);
     PeakValueLbl->hide();
-    MeasureStatusLbl = MeasureLink::dialogLabel(this, QStringLiteral("MeasureStatusLbl"), QRectF(9600, kMeterTop - 390, 3600, 330), kOrange, 0);
+    MeasureStatusLbl = MeasureLink::dialogLabel(this, QStringLiteral("MeasureStatusLbl"), QRectF(9600, kMeterTop - 390, 3600, 330), MeasureLink::kDialogOrange, 0);
     MeasureStatusLbl->setText(langText("strMicWin_2"));
     MeasureStatusLbl->hide();
     ProgressBar1 = new QProgressBar(this);
@@ -99,7 +97,7 @@ FrmTestMic::FrmTestMic(QWidget* parent)
     for (size_t b = 0; b < 2; ++b) {
         UCBtn[b] = new platform::UCButton(this);
         UCBtn[b]->setObjectName(QStringLiteral("UCBtn(%1)").arg(b));
-        UCBtn[b]->Initialize(captions[b], 10, QString(), 0, kBack, 0x000000, true, 345, 1155);
+        UCBtn[b]->Initialize(captions[b], 10, QString(), 0, MeasureLink::kDialogBack, 0x000000, true, 345, 1155);
         platform::setTwipsLeft(UCBtn[b], lefts[b]);
         platform::setTwipsTop(UCBtn[b], 5520);
         connect(UCBtn[b], &platform::UCButton::Click, this, [this, b] { UCBtn_ButtonClick(int16_t(b)); });

@@ -39,8 +39,6 @@ using namespace PanelLook;
 // The owner code of the ZAZ MODE combo in the window's shared pop-up menus.
 constexpr int16_t kZazModeMenuOwner = 14;
 
-QString lang(const char* key) { return QString::fromStdString(GetLangString(key)); }
-
 uint8_t outputMode() { return ZazMain::state().ZazSatParams[S::kOutputModeByte]; }
 std::span<uint8_t> satParams() { return ZazMain::state().ZazSatParams; }
 
@@ -160,7 +158,7 @@ void FrmWizZunfeld::LabelSelCorr_Click(int16_t index) {
     const Refusal& r = refusals[size_t(index)];
     if (r.refused) {
         platform::messageBoxes().show(
-            {QLatin1String(r.title), lang(r.key), platform::Buttons::Ok, platform::Icon::Warning});
+            {QLatin1String(r.title), langText(r.key), platform::Buttons::Ok, platform::Icon::Warning});
         return;
     }
     auto& set = S::correctionState().ZazSetup;
@@ -200,7 +198,7 @@ void FrmWizZunfeld::ShowChannelLimits() {
                                                                            : QString());
     UCComboLabelIIRMax->cCaption(QStringLiteral("Max %1 PEQ").arg(limits.peq));
     UCComboLabelFIRMax->cCaption(limits.taps != 0 ? QStringLiteral("Max %1 Taps").arg(limits.taps)
-                                                  : lang("StrNotAvailable"));
+                                                  : langText("StrNotAvailable"));
 }
 
 void FrmWizZunfeld::LoadInfoDevice() {
@@ -252,7 +250,7 @@ bool FrmWizZunfeld::sendBypass(int16_t button, const S::BypassBit& bit, bool byp
     if (ZazLink::SendEditorCommand(link.ClientId, link.LinkMarker, bit.command, 0, bypass ? 1 : 0)) return true;
     bit.set(satParams(), before);
     UCBtnByp[size_t(button)]->eStatus(before ? 0 : 1, caption);
-    platform::messageBoxes().show({lang("StrZAZ"),
+    platform::messageBoxes().show({langText("StrZAZ"),
                                    QStringLiteral("The unit did not take the change: its %1 correction is left %2.")
                                        .arg(caption, before ? QStringLiteral("off") : QStringLiteral("on")),
                                    platform::Buttons::Ok, platform::Icon::Warning});
@@ -275,7 +273,7 @@ void FrmWizZunfeld::RefreshDeviceInfo() {
     if (CurrentPage != 2 && CurrentPage != 3) return;
     const auto& flags = ZazLink::state().EditorRefreshFlags;
     if (!(flags[0] == -1 && flags[1] == 0))
-        platform::messageBoxes().show({lang("StrZAZ"), lang("StrMsgBox_21") + QStringLiteral("\r\n") + lang("StrMsgBox_22"),
+        platform::messageBoxes().show({langText("StrZAZ"), langText("StrMsgBox_21") + QStringLiteral("\r\n") + langText("StrMsgBox_22"),
                                        platform::Buttons::Ok, platform::Icon::Warning});
     ShowChannelLimits();
     LoadInfoDevice();

@@ -45,8 +45,6 @@ using namespace PanelLook;
 S::ZazSetupParams& setup() { return S::correctionState().ZazSetup; }
 int16_t& suppressFlag() { return plots::calcPlotShared().SuppressControlEvents; }
 
-QString lang(const char* key) { return QString::fromStdString(GetLangString(key)); }
-
 // A number as a box shows it: shortest form, the user's separator.
 QString plain(double value) { return Loc::numberText(value); }
 // A single-precision value in the general format: about seven significant digits.
@@ -66,7 +64,7 @@ platform::audio::CorrRangeParams& rangeOf(int16_t index) {
 }
 
 void warnWrongValue(const QString& title, platform::Icon icon) {
-    platform::messageBoxes().show({title, lang("StrWrongValue"), platform::Buttons::Ok, icon});
+    platform::messageBoxes().show({title, langText("StrWrongValue"), platform::Buttons::Ok, icon});
 }
 
 }  // namespace
@@ -215,7 +213,7 @@ void FrmWizZunfeld::TextIrCutWin_KeyPress(int16_t index, int16_t& keyAscii) {
     const std::optional<double> typed = numberIn(box);
     if (!typed) {
         keyAscii = 0;
-        warnWrongValue(lang("StrIRCutWin"), platform::Icon::Warning);
+        warnWrongValue(langText("StrIRCutWin"), platform::Icon::Warning);
         const double stored = index == 0 ? modeStart(set) : modeStop(set);
         box->setText(plain(platform::roundHalfEvenTo(stored * 1000, 3)));
         return;
@@ -316,7 +314,7 @@ void FrmWizZunfeld::TextTaper_KeyPress(int16_t& keyAscii) {
     const std::optional<double> typed = numberIn(TextTaper);
     if (!typed || *typed > std::numeric_limits<int16_t>::max() || *typed < std::numeric_limits<int16_t>::min()) {
         keyAscii = 0;
-        warnWrongValue(lang("StrLabelIRWin_3"), platform::Icon::Warning);
+        warnWrongValue(langText("StrLabelIRWin_3"), platform::Icon::Warning);
         TextTaper->setText(plain(setup().irWindow.taperPercent));
         return;
     }
@@ -399,7 +397,7 @@ void FrmWizZunfeld::TextFreqMinMax_KeyPress(int16_t index, int16_t& keyAscii) {
     const std::optional<double> typed = numberIn(box);
     if (!typed) {
         keyAscii = 0;
-        warnWrongValue(lang("StrFrequencylc"), platform::Icon::Warning);
+        warnWrongValue(langText("StrFrequencylc"), platform::Icon::Warning);
         box->setText(plain(typedMax ? range.userMax : range.userMin));
         return;
     }
@@ -481,7 +479,7 @@ void FrmWizZunfeld::TextnFilterIIR_KeyPress(int16_t& keyAscii) {
     if (Loc::ValidateNumericKeyZaz(*TextnFilterIIR, keyAscii, 0, 1, 0) != 1) return;
     if (!numberIn(TextnFilterIIR)) {
         keyAscii = 0;
-        warnWrongValue(lang("StrNumberFilters"), platform::Icon::Warning);
+        warnWrongValue(langText("StrNumberFilters"), platform::Icon::Warning);
         TextnFilterIIR->setText(plain(setup().iirOptions.count));
         return;
     }
@@ -557,7 +555,7 @@ void FrmWizZunfeld::TextTaps_KeyPress(int16_t& keyAscii) {
     if (Loc::ValidateNumericKeyZaz(*TextTaps, keyAscii, 0, 1, 0) != 1) return;
     if (!numberIn(TextTaps)) {
         keyAscii = 0;
-        warnWrongValue(lang("StrTapslc"), platform::Icon::None);
+        warnWrongValue(langText("StrTapslc"), platform::Icon::None);
         TextTaps->setText(plain(setup().firOptions.taps));
         return;
     }
@@ -570,7 +568,7 @@ void FrmWizZunfeld::TextLatency_KeyPress(int16_t& keyAscii) {
     const std::optional<double> typed = numberIn(TextLatency);
     if (!typed) {
         keyAscii = 0;
-        warnWrongValue(lang("StrLatencylc"), platform::Icon::None);
+        warnWrongValue(langText("StrLatencylc"), platform::Icon::None);
         TextLatency->setText(plain(platform::roundHalfEvenTo(set.firOptions.latencyMs, 2)));
         return;
     }
@@ -630,7 +628,7 @@ void FrmWizZunfeld::TextBoost_KeyPress(int16_t& keyAscii) {
     const std::optional<double> typed = numberIn(TextBoost);
     if (!typed) {
         keyAscii = 0;
-        warnWrongValue(lang("StrMaxBoostlc"), platform::Icon::Warning);
+        warnWrongValue(langText("StrMaxBoostlc"), platform::Icon::Warning);
         TextBoost->setText(plain(UCUpDownBoost->UpDownVal));
         return;
     }

@@ -3,6 +3,7 @@
 #include "zaz/app/FrmWizZunfeld.h"
 
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
@@ -27,18 +28,15 @@
 
 namespace zaz {
 
+using platform::setVisibleIfChanged;
 namespace {
 
 using Tool = frmImages::Tool;
 constexpr double kTwipsPerPixel = 15;  // the window's places, as the twips helpers keep them
 
-void setShown(QWidget* widget, bool shown) {
-    if (widget->isVisibleTo(widget->parentWidget()) != shown) widget->setVisible(shown);
-}
-
 void applyPlace(QWidget* widget, const ControlPlace& place) {
     platform::setTwipsGeometry(widget, QRectF(place.left, place.top, place.width, place.height));
-    setShown(widget, place.visible);
+    setVisibleIfChanged(widget, place.visible);
 }
 
 void setOrange(QLabel* label, bool orange) {
@@ -65,11 +63,11 @@ void FrmWizZunfeld::SelectPage(int16_t page) {
     if (page >= 0 && page <= 3) {
         // The processing mark and the view buttons belong to the pages with plots; the upload and
         // the session group to the ZAZ page.
-        setShown(ImageProcessing, page != 0);
-        for (QWidget* view : ImagePlotView) setShown(view, page != 0);
-        setShown(ImageBtn[2], page == 2);
-        setShown(FrameSession, page == 2);
-        setShown(ImageBtn[7], true);
+        setVisibleIfChanged(ImageProcessing, page != 0);
+        for (QWidget* view : ImagePlotView) setVisibleIfChanged(view, page != 0);
+        setVisibleIfChanged(ImageBtn[2], page == 2);
+        setVisibleIfChanged(FrameSession, page == 2);
+        setVisibleIfChanged(ImageBtn[7], true);
         if (page == 0) plotResize();
         else LoadnPlot(PlotViewIndex);
         if (page == 2) {
@@ -84,7 +82,7 @@ void FrmWizZunfeld::SelectPage(int16_t page) {
     for (size_t n = 0; n < UCBtnSelPage.size(); ++n)
         UCBtnSelPage[n]->eStatus(int16_t(n) == CurrentPage ? 1 : 0,
                                  n == 3 ? m_captions.PanelTitles.value(3) : m_captions.PageButtonCaptions.value(qsizetype(n)));
-    for (size_t n = 0; n < FramePages.size(); ++n) setShown(FramePages[n], int16_t(n) == CurrentPage);
+    for (size_t n = 0; n < FramePages.size(); ++n) setVisibleIfChanged(FramePages[n], int16_t(n) == CurrentPage);
 }
 
 // Entering LISTEN keeps one automatic save, of the correction being worked on, in the current
@@ -118,7 +116,7 @@ void FrmWizZunfeld::enterListenPage() {
 }
 
 void FrmWizZunfeld::ShowPageButtons() {
-    for (platform::UCButton* button : UCBtnSelPage) setShown(button, true);
+    for (platform::UCButton* button : UCBtnSelPage) setVisibleIfChanged(button, true);
 }
 
 void FrmWizZunfeld::LoadnPlot(int16_t index) {
@@ -131,7 +129,7 @@ void FrmWizZunfeld::LoadnPlot(int16_t index) {
         plotResize();
         break;
     case 2: {
-        setShown(UCPlot1[0], true);
+        setVisibleIfChanged(UCPlot1[0], true);
         plotResize();
         hooks.LoadAllPlotTraces(*this);
         // The correction's range and point cursors go back where the new sizes put them.
@@ -212,11 +210,11 @@ void FrmWizZunfeld::placeIntroPage() {
 
 void FrmWizZunfeld::ArrangeIntroPage() {
     const bool geometry = windowHooks().ZazMode(*this) != 0;
-    setShown(LabelPage0[1], geometry);
-    for (QWidget* label : LabelGeo) setShown(label, geometry);
-    for (QWidget* picture : ImageGeo) setShown(picture, geometry);
-    setShown(Label2[1], geometry);
-    setShown(Label2[2], geometry);
+    setVisibleIfChanged(LabelPage0[1], geometry);
+    for (QWidget* label : LabelGeo) setVisibleIfChanged(label, geometry);
+    for (QWidget* picture : ImageGeo) setVisibleIfChanged(picture, geometry);
+    setVisibleIfChanged(Label2[1], geometry);
+    setVisibleIfChanged(Label2[2], geometry);
     plotResize();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
@@ -30,6 +31,7 @@ namespace {
 
 namespace Hook = ModZAZHook;
 using platform::twipsGeometry;
+using platform::setVisibleIfChanged;
 
 constexpr float kClosedHeight = 240;  // the title bar
 constexpr double kFrameWidth = 3675;  // the ZAZ panel's option frames
@@ -45,9 +47,6 @@ void setLeft(QWidget* w, double left) {
 }
 void setHeight(QWidget* w, double height) {
     if (float(twipsGeometry(w).height()) != float(height)) platform::setTwipsHeight(w, height);
-}
-void setShown(QWidget* w, bool shown) {
-    if (w->isHidden() == shown) w->setVisible(shown);
 }
 
 // Moves a control into its panel or frame at its designed place, keeping whether it was hidden.
@@ -276,7 +275,7 @@ void FrmWizZunfeld::ArrangeZazPanel() {
     const int32_t type = set.correctionType;
     double y = bottomOf(LabelOptionCorr[0]);
     const auto place = [&y](QWidget* f, bool shown) {
-        setShown(f, shown);
+        setVisibleIfChanged(f, shown);
         if (!shown) return false;
         setLeft(f, 30);
         setTop(f, y + 100);
@@ -299,8 +298,8 @@ void FrmWizZunfeld::ArrangeZazPanel() {
         platform::audio::IirOptionParams limits = set.iirOptions;
         const int16_t most = ModZAZDevice::SetIirEngineLimits(limits);
         const bool all = set.iirOptions.count == most;
-        setShown(LabelOptionIIR, !all);
-        setShown(ImgOptionIIR, !all);
+        setVisibleIfChanged(LabelOptionIIR, !all);
+        setVisibleIfChanged(ImgOptionIIR, !all);
         GridTab* grid = calculateGrids[Hook::GridIir];
         setTop(grid, (all ? bottomOf(Label6[8]) : bottomOf(LabelOptionIIR)) + 200);
         setHeight(FrameIir, bottomOf(grid) - 450);

@@ -36,8 +36,6 @@ namespace {
 namespace S = state;
 namespace Hook = ModZAZHook;
 
-QString lang(const char* key) { return QString::fromStdString(GetLangString(key)); }
-
 QString presetFolder(bool target) {
     return QDir(ZazMain::state().ZazRootPath).filePath(target ? QStringLiteral("Target") : QStringLiteral("Post Target"));
 }
@@ -251,7 +249,7 @@ std::optional<S::TargetFileContent> FrmWizZunfeld::readPresetFile(const QString&
         file = S::readTargetFile(std::string_view(bytes->constData(), size_t(bytes->size())),
                                  target ? S::TargetFileKind::Target : S::TargetFileKind::PostTarget, userSeparator());
     if (!file)
-        platform::messageBoxes().show({lang("StrERROR"), lang("StrWrongFile"), platform::Buttons::Ok,
+        platform::messageBoxes().show({langText("StrERROR"), langText("StrWrongFile"), platform::Buttons::Ok,
                                        platform::Icon::Warning});
     return file;
 }
@@ -333,7 +331,7 @@ void FrmWizZunfeld::LoadTargetLevel() {
     const std::optional<double> typed = platform::Locale::numberOf(TextTargetLevel->text());
     if (!typed) {
         platform::messageBoxes().show(
-            {Label6[1]->text(), lang("StrWrongValue"), platform::Buttons::Ok, platform::Icon::Warning});
+            {Label6[1]->text(), langText("StrWrongValue"), platform::Buttons::Ok, platform::Icon::Warning});
         TextTargetLevel->setText(platform::Locale::numberText(UCUpDownTargetLevel->UpDownVal / 2.0 - 50));
         return;
     }

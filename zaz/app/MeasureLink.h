@@ -49,6 +49,10 @@ struct OptionControls {
 OptionControls buildOptions(QWidget* parent, double left, double top, MeasureProcesses::Options& options, bool firShown);
 void showOptions(const OptionControls& controls, const MeasureProcesses::Options& options);
 
+// The measuring dialogs' back colour and their orange read-outs (&H00BBGGRR).
+constexpr uint32_t kDialogBack = 0x202020;
+constexpr uint32_t kDialogOrange = 0x0080FF;
+
 // A label of a measuring dialog: its place in twips, its colour (&H00BBGGRR), its size in points
 // (0: the dialog's).
 QLabel* dialogLabel(QWidget* parent, const QString& name, const QRectF& twips, uint32_t colour, int points);

@@ -25,8 +25,6 @@ constexpr std::array<FrequencyMark, 28> kFrequencyMarks{{
 }};
 constexpr const char* kWrappedPhaseTexts[7] = {"-180", "-120", "-60", "0", "+60", "+120", "+180"};
 
-bool usableSpan(double span) { return span != 0.0 && std::isfinite(span); }
-
 // Steps by span, first row whose limit the span does not pass.
 struct StepRow {
     double upTo, step;

@@ -10,7 +10,6 @@ namespace zaz::plots {
 namespace {
 
 constexpr double kYScaleLimit = 500000;
-bool usableSpan(double span) { return span != 0.0 && std::isfinite(span); }
 
 }  // namespace
 

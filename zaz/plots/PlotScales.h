@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
@@ -17,6 +18,8 @@ enum class PlotFamily : int16_t { Calculate = 0, Measure = 1, Listen = 2, Verify
 double SafeLog10(double x);
 // base-2 logarithm; 0 gives -33 and below 0 log2(1e-10), about -33.219.
 double SafeLog2(double x);
+// A span a plot can divide by: neither zero nor infinite or NaN.
+inline bool usableSpan(double span) { return span != 0.0 && std::isfinite(span); }
 
 // A plot's frequency extent, as SetFrequencyAxisRange last stored it: log10 values for a
 // logarithmic axis, Hz for a linear one.

@@ -13,7 +13,8 @@ namespace zaz::state {
 namespace {
 
 constexpr double kDegreesPerRadian = 57.2957795130823;
-constexpr double kLowestHz = 10, kHighestHz = 22000;
+// The band whose extremes a delivered curve reports.
+constexpr double kExtremesLowHz = 10, kExtremesHighHz = 22000;
 constexpr int kMaxWindowPoints = 48000;
 
 // The extremes of one curve: which entries, and the values they start from.
@@ -48,7 +49,7 @@ void copyCurve(const std::vector<double>& from, std::vector<double>& to, double 
         if (!extremes.largest) continue;
         const double hz = (*extremes.axis)[i];
         // A non-finite point would make the automatic range unusable.
-        if (hz >= kLowestHz && hz <= kHighestHz && std::isfinite(to[i])) {
+        if (hz >= kExtremesLowHz && hz <= kExtremesHighHz && std::isfinite(to[i])) {
             if (to[i] > *extremes.largest) *extremes.largest = to[i];
             if (to[i] < *extremes.smallest) *extremes.smallest = to[i];
         }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "zaz/widgets/UCVerticalPic.h"
@@ -14,6 +15,7 @@
 namespace zaz {
 
 using platform::setTwipsGeometry;
+using platform::setVisibleIfChanged;
 using platform::setTwipsHeight;
 using platform::setTwipsLeft;
 using platform::setTwipsTop;
@@ -24,10 +26,6 @@ namespace {
 
 constexpr uint32_t kColumnBack = 0x202020;
 constexpr uint32_t kColumnBorder = 0x808080;
-
-void setShown(QWidget* widget, bool shown) {
-    if (widget->isHidden() == shown) widget->setVisible(shown);
-}
 
 double left(const QWidget* w) { return twipsGeometry(w).left(); }
 double top(const QWidget* w) { return twipsGeometry(w).top(); }
@@ -62,7 +60,7 @@ bool ParamColumn::SetParamPanel(int16_t index, int16_t state, bool visible, floa
     setTwipsTop(m_frames.ShapeParam[size_t(index)], 0);
     QLabel* titleBar = m_frames.LabelParamTiltle[size_t(index)];
     if (titleBar->text() != title) titleBar->setText(title);
-    setShown(frame, visible);
+    setVisibleIfChanged(frame, visible);
     return true;
 }
 
@@ -109,7 +107,7 @@ void ParamColumn::RefreshParamColumn() {
     if (overflow > 0) {
         if (!ParamScrollOn) {
             ParamScrollOn = true;
-            setShown(f.bar, true);
+            setVisibleIfChanged(f.bar, true);
             barChanged = true;
         }
         // A position moves the content 135 twips, so the range is counted in 135-twip steps,
@@ -119,7 +117,7 @@ void ParamColumn::RefreshParamColumn() {
         if (maximum < f.bar->ucmValue()) f.bar->setUcmValue(maximum);
         setTwipsWidth(f.ShapeExternal, width(f.bar) + width(f.FrameParamFix) + 100);
         f.bar->raise();
-        setShown(f.FrameVertical, true);
+        setVisibleIfChanged(f.FrameVertical, true);
         f.FrameVertical->raise();
         placeContent();
         setTwipsLeft(f.ShapeExternal, width(f.FrameVertical) + 30);
@@ -131,10 +129,10 @@ void ParamColumn::RefreshParamColumn() {
         if (ParamScrollOn) {
             ParamScrollOn = false;
             f.bar->setUcmValue(0);
-            setShown(f.bar, false);
+            setVisibleIfChanged(f.bar, false);
             barChanged = true;
         }
-        setShown(f.FrameVertical, false);
+        setVisibleIfChanged(f.FrameVertical, false);
         setTwipsWidth(f.ShapeExternal, width(f.FrameParamFix) + 60);
         setTwipsTop(f.FrameParamMobile, -double(kScrollStep) * f.bar->ucmValue());
         setTwipsLeft(f.ShapeExternal, 90);

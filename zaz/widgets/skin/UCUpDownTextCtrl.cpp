@@ -15,7 +15,7 @@ namespace zaz {
 
 namespace {
 
-int whole(double value) { return int(platform::roundHalfEven(value)); }
+int wholeValue(double value) { return int(platform::roundHalfEven(value)); }
 
 // One painted arrow button: its edge rows and columns in the border colour, the rest inside.
 // Rows are counted from the top of the face.
@@ -134,8 +134,8 @@ void UCUpDownTextCtrl::drawFace(QSize inner) {
                                              platform::toTwips(W - 4), platform::toTwips(boxHeight)));
     m_face.frame(skin::kFrame, skin::kInside);
 
-    const int a = whole(boxHeight + boxTop + 2), e = H - 1;
-    const int m = whole(W / 2.0 - 1), s = whole(W / 2.0 + 1), t = W - 2;
+    const int a = wholeValue(boxHeight + boxTop + 2), e = H - 1;
+    const int m = wholeValue(W / 2.0 - 1), s = wholeValue(W / 2.0 + 1), t = W - 2;
     paintButton(m_face, 1, m, a, e, UpDown->pressedBox() == 0);
     paintButton(m_face, s, t, a, e, UpDown->pressedBox() == 1);
     platform::setTwipsGeometry(Label1[0], QRectF(platform::toTwips(1), platform::toTwips(a), platform::toTwips(m - 1),
@@ -144,12 +144,12 @@ void UCUpDownTextCtrl::drawFace(QSize inner) {
                                                  platform::toTwips(e - a)));
 
     // The glyphs, rows from the bottom: a tip of one pixel, then three, then a base of five.
-    const int q = whole((e - a) / 2.0 - 1);
-    const int d = whole((m - 1) / 2.0 - 1);
+    const int q = wholeValue((e - a) / 2.0 - 1);
+    const int d = wholeValue((m - 1) / 2.0 - 1);
     m_face.column(d + 2, q, q + 4, skin::kInside);
     m_face.column(d + 1, q + 1, q + 3, skin::kInside);
     m_face.setPixel(d, q + 2, skin::kInside);
-    const int h = whole((t - s) / 2.0 + s - 1);
+    const int h = wholeValue((t - s) / 2.0 + s - 1);
     m_face.column(h, q, q + 4, skin::kInside);
     m_face.column(h + 1, q + 1, q + 3, skin::kInside);
     m_face.setPixel(h + 2, q + 2, skin::kInside);
