@@ -14,15 +14,20 @@ function(naxo_rerun_automoc_on_new_sources name)
   endif()
 endfunction()
 
-# One static library per folder. naxo_library(name SOURCES ... [QT] [DEPS ...])
-#   QT      the folder uses Qt (gets the shared precompiled header)
-#   DEPS    libraries it links
+# One static library per folder. naxo_library(name SOURCES ... [QT] [NO_UNITY] [DEPS ...])
+#   QT        the folder uses Qt (gets the shared precompiled header)
+#   NO_UNITY  its sources share file-local names, so each is compiled on its own; the others are
+#             compiled a few at a time in unity sources, which parse the headers they share once
+#   DEPS      libraries it links
 function(naxo_library name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;NO_UNITY" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   naxo_rerun_automoc_on_new_sources(${name} ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  if(NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
   if(ARG_QT)
     target_link_libraries(${name} PUBLIC Qt6::Widgets)
     target_precompile_headers(${name} REUSE_FROM naxo_pch)
@@ -40,13 +45,23 @@ function(naxo_test_code name)
 endfunction()
 
 # A GoogleTest executable run by CTest as one test; the shared main sets the offscreen platform.
+# naxo_test(name SOURCES ... [SEPARATE ...] [DEPS ...]): its sources are compiled in unity
+# sources, except those listed in SEPARATE, whose file-local names collide with another file's.
 function(naxo_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;SEPARATE;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   naxo_rerun_automoc_on_new_sources(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE naxo_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM naxo_test_pch)
   naxo_test_code(${name})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  foreach(source ${ARG_SEPARATE})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${name} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+  # In one unity source a fixture from a test file's unnamed namespace reads as a header's.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
 endfunction()
