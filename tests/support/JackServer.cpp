@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,11 +29,8 @@ std::string poolServerName(int slot) {
 }
 
 // The client library reports every failed attempt while the server starts up: those are
-// expected, and only the rest is passed on.
-std::atomic<bool> g_quiet{false};
-void reportError(const char* message) {
-    if (!g_quiet.load()) std::fprintf(stderr, "%s\n", message);
-}
+// expected and go nowhere.
+void quiet(const char*) {}
 
 // A client of the test's server, or none when it does not answer.
 jack_client_t* openClient(const std::string& server) {
@@ -81,8 +77,10 @@ void ChildProcess::end(int signal) {
 }
 
 JackDummyServer::JackDummyServer() {
-    jack_set_error_function(reportError);
-    g_quiet = true;
+    // The handler in place before (the program's own, once it listed the cards) comes back after
+    // the start: a test of what the program does with the library's messages sees its own.
+    void (*const previous)(const char*) = jack_error_callback;
+    jack_set_error_function(quiet);
     // Other test programs may run servers of their own at the same time: start at a slot of this
     // process's own and pass over a name that answers or whose server ends at once (taken).
     for (int i = 0; i < kServerNames && !m_ready; ++i) {
@@ -112,7 +110,7 @@ JackDummyServer::JackDummyServer() {
         }
         if (!m_ready) m_error = "jackd ended at once";
     }
-    g_quiet = false;
+    jack_set_error_function(previous);
     if (m_ready) {
         m_error.clear();
         setenv("JACK_DEFAULT_SERVER", m_name.c_str(), 1);
