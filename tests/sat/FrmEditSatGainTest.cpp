@@ -15,6 +15,7 @@
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
+#include "tests/support/SwitchLamps.h"
 
 #include <QApplication>
 #include <QImage>
@@ -34,7 +35,7 @@ using namespace editor;
 namespace MES = editor::ModEditSat;
 using namespace sattest;
 
-bool lit(platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
+using testsupport::lit;
 bool mutedPicture(FrmEditSat* w) { return w->ImgMuteG->picture().cacheKey() == FrmEditSat::ImgMuteON().cacheKey(); }
 
 // The linked pair, both with a DANTE second source; device 1's window open on the INPUT page.

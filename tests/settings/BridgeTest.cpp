@@ -8,6 +8,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
+#include "tests/support/SwitchLamps.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -22,7 +23,7 @@ namespace {
 
 namespace SP = common::SatParam;
 
-bool lit(const platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
+using testsupport::lit;
 
 struct BridgeCase {
     const char* name;

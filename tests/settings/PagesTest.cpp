@@ -7,6 +7,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
+#include "tests/support/SwitchLamps.h"
 
 #include <QLineEdit>
 
@@ -18,7 +19,7 @@ using testsupport::Journal;
 
 namespace {
 
-bool lit(const platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
+using testsupport::lit;
 
 TEST_F(SettingsUnits, SubDeviceNameIsWrittenWithoutItsBlanksAndShownOnTheRecord) {
     addUnit(2, 1);

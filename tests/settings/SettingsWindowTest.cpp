@@ -32,10 +32,10 @@ using testsupport::Journal;
 
 namespace {
 
-bool lit(const platform::Shape* shape) {
+bool litFillAndBorder(const platform::Shape* shape) {
     return shape->fillColor() == platform::kSwitchOnColor && shape->borderColor() == platform::kSwitchOnColor;
 }
-bool dark(const platform::Shape* shape) {
+bool darkFillAndBorder(const platform::Shape* shape) {
     return shape->fillColor() == platform::kSwitchOffFill && shape->borderColor() == platform::kSwitchOffBorder;
 }
 
@@ -49,13 +49,13 @@ TEST_F(SettingsUnits, OpensOnAccessPointWithOnlyItsTabLit) {
     EXPECT_EQ(w.ShapeSetup[3], nullptr);  // the SAT window has no DEVICE NAME tab
     for (int k : {0, 1, 2, 4, 5, 6, 7, 8, 10}) {
         SCOPED_TRACE(k);
-        if (k == 0) EXPECT_TRUE(lit(w.ShapeSetup[size_t(k)]));
-        else EXPECT_TRUE(dark(w.ShapeSetup[size_t(k)]));
+        if (k == 0) EXPECT_TRUE(litFillAndBorder(w.ShapeSetup[size_t(k)]));
+        else EXPECT_TRUE(darkFillAndBorder(w.ShapeSetup[size_t(k)]));
     }
     w.LblSetup_Click(4);
     EXPECT_EQ(w.CurrentPage, 4);
-    EXPECT_TRUE(lit(w.ShapeSetup[4]));
-    EXPECT_TRUE(dark(w.ShapeSetup[0]));
+    EXPECT_TRUE(litFillAndBorder(w.ShapeSetup[4]));
+    EXPECT_TRUE(darkFillAndBorder(w.ShapeSetup[0]));
     EXPECT_TRUE(w.FramePage[4]->isVisible());
     EXPECT_FALSE(w.FramePage[0]->isVisible());
     EXPECT_EQ(w.Timer1->interval(), 500);

@@ -15,6 +15,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/Units.h"
+#include "tests/support/SwitchLamps.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,7 +30,7 @@ using namespace editor;
 using namespace subtest;
 namespace SubParam = common::SubParam;
 
-bool lit(platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
+using testsupport::lit;
 
 class Dynamics : public SubWindowA {
 protected:

@@ -12,6 +12,7 @@
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCUpDown.h"
+#include "tests/support/SwitchLamps.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,7 @@ using namespace subtest;
 namespace SubParam = common::SubParam;
 namespace Info = common::Info;
 
-bool lit(platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
+using testsupport::lit;
 
 // Every unit's source bytes 17..19 in memory and image, before the window opens.
 class InputSource : public SubWindows {

@@ -15,6 +15,7 @@
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
+#include "tests/support/SwitchLamps.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,27 +28,27 @@ using namespace editor;
 using namespace subtest;
 namespace SubParam = common::SubParam;
 
-bool lit(platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
+using testsupport::lit;
 bool mutedPicture(FrmEditSub* w) { return w->ImgMuteG->picture().cacheKey() == FrmEditSat::ImgMuteON().cacheKey(); }
 
 // The frames a change of A reaches: A itself, B through bit 0, C through bit 2; D and the SAT none.
 using LevelControls = SubWindowA;
 
 // Typed gains: the text, the code stored and sent, what the field shows after.
-struct GainCase {
+struct LevelGainCase {
     const char* typed;
     uint8_t code;
     const char* shown;
 };
 
 TEST_F(LevelControls, TypedGainsReachTheUnitAndItsLinkedSubs) {
-    const GainCase cases[] = {
+    const LevelGainCase cases[] = {
         {"-10.3", 80, "-10.5"},  // 0.2 dB from -10.5, 0.3 dB from -10
         {"12.1", 191, "12"},
         {"-100", 0, "-00"},
         {"0", 131, "0"},
     };
-    for (const GainCase& c : cases) {
+    for (const LevelGainCase& c : cases) {
         SCOPED_TRACE(c.typed);
         testsupport::typeInto(window->TextInGain[0], QString::fromLatin1(c.typed));
         expectReached(1, {0, 0, c.code});

@@ -14,6 +14,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
+#include "tests/support/SwitchLamps.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -26,7 +27,7 @@ namespace {
 using namespace editor;
 using namespace subtest;
 
-bool lit(platform::Shape* shape) { return shape->fillColor() == platform::kSwitchOnColor; }
+using testsupport::lit;
 
 // The name and program as the unit holds them, blanks trimmed.
 QString trimmed(const QString& text) { return text.trimmed(); }
