@@ -38,10 +38,13 @@ endfunction()
 
 # The tests' own code (fixtures, checks, the steps that drive windows) is built for a quick
 # build: at -O3 the optimiser took about a third of its compile time, and what the tests time or
-# compute heavily is the libraries' code, which keeps the release flags. Everything that shares
-# the tests' precompiled header takes this together with it.
+# compute heavily is the libraries' code, which keeps the release flags. The tests' precompiled
+# header is built with the same flags.
+set(naxo_test_optimisation $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+# A test executable or test helper library: the tests' precompiled header and flags.
 function(naxo_test_code name)
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-Og>)
+  target_precompile_headers(${name} REUSE_FROM naxo_test_pch)
+  target_compile_options(${name} PRIVATE ${naxo_test_optimisation})
 endfunction()
 
 # A GoogleTest executable run by CTest as one test; the shared main sets the offscreen platform.
@@ -52,7 +55,6 @@ function(naxo_test name)
   add_executable(${name} ${ARG_SOURCES})
   naxo_rerun_automoc_on_new_sources(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE naxo_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM naxo_test_pch)
   naxo_test_code(${name})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
   foreach(source ${ARG_SEPARATE})
@@ -115,7 +117,7 @@ target_precompile_headers(naxo_test_pch PRIVATE
   <string> <string_view> <vector>
   <QtCore/QString> <QtCore/QObject> <QtCore/QTimer> <QtWidgets/QWidget> <QtWidgets/QLabel>
   <QtGui/QPainter> <gtest/gtest.h> <gmock/gmock.h>)
-naxo_test_code(naxo_test_pch)
+target_compile_options(naxo_test_pch PRIVATE ${naxo_test_optimisation})
 
 # Writes what every target of ours links (layer_links.txt in the build folder) and adds the
 # "layering" test, which fails on a folder that includes or links one built after it

@@ -126,7 +126,8 @@ int32_t FirCalculator::design(int32_t tapCount, int32_t pass, double frequency, 
     std::vector<double> taps(static_cast<size_t>(tapCount));
     for (int32_t n = 0; n < (tapCount + 1) / 2; ++n) {
         const double t = n - centre;
-        const double v = k * sinc(k * t) * w[n] * (pass == LowPass ? 1.0 : 2.0 * std::cos(2.0 * std::numbers::pi * shift / rate * t));
+        const double v =
+            k * sinc(k * t) * w[n] * (pass == LowPass ? 1.0 : 2.0 * std::cos(2.0 * std::numbers::pi * shift / rate * t));
         taps[n] = v;
         taps[tapCount - 1 - n] = v;  // exactly symmetric: exactly linear phase
     }

@@ -52,7 +52,8 @@ FrmMeasure::FrmMeasure(QWidget* parent, QLabel* irName)
     LabelMsg = MeasureLink::dialogLabel(this, QStringLiteral("LabelMsg"), QRectF(120, 1530, 3600, 330), 0xC0C0C0, 12);
     LabelMsg->setText(langText("strMisWin_4"));
     LabelMsg->hide();
-    LblPeakMis = MeasureLink::dialogLabel(this, QStringLiteral("LblPeakMis"), QRectF(3000, 1530, 2550, 330), MeasureLink::kDialogOrange, 12);
+    LblPeakMis = MeasureLink::dialogLabel(this, QStringLiteral("LblPeakMis"), QRectF(3000, 1530, 2550, 330),
+                                         MeasureLink::kDialogOrange, 12);
     LblPeakMis->hide();
     ProgressBar2 = new QProgressBar(this);
     ProgressBar2->setObjectName(QStringLiteral("ProgressBar2"));
@@ -62,7 +63,8 @@ FrmMeasure::FrmMeasure(QWidget* parent, QLabel* irName)
     ProgressBar2->hide();
     UCBtnStart = new platform::UCButton(this);
     UCBtnStart->setObjectName(QStringLiteral("UCBtnStart"));
-    UCBtnStart->Initialize(langText("StrSTART"), 10, langText("strMisWin_0"), 0, MeasureLink::kDialogBack, 0x000000, true, 315, 1455);
+    UCBtnStart->Initialize(langText("StrSTART"), 10, langText("strMisWin_0"), 0, MeasureLink::kDialogBack, 0x000000, true,
+                           315, 1455);
     platform::setTwipsLeft(UCBtnStart, 4080);
     platform::setTwipsTop(UCBtnStart, 1980);
     connect(UCBtnStart, &platform::UCButton::Click, this, [this] {

@@ -80,9 +80,11 @@ FrmTestMic::FrmTestMic(QWidget* parent)
                               QRectF(kMeterLeft + (scaleDb[i] + 40) * 150 - 150, kMeterTop + 270, 400, 240), 0xC0C0C0, 0);
         Label1[i]->setText(QString::fromLatin1(scale[i]));
     }
-    PeakValueLbl = MeasureLink::dialogLabel(this, QStringLiteral("PeakValueLbl"), QRectF(kMeterLeft, kMeterTop - 390, 2400, 330), MeasureLink::kDialogOrange, 0);
+    PeakValueLbl = MeasureLink::dialogLabel(this, QStringLiteral("PeakValueLbl"),
+                                           QRectF(kMeterLeft, kMeterTop - 390, 2400, 330), MeasureLink::kDialogOrange, 0);
     PeakValueLbl->hide();
-    MeasureStatusLbl = MeasureLink::dialogLabel(this, QStringLiteral("MeasureStatusLbl"), QRectF(9600, kMeterTop - 390, 3600, 330), MeasureLink::kDialogOrange, 0);
+    MeasureStatusLbl = MeasureLink::dialogLabel(this, QStringLiteral("MeasureStatusLbl"),
+                                               QRectF(9600, kMeterTop - 390, 3600, 330), MeasureLink::kDialogOrange, 0);
     MeasureStatusLbl->setText(langText("strMicWin_2"));
     MeasureStatusLbl->hide();
     ProgressBar1 = new QProgressBar(this);

@@ -272,9 +272,10 @@ void FrmWizZunfeld::UCBtnByp_ButtonClick(int16_t index) {
 void FrmWizZunfeld::RefreshDeviceInfo() {
     if (CurrentPage != 2 && CurrentPage != 3) return;
     const auto& flags = ZazLink::state().EditorRefreshFlags;
-    if (!(flags[0] == -1 && flags[1] == 0))
-        platform::messageBoxes().show({langText("StrZAZ"), langText("StrMsgBox_21") + QStringLiteral("\r\n") + langText("StrMsgBox_22"),
-                                       platform::Buttons::Ok, platform::Icon::Warning});
+    if (!(flags[0] == -1 && flags[1] == 0)) {
+        const QString text = langText("StrMsgBox_21") + QStringLiteral("\r\n") + langText("StrMsgBox_22");
+        platform::messageBoxes().show({langText("StrZAZ"), text, platform::Buttons::Ok, platform::Icon::Warning});
+    }
     ShowChannelLimits();
     LoadInfoDevice();
     UpdateBypassButtons();

@@ -9,7 +9,8 @@ namespace {
 }  // namespace
 
 void InitCalculateGrids(const CalculateGridSet& g) {
-    const QString start = langText("StrSTART"), stop = langText("StrSTOPuc"), freq = langText("StrFREQuc"), gain = langText("StrGAIN");
+    const QString start = langText("StrSTART"), stop = langText("StrSTOPuc");
+    const QString freq = langText("StrFREQuc"), gain = langText("StrGAIN");
     g.TargetSeg.InitGrid(39, start, stop, QStringLiteral("dB/Oct"), 0, 0, 0, 2, 24000, 0, 24000, 0, 100, -100, 255,
                          QStringLiteral("Start [Hz]"), QStringLiteral("Stop [Hz]"), QStringLiteral("Slope [dB/Oct]"),
                          true);

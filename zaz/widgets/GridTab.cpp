@@ -27,10 +27,9 @@ using platform::setTwipsGeometry;
 
 namespace {
 
-constexpr float kRowPitch = RowViewport::kRowPitch;
+using RV = RowViewport;  // the rows' measures
 constexpr float kListAreaTop = 300;
-constexpr float kFullWidth = 3225, kNarrowWidth = 2985;
-constexpr float kBarLeft = 3030, kBarParkedLeft = 12730, kBarWidth = 165;
+constexpr float kBarWidth = 165;
 constexpr std::array<float, 3> kCellLefts{30, 1080, 2130};
 constexpr std::array<float, 3> kCellTops{30, 45, 30};
 constexpr float kCellHeight = 240;
@@ -214,7 +213,7 @@ void GridTab::buildRow(int16_t item) {
         setTwipsGeometry(row.ShapeCol[size_t(c - 1)], QRectF(kBorderLefts[size_t(c - 1)], 0, 1005, 315));
         setTwipsGeometry(cell, QRectF(kCellLefts[size_t(c - 1)], kCellTops[size_t(c - 1)], 965, kCellHeight));
     }
-    setTwipsGeometry(row.FrameRow, QRectF(0, 0, kFullWidth, kRowPitch));
+    setTwipsGeometry(row.FrameRow, QRectF(0, 0, RV::kFullWidth, RV::kRowPitch));
     row.FrameRow->hide();
     Rows.push_back(row);
 }
@@ -294,19 +293,19 @@ void GridTab::refreshGrid() {
     for (size_t i = 0; i < m_rows.size(); ++i) {
         QWidget* frame = Rows[i].FrameRow;
         if (m_rows[i].RowAdded) {
-            platform::setTwipsTop(frame, inUse * kRowPitch);
+            platform::setTwipsTop(frame, inUse * RV::kRowPitch);
             if (frame->isHidden()) frame->show();
             ++inUse;
         } else if (!frame->isHidden()) {
             frame->hide();
         }
     }
-    const float areaHeight = inUse == 0 ? kRowPitch : float(std::min(inUse, RowViewport::kRowsShown)) * kRowPitch;
+    const float areaHeight = inUse == 0 ? RV::kRowPitch : float(std::min(inUse, RV::kRowsShown)) * RV::kRowPitch;
     const float buttonsTop = kListAreaTop + areaHeight + 120;
     platform::setTwipsTop(FrameBase, kListAreaTop);
     platform::setTwipsLeft(FrameBase, 0);
     platform::setTwipsHeight(FrameBase, areaHeight);
-    platform::setTwipsHeight(FrameMobile, float(inUse) * kRowPitch);
+    platform::setTwipsHeight(FrameMobile, float(inUse) * RV::kRowPitch);
     platform::setTwipsTop(FrameBtn, buttonsTop);
     applyButtonRule();
     layoutColumns(inUse);
@@ -318,12 +317,12 @@ void GridTab::layoutColumns(int inUse) {
     for (size_t c = 0; c < 3; ++c)
         setTwipsGeometry(Label1[c], QRectF(kBorderLefts[c], 30, std::array<float, 3>{1005, 1020, 1095}[c], 225));
     platform::setTwipsLeft(FrameBtn, 0);
-    const bool scrolling = inUse > RowViewport::kRowsShown;
-    const float width = scrolling ? kNarrowWidth : kFullWidth;
+    const bool scrolling = inUse > RV::kRowsShown;
+    const float width = scrolling ? RV::kNarrowWidth : RV::kFullWidth;
     platform::setTwipsWidth(FrameBase, width);
     platform::setTwipsWidth(FrameMobile, width);
     const QRectF area = platform::twipsGeometry(FrameBase);
-    setTwipsGeometry(VScroll1, QRectF(scrolling ? kBarLeft : kBarParkedLeft, area.top(), kBarWidth, area.height()));
+    setTwipsGeometry(VScroll1, QRectF(scrolling ? RV::kBarLeft : RV::kBarParkedLeft, area.top(), kBarWidth, area.height()));
     const std::array<float, 3> cellWidths{965, 965, scrolling ? 840.f : 1035.f};
     const std::array<float, 3> borderWidths{1005, 1020, scrolling ? 880.f : 1095.f};
     for (RowElements& row : Rows) {

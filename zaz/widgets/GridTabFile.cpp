@@ -17,10 +17,10 @@ using platform::setTwipsGeometry;
 
 namespace {
 
-constexpr float kFileRowPitch = RowViewport::kRowPitch, kRowHeight = 315;
-constexpr float kFileFullWidth = 3225, kFileNarrowWidth = 2985;
+using RV = RowViewport;  // the rows' measures
+constexpr float kRowHeight = 315;
 constexpr float kLabelWidth = 2865, kNarrowLabelWidth = 2610;
-constexpr float kFileBarLeft = 3030, kFileBarParkedLeft = 12730, kFileBarWidth = 195;
+constexpr float kFileBarWidth = 195;
 constexpr float kViewportHeightEmpty = 1;
 
 // The 13 x 13 pixel check box of a row: a light frame on black, a tick inside when checked.
@@ -51,9 +51,9 @@ GridTabFile::GridTabFile(QWidget* parent) : QWidget(parent) {
     FrameMobile = m_view.FrameMobile;
     vScroll1 = m_view.bar;
     setTwipsGeometry(this, QRectF(0, 0, 3225, 1395));
-    setTwipsGeometry(FrameBase, QRectF(0, 0, kFileFullWidth, kFileRowPitch));
-    setTwipsGeometry(FrameMobile, QRectF(0, 0, kFileFullWidth, kFileRowPitch));
-    setTwipsGeometry(vScroll1, QRectF(kFileBarParkedLeft, 0, kFileBarWidth, kFileRowPitch));
+    setTwipsGeometry(FrameBase, QRectF(0, 0, RV::kFullWidth, RV::kRowPitch));
+    setTwipsGeometry(FrameMobile, QRectF(0, 0, RV::kFullWidth, RV::kRowPitch));
+    setTwipsGeometry(vScroll1, QRectF(RV::kBarParkedLeft, 0, kFileBarWidth, RV::kRowPitch));
     m_rows.assign(1, FileRow{});
     createRowElements(0);
 }
@@ -79,8 +79,8 @@ void GridTabFile::createRowElements(int16_t item) {
     row.ImgCheckBox->setObjectName(QStringLiteral("ImgCheckBox(%1)").arg(item));
     row.ImgCheckBox->setHandCursor(true);
     row.ImgCheckBox->setPicture(ImgCheck[0]);
-    setTwipsGeometry(row.FrameRow, QRectF(0, 0, kFileFullWidth, kRowHeight));
-    setTwipsGeometry(row.ShapeCol1, QRectF(0, 0, kFileFullWidth, kRowHeight));
+    setTwipsGeometry(row.FrameRow, QRectF(0, 0, RV::kFullWidth, kRowHeight));
+    setTwipsGeometry(row.ShapeCol1, QRectF(0, 0, RV::kFullWidth, kRowHeight));
     setTwipsGeometry(row.LabelFile, QRectF(330, 60, kLabelWidth, 225));
     setTwipsGeometry(row.ImgCheckBox, QRectF(90, 60, 195, 195));
     row.ShapeCol1->raise();
@@ -127,19 +127,19 @@ void GridTabFile::refreshGrid() {
     for (size_t i = 0; i < m_rows.size() && i < Rows.size(); ++i) {
         QWidget* frame = Rows[i].FrameRow;
         if (m_rows[i].used) {
-            platform::setTwipsTop(frame, float(n) * kFileRowPitch);
+            platform::setTwipsTop(frame, float(n) * RV::kRowPitch);
             if (frame->isHidden()) frame->show();
             ++n;
         } else if (!frame->isHidden()) {
             frame->hide();
         }
     }
-    const float viewport = n == 0 ? kViewportHeightEmpty : float(std::min(n, RowViewport::kRowsShown)) * kFileRowPitch;
-    const bool scrolling = n > RowViewport::kRowsShown;
-    const float width = scrolling ? kFileNarrowWidth : kFileFullWidth;
+    const float viewport = n == 0 ? kViewportHeightEmpty : float(std::min(n, RV::kRowsShown)) * RV::kRowPitch;
+    const bool scrolling = n > RV::kRowsShown;
+    const float width = scrolling ? RV::kNarrowWidth : RV::kFullWidth;
     platform::setTwipsHeight(FrameBase, viewport);
     platform::setTwipsWidth(FrameBase, width);
-    platform::setTwipsHeight(FrameMobile, float(n) * kFileRowPitch);
+    platform::setTwipsHeight(FrameMobile, float(n) * RV::kRowPitch);
     platform::setTwipsWidth(FrameMobile, width);
     for (RowElements& row : Rows) {
         platform::setTwipsLeft(row.ShapeCol1, 0);
@@ -147,10 +147,10 @@ void GridTabFile::refreshGrid() {
         platform::setTwipsLeft(row.LabelFile, 330);
         platform::setTwipsWidth(row.LabelFile, scrolling ? kNarrowLabelWidth : kLabelWidth);
     }
-    if (scrolling) setTwipsGeometry(vScroll1, QRectF(kFileBarLeft, 0, kFileBarWidth, viewport));
-    else platform::setTwipsLeft(vScroll1, kFileBarParkedLeft);
+    if (scrolling) setTwipsGeometry(vScroll1, QRectF(RV::kBarLeft, 0, kFileBarWidth, viewport));
+    else platform::setTwipsLeft(vScroll1, RV::kBarParkedLeft);
     m_view.fit(n);
-    const float controlWidth = scrolling ? kFileBarLeft + kFileBarWidth + 30 : width + 30;
+    const float controlWidth = scrolling ? RV::kBarLeft + kFileBarWidth + 30 : width + 30;
     setTwipsGeometry(this, QRectF(platform::twipsGeometry(this).topLeft(), QSizeF(controlWidth, viewport + 60)));
     emit AutoSizeGrid();
 }

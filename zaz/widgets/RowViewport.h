@@ -17,6 +17,9 @@ struct RowViewport {
 
     static constexpr float kRowPitch = 330;
     static constexpr int kRowsShown = 5;
+    // A row's width, narrower while the bar shows; the bar's left then, and parked out of sight.
+    static constexpr float kFullWidth = 3225, kNarrowWidth = 2985;
+    static constexpr float kBarLeft = 3030, kBarParkedLeft = 12730;
 
     // Builds the three inside `owner`; the bar's arrows and thumb move the rows.
     static RowViewport create(QWidget* owner, const QString& barName);
