@@ -226,7 +226,8 @@ TEST_F(MainWindow, OwnControlsTakeTheirSizeStateTextAndFont) {
         {w.UCBtnSelPage[0], 1185, 465, true, 1, text("StrMainBtn_0"), ""},
         {w.UCBtnSelPage[1], 1185, 465, true, 0, "IR", ""},
         {w.UCBtnSelPage[2], 1185, 465, true, 0, text("StrZAZ"), ""},
-        {w.UCBtnSelPage[3], 1185, 465, true, 0, text("StrMainBtn_1"), ""},
+        // The first page shown gives button 3 the LISTEN panel's title; VERIFY is the verify button's.
+        {w.UCBtnSelPage[3], 1185, 465, true, 0, text("StrIRTitleFrame_3"), ""},
         {w.UCBtnAsio[0], 1455, 315, true, 0, text("StrIRTitleFrame_1"), text("StrIRToolTip_5")},
         {w.UCBtnAsio[1], 1455, 315, true, 0, text("StrIRBtn_1"), text("StrIRToolTip_4")},
         {w.UCBtnAsio[2], 1065, 315, true, 0, text("StrMainBtn_1"), text("StrMainBtn_1")},
@@ -305,7 +306,8 @@ TEST_F(MainWindow, LabelsAndToolTipsFollowTheLanguage) {
         EXPECT_EQ(w.Label9[11]->text(), "- \"ZAZ\":");  // the headings keep their design captions
         EXPECT_EQ(w.Label5[18]->text(), text("StrAsioFrame_1"));
         EXPECT_EQ(w.Label6[14]->text(), text("StrLabelTarget_0"));
-        EXPECT_EQ(w.Label6[12]->text(), text("StrPRESET"));
+        EXPECT_EQ(w.Label6[12]->text(), text("StrSEGMENTS"));
+        EXPECT_EQ(w.Label6[17]->text(), text("StrPRESET"));
         EXPECT_EQ(w.Label6[6]->text(), text("StrMaxBoostlc") + " [dB]");
         EXPECT_EQ(w.LabelInfosFix[3]->text(), text("StrLabelInfosFix_6"));
         EXPECT_EQ(w.LabelErr->text(), text("StrMsgBox_1"));
@@ -629,7 +631,8 @@ TEST_F(MainWindow, ListenEntryMakesAFirstSessionAndSaysWhenTheSaveFails) {
     w.SelectPage(2);
     w.SelectPage(3);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, w.captions().MessageTexts[1]);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgAutoSaveFailed"));
+    EXPECT_EQ(boxes.shown()[0].title, w.captions().MessageTexts[1]);
     EXPECT_EQ(w.CurrentPage, 3);
     EXPECT_TRUE(w.FramePages[3]->isVisible());
     EXPECT_FALSE(QFile::exists(root.filePath("Session1/0_AutoSavedZaz.zaz")));

@@ -14,6 +14,7 @@
 #include "platform/ui/WholeFile.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
+#include "tests/zaz/StoredCorrections.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/FrmZAZSaveFile.h"
 #include "zaz/app/ModZAZAsio.h"
@@ -68,25 +69,8 @@ protected:
         ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
     }
 
-    // A stored IIR correction of `bands` bands saved on 5 November 2023 at 09:07.
     void writeCorrection(const QString& session, const QString& name, int bands) {
-        ASSERT_TRUE(QDir().mkpath(path("Sessions/" + session)));
-        Z::ZazFileContent c;
-        Z::DeviceBlockInput in;
-        in.correctionType = 1;
-        in.clock = {2023, 11, 5, 9, 7};
-        std::vector<int32_t> freq, q, gain;
-        for (int k = 0; k < bands; ++k) freq.push_back(100 + 50 * k), q.push_back(10 + k), gain.push_back(20 + k);
-        in.iirFreq = freq, in.iirQCode = q, in.iirGainCode = gain;
-        c.deviceBlock = Z::buildDeviceBlock(in).bytes;
-        c.response = {{10, 100}, {0, 0}, {0, 0}, "Hall"};
-        for (auto& array : c.curves.arrays) array.assign(64, 0.5);
-        c.records.ParamState.CorrType = 1;
-        c.records.MagnCorr.Range.Enabled = -1;
-        c.records.PhaseCorr.Range.Enabled = 0;
-        const auto bytes = Z::encodeZazFile(c);
-        ASSERT_TRUE(bytes);
-        ASSERT_TRUE(platform::writeFileWhole(path("Sessions/" + session + "/" + name + ".zaz"), *bytes));
+        zaz::test::writeStoredCorrection(root(), session, name, bands);
     }
     FrmWizZunfeld& openOnListen() {
         window = std::make_unique<FrmWizZunfeld>();

@@ -123,7 +123,7 @@ TEST_F(MeasurePage, ACaptionForEachRole) {
                                text("StrIRTitleFrame_3"), text("StrIRBtn_0"),        text("StrIRBtn_1")};
     EXPECT_EQ(QSet<QString>(distinct.begin(), distinct.end()).size(), distinct.size());
     EXPECT_EQ(w.UCBtnAsio[0]->toolTip() == w.UCBtnAsio[1]->toolTip(), false);
-    EXPECT_EQ(text("StrIRTitleFrame_3"), text("StrMainBtn_1"));  // the LISTEN panel and page
+    EXPECT_NE(text("StrIRTitleFrame_3"), text("StrMainBtn_1"));  // the LISTEN page, and its VERIFY button
 }
 
 TEST_F(MeasurePage, AMeasurementFromStartToTheSavedResponse) {

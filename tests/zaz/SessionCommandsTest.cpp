@@ -203,7 +203,7 @@ TEST_F(SessionCommands, EnteringListenKeepsTheCorrectionOnlyWhenThereIsOne) {
     onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("X")); });
     zaz::showSaveDialog(w, 3);
     EXPECT_FALSE(lastRun->closedByAction);
-    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_20")});
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgNoResponse")});
     EXPECT_FALSE(QFileInfo::exists(path("Sessions/S/X.zaz")));
     boxes.clear();
     w.UCBtnSelPage_ButtonClick(3);
@@ -255,7 +255,7 @@ TEST_F(SessionCommands, SaveDialogModesAsATable) {
                     boxes.texts().contains(QStringLiteral("The file could not be written."));
          }},
         {"other case is another name", 3, QStringLiteral("kept"), {}, true, "", exists("Sessions/Hall A/kept.zaz")},
-        {"existing session", 2, QStringLiteral("Club"), {}, true, "StrCaptionSave_5",
+        {"existing session", 2, QStringLiteral("Club"), {}, true, "StrCaptionSave_8",
          [&w] { return w.sessionNames().size() == 2; }},
         {"rename onto an existing session", 4, QStringLiteral("Club"), {}, false, "StrCaptionSave_7",
          exists("Sessions/Hall A")},

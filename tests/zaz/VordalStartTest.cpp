@@ -286,7 +286,8 @@ std::vector<std::string> programKeys() {
           "StrTargetLevel", "StrThefollowingLC", "StrUcMenu_0", "StrWrongFile", "StrWrongFileFormat", "StrWrongValue",
           "Strdoyouwanttocontinue", "strCorrectionMode_0", "strCorrectionMode_1", "StrMsgUploadNothing",
           "StrMsgUploadNotNumbers", "StrMsgUploadTooManyTaps", "StrMsgUploadStoredTaps", "StrMsgUploadBands",
-          "StrMsgUploadFirFailed", "StrMsgUploadBandsFailed", "StrMsgWarning_5"})
+          "StrMsgUploadFirFailed", "StrMsgUploadBandsFailed", "StrMsgWarning_5", "StrSEGMENTS", "StrMsgNoResponse",
+          "StrMsgAutoSaveFailed", "StrMsgSessionKeepsFiles", "StrMsgBandsClamped", "StrMsgStoredAlready"})
         keys.emplace_back(key);
     struct Run { const char* prefix; int first, last; };
     for (const Run& r : {Run{"StrZazSet", 0, 7}, Run{"StrAsioFrame", 0, 2}, Run{"StrCaptionSave", 0, 12},
@@ -329,7 +330,7 @@ TEST_F(Language, TheShippedFileHoldsEveryKeyInBothSectionsInOneOrder) {
     const std::string text = shippedFile();
     ASSERT_FALSE(text.empty()) << NAXO_ZAZ_LANGUAGE_FILE;
     const std::vector<std::string> keys = programKeys();
-    ASSERT_EQ(keys.size(), 218u);
+    ASSERT_EQ(keys.size(), 224u);
     const auto cn = sectionKeys(text, "StringCN");
     EXPECT_EQ(cn, sectionKeys(text, "StringEN"));
     const zaz::LanguageTable table = zaz::parseLanguageFile(text);
@@ -365,11 +366,12 @@ TEST_F(Language, TablesCopyAndBuildTheirTextsInTheLanguageOfTheRun) {
     const auto text = [](const char* key) { return QString::fromStdString(zaz::GetLangString(key)); };
     EXPECT_EQ(c.MeasureButtonTexts[2], c.PanelTitles[1]);
     EXPECT_EQ(c.PageButtonCaptions[2], c.PanelTitles[8]);
-    EXPECT_EQ(c.PostEqLabels[0], c.TargetLabels[2]);
+    // The Post EQ panel's preset label and the target panel's segment heading each have their key.
+    EXPECT_EQ(c.PostEqLabels[0], text("StrPRESET"));
     EXPECT_EQ(c.InfoBlockLabels[3], text("StrLabelInfosFix_6"));
     for (int i = 4; i <= 6; ++i) EXPECT_EQ(c.InfoBlockLabels[i], text(("StrLabelInfosFix_" + std::to_string(i - 1)).c_str()));
     EXPECT_EQ(c.TargetLabels[1], text("StrLabelTarget_0"));
-    EXPECT_EQ(c.TargetLabels[2], text("StrPRESET"));
+    EXPECT_EQ(c.TargetLabels[2], text("StrSEGMENTS"));
     EXPECT_EQ(c.MessageTexts.size(), 31);
     EXPECT_EQ(c.MessageTexts[20], text("StrWrongFileFormat"));
     EXPECT_EQ(c.MessageTexts[2], text("StrMsgBox_1"));
@@ -396,6 +398,100 @@ TEST_F(Language, TablesCopyAndBuildTheirTextsInTheLanguageOfTheRun) {
     EXPECT_EQ(empty.PageButtonCaptions[1], "IR");
     EXPECT_EQ(empty.AddText, "ADD");
     EXPECT_EQ(empty.PanelTitles[0], "");
+}
+
+// The words a user reads an action by, in both languages; the English ones as whole words.
+enum class Act { Delete, Rename, Save, Load, Store, Verify, Show };
+struct ActWords {
+    Act act;
+    const char* english;
+    const char* chinese;
+};
+constexpr ActWords kActs[] = {{Act::Delete, "delete", "删除"}, {Act::Rename, "rename", "重命名"},
+                              {Act::Save, "save", "保存"},     {Act::Load, "load", "加载"},
+                              {Act::Store, "store", "存储"},   {Act::Verify, "verify", "验证"},
+                              {Act::Show, "show", "显示"}};
+
+bool names(const std::string& text, const ActWords& a, int16_t language) {
+    const QString t = QString::fromStdString(text);
+    if (language == 1) return t.contains(QString::fromUtf8(a.chinese));
+    return t.contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(QLatin1String(a.english)),
+                                         QRegularExpression::CaseInsensitiveOption));
+}
+
+// A button that deletes reads delete and nothing else, and so on for every action a caption or
+// a title names: a text that names another action makes the user do what they did not mean (a
+// RENAME button that deleted a session). A tool tip or a question may name other things too.
+TEST_F(Language, EveryTextThatNamesAnActionNamesItsOwn) {
+    const zaz::LanguageTable table = zaz::parseLanguageFile(shippedFile());
+    struct Case {
+        const char* key;
+        Act act;
+        bool alone;  // a caption or a title: no other action's word
+    };
+    const Case cases[] = {
+        {"StrMainBtn_7", Act::Delete, true},       // the LISTEN page's delete buttons, their questions' title
+        {"StrDeletelc", Act::Delete, true},        // opens the delete question of a stored correction
+        {"StrMsgBox_2", Act::Delete, false},       // the delete question of a session
+        {"StrMainBtn_8", Act::Rename, true},       // the rename buttons, the name dialog's button
+        {"StrCaptionSave_4", Act::Rename, true},   // the name dialog renaming a session
+        {"StrCaptionSave_12", Act::Rename, true},  // a rename that failed
+        {"StrSAVE", Act::Save, true},
+        {"StrCaptionSave_0", Act::Save, true},
+        {"StrCaptionSave_1", Act::Save, true},
+        {"StrCaptionSave_2", Act::Save, true},  // the name dialog saving into the session
+        {"StrMsgBox_7", Act::Load, true},       // the project load
+        {"StrMsgBox_18", Act::Load, true},      // a stored correction that cannot be read
+        {"StrSTORE", Act::Store, true},
+        {"StrMainBtn_1", Act::Verify, true},    // VERIFY measures through the unit
+        {"StrMainBtn_5", Act::Show, true},      // shows the verification, the correction curves
+        {"StrMainBtn_6", Act::Show, false},
+    };
+    for (const Case& c : cases) {
+        for (int16_t language : {int16_t(0), int16_t(1)}) {
+            SCOPED_TRACE(testing::Message() << c.key << (language == 1 ? " Chinese" : " English"));
+            const std::optional<std::string> text = table.text(c.key, language);
+            ASSERT_TRUE(text && !text->empty());
+            for (const ActWords& a : kActs) {
+                if (a.act == c.act) {
+                    EXPECT_TRUE(names(*text, a, language)) << *text << " lacks " << a.english;
+                } else if (c.alone) {
+                    EXPECT_FALSE(names(*text, a, language)) << *text << " names " << a.english;
+                }
+            }
+        }
+    }
+}
+
+// A question before a step that removes, replaces or overwrites something says so, and what.
+TEST_F(Language, AQuestionBeforeADestructiveStepNamesTheStep) {
+    const zaz::LanguageTable table = zaz::parseLanguageFile(shippedFile());
+    struct Case {
+        const char* key;
+        std::vector<const char*> english, chinese;  // each must be in the text
+    };
+    const std::vector<Case> cases{
+        // The session with its stored corrections: %1 its name, %2 how many.
+        {"StrMsgBox_2", {"delete", "session", "%1", "%2"}, {"删除", "会话", "%1", "%2"}},
+        // LoadEdit: the stored response takes the place of the current one.
+        {"StrMsgBox_19", {"replace", "current", "impulse response"}, {"替换", "当前", "脉冲响应"}},
+        {"StrMsgBox_20", {"replace"}, {"替换"}},
+        // EDIT: the stored settings take the place of the ZAZ page's.
+        {"StrMsgBox_3", {"replace", "ZAZ page"}, {"替换", "ZAZ"}},
+        {"StrMsgBox_4", {"remove", "all"}, {"删除", "所有"}},
+        {"StrMsgBox_5", {"remove", "selected"}, {"删除", "所选"}},
+        {"StrCaptionSave_6", {"overwrite"}, {"覆盖"}},
+        {"StrCaptionSave_10", {"overwrite", "project"}, {"覆盖", "工程"}},
+        {"StrZazSet_7", {"reset"}, {"复位"}},
+    };
+    for (const Case& c : cases) {
+        for (int16_t language : {int16_t(0), int16_t(1)}) {
+            SCOPED_TRACE(testing::Message() << c.key << (language == 1 ? " Chinese" : " English"));
+            const QString text = QString::fromStdString(table.text(c.key, language).value_or(""));
+            for (const char* word : language == 1 ? c.chinese : c.english)
+                EXPECT_TRUE(text.contains(QString::fromUtf8(word), Qt::CaseInsensitive)) << text.toStdString() << " lacks " << word;
+        }
+    }
 }
 
 // ---- The program as a child ----------------------------------------------------------------------

@@ -436,7 +436,14 @@ void FrmWizZunfeld::GridTabSession_ItemDblClick(int16_t row) {
     if (UCBtnSession[4]->myEnable) {
         if (!processingActive()) storeListen(sel.SessionZazList[size_t(row)].Name);
     } else {
-        platform::showMessage(langText("StrMsgBox_1"), langText("StrCantstorefLC"), Buttons::Ok, Icon::Warning);
+        // STORE is off for a correction that does not fit the channel, and for the one the unit
+        // holds already; the box says which.
+        const Z::ListenInfo& info = Z::listenCorrection().Info;
+        const bool fits = Z::checkChannel(info.CorrType, info.FirTaps, info.IirCount, GetAllowedCorrType(),
+                                          ZazMain::state().ZazKind) == Z::ChannelRefusal::None;
+        const bool held = fits && PC::IsCurrentZaz(sel.ListenSessionName, sel.ListenZazName);
+        platform::showMessage(langText(held ? "StrMsgStoredAlready" : "StrMsgBox_1"), langText("StrCantstorefLC"),
+                              Buttons::Ok, Icon::Warning);
     }
 }
 
@@ -464,18 +471,19 @@ void FrmWizZunfeld::UCBtnSession_ButtonClick(int16_t index) {
     switch (index) {
     case 0: {
         if (names.empty()) return;
-        if (platform::showMessage(langText("StrMsgBox_2"), langText("StrMainBtn_7"), Buttons::YesNo, Icon::None) !=
-            platform::Answer::Yes)
-            return;
-        const QString folder = ModZAZSession::sessionFolder(currentSessionName(*this));
-        // Only the corrections go: anything else the user keeps there stays, and is named.
+        const QString session = currentSessionName(*this);
+        const QString folder = ModZAZSession::sessionFolder(session);
         std::vector<std::string> corrections;
-        if (Z::listFiles(pathOf(folder), "*.zaz", corrections) >= 0)
-            for (const std::string& name : corrections) QFile::remove(QDir(folder).filePath(qs(name) + QStringLiteral(".zaz")));
+        if (Z::listFiles(pathOf(folder), "*.zaz", corrections) < 0) corrections.clear();
+        // The question says what goes: the session and how many stored corrections with it.
+        if (platform::showMessage(langText("StrMsgBox_2").arg(session, QString::number(corrections.size())),
+                                  langText("StrMainBtn_7"), Buttons::YesNo, Icon::None) != platform::Answer::Yes)
+            return;
+        // Only the corrections go: anything else the user keeps there stays, and is named.
+        for (const std::string& name : corrections) QFile::remove(QDir(folder).filePath(qs(name) + QStringLiteral(".zaz")));
         const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         if (!left.isEmpty() || !QDir().rmdir(folder))
-            platform::showMessage(QStringLiteral("The session folder keeps files that are not corrections: ") +
-                                      left.join(QStringLiteral(", ")),
+            platform::showMessage(langText("StrMsgSessionKeepsFiles") + QLatin1Char(' ') + left.join(QStringLiteral(", ")),
                                   langText("StrMainBtn_7"), Buttons::Ok, Icon::Warning);
         sel.SessionZazList = {Z::SessionZazRecord{}};
         sel.SessionZazLastRow = -1, sel.SessionZazSelectedRow = -1;

@@ -11,6 +11,7 @@
 #include "zaz/app/ModZAZHook.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ParamColumns.h"
 #include "zaz/widgets/UCvScroll.h"
 #include "zaz/widgets/frmImages.h"
@@ -109,8 +110,9 @@ void FrmWizZunfeld::enterListenPage() {
     }
     if (!hooks.AutoSaveZazInSession(*this)) failed = true;
     // The page opens all the same; the user learns that the automatic save is not what it seems.
-    if (failed) platform::showMessage(m_captions.MessageTexts.value(1), windowTitle(), platform::Buttons::Ok,
-                                      platform::Icon::Warning);
+    if (failed)
+        platform::showMessage(langText("StrMsgAutoSaveFailed"), m_captions.MessageTexts.value(1), platform::Buttons::Ok,
+                              platform::Icon::Warning);
     hooks.ReloadListenSession(*this);
     plotResize();
 }

@@ -191,11 +191,10 @@ bool FrmWizZunfeld::saveCorrection(const QString& path) {
     const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
     const ModZAZSession::SaveReport report = ModZAZSession::SaveSessionFile(path, engine ? &engine->results() : nullptr);
     if (report.clampedValues > 0)
-        platform::showMessage(QStringLiteral("%1 band values did not fit the unit and were stored at their limits.")
-                                  .arg(report.clampedValues),
-                              langText("StrSAVE"), Buttons::Ok, Icon::Warning);
+        platform::showMessage(langText("StrMsgBandsClamped").arg(report.clampedValues), langText("StrSAVE"), Buttons::Ok,
+                              Icon::Warning);
     if (report.result == ModZAZSession::SaveResult::NoResponse)
-        platform::showMessage(langText("StrMsgBox_20"), langText("StrSAVE"), Buttons::Ok, Icon::Warning);
+        platform::showMessage(langText("StrMsgNoResponse"), langText("StrSAVE"), Buttons::Ok, Icon::Warning);
     return report.result == ModZAZSession::SaveResult::Saved;
 }
 

@@ -188,9 +188,9 @@ bool FrmZAZSaveFile::addSession(const QString& name) {
     if (nameRefused(name, sessions)) return false;
     const QString folder = QDir(sessions).filePath(name);
     if (QFileInfo::exists(folder)) {
-        // The session is there already: said, and nothing changes.
-        platform::showMessage(name + QLatin1Char(' ') + langText("StrCaptionSave_5") + QLatin1Char('.'),
-                              langText("StrCaptionSave_9"), Buttons::Ok, Icon::Information);
+        // The session is there already: said, and nothing changes; a question here would offer a
+        // choice that changes nothing.
+        platform::showMessage(langText("StrCaptionSave_8"), langText("StrCaptionSave_9"), Buttons::Ok, Icon::Information);
         return true;
     }
     if (!QDir().mkpath(folder)) {
@@ -257,7 +257,7 @@ bool FrmZAZSaveFile::renameStored(const QString& name) {
     const std::string n = name.toStdString();
     const QString to = QDir(folder).filePath(name + QStringLiteral(".zaz"));
     if (n != listen.ListenZazName && QFileInfo::exists(to)) {
-        platform::showMessage(name + QLatin1Char(' ') + langText("StrCaptionSave_5") + QLatin1Char('.'),
+        platform::showMessage(name + QLatin1Char(' ') + langText("StrMsgBox_27") + QLatin1Char('.'),
                               langText("StrMsgBox_25"), Buttons::Ok, Icon::Warning);
         return false;
     }

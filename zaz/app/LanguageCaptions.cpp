@@ -35,14 +35,16 @@ LanguageCaptions PrintLanguageCaptions(int16_t languageFlag) {
     c.DevicePanelLabels = QStringList{text("StrLabelDevInfo_0"), QStringLiteral("IIR"), QStringLiteral("FIR")};
     c.IrWindowLabels = run("StrLabelIRWin", 0, 4);
     c.PlotTypeTexts = QStringList{text("StrUcMenu_0"), text("StrMAGNITUDE"), text("StrPHASE")} + run("StrUcMenu", 3, 5);
-    c.TargetLabels = QStringList{text("StrLevellc") + QStringLiteral(" [dB]"), text("StrLabelTarget_0"), text("StrPRESET"),
+    // The segment grid's heading has a key of its own: the Post EQ panel's preset label, which
+    // shared one with it, cannot also name the segments.
+    c.TargetLabels = QStringList{text("StrLevellc") + QStringLiteral(" [dB]"), text("StrLabelTarget_0"), text("StrSEGMENTS"),
                                  QStringLiteral("PEQ")};
     c.ZazRangeLabels = QStringList{text("StrMaxBoostlc")} + run("StrLabelMagnZAZ", 0, 2);
     c.FirOptionLabels = QStringList{text("StrTapslc"), text("StrLabelFIRAEQ_0"), text("StrLabelFIRAEQ_1"),
                                     text("StrLatencylc")} +
                         run("StrLabelFIRAEQ", 2, 4);
     c.IirOptionLabels = run("StrLabelFIRAEQ", 5, 6);
-    c.PostEqLabels = QStringList{c.TargetLabels[2], c.TargetLabels[3]};
+    c.PostEqLabels = QStringList{text("StrPRESET"), c.TargetLabels[3]};
     c.MessageTexts = QStringList{text("StrMsgBox_0"), text("StrCantstorefLC")} + run("StrMsgBox", 1, 18) +
                      QStringList{text("StrWrongFileFormat")} + run("StrMsgBox", 19, 28);
     c.SaveDialogTexts = run("StrCaptionSave", 0, 4) +

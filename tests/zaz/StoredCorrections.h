@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/ui/WholeFile.h"
+#include "zaz/sessions/Sessions.h"
+#include "zaz/sessions/ZazFile.h"
+
+#include <QDir>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace zaz::test {
+
+// A stored IIR correction of `bands` bands, computed from the response "Hall" and saved on
+// 5 November 2023 at 09:07, as `name` in session `session` of the data root `root`.
+inline void writeStoredCorrection(const QString& root, const QString& session, const QString& name, int bands) {
+    namespace Z = zaz::sessions;
+    const QDir folder(QDir(root).filePath(QStringLiteral("Sessions/") + session));
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    Z::ZazFileContent c;
+    Z::DeviceBlockInput in;
+    in.correctionType = 1;
+    in.clock = {2023, 11, 5, 9, 7};
+    std::vector<int32_t> freq, q, gain;
+    for (int k = 0; k < bands; ++k) freq.push_back(100 + 50 * k), q.push_back(10 + k), gain.push_back(20 + k);
+    in.iirFreq = freq, in.iirQCode = q, in.iirGainCode = gain;
+    c.deviceBlock = Z::buildDeviceBlock(in).bytes;
+    c.response = {{10, 100}, {0, 0}, {0, 0}, "Hall"};
+    for (auto& array : c.curves.arrays) array.assign(64, 0.5);
+    c.records.ParamState.CorrType = 1;
+    c.records.MagnCorr.Range.Enabled = -1;
+    c.records.PhaseCorr.Range.Enabled = 0;
+    const auto bytes = Z::encodeZazFile(c);
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::writeFileWhole(folder.filePath(name + QStringLiteral(".zaz")), *bytes));
+}
+
+}  // namespace zaz::test
