@@ -23,6 +23,7 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
 #include "zaz/sessions/Sessions.h"
+#include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ParamColumns.h"
@@ -285,11 +286,15 @@ TEST_F(MainWindow, OwnControlsTakeTheirSizeStateTextAndFont) {
 }
 
 TEST_F(MainWindow, LabelsAndToolTipsFollowTheLanguage) {
-    struct Case { int16_t flag; const char* saveProject; const char* view2; const char* importIr; const char* settings; const char* title; };
+    struct Case {
+        int16_t flag;
+        const char* saveProject; const char* view2; const char* importIr; const char* settings; const char* title;
+        const char* startTip;  // the segment grid's start column, its long header
+    };
     const Case cases[] = {
-        {0, "Save ZAZ Project", "View 2 Plot", "Import IR", "Settings", "Welcome to ZUNFELD Wizard"},
-        {1, "保存 ZAZ 工程", "看法 2 绘图", "导入 IR", "设置", "欢迎使用 ZUNFELD 向导"},
-        {2, "Save ZAZ Project", "View 2 Plot", "Import IR", "Settings", "Welcome to ZUNFELD Wizard"},
+        {0, "Save ZAZ Project", "View 2 Plot", "Import IR", "Settings", "Welcome to ZUNFELD Wizard", "Start Frequency [Hz]"},
+        {1, "保存 ZAZ 工程", "看法 2 绘图", "导入 IR", "设置", "欢迎使用 ZUNFELD 向导", "起始频率 [Hz]"},
+        {2, "Save ZAZ Project", "View 2 Plot", "Import IR", "Settings", "Welcome to ZUNFELD Wizard", "Start Frequency [Hz]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.flag);
@@ -308,6 +313,12 @@ TEST_F(MainWindow, LabelsAndToolTipsFollowTheLanguage) {
         EXPECT_EQ(w.Label6[14]->text(), text("StrLabelTarget_0"));
         EXPECT_EQ(w.Label6[12]->text(), text("StrSEGMENTS"));
         EXPECT_EQ(w.Label6[17]->text(), text("StrPRESET"));
+        // The grids are built before the language is read, and still speak it.
+        const zaz::GridTab& segments = *w.calculateGrids[zaz::ModZAZHook::GridTargetSeg];
+        EXPECT_EQ(segments.Label1[0]->text(), text("StrSTART"));
+        EXPECT_EQ(segments.Label1[0]->toolTip(), QString::fromUtf8(c.startTip));
+        EXPECT_EQ(segments.LabelBtn[1]->text(), text("StrRemoveuc"));
+        EXPECT_EQ(w.calculateGrids[zaz::ModZAZHook::GridIir]->Label1[2]->toolTip(), text("StrFilterlc") + " Q");
         EXPECT_EQ(w.Label6[6]->text(), text("StrMaxBoostlc") + " [dB]");
         EXPECT_EQ(w.LabelInfosFix[3]->text(), text("StrLabelInfosFix_6"));
         EXPECT_EQ(w.LabelErr->text(), text("StrMsgBox_1"));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/BackColor.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "zaz/app/LanguageCaptions.h"
 #include "zaz/widgets/CalculateGrids.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -30,8 +31,10 @@ GridHost::GridHost() {
     platform::setTwipsGeometry(&GridTabSession, QRectF(13950, 150, 3225, 1395));
 
     // As the main window sets the grids up at start.
-    zaz::InitCalculateGrids({GridTargetSeg, GridEQTarget, GridEQpostTarget, GridSmoothMagn, GridSmoothPhase, GridZAZMagn,
-                             GridZAZPhase, GridIIRZaz});
+    const zaz::CalculateGridSet set{GridTargetSeg,   GridEQTarget, GridEQpostTarget, GridSmoothMagn,
+                                    GridSmoothPhase, GridZAZMagn,  GridZAZPhase,     GridIIRZaz};
+    zaz::InitCalculateGrids(set);
+    zaz::CaptionCalculateGrids(set, zaz::GridColumnTips(zaz::PrintLanguageCaptions(0)));
     GridTabSession.InitGrid(0, true);
 
     namespace M = zaz::ModZAZPlotCalcolate;

@@ -452,7 +452,9 @@ TEST_F(Grids, KeysAreTakenByColumnAndGridUnderBothSeparators) {
                 ASSERT_EQ(boxes.shown().size(), 1u);
                 const platform::Message& box = boxes.shown()[0];
                 EXPECT_EQ(box.text, "Wrong value");
-                EXPECT_TRUE(box.title.isEmpty());
+                // Titled with the long header of the column typed into, which its tip shows.
+                EXPECT_FALSE(box.title.isEmpty());
+                EXPECT_EQ(box.title, c.grid.Label1[size_t(c.column - 1)]->toolTip());
                 EXPECT_EQ(box.buttons, platform::Buttons::Ok);
                 EXPECT_EQ(box.icon, platform::Icon::None);
             } else {

@@ -24,6 +24,7 @@
 #include "zaz/sessions/Sessions.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/CalculateGrids.h"
 #include "zaz/widgets/frmImages.h"
 #include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/GridTabFile.h"
@@ -481,6 +482,7 @@ void FrmWizZunfeld::Form_Load() {
     setAddButtonText(m_captions.AddText.toStdString());
     InitLanguageStrings(m_captions);
     PrintLanguageToolTips();
+    CaptionCalculateGrids(calculateGridSet(), GridColumnTips(m_captions));
 
     m_audio = std::make_unique<ZazAudio>();
     m_audio->Init();

@@ -53,6 +53,7 @@ class UCvScroll;
 class ZazAudio;
 class frmImages;
 struct ParamColumnWidgets;
+struct CalculateGridSet;
 
 class FrmWizZunfeld;
 
@@ -610,6 +611,7 @@ private:
     void buildColumns();
     void placePanelContents();
     void buildCalculatePanels();
+    CalculateGridSet calculateGridSet() const;
     void buildPresetControls();
     void wireGridMenus();
     void wireCalculateGrids();

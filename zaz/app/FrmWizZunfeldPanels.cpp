@@ -108,10 +108,7 @@ void FrmWizZunfeld::buildCalculatePanels() {
         platform::setTwipsGeometry(grid, QRectF(0, 0, 3225, 1395));
         calculateGrids[g] = grid;
     }
-    const auto grid = [this](Hook::Grid g) -> GridTab& { return *calculateGrids[size_t(g)]; };
-    InitCalculateGrids({grid(Hook::GridTargetSeg), grid(Hook::GridTarget), grid(Hook::GridPostTarget),
-                        grid(Hook::GridSmoothMagn), grid(Hook::GridSmoothPhase), grid(Hook::GridMagn),
-                        grid(Hook::GridPhase), grid(Hook::GridIir)});
+    InitCalculateGrids(calculateGridSet());
     // A grid that changed its rows has its panel laid out again.
     const std::array<void (FrmWizZunfeld::*)(), Hook::kCalculateGrids> arrangements{
         &FrmWizZunfeld::ArrangeZazPanel,    &FrmWizZunfeld::ArrangeZazPanel,    &FrmWizZunfeld::ArrangeZazPanel,
@@ -127,6 +124,12 @@ void FrmWizZunfeld::buildCalculatePanels() {
     }
 
     TextTargetLevel = numberBox(calculate, QStringLiteral("TextTargetLevel"), 720);
+}
+
+CalculateGridSet FrmWizZunfeld::calculateGridSet() const {
+    const auto grid = [this](Hook::Grid g) -> GridTab& { return *calculateGrids[size_t(g)]; };
+    return {grid(Hook::GridTargetSeg), grid(Hook::GridTarget), grid(Hook::GridPostTarget), grid(Hook::GridSmoothMagn),
+            grid(Hook::GridSmoothPhase), grid(Hook::GridMagn), grid(Hook::GridPhase), grid(Hook::GridIir)};
 }
 
 // The designed places; the arrangements move only what follows a grid.

@@ -1,5 +1,6 @@
 #include "zaz/app/LanguageCaptions.h"
 
+#include "zaz/widgets/CalculateGrids.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 namespace zaz {
@@ -12,6 +13,15 @@ QStringList run(const char* prefix, int first, int last) {
     QStringList texts;
     for (int i = first; i <= last; ++i) texts << text(std::string(prefix) + "_" + std::to_string(i));
     return texts;
+}
+
+// Two texts read as one: the language file cannot end a text with a blank, so two Latin words are
+// parted by one here; Chinese runs on without.
+QString words(const QString& first, const QString& second) {
+    const auto latin = [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; };
+    if (!first.isEmpty() && !second.isEmpty() && latin(first.back()) && latin(second.front()))
+        return first + QLatin1Char(' ') + second;
+    return first + second;
 }
 
 }  // namespace
@@ -109,8 +119,8 @@ LanguageCaptions PrintLanguageCaptions(int16_t languageFlag) {
     c.FreqCaption = c.StrFrequencylc + QStringLiteral(" [Hz]");
     c.EqFreqCaption = QStringLiteral("EQ ") + c.FreqCaption;
     c.EqGainCaption = QStringLiteral("EQ ") + c.StrGainlc + QStringLiteral(" [dB]");
-    c.StartFreqCaption = c.StrSTARTlc + c.FreqCaption;
-    c.StopFreqCaption = c.StrSTOPlc + c.FreqCaption;
+    c.StartFreqCaption = words(c.StrSTARTlc, c.FreqCaption);
+    c.StopFreqCaption = words(c.StrSTOPlc, c.FreqCaption);
     c.SlopeCaption = c.StrSlopelc + QStringLiteral(" [dB/Oct]");
     c.SmoothingCaption = c.StrSmoothinglc + QStringLiteral(" [Oct]");
     c.BandwidthCaption = c.StrBandwidthlc + QStringLiteral(" [Oct]");
@@ -125,6 +135,17 @@ LanguageCaptions PrintLanguageCaptions(int16_t languageFlag) {
 void InitLanguageStrings(LanguageCaptions& c) {
     c.AsioButtonCaptions = QStringList{c.MeasureButtonTexts[2], c.MeasureButtonTexts[1], c.PageButtonCaptions[3], c.StrMainBtn_5};
     c.OffOnTexts = QStringList{text("StrOFF"), text("StrON")};
+}
+
+CalculateGridTips GridColumnTips(const LanguageCaptions& c) {
+    CalculateGridTips t;
+    t.startFreq = c.StartFreqCaption, t.stopFreq = c.StopFreqCaption, t.slope = c.SlopeCaption;
+    t.eqFreq = c.EqFreqCaption, t.eqGain = c.EqGainCaption, t.eqQ = QStringLiteral("EQ Q");
+    t.smoothing = c.SmoothingCaption;
+    t.freq = c.FreqCaption, t.bandwidth = c.BandwidthCaption, t.correction = c.CorrectionCaption;
+    t.filterFreq = c.FilterFreqCaption, t.filterGain = c.FilterGainCaption;
+    t.filterQ = c.StrFilterlc + QStringLiteral(" Q");
+    return t;
 }
 
 }  // namespace zaz

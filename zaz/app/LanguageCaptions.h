@@ -8,6 +8,8 @@
 // file lacks leaves its entry empty; a built text then keeps only its fixed parts.
 namespace zaz {
 
+struct CalculateGridTips;
+
 struct LanguageCaptions {
     QStringList IntroPageTexts;      // 9
     QStringList ZazModeNames;        // 2
@@ -56,5 +58,7 @@ struct LanguageCaptions {
 LanguageCaptions PrintLanguageCaptions(int16_t languageFlag);
 // AsioButtonCaptions and OffOnTexts, from the tables PrintLanguageCaptions filled.
 void InitLanguageStrings(LanguageCaptions& captions);
+// The long headers of the calculate page's grid columns, handed to the grids as their tool tips.
+CalculateGridTips GridColumnTips(const LanguageCaptions& captions);
 
 }  // namespace zaz

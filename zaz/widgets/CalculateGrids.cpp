@@ -4,32 +4,31 @@
 
 namespace zaz {
 
-namespace {
-
-}  // namespace
-
 void InitCalculateGrids(const CalculateGridSet& g) {
-    const QString start = langText("StrSTART"), stop = langText("StrSTOPuc");
-    const QString freq = langText("StrFREQuc"), gain = langText("StrGAIN");
-    g.TargetSeg.InitGrid(39, start, stop, QStringLiteral("dB/Oct"), 0, 0, 0, 2, 24000, 0, 24000, 0, 100, -100, 255,
-                         QStringLiteral("Start [Hz]"), QStringLiteral("Stop [Hz]"), QStringLiteral("Slope [dB/Oct]"),
-                         true);
+    const QString none;
+    g.TargetSeg.InitGrid(39, none, none, none, 0, 0, 0, 2, 24000, 0, 24000, 0, 100, -100, 255, none, none, none, true);
     for (GridTab* peq : {&g.EQTarget, &g.EQpostTarget})
-        peq->InitGrid(9, freq, gain, QStringLiteral("Q"), 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0,
-                      QStringLiteral("Frequency [Hz]"), QStringLiteral("Gain [dB]"), QStringLiteral("EQ Q"), true);
+        peq->InitGrid(9, none, none, none, 0, 0, 0, 2, 20000, 20, 15, -15, 50, 0.1, 0, none, none, none, true);
     const std::pair<GridTab*, int16_t> smoothing[] = {{&g.SmoothMagn, 0}, {&g.SmoothPhase, 1}};
     for (const auto& [grid, twin] : smoothing)
-        grid->InitGrid(30, start, stop, QStringLiteral("OCT"), 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, twin,
-                       QStringLiteral("Start [Hz]"), QStringLiteral("Stop [Hz]"), QStringLiteral("Smoothing [Oct]"),
-                       true);
+        grid->InitGrid(30, none, none, none, 0, 0, 1, 2, 24000, 0, 24000, 0, 7, 0, twin, none, none, none, true);
     const std::pair<GridTab*, int16_t> bands[] = {{&g.ZAZMagn, 0}, {&g.ZAZPhase, 1}};
     for (const auto& [grid, twin] : bands)
-        grid->InitGrid(9, freq, QStringLiteral("BW"), QStringLiteral("ZAZ%"), 0, 1, 0, 3, 20000, 20, 3, 0, 100, 0,
-                       twin, QStringLiteral("Frequency [Hz]"), QStringLiteral("Bandwidth [Oct]"),
-                       QStringLiteral("Correction [%]"), true);
-    g.IIRZaz.InitGrid(49, freq, gain, QStringLiteral("Q"), 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0,
-                      QStringLiteral("Filter Frequency [Hz]"), QStringLiteral("Filter Gain [dB]"),
-                      QStringLiteral("Filter Q"), false);
+        grid->InitGrid(9, none, none, none, 0, 1, 0, 3, 20000, 20, 3, 0, 100, 0, twin, none, none, none, true);
+    g.IIRZaz.InitGrid(49, none, none, none, 0, 0, 0, 0, 20000, 20, 15, -15, 120, 0.4, 0, none, none, none, false);
+}
+
+void CaptionCalculateGrids(const CalculateGridSet& g, const CalculateGridTips& t) {
+    const QString start = langText("StrSTART"), stop = langText("StrSTOPuc");
+    const QString freq = langText("StrFREQuc"), gain = langText("StrGAIN");
+    g.TargetSeg.SetColumnTexts({start, stop, QStringLiteral("dB/Oct")}, {t.startFreq, t.stopFreq, t.slope});
+    for (GridTab* peq : {&g.EQTarget, &g.EQpostTarget})
+        peq->SetColumnTexts({freq, gain, QStringLiteral("Q")}, {t.eqFreq, t.eqGain, t.eqQ});
+    for (GridTab* grid : {&g.SmoothMagn, &g.SmoothPhase})
+        grid->SetColumnTexts({start, stop, QStringLiteral("OCT")}, {t.startFreq, t.stopFreq, t.smoothing});
+    for (GridTab* grid : {&g.ZAZMagn, &g.ZAZPhase})
+        grid->SetColumnTexts({freq, QStringLiteral("BW"), QStringLiteral("ZAZ%")}, {t.freq, t.bandwidth, t.correction});
+    g.IIRZaz.SetColumnTexts({freq, gain, QStringLiteral("Q")}, {t.filterFreq, t.filterGain, t.filterQ});
 }
 
 }  // namespace zaz

@@ -190,6 +190,15 @@ GridTab::~GridTab() = default;
 
 int32_t GridTab::scrollPosition() const { return VScroll1->ucmValue(); }
 
+void GridTab::SetColumnTexts(const std::array<QString, 3>& titles, const std::array<QString, 3>& tips) {
+    for (size_t c = 0; c < 3; ++c) {
+        Label1[c]->setText(titles[c]);
+        Label1[c]->setToolTip(tips[c]);
+    }
+    LabelBtn[0]->setText(QString::fromStdString(AddButtonText()));
+    LabelBtn[1]->setText(QString::fromStdString(GetLangString("StrRemoveuc")));
+}
+
 void GridTab::buildRow(int16_t item) {
     RowElements row;
     row.FrameRow = new QWidget(FrameMobile);
@@ -226,12 +235,7 @@ void GridTab::InitGrid(int16_t nItemMax, const QString& TitleCol1, const QString
     m_nItemMax = std::max<int16_t>(nItemMax, 0);
     m_rows.assign(size_t(m_nItemMax) + 1, GridRow{});
 
-    const std::array<const QString*, 3> titles{&TitleCol1, &TitleCol2, &TitleCol3};
-    const std::array<const QString*, 3> tips{&tooltip1, &tooltip2, &tooltip3};
-    for (size_t c = 0; c < 3; ++c) {
-        Label1[c]->setText(*titles[c]);
-        Label1[c]->setToolTip(*tips[c]);
-    }
+    SetColumnTexts({TitleCol1, TitleCol2, TitleCol3}, {tooltip1, tooltip2, tooltip3});
     setTwipsGeometry(FrameTitle, QRectF(0, 0, 3250, 295));
 
     m_type = {TypeCol1, TypeCol2, TypeCol3};
@@ -239,8 +243,6 @@ void GridTab::InitGrid(int16_t nItemMax, const QString& TitleCol1, const QString
     m_min = {tCol1Min, tCol2Min, tCol3Min};
     m_tGridType = tGridType;
 
-    LabelBtn[0]->setText(QString::fromStdString(AddButtonText()));
-    LabelBtn[1]->setText(QString::fromStdString(GetLangString("StrRemoveuc")));
     LabelBtn[2]->setText(QStringLiteral("AUTO"));
     // The window asks for as many buttons as the grid needs, in the order ADD, REMOVE, AUTO.
     for (size_t b = 0; b < 3; ++b) {
@@ -524,7 +526,10 @@ void GridTab::cellEdited(int16_t item, int column) {
 void GridTab::refuseCell(int16_t item, int column) {
     if (!m_refusing) {
         m_refusing = true;
-        platform::showMessage(QString::fromStdString(GetLangString("StrWrongValue")), QString());
+        // The box names the column it refuses a value for, as the panels' boxes name their field.
+        const QLabel* header = Label1[size_t(column - 1)];
+        platform::showMessage(QString::fromStdString(GetLangString("StrWrongValue")),
+                              header->toolTip().isEmpty() ? header->text() : header->toolTip());
         m_refusing = false;
     }
     Rows[size_t(item)].TextCol[size_t(column - 1)]->setText(storedText(item, column));

@@ -73,6 +73,9 @@ public:
                   double tCol1Min, double tCol2Max, double tCol2Min, double tCol3Max, double tCol3Min,
                   int16_t tGridType, const QString& tooltip1, const QString& tooltip2, const QString& tooltip3,
                   bool tEditEnable);
+    // The column titles and their tips (the long headers), and the ADD and REMOVE captions, in the
+    // language of the run.
+    void SetColumnTexts(const std::array<QString, 3>& titles, const std::array<QString, 3>& tips);
     void setSelection(int16_t row);  // -1 clears the marks without a signal
     void setRemoveFocus(int16_t row);
     void refreshGrid();
