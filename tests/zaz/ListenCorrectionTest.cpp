@@ -170,7 +170,10 @@ TEST(ListenCorrection, InfoTexts) {
     };
     const Case cases[] = {
         {0, 0, 0, 1024, 0, "FIR", "--", "1024", "0"},
-        {1, 0, 1, 0, 10, "IIR", "Phase", "0", "10"},
+        // IIR bands correct no phase, whatever the phase range was left at.
+        {1, 0, 1, 0, 10, "IIR", "--", "0", "10"},
+        {1, 1, 1, 0, 10, "IIR", "Magn", "0", "10"},
+        {0, 0, 1, 512, 0, "FIR", "Phase", "512", "0"},
         {2, 1, 0, 0, -3, "FIR + IIR", "Magn", "0", "0"},
         {7, 1, 1, 5, 1, "FIR + IIR", "Magn + Phase", "5", "1"},
     };

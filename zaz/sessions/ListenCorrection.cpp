@@ -159,10 +159,13 @@ ListenCorrection readListenCorrection(const ZazFileContent& content, const Block
 ListenInfoTexts listenInfoTexts(const ListenInfo& info, std::string_view magnText, std::string_view phaseText) {
     ListenInfoTexts t;
     t.Type = info.CorrType == 0 ? "FIR" : info.CorrType == 1 ? "IIR" : "FIR + IIR";
-    if (info.MagnOn == 0 && info.PhaseOn == 0) t.Mode = std::string(kNoValue);
-    else if (info.MagnOn == 0 && info.PhaseOn == 1) t.Mode = std::string(phaseText);
-    else if (info.MagnOn == 1 && info.PhaseOn == 0) t.Mode = std::string(magnText);
-    else if (info.MagnOn == 1 && info.PhaseOn == 1) t.Mode = std::string(magnText) + " + " + std::string(phaseText);
+    // IIR bands correct the magnitude only: a phase range left on in the set does not make an IIR
+    // correction correct the phase.
+    const int32_t phaseOn = info.CorrType == 1 && (info.PhaseOn == 0 || info.PhaseOn == 1) ? 0 : info.PhaseOn;
+    if (info.MagnOn == 0 && phaseOn == 0) t.Mode = std::string(kNoValue);
+    else if (info.MagnOn == 0 && phaseOn == 1) t.Mode = std::string(phaseText);
+    else if (info.MagnOn == 1 && phaseOn == 0) t.Mode = std::string(magnText);
+    else if (info.MagnOn == 1 && phaseOn == 1) t.Mode = std::string(magnText) + " + " + std::string(phaseText);
     t.Taps = std::to_string(info.FirTaps);
     t.Filters = info.IirCount > 0 ? std::to_string(info.IirCount) : "0";
     t.Date = twoDigits(info.Day) + "/" + twoDigits(info.Month) + "/" + std::to_string(info.Year) + " " +
