@@ -697,7 +697,7 @@ TEST_F(CorrectionStart, TheTargetLevelTakesHalfDecibelsWithinFiftyDecibels) {
     w.TextTargetLevel->setText("-");
     QTest::keyClick(w.TextTargetLevel, Qt::Key_Return);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, w.Label6[1]->text());
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrTargetLevel"));
     EXPECT_EQ(w.TextTargetLevel->text(), "-50");
     EXPECT_EQ(handOverCount(w, "SetTarget"), handed);
     // The up-down steps half a decibel.

@@ -331,7 +331,7 @@ void FrmWizZunfeld::LoadTargetLevel() {
     const std::optional<double> typed = platform::Locale::numberOf(TextTargetLevel->text());
     if (!typed) {
         platform::messageBoxes().show(
-            {Label6[1]->text(), langText("StrWrongValue"), platform::Buttons::Ok, platform::Icon::Warning});
+            {langText("StrTargetLevel"), langText("StrWrongValue"), platform::Buttons::Ok, platform::Icon::Warning});
         TextTargetLevel->setText(platform::Locale::numberText(UCUpDownTargetLevel->UpDownVal / 2.0 - 50));
         return;
     }
