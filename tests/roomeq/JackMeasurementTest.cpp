@@ -5,6 +5,7 @@
 #include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "tests/roomeq/MeasureCompare.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/JackServer.h"
 
 #include <QCoreApplication>

@@ -1,18 +1,13 @@
 #include "tests/support/JackServer.h"
 
-#include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-
-extern char** environ;
 
 namespace testsupport {
 
@@ -39,42 +34,6 @@ jack_client_t* openClient(const std::string& server) {
                             server.c_str());
 }
 }  // namespace
-
-ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) == 0) m_pid = pid;
-    posix_spawn_file_actions_destroy(&actions);
-}
-
-ChildProcess::~ChildProcess() {
-    if (m_pid <= 0 || m_reaped) return;
-    ::kill(m_pid, SIGTERM);
-    const auto limit = Clock::now() + std::chrono::seconds(2);
-    while (!exited() && Clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (!m_reaped) end(SIGKILL);
-}
-
-bool ChildProcess::exited() {
-    if (m_pid <= 0 || m_reaped) return true;
-    int status = 0;
-    if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_reaped = true;
-    return m_reaped;
-}
-
-void ChildProcess::end(int signal) {
-    if (m_pid <= 0 || m_reaped) return;
-    ::kill(m_pid, signal);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
-    m_reaped = true;
-}
 
 JackDummyServer::JackDummyServer() {
     // The handler in place before (the program's own, once it listed the cards) comes back after

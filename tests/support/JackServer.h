@@ -1,32 +1,12 @@
 #pragma once
-#include <sys/types.h>
+#include "tests/support/ChildProcess.h"
 
 #include <memory>
 #include <string>
-#include <vector>
-
 
 // A JACK server of the test's own on the dummy driver (paced in real time, no sound card), and
-// the helper programs a test runs as JACK clients. Everything is started as a child process
-// without a shell and ended by its own process id.
+// the helper programs a test runs as JACK clients (each a ChildProcess).
 namespace testsupport {
-
-class ChildProcess {
-public:
-    // argv[0] is looked up on PATH; the child's output goes nowhere.
-    explicit ChildProcess(const std::vector<std::string>& argv);
-    ~ChildProcess();  // ends it (SIGTERM, then SIGKILL after 2 s) and reaps it
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-    bool started() const { return m_pid > 0; }
-    bool exited();                 // it ended by itself or was ended
-    void end(int signal);          // sends the signal and reaps it
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
-    bool m_reaped = false;
-};
 
 class JackDummyServer {
 public:
