@@ -9,6 +9,7 @@ packages=(
   librtaudio-dev libjack-jackd2-dev jackd2 libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
+  xvfb openbox libxtst-dev
   clang libclang-rt-dev
 )
 missing=()

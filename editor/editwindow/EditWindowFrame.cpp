@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
+#include "platform/ui/OwnedWindows.h"
 #include "platform/ui/Units.h"
 
 #include <QCloseEvent>
@@ -10,7 +11,7 @@
 
 namespace editor {
 
-EditWindowFrame::EditWindowFrame(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+EditWindowFrame::EditWindowFrame(QWidget* parent) : QWidget(parent, platform::kOwnedFramelessWindow) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     fixSize();
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/OwnedWindows.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
@@ -53,7 +54,7 @@ int16_t& currentGroup() { return MG::state().CurrentGroup; }
 
 }  // namespace
 
-FrmEditZelvoGroup::FrmEditZelvoGroup(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
+FrmEditZelvoGroup::FrmEditZelvoGroup(QWidget* parent) : QWidget(parent, platform::kOwnedFramelessWindow) {
     setObjectName("FrmEditZelvoGroup");
     setAttribute(Qt::WA_DeleteOnClose);
     setAutoFillBackground(true);

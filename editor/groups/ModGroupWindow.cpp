@@ -19,6 +19,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
+#include "platform/ui/OwnedWindows.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
@@ -187,8 +188,7 @@ void ShowGroupWindow(int16_t group) {
     QPointer<QWidget>& slot = state().EditGroupWindows[size_t(group)];
     if (auto* open = qobject_cast<FrmEditZelvoGroup*>(slot.data())) {
         open->InitFrom(group);
-        open->show();
-        open->raise();
+        platform::bringToFront(open);
         return;
     }
     const bool shown = GroupWindows::showModalSafely([&slot, group] {

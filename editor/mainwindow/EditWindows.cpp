@@ -19,6 +19,7 @@
 #include "platform/ui/FailureText.h"
 #include "platform/ui/FrmMaxWinOpen.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/OwnedWindows.h"
 #include "platform/ui/Units.h"
 
 #include <QCloseEvent>
@@ -124,12 +125,11 @@ void OpenEditWindow(int16_t device) {
     if (!isSatKind(r.Kind) && !isSubKind(r.Kind)) return;
     QWidget* open = EditState::windowOf(device);
     if (r.EditWindowOpen == -1 && open) {
-        open->raise();
-        open->activateWindow();
+        platform::bringToFront(open);
         return;
     }
     if (!EditState::mayOpenAnotherWindow()) {
-        platform::showMaxWinOpen(globals().LanguageFlag);
+        platform::showMaxWinOpen(globals().LanguageFlag, MainWindowState::state().MainWindow.data());
         return;
     }
     EditState::state().OpeningDevice = device;

@@ -269,8 +269,10 @@ void installEditWindowHooks() {
         }
         popup->popup(globalPos);
     };
+    // The window belongs to the edit window that opened it, which stays above the main window.
     edit.importExternalIr = [](int16_t device, int16_t slot) {
-        firimport::FrmImportFdt::showModal(device, slot, mainWindow());
+        QWidget* owner = EditState::windowOf(device);
+        firimport::FrmImportFdt::showModal(device, slot, owner && owner->isVisible() ? owner : mainWindow());
     };
     firimport::ModImportFdt::hooks().popupSmoothingMenu = [](int16_t checked, QPoint globalPos) {
         MDIFrmMain* main = mainWindow();

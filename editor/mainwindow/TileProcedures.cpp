@@ -62,7 +62,7 @@ void ShowDeviceWindow(int16_t index) {
     if (!tile) {
         DeviceLinkOps::commBusy() = -1;
         Devices::ClearDeviceRecord(index);
-        platform::showMaxWinOpen(globals().LanguageFlag);
+        platform::showMaxWinOpen(globals().LanguageFlag, MainWindowState::state().MainWindow.data());
         DeviceLinkOps::commBusy() = 0;
         Devices::state().TileWindowFailed = -1;
         return;

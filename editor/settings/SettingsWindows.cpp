@@ -41,8 +41,11 @@ bool ShowSettings(int16_t device) {
     platform::FlagScope busy(ModTxRx::state().CommBusy[0], -1);
     platform::FlagScope shown(open, -1);
     platform::FlagScope current(EditState::state().CurrentDevice, device);
-    FrmSettings* window = sat ? static_cast<FrmSettings*>(new FrmSettingsSAT(QApplication::activeWindow()))
-                              : static_cast<FrmSettings*>(new FrmSettingsSUB(QApplication::activeWindow()));
+    // Owned by the device's edit window, which opens it, so that both stay above the main window.
+    QWidget* owner = EditState::windowOf(device);
+    if (!owner || !owner->isVisible()) owner = QApplication::activeWindow();
+    FrmSettings* window = sat ? static_cast<FrmSettings*>(new FrmSettingsSAT(owner))
+                              : static_cast<FrmSettings*>(new FrmSettingsSUB(owner));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     g_window = window;
     window->exec();

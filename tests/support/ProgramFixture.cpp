@@ -1,0 +1,70 @@
+#include "tests/support/ProgramFixture.h"
+
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/groups/ModGroups.h"
+#include "editor/mainwindow/DeviceGrid.h"
+#include "editor/mainwindow/FrmDevice.h"
+#include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/MainWindowState.h"
+#include "editor/mainwindow/OutsideObjects.h"
+#include "editor/mainwindow/TileProcedures.h"
+#include "editor/mainwindow/frmSplash.h"
+
+#include <QCoreApplication>
+
+namespace testsupport {
+
+using namespace editor;
+
+ProgramFixture::ProgramFixture() = default;
+ProgramFixture::~ProgramFixture() = default;
+
+void ProgramFixture::SetUp() {
+    EditWindowFixture::SetUp();
+    auto& s = OutsideObjects::settings();
+    s = OutsideObjects::Settings{};
+    s.announce.port = 0;
+    s.announce.bindAddress = "127.0.0.1";
+    s.createLinks = false;  // the fixture's links reach the simulators
+    // The form's own timer never fires by itself: the fixture runs its tick, as two seconds would.
+    splash = std::make_unique<frmSplash>(frmSplash::Settings{.programFolder = folder.path(), .timerMs = 3600000});
+    splash->show();
+    splash->Timer1_Timer();
+    main = MainWindowState::state().MainWindow.data();
+    ASSERT_NE(main, nullptr) << "the main window did not load";
+}
+
+void ProgramFixture::TearDown() {
+    EditState::reset();
+    for (QPointer<QWidget>& w : ModGroups::state().EditGroupWindows) delete w.data();
+    delete main.data();
+    splash.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    OutsideObjects::reset();
+    OutsideObjects::settings() = OutsideObjects::Settings{};
+    EditWindowFixture::TearDown();
+}
+
+devicesim::SimDevice& ProgramFixture::addUnitWithTile(int16_t slot, uint8_t kind) {
+    devicesim::SimDevice& unit = addUnit(slot, kind);
+    DeviceGrid::AssignGridPosition(slot);
+    Tiles::ShowDeviceWindow(slot);
+    return unit;
+}
+
+void ProgramFixture::addOfflineUsbUnit(int16_t slot) {
+    DeviceRecord& r = Devices::record(slot);
+    r.InUse = -1;
+    r.IsOnline = 0;
+    r.Kind = 0;
+    r.Interface = 0;
+    r.Address = "USB";
+    r.Name = "SPARE           ";
+    DeviceGrid::AssignGridPosition(slot);
+    Tiles::ShowDeviceWindow(slot);
+}
+
+FrmDevice& ProgramFixture::tile(int16_t slot) { return *MainWindowState::state().DeviceTiles[size_t(slot)]; }
+
+}  // namespace testsupport

@@ -1,0 +1,38 @@
+#pragma once
+#include "tests/support/EditWindowFixture.h"
+
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace editor {
+class FrmDevice;
+class MDIFrmMain;
+class frmSplash;
+}  // namespace editor
+
+namespace testsupport {
+
+// The editor started as its start-up form starts it (a program folder of the test's own, the
+// main window loaded and shown maximised), over simulated units whose tiles it shows as the add
+// dialog and a connect leave them.
+class ProgramFixture : public EditWindowFixture {
+protected:
+    ProgramFixture();
+    ~ProgramFixture() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // A connected unit of `kind` on 127.0.0.(slot + 1) with its tile.
+    devicesim::SimDevice& addUnitWithTile(int16_t slot, uint8_t kind);
+    // A SAT unit listed on USB, off-line, with its tile: its status text opens the connect dialog.
+    void addOfflineUsbUnit(int16_t slot);
+    editor::FrmDevice& tile(int16_t slot);
+
+    QTemporaryDir folder;
+    std::unique_ptr<editor::frmSplash> splash;
+    QPointer<editor::MDIFrmMain> main;
+};
+
+}  // namespace testsupport
