@@ -32,7 +32,7 @@ inline void fill(zaz::plots::ComparisonCurves& c, double level, size_t bins = 51
     }
     for (auto* lin : {&c.IrcTimeLin, &c.ZazTimeLin, &c.IrcEqTimeLin}) {
         lin->resize(samples);
-        for (size_t i = 0; i < samples; ++i) (*lin)[i] = i == 480 ? 100 : 0;
+        for (size_t i = 0; i < samples; ++i) (*lin)[i] = i == 480 ? 1 : 0;  // peak-normalised
     }
     for (auto* db : {&c.IrcTimeDb, &c.ZazTimeDb, &c.IrcEqTimeDb}) {
         db->resize(samples);

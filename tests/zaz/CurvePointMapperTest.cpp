@@ -37,6 +37,16 @@ TEST(CurvePointMapperTest, PlacesTimeAndFrequencyPointsAsTheAxesDo) {
     EXPECT_EQ(mapped.points, (std::vector<CurvePoint>{{100, 100}, {200, 80}, {300, 110}}));
     EXPECT_EQ(mapped.runEnds, (std::vector<uint32_t>{3}));
 
+    // The linear time view counts its scale per percent of amplitude: on a picture 296 high,
+    // amplitude 1 lands on the top edge, 0 in the middle and -1 on the bottom edge.
+    CurveMapRequest linear = time;
+    const std::vector<double> amplitudes{1.0, 0.0, -1.0};
+    linear.y = amplitudes, linear.linLog = 1;
+    linear.yScale = float(296 * 0.005), linear.yZeroRow = float(296 * 0.005 * 100);
+    EXPECT_EQ(CurvePointMapper(linear).points, (std::vector<CurvePoint>{{100, 0}, {200, 148}, {300, 296}}));
+    linear.kind = 1;  // the flag is the frequency kinds' X scale: their values stay as they are
+    EXPECT_EQ(CurvePointMapper(linear).points[0].y, 147);
+
     CurveMapRequest frequency = time;
     frequency.kind = 1;
     frequency.frequencyOrigin = 1.0;

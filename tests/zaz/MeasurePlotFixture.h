@@ -35,8 +35,8 @@ inline void fill(const Measurement& m, zaz::plots::CalcResultArrays& s = zaz::pl
     for (size_t i = 0; i < m.samples; ++i) {
         const double t = m.firstSecond + double(i) / 48000;
         s.IrTime[i] = t;
-        s.IrTimeLin[i] = t < 0 ? 0 : 80 * std::exp(-t * 300) * std::cos(t * 6000);
-        s.IrTimeLog[i] = 20 * zaz::plots::SafeLog10(std::abs(s.IrTimeLin[i]) / 100);
+        s.IrTimeLin[i] = t < 0 ? 0 : 0.8 * std::exp(-t * 300) * std::cos(t * 6000);
+        s.IrTimeLog[i] = 20 * zaz::plots::SafeLog10(std::abs(s.IrTimeLin[i]));
     }
     s.IrFreq.resize(m.bins), s.IrFreqLog.resize(m.bins);
     for (size_t i = 0; i < m.bins; ++i) {

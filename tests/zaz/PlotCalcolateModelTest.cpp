@@ -382,12 +382,14 @@ TEST_F(CalcPlot, TimeTypeDrawsTheWindowInDecibelsAndPlacesItsCursors) {
     EXPECT_EQ(top, 0);
     EXPECT_EQ(bottom, int32_t(std::lrint(200 * 296 * 0.0083)));
     EXPECT_EQ(curve.points.front().x, int32_t(std::lrint(3 * xScale)));
-    // Linear: the weights themselves, 1 a hundredth of the scale above the middle.
+    // Linear: the weights themselves, 1 on the top edge where the label reads 1, 0 in the middle.
     model.LinLogFlags[0] = 1;
     model.RedrawPlot();
-    int32_t linearTop = INT32_MAX;
-    for (const CurvePoint& p : model.picture.curves[0].curve.points) linearTop = std::min(linearTop, p.y);
-    EXPECT_EQ(linearTop, int32_t(std::lrint(148 - 1 * 296 * 0.005)));
+    int32_t linearTop = INT32_MAX, linearBottom = INT32_MIN;
+    for (const CurvePoint& p : model.picture.curves[0].curve.points)
+        linearTop = std::min(linearTop, p.y), linearBottom = std::max(linearBottom, p.y);
+    EXPECT_EQ(linearTop, 0);
+    EXPECT_EQ(linearBottom, 148);
 
     // "IR-C Win" hidden: both cursors hide with the next time redraw, and on another type.
     model.TraceTables[0][2].visible = 0;

@@ -70,7 +70,8 @@ MappedCurve CurvePointMapper(const CurveMapRequest& r) {
     const size_t n = std::min(r.x.size(), r.y.size());
     if (n == 0) return out;
     const double origin = r.kind == 0 ? r.xOrigin - r.xShift : r.frequencyOrigin;
-    const double xScale = r.xScale, yScale = r.yScale, zeroRow = r.yZeroRow;
+    const double xScale = r.xScale, zeroRow = r.yZeroRow;
+    const double yScale = r.kind == 0 && r.linLog == 1 ? 100.0 * double(r.yScale) : double(r.yScale);
     const double width = r.pictureWidth;
     const bool wrapped = r.kind == 2;
 

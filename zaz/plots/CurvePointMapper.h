@@ -14,6 +14,7 @@ struct CurvePoint {
 
 struct CurveMapRequest {
     int32_t kind = 0;  // 0 time, 1 magnitude, 2 wrapped phase, 3 unwrapped phase, 4 group delay
+    int32_t linLog = 0;  // time: 1 when the values are linear amplitudes on a scale per percent
     std::span<const double> x;
     float xScale = 0;        // pixels per second (time) or per axis unit (frequency kinds)
     double xOrigin = 0;      // time: the lower time limit, s
@@ -35,6 +36,8 @@ struct MappedCurve {
 };
 
 // Time: x = (t - (xOrigin - xShift)) x xScale; frequency kinds: x = (u - frequencyOrigin) x xScale.
+// Rows: yZeroRow - (v + yOffset) x yScale, and on the linear time view yZeroRow - 100 x a x yScale,
+// since its scale counts pixels per percent: amplitude 1 lies on the top edge, -1 on the bottom.
 // Points beyond the axis or the values (the shorter of the two counts) are not used. Within each
 // pixel column only the lowest and highest points are kept, and outside the picture's width only
 // the points next to a crossing, so a curve of any length costs two points a column.

@@ -67,6 +67,7 @@ void PlotCalcolateModel::DrawCurvePolyline(int16_t trace, const std::vector<doub
 
     CurveMapRequest request;
     request.kind = percent && type >= 2 ? 3 : type;
+    request.linLog = LinLogFlags[size_t(type)];
     request.x = xValues;
     request.pictureWidth = int32_t(std::lrint(Pic.width));
     request.y = yValues;
