@@ -468,21 +468,26 @@ TEST_F(PlotTools, AValueBoxTakesTheOffsetIntoTheNewRange) {
     expectRange(magnitude(), {-20, 0});
 }
 
-TEST_F(PlotTools, AClickIsNoBox) {
+// A click sets no range; on a value axis it still clears that axis' offset, which the next
+// redraw shows.
+TEST_F(PlotTools, AClickIsNoBoxButClearsTheValueAxisOffset) {
     picture(1000, 300);
     model.ImageZoom_Click();
     for (int16_t type : {0, 1, 3, 4}) {
         SCOPED_TRACE(type);
         model.set_ucPlotType(type);
         picture(1000, 300);
-        model.MagnitudeShift = model.PhaseShift = model.GroupDelayShift = 3;
+        model.TimeShift = model.MagnitudeShift = model.PhaseShift = model.GroupDelayShift = 3;
         const PlotRanges before = plotRanges();
         const uint64_t drawn = model.drawCount;
         drag(400, 100, 400, 100);
         EXPECT_EQ(model.drawCount, drawn);
         EXPECT_EQ(plotRanges().PlotRangeMagnitude[0].YMin, before.PlotRangeMagnitude[0].YMin);
         EXPECT_EQ(plotRanges().PlotRangeTime[0].XMin, before.PlotRangeTime[0].XMin);
-        EXPECT_EQ(model.MagnitudeShift + model.PhaseShift + model.GroupDelayShift, 9);
+        EXPECT_EQ(model.TimeShift, 3);
+        EXPECT_EQ(model.MagnitudeShift, type == 1 ? 0 : 3);
+        EXPECT_EQ(model.PhaseShift, type == 3 ? 0 : 3);
+        EXPECT_EQ(model.GroupDelayShift, type == 4 ? 0 : 3);
         EXPECT_EQ(model.historyOf(*rangeAxisOf(type)).Top, 0);
         EXPECT_FALSE(model.LineAreaSelectVisible[1] || model.LabelShowAxis.visible);
     }

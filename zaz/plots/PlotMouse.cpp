@@ -199,9 +199,10 @@ void PlotCalcolateModel::applyZoomBoxValues(RangeAxis axis, double p0, double p1
     double& shift = axisShift(axis);
     const double top = row.YMax - p0 * (row.YMax - row.YMin) / height - shift;
     const double bottom = row.YMax - p1 * (row.YMax - row.YMin) / height - shift;
-    // A click is no box: the view, its offset included, stays as it was.
-    if (top == bottom || !std::isfinite(top) || !std::isfinite(bottom)) return;
+    // The offset is taken into the new limits, so it goes whatever the box: a click, which sets
+    // no range, clears it too, and the next redraw shows the axis without it.
     shift = 0;
+    if (top == bottom || !std::isfinite(top) || !std::isfinite(bottom)) return;
     row.YMin = bottom;
     row.YMax = top;
     pushUndo(axis);
