@@ -232,10 +232,12 @@ TEST_F(ListenPlotModel, AutoRangeOnTheListenTables) {
     model.ImageAdapt_MouseDown();
     EXPECT_EQ(rangeTableOf(PlotFamily::Listen, 3)[0].YMin, -10);
     EXPECT_EQ(rangeTableOf(PlotFamily::Listen, 3)[0].YMax, 10);
-    // Typed time limits as typed; the time auto range returns to the listen start range.
+    // A typed time limit is kept in hundredths of a second; the time auto range returns to the
+    // listen start range.
     model.MenuPlotType(0);
     ASSERT_TRUE(model.Text1_Apply(1, 123.456, -100));
-    EXPECT_DOUBLE_EQ(rangeTableOf(PlotFamily::Listen, 0)[0].XMax, 0.12346);
+    EXPECT_DOUBLE_EQ(rangeTableOf(PlotFamily::Listen, 0)[0].XMax, 0.12);
+    EXPECT_EQ(model.Text1Text[1], "120");
     model.ImageAdapt_MouseDown();
     EXPECT_EQ(rangeTableOf(PlotFamily::Listen, 0)[0].XMax, 0.1);
 }

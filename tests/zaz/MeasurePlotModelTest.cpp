@@ -268,7 +268,8 @@ TEST_F(MeasurePlotModel, ToolbarByTypeAndLanguage) {
     EXPECT_TRUE(model.ImageLinLogTool[1].enabled);
 }
 
-TEST_F(MeasurePlotModel, TypedLimitsAreStoredAsTyped) {
+// A typed time limit is stored in hundredths of a second, and the box then shows what is stored.
+TEST_F(MeasurePlotModel, TypedLimitsAreBoundedRoundedAndStored) {
     struct Case {
         int16_t type;
         int box;
@@ -277,10 +278,11 @@ TEST_F(MeasurePlotModel, TypedLimitsAreStoredAsTyped) {
         std::string text;
     };
     const Case cases[] = {
-        {0, 1, 123.456, 0, 0.12346, "123.46"},  // not 0.12 s
+        {0, 1, 123.456, 0, 0.12, "120"},
         {0, 1, 3000, 0, 2.0, "2000"},
-        {0, 1, 5, 10, 0.012, "12"},            // not above the minimum: minimum + 2
-        {0, 0, 104, 100, 0.098, "98"},
+        {0, 1, 5, 10, 0.01, "10"},            // not above the minimum: minimum + 2, 12 ms
+        {0, 0, 104, 100, 0.1, "100"},         // minimum - 2, 98 ms
+        {0, 0, -14.99, 100, -0.01, "-10"},
         {1, 1, 5, 10, 11, "11"},
         {1, 0, -700, 10, -500, "-500"},
         {3, 1, -100, 0, 30, "30"},
@@ -306,11 +308,12 @@ TEST_F(MeasurePlotModel, TypedLimitsAreStoredAsTyped) {
                   5u);
         EXPECT_EQ(model.Text1Text[size_t(c.box)], c.text);
     }
-    // Two time limits less than 10 ms apart stay a range.
+    // Two time limits less than 10 ms apart would be one: refused, the range kept.
     model.set_ucPlotType(0);
     ASSERT_TRUE(model.Text1_Apply(0, 100, 900));
-    ASSERT_TRUE(model.Text1_Apply(1, 104.5, 100));
-    EXPECT_NEAR(row(0).XMax - row(0).XMin, 0.0045, 1e-12);
+    EXPECT_FALSE(model.Text1_Apply(1, 104.5, 100));
+    EXPECT_NEAR(row(0).XMin, 0.1, 1e-12);
+    EXPECT_NEAR(row(0).XMax, 2.5, 1e-12);
     // A typed limit that would leave the stored range empty is refused, nothing changed.
     row(1).YMin = -3, row(1).YMax = 5;
     model.set_ucPlotType(1);

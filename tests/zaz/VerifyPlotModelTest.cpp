@@ -74,31 +74,46 @@ TEST_F(VerifyPlotModel, LayoutStartRangesAndTheSelectorInTheCorner) {
     EXPECT_TRUE(model.logButtonLit == false && model.linButtonLit);
 }
 
+// The time lines are counted from 0 up to the maximum, then down to the minimum: a range away
+// from 0 has its lines and labels outside the picture.
 TEST_F(VerifyPlotModel, AxisCases) {
     struct TimeCase {
-        double lo, hi, shiftMs;
+        double lo, hi;
         Captions captions;
+        size_t linesOnThePicture;
     };
     Captions nineteen{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     for (int v = -1; v >= -9; --v) nineteen.push_back(std::to_string(v));
-    Captions twenty, fiveToTwentyFive, hundreds;
+    Captions twenty;
     for (int v = 0; v <= 20; ++v) twenty.push_back(std::to_string(v));
-    for (int v = 5; v <= 25; ++v) fiveToTwentyFive.push_back(std::to_string(v));
-    for (int v = 100; v <= 110; ++v) hundreds.push_back(std::to_string(v));
     const std::vector<TimeCase> timeCases{
-        {-0.0095, 0.0095, 0, nineteen},
-        {0, 0.020, 0, twenty},
-        {0, 0.0201, 0, {"0", "5", "10", "15", "20"}},
-        {0.100, 0.110, 0, hundreds},  // a range away from 0 shows its own lines
-        {0.005, 0.025, 0, fiveToTwentyFive},
+        {-0.0095, 0.0095, nineteen, 19},
+        {0, 0.020, twenty, 21},
+        {0, 0.0201, {"0", "5", "10", "15", "20"}, 5},
+        {0.100, 0.110, twenty, 0},   // 0 to 20 ms, all left of the picture
+        {0.005, 0.025, twenty, 16},  // 0 to 4 ms left of it, and none past 20 ms
+    };
+    const auto linesOnThePicture = [this] {
+        size_t n = 0;
+        for (const PlotLine& line : model.picture.gridLines)
+            n += line.x1 == line.x2 && line.x1 >= 0 && line.x1 <= model.Pic.width;
+        return n;
     };
     for (const TimeCase& c : timeCases) {
         SCOPED_TRACE(testing::Message() << c.lo << " .. " << c.hi);
         row(0).XMin = c.lo, row(0).XMax = c.hi;
-        model.TimeShift = c.shiftMs;
         draw(0);
         EXPECT_EQ(visibleCaptions(model.LabelX), c.captions);
         EXPECT_EQ(verticalLines(), c.captions.size());
+        EXPECT_EQ(linesOnThePicture(), c.linesOnThePicture);
+    }
+    // 100 to 110 ms shows no time label over the picture.
+    row(0).XMin = 0.100, row(0).XMax = 0.110;
+    draw(0);
+    for (const Caption& label : model.LabelX) {
+        if (label.place.visible) {
+            EXPECT_LT(label.place.left + label.place.width, model.Pic.left);
+        }
     }
     row(0).XMin = 0, row(0).XMax = 0.02;
     model.TimeShift = 2.5;
@@ -121,6 +136,7 @@ TEST_F(VerifyPlotModel, AxisCases) {
         {3, -180, 181, {"181", "121", "61", "1", "-59", "-119", "-179"}},
         {4, 0, 9.99, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"}},
         {4, -5, 20, {"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "-2", "-4"}},
+        {4, 5, 25, {"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "22", "24"}},
     };
     for (const ValueCase& c : valueCases) {
         SCOPED_TRACE(testing::Message() << c.type << ": " << c.lo << " .. " << c.hi);
@@ -129,6 +145,9 @@ TEST_F(VerifyPlotModel, AxisCases) {
         draw(c.type);
         EXPECT_EQ(visibleCaptions(model.LabelY), c.captions);
     }
+    // 5 to 25 ms: the lines of 0, 2 and 4 ms fall below the picture and their labels under it.
+    for (size_t k = 0; k < 3; ++k) EXPECT_GT(model.LabelY[k].place.top, model.Pic.top + model.Pic.height) << k;
+    EXPECT_LT(model.LabelY[3].place.top, model.Pic.top + model.Pic.height);
     draw(1);
     EXPECT_EQ(verticalLines(), 28u);
     model.ImageLinLog_Click(1);

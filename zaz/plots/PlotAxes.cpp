@@ -41,18 +41,22 @@ double stepFor(const StepRow (&rows)[N], double span) {
     return rows[N - 1].step;
 }
 
-// The multiples of `step` inside lo..hi, those from 0 upwards first and then those below 0
-// downwards, at most `count` of them. A multiple on a limit counts as inside it.
-std::vector<double> ticksInside(double lo, double hi, double step, int count) {
+// Multiples of `step`, those from 0 upwards first and then those below 0 downwards, at most
+// `count` of them. Inside lo..hi only, or, `fromZero`, every multiple from 0 up to hi and then
+// down to lo: those beyond the other limit fall outside the picture. A multiple on a limit counts
+// as inside it.
+std::vector<double> gridValues(double lo, double hi, double step, int count, bool fromZero) {
     std::vector<double> ticks;
     if (!(step > 0) || !std::isfinite(lo) || !std::isfinite(hi)) return ticks;
     const double slack = step * 1e-6;
-    for (double k = std::max(0.0, std::ceil(lo / step - 1e-6)); int(ticks.size()) < count; ++k) {
+    const double firstUp = fromZero ? 0.0 : std::max(0.0, std::ceil(lo / step - 1e-6));
+    for (double k = firstUp; int(ticks.size()) < count; ++k) {
         const double v = k * step;
         if (v > hi + slack) break;
         ticks.push_back(v);
     }
-    for (double m = std::max(1.0, std::ceil(-hi / step - 1e-6)); int(ticks.size()) < count; ++m) {
+    const double firstDown = fromZero ? 1.0 : std::max(1.0, std::ceil(-hi / step - 1e-6));
+    for (double m = firstDown; int(ticks.size()) < count; ++m) {
         const double v = -m * step;
         if (v < lo - slack) break;
         ticks.push_back(v);
@@ -186,8 +190,8 @@ void PlotCalcolateModel::layAxes() {
         if (!usableSpan(spanMs)) return;
         Mapping.XScale = width / spanMs;
         const double step = stepFor(kTimeSteps, spanMs);
-        // Only ticks inside the shown range, so a range away from 0 still gets its own ticks.
-        const std::vector<double> ticks = ticksInside(range.XMin, range.XMax, step, kLabelXCount);
+        const std::vector<double> ticks =
+            gridValues(range.XMin, range.XMax, step, kLabelXCount, description.gridFromZero);
         for (size_t i = 0; i < ticks.size(); ++i) {
             const double x = float((ticks[i] - range.XMin) * 1000 * Mapping.XScale);
             verticalLine(x);
@@ -242,8 +246,7 @@ void PlotCalcolateModel::layAxes() {
         if (!mapYRange(range, GroupDelayShift)) return;
         double step = std::floor(0.1 * (range.YMax - range.YMin));
         if (step == 0) step = 1;
-        // Only values inside the shown range, so a range away from 0 still gets its own lines.
-        labelledLines(ticksInside(range.YMin, range.YMax, step, kLabelYCount));
+        labelledLines(gridValues(range.YMin, range.YMax, step, kLabelYCount, describe(m_family).gridFromZero));
         drawFrequencyAxis(4);
         return;
     }

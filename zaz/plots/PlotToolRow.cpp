@@ -268,7 +268,8 @@ bool PlotCalcolateModel::Text1_Apply(int16_t index, std::optional<double> typed,
     if (!limit) return false;
     PlotRangeRecord& row = rangeRow(*axis);
     const bool time = *axis == RangeAxis::Time;
-    const double stored = time ? *limit * 0.001 : *limit;
+    double stored = time ? *limit * 0.001 : *limit;
+    if (time && describe(m_family).typedTimeInTenMs) stored = platform::roundHalfEvenTo(stored, 2);
     double& min = time ? row.XMin : row.YMin;
     double& max = time ? row.XMax : row.YMax;
     // The typed value was kept a step from the other limit as shown; with an offset, or clamped
