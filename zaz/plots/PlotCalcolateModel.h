@@ -171,8 +171,8 @@ struct CalcPlotHooks {
     // The program's data root, whose Tmp folder holds the trace files; unset or empty, no trace
     // file is read (the defaults hold) or written.
     std::function<std::string()> ZazRootPath;
-    // Writes the trace files of every plot that keeps them; a listen plot's selector calls it
-    // after each change.
+    // Writes the trace files of every plot that keeps them; the selector of a calculate or listen
+    // plot calls it after each change.
     std::function<void()> SaveAllPlotTraces;
 };
 CalcPlotHooks& calcPlotHooks();
@@ -272,6 +272,7 @@ public:
     bool SavePlotPosTraces(int16_t n) const;
     // True once a whole good file was taken. A missing, short or damaged file reads as missing:
     // the visibility defaults (LoaPlotTraces), or SavedPositions untouched (LoaPlotPosTraces).
+    // Flags that change what the shown type draws redraw it.
     bool LoaPlotTraces(int16_t n);
     bool LoaPlotPosTraces(int16_t n);
     // The default traces, order and visibility of every type, shown at once; no file written.

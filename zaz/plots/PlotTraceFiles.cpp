@@ -106,6 +106,13 @@ bool PlotCalcolateModel::LoaPlotPosTraces(int16_t n) {
 
 bool PlotCalcolateModel::LoaPlotTraces(int16_t n) {
     if (!keepsTraceFiles()) return false;
+    const auto shownFlags = [this] {
+        std::vector<int16_t> flags;
+        if (m_plotType >= 0 && m_plotType <= 4)
+            for (const TraceRecord& record : TraceTables[size_t(m_plotType)]) flags.push_back(record.visible);
+        return flags;
+    };
+    const std::vector<int16_t> before = shownFlags();
     auto values = readValues(traceFilePath("PlotTraces", n), TraceCounts, m_family == PlotFamily::Listen);
     const auto flag = [](int16_t v) { return v == -1 || v == 0; };
     const auto flags = [&](const std::vector<int16_t>& type) { return std::all_of(type.begin(), type.end(), flag); };
@@ -119,6 +126,8 @@ bool PlotCalcolateModel::LoaPlotTraces(int16_t n) {
         setDefaultVisibility();
     }
     checksToSelector();
+    // A picture drawn before the flags were read would show other traces than the checks.
+    if (shownFlags() != before) RedrawPlot();
     return values.has_value();
 }
 

@@ -194,8 +194,9 @@ void PlotCalcolateModel::UpdateTraceOrder(int16_t tplotType, int16_t /*nTraceSel
             if (i < list.positions.size()) DisplayPositions[t][i] = list.positions[i];
         }
     }
-    // The listen plots keep every change at once, in all their files, before the new picture.
-    if (m_family == PlotFamily::Listen && calcPlotHooks().SaveAllPlotTraces) calcPlotHooks().SaveAllPlotTraces();
+    // Every change is kept at once, in all the trace files, before the new picture: the files are
+    // read back whenever a page lays out its plots, so a choice only held here would be lost.
+    if (keepsTraceFiles() && calcPlotHooks().SaveAllPlotTraces) calcPlotHooks().SaveAllPlotTraces();
     RedrawPlot();
 }
 
@@ -234,8 +235,7 @@ void PlotCalcolateModel::RefreshColorCurve() {
     for (size_t type = 0; type <= 4; ++type)
         recolour(type, lists.colours[size_t(Tables::colourListOfType(int(type)))], size_t(std::max<int16_t>(TraceCounts[type], 0)));
     if (calculateFamily()) ColorSideScale(0);
-    ApplyPlotType();
-    RedrawPlot();
+    ApplyPlotType();  // the selector's squares and one redraw in the new colours
 }
 
 void PlotCalcolateModel::ColorSideScale(int mode) {
