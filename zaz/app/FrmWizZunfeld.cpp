@@ -520,7 +520,6 @@ void FrmWizZunfeld::Form_Load() {
     };
     plots::calcPlotHooks().CheckMinMaxPlotUnWrap = [this] { CheckMinMaxPlotUnWrap(); };
     plots::calcPlotHooks().CheckMinMaxPlotGroupDly = [this] { CheckMinMaxPlotGroupDly(); };
-    startMeasurePlots();
     for (std::string_view name : PC::SmoothingFractionNames) SmothingOctMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())));
     for (std::string_view name : PC::CorrectionBandwidthNames)
         BWCorrMenu->addAction(QString::fromLatin1(name.data(), qsizetype(name.size())) + QStringLiteral(" Oct"));
@@ -542,6 +541,9 @@ void FrmWizZunfeld::Form_Load() {
 }
 
 void FrmWizZunfeld::StartZAZ() {
+    // After the palette was read and the trace lists built from it: every selector square and
+    // curve of the plots takes the same colours from the start.
+    startMeasurePlots();
     registerParamPanels();
     g_hooks.InitZazParameters(*this);
     m_currentSession = 0;

@@ -184,7 +184,6 @@ public:
     void ArrangeIntroPage();
     void SelectGeometry(int16_t index);
     void LabelGeo_Click(int16_t index) { SelectGeometry(index); }
-    void RefreshCurveColors();
     // The layout of toolbar, pages and plots from the window's size; the places last computed.
     void Form_Resize();
     void plotResize();

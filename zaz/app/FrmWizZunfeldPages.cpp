@@ -226,11 +226,6 @@ void FrmWizZunfeld::SelectGeometry(int16_t index) {
     ImageGeo[1]->setPixmap(pictureStore().Picture(Tool::ImgSpeaker1, index < 2 ? 0 : 1));
 }
 
-void FrmWizZunfeld::RefreshCurveColors() {
-    for (plots::UCPlotCalcolate* plot : UCPlot1) plot->RefreshColorCurve();
-    for (plots::UCPlotListen* plot : UCPlotListen1) plot->RefreshColorCurve();
-}
-
 // ---- Layout --------------------------------------------------------------------------------------
 
 std::array<QWidget*, 3> FrmWizZunfeld::plotsOf(PlotFamily family) const {

@@ -231,8 +231,9 @@ void FrmWizZunfeld::MenuOdmItem_Click(int16_t index) {
         while (device.endsWith(QLatin1Char(' '))) device.chop(1);
         setWindowTitle(QStringLiteral("ZAZ: ") + device + QStringLiteral(" - ") + name);
     }
+    // The project's colours, whatever became of its correction: every plot and list takes them.
     auto& palette = ModZAZPlotCalcolate::state().CurvePalette;
-    if (windowHooks().LoadColorSettings(base + QStringLiteral(".clr"), palette)) RefreshCurveColors();
+    if (windowHooks().LoadColorSettings(base + QStringLiteral(".clr"), palette)) ModZAZPlotCalcolate::ApplyCurveColors();
 }
 
 bool FrmWizZunfeld::LoadZAZFromPrj(int16_t device, int16_t zazKind, const QString& path) {
