@@ -318,8 +318,11 @@ TEST_F(SettingsWindow, AppliedColoursReachEveryPlotAndTheFileAndOutliveTheRun) {
         EXPECT_TRUE(refreshed.empty());
         EXPECT_FALSE(QFileInfo::exists(colourFile()));
         EXPECT_EQ(blinks(s, 2), (std::vector<int16_t>{1, 0}));
+        std::vector<uint64_t> drawn;
+        for (plots::UCPlotCalcolate* plot : ninePlots(w)) drawn.push_back(plot->model().drawCount);
         boxes.answerNext(Answer::Yes);
         QTest::mouseClick(s.UCButtonApply[0], Qt::LeftButton);
+        for (size_t p = 0; p < drawn.size(); ++p) EXPECT_EQ(ninePlots(w)[p]->model().drawCount, drawn[p] + 1) << p;
         EXPECT_EQ(s.UCButtonApply[0]->myStatus, 0);
         EXPECT_EQ(blinks(s, 2), (std::vector<int16_t>{0, 0}));
     });
@@ -380,21 +383,33 @@ TEST_F(SettingsWindow, AppliedColoursReachEveryPlotAndTheFileAndOutliveTheRun) {
     });
 }
 
-// Apply and Cancel judge the change when clicked: a pick answered within the same second counts.
-TEST_F(SettingsWindow, ApplyAndCancelRightAfterAPickAct) {
+// Apply and Cancel act on the change the blink timer last saw: a pick answered within the same
+// second is not yet one, a tick later it is.
+TEST_F(SettingsWindow, ApplyAndCancelWaitForTheNextTick) {
     FrmWizZunfeld& w = open();
     withSettings(w, [&](FrmZAZSettings& s) {
         pick(s, 3, 0x00ABCDEF);
+        QTest::mouseClick(s.UCButtonApply[0], Qt::LeftButton);
+        QTest::mouseClick(s.UCButtonCancel[0], Qt::LeftButton);
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_EQ(PC::state().CurvePalette, kResetColours);
+        EXPECT_EQ(blinks(s, 1), (std::vector<int16_t>{1}));
         boxes.answerNext(Answer::Yes);
         QTest::mouseClick(s.UCButtonApply[0], Qt::LeftButton);
         EXPECT_EQ(PC::state().CurvePalette[3], 0x00ABCDEFu);
+
+        EXPECT_EQ(blinks(s, 1), (std::vector<int16_t>{0}));  // nothing left to apply
         pick(s, 4, 0x00123456);
+        QTest::mouseClick(s.UCButtonCancel[0], Qt::LeftButton);
+        EXPECT_EQ(swatchColour(s.LabelColor[4]), 0x00123456u);
+        ticks.advance(1000);
         boxes.answerNext(Answer::Yes);
         QTest::mouseClick(s.UCButtonCancel[0], Qt::LeftButton);
         EXPECT_EQ(s.WorkColors, PC::state().CurvePalette);
         EXPECT_EQ(swatchColour(s.LabelColor[4]), kResetColours[4]);
     });
     ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].title, w.captions().ZazSettingsTexts[3]);
     EXPECT_EQ(boxes.shown()[1].title, w.captions().ZazSettingsTexts[8]);
     EXPECT_EQ(boxes.shown()[1].text, w.captions().StrAreyuoSure);
     EXPECT_EQ(PC::state().CurvePalette[4], kResetColours[4]);
@@ -452,6 +467,7 @@ TEST_F(SettingsWindow, TheHiddenEntryTakesPartInChangeApplyAndFile) {
     PC::state().CurvePalette = mine;
     withSettings(w, [&](FrmZAZSettings& s) {
         QTest::mouseClick(s.UCButtonResetColor, Qt::LeftButton);
+        EXPECT_EQ(blinks(s, 1), (std::vector<int16_t>{1}));
         boxes.answerNext(Answer::Yes);
         QTest::mouseClick(s.UCButtonApply[0], Qt::LeftButton);
     });
@@ -575,6 +591,7 @@ TEST_F(SettingsWindow, FilesThatCannotBeWrittenAreToldAndTheColoursStayInUse) {
     ASSERT_TRUE(QDir().mkpath(tmp("PlotPosTracesListen1.tmp")));
     withSettings(w, [&](FrmZAZSettings& s) {
         pick(s, 5, 0x00336699);
+        ticks.advance(1000);
         boxes.answerNext(Answer::Yes);
         QTest::mouseClick(s.UCButtonApply[0], Qt::LeftButton);
         boxes.answerNext(Answer::Yes);

@@ -231,12 +231,9 @@ void FrmZAZSettings::ResetTraceLayouts() {
         platform::showMessage(notWrittenText(), settingsText(12), Buttons::Ok, Icon::Warning);
 }
 
-void FrmZAZSettings::refreshPageChanged() {
-    if (SettingsPage == 0) PageChanged[0] = WorkColors != PC::state().CurvePalette ? -1 : 0;
-}
-
+// The one place a change is seen: Apply and Cancel act on what the last tick saw.
 void FrmZAZSettings::TimerBlink_Timer() {
-    refreshPageChanged();
+    if (SettingsPage == 0) PageChanged[0] = WorkColors != PC::state().CurvePalette ? -1 : 0;
     if (PageChanged[size_t(SettingsPage)]) {
         BlinkOn = int16_t(~BlinkOn);
         UCButtonApply[0]->eStatus(BlinkOn ? 1 : 0, settingsText(7));
@@ -247,8 +244,7 @@ void FrmZAZSettings::TimerBlink_Timer() {
 
 void FrmZAZSettings::UCButtonApply_ButtonClick(int16_t index) {
     if (index != 0) return;
-    // Judged now, not at the last tick: a colour picked and applied within one second counts.
-    refreshPageChanged();
+    // The change as the blink timer last saw it: a colour picked less than a tick ago is not yet one.
     if (!PageChanged[size_t(SettingsPage)]) return;
     UCButtonApply[0]->eStatus(1, settingsText(7));
     if (ConfirmApplyPage()) ApplyTraceColorSettings();
@@ -257,7 +253,6 @@ void FrmZAZSettings::UCButtonApply_ButtonClick(int16_t index) {
 
 void FrmZAZSettings::UCButtonCancel_ButtonClick(int16_t index) {
     if (index != 0) return;
-    refreshPageChanged();
     if (!PageChanged[size_t(SettingsPage)]) return;
     UCButtonCancel[0]->eStatus(1, settingsText(8));
     if (ConfirmCancelPage()) ShowTraceColors();

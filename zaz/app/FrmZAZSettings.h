@@ -75,7 +75,6 @@ private:
     void Form_Load();
     bool ConfirmApplyPage();
     bool ConfirmCancelPage();
-    void refreshPageChanged();
     void showSwatch(int16_t n, uint32_t bgr);
     QString settingsText(int index) const;
 
