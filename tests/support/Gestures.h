@@ -1,4 +1,5 @@
 #pragma once
+#include <QEvent>
 #include <QPoint>
 #include <QString>
 
@@ -10,6 +11,11 @@ class QWidget;
 // What a user does with the mouse and keyboard, delivered as the window system delivers it.
 namespace testsupport {
 
+// One mouse event at `at`, in the widget's own coordinates, with `button` the one that changed
+// and `held` those down after it.
+void sendMouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held);
+// The pointer moved over the widget to `at`, no button held.
+void hoverAt(QWidget* widget, QPoint at);
 // Types into a text box, replacing its text, and presses Return.
 void typeInto(QLineEdit* box, const QString& text);
 // A drag of a knob: press at its centre, a move for each offset (pixels down) with the button

@@ -11,6 +11,7 @@
 #include "ComparisonPlotFixture.h"
 #include "MeasurePlotFixture.h"
 #include "platform/ui/Locale.h"
+#include "tests/support/Gestures.h"
 #include "tests/support/PaintCounter.h"
 #include "tests/support/RawLinkPeer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
@@ -784,10 +785,7 @@ TEST_F(MainWindow, OnlyThePlotUnderThePointerKeepsItsReadOut) {
 
 namespace {
 
-void mouseOn(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, to->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(to, &event);
-}
+constexpr auto mouseOn = testsupport::sendMouse;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
+#include "tests/support/Gestures.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
 #include "zaz/plots/UCPlotCalcolate.h"
@@ -22,10 +23,7 @@ using namespace zaz::plots;
 
 namespace {
 
-void mouse(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
-    QMouseEvent event(type, at, to->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(to, &event);
-}
+constexpr auto mouse = testsupport::sendMouse;
 
 class PlotToolsWidget : public ::testing::Test {
 protected:
