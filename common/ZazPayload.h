@@ -84,6 +84,7 @@ enum class Unfit {
     None,
     NonFinite,       // a coefficient is NaN or infinite
     TooManyTaps,     // more coefficients than the section's payload holds
+    TooManyBands,    // more bands than the section takes
     StoredTap,       // a stored tap is not a 24-bit pattern
     BandArrays,      // the frequency, gain and Q arrays differ in length
     Frequency,       // a frequency outside 0 .. 65535 Hz

@@ -135,7 +135,9 @@ TEST_F(ChannelWindow, ATypeTheChannelCannotTakeIsRefused) {
                 } else {
                     EXPECT_TRUE(boxes.shown().empty());
                     EXPECT_EQ(S::correctionState().ZazSetup.correctionType, type);
-                    EXPECT_EQ(handOvers(), std::vector<std::string>{"setCorrectionType"});
+                    // The channel's limits first, so the design the type starts keeps to them.
+                    EXPECT_EQ(handOvers(),
+                              (std::vector<std::string>{"SetFirOptions", "SetIirOptions", "setCorrectionType"}));
                     EXPECT_EQ(w.LabelSelCorr[size_t(type)]->property("FillColor").toUInt(), 0x1CA0FAu);
                 }
                 window.reset();

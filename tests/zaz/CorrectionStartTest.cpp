@@ -3,11 +3,13 @@
 // what a damaged file does to the start.
 #include "platform/audio/ZazEngine.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/GridGestures.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ModZAZAsio.h"
@@ -17,6 +19,7 @@
 #include "zaz/plots/PlotCalcolateModel.h"
 #include "zaz/plots/PlotScales.h"
 #include "zaz/plots/UCPlotCalcolate.h"
+#include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -762,4 +765,195 @@ TEST_F(CorrectionStart, AShowButtonSwitchesItsCorrectionsCursors) {
     hooks.ShowCursor = {};
     hooks.SetFocusCorrMagn = {};
     hooks.ShowCursorZazCorrCur = {};
+}
+
+// ---- What a restart brings back: each run's state files written by the run before ------------
+
+namespace {
+
+// Types `text` into the box and presses Enter, as the user commits it.
+void typeInto(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+template <typename T> T lastHanded(FrmWizZunfeld& w, const char* member) {
+    const auto& journal = w.gAudio().gZaz()->journal();
+    for (auto it = journal.rbegin(); it != journal.rend(); ++it)
+        if (it->member == member) return std::get<T>(it->argument);
+    ADD_FAILURE() << member << " was not handed over";
+    return T{};
+}
+
+uint32_t fillOf(const QWidget* label) { return label->property("FillColor").toUInt(); }
+
+}  // namespace
+
+// The state files are one set for every channel: a run on the room EQ leaves 1024 taps and 31
+// filters, and the next run is on an output, which takes 512 and 8. Neither the start, nor a
+// switch to a type that uses the other count, nor the page designs with more.
+TEST_F(CorrectionStart, CountsLeftByAWiderChannelAreHeldToTheChannel) {
+    {
+        FrmWizZunfeld& w = start();
+        typeInto(w.TextTaps, QStringLiteral("1024"));
+        typeInto(w.TextnFilterIIR, QStringLiteral("31"));
+        ASSERT_EQ(S::correctionState().ZazSetup.correctionType, 0);
+        closeWindow();
+    }
+    ASSERT_EQ(readBack().ZazIir.Record.FilterCount, 31);
+    ASSERT_EQ(readBack().ZazFirState.Taps, 1024);
+
+    zaz::ZazMain::state().ZazKind = 1;
+    FrmWizZunfeld& w = start();
+    const auto sets = startSets(w);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].iirOptions.count, 8);
+    EXPECT_EQ(sets[0].firOptions.taps, 512);
+    EXPECT_EQ(w.UCUpDownnFilterIIR->UpDownVal, 8);
+    EXPECT_EQ(w.TextnFilterIIR->text(), "8");
+    EXPECT_EQ(w.TextTaps->text(), "512");
+    EXPECT_EQ(S::correctionState().MaxLatencyMs, 9.7);
+
+    // IIR chosen on the page: the limits reach the engine before the type does.
+    w.UCBtnSelPage_ButtonClick(2);
+    w.gAudio().gZaz()->clearJournal();
+    QTest::mouseClick(w.LabelSelCorr[1], Qt::LeftButton);
+    EXPECT_EQ(fillOf(w.LabelSelCorr[1]), 0x1CA0FAu);
+    const auto members = handOvers();
+    ASSERT_FALSE(members.empty());
+    EXPECT_EQ(members.back(), "setCorrectionType");
+    EXPECT_EQ(lastHanded<platform::audio::IirOptionParams>(w, "SetIirOptions").count, 8);
+    EXPECT_EQ(lastHanded<platform::audio::FirOptionParams>(w, "SetFirOptions").taps, 512);
+    EXPECT_EQ(S::deviceZazLimits().iirBands, 8);
+    EXPECT_EQ(S::deviceZazLimits().firTaps, 512);
+
+    closeWindow();
+    EXPECT_EQ(readBack().ZazIir.Record.FilterCount, 8);
+    EXPECT_EQ(readBack().ZazFirState.Taps, 512);
+    EXPECT_EQ(readBack().ParamState.CorrType, 1);
+}
+
+// AUTO pressed in one run comes back pressed, with the automatic bands the engine is told of,
+// and its first click in the next run turns them off.
+TEST_F(CorrectionStart, TheAutoButtonComesBackAsTheBandsWereLeft) {
+    namespace Hook = zaz::ModZAZHook;
+    {
+        FrmWizZunfeld& w = start();
+        zaz::GridTab& magn = *w.calculateGrids[Hook::GridMagn];
+        ASSERT_NE(magn.ShapeBtn[2]->fillColor(), zaz::GridTab::kSelectedColor);
+        QTest::mouseClick(magn.LabelBtn[2], Qt::LeftButton);
+        ASSERT_TRUE(S::correctionState().ZazSetup.corrRangeMagn.autoBands);
+        ASSERT_EQ(magn.ShapeBtn[2]->fillColor(), zaz::GridTab::kSelectedColor);
+        closeWindow();
+    }
+    EXPECT_EQ(readBack().MagnCorr.Range.AutoBands, -1);
+
+    FrmWizZunfeld& w = start();
+    zaz::GridTab& magn = *w.calculateGrids[Hook::GridMagn];
+    const zaz::GridTab& phase = *w.calculateGrids[Hook::GridPhase];
+    EXPECT_EQ(magn.ShapeBtn[2]->fillColor(), zaz::GridTab::kSelectedColor);
+    EXPECT_EQ(magn.ShapeBtn[2]->borderColor(), zaz::GridTab::kSelectedColor);
+    EXPECT_NE(phase.ShapeBtn[2]->fillColor(), zaz::GridTab::kSelectedColor);
+    const auto sets = startSets(w);
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_TRUE(sets[0].corrRangeMagn.autoBands);
+    EXPECT_FALSE(sets[0].corrRangePhase.autoBands);
+
+    w.gAudio().gZaz()->clearJournal();
+    QTest::mouseClick(magn.LabelBtn[2], Qt::LeftButton);
+    EXPECT_FALSE(S::correctionState().ZazSetup.corrRangeMagn.autoBands);
+    EXPECT_NE(magn.ShapeBtn[2]->fillColor(), zaz::GridTab::kSelectedColor);
+    EXPECT_EQ(handOvers(), std::vector<std::string>{"SetCorrRangeMagn"});
+    EXPECT_FALSE(lastHanded<platform::audio::CorrRangeParams>(w, "SetCorrRangeMagn").autoBands);
+    EXPECT_TRUE(magn.row(0).RowAdded);
+    EXPECT_EQ(magn.row(0).strCol1, "1000");
+}
+
+// A target taken from a preset file and then edited stays the target the engine computes with
+// when preset files are saved or deleted between runs: its rows come back, and the caption names
+// the preset it was taken from, or marks it as an edit when that file is gone.
+TEST_F(CorrectionStart, AStoredTargetKeepsItsRowsWhateverThePresetListHolds) {
+    namespace Hook = zaz::ModZAZHook;
+    const QString folder = QDir(zaz::ZazMain::state().ZazRootPath).filePath("Target");
+    writeText(QDir(folder).filePath("Room.txt"), "TC\r\n2\r\n20 200 -3\r\n\r\nEQ\r\n1000 0.7 -3\r\n\r\n");
+    {
+        FrmWizZunfeld& w = start();
+        choose(w.FileListMenu, "Room");
+        zaz::GridTab& seg = *w.calculateGrids[Hook::GridTargetSeg];
+        QTest::mouseClick(seg.LabelBtn[0], Qt::LeftButton);
+        zaz::test::typeRow(seg, 1, "300", "3000", "1.5");
+        ASSERT_EQ(w.UCLabelFileList->MyCaption, "Room *");
+        closeWindow();
+    }
+    const std::vector<platform::roomeq::TargetSegment> stored{{20, 200, -3}, {300, 3000, 1.5}};
+
+    // A preset saved since sorts before it.
+    writeText(QDir(folder).filePath("Alpha.txt"), "TC\r\n0\r\n\r\nEQ\r\n\r\n");
+    {
+        FrmWizZunfeld& w = start();
+        EXPECT_EQ(w.UCLabelFileList->MyCaption, "Room *");
+        EXPECT_EQ(S::correctionState().TargetPresetIndex, 3);
+        const zaz::GridTab& seg = *w.calculateGrids[Hook::GridTargetSeg];
+        EXPECT_EQ(seg.row(1).strCol1, "300");
+        EXPECT_EQ(w.calculateGrids[Hook::GridTarget]->row(0).strCol1, "1000");
+        EXPECT_EQ(startSets(w).at(0).target.segments, stored);
+        closeWindow();
+    }
+    EXPECT_EQ(readBack().Peq.PresetName, "Room");
+    EXPECT_EQ(readBack().Peq.PresetIndex, 3);
+
+    // The preset deleted since: the target is an edit of the base it was drawn on.
+    ASSERT_TRUE(QFile::remove(QDir(folder).filePath("Room.txt")));
+    FrmWizZunfeld& w = start();
+    EXPECT_EQ(w.UCLabelFileList->MyCaption, "FLAT *");
+    zaz::GridTab& seg = *w.calculateGrids[Hook::GridTargetSeg];
+    EXPECT_EQ(seg.row(0).strCol2, "200");
+    EXPECT_EQ(startSets(w).at(0).target.segments, stored);
+    // The next edit keeps the other segment.
+    zaz::test::typeRow(seg, 1, "300", "4000", "1.5");
+    const platform::roomeq::TargetSettings handed = lastTarget(w);
+    EXPECT_EQ(handed.segments,
+              (std::vector<platform::roomeq::TargetSegment>{{20, 200, -3}, {300, 4000, 1.5}}));
+    EXPECT_EQ(handed.kind, 0);
+    closeWindow();
+    EXPECT_EQ(readBack().Peq.PresetName, "FLAT");
+}
+
+// The segment grid always shows its row 0, blank while no segment is set: ADD puts the new row
+// under it, and a segment typed into the first row is row 0, in this run and the next. Choosing
+// FLAT again leaves nothing marked as changed at the next start.
+TEST_F(CorrectionStart, TheSegmentGridsFirstRowIsRowZeroAcrossARestart) {
+    namespace Hook = zaz::ModZAZHook;
+    {
+        FrmWizZunfeld& w = start();
+        zaz::GridTab& seg = *w.calculateGrids[Hook::GridTargetSeg];
+        EXPECT_TRUE(seg.row(0).RowAdded);
+        QTest::mouseClick(seg.LabelBtn[0], Qt::LeftButton);
+        EXPECT_FALSE(seg.Rows[0].FrameRow->isHidden());
+        EXPECT_FALSE(seg.Rows[1].FrameRow->isHidden());
+        EXPECT_TRUE(seg.Rows[2].FrameRow->isHidden());
+        zaz::test::typeRow(seg, 0, "20", "200", "-3");
+        EXPECT_EQ(w.UCLabelFileList->MyCaption, "FLAT *");
+        closeWindow();
+    }
+    {
+        FrmWizZunfeld& w = start();
+        const zaz::GridTab& seg = *w.calculateGrids[Hook::GridTargetSeg];
+        EXPECT_EQ(seg.row(0).strCol1, "20");
+        EXPECT_EQ(seg.row(0).strCol3, "-3");
+        EXPECT_TRUE(seg.row(1).RowAdded);
+        EXPECT_TRUE(seg.row(1).strCol1.isEmpty());
+        EXPECT_EQ(w.UCLabelFileList->MyCaption, "FLAT *");
+        EXPECT_EQ(startSets(w).at(0).target.segments, (std::vector<platform::roomeq::TargetSegment>{{20, 200, -3}}));
+        choose(w.FileListMenu, "FLAT");
+        closeWindow();
+    }
+    FrmWizZunfeld& w = start();
+    EXPECT_EQ(w.UCLabelFileList->MyCaption, "FLAT");
+    const zaz::GridTab& seg = *w.calculateGrids[Hook::GridTargetSeg];
+    EXPECT_TRUE(seg.row(0).RowAdded);
+    EXPECT_TRUE(seg.row(0).strCol1.isEmpty());
+    EXPECT_FALSE(seg.Rows[0].FrameRow->isHidden());
+    EXPECT_TRUE(seg.Rows[1].FrameRow->isHidden());
 }

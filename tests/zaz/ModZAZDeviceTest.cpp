@@ -97,30 +97,36 @@ TEST_F(Section, FirPartIsBlockedOnTheInputAndOnAnOutputGivenToTheCrossover) {
     }
 }
 
-TEST_F(Section, BandsLandInTheSlotsOfTheSectionCutToItsLimit) {
+// As many bands as the section takes land in its slots; one more is refused whole, the image
+// untouched: a unit holding the first bands of a longer design holds another correction.
+TEST_F(Section, BandsLandInTheSlotsOfTheSectionUpToItsLimit) {
     struct Case {
         int16_t kind;
-        size_t bands;       // given
-        size_t sent;        // taken
+        size_t sent;        // the section's bands
         int firstByte;      // the type byte of the section's first slot
         int step;           // from one slot's byte to the next
     };
     const Case cases[] = {
-        {0, 12, 10, SP::InputPeqType, 1},
-        {1, 12, 8, SP::OutputPeqType, 2},
-        {2, 9, 8, SP::OutputPeqType + 1, 2},
-        {3, 31, 31, SP::InputPeqType + 10, 1},
-        {4, 11, 10, SP::InputPeqType + 41, 1},
+        {0, 10, SP::InputPeqType, 1},
+        {1, 8, SP::OutputPeqType, 2},
+        {2, 8, SP::OutputPeqType + 1, 2},
+        {3, 31, SP::InputPeqType + 10, 1},
+        {4, 10, SP::InputPeqType + 41, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         std::vector<int32_t> freq, gain, q;
-        for (size_t k = 0; k < c.bands; ++k) {
+        for (size_t k = 0; k <= c.sent; ++k) {
             freq.push_back(int32_t(100 + 300 * k));
             gain.push_back(int32_t(20 + k));
             q.push_back(int32_t(50 + k));
         }
         common::SatParamBytes image{};
+        const M::Packed longer = M::PackZazIir(c.kind, freq, gain, q, 0, image);
+        EXPECT_EQ(longer.unfit, ZP::Unfit::TooManyBands);
+        EXPECT_TRUE(longer.payload.empty());
+        EXPECT_EQ(image, common::SatParamBytes{});
+        for (auto* values : {&freq, &gain, &q}) values->pop_back();
         const M::Packed packed = M::PackZazIir(c.kind, freq, gain, q, 0, image);
         ASSERT_EQ(packed.unfit, ZP::Unfit::None);
         ASSERT_EQ(packed.payload.size(), 5 * c.sent);

@@ -4,6 +4,7 @@
 #include "platform/audio/ZazEngine.h"
 #include "platform/base/ByteStream.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
@@ -28,11 +29,13 @@
 #include "zaz/sessions/ZazFile.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
+#include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QAction>
 #include <cmath>
+#include <limits>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -522,10 +525,29 @@ TEST_F(SessionCommands, LoadEditEdgeCases) {
          }},
         {"reset unused off", [](S::StateImages& r) { r.ZazIir.ResetUnusedFilters = 0; }, 3,
          [] { return S::correctionState().ResetUnusedFilters == 0; }},
+        // AUTO shows each kind's stored mode (the magnitude's automatic, the phase's not).
+        {"the bands' modes", [](S::StateImages&) {}, 3,
+         [&] {
+             namespace Hook = zaz::ModZAZHook;
+             return set.corrRangeMagn.autoBands && !set.corrRangePhase.autoBands &&
+                    w.calculateGrids[Hook::GridMagn]->ShapeBtn[2]->fillColor() == zaz::GridTab::kSelectedColor &&
+                    w.calculateGrids[Hook::GridPhase]->ShapeBtn[2]->fillColor() != zaz::GridTab::kSelectedColor;
+         }},
+        // A preset deleted since: its rows, as an edit of the base it was drawn on.
+        {"a preset gone since",
+         [](S::StateImages& r) { r.Peq.PresetName = "Gone", r.Peq.PresetIndex = 2, r.Peq.TargetModified = 0; }, 3,
+         [&] {
+             namespace Hook = zaz::ModZAZHook;
+             const zaz::GridTab& seg = *w.calculateGrids[Hook::GridTargetSeg];
+             return w.UCLabelFileList->MyCaption == QStringLiteral("FLAT *") && seg.row(1).strCol2 == "2000" &&
+                    S::correctionState().TargetPresetIndex == 0 &&
+                    set.target.segments == std::vector<platform::roomeq::TargetSegment>{{20, 200, -1.5}, {200, 2000, 2}};
+         }},
     };
     for (const Case& c : cases) {
         stage(c.change);
         boxes.clear();
+        zaz::ZazMain::state().ZazKind = c.kind;  // the channel the program was started for
         w.LoadEdit(0, c.kind);
         EXPECT_TRUE(boxes.shown().empty()) << c.what;  // the same response: no question
         EXPECT_TRUE(c.check()) << c.what;

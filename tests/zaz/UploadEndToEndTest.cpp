@@ -139,6 +139,44 @@ TEST_F(UploadEndToEnd, AnOutputWhoseFirIsTheCrossoversTakesTheBandsOnly) {
     expectBandsWithoutAFir();
 }
 
+// An IIR design of more bands than the output takes is refused whole: the unit keeps what it
+// had, and the message says why, instead of holding the first eight under a success message.
+// Eight bands, as many as it takes, go whole.
+TEST_F(UploadEndToEnd, AnIirDesignLongerThanTheOutputTakesIsNotCut) {
+    connect(1, 0);
+    ASSERT_EQ(ZP::section(1)->maxBands, 8);
+    auto& results = zaz::state::calcResults();
+    results.IirBandFreq = {60, 120, 250, 500, 1000, 2000, 4000, 8000, 16000};
+    results.IirBandGain = {10, 11, 12, 13, 14, 15, 16, 17, 18};
+    results.IirBandQ = {20, 21, 22, 23, 24, 25, 26, 27, 28};
+    upload(1, 1);
+    EXPECT_EQ(M::state().UploadCancelled, -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString::fromStdString(zaz::GetLangString("StrMsgUploadTooManyBands")));
+    EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+    EXPECT_TRUE(editor.commands().empty());
+    EXPECT_EQ(editor.params(), before);
+
+    for (auto* band : {&results.IirBandFreq, &results.IirBandGain, &results.IirBandQ}) band->pop_back();
+    boxes.clear();
+    M::state().UploadCancelled = 0;
+    upload(1, 1);
+    EXPECT_EQ(M::state().UploadCancelled, 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString::fromStdString(zaz::GetLangString("StrMsgBox_24")));
+    const Bytes now = editor.params();
+    ASSERT_EQ(now.size(), before.size());
+    const ZP::Section& s = *ZP::section(1);
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(testing::Message() << "band " << k);
+        const int32_t f = results.IirBandFreq[size_t(k)];
+        const ZP::Band expected{0, uint8_t(f >> 8), uint8_t(f & 0xFF), uint8_t(results.IirBandQ[size_t(k)]),
+                                uint8_t(results.IirBandGain[size_t(k)])};
+        for (int field = 0; field < int(ZP::kBandBytes); ++field)
+            EXPECT_EQ(now[size_t(ZP::bandByte(s, k, ZP::BandField(field)))], expected[size_t(field)]) << field;
+    }
+}
+
 // A correction as the engine leaves it: a short lead-in, the main tap (the largest, not the first),
 // then a ringing of both signs that dies away. Taps of both signs and of many sizes, so a wrong
 // byte order, a sign flip or a tap in the wrong place changes the unit's bytes.

@@ -301,8 +301,12 @@ TEST(ZazCorrectionStart, ARestartFindsEverythingAsLeft) {
     EXPECT_EQ(reread.DeviceState.ModelVariant, 4);
 }
 
-TEST(ZazCorrectionStart, APresetGoneSinceShowsFlatAndEmptyGridsButKeepsTheCurve) {
+// The grids show the target the engine computes with, whatever became of its preset's file: the
+// preset gone, the target is an edit of the base it was drawn on (AUTO for a file of the automatic
+// kind, FLAT for the others); a preset moved in the list is found under its name.
+TEST(ZazCorrectionStart, APresetGoneSinceKeepsItsRowsAsAnEditOfItsBase) {
     StateImages images = everyFieldSet();
+    images.Peq.TargetModified = 0, images.PostPeq.PostTargetModified = 0;
     CorrectionState state;  // the lists hold only FLAT and AUTO now
     LoadedStateFiles loaded;
     loaded.Peq = loaded.PostPeq = true;
@@ -310,16 +314,33 @@ TEST(ZazCorrectionStart, APresetGoneSinceShowsFlatAndEmptyGridsButKeepsTheCurve)
     ZazGridTables tables;
     startGridTables(images, "OFF", state, tables);
     EXPECT_EQ(state.TargetPresetIndex, 0);
-    EXPECT_EQ(state.TargetKind, 0);
-    EXPECT_EQ(tables.TabTargetSeg.LastRow, -1);
-    EXPECT_EQ(tables.TabEQTarget.LastRow, -1);
+    EXPECT_EQ(state.TargetKind, 2);
+    EXPECT_EQ(state.TargetPresetModified, -1);
+    EXPECT_EQ(tables.TabTargetSeg.LastRow, 1);
+    EXPECT_EQ(tables.TabTargetSeg.Rows[1].Col2, "2000");
+    EXPECT_EQ(tables.TabEQTarget.LastRow, 0);
     EXPECT_EQ(state.PostPresetIndex, 0);
+    EXPECT_EQ(state.PostPresetModified, -1);
+    EXPECT_EQ(tables.TabEQpostTarget.LastRow, 0);
     EXPECT_EQ(state.ZazSetup.target.segments.size(), 2u);
     EXPECT_EQ(state.ZazSetup.target.level, -12.5);
     // Smoothing and bands without their files: the grids' default rows.
     EXPECT_EQ(tables.TabSmoothMagn.LastRow, 0);
     EXPECT_EQ(tables.TabSmoothMagn.Rows[0], (ZazGridRow{"0", "24000", "OFF", -1, -1, -1}));
     EXPECT_EQ(tables.TabZAZPhase.Rows[0], (ZazGridRow{"1000", "1/3", "100", -1, -1, -1}));
+
+    images.Peq.Header.TargetBase = 1;
+    startGridTables(images, "OFF", state, tables);
+    EXPECT_EQ(state.TargetPresetIndex, 1);
+    EXPECT_EQ(state.TargetKind, 1);
+    state.TargetPresetList = {"FLAT", "AUTO", "Alpha", "Room ä 房间"};
+    state.PostPresetList = {"FLAT", "Post"};
+    startGridTables(images, "OFF", state, tables);
+    EXPECT_EQ(state.TargetPresetIndex, 3);
+    EXPECT_EQ(state.TargetKind, 2);
+    EXPECT_EQ(state.TargetPresetModified, 0);
+    EXPECT_EQ(state.PostPresetIndex, 1);
+    EXPECT_EQ(state.PostPresetModified, 0);
 }
 
 // ---- the row tables ----

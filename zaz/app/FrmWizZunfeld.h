@@ -643,6 +643,7 @@ private:
     void showSelCorr();
     void showBypassLink();
     void turnCorrCurveViewOff(int16_t index);
+    void applyChannelLimits();
     bool sendBypass(int16_t button, const state::BypassBit& bit, bool bypass);
     void togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index);
     void showPanel(ParamColumn& column, int16_t n);

@@ -166,6 +166,9 @@ void FrmWizZunfeld::LabelSelCorr_Click(int16_t index) {
     set.correctionType = index;
     if (index == 1) turnCorrCurveViewOff(1);
     showOptionCorr(1);
+    // The part the new type adds may hold more taps or bands than the channel takes: the design
+    // the type change starts must not.
+    applyChannelLimits();
     if (auto* engine = m_audio->gZaz()) engine->setCorrectionType(index);
     showSelCorr();
     ShowFirOptions();
@@ -208,10 +211,16 @@ void FrmWizZunfeld::LoadInfoDevice() {
     else if (current == 1 && allowed == 0) LabelSelCorr_Click(0);
     else if (current == 2 && allowed == 1) LabelSelCorr_Click(1);
     else if (current == 2 && allowed == 0) LabelSelCorr_Click(0);
-    // The channel's limits hold for the parts the correction has.
-    const int32_t type = S::correctionState().ZazSetup.correctionType;
-    if (type != 1) SetLimitFIRTap();
-    if (type != 0) SetLimitNrIIR();
+    // A type switched above has applied the limits already.
+    if (S::correctionState().ZazSetup.correctionType == current) applyChannelLimits();
+}
+
+// Both limits, whatever the type: the state files are one set for every channel, so a count the
+// current type does not use may still come from a channel that took more, and the next type
+// change would design with it.
+void FrmWizZunfeld::applyChannelLimits() {
+    SetLimitFIRTap();
+    SetLimitNrIIR();
 }
 
 void FrmWizZunfeld::showBypassLink() {

@@ -12,6 +12,7 @@
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/WholeFile.h"
 #include "zaz/app/ModZAZAsio.h"
+#include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
@@ -19,6 +20,7 @@
 #include "zaz/plots/PlotScales.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/ParamColumns.h"
@@ -133,8 +135,14 @@ void FrmWizZunfeld::InitZazParameters() {
 void FrmWizZunfeld::startFromImages(const state::LoadedStateFiles& loaded) {
     auto& images = S::stateImages();
     auto& correction = S::correctionState();
-    const S::ZazSetupParams start =
+    S::ZazSetupParams start =
         S::startCorrectionSets(images, loaded, ZazLink::state().ZazDeviceRecord.ModelVariant, correction);
+    // The state files are one set for every channel: what another channel took is held to this
+    // one's limits before the engine designs anything with it.
+    const int16_t kind = ZazMain::state().ZazKind;
+    for (S::ZazSetupParams* set : {&correction.ZazSetup, &start})
+        S::limitToChannel(*set, ModZAZDevice::MaxFirTaps(kind), ModZAZDevice::MaxIirBands(kind));
+    correction.MaxLatencyMs = S::maxLatencyMs(correction.ZazSetup.firOptions.taps);
     if (auto* engine = m_audio ? m_audio->gZaz() : nullptr) engine->SetZazSetup(start);
 
     ListTargetFiles();
@@ -143,13 +151,25 @@ void FrmWizZunfeld::startFromImages(const state::LoadedStateFiles& loaded) {
     S::startGridTables(images, m_captions.OffOnTexts.value(0).toStdString(), correction, tables);
     namespace Hook = ModZAZHook;
     const std::pair<Hook::Grid, const S::ZazGridTable*> shown[] = {
-        {Hook::GridMagn, &tables.TabZAZMagn},         {Hook::GridPhase, &tables.TabZAZPhase},
-        {Hook::GridPostTarget, &tables.TabEQpostTarget}, {Hook::GridTarget, &tables.TabEQTarget},
-        {Hook::GridTargetSeg, &tables.TabTargetSeg},  {Hook::GridSmoothMagn, &tables.TabSmoothMagn},
+        {Hook::GridMagn, &tables.TabZAZMagn},
+        {Hook::GridPhase, &tables.TabZAZPhase},
+        {Hook::GridSmoothMagn, &tables.TabSmoothMagn},
         {Hook::GridSmoothPhase, &tables.TabSmoothPhase},
     };
     for (const auto& [grid, table] : shown) showTable(calculateGrids[size_t(grid)], *table);
+    // The segment and PEQ grids always show a row 0, blank while their table is empty, as every
+    // edit of them expects: ADD puts its row below it, and a row typed into it is row 0.
+    const std::pair<Hook::Grid, const S::ZazGridTable*> plain[] = {
+        {Hook::GridPostTarget, &tables.TabEQpostTarget},
+        {Hook::GridTarget, &tables.TabEQTarget},
+        {Hook::GridTargetSeg, &tables.TabTargetSeg},
+    };
+    for (const auto& [grid, table] : plain)
+        if (GridTab* g = calculateGrids[size_t(grid)]) ShowGridRows(g, *table);
     showTable(calculateGrids[Hook::GridIir], tables.TabIIRZaz);
+    // AUTO shows the mode the bands are in; in automatic mode the first delivery lists the bands.
+    calculateGrids[Hook::GridMagn]->BtnAutoCorr(correction.ZazSetup.corrRangeMagn.autoBands);
+    calculateGrids[Hook::GridPhase]->BtnAutoCorr(correction.ZazSetup.corrRangePhase.autoBands);
     ShowTargetPresetCaption();
     ShowPostPresetCaption();
 

@@ -240,7 +240,7 @@ bool FrmWizZunfeld::LoadZAZFromPrj(int16_t device, int16_t zazKind, const QStrin
     return ModZAZSession::LoadZAZFromPrj(device, zazKind, path, GetAllowedCorrType());
 }
 
-void FrmWizZunfeld::LoadEdit(int16_t, int16_t zazKind) {
+void FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
     const ModZAZSession::StoredCorrection& staging = ModZAZSession::projectStaging();
     if (!staging.filled) return;
     const Z::ZazFileContent& stored = staging.content;
@@ -270,9 +270,8 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t zazKind) {
     images.ZazIir = r.ZazIir, images.Peq = r.Peq, images.PostPeq = r.PostPeq;
     images.MagnCorr = r.MagnCorr, images.PhaseCorr = r.PhaseCorr;
     images.SmoothMagn = r.SmoothMagn, images.SmoothPhase = r.SmoothPhase;
-    // The unit's bands and the up-down's whole decibels bound what comes back.
-    const int16_t limit = ModZAZDevice::MaxIirBands(zazKind);
-    if (limit > 0 && images.ZazIir.Record.FilterCount > limit) images.ZazIir.Record.FilterCount = limit;
+    // The up-down's whole decibels bound what comes back; the start holds the counts to the
+    // channel.
     images.ParamState.MaxBoost = platform::roundHalfEven(images.ParamState.MaxBoost);
     S::LoadedStateFiles loaded;
     loaded.Device = loaded.Peq = loaded.PostPeq = loaded.SmoothMagn = loaded.SmoothPhase = loaded.IrCutParam = true;
@@ -281,16 +280,6 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t zazKind) {
     startFromImages(loaded);
     images.DeviceState = live;
     correction.ResetUnusedFilters = stored.records.ZazIir.ResetUnusedFilters;
-
-    correction.TargetPresetIndex = r.Peq.PresetIndex;
-    correction.TargetPresetModified = r.Peq.TargetModified;
-    correction.PostPresetModified = r.PostPeq.PostTargetModified;
-    const auto mark = [](platform::UCCombo* combo, const std::vector<std::string>& list, int16_t index, int16_t modified) {
-        if (!combo || modified != -1 || index < 0 || size_t(index) >= list.size()) return;
-        combo->cCaption(QString::fromStdString(list[size_t(index)]) + QStringLiteral(" *"));
-    };
-    mark(UCLabelFileList, correction.TargetPresetList, correction.TargetPresetIndex, correction.TargetPresetModified);
-    mark(UCLabelFileListPPeq, correction.PostPresetList, correction.PostPresetIndex, correction.PostPresetModified);
 }
 
 }  // namespace zaz

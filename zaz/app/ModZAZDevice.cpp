@@ -34,6 +34,7 @@ const char* unfitKey(ZP::Unfit unfit) {
     switch (unfit) {
         case ZP::Unfit::NonFinite: return "StrMsgUploadNotNumbers";
         case ZP::Unfit::TooManyTaps: return "StrMsgUploadTooManyTaps";
+        case ZP::Unfit::TooManyBands: return "StrMsgUploadTooManyBands";
         case ZP::Unfit::StoredTap: return "StrMsgUploadStoredTaps";
         case ZP::Unfit::BandArrays:
         case ZP::Unfit::Frequency:
@@ -44,8 +45,12 @@ const char* unfitKey(ZP::Unfit unfit) {
     return "";
 }
 
-size_t bandsOf(const ZP::Section& s, std::span<const int32_t> freq) {
-    return std::min(freq.size(), size_t(s.maxBands));
+// A design of more bands than the section takes is not cut to its first ones: the unit would
+// hold another correction than the one computed and listed.
+ZP::Unfit bandsUnfit(const ZP::Section& s, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
+                     std::span<const int32_t> qCode) {
+    if (freq.size() > size_t(s.maxBands)) return ZP::Unfit::TooManyBands;
+    return ZP::checkBands(freq, gainCode, qCode, freq.size());
 }
 
 bool sendPart(int16_t device, uint8_t command, std::vector<uint8_t> payload) {
@@ -73,14 +78,14 @@ public:
     bool run() {
         const ZP::Section* s = ZP::section(m_kind);
         // No bands and no free slots to bypass: the band part has nothing to carry.
-        if (s && m_sendIir && bandsOf(*s, freq()) == 0 && zaz::state::correctionState().ResetUnusedFilters != 1) m_sendIir = false;
+        if (s && m_sendIir && freq().empty() && zaz::state::correctionState().ResetUnusedFilters != 1) m_sendIir = false;
         if (!s || (!m_sendFir && !m_sendIir)) return refuse("StrMsgUploadNothing", platform::Icon::Information);
         if (m_sendFir) {
             const ZP::Unfit unfit = takeCoefficients(*s);
             if (unfit != ZP::Unfit::None) return refuse(unfitKey(unfit), platform::Icon::Warning);
         }
         if (m_sendIir) {
-            const ZP::Unfit unfit = ZP::checkBands(freq(), gain(), q(), bandsOf(*s, freq()));
+            const ZP::Unfit unfit = bandsUnfit(*s, freq(), gain(), q());
             if (unfit != ZP::Unfit::None) return refuse(unfitKey(unfit), platform::Icon::Warning);
         }
         g_state.UploadCancelled = 0;
@@ -190,8 +195,8 @@ Packed PackZazIir(int16_t zazKind, std::span<const int32_t> freq, std::span<cons
         packed.unfit = ZP::Unfit::BandArrays;
         return packed;
     }
-    const size_t count = bandsOf(*s, freq);
-    packed.unfit = ZP::checkBands(freq, gainCode, qCode, count);
+    const size_t count = freq.size();
+    packed.unfit = bandsUnfit(*s, freq, gainCode, qCode);
     if (packed.unfit != ZP::Unfit::None) return packed;
     const size_t sent = resetUnusedFilters == 1 ? size_t(s->maxBands) : count;
     std::vector<ZP::Band> bands;

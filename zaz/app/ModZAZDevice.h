@@ -62,10 +62,11 @@ void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, in
 // The FIR part: the coefficients scaled to the peak and padded to the section's taps. False when
 // they do not fit (nothing sent) or the editor did not acknowledge them.
 bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients);
-// The band part: the section's first bands from the arrays, the rest of its slots bypassed when
-// the IIR panel's "Reset unused filters" is on. The slots are kept in the program's parameter image once the editor
-// acknowledged them. False when a band does not fit (nothing sent), when there is nothing to send
-// or the editor did not acknowledge them.
+// The band part: the bands of the arrays, the rest of the section's slots bypassed when the IIR
+// panel's "Reset unused filters" is on. The slots are kept in the program's parameter image once
+// the editor acknowledged them. False when there are more bands than the section takes or a band
+// does not fit (nothing sent), when there is nothing to send or the editor did not acknowledge
+// them.
 bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
                 std::span<const int32_t> qCode);
 

@@ -154,6 +154,11 @@ int32_t FilterCountOfTyped(double typed, int32_t limit) {
     return int32_t(platform::roundHalfEven(typed));
 }
 
+void limitToChannel(ZazSetupParams& set, int32_t firTaps, int32_t iirBands) {
+    if (firTaps > 0) set.firOptions.taps = TapsOfTyped(set.firOptions.taps, firTaps);
+    if (iirBands > 0) set.iirOptions.count = FilterCountOfTyped(set.iirOptions.count, iirBands);
+}
+
 std::vector<IirBandRow> ListIirBands(std::span<int32_t> frequency, std::span<int32_t> gainCode,
                                      std::span<int32_t> qCode, size_t maxRows) {
     const auto& qTable = platform::dsp::BellQTable;

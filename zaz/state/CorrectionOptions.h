@@ -15,6 +15,7 @@
 namespace zaz::state {
 
 using platform::audio::FirOptionParams;
+using platform::audio::ZazSetupParams;
 
 // The limits of the channel being corrected, as the option panels last applied them.
 struct DeviceZazLimits {
@@ -79,6 +80,10 @@ bool ApplyFirClick(FirOptionParams& fir, bool phaseCorrectionOn, FirClick click)
 
 // A typed filter count: at most the channel's limit, at least 1.
 int32_t FilterCountOfTyped(double typed, int32_t limit);
+
+// The FIR taps and the IIR filter count of `set` held to a channel's limits as typed values are
+// (a limit of 0, a kind with no limits, leaves its value as it is).
+void limitToChannel(ZazSetupParams& set, int32_t firTaps, int32_t iirBands);
 
 struct IirBandRow {
     int32_t frequency = 0;  // Hz

@@ -89,8 +89,14 @@ std::string entryOf(const std::vector<std::string>& list, int16_t index) {
     return index >= 0 && size_t(index) < list.size() ? list[size_t(index)] : std::string();
 }
 
-bool presetStillThere(const std::vector<std::string>& list, int16_t index, const std::string& name) {
-    return index >= 0 && size_t(index) < list.size() && list[size_t(index)] == name;
+// The stored preset's place in the list as it is now: the stored index while it still names the
+// preset, else where the name moved to (a preset file saved since sorts before it), -1 when the
+// preset is gone. No name at all is the first start's: no preset was chosen, FLAT stands.
+int16_t presetNow(const std::vector<std::string>& list, int16_t index, const std::string& name) {
+    if (name.empty()) return 0;
+    if (index >= 0 && size_t(index) < list.size() && list[size_t(index)] == name) return index;
+    const auto at = std::find(list.begin(), list.end(), name);
+    return at == list.end() ? int16_t(-1) : int16_t(at - list.begin());
 }
 
 }  // namespace
@@ -197,26 +203,32 @@ ZazSetupParams startCorrectionSets(StateImages& images, const LoadedStateFiles& 
 
 void startGridTables(const StateImages& images, std::string_view offText, CorrectionState& state,
                      ZazGridTables& tables) {
+    // The rows are the target and post EQ the engine computes with, whatever the preset lists
+    // hold now: only the preset they are named after is looked up again.
     tables.TabEQTarget = makeGridTable(9);
     tables.TabTargetSeg = makeGridTable(39);
-    state.TargetPresetModified = images.Peq.TargetModified;
-    if (presetStillThere(state.TargetPresetList, images.Peq.PresetIndex, images.Peq.PresetName)) {
-        state.TargetPresetIndex = images.Peq.PresetIndex;
-        state.TargetKind = images.Peq.PresetIndex > 1 ? 2 : images.Peq.PresetIndex;
-        copyStoredRows(images.Peq.EqRows, tables.TabEQTarget, true);
-        copyStoredRows(images.Peq.SegRows, tables.TabTargetSeg, true);
+    copyStoredRows(images.Peq.EqRows, tables.TabEQTarget, true);
+    copyStoredRows(images.Peq.SegRows, tables.TabTargetSeg, true);
+    const int16_t target = presetNow(state.TargetPresetList, images.Peq.PresetIndex, images.Peq.PresetName);
+    if (target >= 0) {
+        state.TargetPresetIndex = target;
+        state.TargetKind = target > 1 ? 2 : target;
+        state.TargetPresetModified = images.Peq.TargetModified;
     } else {
-        state.TargetPresetIndex = 0, state.TargetKind = 0;
+        // The preset's file is gone: the target stands as an edit of the base it was drawn on
+        // (AUTO for a file of the automatic kind, FLAT for the others), so that the next edit
+        // hands the engine the same kind and a save names no other preset.
+        const int32_t base = images.Peq.Header.TargetBase;
+        state.TargetPresetIndex = base == 1 ? 1 : 0;
+        state.TargetKind = int16_t(base == 1 ? 1 : base == 0 ? 0 : 2);
+        state.TargetPresetModified = -1;
     }
 
     tables.TabEQpostTarget = makeGridTable(9);
-    state.PostPresetModified = images.PostPeq.PostTargetModified;
-    if (presetStillThere(state.PostPresetList, images.PostPeq.PresetIndex, images.PostPeq.PresetName)) {
-        state.PostPresetIndex = images.PostPeq.PresetIndex;
-        copyStoredRows(images.PostPeq.PostRows, tables.TabEQpostTarget, true);
-    } else {
-        state.PostPresetIndex = 0;
-    }
+    copyStoredRows(images.PostPeq.PostRows, tables.TabEQpostTarget, true);
+    const int16_t post = presetNow(state.PostPresetList, images.PostPeq.PresetIndex, images.PostPeq.PresetName);
+    state.PostPresetIndex = post >= 0 ? post : int16_t(0);
+    state.PostPresetModified = post >= 0 ? images.PostPeq.PostTargetModified : int16_t(-1);
 
     const auto smoothing = [offText](const SmoothState& saved, ZazGridTable& table) {
         table = makeGridTable(30);
