@@ -387,12 +387,16 @@ TEST_F(CorrectionStart, TheSavedSessionIsChosenAgain) {
 TEST_F(CorrectionStart, AFailedWriteAtCloseNamesTheFiles) {
     testsupport::ScriptedMessageBoxes boxes;
     start();
-    // A folder where the file should be: that one file cannot be written.
+    // A folder where the file should be: that one file cannot be written. A plot's trace file
+    // that cannot be written is said the same way.
     ASSERT_TRUE(QDir().mkpath(tmpFile(S::StateFile::ZazFir)));
+    ASSERT_TRUE(QDir().mkpath(QDir(tmpPath()).filePath("PlotTraces1.tmp")));
     window->close();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.contains("ZazFir.tmp"));
+    EXPECT_TRUE(boxes.shown()[0].text.contains("trace files"));
     EXPECT_TRUE(QFile::exists(tmpFile(S::StateFile::Param)));
+    EXPECT_TRUE(QFile::exists(QDir(tmpPath()).filePath("PlotPosTraces1.tmp")));
 }
 
 }  // namespace

@@ -568,6 +568,36 @@ TEST_F(SessionCommands, LoadEditEdgeCases) {
     EXPECT_EQ(S::correctionState().ResetUnusedFilters, 1);
 }
 
+// The stored response is kept as Tmp/Ir.tmp before anything else changes: a save takes its
+// response from there. When it cannot be written, the load is said to have failed and nothing
+// changes.
+TEST_F(SessionCommands, ALoadWhoseResponseCannotBeKeptChangesNothing) {
+    FrmWizZunfeld& w = start();
+    w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
+    auto& staging = zaz::ModZAZSession::projectStaging();
+    staging.content.response = {{10, 100}, {0, 1}, {0, 2}, "Hall IR"};
+    staging.content.records = zaz::test::everyFieldSet();
+    staging.content.records.ParamState.MaxBoost = 17;
+    staging.content.records.ZazIir.ResetUnusedFilters = 0;
+    staging.filled = true;
+    const QString irTmp = zaz::CurrentIr::irTmpPath(root());
+    ASSERT_TRUE(QFile::remove(irTmp));
+    ASSERT_TRUE(QDir().mkpath(irTmp));
+    const S::ZazSetupParams before = S::correctionState().ZazSetup;
+    const int16_t resetBefore = S::correctionState().ResetUnusedFilters;
+    const size_t journal = w.gAudio().gZaz()->journal().size();
+
+    w.LoadEdit(0, 3);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgIrNotKept"));
+    EXPECT_FALSE(boxes.shown()[0].text.isEmpty());
+    EXPECT_TRUE(w.StateFileFailures.contains(QStringLiteral("Ir.tmp")));
+    EXPECT_EQ(S::correctionState().ZazSetup, before);
+    EXPECT_EQ(S::correctionState().ResetUnusedFilters, resetBefore);
+    EXPECT_EQ(w.gAudio().gZaz()->journal().size(), journal);
+    EXPECT_EQ(w.UCUpDownBoost->UpDownVal, int16_t(before.maxBoost));
+}
+
 TEST_F(SessionCommands, ARefusedProjectChangesNothingButItsColours) {
     QDir().mkpath(path("Project/Wrong"));
     FrmWizZunfeld& w = start();

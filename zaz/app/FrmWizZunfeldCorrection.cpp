@@ -245,7 +245,8 @@ void FrmWizZunfeld::SaveAllTmp() {
     QDir().mkpath(QDir(ZazMain::state().ZazRootPath).filePath(QStringLiteral("Tmp")));
     QStringList failed;
     for (S::StateFile file : S::kSaveOrder) {
-        if (file == S::StateFile::Extra) windowHooks().SaveAllPlotTraces(*this);
+        if (file == S::StateFile::Extra && !windowHooks().SaveAllPlotTraces(*this))
+            failed.push_back(QStringLiteral("the plots' trace files"));
         const std::vector<uint8_t> bytes = S::encodeStateFile(file, images);
         if (!platform::writeFileWhole(stateFilePath(file), bytes)) failed.push_back(QLatin1String(S::stateFileName(file)));
     }

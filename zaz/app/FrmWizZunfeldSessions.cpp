@@ -245,6 +245,7 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
     if (!staging.filled) return;
     const Z::ZazFileContent& stored = staging.content;
     auto& correction = S::correctionState();
+    const int16_t resetBefore = correction.ResetUnusedFilters;
     correction.ResetUnusedFilters = stored.records.ZazIir.ResetUnusedFilters;
 
     const QString irName = CurrentIr::nameText(stored.response.name);
@@ -253,6 +254,14 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
             platform::Answer::Yes)
         return;
 
+    // The response is kept first: a save takes its response from the file, so a correction loaded
+    // over a response the file does not hold would be saved with the wrong one.
+    if (!CurrentIr::SaveIrTmp(ZazMain::state().ZazRootPath, stored.response)) {
+        correction.ResetUnusedFilters = resetBefore;
+        StateFileFailures.push_back(QStringLiteral("Ir.tmp"));
+        platform::showMessage(langText("StrMsgIrNotKept"), langText("StrZAZ"), Buttons::Ok, Icon::Warning);
+        return;
+    }
     CurrentIr::state().CurrentIrName = irName;
     if (LabelImportExportIR) {
         LabelImportExportIR->setText(irName);
@@ -260,7 +269,6 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
     }
     if (auto* engine = m_audio ? m_audio->gZaz() : nullptr)
         engine->LoadIrResponse(stored.response.freq, stored.response.magnDb, stored.response.phaseDeg);
-    CurrentIr::writeIrFile(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath), stored.response);
 
     // The stored records become the program's images (its live plot view and curves kept), and
     // the set, grids and controls are built from them as a start builds them from its files.
