@@ -628,6 +628,16 @@ TEST_F(SessionCommands, ARefusedProjectChangesNothingButItsColours) {
     const std::vector<Case> cases{
         {"version 19", [&] { auto b = correction(0, 10, 0); b[0] = 19; return b; }, "StrWrongFileFormat"},
         {"damaged", [&] { auto b = correction(0, 10, 0); b.resize(b.size() / 2); return b; }, "StrWrongFileFormat"},
+        {"a curve value no response holds",
+         [&] {
+             auto b = correction(0, 10, 0);
+             const std::optional<Z::ZazFileContent> read =
+                 Z::decodeZazFile(std::span<const uint8_t>(b.data(), b.size()));
+             Z::ZazFileContent c = *read;
+             c.curves.arrays[Z::IrCsEqGroupDelay] = {0, std::numeric_limits<double>::quiet_NaN()};
+             return *Z::encodeZazFile(c);
+         },
+         "StrWrongFileFormat"},
         {"too many taps", [&] { return correction(0, 2048, 0); }, "StrMsgBox_15"},
         {"too many bands", [&] { return correction(1, 0, 40); }, "StrMsgBox_16"},
     };

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -111,7 +114,7 @@ ZazFileContent sampleContent() {
     const std::vector<double> taps{0.5, -0.25, 0.125};
     c.deviceBlock = buildDeviceBlock(blockInput(2, taps, {100, 200}, {4, 5}, {6, 7})).bytes;
     c.response = {{10, 100, 1000}, {-1, 0, 1}, {5, 6, 7}, "Hall IR"};
-    for (size_t i = 0; i < c.curves.arrays.size(); ++i) c.curves.arrays[i].assign(i + 1, double(i) * 0.5);
+    for (size_t i = 0; i < c.curves.arrays.size(); ++i) c.curves.arrays[i].assign(i + 1, double(i) * 0.25);
     std::iota(c.curves.values.begin(), c.curves.values.end(), 1.5);
     c.records = zaz::test::everyFieldSet();
     c.records.ZazIir.ResetUnusedFilters = 0;
@@ -241,6 +244,71 @@ TEST(ZazFile, DamagedAndForeignFilesAreRefused) {
     }
     // Every cut of the good file is refused, none read past its end.
     for (size_t cut = 0; cut < good.size(); cut += 97) EXPECT_FALSE(decodeZazFile(Bytes(good.begin(), good.begin() + std::ptrdiff_t(cut))));
+}
+
+// Curve values no response can hold are damage: the file is refused as a whole, whichever value
+// it is. The engine's own extremes are taken.
+TEST(ZazFile, CurveValuesNoResponseHoldsAreRefused) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::function<void(ZazFileContent&)> change;
+        ZazFileError error;
+    };
+    const std::vector<Case> cases{
+        {"the engine's floor and a steep target", [](ZazFileContent& c) {
+             c.curves.arrays[IrCMagn] = {-300, 0, 120};
+             c.curves.arrays[TargetMagn] = {-390, 390};
+             c.curves.arrays[ZazPhaseRad] = {-3.14159, 3.14159};
+             c.curves.arrays[IrCsEqGroupDelay] = {-685, 685};  // ms, a turn across one step of the finest axis
+             c.response.magnDb = {-300, 0, 300};
+         }, ZazFileError::None},
+        {"a magnitude that is no number", [](ZazFileContent& c) { c.curves.arrays[IrCsEqMagn][3] = nan; },
+         ZazFileError::Curves},
+        {"a magnitude beyond 400 dB", [](ZazFileContent& c) { c.curves.arrays[ZazMagn] = {0, 1e10}; },
+         ZazFileError::Curves},
+        {"a phase beyond a turn", [](ZazFileContent& c) { c.curves.arrays[IrCPhaseRad] = {0, -100}; },
+         ZazFileError::Curves},
+        {"an infinite group delay", [](ZazFileContent& c) { c.curves.arrays[IrCEqGroupDelay] = {0, inf}; },
+         ZazFileError::Curves},
+        {"an impulse of 1e300", [](ZazFileContent& c) { c.curves.arrays[ZazTimeLin][0] = 1e300; },
+         ZazFileError::Curves},
+        {"a reset range that is no number", [](ZazFileContent& c) { c.curves.values[PhaseResetMax] = nan; },
+         ZazFileError::Curves},
+        {"a response frequency that is no number", [](ZazFileContent& c) { c.response.freq[1] = nan; },
+         ZazFileError::Response},
+        {"a negative response frequency", [](ZazFileContent& c) { c.response.freq[0] = -10; },
+         ZazFileError::Response},
+        {"a response magnitude beyond 400 dB", [](ZazFileContent& c) { c.response.magnDb[2] = -1e6; },
+         ZazFileError::Response},
+    };
+    for (const Case& c : cases) {
+        ZazFileContent content = sampleContent();
+        c.change(content);
+        ZazFileError error = ZazFileError::Version;
+        const std::optional<ZazFileContent> read = decodeZazFile(*encodeZazFile(content), &error);
+        EXPECT_EQ(read.has_value(), c.error == ZazFileError::None) << c.what;
+        EXPECT_EQ(error, c.error) << c.what;
+    }
+
+    // 200 bytes flipped inside a curve's values, as a damaged disk leaves them.
+    ZazFileContent content = sampleContent();
+    content.curves.arrays[IrCsMagn].assign(100, -6.0);
+    Bytes bytes = *encodeZazFile(content);
+    Bytes run;
+    for (int i = 0; i < 4; ++i) {
+        platform::ByteWriter w;
+        w.f64(-6.0);
+        run.insert(run.end(), w.data().begin(), w.data().end());
+    }
+    const auto at = std::search(bytes.begin(), bytes.end(), run.begin(), run.end());
+    ASSERT_NE(at, bytes.end());
+    // Not every bit of a byte: -6.0 with all its bits flipped is 0.75, a value like any other.
+    for (int k = 0; k < 200; ++k) at[k] ^= uint8_t(0x5A + 37 * k);
+    ZazFileError error = ZazFileError::None;
+    EXPECT_FALSE(decodeZazFile(bytes, &error));
+    EXPECT_EQ(error, ZazFileError::Curves);
 }
 
 TEST(ZazFile, ChannelChecksInTheirOrder) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zaz::sessions {
 
@@ -52,6 +53,52 @@ void putWord(std::vector<uint8_t>& block, size_t at, int32_t value) {
 }
 
 int32_t word(std::span<const uint8_t> block, size_t at) { return block[at] * 256 + block[at + 1]; }
+
+// Bounds no value of the engine reaches, so that a value outside them is damage, not a room: its
+// magnitudes stop at -300 dB (its floor) and the clamp of a response's dB, its phases are wrapped
+// to one turn, and its impulses are normalised to their peak, the correction's boosted by no more
+// than the largest max boost. A group delay (ms) is the slope of the unwrapped phase between two
+// points of the axis, under a second at the finest axis.
+constexpr double kMostMagnitudeDb = 400.0;
+constexpr double kMostPhaseRad = 2.0 * 3.14159265358979;
+constexpr double kMostImpulse = 1.0e6;
+constexpr double kMostGroupDelayMs = 1.0e5;
+constexpr double kMostValue = 1.0e9;
+
+bool within(std::span<const double> values, double most) {
+    return std::all_of(values.begin(), values.end(), [most](double v) { return std::isfinite(v) && std::fabs(v) <= most; });
+}
+
+double mostOf(int array) {
+    switch (array) {
+    case IrCTimeLin:
+    case ZazTimeLin:
+    case IrCEqTimeLin: return kMostImpulse;
+    case IrCPhaseRad:
+    case IrCsPhaseRad:
+    case ZazPhaseRad:
+    case IrCEqPhaseRad:
+    case IrCsEqPhaseRad: return kMostPhaseRad;
+    case IrCEqGroupDelay:
+    case IrCsEqGroupDelay: return kMostGroupDelayMs;
+    default: return kMostMagnitudeDb;
+    }
+}
+
+// The curves as the LISTEN plots draw them: a damaged value would show as a spike.
+bool curvesSound(const ResultCurves& c) {
+    for (size_t i = 0; i < c.arrays.size(); ++i)
+        if (!within(c.arrays[i], mostOf(int(i)))) return false;
+    return within(c.values, kMostValue);
+}
+
+// The response the correction was computed from, as the engine takes it: its points may come in
+// an imported file's order, but each is a number, and no magnitude is beyond the engine's.
+bool responseSound(const IrResponse& r) {
+    const auto frequency = [](double f) { return std::isfinite(f) && f >= 0.0; };
+    return std::all_of(r.freq.begin(), r.freq.end(), frequency) && within(r.magnDb, kMostMagnitudeDb) &&
+           within(r.phaseDeg, std::numeric_limits<double>::max());
+}
 
 }  // namespace
 
@@ -183,7 +230,7 @@ std::optional<ZazFileContent> decodeZazFile(std::span<const uint8_t> bytes, ZazF
         std::vector<uint8_t> file{uint8_t(kIrFileVersion & 0xFF), uint8_t(kIrFileVersion >> 8)};
         file.insert(file.end(), bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(r.position()));
         std::optional<IrResponse> response = decodeIrFile(file);
-        if (!response) return fail(ZazFileError::Response);
+        if (!response || !responseSound(*response)) return fail(ZazFileError::Response);
         c.response = std::move(*response);
     }
 
@@ -198,7 +245,7 @@ std::optional<ZazFileContent> decodeZazFile(std::span<const uint8_t> bytes, ZazF
         a.resize(size_t(n) + 1);
         for (double& v : a) v = r.f64();
     }
-    if (r.failed()) return fail(ZazFileError::Curves);
+    if (r.failed() || !curvesSound(c.curves)) return fail(ZazFileError::Curves);
 
     for (StateFile record : kRecords)
         if (!state::decodeStateRecord(record, r, state::RecordForm::CorrectionFile, c.records))

@@ -97,7 +97,9 @@ std::optional<std::vector<uint8_t>> encodeZazFile(const ZazFileContent& content)
 enum class ZazFileError { None, Version, Block, Response, Curves, Records };
 // The content; nothing when the version is not 20, the block does not unpack to exactly
 // kDeviceBlockBytes or holds more than its slots, an array runs past the file or past the
-// largest response, or a record is damaged. Bytes after the last field are not read.
+// largest response, a value of the response or the curves is one the engine never gives (not a
+// number, a magnitude beyond 400 dB, a phase beyond one turn either way, an impulse or a group
+// delay far beyond any), or a record is damaged. Bytes after the last field are not read.
 std::optional<ZazFileContent> decodeZazFile(std::span<const uint8_t> bytes, ZazFileError* error = nullptr);
 
 // The most bytes a correction file may have to be read at all.
