@@ -15,11 +15,13 @@
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/measure/CurrentIr.h"
 #include "zaz/plots/PlotCalcolateModel.h"
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
+#include "zaz/state/StateFiles.h"
 #include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -549,3 +551,55 @@ TEST_F(OptionsWindow, AResultFillsTheIirListAndTheBoxesThroughTheEvents) {
 }
 
 }  // namespace
+
+namespace {
+
+// A number as a cut box shows it: seconds to milliseconds in single precision.
+QString cutText(double seconds) {
+    QString text = QString::number(double(float(seconds) * 1000.0f), 'g', 7);
+    return text.replace(QLatin1Char('.'), platform::Locale::decimalSeparator());
+}
+
+}  // namespace
+
+// The automatic window the engine cut a response to is what the close keeps, and what the cut and
+// taper boxes show at the next start of the same response until the engine has cut it again.
+TEST_F(OptionsWindow, TheAutomaticWindowComesBackAsTheEngineCutIt) {
+    zaz::ZazMain::makeZazFolders(root());
+    zaz::IrResponse room;
+    platform::audio::ZazEngine::ComputeIrResponse(roomeq_test::SharedCapture(roomeq_test::rq::RoomKind::Speaker, 4),
+                                                  room.freq, room.magnDb, room.phaseDeg);
+    room.name = "Room";
+    ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), room));
+    platform::roomeq::IrWindowSettings cut;
+    {
+        FrmWizZunfeld& w = start();
+        ASSERT_TRUE(set().irWindow.automatic);
+        ASSERT_NE(settledResult(engine()), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.processingActive() && !w.plotTimerActive(); }, 60000));
+        cut = engine().results().window;
+        // The room's own cut, not the one the engine starts with.
+        ASSERT_NE(cut.autoStop0, S::CalcResultArrays::kEngineStartWindow.autoStop0);
+        EXPECT_EQ(w.TextIrCutWin[1]->text(), cutText(cut.autoStop0));
+        window->close();
+        window.reset();
+        resetWindowState();
+    }
+    QFile file(QDir(root()).filePath("Tmp/IrCutParam.tmp"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    S::StateImages kept;
+    ASSERT_TRUE(S::decodeStateFile(S::StateFile::IrCutParam,
+                                   std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())), kept));
+    EXPECT_EQ(kept.IrCutState.AutoWindowStart0, cut.autoStart0);
+    EXPECT_EQ(kept.IrCutState.AutoWindowStop0, cut.autoStop0);
+    EXPECT_EQ(kept.IrCutState.AutoWindowStop1, cut.autoStop1);
+    EXPECT_EQ(kept.IrCutState.AutoTaperPercent, cut.autoTaperPercent);
+
+    // Started again, before the engine has answered.
+    FrmWizZunfeld& w = start();
+    EXPECT_EQ(w.UCLabelAutotIrCutWin->myStatus, 1);
+    EXPECT_EQ(w.TextIrCutWin[0]->text(), cutText(cut.autoStart0));
+    EXPECT_EQ(w.TextIrCutWin[1]->text(), cutText(cut.autoStop0));
+    EXPECT_EQ(w.TextTaper->text(), num(cut.autoTaperPercent));
+}

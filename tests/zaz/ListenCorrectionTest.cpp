@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -161,6 +162,33 @@ TEST(ListenCorrection, TypesLatencyAndSwitches) {
     EXPECT_EQ(firOnly.IirQCode, std::vector<int32_t>{0});
     EXPECT_EQ(firOnly.IirGainCode, std::vector<int32_t>{0});
     EXPECT_EQ(firOnly.Taps.size(), 3u);
+}
+
+// The file keeps tapers and cuts as Doubles, any of them: the window takes whole percent within
+// 0..100 and cuts within a second of the peak, the default cut for one that is not finite.
+TEST(ListenCorrection, StoredTapersAndCutsAreHeldToTheWindow) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double stored;
+        int taper;
+        double cut;  // a cut stored as `stored`
+    };
+    const rq::IrWindowSettings defaults;
+    const Case cases[] = {
+        {nan, 0, defaults.autoStart0}, {inf, 100, defaults.autoStart0},       {1e12, 100, 1.0}, {-1e12, 0, -1.0},
+        {27.5, 28, 1.0},               {26.5, 26, 1.0},       {-0.004, 0, -0.004},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        zaz::state::StateImages records;
+        records.IrCutState.AutoTaperPercent = records.IrCutState.TaperPercent = c.stored;
+        records.IrCutState.AutoWindowStart0 = records.IrCutState.WindowStart0 = c.stored;
+        const ListenCorrection listen = stored(2, records);
+        EXPECT_EQ(listen.Context.IrWindow.autoTaperPercent, c.taper);
+        EXPECT_EQ(listen.Context.IrWindow.taperPercent, c.taper);
+        EXPECT_EQ(listen.Context.IrWindow.autoStart0, c.cut);
+        EXPECT_EQ(listen.Context.IrWindow.start0, std::isfinite(c.stored) ? c.cut : defaults.start0);
+    }
 }
 
 TEST(ListenCorrection, InfoTexts) {

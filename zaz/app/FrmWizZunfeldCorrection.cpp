@@ -143,6 +143,13 @@ void FrmWizZunfeld::startFromImages(const state::LoadedStateFiles& loaded) {
     for (S::ZazSetupParams* set : {&correction.ZazSetup, &start})
         S::limitToChannel(*set, ModZAZDevice::MaxFirTaps(kind), ModZAZDevice::MaxIirBands(kind));
     correction.MaxLatencyMs = S::maxLatencyMs(correction.ZazSetup.firOptions.taps);
+    // An automatic window shows the cut the engine made of this response last time until it
+    // delivers the same again.
+    auto& store = S::calcResults();
+    const auto& window = correction.ZazSetup.irWindow;
+    store.AutoWindowStart0 = window.autoStart0, store.AutoWindowStop0 = window.autoStop0;
+    store.AutoWindowStart1 = window.autoStart1, store.AutoWindowStop1 = window.autoStop1;
+    store.AutoTaperPercent = window.autoTaperPercent;
     if (auto* engine = m_audio ? m_audio->gZaz() : nullptr) engine->SetZazSetup(start);
 
     ListTargetFiles();

@@ -130,11 +130,8 @@ ListenCorrection readListenCorrection(const ZazFileContent& content, const Block
     const platform::audio::ZazSetupParams set =
         state::startCorrectionSets(records, loaded, records.DeviceState.ModelVariant, scratch);
     ListenContext& x = out.Context;
+    // The automatic cut too, as the start takes it: within what the window holds.
     x.IrWindow = set.irWindow;
-    const state::IrCutStateRecord& cut = content.records.IrCutState;
-    x.IrWindow.autoStart0 = cut.AutoWindowStart0, x.IrWindow.autoStop0 = cut.AutoWindowStop0;
-    x.IrWindow.autoStart1 = cut.AutoWindowStart1, x.IrWindow.autoStop1 = cut.AutoWindowStop1;
-    x.IrWindow.autoTaperPercent = int(platform::roundHalfEven(cut.AutoTaperPercent));
     x.SmoothMagn = set.smoothingMagn;
     x.SmoothPhase = set.smoothingPhase;
     x.ZazMode = content.records.ParamState.ZazMode;

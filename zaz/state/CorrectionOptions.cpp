@@ -27,8 +27,18 @@ void resetCorrectionOptions() { g_limits = {}; }
 void BuildIrWindowCurve(int32_t peakSample, double start, double stop, int taperPercent, std::vector<double>& time,
                         std::vector<double>& value) {
     const double peak = peakSample;
-    const int nl = std::max(0, int(platform::roundHalfEven(peak - double(start) * 48000.0)));
-    const int nr = std::max(0, int(platform::roundHalfEven(double(stop) * 48000.0 - peak)));
+    const double left = platform::roundHalfEven(peak - double(start) * 48000.0);
+    const double right = platform::roundHalfEven(double(stop) * 48000.0 - peak);
+    // A cut from a damaged file may lie anywhere, or be no number: a side longer than the longest
+    // response holds no window to draw.
+    constexpr double kMostSide = platform::roomeq::kSizeA;
+    if (!(left <= kMostSide && right <= kMostSide)) {
+        time.clear();
+        value.clear();
+        return;
+    }
+    const int nl = left > 0 ? int(left) : 0;
+    const int nr = right > 0 ? int(right) : 0;
     const size_t points = size_t(nl) + size_t(nr) + 2;
     time.resize(points);
     // The engine's own axis for the same cut, so the curve lies on its samples.

@@ -30,7 +30,8 @@ void resetCorrectionOptions();
 
 // The window curve of a cut from `start` to `stop` (s, on the response's time axis) around the
 // peak at `peakSample`: one point per sample from start - 1/48000, the taper of both sides as
-// the engine cuts. Sides that would hold fewer than no samples are taken as empty.
+// the engine cuts. Sides that would hold fewer than no samples are taken as empty; a side of more
+// samples than the longest response, or of no number, leaves both arrays empty.
 void BuildIrWindowCurve(int32_t peakSample, double start, double stop, int taperPercent, std::vector<double>& time,
                         std::vector<double>& value);
 

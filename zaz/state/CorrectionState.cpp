@@ -68,10 +68,6 @@ CorrStateRecord recordOf(const CorrRangeSettings& c) {
     return r;
 }
 
-int toLong(double value) {
-    const double rounded = platform::roundHalfEven(value);
-    return int(std::clamp(rounded, double(std::numeric_limits<int32_t>::min()), double(std::numeric_limits<int32_t>::max())));
-}
 
 // Rows 0..saved.LastRow as the grids keep them at start: in use as stored (or `added` when given),
 // none selected; the rest blank.
@@ -103,6 +99,18 @@ int16_t presetNow(const std::vector<std::string>& list, int16_t index, const std
 
 CorrectionState& correctionState() { return g_state; }
 void resetCorrectionState() { g_state = CorrectionState{}; }
+
+int taperOfStored(double percent) {
+    // Not a number reads as no taper; the comparisons are written so that NaN fails them.
+    if (!(percent > 0.0)) return 0;
+    if (!(percent < 100.0)) return 100;
+    return int(platform::roundHalfEven(percent));
+}
+
+double cutOfStored(double seconds, double fallback) {
+    if (!std::isfinite(seconds)) return fallback;
+    return std::clamp(seconds, -kMostCutSeconds, kMostCutSeconds);
+}
 
 double maxLatencyMs(int32_t taps) {
     // The factor is the program's own decimal, a little below 1/48: 276 taps give 4.7, not 4.8.
@@ -157,9 +165,17 @@ ZazSetupParams startCorrectionSets(StateImages& images, const LoadedStateFiles& 
     if (loaded.IrCutParam) {
         const IrCutStateRecord& c = images.IrCutState;
         auto& w = program.irWindow;
+        const IrWindowParams defaults;
         w.automatic = c.AutoWindow != 0;
-        w.start0 = c.WindowStart0, w.stop0 = c.WindowStop0, w.start1 = c.WindowStart1, w.stop1 = c.WindowStop1;
-        w.taperPercent = toLong(c.TaperPercent);
+        w.start0 = cutOfStored(c.WindowStart0, defaults.start0), w.stop0 = cutOfStored(c.WindowStop0, defaults.stop0);
+        w.start1 = cutOfStored(c.WindowStart1, defaults.start1), w.stop1 = cutOfStored(c.WindowStop1, defaults.stop1);
+        w.taperPercent = taperOfStored(c.TaperPercent);
+        // What the engine cut the same response to last time, shown until it cuts it again.
+        w.autoStart0 = cutOfStored(c.AutoWindowStart0, defaults.autoStart0);
+        w.autoStop0 = cutOfStored(c.AutoWindowStop0, defaults.autoStop0);
+        w.autoStart1 = cutOfStored(c.AutoWindowStart1, defaults.autoStart1);
+        w.autoStop1 = cutOfStored(c.AutoWindowStop1, defaults.autoStop1);
+        w.autoTaperPercent = taperOfStored(c.AutoTaperPercent);
     }
 
     const CorrRangeSettings defaults = [] {

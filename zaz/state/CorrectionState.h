@@ -13,6 +13,7 @@
 // close writes back. No Qt.
 namespace zaz::state {
 
+using platform::audio::IrWindowParams;
 using platform::audio::ZazSetupParams;
 
 // The frequencies the PEQ filters sit at until a file or the user moves them.
@@ -43,6 +44,14 @@ struct LoadedStateFiles {
 
 // The largest FIR latency `taps` allow, ms to one decimal.
 double maxLatencyMs(int32_t taps);
+
+// A taper as a file stores it (a Double, percent) as the window takes it: whole percent, halves to
+// even, within 0..100; not a number gives 0.
+int taperOfStored(double percent);
+// A cut start or stop as a file stores it (s, around the peak): within a second either side, which
+// holds every window the panel allows; one that is not finite gives `fallback`.
+inline constexpr double kMostCutSeconds = 1.0;
+double cutOfStored(double seconds, double fallback);
 
 // Builds the program's set from the images of the files that were read and the defaults for the
 // rest, and answers the set the engine is started with: the same, except that its PEQ filters are

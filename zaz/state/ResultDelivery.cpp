@@ -127,6 +127,12 @@ DeliveryOutcome takeDelivery(const platform::roomeq::EngineResults& results, con
         s.AutoWindowStart0 = engine.autoStart0, s.AutoWindowStop0 = engine.autoStop0;
         s.AutoWindowStart1 = engine.autoStart1, s.AutoWindowStop1 = engine.autoStop1;
         s.AutoTaperPercent = engine.autoTaperPercent;
+        // The set keeps them too: the close stores them, and the next start shows them until the
+        // engine has cut the same response again.
+        auto& kept = setup.irWindow;
+        kept.autoStart0 = engine.autoStart0, kept.autoStop0 = engine.autoStop0;
+        kept.autoStart1 = engine.autoStart1, kept.autoStop1 = engine.autoStop1;
+        kept.autoTaperPercent = engine.autoTaperPercent;
         if (automaticWindow) {
             s.IrWindowStart = mode == 0 ? s.AutoWindowStart0 : s.AutoWindowStart1;
             s.IrWindowStop = mode == 0 ? s.AutoWindowStop0 : s.AutoWindowStop1;

@@ -24,8 +24,8 @@ struct DeliveryOutcome {
 
 // Copies the groups `fresh` names (those the engine's read-once flags answered new) from
 // `results` into `store` and raises the matching new-data flags of the store. `setup` is the program's set: its mode,
-// window and correction type decide what is read, and its correction ranges take the automatic
-// limits when those are automatic. `windowDragged`: the user dragged the IR window since the last
+// window and correction type decide what is read, its window takes the automatic pairs and taper
+// of a new response, and its correction ranges take the automatic limits when those are automatic. `windowDragged`: the user dragged the IR window since the last
 // drawing, which drew it already. The automatic band tables
 // of `tables` mark the bands in use. An empty engine array, and a curve longer than its frequency
 // axis, leave the stored array (and its extremes) as they were.
