@@ -214,10 +214,13 @@ int16_t Exchange::failure() {
     }
     closeLink(m_index, m_usb);
     if (st.SuspendSend[2] == 0 && editWindowOpen(m_index) && st.FwUpdateActive == 0) {
-        platform::showMessage(QString::fromUtf8(tr2(" The system will close the communication with this device",
+        platform::Message box{QString::fromUtf8(tr2("Communication problem", "通信错误")),
+                              QString::fromUtf8(tr2(" The system will close the communication with this device",
                                                     " 系统将会关闭这个设备的连接")),
-                              QString::fromUtf8(tr2("Communication problem", "通信错误")), platform::Buttons::Ok,
-                              platform::Icon::Warning);
+                              platform::Buttons::Ok, platform::Icon::Warning};
+        // A room-EQ program waiting on the unit covers the editor: the box must not hide behind it.
+        box.inFront = globals().LinkBusy == -1;
+        platform::messageBoxes().show(box);
     }
     if (rec.InUse != 0) g_hooks.PrintDeviceStatus(m_index);
     return -1;

@@ -12,6 +12,9 @@ struct Message {
     QString text;
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    // Stays above every other window, another program's included (the room-EQ program's window
+    // covers the editor's while it works on a unit).
+    bool inFront = false;
 };
 
 // Every message box the user sees goes through here, so a test can answer and read them.

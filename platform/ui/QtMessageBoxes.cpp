@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QSpacerItem>
+#include <QTimer>
 
 namespace platform {
 namespace {
@@ -17,7 +18,13 @@ public:
         QMessageBox box(QApplication::activeWindow());
         // A box is a plain dialog: no minimise or maximise, and none of the dark look its owner
         // window gives its own controls (its style sheet and palette reach every child).
-        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           (message.inFront ? Qt::WindowStaysOnTopHint : Qt::WindowFlags()));
+        if (message.inFront)
+            QTimer::singleShot(0, &box, [&box] {
+                box.raise();
+                box.activateWindow();
+            });
         const QPalette plain = QApplication::palette();
         box.setPalette(plain);
         box.setStyleSheet(QStringLiteral("QMessageBox, QMessageBox QLabel { background-color: %1; color: %2; }")

@@ -65,4 +65,26 @@ TEST(MessageBoxTitle, ABoxOverADarkWindowKeepsItsOwnLook) {
     EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
 }
 
+// A box that must not hide behind another program's window stays on top of every window; an
+// ordinary box does not.
+TEST(MessageBoxTitle, ABoxInFrontStaysAboveOtherWindows) {
+    platform::installMessageBoxes(nullptr);
+    for (const bool inFront : {false, true}) {
+        SCOPED_TRACE(inFront);
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            flags = box->windowFlags();
+            box->accept();
+        });
+        platform::Message message{QStringLiteral("Communication problem"), QStringLiteral("Lost."),
+                                  platform::Buttons::Ok, platform::Icon::Warning};
+        message.inFront = inFront;
+        platform::messageBoxes().show(message);
+        EXPECT_EQ(bool(flags & Qt::WindowStaysOnTopHint), inFront);
+        EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
+    }
+}
+
 }  // namespace

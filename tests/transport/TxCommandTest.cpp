@@ -306,6 +306,20 @@ TEST_F(ConnectedSat, DeviceThatReopensButNeverAnswersIsSentTheFrameTwelveTimes) 
     EXPECT_EQ(boxes.shown()[0].text, " The system will close the communication with this device");
     EXPECT_EQ(boxes.shown()[0].title, "Communication problem");
     EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
+    EXPECT_FALSE(boxes.shown()[0].inFront);
+}
+
+// A room-EQ program working on a unit covers the editor's windows while it waits on the unit: the
+// box about the lost unit comes in front of it.
+TEST_F(ConnectedSat, TheLostUnitsBoxComesInFrontOfARunningRoomEqProgram) {
+    Devices::record(kSlot).EditWindowOpen = -1;
+    globals().LinkBusy = -1;
+    globals().LinkDeviceIndex = kSlot;
+    device().setRefuseConnections(true);
+    EXPECT_EQ(ModTxRx::TxCommand(kSlot, 3, 0, 0, 1, 0, 0, 0, 0, 0), -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Communication problem");
+    EXPECT_TRUE(boxes.shown()[0].inFront);
 }
 
 TEST_F(ConnectedSat, UnreachableDeviceCountsTheRetryWindowFromOneToTen) {
