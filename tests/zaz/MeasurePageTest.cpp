@@ -261,6 +261,50 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
     }
 }
 
+// Mid-sweep on a card that plays at its real pace, the dialog closed by its title bar or by
+// Escape: the card stops at once, the measuring object is idle, and the response kept is still
+// the one of the start, however long the sweep would have run.
+TEST_F(MeasurePage, ClosedMidSweepTheMeasurementStopsAtOnceAndKeepsNothing) {
+    platform::audio::SimAudioSettings settings;
+    settings.room.roomIr = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Speaker, 2);
+    settings.paced = true;
+    auto card = std::make_shared<SimAudioIo>(settings);
+    cards = std::make_shared<platform::audio::AudioIoSet>(std::vector<std::shared_ptr<platform::audio::AudioIo>>{card});
+    FrmWizZunfeld& w = open();
+    chooseAll(w);
+    const QString irTmp = CI::irTmpPath(zaz::ZazMain::state().ZazRootPath);
+    QFile kept(irTmp);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray start = kept.readAll();
+    kept.close();
+    const std::function<void(zaz::FrmMeasure&)> closes[] = {
+        [](zaz::FrmMeasure& d) { d.close(); },
+        [](zaz::FrmMeasure& d) { QTest::keyClick(&d, Qt::Key_Escape); },
+    };
+    for (const auto& closeIt : closes) {
+        long frames = 0;
+        ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
+            [&](zaz::FrmMeasure& d) {
+                untickAll(d);
+                click(d.UCBtnStart);
+                // Half a second into the sweep.
+                ASSERT_TRUE(QTest::qWaitFor([&] { return card->framesProcessed() > 24000; }, 10000));
+                closeIt(d);
+                EXPECT_FALSE(card->running());
+                frames = card->framesProcessed();
+            },
+            [&] { click(w.UCBtnAsio[0]); }));
+        EXPECT_EQ(CI::state().MeasureDone, 0);
+        EXPECT_EQ(zaz::audioMeasurer()->State(), 0) << "idle, no IR to keep";
+        QTest::qWait(300);
+        EXPECT_EQ(card->framesProcessed(), frames) << "nothing plays on";
+        QFile after(irTmp);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), start);
+        EXPECT_EQ(w.UCBtnAsio[0]->myStatus, 0);
+    }
+}
+
 TEST_F(MeasurePage, TheMicrophoneTestShowsTheLevelAndRepeats) {
     testsupport::SteppedTicks ticks;
     FrmWizZunfeld& w = open();

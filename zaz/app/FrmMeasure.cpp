@@ -15,7 +15,6 @@
 #include "zaz/measure/CurrentIr.h"
 #include "zaz/widgets/LanguageTexts.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -139,6 +138,8 @@ void FrmMeasure::MeasureTimer_Timer() {
         LblPeakMis->hide();
         LabelMsg->hide();
         restoreProcesses();
+        // Putting the unit back may have waited on a box, in which the user closed the dialog.
+        if (m_closed) return;
         const std::optional<std::vector<double>> samples = m->Samples();
         if (!samples) {
             const QString why = m->ErrorText();
@@ -192,9 +193,9 @@ void FrmMeasure::fail(const QString& text, const QString& title) {
 }
 
 void FrmMeasure::endRun() {
+    MeasureLink::StopMeasurer(m_started);
     m_measureTimer->stop();
     m_timeOut->stop();
-    MeasureLink::StopMeasurer(m_started);
     restoreProcesses();
 }
 
@@ -208,10 +209,11 @@ void FrmMeasure::unload() {
     done(QDialog::Rejected);
 }
 
-void FrmMeasure::closeEvent(QCloseEvent* event) {
-    // Closed by its title bar while it runs: the run ends and the unit gets its processing back.
+void FrmMeasure::done(int result) {
+    // Closed while it runs: the run ends and the unit gets its processing back.
+    m_closed = true;
     endRun();
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 }  // namespace zaz

@@ -40,8 +40,9 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
     platform::UCButton* UCBtnStart = nullptr;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Every way the dialog goes (its title bar, Escape, its own end) ends the run at once: the
+    // measuring object stops before anything else happens, and nothing of the run is kept after.
+    void done(int result) override;
 
 private:
     // Stops the measuring object and both timers, and puts the unit's processing back.
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<platform::RepeatTimer> m_measureTimer, m_timeOut;
     bool m_switchedOff = false;
     bool m_started = false;  // the measuring object runs for this dialog
+    bool m_closed = false;   // the dialog went; a tick still under way keeps nothing
 };
 
 }  // namespace zaz
