@@ -184,7 +184,8 @@ TEST_F(PeerProgram, A35CrossingTheProgramsFirCompletesOnBothSides) {
 TEST_F(PeerProgram, TheEditorGoingEndsTheProgram) {
     OutsideObjects::reset();
     EXPECT_EQ(expectLine("disconnected"), "disconnected");
-    EXPECT_TRUE(peer.waitForFinished(3000));
+    // It may have ended before the wait begins, which waitForFinished reports as false.
+    EXPECT_TRUE(peer.waitForFinished(3000) || peer.state() == QProcess::NotRunning);
 }
 
 TEST_F(PeerProgram, AProgramKilledClearsTheLink) {
