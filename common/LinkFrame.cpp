@@ -1,5 +1,7 @@
 #include "common/LinkFrame.h"
 
+#include "common/ProtocolConstants.h"
+
 #include <algorithm>
 
 namespace common::LinkFrame {
@@ -30,6 +32,16 @@ std::vector<uint8_t> makeTunnel(uint8_t device, uint8_t marker, uint16_t replyLe
     frame.push_back(uint8_t(replyLength));
     frame.insert(frame.end(), deviceFrame.begin(), deviceFrame.end());
     return frame;
+}
+
+std::optional<std::vector<uint8_t>> blockReadData(std::span<const uint8_t> reply, size_t length) {
+    if (length == 0 || length > kMaxTunnelBlockRead || reply.size() != kTunnelHeadBytes + length + kBlockAnswerBytes)
+        return std::nullopt;
+    if (reply[5] != 1) return std::nullopt;
+    const std::span<const uint8_t> answer = reply.subspan(kTunnelHeadBytes);
+    if (answer[0] != Protocol::kFrameStart || answer[kBlockAnswerHead + length] != Protocol::kFrameEnd) return std::nullopt;
+    const auto data = answer.subspan(kBlockAnswerHead, length);
+    return std::vector<uint8_t>(data.begin(), data.end());
 }
 
 bool answers(std::span<const uint8_t> reply, uint8_t device, uint8_t marker, uint8_t command) {

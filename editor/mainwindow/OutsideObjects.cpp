@@ -81,18 +81,19 @@ int32_t createLinks() {
 namespace {
 
 std::vector<double> measuredUnitPath() {
-    // The wizard measures the unit whose edit window is current, through its input stage.
+    // The wizard measures the unit whose edit window is current, through its input stage: its
+    // FIRs are the input's.
     const int16_t device = EditState::state().CurrentDevice;
     if (device < 0 || device >= kDeviceSlots || !isSatKind(Devices::record(device).Kind) ||
         Devices::record(device).IsOnline == 0)
         return {};
-    return ModFirTransfer::ReadSatInputPath(device).value_or(std::vector<double>{});
+    return ModFirTransfer::ReadSatChannelPath(device, 0).value_or(std::vector<double>{});
 }
 
 }  // namespace
 
 void createEnumerator() {
-    g_state.Audio = platform::audio::makeCardSet(g_settings.simulatedRoomCard, measuredUnitPath);
+    g_state.Audio = platform::audio::makeCardSet({.simulatedRoom = g_settings.simulatedRoomCard, .unitPath = measuredUnitPath});
     g_state.Enumerator = std::make_unique<firwizard::AsioEnumerator>(g_state.Audio);
 }
 

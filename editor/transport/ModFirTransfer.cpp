@@ -1,7 +1,7 @@
 #include "editor/transport/ModFirTransfer.h"
 
 #include "common/ProtocolConstants.h"
-#include "common/SatInputPath.h"
+#include "common/SatChannelPath.h"
 #include "common/SatParamMap.h"
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -27,14 +27,12 @@ bool validDevice(int16_t device) { return device >= 0 && device < ModBlockTransf
 std::optional<std::vector<uint8_t>> readTapBytes(int16_t device, uint32_t address, size_t length) {
     // After a failed handshake no key would unscramble the taps: a failed read, nothing changes.
     if (ModBlockTransfer::state().HandshakeFailed[size_t(device)] != 0) return std::nullopt;
-    const std::array<uint8_t, 6> key = ReadKey(device);
     std::vector<uint8_t> bytes(length, 0);
     for (size_t offset = 0; offset < bytes.size(); offset += kBlock) {
         const int size = int(std::min<size_t>(kBlock, bytes.size() - offset));
         if (ModBlockTransfer::ReadBlock(device, int32_t(address + offset), size, bytes.data() + offset) != -1)
             return std::nullopt;
-        // The key starts again at its first byte with every block.
-        for (int j = 0; j < size; ++j) bytes[offset + size_t(j)] ^= key[size_t(j % 6)];
+        UnscrambleTapBlock(device, std::span<uint8_t>(bytes).subspan(offset, size_t(size)));
     }
     return bytes;
 }
@@ -73,6 +71,19 @@ std::array<uint8_t, 6> ReadKey(int16_t device) {
     for (size_t i = 0; i < 6; ++i)
         key[i] = uint8_t(s.UniqueIdBytes[size_t(device)][i] ^ s.ConnectHandshakeByte[size_t(device)] ^ P::kReadKeyXor);
     return key;
+}
+
+bool ScrambledAddress(uint32_t address) {
+    if (address >= P::kInputFirAddress[0] && address < P::kProgramBase) return true;
+    return address >= P::kProgramBase && address < P::kDeviceMemorySize &&
+           (address - P::kProgramBase) % P::kProgramStride >= P::kInputFirAddress[0];
+}
+
+bool UnscrambleTapBlock(int16_t device, std::span<uint8_t> block) {
+    if (!validDevice(device) || ModBlockTransfer::state().HandshakeFailed[size_t(device)] != 0) return false;
+    const std::array<uint8_t, 6> key = ReadKey(device);
+    for (size_t j = 0; j < block.size(); ++j) block[j] ^= key[j % 6];
+    return true;
 }
 
 int16_t ReadSatFirBlock(int16_t device, int16_t output, int16_t kind) {
@@ -132,7 +143,7 @@ int16_t WriteSatProgramFir(int16_t device, int16_t program, int16_t slot, int16_
     return writeTaps(device, base + P::kInputFirAddress[slot], 1024, g_state.ProgramInputFirTaps[size_t(slot)].data());
 }
 
-std::optional<std::vector<double>> ReadSatInputPath(int16_t device) {
+std::optional<std::vector<double>> ReadSatChannelPath(int16_t device, int channel) {
     if (!validDevice(device)) return std::nullopt;
     const auto read = [device](uint32_t address, uint32_t length) -> std::vector<uint8_t> {
         if (address == uint32_t(common::kSatParamsAddress)) {
@@ -142,7 +153,7 @@ std::optional<std::vector<double>> ReadSatInputPath(int16_t device) {
         }
         return readTapBytes(device, address, length).value_or(std::vector<uint8_t>{});
     };
-    return common::SatInputPath::ReadInputPathIr(read);
+    return common::SatChannelPath::ReadChannelPathIr(read, channel);
 }
 
 }  // namespace editor::ModFirTransfer

@@ -45,13 +45,13 @@ void AudioIoSet::stop() {
     m_open = nullptr;
 }
 
-std::shared_ptr<AudioIo> makeCardSet(bool simulatedRoom, std::function<std::vector<double>()> unitPath) {
+std::shared_ptr<AudioIo> makeCardSet(CardSetOptions options) {
     std::vector<std::shared_ptr<AudioIo>> layers{std::make_shared<RtAudioIo>()};
-    if (simulatedRoom) {
+    if (options.simulatedRoom) {
         SimAudioSettings room;
         room.room.roomIr = roomeq::makeRoom(roomeq::RoomKind::Speaker, 1);
-        room.paced = true;
-        room.pathBeforeRoom = std::move(unitPath);
+        room.paced = options.paced;
+        room.pathBeforeRoom = std::move(options.unitPath);
         layers.push_back(std::make_shared<SimAudioIo>(room));
     }
     return std::make_shared<AudioIoSet>(std::move(layers));

@@ -50,11 +50,18 @@ private:
     AudioIo* m_open = nullptr;
 };
 
-// The computer's cards and, when asked for, the simulated room after them (a loudspeaker in a small
-// room, paced like a real card): what both programs offer for their measurements. `unitPath`, when
-// set, gives what the unit being measured does to the signal before it reaches the loudspeaker
-// (impulse response at 48 kHz, 1.0 unity); the simulated room asks for it each time it opens, on
-// the thread that opens it, so a measurement hears the corrections the unit holds at that moment.
-std::shared_ptr<AudioIo> makeCardSet(bool simulatedRoom, std::function<std::vector<double>()> unitPath = {});
+struct CardSetOptions {
+    bool simulatedRoom = false;  // the simulated room after the computer's cards
+    bool paced = true;           // the room plays at a real card's pace, else as fast as it computes
+    // What the unit being measured does to the signal before it reaches the loudspeaker (impulse
+    // response at 48 kHz, 1.0 unity; nothing for none). The simulated room asks for it each time
+    // it opens, on the thread that opens it, so a measurement hears the corrections the unit
+    // holds at that moment.
+    std::function<std::vector<double>()> unitPath;
+};
+
+// The computer's cards and, when asked for, the simulated room after them (a loudspeaker in a
+// small room): what both programs offer for their measurements.
+std::shared_ptr<AudioIo> makeCardSet(CardSetOptions options);
 
 }  // namespace platform::audio

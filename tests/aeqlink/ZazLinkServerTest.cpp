@@ -2,6 +2,7 @@
 // rule, every command's reply, the tunnel frame by frame at the unit, command 35 and the link's
 // state when either side goes.
 #include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "common/ZazStartFile.h"
 #include "editor/aeqlink/ZazCommands.h"
@@ -246,6 +247,46 @@ TEST_F(LinkServer, TunnelledDynamicsAreWhatTheUnitThenHolds) {
     }
 }
 
+// What the unit plays, read through the tunnel as the room-EQ program reads it: the parameter
+// image as the unit holds it, and tap data without the read key the unit scrambles it with.
+TEST_F(LinkServer, TunnelledBlockReadsGiveWhatTheUnitPlaysAsItHoldsIt) {
+    const uint8_t a = device().config().addressByte;
+    struct Case {
+        const char* name;
+        uint32_t address;
+        uint16_t length;
+    };
+    const Case cases[] = {
+        {"the parameter image whole", uint32_t(common::kSatParamsAddress), uint16_t(common::kSatParamsSize)},
+        {"input FIR 1, one whole answer", common::Protocol::kInputFirAddress[0], 764},
+        {"the end of input FIR 2", common::Protocol::kInputFirAddress[1] + 3072 - 12, 12},
+        {"output 2's buffer", common::Protocol::kOutputFirAddress[1] + 300, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes held(c.length);
+        for (size_t i = 0; i < held.size(); ++i) held[i] = uint8_t(i * 7 + c.address);
+        device().write(c.address, held);
+        device().clearReceived();
+        const uint16_t replyLength = uint16_t(8 + c.length + 5);
+        const auto reply = ask(tunnel(replyLength, deviceFrame(22, {uint8_t(c.address >> 16), uint8_t(c.address >> 8),
+                                                                   uint8_t(c.address), uint8_t(c.length >> 8),
+                                                                   uint8_t(c.length), 9, 9, 9})));
+        ASSERT_TRUE(reply.has_value());
+        ASSERT_EQ(reply->size(), replyLength);
+        EXPECT_EQ((*reply)[5], 1) << "on line";
+        EXPECT_EQ(Bytes(reply->begin() + 8, reply->begin() + 12), (Bytes{0xF0, 0x78, a, 22}));
+        EXPECT_EQ(Bytes(reply->begin() + 12, reply->end() - 1), held);
+        EXPECT_EQ(reply->back(), 0xF7);
+        const auto frames = device().received();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].blockAddress, c.address);
+        EXPECT_EQ(frames[0].blockLength, c.length);
+        EXPECT_EQ(Bytes(frames[0].params.begin() + 5, frames[0].params.end()), Bytes(3, 0))
+            << "only the address and the length reach the unit";
+    }
+}
+
 TEST_F(LinkServer, ATunnelToAUnitOffLineSendsNothingAndAnswersZeros) {
     ASSERT_TRUE(ask(tunnel(13, deviceFrame(8, {1, 0, 0, 0, 0, 0, 0, 0}))).has_value());
     device().clearReceived();
@@ -269,6 +310,12 @@ TEST_F(LinkServer, WhatTheTunnelMustNotRelayGetsAnEmptyReplyAndSendsNothing) {
         {"shorter than its head", Bytes{D, 120, 13, 0, 13, 0, 0}, Bytes{}},
         {"L of 7", tunnel(7, deviceFrame(8, Bytes(8, 0))), Bytes{}},
         {"L of 778", tunnel(778, deviceFrame(8, Bytes(8, 0))), Bytes{}},
+        // Block reads: only of what the unit plays, and no more than one answer holds.
+        {"a read of the info block", tunnel(13 + 16, deviceFrame(22, {0, 0, 0, 0, 16, 0, 0, 0})), Bytes{}},
+        {"a read of a stored program", tunnel(13 + 16, deviceFrame(22, {0, 0x40, 0, 0, 16, 0, 0, 0})), Bytes{}},
+        {"a read across the end of input FIR 1", tunnel(13 + 16, deviceFrame(22, {0, 0x1B, 0xF8, 0, 16, 0, 0, 0})), Bytes{}},
+        {"a read of 765 bytes", tunnel(777, deviceFrame(22, {0, 0x10, 0, 0x02, 0xFD, 0, 0, 0})), Bytes{}},
+        {"a read of nothing", tunnel(13, deviceFrame(22, {0, 0x10, 0, 0, 0, 0, 0, 0})), Bytes{}},
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);

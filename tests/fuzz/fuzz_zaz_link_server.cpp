@@ -2,7 +2,9 @@
 // FIR taps, tunnelled device commands) applied to a SAT unit on a link that answers from the
 // input. Whatever a frame holds, the editor answers only a frame of its program (with the
 // request's head, as long as the request asks), a refused frame changes no parameter and reaches
-// no unit, and a tunnel passes on only the commands it relays, as their own frames.
+// no unit, and a tunnel passes on only the commands it relays, as their own frames: a block read
+// only within what the unit plays, with nothing but its address and length.
+#include "common/DeviceImageLayout.h"
 #include "common/LinkFrame.h"
 #include "common/ProtocolConstants.h"
 #include "common/ZazStartFile.h"
@@ -26,7 +28,21 @@ const std::vector<uint8_t> g_goodReplies(1 << 20, 0);
 
 bool relayed(uint8_t command) {
     return command == P::kCmdIdentify || command == P::kCmdCompressor || command == P::kCmdLimiter ||
-           command == P::kCmdGate || command == P::kCmdLoudness || command == P::kCmdLoadFir;
+           command == P::kCmdGate || command == P::kCmdLoudness || command == P::kCmdLoadFir ||
+           command == P::kCmdBlockRead;
+}
+
+// A block read the tunnel may pass on: within the parameter image or one live FIR, one answer long.
+bool readableBlock(const std::vector<uint8_t>& sent) {
+    const uint32_t address = uint32_t(sent[4]) << 16 | uint32_t(sent[5]) << 8 | sent[6];
+    const uint32_t length = uint32_t(sent[7]) << 8 | sent[8];
+    if (length == 0 || length > LF::kMaxTunnelBlockRead || sent[9] != 0 || sent[10] != 0 || sent[11] != 0) return false;
+    const uint32_t regions[][2] = {{uint32_t(common::kSatParamsAddress), uint32_t(common::kSatParamsSize)},
+                                   {P::kInputFirAddress[0], 3072}, {P::kInputFirAddress[1], 3072},
+                                   {P::kOutputFirAddress[0], 1536}, {P::kOutputFirAddress[1], 1536}};
+    for (const auto& r : regions)
+        if (address >= r[0] && address + length <= r[0] + r[1]) return true;
+    return false;
 }
 
 // The unit's answers come from `replies`: the input itself, or a unit that answers well.
@@ -69,6 +85,7 @@ void oneFrame(fuzz::Input& in, fuzz::Input& replies) {
             if (sent.size() == 1) continue;  // an acknowledgement
             FUZZ_CHECK(sent.size() >= 5 && sent.front() == P::kFrameStart && sent.back() == P::kFrameEnd);
             FUZZ_CHECK(relayed(sent[3]) && sent[3] == frame[11]);
+            if (sent[3] == P::kCmdBlockRead) FUZZ_CHECK(sent.size() == 13 && readableBlock(sent));
         }
     } else {
         FUZZ_CHECK(reply->size() == LF::kHeadBytes);

@@ -612,12 +612,14 @@ void startFileSeeds() {
     save("fuzz_zaz_start_file", "no-token", common::ZazStartFile::encode(noToken));
 }
 
-void satInputPathSeeds() {
+void satChannelPathSeeds() {
+    // The channel, then each block the editor's reply carries, well formed (0) around its bytes.
     auto sim = startSim(0);
     const Bytes live = sim->read(common::kSatParamsAddress, common::kSatParamsSize);
     sim->stop();
-    save("fuzz_sat_input_path", "as-shipped", live);
-    // Input FIR 1 on with four taps, every input section switched in, a +6 dB Bell in band 0.
+    save("fuzz_sat_channel_path", "as-shipped", joined({{0, 0}, live}));
+    // Input FIR 1 on with four taps, every input section switched in, a +6 dB Bell in band 0;
+    // read for output 1, whose FIR is on too, in the FIR crossover mode (512 taps, three blocks).
     common::SatParamBytes device{};
     std::copy(live.begin(), live.end(), device.begin());
     common::SatParamBytes record = common::satParamsDeviceToRecord(device);
@@ -629,12 +631,18 @@ void satInputPathSeeds() {
     record[common::SatParam::InputPeqFreqHigh] = 1000 / 256;
     record[common::SatParam::InputPeqFreqLow] = 1000 % 256;
     record[common::SatParam::InputPeqGain] = 42;
+    record[common::SatParam::OutputFirEnable] = 2;
+    record[common::SatParam::XoverMode] = 1;
     const common::SatParamBytes back = common::satParamsRecordToDevice(record);
-    Bytes seed(back.begin(), back.end());
     const std::vector<double> taps{0.5, 0.25, -0.125, 0.0625};
-    const Bytes tapBytes = common::ZazPayload::encodeTaps(taps);
-    seed.insert(seed.end(), tapBytes.begin(), tapBytes.end());
-    save("fuzz_sat_input_path", "fir-and-bell", seed);
+    Bytes outputTaps = common::ZazPayload::encodeTaps(taps);
+    outputTaps.resize(3 * 512, 0);
+    const size_t block = common::LinkFrame::kMaxTunnelBlockRead;
+    save("fuzz_sat_channel_path", "fir-and-bell",
+         joined({{1, 0}, Bytes(back.begin(), back.end()), {0}, common::ZazPayload::encodeTaps(taps), {0},
+                 Bytes(outputTaps.begin(), outputTaps.begin() + ptrdiff_t(block)), {0},
+                 Bytes(outputTaps.begin() + ptrdiff_t(block), outputTaps.begin() + ptrdiff_t(2 * block)), {0},
+                 Bytes(outputTaps.begin() + ptrdiff_t(2 * block), outputTaps.end())}));
 }
 
 void zazLinkSeeds() {
@@ -770,7 +778,7 @@ int main(int argc, char** argv) {
     measurementSeeds();
     wizardSeeds();
     startFileSeeds();
-    satInputPathSeeds();
+    satChannelPathSeeds();
     zazLinkSeeds();
     plotTraceSeeds(dir);
 #ifdef NAXO_FUZZ_ZAZ_STATE

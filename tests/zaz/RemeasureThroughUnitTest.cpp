@@ -1,11 +1,15 @@
 // A correction designed on the page, kept in a session and uploaded into the unit, then the room
-// measured again through the unit: the simulated loudspeaker plays through the unit's input stage
-// as the unit then holds it (read from the editor's simulated SAT), so what the user hears is what
-// the unit applies.
+// measured again through the unit: the simulated loudspeaker plays through the channel of the unit
+// the program corrects, as the program reads it from the editor's simulated SAT when the card
+// opens, so what the user hears is what the unit applies. Then the program started as the editor
+// starts it, on its own simulated room: the verification hears what the unit's taps do.
 #include "MeasurePageFixture.h"
 
-#include "common/SatInputPath.h"
+#include "common/ProtocolConstants.h"
+#include "common/SatParamMap.h"
 #include "platform/audio/ZazEngine.h"
+#include "zaz/app/ModZAZAsio.h"
+#include "zaz/sessions/ListenCorrection.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "tests/support/RoomEqFixture.h"
 #include "tests/zaz/EditorPeerProcess.h"
@@ -18,6 +22,7 @@
 #include "zaz/state/GridTables.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -59,14 +64,10 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool
     ASSERT_TRUE(editor.startForProgram(3, 0, peerFolder.path()));
     ASSERT_TRUE(QDir().mkpath(QDir(zaz::ZazMain::state().ZazRootPath).filePath("Sessions/S")));
 
-    // The card's loudspeaker plays through what the unit holds when the card opens.
+    // The card's loudspeaker plays through what the program reads of the unit when the card opens.
     platform::audio::SimAudioSettings sim;
     sim.room.roomIr = rq::makeRoom(rq::RoomKind::RoomMixed, 3);
-    sim.pathBeforeRoom = [&editor] {
-        return common::SatInputPath::ReadInputPathIr([&editor](uint32_t address, uint32_t length) {
-                   return editor.memory(address, length);
-               }).value_or(std::vector<double>{});
-    };
+    sim.pathBeforeRoom = zaz::ModZAZAsio::UnitPath;
     cards = std::make_shared<platform::audio::AudioIoSet>(
         std::vector<std::shared_ptr<platform::audio::AudioIo>>{std::make_shared<SimAudioIo>(sim)});
 
@@ -168,6 +169,141 @@ TEST_F(RemeasureThroughUnit, UploadedIirBandsFlattenTheRoomMeasuredAgain) { corr
 
 TEST_F(RemeasureThroughUnit, AVerificationThroughTheUnitGivesTheStoredEqualizedAndBypassedTheBefore) {
     correctAndRemeasure(0, 1, true);
+}
+
+// The program as the editor starts it: the editor's start file in the program folder's Bin, the
+// unit's index and the link's port on the command line with the simulated room's option, and the
+// program's own cards; nothing of the test between the program and its unit.
+class ProgramOnItsOwnRoom : public RemeasureThroughUnit {
+protected:
+    void SetUp() override {
+        RemeasureThroughUnit::SetUp();
+        zaz::resetWindowHooks();
+        zaz::windowHooks().EndProgram = [] {};
+        // The room runs as fast as it computes; everything else as the program runs it.
+        Asio::settings().simulatedRoomPaced = false;
+        zaz::MeasureLink::settings().pollMs = 20;
+        oldCurrent = QDir::currentPath();
+    }
+    void TearDown() override {
+        if (program) program->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QDir::setCurrent(oldCurrent);
+        RemeasureThroughUnit::TearDown();
+    }
+    // Starts the editor with its unit on the ROOM EQ page, then the program for it.
+    FrmWizZunfeld* startProgram() {
+        const QDir root(folder.path());
+        EXPECT_TRUE(root.mkpath("Bin") && root.mkpath("TS") && root.mkpath("ZAZ/Sessions/S"));
+        EXPECT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE), root.filePath("SarnixLanguagesZaz.ini")));
+        for (const char* name : {"SW.wav", "ISW.wav"})
+            EXPECT_TRUE(QFile::copy(QDir(QStringLiteral(NAXO_TEST_SIGNAL_DIR)).filePath(name),
+                                    root.filePath(QStringLiteral("TS/") + name)));
+        if (!editor.start(3, 0, folder.path())) return nullptr;
+        const auto failure = zaz::ZazMain::Main({"1", QString::number(editor.port), "--simulated-room"}, root.filePath("Bin"));
+        EXPECT_FALSE(failure.has_value());
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<FrmWizZunfeld*>(w)) program = found;
+        if (!program) return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return S::calcResults().IrCEqMagn.size() > 1 && !program->processingActive(); }, 60000));
+        return program;
+    }
+    // The measure page's card menus set to the simulated room, as a user picks them.
+    void chooseSimulatedRoom(FrmWizZunfeld& w) {
+        w.UCBtnSelPage_ButtonClick(1);
+        const int room = int(Asio::state().AsioDriverNames.lastIndexOf(QString::fromLatin1(SimAudioIo::kCardName)));
+        ASSERT_GE(room, 0);
+        choose(w, 0, room);
+        choose(w, 1, 0);
+        choose(w, 2, 0);
+    }
+    // VERIFY of the LISTEN page, its dialog started as it opens; the verification's curves.
+    S::ComparisonCurves verify(FrmWizZunfeld& w) {
+        CI::state().VerifyDone = 0;
+        EXPECT_TRUE(whileModal<zaz::FrmMeasure>([](zaz::FrmMeasure& d) { click(d.UCBtnStart); },
+                                                [&] { click(w.UCBtnAsio[2]); }));
+        EXPECT_EQ(CI::state().VerifyDone, -1);
+        return S::calcResults().VerifyCurves;
+    }
+    // The taps of input FIR 1 as the unit holds them, decoded here from its 24-bit format.
+    std::vector<double> unitTaps() {
+        const zaz::test::Bytes raw = editor.memory(common::Protocol::kInputFirAddress[0], 3 * 1024);
+        std::vector<double> taps;
+        for (size_t t = 0; t + 2 < raw.size(); t += 3) {
+            const int32_t v = int32_t(raw[t]) << 16 | int32_t(raw[t + 1]) << 8 | raw[t + 2];
+            taps.push_back(double(v >= 0x800000 ? v - 0x1000000 : v) / 2097152.0);
+        }
+        return taps;
+    }
+
+    QTemporaryDir folder;
+    zaz::test::EditorProcess editor;
+    QPointer<FrmWizZunfeld> program;
+    QString oldCurrent;
+};
+
+// Before: the room through the unit with its correction off; the unit's taps predict After as
+// that very room through them. The verification with the correction on is that prediction, and
+// with it off again it is Before.
+TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
+    FrmWizZunfeld* started = startProgram();
+    ASSERT_TRUE(started);
+    FrmWizZunfeld& w = *started;
+    chooseSimulatedRoom(w);
+    auto& set = S::correctionState().ZazSetup;
+    set.correctionType = 0;
+    set.corrRangeMagn.autoRange = false;
+    set.corrRangeMagn.userMin = 300, set.corrRangeMagn.userMax = 8000;
+    const uint64_t handed = engine(w).computationCount();
+    engine(w).SetZazSetup(set);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return engine(w).computationCount() > handed && !w.processingActive(); }, 60000));
+    const rq::EngineResults first = measure(w);
+    ASSERT_TRUE(first.zaz && first.zaz->firTaps.size() > 1);
+
+    // Upload from the ZAZ page's toolbar, then the LISTEN page.
+    w.UCBtnSelPage_ButtonClick(2);
+    ASSERT_TRUE(w.ImageBtn[2]->isVisible());
+    boxes.clear();
+    click(w.ImageBtn[2]);
+    ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+    w.UCBtnSelPage_ButtonClick(3);
+    ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
+    // The upload stores the correction and leaves it off.
+    ASSERT_EQ(w.UCBtnByp[1]->myStatus, 0);
+    const S::ComparisonCurves off = verify(w);
+    const S::ComparisonCurves& stored = S::calcResults().ListenCurves;
+    ASSERT_GT(stored.IrcsMod.size(), 1u);
+    EXPECT_LE(roomeq_test::Deviation(off.IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05) << "off: After is Before";
+    const std::vector<double> before = CI::state().VerifyCapture;
+
+    ASSERT_TRUE(w.UCBtnByp[1]->isVisible());
+    click(w.UCBtnByp[1]);
+    ASSERT_EQ(w.UCBtnByp[1]->myStatus, 1);
+    const zaz::test::Bytes params = editor.params();
+    ASSERT_EQ(params[common::SatParam::InputFirEnable] & 1, 0) << "Enable switched the unit's FIR on";
+    ASSERT_EQ(params[common::SatParam::RoomCorrection], 100);
+    const S::ComparisonCurves on = verify(w);
+
+    // The prediction: Before through the unit's taps, judged as the verification judges.
+    const std::vector<double> taps = unitTaps();
+    std::vector<double> predictedCapture(before.size() + taps.size() - 1, 0.0);
+    for (size_t i = 0; i < before.size(); ++i)
+        for (size_t j = 0; j < taps.size(); ++j) predictedCapture[i + j] += before[i] * taps[j];
+    const zaz::sessions::ListenContext& context = zaz::sessions::listenCorrection().Context;
+    rq::VerifyResult predicted;
+    ZazEngine::ComputeVerifyResult(predictedCapture, context.ZazMode, context.IrWindow, context.SmoothMagn,
+                                   context.SmoothPhase, predicted);
+    EXPECT_LE(roomeq_test::Deviation(on.IrcsMod, predicted.smoothMagn, 300, 8000).max, 0.2);
+    const std::vector<double> flat(on.IrcsMod.size(), 0.0);
+    const double flatBefore = roomeq_test::Deviation(off.IrcsMod, flat, 300, 8000, true).rms;
+    const double flatAfter = roomeq_test::Deviation(on.IrcsMod, flat, 300, 8000, true).rms;
+    const double flatPredicted = roomeq_test::Deviation(predicted.smoothMagn, flat, 300, 8000, true).rms;
+    EXPECT_NEAR(flatAfter, flatPredicted, 0.2);
+    EXPECT_LT(flatAfter * 3, flatBefore) << "After " << flatAfter << " dB, Before " << flatBefore << " dB";
+
+    click(w.UCBtnByp[1]);
+    ASSERT_EQ(w.UCBtnByp[1]->myStatus, 0);
+    EXPECT_LE(roomeq_test::Deviation(verify(w).IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05) << "off again";
 }
 
 #endif

@@ -1,7 +1,11 @@
 #include "zaz/app/ModZAZAsio.h"
 
+#include "common/SatChannelPath.h"
+#include "common/ZazPayload.h"
 #include "platform/audio/AudioIo.h"
 #include "platform/ui/UCCombo.h"
+#include "zaz/app/ZazLink.h"
+#include "zaz/app/ZazMain.h"
 
 #include <utility>
 
@@ -91,7 +95,16 @@ void reset() {
 }
 
 void createEnumerator() {
-    g_state.Enumerator = std::make_unique<AsioEnumerator>(audio::makeCardSet(g_settings.simulatedRoomCard));
+    g_state.Enumerator = std::make_unique<AsioEnumerator>(audio::makeCardSet(
+        {.simulatedRoom = g_settings.simulatedRoomCard, .paced = g_settings.simulatedRoomPaced, .unitPath = UnitPath}));
+}
+
+std::vector<double> UnitPath() {
+    // Only the editor reaches the unit, and only while the program is linked to it.
+    if (ZazLink::state().LinkConnected != 1) return {};
+    const common::ZazPayload::Section* section = common::ZazPayload::section(ZazMain::state().ZazKind);
+    const int channel = section ? section->output : 0;
+    return common::SatChannelPath::ReadChannelPathIr(ZazLink::ReadUnitMemory, channel).value_or(std::vector<double>{});
 }
 
 void FillAsioDriverList(const AsioCombos& combos, const QString& placeholder) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace platform {
 class UCCombo;
@@ -45,6 +46,8 @@ private:
 
 struct Settings {
     bool simulatedRoomCard = false;  // the simulated room is listed after the computer's cards
+    // The simulated room plays at a real card's pace; tests have it run as fast as it computes.
+    bool simulatedRoomPaced = true;
 };
 Settings& settings();
 
@@ -56,8 +59,15 @@ struct State {
 State& state();
 void reset();  // state and settings as at start
 
-// The computer's cards, and the simulated room when the settings ask for it.
+// The computer's cards, and the simulated room when the settings ask for it. The simulated
+// loudspeaker plays through the channel of the unit the program corrects (UnitPath) as the unit
+// holds it each time a measurement opens the card.
 void createEnumerator();
+
+// What the unit does to the signal of the program's section now (impulse response at 48 kHz,
+// 1.0 unity): the input stage, and an output's stage after it for LOW and HIGH, read from the
+// unit through the editor. Empty when the unit cannot be read. Blocks for the reads.
+std::vector<double> UnitPath();
 
 // The six combos: 0 to 2 the measure page's card, input and output, 3 to 5 the LISTEN page's.
 using AsioCombos = std::array<platform::UCCombo*, 6>;

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QObject>
 
+#include <algorithm>
+
 namespace zaz::ZazLink {
 namespace {
 
@@ -159,6 +161,22 @@ int16_t TunnelDeviceCommand(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3,
     if (!LF::answers(reply, uint8_t(g_state.ClientId), marker, LF::Tunnel)) return -1;
     g_state.ZazDeviceRecord.IsOnline = flag(reply[5] == 1);
     return 0;
+}
+
+std::vector<uint8_t> ReadUnitMemory(uint32_t address, uint32_t length) {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(length);
+    while (bytes.size() < length) {
+        const uint32_t at = address + uint32_t(bytes.size());
+        const uint32_t n = std::min<uint32_t>(uint32_t(LF::kMaxTunnelBlockRead), length - uint32_t(bytes.size()));
+        if (TunnelDeviceCommand(P::kCmdBlockRead, uint8_t(at >> 16), uint8_t(at >> 8), uint8_t(at), uint8_t(n >> 8),
+                                uint8_t(n), 0, 0, 0) != 0)
+            return {};
+        const std::optional<std::vector<uint8_t>> data = LF::blockReadData(g_state.LinkReplyBuffer, n);
+        if (!data) return {};
+        bytes.insert(bytes.end(), data->begin(), data->end());
+    }
+    return bytes;
 }
 
 void Client_ServerCommandReceived(double counter, const QByteArray& frame) {

@@ -84,6 +84,11 @@ bool SendEditorCommand(int16_t clientId, uint8_t marker, uint8_t command, uint16
 int16_t TunnelDeviceCommand(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5, uint8_t p6,
                             uint8_t p7, uint8_t p8);
 
+// `length` bytes of the unit's memory as it holds them, read through the editor (tunnelled block
+// reads, tap data unscrambled by the editor) in blocks the tunnel carries; empty when a read
+// failed, was refused or the unit is off line. Blocks for the reads.
+std::vector<uint8_t> ReadUnitMemory(uint32_t address, uint32_t length);
+
 void Client_ServerCommandReceived(double counter, const QByteArray& frame);
 void Client_ServerDisconnected();
 void RequestReplay(std::span<const uint8_t> frame);

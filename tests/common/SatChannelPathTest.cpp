@@ -1,6 +1,7 @@
-// The SAT input stage as a unit runs it, from the bytes it holds: FIRs in series, PEQ sections by
-// their bypass bits, the room-EQ stage mixed by the room-correction share.
-#include "common/SatInputPath.h"
+// A SAT channel as a unit runs it, from the bytes it holds: the input stage (FIRs in series, PEQ
+// sections by their bypass bits, the room-EQ stage mixed by the room-correction share), and an
+// output's stage after it.
+#include "common/SatChannelPath.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
@@ -16,7 +17,7 @@
 namespace {
 
 namespace SP = common::SatParam;
-namespace SIP = common::SatInputPath;
+namespace SCP = common::SatChannelPath;
 
 // A record with every section and FIR switched off, every band a Bell at 0 dB.
 common::SatParamBytes quiet() {
@@ -24,6 +25,14 @@ common::SatParamBytes quiet() {
     p[SP::InputEqBypass] = 7;
     p[SP::InputFirEnable] = 3;
     p[SP::RoomCorrection] = 100;
+    p[SP::OutputEqBypass] = 3;
+    p[SP::OutputFirEnable] = 3;
+    for (int k = 0; k < 2 * SP::OutputPeqBands; ++k) {
+        p[size_t(SP::OutputPeqFreqHigh + k)] = 1000 / 256;
+        p[size_t(SP::OutputPeqFreqLow + k)] = 1000 % 256;
+        p[size_t(SP::OutputPeqQ + k)] = 23;
+        p[size_t(SP::OutputPeqGain + k)] = 30;
+    }
     for (int b = 0; b < SP::InputPeqBands; ++b) {
         p[size_t(SP::InputPeqFreqHigh + b)] = 1000 / 256;
         p[size_t(SP::InputPeqFreqLow + b)] = 1000 % 256;
@@ -43,7 +52,7 @@ double levelDb(const std::vector<double>& ir, double hz) {
     return 20 * std::log10(std::abs(sum));
 }
 
-TEST(SatInputPath, FirsRunInSeriesWhereSwitchedOn) {
+TEST(SatChannelPath, FirsRunInSeriesWhereSwitchedOn) {
     struct Case {
         const char* name;
         uint8_t enable;  // a set bit switches the slot off
@@ -67,13 +76,13 @@ TEST(SatInputPath, FirsRunInSeriesWhereSwitchedOn) {
         p[SP::InputFirEnable] = c.enable;
         p[SP::InputFirFlag] = c.firFlag;
         p[SP::RoomCorrection] = c.share;
-        const std::vector<double> got = SIP::InputPathIr(p, taps);
+        const std::vector<double> got = SCP::InputPathIr(p, taps);
         ASSERT_EQ(got.size(), c.want.size());
         for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.want[i], 1e-12) << i;
     }
 }
 
-TEST(SatInputPath, PeqBandsActOnlyWhereTheirSectionAndTheyAreOn) {
+TEST(SatChannelPath, PeqBandsActOnlyWhereTheirSectionAndTheyAreOn) {
     struct Case {
         const char* name;
         int band;
@@ -99,7 +108,7 @@ TEST(SatInputPath, PeqBandsActOnlyWhereTheirSectionAndTheyAreOn) {
         p[SP::RoomCorrection] = c.share;
         bell(p, c.band, -6.0);
         if (c.bandBypassed) p[size_t(SP::InputPeqGain + c.band)] |= 0x80;
-        const std::vector<double> ir = SIP::InputPathIr(p, {});
+        const std::vector<double> ir = SCP::InputPathIr(p, {});
         EXPECT_NEAR(levelDb(ir, 1000), c.wantDb, 0.01);
         if (c.wantDb == 0.0) {
             EXPECT_EQ(ir, std::vector<double>{1.0}) << "nothing acts: the plain wire";
@@ -108,8 +117,95 @@ TEST(SatInputPath, PeqBandsActOnlyWhereTheirSectionAndTheyAreOn) {
     }
 }
 
+// An output's stage runs after the input's: its filter buffer where switched on, its bands where
+// its EQ is; the other output's, and the input stage's own channel, stay untouched.
+TEST(SatChannelPath, AnOutputsStageRunsAfterTheInputStage) {
+    struct Case {
+        const char* name;
+        int channel;
+        uint8_t outputEqBypass, outputFirEnable;  // a set bit o switches output o off
+        double wantDb;                            // at 1 kHz
+    };
+    // Input: a -6 dB Bell in band 3. Output 1: a -3 dB Bell in band 2, and a filter of one tap 0.5.
+    const double fir = 20 * std::log10(0.5);
+    const Case cases[] = {
+        {"the input stage alone", 0, 0, 0, -6.0},
+        {"output 1, its EQ and filter on", 1, 0, 0, -6.0 - 3.0 + fir},
+        {"output 1, its EQ off", 1, 1, 0, -6.0 + fir},
+        {"output 1, its filter off", 1, 0, 1, -6.0 - 3.0},
+        {"output 2, nothing of output 1", 2, 0, 0, -6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SCP::PathBytes bytes;
+        bytes.record = quiet();
+        common::SatParamBytes& p = bytes.record;
+        p[SP::InputEqBypass] = 6;
+        bell(p, 3, -6.0);
+        p[size_t(SP::OutputPeqGain + 2 * 2)] = uint8_t((-3.0 + 15) * 2);  // band 2 of output 1
+        p[SP::OutputEqBypass] = c.outputEqBypass;
+        p[SP::OutputFirEnable] = c.outputFirEnable;
+        bytes.outputTaps = c.channel == 1 ? std::vector<double>{0.5} : std::vector<double>{};
+        EXPECT_NEAR(levelDb(SCP::ChannelPathIr(bytes, c.channel), 1000), c.wantDb, 0.01);
+    }
+}
+
+// Where the buffer of an output is read and how many taps it runs: 512, or 256 in the MIR modes;
+// nothing of it for the input stage or an output whose filter is off.
+TEST(SatChannelPath, AnOutputsBufferIsReadAsItsModeRunsIt) {
+    struct Case {
+        const char* name;
+        int channel;
+        uint8_t firEnable, xoverMode;
+        uint32_t wantAddress, wantTaps;  // 0: no read of an output buffer
+    };
+    const Case cases[] = {
+        {"output 1, FIR mode 0", 1, 0, 0, common::Protocol::kOutputFirAddress[0], 512},
+        {"output 2, FIR crossover", 2, 0, 1, common::Protocol::kOutputFirAddress[1], 512},
+        {"output 2, MIR crossover", 2, 0, 2, common::Protocol::kOutputFirAddress[1], 256},
+        {"output 1 off", 1, 1, 0, 0, 0},
+        {"the input stage", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        common::SatParamBytes p = quiet();
+        p[SP::OutputFirEnable] = c.firEnable;
+        p[SP::XoverMode] = c.xoverMode;
+        const common::SatParamBytes device = common::satParamsRecordToDevice(p);
+        std::vector<std::pair<uint32_t, uint32_t>> reads;
+        const auto read = [&](uint32_t address, uint32_t length) -> std::vector<uint8_t> {
+            reads.emplace_back(address, length);
+            if (address == uint32_t(common::kSatParamsAddress)) return {device.begin(), device.end()};
+            std::vector<uint8_t> taps(length, 0);
+            taps[0] = 0x20;  // the first tap 1.0
+            return taps;
+        };
+        const auto path = SCP::ReadChannelPath(read, c.channel);
+        ASSERT_TRUE(path.has_value());
+        ASSERT_EQ(reads.size(), c.wantTaps ? 2u : 1u);
+        if (c.wantTaps) {
+            EXPECT_EQ(reads[1], std::make_pair(c.wantAddress, 3 * c.wantTaps));
+            ASSERT_EQ(path->outputTaps.size(), size_t(c.wantTaps));
+            EXPECT_EQ(path->outputTaps[0], 1.0);
+        } else {
+            EXPECT_TRUE(path->outputTaps.empty());
+        }
+    }
+    const auto refuse = [](uint32_t, uint32_t) { return std::vector<uint8_t>{}; };
+    EXPECT_FALSE(SCP::ReadChannelPath(refuse, 0).has_value()) << "parameters unread";
+    common::SatParamBytes on = quiet();
+    on[SP::OutputFirEnable] = 0;
+    const common::SatParamBytes device = common::satParamsRecordToDevice(on);
+    const auto shortTaps = [&](uint32_t address, uint32_t length) -> std::vector<uint8_t> {
+        if (address == uint32_t(common::kSatParamsAddress)) return {device.begin(), device.end()};
+        return std::vector<uint8_t>(length - 1, 0);
+    };
+    EXPECT_FALSE(SCP::ReadChannelPath(shortTaps, 1).has_value()) << "the output's taps short";
+    EXPECT_FALSE(SCP::ReadChannelPath(shortTaps, 3).has_value()) << "no such channel";
+}
+
 // The unit's own memory: parameters in its layout, taps as three bytes each; a failed read is none.
-TEST(SatInputPath, ReadFromTheUnitsMemory) {
+TEST(SatChannelPath, ReadFromTheUnitsMemory) {
     common::SatParamBytes p = quiet();
     p[SP::InputFirEnable] = 2;  // slot 0 on
     p[size_t(SP::InputFirTapsLow)] = 2;
@@ -124,19 +220,19 @@ TEST(SatInputPath, ReadFromTheUnitsMemory) {
         if (found == memory.end() || found->second.size() < length) return {};
         return {found->second.begin(), found->second.begin() + length};
     };
-    const auto path = SIP::ReadInputPathIr(read);
+    const auto path = SCP::ReadChannelPathIr(read, 0);
     ASSERT_TRUE(path.has_value());
     ASSERT_EQ(path->size(), 2u);
     EXPECT_GT((*path)[0], 0.0);
     EXPECT_NEAR((*path)[1], (*path)[0] / 2, 1e-9) << "the second tap half the first";
     failTaps = true;
-    EXPECT_FALSE(SIP::ReadInputPathIr(read).has_value());
+    EXPECT_FALSE(SCP::ReadChannelPathIr(read, 0).has_value());
 }
 
 // Band bytes the editor never writes, as a unit's memory may hold them: a frequency up to 65535
 // Hz, at or past half the sample rate, with any shape and the largest gain code (48.5 dB). The
 // response stays finite, each band taken at the limits the editor sets.
-TEST(SatInputPath, BandsBeyondTheEditorsRangeStayFinite) {
+TEST(SatChannelPath, BandsBeyondTheEditorsRangeStayFinite) {
     for (int hz : {0, 1000, 19999, 24000, 47999, 65535}) {
         for (uint8_t type = 0; type <= 16; ++type) {
             SCOPED_TRACE(testing::Message() << hz << " Hz, shape " << int(type));
@@ -149,7 +245,7 @@ TEST(SatInputPath, BandsBeyondTheEditorsRangeStayFinite) {
                 p[size_t(SP::InputPeqQ + b)] = uint8_t(b % 2 ? 0 : 100);
                 p[size_t(SP::InputPeqGain + b)] = 127;
             }
-            const std::vector<double> ir = SIP::InputPathIr(p, {});
+            const std::vector<double> ir = SCP::InputPathIr(p, {});
             ASSERT_FALSE(ir.empty());
             EXPECT_TRUE(std::all_of(ir.begin(), ir.end(), [](double v) { return std::isfinite(v); }));
         }
