@@ -61,6 +61,7 @@ int32_t BridgeClient::connectToServer(int32_t port, uint8_t clientId, std::span<
     m_connection->setRequestHandler([this](double counter, const QByteArray& body) {
         emit ServerCommandReceived(counter, body);
     });
+    if (m_onWaiting) m_connection->setWaitingHandler(m_onWaiting, m_waitingIntervalMs);
     BridgeConnection* connection = m_connection;
     m_connection->setClosedHandler([this, connection] {
         if (m_connection != connection) return;
@@ -87,6 +88,12 @@ int32_t BridgeClient::sendAndRead(std::span<const uint8_t> bytes, size_t expecte
     reply.clear();
     if (!m_connection) return bridge::NotConnected;
     return m_connection->request(bytes, expectedLength, timeoutMs, reply);
+}
+
+void BridgeClient::setWaitingHandler(std::function<void()> handler, int intervalMs) {
+    m_onWaiting = std::move(handler);
+    m_waitingIntervalMs = intervalMs;
+    if (m_connection) m_connection->setWaitingHandler(m_onWaiting, m_waitingIntervalMs);
 }
 
 int32_t BridgeClient::reply(std::span<const uint8_t> bytes) {

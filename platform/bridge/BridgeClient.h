@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     // in reply or timeoutMs has passed. bridge::Result: Ok, or a code above 0; every failure but
     // WrongLength closes the connection and ServerDisconnected follows.
     int32_t sendAndRead(std::span<const uint8_t> bytes, size_t expectedLength, int timeoutMs, std::vector<uint8_t>& reply);
+    // Called every intervalMs while sendAndRead waits, with no event loop running: to show the
+    // program busy, never to use the link. An empty handler is none.
+    void setWaitingHandler(std::function<void()> handler, int intervalMs);
     // Answers the editor's request being handled; bytes may be empty.
     int32_t reply(std::span<const uint8_t> bytes);
 
@@ -40,6 +44,8 @@ signals:
 
 private:
     bridge::BridgeConnection* m_connection = nullptr;
+    std::function<void()> m_onWaiting;
+    int m_waitingIntervalMs = 150;
 };
 
 }  // namespace platform

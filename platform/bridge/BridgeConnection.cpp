@@ -61,6 +61,8 @@ int32_t BridgeConnection::request(std::span<const uint8_t> body, size_t expected
     };
     if (const int32_t code = send(Kind::Request, body); code != Ok) return finish(code);
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto interval = std::chrono::milliseconds(m_waitingIntervalMs);
+    auto nextTick = Clock::now() + interval;
     for (;;) {
         Message message;
         const Take take = takeMessage(m_buffer, message);
@@ -81,8 +83,16 @@ int32_t BridgeConnection::request(std::span<const uint8_t> body, size_t expected
         const int left = remainingMs(deadline);
         if (left <= 0) return finish(fail(TimedOut));
         pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, left);
-        if (ready == 0) return finish(fail(TimedOut));
+        const int ready = ::poll(&p, 1, m_onWaiting ? std::min(left, remainingMs(nextTick)) : left);
+        if (ready == 0) {
+            if (remainingMs(deadline) <= 0) return finish(fail(TimedOut));
+            if (m_onWaiting && Clock::now() >= nextTick) {
+                nextTick = Clock::now() + interval;
+                m_onWaiting();
+                if (!self || !isOpen()) return finish(Closed);
+            }
+            continue;
+        }
         if (ready < 0 && errno != EINTR) return finish(fail(Closed));
         if (ready > 0 && !readAvailable()) return finish(fail(Closed));
     }

@@ -37,6 +37,13 @@ public:
 
     void setRequestHandler(RequestHandler handler) { m_onRequest = std::move(handler); }
     void setClosedHandler(std::function<void()> handler) { m_onClosed = std::move(handler); }
+    // Called every intervalMs while an exchange waits for its reply, on the waiting thread with
+    // no event loop running: it may show that the program is busy, but must neither run an
+    // event loop nor use this connection. An empty handler is none.
+    void setWaitingHandler(std::function<void()> handler, int intervalMs) {
+        m_onWaiting = std::move(handler);
+        m_waitingIntervalMs = intervalMs > 0 ? intervalMs : 1;
+    }
 
     bool isOpen() const { return m_fd >= 0; }
 
@@ -71,6 +78,8 @@ private:
     bool m_closedReported = false;
     RequestHandler m_onRequest;
     std::function<void()> m_onClosed;
+    std::function<void()> m_onWaiting;
+    int m_waitingIntervalMs = 150;
 };
 
 }  // namespace platform::bridge

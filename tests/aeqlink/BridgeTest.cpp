@@ -12,6 +12,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using platform::BridgeClient;
@@ -357,6 +361,32 @@ TEST_F(ClientWithRawServer, TheServerClosingRaisesServerDisconnected) {
     EXPECT_FALSE(client.isConnected());
     Bytes reply;
     EXPECT_EQ(client.sendAndRead(Bytes{5, 120, 32, 0, 0, 0}, 6, 100, reply), bridge::NotConnected);
+}
+
+// A wait that lasts says so every interval, from within the wait; a reply that comes at once
+// never does, and a wait that says so still ends at its time-out.
+TEST_F(ClientWithRawServer, ALongWaitSaysSoEveryIntervalUntilItsReplyOrTimeOut) {
+    int ticks = 0;
+    client.setWaitingHandler([&] { ++ticks; }, 40);
+    std::atomic<int> delayMs{0};
+    server.setResponder([&](const RawMessage& m) -> std::optional<Bytes> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
+        return Bytes{m.body[0], m.body[1], m.body[2], 0, 0, 1};
+    });
+    Bytes reply;
+    EXPECT_EQ(client.sendAndRead(Bytes{5, 120, 32, 0, 0, 0}, 6, 2000, reply), bridge::Ok);
+    EXPECT_EQ(ticks, 0) << "an answer at once";
+    delayMs = 300;
+    EXPECT_EQ(client.sendAndRead(Bytes{5, 120, 32, 0, 0, 0}, 6, 2000, reply), bridge::Ok);
+    EXPECT_EQ(reply, (Bytes{5, 120, 32, 0, 0, 1}));
+    // A busy machine wakes the wait late, never early.
+    EXPECT_GE(ticks, 2);
+    EXPECT_LE(ticks, 300 / 40 + 1);
+    ticks = 0;
+    delayMs = 600;
+    EXPECT_EQ(client.sendAndRead(Bytes{5, 120, 32, 0, 0, 0}, 6, 200, reply), bridge::TimedOut);
+    EXPECT_GE(ticks, 1);
+    EXPECT_LE(ticks, 200 / 40 + 1);
 }
 
 TEST_F(ClientWithRawServer, ASilentServerTimesOutAndTheLinkIsLost) {

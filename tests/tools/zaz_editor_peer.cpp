@@ -15,6 +15,7 @@
 //                  parameters becomes V (hex) with change bits M, and the editor's automatic
 //                  update runs as its status poll would start it; T is 1 when the program took
 //                  the notice the update sent it (command 35), else 0
+//   slow MS N   -> "@ slow"         the unit answers each of its next N frames MS ms late
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
@@ -111,6 +112,10 @@ protected:
             update.ReReadImage = 1;
             ModAutoUpdate::AutoUpdateSat();
             say(QStringLiteral("front %1").arg(took ? 1 : 0));
+        } else if (verb == "slow") {
+            unit(D).setSlowReplyMs(words.value(1).toInt());
+            unit(D).injectFault(devicesim::Fault::SlowReply, words.value(2).toInt());
+            say("slow");
         } else if (verb == "quit") {
             say("bye");
             return false;

@@ -108,6 +108,8 @@ public:
         const auto words = answer("front", 10000, true);
         return words && words->value(1) == "1";
     }
+    // The unit answers each of its next `frames` frames `ms` late.
+    bool slow(int ms, int frames) { return ask(QStringLiteral("slow %1 %2").arg(ms).arg(frames), "slow").has_value(); }
     std::vector<int> commands() {
         std::vector<int> out;
         for (const Received& r : journal()) out.push_back(r.command);

@@ -2,14 +2,17 @@
 // measured again through the unit: the simulated loudspeaker plays through the channel of the unit
 // the program corrects, as the program reads it from the editor's simulated SAT when the card
 // opens, so what the user hears is what the unit applies. Then the program started as the editor
-// starts it, on its own simulated room: the verification hears what the unit's taps do.
+// starts it, on its own simulated room: the verification hears what the unit's taps do, and the
+// processing mark shows while an upload waits on a slow unit.
 #include "MeasurePageFixture.h"
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "platform/audio/ZazEngine.h"
+#include "tests/support/PaintCounter.h"
 #include "zaz/app/ModZAZAsio.h"
 #include "zaz/sessions/ListenCorrection.h"
+#include "zaz/widgets/frmImages.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "tests/support/RoomEqFixture.h"
 #include "tests/zaz/EditorPeerProcess.h"
@@ -304,6 +307,34 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
     click(w.UCBtnByp[1]);
     ASSERT_EQ(w.UCBtnByp[1]->myStatus, 0);
     EXPECT_LE(roomeq_test::Deviation(verify(w).IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05) << "off again";
+}
+
+// An upload that waits on a slow unit shows the processing mark frame by frame meanwhile, and
+// leaves it idle after.
+TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
+    FrmWizZunfeld* started = startProgram();
+    ASSERT_TRUE(started);
+    FrmWizZunfeld& w = *started;
+    ASSERT_GT(S::calcResults().ZazFirTaps.size(), 1u) << "the start computed a correction to upload";
+    // The ZAZ page, with the toolbar's upload and processing mark, on a screen of a usual size.
+    w.showNormal();
+    w.resize(1400, 900);
+    w.UCBtnSelPage_ButtonClick(2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w.ImageBtn[2]->isVisible() && w.ImageProcessing->isVisible());
+    ASSERT_TRUE(w.rect().contains(w.ImageProcessing->mapTo(&w, w.ImageProcessing->rect().bottomRight())));
+    testsupport::PaintCounter paints;
+    w.ImageProcessing->installEventFilter(&paints);
+    ASSERT_TRUE(editor.slow(150, 12));
+    const uint32_t ticks = zaz::ZazLink::state().WaitingTicks;
+    boxes.clear();
+    click(w.ImageBtn[2]);
+    EXPECT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+    EXPECT_GE(zaz::ZazLink::state().WaitingTicks - ticks, 5u);
+    EXPECT_GE(paints.paints, 5);
+    EXPECT_EQ(w.processingFrame(), 0);
+    EXPECT_FALSE(w.processingActive());
+    EXPECT_EQ(w.ImageProcessing->pixmap().cacheKey(), zaz::pictureStore().ImageProcessing(0).cacheKey());
 }
 
 #endif

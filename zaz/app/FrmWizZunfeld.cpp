@@ -161,6 +161,7 @@ FrmWizZunfeld::FrmWizZunfeld(QWidget* parent) : QMainWindow(parent) {
     m_timerPlot = platform::tickSource().makeTimer([this] { TimerPlot_Timer(); });
     // Losing the editor closes the window, which ends the program.
     ZazLink::hooks().UnloadMainWindow = [this] { close(); };
+    ZazLink::hooks().Waiting = [this](bool waiting) { showLinkWait(waiting); };
     Form_Load();
 }
 
@@ -173,6 +174,7 @@ FrmWizZunfeld::~FrmWizZunfeld() {
     plotHooks.GetPeqGainRange = {};
     plotHooks.CheckMinMaxPlotUnWrap = plotHooks.CheckMinMaxPlotGroupDly = {};
     ZazLink::hooks().UnloadMainWindow = [] {};
+    ZazLink::hooks().Waiting = [](bool) {};
     ModZAZWheelMouse::UnhookMouseWheel();
     installGridMenuPopup({});  // it names this window's menus
 }
@@ -779,6 +781,17 @@ void FrmWizZunfeld::TimerProcessing_Timer() {
     ImageProcessing->repaint();
 }
 
+void FrmWizZunfeld::showLinkWait(bool waiting) {
+    if (waiting) {
+        TimerProcessing_Timer();
+        return;
+    }
+    if (m_timerProcessing->isActive()) return;
+    m_processingFrame = 0;
+    ImageProcessing->setPixmap(m_images->ImageProcessing(0));
+    ImageProcessing->repaint();
+}
+
 void FrmWizZunfeld::Form_Activate() {
     ModZAZWheelMouse::UnhookMouseWheel();
     ModZAZWheelMouse::HookMouseWheel(this, [this](int32_t keys, int32_t delta, int32_t x, int32_t y) {
@@ -819,6 +832,7 @@ void FrmWizZunfeld::abandon() {
     ZazLink::releaseClient();
     m_audio->Close();
     ZazLink::hooks().UnloadMainWindow = [] {};
+    ZazLink::hooks().Waiting = [](bool) {};
     hide();
     deleteLater();
 }

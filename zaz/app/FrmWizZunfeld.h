@@ -438,6 +438,10 @@ public:
     void TimerProcessing_Timer();
     int16_t matchCheckTicks() const { return m_matchCheckTicks; }
     bool processingActive() const;
+    // Long device work (a request waiting on the editor) shows the processing mark frame by
+    // frame while it waits; once it ends the mark is the engine's again.
+    void showLinkWait(bool waiting);
+    int16_t processingFrame() const { return m_processingFrame; }
 
     // The engine's answers: a delivery taken into the store and the panels, then drawn once by
     // TimerPlot however many deliveries came before it fired.

@@ -71,6 +71,12 @@ void createClient() {
                      [](double counter, const QByteArray& frame) { Client_ServerCommandReceived(counter, frame); });
     QObject::connect(g_state.Client.get(), &platform::BridgeClient::ServerDisconnected, g_state.Client.get(),
                      [] { Client_ServerDisconnected(); });
+    g_state.Client->setWaitingHandler(
+        [] {
+            ++g_state.WaitingTicks;
+            g_hooks.Waiting(true);
+        },
+        g_settings.waitingTickMs);
 }
 
 void releaseClient() {
@@ -102,8 +108,10 @@ int32_t WriteDataToServer(std::span<const uint8_t> frame, uint16_t replyLength) 
     if (g_state.LinkConnected != 1 || !g_state.Client) return 1;
     g_state.LinkReplyBuffer.assign(replyLength, 0);
     std::vector<uint8_t> reply;
+    const uint32_t ticks = g_state.WaitingTicks;
     const int32_t code = g_state.Client->sendAndRead(frame, replyLength, g_settings.replyTimeoutMs, reply);
     if (code == 0) g_state.LinkReplyBuffer = std::move(reply);
+    if (g_state.WaitingTicks != ticks) g_hooks.Waiting(false);
     return code;
 }
 

@@ -27,6 +27,8 @@ struct Settings {
     // A FIR sent to a unit and its linked units over USB takes the editor a long time.
     int replyTimeoutMs = 120000;
     QString startFilePath;  // empty: bin.ini beside this program
+    // How often a request still waiting on the editor says so (Hooks::Waiting).
+    int waitingTickMs = 150;
 };
 Settings& settings();
 QString startFilePath();  // the setting, or bin.ini beside this program
@@ -47,6 +49,7 @@ struct State {
     int16_t DeviceRefreshPending = 0;                  // -1 once a command 35 was taken over
     std::array<int16_t, 2> EditorRefreshFlags{};       // -1: bypass (0) or output mode (1) changed
     std::unique_ptr<platform::BridgeClient> Client;
+    uint32_t WaitingTicks = 0;  // how often requests have said they still wait, over the run
 };
 State& state();
 void reset();  // state (the client released) and settings and hooks
@@ -57,6 +60,10 @@ struct Hooks {
     std::function<bool()> ReadZazStartFile;
     // The editor went away: the program closes its window, which ends it.
     std::function<void()> UnloadMainWindow = [] {};
+    // A request has waited another waitingTickMs on the editor (true), or one that did so has
+    // ended (false): long device work, which the window shows. Called within the wait, with no
+    // event loop running; it must not use the link.
+    std::function<void(bool waiting)> Waiting = [](bool) {};
 };
 Hooks& hooks();
 
