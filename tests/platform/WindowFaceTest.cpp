@@ -137,9 +137,9 @@ TEST(WindowFace, EachCheckFindsItsFault) {
          "outside its panel: Panel/Wide"},
         {"a control past the window's edge",
          [](QWidget& w) {
-             auto* l = new QLabel(QStringLiteral("x"), &w);
+             auto* l = new QLineEdit(QStringLiteral("x"), &w);
              l->setObjectName(QStringLiteral("Off"));
-             l->setGeometry(580, 380, 40, 40);
+             l->setGeometry(580, 380, 40, 24);
          },
          "outside the window: Off"},
     };
@@ -155,7 +155,8 @@ TEST(WindowFace, EachCheckFindsItsFault) {
 }
 
 // A control a scroller holds may lie partly below it; what the caller names a scroller counts as
-// one. One wholly outside its panel is not seen, and not found.
+// one. One wholly outside its panel is not seen, and not found; nor is a label's box beyond the
+// panel when its text is inside.
 TEST(WindowFace, AScrolledControlIsNotOutsideItsPanel) {
     const auto window = soundWindow();
     auto* column = new QWidget(window.get());
@@ -163,9 +164,29 @@ TEST(WindowFace, AScrolledControlIsNotOutsideItsPanel) {
     column->setGeometry(420, 200, 100, 100);
     (new QLabel(QStringLiteral("panel"), column))->setGeometry(0, 90, 60, 20);
     (new QLabel(QStringLiteral("closed"), column))->setGeometry(0, 150, 60, 20);
+    (new QLabel(QStringLiteral("short"), column))->setGeometry(0, 0, 300, 20);
     window->show();
     EXPECT_EQ(testsupport::controlsOutside(window.get()).size(), 1u);
     EXPECT_TRUE(testsupport::controlsOutside(window.get(), testsupport::controlsNamed({QStringLiteral("Column")})).empty());
 }
 
 }  // namespace
+
+// A ground the layout sizes from the window's outer size may run under the border; a control it
+// holds may not.
+TEST(WindowFace, AGroundMayRunPastTheWindowButNotWhatItHolds) {
+    const auto window = soundWindow();
+    auto* bar = new QWidget(window.get());
+    bar->setObjectName(QStringLiteral("Bar"));
+    bar->setGeometry(0, 370, 640, 30);
+    auto* inner = new QLineEdit(QStringLiteral("1"), bar);
+    inner->setGeometry(10, 3, 60, 24);
+    window->show();
+    EXPECT_EQ(testsupport::controlsOutside(window.get()).size(), 1u);
+    const auto grounds = testsupport::controlsNamed({QStringLiteral("Bar")});
+    EXPECT_TRUE(testsupport::controlsOutside(window.get(), {}, grounds).empty());
+    inner->move(560, 3);
+    const std::vector<std::string> found = testsupport::controlsOutside(window.get(), {}, grounds);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].rfind("outside the window: Bar/", 0), 0u) << found[0];
+}

@@ -30,8 +30,8 @@ bool bareFrame(const QWidget* w) {
            !frame->property("framed").toBool() && !paintsGround(frame);
 }
 
-// Where a control is seen, in its parent's coordinates; empty when it draws nothing there (a
-// click area without text or picture).
+}  // namespace
+
 QRect seenRect(const QWidget* w) {
     if (const QLabel* label = textLabel(w)) {
         if (label->text().trimmed().isEmpty()) return {};
@@ -55,8 +55,6 @@ QRect seenRect(const QWidget* w) {
     }
     return w->geometry();
 }
-
-}  // namespace
 
 std::string pathOf(const QWidget* widget, const QWidget* window) {
     QString path;

@@ -14,6 +14,10 @@ namespace testsupport {
 std::string pathOf(const QWidget* widget, const QWidget* window);
 // "x,y wxh" of a rectangle.
 std::string rectText(const QRect& r);
+// Where a control is seen, in its parent's coordinates: a plain label its text, a fader its
+// groove, a frame that draws nothing the controls it holds, any other control its box. Empty
+// when it draws nothing there (a click area without text or picture).
+QRect seenRect(const QWidget* widget);
 
 // Every pair of visible sibling controls of `window` (at any depth) that overlap inside their
 // parent, as "lower / upper at x,y wxh". A control drawn wholly on the one beneath it (a caption

@@ -196,28 +196,33 @@ std::vector<std::string> imageButtonsWithoutPicture(const QWidget* window, const
     return out;
 }
 
-std::vector<std::string> controlsOutside(const QWidget* window, const ControlKind& scroller) {
+std::vector<std::string> controlsOutside(const QWidget* window, const ControlKind& scroller, const ControlKind& ground) {
     std::vector<std::string> out;
     const QRect whole = window->rect();
     // Partly in and partly out: the user sees it cut. Wholly out is not seen at all, which is how
     // a closed panel hides what it holds.
-    const auto cutBy = [](const QRect& ground, const QRect& control) {
-        return ground.intersects(control) && !ground.contains(control);
+    const auto cutBy = [](const QRect& area, const QRect& control) {
+        return area.intersects(control) && !area.contains(control);
     };
+    const auto isGround = [&ground](const QWidget* w) { return ground && ground(w); };
     for (const QWidget* w : shownControls(window)) {
         const QWidget* parent = w->parentWidget();
-        if (isCaptionOfFace(w) || scrolls(parent, scroller)) continue;  // a caption is a text: textsCut judges it
+        // A caption is a text, which textsCut judges; a ground may run under the window's border.
+        if (isCaptionOfFace(w) || scrolls(parent, scroller) || isGround(w)) continue;
+        const QRect seen = seenRect(w);
+        if (seen.isEmpty()) continue;
         if (parent != window) {
-            if (!parent->rect().contains(w->geometry())) {
-                if (cutBy(parent->rect(), w->geometry()))
-                    out.push_back("outside its panel: " + pathOf(w, window) + " at " + rectText(w->geometry()) + " in " +
+            if (!parent->rect().contains(seen)) {
+                if (cutBy(parent->rect(), seen))
+                    out.push_back("outside its panel: " + pathOf(w, window) + " at " + rectText(seen) + " in " +
                                   rectText(parent->rect()));
                 continue;
             }
-            if (!whole.contains(inWindow(parent, window))) continue;  // its panel's finding says it
+            if (!isGround(parent) && !whole.contains(inWindow(parent, window))) continue;  // its panel's finding says it
         }
-        if (cutBy(whole, inWindow(w, window)))
-            out.push_back("outside the window: " + pathOf(w, window) + " at " + rectText(inWindow(w, window)) + " in " +
+        const QRect inside = seen.translated(parent->mapTo(window, QPoint(0, 0)));
+        if (cutBy(whole, inside))
+            out.push_back("outside the window: " + pathOf(w, window) + " at " + rectText(inside) + " in " +
                           rectText(whole));
     }
     return out;
@@ -226,7 +231,7 @@ std::vector<std::string> controlsOutside(const QWidget* window, const ControlKin
 std::vector<std::string> faceFindings(const QWidget* window, const FaceRules& rules) {
     std::vector<std::string> out = textsCut(window, rules.ownTexts);
     for (std::string& f : imageButtonsWithoutPicture(window, rules.imageButton)) out.push_back(std::move(f));
-    for (std::string& f : controlsOutside(window, rules.scroller)) out.push_back(std::move(f));
+    for (std::string& f : controlsOutside(window, rules.scroller, rules.ground)) out.push_back(std::move(f));
     return out;
 }
 

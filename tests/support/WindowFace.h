@@ -35,6 +35,9 @@ struct FaceRules {
     // Containers that scroll what they hold: a control in one may lie outside it, hidden until
     // scrolled in. The viewports of Qt's scroll areas always are.
     ControlKind scroller;
+    // Grounds a layout sizes from the window's outer size: they may run under the window's border
+    // (only their ground is lost there); what they hold may not.
+    ControlKind ground;
     std::vector<OwnTextReader> ownTexts;
 };
 
@@ -44,10 +47,12 @@ struct FaceRules {
 std::vector<std::string> textsCut(const QWidget* window, const std::vector<OwnTextReader>& ownTexts = {});
 // Visible image buttons showing no picture: none, or one of a single colour.
 std::vector<std::string> imageButtonsWithoutPicture(const QWidget* window, const ControlKind& imageButton);
-// Visible controls that lie partly outside their parent panel, or, where the panel is inside the
-// window, partly outside the window. One wholly outside is not seen at all (a closed panel hides
-// what it holds so) and is left to the tests that use it.
-std::vector<std::string> controlsOutside(const QWidget* window, const ControlKind& scroller = {});
+// Visible controls whose seen part (seenRect: a label's text, say, not its whole box) lies partly
+// outside their parent panel, or, where the panel is inside the window, partly outside the window.
+// One wholly outside is not seen at all (a closed panel hides what it holds so) and is left to
+// the tests that use it.
+std::vector<std::string> controlsOutside(const QWidget* window, const ControlKind& scroller = {},
+                                         const ControlKind& ground = {});
 // All three.
 std::vector<std::string> faceFindings(const QWidget* window, const FaceRules& rules);
 
