@@ -1,5 +1,4 @@
 #include "editor/firwizard/FrmWizardFIR.h"
-#include "editor/firwizard/GeometryPictures.h"
 
 #include "editor/firwizard/MeasurementBypass.h"
 #include "platform/dsp/ResponseCalculator.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/CaptionCheck.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SetupPictures.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/Units.h"
 
@@ -154,6 +154,7 @@ void FrmWizardFIR::buildPages() {
     }
 
     // ---- 1 geometry
+    namespace Pictures = platform::SetupPictures;
     QWidget* p1 = PageFrame[1];
     const char* setups[3] = {"P.A. suspended loudspeaker", "P.A. loudspeaker meas. on ground", "Ground monitor loudspeaker"};
     for (int n = 0; n < 3; ++n) {
@@ -164,15 +165,17 @@ void FrmWizardFIR::buildPages() {
         ImgSpeaker[size_t(n)] = text(p1, indexedName("ImgSpeaker", n), QString(), twipsRect(240, 1000, 8000, 4800), 0xFFFFFF);
         ImgSpeaker[size_t(n)]->setAlignment(Qt::AlignCenter);
         ImgSpeaker[size_t(n)]->setFrameShape(QFrame::Box);
-        ImgSpeaker[size_t(n)]->setPixmap(GeometryPictures::setupPicture(n, ImgSpeaker[size_t(n)]->contentsRect().size()));
-        ImgSpeaker[size_t(n)]->setToolTip(GeometryPictures::setupText(n));
+        ImgSpeaker[size_t(n)]->setPixmap(
+            Pictures::setupPicture(n, ImgSpeaker[size_t(n)]->contentsRect().size(), Pictures::setupCaption(n)));
+        ImgSpeaker[size_t(n)]->setToolTip(Pictures::setupText(n));
     }
     for (int n = 0; n < 2; ++n) {
         ImgSpeaker1[size_t(n)] = text(p1, indexedName("ImgSpeaker1", n), QString(), twipsRect(8500, 1000, 8000, 4800), 0xFFFFFF);
         ImgSpeaker1[size_t(n)]->setAlignment(Qt::AlignCenter);
         ImgSpeaker1[size_t(n)]->setFrameShape(QFrame::Box);
-        ImgSpeaker1[size_t(n)]->setPixmap(GeometryPictures::obstaclePicture(n, ImgSpeaker1[size_t(n)]->contentsRect().size()));
-        ImgSpeaker1[size_t(n)]->setToolTip(GeometryPictures::obstacleText(n));
+        ImgSpeaker1[size_t(n)]->setPixmap(
+            Pictures::obstaclePicture(ImgSpeaker1[size_t(n)]->contentsRect().size(), Pictures::obstacleCaption(n)));
+        ImgSpeaker1[size_t(n)]->setToolTip(Pictures::obstacleText(n));
     }
     text(p1, QStringLiteral("LblGeometryNote"),
          QStringLiteral("Cabinet-microphone distance should be the one indicated.                                     "

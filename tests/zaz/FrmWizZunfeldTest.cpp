@@ -3,6 +3,7 @@
 // its close, with the editor there or gone.
 #include "platform/audio/ZazEngine.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/SetupPictures.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
@@ -692,18 +693,22 @@ TEST_F(MainWindow, TheIntroPageShowsTheGeometryByTheZazMode) {
     EXPECT_TRUE(w.ImageGeo[0]->isVisible());
     EXPECT_TRUE(w.LabelGeo[2]->isVisible());
     EXPECT_EQ(twipsOf(w.Label2[3]).top(), 9800 - h);
-    using Tool = zaz::frmImages::Tool;
-    struct Case {
-        int16_t geometry, second;
-    };
-    for (const Case& c : {Case{2, 1}, Case{0, 0}, Case{1, 0}}) {
-        SCOPED_TRACE(c.geometry);
-        QTest::mouseClick(w.LabelGeo[size_t(c.geometry)], Qt::LeftButton);
-        EXPECT_EQ(w.ImageGeo[0]->pixmap().cacheKey(), zaz::pictureStore().Picture(Tool::ImgSpeaker, c.geometry).cacheKey());
-        EXPECT_EQ(w.ImageGeo[1]->pixmap().cacheKey(), zaz::pictureStore().Picture(Tool::ImgSpeaker1, c.second).cacheKey());
+    // The set-up drawn with its distances, named as the list names it; the obstacles' plan is one
+    // for a loudspeaker hung or on the ground, another for a monitor.
+    namespace Pictures = platform::SetupPictures;
+    std::vector<QImage> obstacles;
+    for (int16_t geometry : {2, 0, 1}) {
+        SCOPED_TRACE(geometry);
+        QTest::mouseClick(w.LabelGeo[size_t(geometry)], Qt::LeftButton);
+        EXPECT_EQ(w.ImageGeo[0]->pixmap().toImage(),
+                  Pictures::setupPicture(geometry, w.ImageGeo[0]->size(), w.LabelGeo[size_t(geometry)]->text()).toImage());
+        obstacles.push_back(w.ImageGeo[1]->pixmap().toImage());
+        EXPECT_EQ(obstacles.back().size(), w.ImageGeo[1]->size());
         for (int16_t n = 0; n < 3; ++n)
-            EXPECT_EQ(w.LabelGeo[size_t(n)]->styleSheet().contains("FAA01C"), n == c.geometry);
+            EXPECT_EQ(w.LabelGeo[size_t(n)]->styleSheet().contains("FAA01C"), n == geometry);
     }
+    EXPECT_NE(obstacles[0], obstacles[1]);
+    EXPECT_EQ(obstacles[1], obstacles[2]);
 }
 
 TEST_F(MainWindow, PopUpItemsReachThePlotThatOpenedTheMenu) {

@@ -4,6 +4,7 @@
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SetupPictures.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
@@ -45,6 +46,7 @@ FrmTestMic::FrmTestMic(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     platform::setTwipsGeometry(Image1, QRectF(120, 120, 6300, 5760));
+    Image1->setPixmap(platform::SetupPictures::micTestPicture(Image1->size()));
     Label2[6] = MeasureLink::dialogLabel(this, QStringLiteral("Label2(6)"), QRectF(6780, 240, 6480, 660), 0xC0C0C0, 12);
     Label2[6]->setWordWrap(true);
     Label2[6]->setText(langText("strMicWin_4"));

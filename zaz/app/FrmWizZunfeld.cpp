@@ -308,6 +308,7 @@ void FrmWizZunfeld::buildWindow() {
     for (int i = 0; i < 2; ++i) {
         ImageBtnIr[size_t(i)] = new platform::ClickableLabel(measure);
         ImageBtnIr[size_t(i)]->setObjectName(element("ImageBtnIr", i));
+        ImageBtnIr[size_t(i)]->setPixmap(m_images->Picture(frmImages::Tool::ImageBtnIr, i));
     }
     for (int i = 0; i < 3; ++i) {
         ImagePlotView[size_t(i)] = new platform::ClickableLabel(FrameToolBar);

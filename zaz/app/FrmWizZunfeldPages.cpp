@@ -5,6 +5,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/SetupPictures.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCComboLabel.h"
@@ -220,10 +221,17 @@ void FrmWizZunfeld::ArrangeIntroPage() {
     plotResize();
 }
 
+// The editor's wizard draws the same set-ups: the microphone's distance and the obstacles' least
+// distance written in, the set-up named as the list beside names it.
 void FrmWizZunfeld::SelectGeometry(int16_t index) {
+    namespace Pictures = platform::SetupPictures;
     for (size_t n = 0; n < LabelGeo.size(); ++n) setOrange(LabelGeo[n], int16_t(n) == index);
-    ImageGeo[0]->setPixmap(pictureStore().Picture(Tool::ImgSpeaker, index));
-    ImageGeo[1]->setPixmap(pictureStore().Picture(Tool::ImgSpeaker1, index < 2 ? 0 : 1));
+    const int setup = std::clamp<int>(index, 0, int(LabelGeo.size()) - 1);
+    const int obstacles = setup < 2 ? 0 : 1;
+    const QString obstacleCaption = ZazMain::state().LanguageFlag == 1 ? QString::fromUtf8("\u969c\u788d\u7269")
+                                                                       : Pictures::obstacleCaption(obstacles);
+    ImageGeo[0]->setPixmap(Pictures::setupPicture(setup, ImageGeo[0]->contentsRect().size(), LabelGeo[size_t(setup)]->text()));
+    ImageGeo[1]->setPixmap(Pictures::obstaclePicture(ImageGeo[1]->contentsRect().size(), obstacleCaption));
 }
 
 // ---- Layout --------------------------------------------------------------------------------------

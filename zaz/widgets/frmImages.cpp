@@ -124,25 +124,6 @@ QPixmap plotViewPicture(int plots, bool lit) {
     return picture;
 }
 
-// A loudspeaker in its room: the box, the microphone and the floor or ceiling it relates to.
-QPixmap speakerPicture(int geometry, bool second) {
-    QPixmap picture(400, 255);
-    picture.fill(QColor(0, 0, 0));
-    QPainter painter(&picture);
-    painter.setPen(QPen(QColor(160, 160, 160), 2));
-    painter.drawLine(20, 240, 380, 240);  // the floor
-    const int boxTop = geometry == 0 ? 30 : geometry == 1 ? 150 : 190;
-    const QRect box = geometry == 2 ? QRect(60, boxTop, 90, 50) : QRect(60, boxTop, 60, 90);
-    painter.setBrush(QColor(64, 64, 64));
-    painter.drawRect(box);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor(250, 160, 28), 2));
-    const int micX = second ? 320 : 260;
-    painter.drawLine(box.center(), QPoint(micX, box.center().y()));
-    painter.drawEllipse(QPoint(micX, box.center().y()), 6, 6);
-    return picture;
-}
-
 // A toolbar button: the toolbar's ground, a rounded frame, and its mark drawn on a 33-unit grid
 // scaled to the button, light grey with the orange of a lit control for the part that acts.
 template <typename Mark>
@@ -181,23 +162,44 @@ void disk(QPainter& painter, const QPen& ink, const QPen& accent) {
     painter.drawRect(QRectF(11, 18, 11, 8));
 }
 
+// A sheet with a folded corner and an impulse response drawn on it, its left edge at `left`.
+void irSheet(QPainter& painter, double left, const QPen& ink) {
+    painter.setPen(ink);
+    painter.drawPolygon(QPolygonF({QPointF(left, 5), QPointF(left + 10, 5), QPointF(left + 15, 10), QPointF(left + 15, 28),
+                                   QPointF(left, 28)}));
+    painter.drawPolyline(QPolygonF({QPointF(left + 2.5, 20), QPointF(left + 5.5, 20), QPointF(left + 7, 9),
+                                    QPointF(left + 8.5, 24), QPointF(left + 10, 18), QPointF(left + 12.5, 20)}));
+}
+
+// A level arrow along y = 16.5 from `from` to `to`, its head at `to`.
+void levelArrow(QPainter& painter, double from, double to) {
+    const double back = to < from ? to + 4.5 : to - 4.5;
+    painter.drawLine(QPointF(from, 16.5), QPointF(to, 16.5));
+    painter.drawLine(QPointF(to, 16.5), QPointF(back, 12));
+    painter.drawLine(QPointF(to, 16.5), QPointF(back, 21));
+}
+
 std::vector<QPixmap> toolbarPictures() {
     std::vector<QPixmap> pictures(8);
-    // 1: the correction into the session: an arrow down into a tray.
+    // 1: the correction kept in the session: the session's list, a new entry arrives at its foot.
     pictures[1] = toolbarPicture(23, 23, [](QPainter& p, const QPen& ink, const QPen& accent) {
         p.setPen(ink);
-        p.drawPolyline(QPolygonF({QPointF(6, 18), QPointF(6, 27), QPointF(27, 27), QPointF(27, 18)}));
+        for (double y : {7.0, 13.5}) p.drawLine(QPointF(15, y), QPointF(28, y));
         p.setPen(accent);
-        arrow(p, 5, 21);
+        p.drawRect(QRectF(15, 19, 13, 6));
+        p.drawLine(QPointF(4, 22), QPointF(11, 22));
+        p.drawLine(QPointF(11, 22), QPointF(7.5, 18.5));
+        p.drawLine(QPointF(11, 22), QPointF(7.5, 25.5));
     });
-    // 2: the correction into the unit: an arrow down onto a rack unit.
+    // 2: the correction sent into the unit: an arrow down onto a rack processor, its display and
+    // lamps on the front.
     pictures[2] = toolbarPicture(33, 33, [](QPainter& p, const QPen& ink, const QPen& accent) {
         p.setPen(ink);
-        p.drawRoundedRect(QRectF(5, 20, 23, 8), 1.5, 1.5);
-        p.drawPoint(QPointF(9, 24));
-        p.drawPoint(QPointF(12, 24));
+        p.drawRect(QRectF(3, 19, 27, 10));
+        p.drawRect(QRectF(7, 22, 8, 4));
+        for (double x : {19.0, 22.5, 26.0}) p.drawEllipse(QPointF(x, 24), 0.9, 0.9);
         p.setPen(accent);
-        arrow(p, 4, 16);
+        arrow(p, 3, 15);
     });
     // 3: a new session: a folder and a plus.
     pictures[3] = toolbarPicture(25, 23, [](QPainter& p, const QPen& ink, const QPen& accent) {
@@ -226,14 +228,30 @@ std::vector<QPixmap> toolbarPictures() {
     });
     // 6: the project saved: a disk.
     pictures[6] = toolbarPicture(33, 33, [](QPainter& p, const QPen& ink, const QPen& accent) { disk(p, ink, accent); });
-    // 7: a project loaded: an arrow up out of a folder.
+    // 7: a project opened: a folder whose front flap falls open.
     pictures[7] = toolbarPicture(34, 33, [](QPainter& p, const QPen& ink, const QPen& accent) {
         p.setPen(ink);
-        folder(p, 14);
+        p.drawPolyline(QPolygonF({QPointF(8, 25), QPointF(5, 25), QPointF(5, 8), QPointF(12, 8), QPointF(14, 11),
+                                  QPointF(25, 11), QPointF(25, 15)}));
         p.setPen(accent);
-        arrow(p, 23, 4);
+        p.drawPolygon(QPolygonF({QPointF(9, 15), QPointF(29, 15), QPointF(25, 25), QPointF(5, 25)}));
     });
     return pictures;
+}
+
+// The IR page's import and export: the response's sheet, an arrow into it or out of it.
+std::vector<QPixmap> irFilePictures() {
+    return {toolbarPicture(33, 33,
+                           [](QPainter& p, const QPen& ink, const QPen& accent) {
+                               irSheet(p, 15, ink);
+                               p.setPen(accent);
+                               levelArrow(p, 2, 13);
+                           }),
+            toolbarPicture(33, 33, [](QPainter& p, const QPen& ink, const QPen& accent) {
+                irSheet(p, 3, ink);
+                p.setPen(accent);
+                levelArrow(p, 20, 31);
+            })};
 }
 
 }  // namespace
@@ -261,9 +279,8 @@ frmImages::frmImages() {
     set(Tool::ImageEdit, {foldPicture(false), foldPicture(true)});
     set(Tool::ImgPlotOn, {plotViewPicture(1, true), plotViewPicture(2, true), plotViewPicture(3, true)});
     set(Tool::ImgPlotOff, {plotViewPicture(1, false), plotViewPicture(2, false), plotViewPicture(3, false)});
-    set(Tool::ImgSpeaker, {speakerPicture(0, false), speakerPicture(1, false), speakerPicture(2, false)});
-    set(Tool::ImgSpeaker1, {speakerPicture(0, true), speakerPicture(2, true)});
     set(Tool::ImageBtn, toolbarPictures());
+    set(Tool::ImageBtnIr, irFilePictures());
     m_skin = {thumbPictures(), ledPictures(), routingPictures()};
 }
 

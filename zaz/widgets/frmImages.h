@@ -21,14 +21,15 @@ public:
     // 3 and 4 the disabled minimum and maximum box. The selectors' and panels' marks: ImgCheck
     // 13 x 13, 0 empty, 1 ticked; ImageEdit 12 x 12, 0 open (arrow up), 1 closed (arrow down).
     // The main window's: ImgPlotOn and ImgPlotOff 0..2, the lit and unlit one-, two- and
-    // three-plot view buttons, 33 x 33; ImgSpeaker 0..2, the three loudspeaker geometries, and
-    // ImgSpeaker1 0..1, the second picture (0 for geometries 0 and 1), 400 x 255. ImageBtn 0..7,
-    // the toolbar's buttons by their index, each at the size its button has: 1 save in session
-    // (23 x 23) and 3 add a session (25 x 23) in the session box, 2 upload, 4 settings, 6 save
-    // the project, 7 load a project (33 x 33); 0 and 5 are no buttons and stay empty.
+    // three-plot view buttons, 33 x 33. ImageBtn 0..7, the toolbar's buttons by their index,
+    // each at the size its button has: 1 save in session (23 x 23) and 3 add a session (25 x 23)
+    // in the session box, 2 upload, 4 settings, 6 save the project, 7 load a project (33 x 33);
+    // 0 and 5 are no buttons and stay empty. ImageBtnIr 0 import and 1 export an impulse
+    // response, 33 x 33.
     enum class Tool { ImageLog, ImageLin, ImageToOriginal, ImageZoom, ImageShift, ImageZoomMeno, ImageZoomPiu,
                       ImageAdapt, ImageUndo, ImageRedo, ImageText, ImgCheck, ImageEdit, ImgPlotOn, ImgPlotOff,
-                      ImgSpeaker, ImgSpeaker1, ImageBtn };
+                      ImageBtn, ImageBtnIr };
+    static constexpr size_t kTools = size_t(Tool::ImageBtnIr) + 1;
     // An element outside the array gives its element 0.
     const QPixmap& Picture(Tool tool, int index) const;
 
@@ -41,7 +42,7 @@ public:
 private:
     QPixmap m_icon;
     std::array<QPixmap, kProcessingFrames> m_processing;
-    std::array<std::vector<QPixmap>, 18> m_tools;
+    std::array<std::vector<QPixmap>, kTools> m_tools;
     std::array<std::vector<QPixmap>, 3> m_skin;
 };
 

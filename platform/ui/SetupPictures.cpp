@@ -1,4 +1,4 @@
-#include "editor/firwizard/GeometryPictures.h"
+#include "platform/ui/SetupPictures.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace editor::firwizard::GeometryPictures {
+namespace platform::SetupPictures {
 namespace {
 
 const QColor kLine(220, 220, 220);
@@ -77,6 +77,7 @@ void floorLine(QPainter& painter, QSize s, double y) {
 }
 
 void caption(QPainter& painter, QSize s, const QString& text) {
+    if (text.isEmpty()) return;
     painter.setPen(kLine);
     painter.drawText(QRectF(0, 4, s.width(), 24), Qt::AlignCenter, text);
 }
@@ -92,13 +93,20 @@ QString setupText(int setup) {
     }
 }
 
+QString setupCaption(int setup) { return setupText(setup).section(QLatin1Char(':'), 0, 0); }
+
+QString obstacleCaption(int kind) {
+    return kind == 0 ? QStringLiteral("Obstacles: suspended or on the ground, ceiling too")
+                     : QStringLiteral("Obstacles: ground monitor");
+}
+
 QString obstacleText(int kind) {
     const QString d = atLeast(kObstacleMetres);
     return kind == 0 ? QStringLiteral("Walls, ceiling and objects %1 from the cabinet and the microphone").arg(d)
                      : QStringLiteral("Walls and objects %1 from the monitor and the microphone").arg(d);
 }
 
-QPixmap setupPicture(int setup, QSize s) {
+QPixmap setupPicture(int setup, QSize s, const QString& title) {
     QPainter painter;
     QPixmap p = canvas(s, painter);
     const double w = s.width(), h = s.height();
@@ -125,12 +133,12 @@ QPixmap setupPicture(int setup, QSize s) {
         microphone(painter, mic, true, floorY);
         dimension(painter, front, mic, metres(kMicrophoneMetres));
     }
-    caption(painter, s, setupText(setup).section(QLatin1Char(':'), 0, 0));
+    caption(painter, s, title);
     painter.end();
     return p;
 }
 
-QPixmap obstaclePicture(int kind, QSize s) {
+QPixmap obstaclePicture(QSize s, const QString& title) {
     QPainter painter;
     QPixmap p = canvas(s, painter);
     const double w = s.width(), h = s.height();
@@ -149,10 +157,77 @@ QPixmap obstaclePicture(int kind, QSize s) {
     dimension(painter, QPointF(zone.left() + zone.width() * 0.7 + 24, midY), QPointF(zone.right(), midY), d, {0, -14});
     dimension(painter, QPointF(zone.center().x(), midY - h * 0.09), QPointF(zone.center().x(), zone.top()), d, {46, 0});
     dimension(painter, QPointF(zone.center().x(), midY + h * 0.09), QPointF(zone.center().x(), zone.bottom()), d, {46, 0});
-    caption(painter, s, kind == 0 ? QStringLiteral("Obstacles: suspended or on the ground, ceiling too")
-                                  : QStringLiteral("Obstacles: ground monitor"));
+    caption(painter, s, title);
     painter.end();
     return p;
 }
 
-}  // namespace editor::firwizard::GeometryPictures
+QPixmap micTestPicture(QSize s) {
+    QPainter painter;
+    QPixmap p = canvas(s, painter);
+    const double w = s.width(), h = s.height();
+    // Top half: the microphone, its cable, and the card with its input gain knob turned up.
+    // A measuring microphone seen from the side: its capsule, its slim body, the cable's plug.
+    const QPointF mic(w * 0.08, h * 0.3);
+    const double radius = std::max(4.0, h * 0.03), length = w * 0.16;
+    painter.setPen(QPen(kLine, 2));
+    painter.setBrush(kCabinet);
+    painter.drawRoundedRect(QRectF(mic.x(), mic.y() - radius * 0.7, length, radius * 1.4), 3, 3);
+    painter.setBrush(kLine);
+    painter.drawEllipse(mic, radius, radius);
+    const QPointF plug = mic + QPointF(length, 0);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF card(w * 0.42, h * 0.14, w * 0.5, h * 0.32);
+    QPainterPath cable;
+    cable.moveTo(plug);
+    cable.cubicTo(plug + QPointF(w * 0.06, h * 0.12), QPointF(card.left() - w * 0.08, card.center().y()),
+                  QPointF(card.left(), card.center().y()));
+    painter.drawPath(cable);
+    painter.setBrush(kCabinet);
+    painter.drawRoundedRect(card, 6, 6);
+    const QPointF knob(card.left() + card.width() * 0.3, card.center().y());
+    const double knobRadius = card.height() * 0.28;
+    painter.setBrush(QColor(40, 40, 44));
+    painter.drawEllipse(knob, knobRadius, knobRadius);
+    // The knob's pointer at about two o'clock, and the turn that took it there.
+    const double pointer = 30 * M_PI / 180;
+    painter.setPen(QPen(kMeasure, 3, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(knob, knob + QPointF(std::cos(pointer), -std::sin(pointer)) * knobRadius * 0.85);
+    painter.setPen(QPen(kMeasure, 2));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF turn(knob.x() - knobRadius * 1.45, knob.y() - knobRadius * 1.45, knobRadius * 2.9, knobRadius * 2.9);
+    painter.drawArc(turn, 225 * 16, -195 * 16);
+    const QPointF head = knob + QPointF(std::cos(pointer), -std::sin(pointer)) * knobRadius * 1.45;
+    painter.setBrush(kMeasure);
+    painter.drawPolygon(QPolygonF{head + QPointF(6, 2), head + QPointF(-4, -5), head + QPointF(-2, 6)});
+    painter.setPen(kLine);
+    QFont small = painter.font();
+    small.setPixelSize(std::max(9, int(h / 24)));
+    painter.setFont(small);
+    painter.drawText(QRectF(card.left() + card.width() * 0.52, card.top(), card.width() * 0.46, card.height()),
+                     Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("INPUT\nGAIN"));
+
+    // Bottom half: the meter from -40 to 0 dBFS, its bar reaching the mark short of clipping.
+    const QRectF meter(w * 0.08, h * 0.64, w * 0.84, h * 0.08);
+    const auto at = [&meter](double db) { return meter.left() + (db + 40) / 40 * meter.width(); };
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(64, 64, 64));
+    painter.drawRect(meter);
+    painter.setBrush(QColor(0, 192, 0));
+    painter.drawRect(QRectF(meter.left(), meter.top(), at(kTestPeakDbfs) - meter.left(), meter.height()));
+    painter.setBrush(QColor(200, 40, 40));
+    painter.drawRect(QRectF(at(-1), meter.top(), meter.right() - at(-1), meter.height()));
+    painter.setPen(kLine);
+    for (double db : {-40.0, -30.0, -20.0, -10.0, -6.0, 0.0}) {
+        const double x = at(db);
+        painter.drawLine(QPointF(x, meter.bottom() + 2), QPointF(x, meter.bottom() + 7));
+        painter.drawText(QRectF(x - 24, meter.bottom() + 8, 48, small.pixelSize() + 6), Qt::AlignCenter,
+                         QString::number(int(db)));
+    }
+    dimension(painter, QPointF(at(kTestPeakDbfs), meter.top() - 34), QPointF(at(kTestPeakDbfs), meter.top() - 4),
+              QStringLiteral("%1 dBFS").arg(int(kTestPeakDbfs)), QPointF(0, -30));
+    painter.end();
+    return p;
+}
+
+}  // namespace platform::SetupPictures
