@@ -346,7 +346,12 @@ TEST_F(MeasurePage, TheMicrophoneTestShowsTheLevelAndRepeats) {
                 EXPECT_TRUE(d.UCBtn[0]->myEnable);
                 EXPECT_TRUE(d.UCBtn[1]->myEnable);
                 EXPECT_EQ(d.UCBtn[1]->MyCaption, text("strMicWin_3"));
-                EXPECT_TRUE(d.PeakValueLbl->isHidden());
+                // The level the test ended on stays to be read, the notice and progress go.
+                EXPECT_FALSE(d.PeakValueLbl->isHidden());
+                EXPECT_EQ(d.PeakValueLbl->text(), "6 dBfs");
+                EXPECT_FALSE(d.ImageMeter->isHidden());
+                EXPECT_TRUE(d.MeasureStatusLbl->isHidden());
+                EXPECT_TRUE(d.ProgressBar1->isHidden());
                 EXPECT_EQ(CI::state().MeasureDone, -1);
             }
             click(d.UCBtn[0]);

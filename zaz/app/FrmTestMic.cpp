@@ -167,7 +167,7 @@ void FrmTestMic::MeasureTimer_Timer() {
     m_started = false;
     m_timeOut->stop();
     m_measureTimer->stop();
-    PeakValueLbl->hide();
+    // The last level stays, number and bar, so the user reads what the test reached.
     MeasureStatusLbl->hide();
     ProgressBar1->hide();
     restoreProcesses();
