@@ -34,6 +34,9 @@ constexpr const char* kFileName = "bin.ini";
 // The room-EQ data folder under the program folder, and the folders either program makes in it.
 constexpr const char* kZazFolder = "ZAZ";
 constexpr std::array<const char*, 6> kZazSubfolders{"Sessions", "Tmp", "Target", "Post Target", "IR", "Project"};
+// The program folder's own folder of impulse responses: the editor's wizard writes and imports
+// them there, the room-EQ program imports and exports them there.
+constexpr const char* kIrFolder = "IR";
 // After the two arguments the program is started with: it offers the simulated room as a sound
 // card, as the editor that started it does.
 constexpr const char* kSimulatedRoomOption = "--simulated-room";

@@ -578,7 +578,8 @@ TEST_F(ChildProgram, AGoodStartTakesTheFilesIndexAndPortAndEndsWithTheEditor) {
     hello.push_back(7);
     EXPECT_EQ(editor.hello(), hello);
     EXPECT_FALSE(QFile::exists(file));
-    for (const char* sub : {"ZAZ", "ZAZ/Sessions", "ZAZ/Tmp", "ZAZ/Target", "ZAZ/Post Target", "ZAZ/IR", "ZAZ/Project"})
+    // The IR folder of the program folder too, where the IR page's import and export open.
+    for (const char* sub : {"ZAZ", "ZAZ/Sessions", "ZAZ/Tmp", "ZAZ/Target", "ZAZ/Post Target", "ZAZ/IR", "ZAZ/Project", "IR"})
         EXPECT_TRUE(QDir(QDir(folder).filePath(sub)).exists()) << sub;
 
     editor.close();

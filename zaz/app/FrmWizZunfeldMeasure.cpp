@@ -2,6 +2,7 @@
 // panel, the measurement and the microphone test, and the import and export of a response.
 #include "zaz/app/FrmWizZunfeld.h"
 
+#include "common/ZazStartFile.h"
 #include "platform/audio/ZazEngine.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/FileDialogs.h"
@@ -33,7 +34,9 @@ void wrongFile() {
     platform::showMessage(langText("StrWrongFile"), langText("StrERROR"), platform::Buttons::Ok, platform::Icon::Warning);
 }
 
-QString irFolder() { return QDir(ZazMain::state().ProgramFolder).filePath(QStringLiteral("IR")); }
+QString irFolder() {
+    return QDir(ZazMain::state().ProgramFolder).filePath(QString::fromLatin1(common::ZazStartFile::kIrFolder));
+}
 
 }  // namespace
 

@@ -97,6 +97,8 @@ std::optional<StartFailure> Main(const QStringList& arguments, const QString& ex
     if (!ReadZazStartFile()) return fail(StartFailure::StartFile, "no readable start file from the editor");
     g_state.ZazRootPath = programFolder.filePath(SF::kZazFolder);
     makeZazFolders(g_state.ZazRootPath);
+    // The suite's impulse responses, which both programs' file dialogs open on.
+    programFolder.mkpath(QString::fromLatin1(SF::kIrFolder));
 
     auto* window = new FrmWizZunfeld;
     window->setAttribute(Qt::WA_DeleteOnClose);
