@@ -6,12 +6,17 @@
 #include "platform/ui/Units.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QStyle>
 #include <QTextDocument>
+
+#include <cmath>
 
 namespace platform {
 
@@ -77,11 +82,14 @@ QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, 
 }
 
 int titleBarWidth(const QString& title) {
+    // A window without a title shows the program's name there ("Vordal"), cut to "V..." when the
+    // window is only as wide as an empty title.
+    const QString shown = title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
     QFont face = QApplication::font();
     face.setBold(true);
     face.setPointSizeF(face.pointSizeF() * 1.2);
     constexpr int kIconAndButtons = 110;  // icon, close button and the margins around them
-    return QFontMetrics(face).horizontalAdvance(title) + kIconAndButtons;
+    return QFontMetrics(face).horizontalAdvance(shown) + kIconAndButtons;
 }
 
 void widenForTitle(QWidget* window) {
@@ -110,6 +118,20 @@ void setTextShrunkToFit(QLabel* label, const QString& text, double points) {
         if (QFontMetrics(face).boundingRect(text).width() <= room) break;
     if (label->font() != face) label->setFont(face);
     setTextIfChanged(label, text);
+}
+
+void setTextShrunkToFit(QLineEdit* box, const QString& text, double points) {
+    if (!box) return;
+    // Where the box draws its text: inside its frame and text margins, 2 pixels in from each side;
+    // it scrolls the text away from its start as soon as the text and 1 pixel more do not fit.
+    const int frame = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) : 0;
+    const QMargins margins = box->textMargins();
+    const int room = box->contentsRect().width() - 2 * frame - margins.left() - margins.right() - 4 - 1;
+    QFont face = box->font();
+    for (face.setPointSizeF(points); face.pointSizeF() > 5; face.setPointSizeF(face.pointSizeF() - 0.5))
+        if (std::ceil(QFontMetricsF(face).horizontalAdvance(text)) <= room) break;
+    if (box->font() != face) box->setFont(face);
+    setTextIfChanged(box, text);
 }
 
 void setEnabledIfChanged(QWidget* widget, bool enabled) {

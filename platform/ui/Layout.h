@@ -33,8 +33,9 @@ ClickableImage* makeImage(QWidget* parent, const QString& name, const QPixmap& p
 // A one-line entry, its text centred.
 QLineEdit* makeEntry(QWidget* parent, const QString& name, int l, int t, int w, int h, const QString& text = {});
 
-// The width a title bar needs to show `title` whole beside its icon and close button. The window
-// manager draws it in its own face; this allows for a bold one somewhat larger than ours.
+// The width a title bar needs to show `title` whole beside its icon and close button; an empty
+// title is shown as the program's name. The window manager draws it in its own face; this allows
+// for a bold one somewhat larger than ours.
 int titleBarWidth(const QString& title);
 // A small fixed-size window made wide enough for its title: its controls move right by half the
 // width added, so the layout stays centred. A window wide enough is left alone.
@@ -46,6 +47,8 @@ void setTextIfChanged(QLineEdit* box, const QString& text);
 // The text in the label's face at `points`, or a smaller size down to 5 points where it would not
 // fit the label's width on one line.
 void setTextShrunkToFit(QLabel* label, const QString& text, double points);
+// The same for a one-line box, whose text would otherwise be scrolled off its start.
+void setTextShrunkToFit(QLineEdit* box, const QString& text, double points);
 void setEnabledIfChanged(QWidget* widget, bool enabled);
 void setVisibleIfChanged(QWidget* widget, bool visible);  // visible within its parent
 void moveIfChanged(QWidget* widget, int leftTwips, int topTwips);

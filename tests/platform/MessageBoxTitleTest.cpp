@@ -2,6 +2,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
@@ -11,10 +12,11 @@
 
 namespace {
 
-// The Qt boxes themselves, as a user meets them: a short text still leaves room for the title.
+// The Qt boxes themselves, as a user meets them: a short text still leaves room for the title,
+// and for the program's name that stands for an empty title.
 TEST(MessageBoxTitle, AShortMessageIsWideEnoughForItsTitle) {
     platform::installMessageBoxes(nullptr);
-    for (const char* title : {"Warning", "Recall factory program"}) {
+    for (const char* title : {"Warning", "Recall factory program", ""}) {
         SCOPED_TRACE(title);
         int width = 0;
         QTimer::singleShot(0, [&] {
@@ -31,7 +33,9 @@ TEST(MessageBoxTitle, AShortMessageIsWideEnoughForItsTitle) {
         guard.start(5000);
         platform::showMessage(QStringLiteral("Wrong value"), QString::fromLatin1(title), platform::Buttons::Ok,
                               platform::Icon::Warning);
-        EXPECT_GE(width, platform::titleBarWidth(QString::fromLatin1(title)));
+        const QString shown = *title ? QString::fromLatin1(title) : QGuiApplication::applicationDisplayName();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_GE(width, platform::titleBarWidth(shown));
     }
 }
 

@@ -255,6 +255,8 @@ TEST_F(MainWindow, OwnControlsTakeTheirSizeStateTextAndFont) {
         EXPECT_FALSE(c.caption.isEmpty());
         EXPECT_EQ(c.b->toolTip(), c.tip);
     }
+    // The LISTEN page's session combo spans its panel, as the panel's layout sizes it.
+    const double acrossListenPanel = platform::twipsGeometry(w.UCComboSession->parentWidget()).width() - 240;
     struct FaceCase { platform::ComboFace* f; double width, height; bool enabled; QString caption, tip; int points; };
     const FaceCase faces[] = {
         {w.UCComboLabelSession, 2220, 315, true, text("StrMainBtn_3"), "", 10},
@@ -266,7 +268,7 @@ TEST_F(MainWindow, OwnControlsTakeTheirSizeStateTextAndFont) {
         {w.UCComboLabelChannel, 1920, 315, false, "IN.A", "", 10},
         {w.UCComboLabelIIRMax, 1920, 315, false, "30 PEQ", "", 10},
         {w.UCComboLabelFIRMax, 1920, 315, false, "512 Taps", "", 10},
-        {w.UCComboSession, 2265, 345, true, text("StrMainBtn_3"), "", 10},
+        {w.UCComboSession, acrossListenPanel, 345, true, text("StrMainBtn_3"), "", 10},
     };
     for (const FaceCase& c : faces) {
         SCOPED_TRACE(c.f->objectName().toStdString());

@@ -179,8 +179,12 @@ TEST_F(ListenPage, PanelPlacesAndDeletingCorrectionsAndSessions) {
     // The layout in twips, from the combo down.
     const auto top = [](QWidget* c) { return twipsGeometry(c).top(); };
     const auto bottom = [](QWidget* c) { return twipsGeometry(c).bottom(); };
-    EXPECT_NEAR(top(w.UCComboSession), 480, 1);
-    EXPECT_NEAR(top(w.UCBtnSession[0]), 480 + 345 + 120, 1);
+    // The session's caption on its own row, the combo below it across the panel.
+    EXPECT_NEAR(top(w.Label5[8]), 420, 1);
+    EXPECT_NEAR(top(w.UCComboSession), 420 + 255 + 40, 1);
+    EXPECT_NEAR(twipsGeometry(w.UCComboSession).left(), 120, 1);
+    EXPECT_NEAR(twipsGeometry(w.UCComboSession).width(), twipsGeometry(w.UCComboSession->parentWidget()).width() - 240, 1);
+    EXPECT_NEAR(top(w.UCBtnSession[0]), 715 + 345 + 120, 1);
     EXPECT_NEAR(top(w.UCBtnSession[1]), top(w.UCBtnSession[0]), 1);
     EXPECT_NEAR(top(w.GridTabSession), bottom(w.UCBtnSession[0]) + 120, 1);
     EXPECT_NEAR(top(w.UCBtnSession[2]), bottom(w.GridTabSession) + 120, 1);

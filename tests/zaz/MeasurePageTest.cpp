@@ -17,6 +17,7 @@
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
+#include "tests/support/WindowFace.h"
 #include "tests/zaz/MeasurePageFixture.h"
 #include "zaz/app/FrmMeasure.h"
 #include "zaz/app/FrmTestMic.h"
@@ -361,6 +362,45 @@ TEST_F(MeasurePage, TheMicrophoneTestShowsTheLevelAndRepeats) {
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_EQ(m.sweep, QDir(dir.path()).filePath("TS/SW.wav"));
     EXPECT_EQ(w.UCBtnAsio[1]->myStatus, 0);
+}
+
+// The measuring dialogs as the user sees them, in both languages, before a run and after one: no
+// text cut by its control or by the dialog's edge, the options' boxes and the set-up picture shown.
+TEST_F(MeasurePage, TheMeasuringDialogsShowEveryTextWholeAndTheirPictures) {
+    testsupport::SteppedTicks ticks;
+    testsupport::FaceRules rules;
+    rules.imageButton = testsupport::controlsNamed({"Image1", "ImgOptions"});
+    const auto look = [&rules](const QWidget& d, const char* when) {
+        SCOPED_TRACE(when);
+        for (const std::string& finding : testsupport::faceFindings(&d, rules)) ADD_FAILURE() << finding;
+    };
+    for (int16_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        zaz::ZazMain::state().LanguageFlag = language;
+        FrmWizZunfeld& w = open();
+        ScriptedMeasurer& m = scripted();
+        chooseAll(w);
+        ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
+            [&](zaz::FrmMeasure& d) {
+                look(d, "measure");
+                d.close();
+            },
+            [&] { click(w.UCBtnAsio[0]); }));
+        m.testRunning = -1;
+        ASSERT_TRUE(whileModal<zaz::FrmTestMic>(
+            [&](zaz::FrmTestMic& d) {
+                look(d, "before");
+                untickAll(d);
+                click(d.UCBtn[1]);
+                ticks.advance(150);
+                m.testRunning = 0;
+                ticks.advance(150);
+                look(d, "after");
+                click(d.UCBtn[0]);
+            },
+            [&] { click(w.UCBtnAsio[1]); }));
+        window.reset();
+    }
 }
 
 TEST_F(MeasurePage, TheMicrophoneTestTimesOutAndStops) {

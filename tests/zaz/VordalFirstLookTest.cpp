@@ -6,7 +6,10 @@
 #include "common/ZazStartFile.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/UCButton.h"
+#include "platform/ui/UCCombo.h"
 #include "tests/support/RawLinkPeer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/WindowFace.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ModZAZAsio.h"
 #include "zaz/app/WindowLayout.h"
@@ -15,11 +18,14 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
+#include "zaz/widgets/ParamColumns.h"
+#include "zaz/widgets/UCVerticalPic.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -28,6 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cmath>
+#include <optional>
 
 namespace {
 
@@ -305,5 +314,92 @@ TEST_F(FirstLook, AMaximisedWindowRestoresToItsNormalSize) {
         w.showMaximized();
         QCoreApplication::processEvents();
         EXPECT_TRUE(w.isMaximized());
+    }
+}
+
+namespace {
+
+// A column's tab caption is drawn turned, reading upwards: it must fit the tab's height.
+std::optional<testsupport::OwnText> tabCaption(const QWidget* w) {
+    const auto* tab = qobject_cast<const zaz::UCVerticalPic*>(w);
+    if (!tab || tab->tabCaption.isEmpty()) return std::nullopt;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(-zaz::UCVerticalPic::captionFontHeight(1440.0 / tab->logicalDpiY()));
+    font.setBold(true);
+    const int needed = int(std::ceil(QFontMetricsF(font).horizontalAdvance(tab->tabCaption)));
+    return testsupport::OwnText{tab->tabCaption, needed, tab->height()};
+}
+
+}  // namespace
+
+// Every page as the user walks through it, in both languages, at the smallest size and on a
+// 1920 x 1080 screen, each column's panels all open, and the LISTEN page once more after its last
+// session was deleted: no text cut by its control, no image button without its picture, no
+// control cut by the edge of its panel or of the window.
+TEST_F(FirstLook, EveryPageShowsEveryControlWholeWithItsPicture) {
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::FaceRules rules;
+    rules.imageButton = testsupport::controlsNamed(
+        {"ImageBtn", "ImageBtnIr", "ImagePlotView", "ImageGeo", "ImageWinOpenMis", "ImageWinOpen", "ImageWinOpenListen"});
+    // The columns scroll their panels inside the fixed frame.
+    rules.scroller = testsupport::controlsNamed({"FrameParamFixMis", "FrameParamFix", "FrameParamFixListen"});
+    // The toolbar and the intro page take the window's outer width, border included, by design.
+    rules.ground = testsupport::controlsNamed({"FrameToolBar", "FramePages"});
+    rules.ownTexts = {tabCaption};
+    struct Step {
+        const char* what;
+        int16_t page;
+        std::function<void(FrmWizZunfeld&)> then;  // what the user does on the page before looking
+    };
+    const Step steps[] = {
+        {"intro", 0, {}},
+        {"IR", 1, {}},
+        {"ZAZ", 2, {}},
+        {"LISTEN", 3, {}},
+        {"LISTEN without sessions", 3,
+         [&boxes](FrmWizZunfeld& w) {
+             boxes.answerNext(platform::Answer::Yes);
+             QTest::mouseClick(w.UCBtnSession[0], Qt::LeftButton);
+             EXPECT_TRUE(w.sessionNames().empty());
+             EXPECT_EQ(w.UCComboSession->MyCaption, zaz::langText("StrAddSession"));
+         }},
+    };
+    struct Case {
+        int16_t language;
+        QSize size;  // empty: the smallest the window takes
+    };
+    zazMode = 1;  // the intro page shows the geometry block
+    for (const Case& c : {Case{0, {}}, Case{0, {1920, 1080}}, Case{1, {}}, Case{1, {1920, 1080}}}) {
+        SCOPED_TRACE(testing::Message() << "language " << c.language << ", " << c.size.width() << "x" << c.size.height());
+        FrmWizZunfeld& w = start(c.language);
+        w.ArrangeIntroPage();
+        smallest(w);
+        if (!c.size.isEmpty()) {
+            w.resize(c.size);
+            QCoreApplication::processEvents();
+        }
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            if (step.page != w.CurrentPage) QTest::mouseClick(w.UCBtnSelPage[size_t(step.page)], Qt::LeftButton);
+            ASSERT_EQ(w.CurrentPage, step.page);
+            if (step.then) step.then(w);
+            // Each closed panel of the page's column opened by its picture, as the user opens it.
+            if (step.page > 0) {
+                const QString column = step.page == 1 ? "Mis" : step.page == 3 ? "Listen" : "";
+                const auto& panels = step.page == 1   ? w.columns().measure.ParamPanels
+                                     : step.page == 2 ? w.columns().calculate.ParamPanels
+                                                      : w.columns().listen.ParamPanels;
+                for (size_t n = 0; n < panels.size(); ++n) {
+                    if (panels[n].PanelState != 0) continue;
+                    auto* open = w.findChild<QWidget*>(QStringLiteral("ImageWinOpen%1(%2)").arg(column).arg(n));
+                    ASSERT_NE(open, nullptr);
+                    QTest::mouseClick(open, Qt::LeftButton);
+                    EXPECT_NE(panels[n].PanelState, 0) << n;
+                }
+            }
+            QCoreApplication::processEvents();
+            for (const std::string& finding : testsupport::faceFindings(&w, rules)) ADD_FAILURE() << finding;
+        }
+        stop();
     }
 }

@@ -41,17 +41,20 @@ FrmMeasure::FrmMeasure(QWidget* parent, QLabel* irName)
     const auto& main = ZazMain::state();
     const int16_t mode = CurrentIr::state().MeasureMode;
     ProcessOptions = MP::defaultOptions(main.ZazKind, mode, main.ZazSatParams);
-    Labelinfo = MeasureLink::dialogLabel(this, QStringLiteral("Labelinfo"), QRectF(120, 120, 5400, 285), 0xC0C0C0, 0);
+    // The notice takes two lines where the dialog is too narrow for it; the options follow it.
+    Labelinfo = MeasureLink::dialogLabel(this, QStringLiteral("Labelinfo"), QRectF(120, 90, 5430, 450), 0xC0C0C0, 0);
+    Labelinfo->setWordWrap(true);
+    Labelinfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Labelinfo->setText(langText("strMisWin_2"));
     const MeasureLink::OptionControls options =
-        MeasureLink::buildOptions(this, 240, 510, ProcessOptions, MP::firSwitchable(main.ZazKind, main.ZazSatParams));
+        MeasureLink::buildOptions(this, 240, 630, ProcessOptions, MP::firSwitchable(main.ZazKind, main.ZazSatParams));
     LabelOptionCorr = options.LabelOptionCorr;
     ImgOptions = options.ImgOptions;
 
-    LabelMsg = MeasureLink::dialogLabel(this, QStringLiteral("LabelMsg"), QRectF(120, 1530, 3600, 330), 0xC0C0C0, 12);
+    LabelMsg = MeasureLink::dialogLabel(this, QStringLiteral("LabelMsg"), QRectF(120, 1620, 3600, 330), 0xC0C0C0, 12);
     LabelMsg->setText(langText("strMisWin_4"));
     LabelMsg->hide();
-    LblPeakMis = MeasureLink::dialogLabel(this, QStringLiteral("LblPeakMis"), QRectF(3000, 1530, 2550, 330),
+    LblPeakMis = MeasureLink::dialogLabel(this, QStringLiteral("LblPeakMis"), QRectF(3000, 1620, 2550, 330),
                                          MeasureLink::kDialogOrange, 12);
     LblPeakMis->hide();
     ProgressBar2 = new QProgressBar(this);

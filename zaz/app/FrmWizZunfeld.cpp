@@ -213,7 +213,7 @@ void FrmWizZunfeld::buildWindow() {
     FrameSession->setObjectName(QStringLiteral("FrameSession"));
     setTwipsGeometry(FrameSession, QRectF(9000, 120, 4245, 495));
     Label4 = designLabel(FrameSession, QStringLiteral("Label4"), QStringLiteral("SESSION"));
-    setTwipsGeometry(Label4, QRectF(90, 105, 760, 285));
+    setTwipsGeometry(Label4, QRectF(30, 105, 820, 285));
     UCComboLabelSession = new platform::UCComboLabel(FrameSession);
     UCComboLabelSession->setObjectName(QStringLiteral("UCComboLabelSession"));
     platform::setTwipsLeft(UCComboLabelSession, 870);

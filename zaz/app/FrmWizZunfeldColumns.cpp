@@ -181,8 +181,16 @@ double FrmWizZunfeld::ArrangeListenPanelContents() {
         bool filled, current;
     } flags{sel.SessionGridFilled != 0, ModZAZPlotCalcolate::IsCurrentZaz(sel.ListenSessionName, sel.ListenZazName)};
 
-    place(UCComboSession, width - 120 - twipsGeometry(UCComboSession).width(), 480);
-    place(Label5[8], left, 480 + height(UCComboSession) / 2 - height(Label5[8]) / 2);
+    const auto widen = [](QWidget* w, double to) {
+        if (w && std::abs(twipsGeometry(w).width() - to) > 0.5) setTwipsWidth(w, to);
+    };
+    // The session combo has a row of its own across the panel: its hint once the last session is
+    // gone ("Please add a session first") does not fit beside the caption.
+    widen(Label5[8], width - 240);
+    if (std::abs(height(Label5[8]) - 255) > 0.5) setTwipsHeight(Label5[8], 255);
+    place(Label5[8], left, 420);
+    widen(UCComboSession, width - 240);
+    place(UCComboSession, left, bottom(Label5[8]) + 40);
     place(UCBtnSession[0], left, bottom(UCComboSession) + 120);
     place(UCBtnSession[1], right, bottom(UCComboSession) + 120);
     // Without corrections the rest is placed all the same, below the panel's shortened height.
@@ -192,9 +200,6 @@ double FrmWizZunfeld::ArrangeListenPanelContents() {
     // The INFO box and its values take the column's width as the grid does: built before the
     // column had its width, they would cut "Magnitude + Phase" and the date to a few letters.
     const double infoWidth = width - 240, valueWidth = std::max(600.0, infoWidth - 1600);
-    const auto widen = [](QWidget* w, double to) {
-        if (w && std::abs(twipsGeometry(w).width() - to) > 0.5) setTwipsWidth(w, to);
-    };
     widen(FrameSessionParam[2], infoWidth);
     widen(LabelErr, valueWidth);
     for (QLabel* value : LabelInfos) widen(value, valueWidth);

@@ -61,11 +61,13 @@ void put(QWidget* w, QWidget* parent, double left, double top) {
     platform::setTwipsTop(w, top);
 }
 
-// A caption and the controls that follow it on one row, each 90 to the right of the last.
-void putRow(QWidget* parent, double top, QLabel* caption, std::initializer_list<QWidget*> controls) {
+// A caption and the controls that follow it on one row, each 90 to the right of the last; the
+// caption takes the room up to the first control.
+void putRow(QWidget* parent, double top, QLabel* caption, std::initializer_list<QWidget*> controls,
+            double firstLeft = 2010) {
     put(caption, parent, 240, top);
-    platform::setTwipsWidth(caption, 1725);
-    double left = 2010;
+    platform::setTwipsWidth(caption, firstLeft - 90 - 240);
+    double left = firstLeft;
     for (QWidget* w : controls) {
         put(w, parent, left, top);
         left += twipsGeometry(w).width() + 90;
@@ -137,10 +139,13 @@ void FrmWizZunfeld::placeCalculatePanels() {
     const std::vector<QWidget*>& panels = m_columns->calculate.frames().FrameParam;
     const auto grid = [this](Hook::Grid g) { return calculateGrids[size_t(g)]; };
 
+    // The DEVICE panel's read-outs are wider than the other panels' boxes: they start further left,
+    // so that they end inside the column.
     QWidget* device = panels[0];
-    putRow(device, 390, Label5[6], {UCComboLabelChannel});
-    putRow(device, 960, Label5[4], {UCComboLabelIIRMax});
-    putRow(device, 1500, Label5[9], {UCComboLabelFIRMax});
+    constexpr double kReadOutLeft = 1500;
+    putRow(device, 390, Label5[6], {UCComboLabelChannel}, kReadOutLeft);
+    putRow(device, 960, Label5[4], {UCComboLabelIIRMax}, kReadOutLeft);
+    putRow(device, 1500, Label5[9], {UCComboLabelFIRMax}, kReadOutLeft);
 
     QWidget* irWindow = panels[1];
     putRow(irWindow, 480, Label5[17], {TextIrCutWin[0]});

@@ -1,6 +1,8 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Fonts.h"
+#include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TickSource.h"
@@ -29,6 +31,7 @@ namespace {
 namespace Tables = zaz::ModZAZPlotCalcolate;
 
 constexpr uint32_t kLabelColour = 0x00C0C0C0;
+constexpr double kRangeBoxPoints = 8;  // the limit boxes' face, before it shrinks to fit
 constexpr uint32_t kControlBackColour = 0x00404040;
 
 int px(double value) { return int(std::lrint(value)); }
@@ -255,6 +258,7 @@ void UCPlotCalcolate::buildToolbar() {
         box->setObjectName(QStringLiteral("Text1(%1)").arg(i));
         box->setGeometry(i == 0 ? 190 : 243, 6, 43, 13);
         box->setFrame(false);
+        box->setFont(platform::sansSerifFont(kRangeBoxPoints, false));
         box->setAlignment(Qt::AlignCenter);
         QPalette palette = box->palette();
         palette.setColor(QPalette::Base, platform::bgrColor(0x0065452E));
@@ -690,7 +694,9 @@ void UCPlotCalcolate::syncTools() {
         if (box->isVisibleTo(this) != m_model.Text1Visible) box->setVisible(m_model.Text1Visible);
         const QString tip = QString::fromStdString(m_model.Text1Tip[i]);
         if (box->toolTip() != tip) box->setToolTip(tip);
-        if (m_shownRangeTexts != m_model.rangeTextsCount) box->setText(QString::fromStdString(m_model.Text1Text[i]));
+        // A long limit ("1265.31") takes a smaller face rather than losing its first digits.
+        if (m_shownRangeTexts != m_model.rangeTextsCount)
+            platform::setTextShrunkToFit(box, QString::fromStdString(m_model.Text1Text[i]), kRangeBoxPoints);
     }
     m_shownRangeTexts = m_model.rangeTextsCount;
 }

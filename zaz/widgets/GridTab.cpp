@@ -28,6 +28,7 @@ using platform::setTwipsGeometry;
 namespace {
 
 using RV = RowViewport;  // the rows' measures
+constexpr float kGridWidth = 3225;  // the title and the buttons span it, no wider
 constexpr float kListAreaTop = 300;
 constexpr float kBarWidth = 165;
 constexpr std::array<float, 3> kCellLefts{30, 1080, 2130};
@@ -236,7 +237,7 @@ void GridTab::InitGrid(int16_t nItemMax, const QString& TitleCol1, const QString
     m_rows.assign(size_t(m_nItemMax) + 1, GridRow{});
 
     SetColumnTexts({TitleCol1, TitleCol2, TitleCol3}, {tooltip1, tooltip2, tooltip3});
-    setTwipsGeometry(FrameTitle, QRectF(0, 0, 3250, 295));
+    setTwipsGeometry(FrameTitle, QRectF(0, 0, kGridWidth, 295));
 
     m_type = {TypeCol1, TypeCol2, TypeCol3};
     m_max = {tCol1Max, tCol2Max, tCol3Max};
@@ -250,7 +251,7 @@ void GridTab::InitGrid(int16_t nItemMax, const QString& TitleCol1, const QString
         LabelBtn[b]->setVisible(shown);
         ShapeBtn[b]->setVisible(shown);
     }
-    setTwipsGeometry(FrameBtn, QRectF(0, 0, 3250, 315));
+    setTwipsGeometry(FrameBtn, QRectF(0, 0, kGridWidth, 315));
 
     for (auto& row : Rows) delete row.FrameRow;
     Rows.clear();
@@ -311,7 +312,7 @@ void GridTab::refreshGrid() {
     platform::setTwipsTop(FrameBtn, buttonsTop);
     applyButtonRule();
     layoutColumns(inUse);
-    setTwipsGeometry(this, QRectF(platform::twipsGeometry(this).topLeft(), QSizeF(3225, buttonsTop + 315 + 120)));
+    setTwipsGeometry(this, QRectF(platform::twipsGeometry(this).topLeft(), QSizeF(kGridWidth, buttonsTop + 315 + 120)));
     emit AutoSizeGrid();
 }
 
