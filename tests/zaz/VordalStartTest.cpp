@@ -2,6 +2,7 @@
 // and its language texts; the program itself started as a child in a program folder of our own.
 #include "common/DeviceImageLayout.h"
 #include "common/ZazStartFile.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/RawLinkPeer.h"
 #include "zaz/app/LanguageCaptions.h"
 #include "zaz/app/ZazLink.h"
@@ -525,6 +526,29 @@ protected:
     }
     QTemporaryDir dir;
 };
+
+// The program where the build puts it answers --help and a wrong option on a terminal without a
+// display, as the editor does, before it looks for its folder or a start file.
+TEST_F(ChildProgram, HelpAndAWrongOptionAreAnsweredWithoutADisplay) {
+    struct Case {
+        QStringList arguments;
+        int code;
+        bool onOut;  // the help on the output stream, else the parser's word on the error stream
+    };
+    for (const Case& c : {Case{{"--help"}, 0, true}, Case{{"-h"}, 0, true}, Case{{"--no-such-option", "3", "5000"}, 1, false}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const testsupport::ProgramRun run = testsupport::runWithoutDisplay(QStringLiteral(NAXO_VORDAL_PROGRAM), c.arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        const QString& text = c.onOut ? run.out : run.err;
+        if (c.onOut) {
+            for (const char* part : {"Usage:", "unit", "port", "--simulated-room"})
+                EXPECT_TRUE(text.contains(QLatin1String(part))) << part << "\n" << text.toStdString();
+        } else {
+            EXPECT_TRUE(text.contains("no-such-option")) << text.toStdString();
+        }
+    }
+}
 
 TEST_F(ChildProgram, AFailedCheckEndsAtOnceWithAStatusAndOneLine) {
     struct Case { const char* what; const char* bin; QStringList args; std::optional<int16_t> device, kind; int status; bool fileKept; };
