@@ -56,6 +56,14 @@ std::unique_ptr<QWidget> soundWindow() {
     return window;
 }
 
+// A control named and placed in its panel.
+template <class Control>
+Control* plant(Control* control, const char* name, QRect at) {
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(at);
+    return control;
+}
+
 FaceRules rules() {
     FaceRules r;
     r.imageButton = testsupport::controlsNamed({QStringLiteral("ImageBtn")});
@@ -77,38 +85,25 @@ TEST(WindowFace, EachCheckFindsItsFault) {
     const auto child = [](QWidget& w, const char* name) { return w.findChild<QWidget*>(QLatin1String(name)); };
     const Case cases[] = {
         {"a label narrower than its text",
-         [](QWidget& w) {
-             auto* l = new QLabel(QStringLiteral("Please add a session first"), &w);
-             l->setObjectName(QStringLiteral("Hint"));
-             l->setGeometry(10, 300, 60, 24);
-         },
+         [](QWidget& w) { plant(new QLabel(QStringLiteral("Please add a session first"), &w), "Hint", {10, 300, 60, 24}); },
          "cut: Hint \"Please add a session first\""},
         {"a box whose number is cut at its start",
          [child](QWidget& w) { child(w, "Box")->resize(40, 24); }, "cut: Box \"1265.31\""},
         {"a combo narrower than its choice",
          [](QWidget& w) {
-             auto* c = new QComboBox(&w);
-             c->setObjectName(QStringLiteral("Choice"));
-             c->addItem(QStringLiteral("Asio driver of the sound card"));
-             c->setGeometry(10, 330, 80, 26);
+             plant(new QComboBox(&w), "Choice", {10, 330, 80, 26})->addItem(QStringLiteral("Asio driver of the sound card"));
          },
          "cut: Choice"},
         {"a group narrower than its title",
-         [](QWidget& w) {
-             auto* g = new QGroupBox(QStringLiteral("MICROPHONE TEST OPTIONS"), &w);
-             g->setObjectName(QStringLiteral("Group"));
-             g->setGeometry(420, 10, 50, 60);
-         },
+         [](QWidget& w) { plant(new QGroupBox(QStringLiteral("MICROPHONE TEST OPTIONS"), &w), "Group", {420, 10, 50, 60}); },
          "cut: Group"},
         {"a tab caption elided",
          [](QWidget& w) {
-             auto* t = new QTabBar(&w);
-             t->setObjectName(QStringLiteral("Tabs"));
+             auto* t = plant(new QTabBar(&w), "Tabs", {10, 360, 90, 30});
              t->setUsesScrollButtons(false);
              t->setElideMode(Qt::ElideRight);
              t->addTab(QStringLiteral("MEASUREMENT"));
              t->addTab(QStringLiteral("CORRECTION"));
-             t->setGeometry(10, 360, 90, 30);
          },
          "cut: Tabs"},
         {"a face's caption running under its arrow",
@@ -126,21 +121,10 @@ TEST(WindowFace, EachCheckFindsItsFault) {
          },
          "no picture: ImageBtn(1)"},
         {"a control past its panel's edge",
-         [](QWidget& w) {
-             auto* panel = new QWidget(&w);
-             panel->setObjectName(QStringLiteral("Panel"));
-             panel->setGeometry(420, 200, 100, 100);
-             auto* inner = new QLineEdit(panel);
-             inner->setObjectName(QStringLiteral("Wide"));
-             inner->setGeometry(10, 10, 120, 24);
-         },
+         [](QWidget& w) { plant(new QLineEdit(plant(new QWidget(&w), "Panel", {420, 200, 100, 100})), "Wide", {10, 10, 120, 24}); },
          "outside its panel: Panel/Wide"},
         {"a control past the window's edge",
-         [](QWidget& w) {
-             auto* l = new QLineEdit(QStringLiteral("x"), &w);
-             l->setObjectName(QStringLiteral("Off"));
-             l->setGeometry(580, 380, 40, 24);
-         },
+         [](QWidget& w) { plant(new QLineEdit(QStringLiteral("x"), &w), "Off", {580, 380, 40, 24}); },
          "outside the window: Off"},
     };
     for (const Case& c : cases) {
