@@ -409,6 +409,14 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
             EXPECT_EQ(held[size_t(ZP::bandByte(s, k, ZP::BandField(field)))], sent[k][size_t(field)])
                 << "band " << k << " field " << field;
 
+    // A double click on the correction the unit holds: said so, nothing sent again.
+    doubleClick(w, 1);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgStoredAlready"));
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrCantstorefLC"));
+    EXPECT_EQ(editor.params(), held);
+    boxes.clear();
+
     // A double click on a correction that does not fit: the box, nothing sent.
     doubleClick(w, 2);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
