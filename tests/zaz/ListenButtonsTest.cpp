@@ -39,6 +39,16 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return zaz::state::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); },
                                     60000));
     }
+    // Clicks `button`, answers its one question with `answer`; the question asked.
+    platform::Message answered(QWidget* button, Answer answer) {
+        boxes.clear();
+        boxes.answerNext(answer);
+        click(button);
+        EXPECT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        const platform::Message asked = boxes.shown().empty() ? platform::Message{} : boxes.shown()[0];
+        boxes.clear();
+        return asked;
+    }
     // Shows the name dialog by clicking `button`, types `name` into it and saves; what the dialog
     // showed when it came up.
     struct NameDialog {
@@ -130,20 +140,6 @@ TEST_F(ListenButtons, EachButtonDoesWhatItsCaptionSays) {
     EXPECT_TRUE(QFile::exists(path("Sessions/S/A2.zaz")) && QFile::exists(path("Sessions/S/B.zaz")));
     boxes.clear();
 
-    // DELETE of a stored correction names it and removes it alone, and only on Yes.
-    boxes.answerNext(Answer::No);
-    click(w.UCBtnSession[2]);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, "DELETE");
-    EXPECT_EQ(boxes.shown()[0].text, "Delete A2 ZAZ. Are you sure?");
-    EXPECT_TRUE(QFile::exists(path("Sessions/S/A2.zaz")));
-    boxes.clear();
-    boxes.answerNext(Answer::Yes);
-    click(w.UCBtnSession[2]);
-    EXPECT_FALSE(QFile::exists(path("Sessions/S/A2.zaz")));
-    EXPECT_TRUE(QFile::exists(path("Sessions/S/B.zaz")));
-    boxes.clear();
-
     // EDIT says the stored settings replace the page's, then the stored response the current
     // one; on Yes to both the ZAZ page holds them.
     pickRow(w, "B");
@@ -172,21 +168,27 @@ TEST_F(ListenButtons, EachButtonDoesWhatItsCaptionSays) {
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "B"));
     boxes.clear();
 
-    // DELETE of the session says it goes with its two stored corrections (B and the automatic
-    // save), and removes them on Yes; the other session stays.
-    boxes.answerNext(Answer::No);
-    click(w.UCBtnSession[0]);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].title, "DELETE");
-    EXPECT_EQ(boxes.shown()[0].text, "Delete the session \"S\" and every correction stored in it (2)?");
-    EXPECT_TRUE(QFile::exists(path("Sessions/S/B.zaz")));
-    boxes.clear();
-    boxes.answerNext(Answer::Yes);
-    click(w.UCBtnSession[0]);
+    // DELETE names what goes and removes it on Yes only: the selected stored correction alone,
+    // then the session with its two left (B and the automatic save); the other session stays.
+    pickRow(w, "A2");
+    const struct {
+        platform::UCButton* button;
+        QString question, file;
+    } deletes[] = {{w.UCBtnSession[2], "Delete A2 ZAZ. Are you sure?", "Sessions/S/A2.zaz"},
+                   {w.UCBtnSession[0], "Delete the session \"S\" and every correction stored in it (2)?",
+                    "Sessions/S/B.zaz"}};
+    for (const auto& d : deletes) {
+        SCOPED_TRACE(d.question.toStdString());
+        const platform::Message asked = answered(d.button, Answer::No);
+        EXPECT_EQ(asked.title, "DELETE");
+        EXPECT_EQ(asked.text, d.question);
+        EXPECT_TRUE(QFile::exists(path(d.file)));
+        answered(d.button, Answer::Yes);
+        EXPECT_FALSE(QFile::exists(path(d.file)));
+    }
     EXPECT_FALSE(QDir(path("Sessions/S")).exists());
     ASSERT_EQ(w.sessionNames(), std::vector<QString>{"T"});
     EXPECT_EQ(w.UCComboSession->MyCaption, "T");
-    boxes.clear();
 
     // RENAME of the session asks a name and keeps its corrections under it.
     const NameDialog session = rename(w.UCBtnSession[1], "T2");
