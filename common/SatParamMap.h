@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 
 // Byte numbers of the 576-byte SAT parameter image in record layout (the editor's copies; the
 // device holds seven arrays per channel instead, see DeviceImageLayout.h). A device address is
@@ -117,5 +118,55 @@ constexpr int MirLowPassType = 523;       // + o
 constexpr int MirMinLatency = 525;        // bit o
 constexpr int InputFirSource = 526;       // 1: "A", else "S"
 constexpr int Reserved = 527;             // to the end, carried unchanged
+
+// ---- The fields the parameter families address by channel (0 input, 1 and 2 the outputs) -----
+// Each gives -1 where the channel, field or band names none.
+
+constexpr int gainByte(int channel) {
+    if (channel == 0) return InputGain;
+    return channel == 1 || channel == 2 ? OutputGain + channel - 1 : -1;
+}
+
+// Whole milliseconds high and low, then fine steps.
+constexpr std::array<int, 3> delayBytes(int channel) {
+    if (channel == 0) return {InputDelay, InputDelay + 1, InputDelay + 2};
+    if (channel != 1 && channel != 2) return {-1, -1, -1};
+    const int o = channel - 1;
+    return {OutputDelay + o, OutputDelay + 2 + o, OutputDelay + 4 + o};
+}
+
+// Fields in the order of the compressor's faders: threshold, ratio, knee, release, attack, makeup.
+constexpr int compByte(int channel, int field) {
+    constexpr std::array<int, 6> input{InputCompThreshold, InputCompRatio,   InputCompKnee,
+                                       InputCompRelease,   InputCompAttack,  InputCompMakeup};
+    constexpr std::array<int, 6> output{OutputCompThreshold, OutputCompRatio,  OutputCompKnee,
+                                        OutputCompRelease,   OutputCompAttack, OutputCompMakeup};
+    if (field < 0 || field > 5) return -1;
+    if (channel == 0) return input[size_t(field)];
+    return channel == 1 || channel == 2 ? output[size_t(field)] + channel - 1 : -1;
+}
+
+// The outputs' peak limiters, fields threshold, release, attack.
+constexpr int limByte(int channel, int field) {
+    constexpr std::array<int, 3> base{LimiterThreshold, LimiterRelease, LimiterAttack};
+    if ((channel != 1 && channel != 2) || field < 0 || field > 2) return -1;
+    return base[size_t(field)] + channel - 1;
+}
+
+// Bands 0..50 belong to the input, 51..58 to each output.
+constexpr int kFirstOutputPeqBand = InputPeqBands;
+constexpr int kLastPeqBand = InputPeqBands + OutputPeqBands - 1;
+
+// Field 0..4 (shape, frequency high, frequency low, Q code, gain code) of a band: an input band
+// whatever the channel, an output band of channel 1 or 2.
+constexpr int peqByte(int band, int channel, int field) {
+    constexpr std::array<int, 5> input{InputPeqType, InputPeqFreqHigh, InputPeqFreqLow, InputPeqQ, InputPeqGain};
+    constexpr std::array<int, 5> output{OutputPeqType, OutputPeqFreqHigh, OutputPeqFreqLow, OutputPeqQ, OutputPeqGain};
+    if (field < 0 || field > 4) return -1;
+    if (band >= 0 && band < kFirstOutputPeqBand) return input[size_t(field)] + band;
+    if (band >= kFirstOutputPeqBand && band <= kLastPeqBand && (channel == 1 || channel == 2))
+        return output[size_t(field)] + 2 * (band - kFirstOutputPeqBand) + channel - 1;
+    return -1;
+}
 
 }  // namespace common::SatParam

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 
 // Byte numbers of the 192-byte SUB parameter image. The record is byte for byte the device's
 // memory from kSubParamsAddress: a device address is kSubParamsAddress + the byte number. Values
@@ -73,5 +74,46 @@ constexpr int LimiterRelease = 125;       // bit 7 off
 constexpr int HardLimiter = 126;          // fader position, 0.5 dB steps
 constexpr int HardLimiterMakeup = 127;    // tenths of a dB
 constexpr int Reserved = 128;             // to the end
+
+// ---- The fields the parameter families address by channel (0 input, 1 output) ----------------
+// Each gives -1 where the channel, field or band names none.
+
+constexpr int gainByte(int channel) {
+    if (channel == 0) return InputGain;
+    return channel == 1 ? OutputGain : -1;
+}
+
+// Whole milliseconds high and low, then fine steps.
+constexpr std::array<int, 3> delayBytes(int channel) {
+    if (channel != 0 && channel != 1) return {-1, -1, -1};
+    const int b = channel == 0 ? InputDelay : OutputDelay;
+    return {b, b + 1, b + 2};
+}
+
+// Fields in the order of the compressor's faders: threshold, ratio, knee, release, attack, makeup.
+constexpr int compByte(int channel, int field) {
+    constexpr std::array<int, 6> input{InputCompThreshold, InputCompRatio,  InputCompKnee,
+                                       InputCompRelease,   InputCompAttack, InputCompMakeup};
+    constexpr std::array<int, 6> output{OutputCompThreshold, OutputCompRatio,  OutputCompKnee,
+                                        OutputCompRelease,   OutputCompAttack, OutputCompMakeup};
+    if (field < 0 || field > 5) return -1;
+    if (channel == 0) return input[size_t(field)];
+    return channel == 1 ? output[size_t(field)] : -1;
+}
+
+// Bands 0..4 belong to the input, 5..12 to the output.
+constexpr int kFirstOutputPeqBand = InputPeqBands;
+constexpr int kLastPeqBand = InputPeqBands + OutputPeqBands - 1;
+
+// Field 0..4 (shape, frequency high, frequency low, Q code, gain code) of a band on its channel.
+constexpr int peqByte(int band, int channel, int field) {
+    constexpr std::array<int, 5> input{InputPeqType, InputPeqFreqHigh, InputPeqFreqLow, InputPeqQ, InputPeqGain};
+    constexpr std::array<int, 5> output{OutputPeqType, OutputPeqFreqHigh, OutputPeqFreqLow, OutputPeqQ, OutputPeqGain};
+    if (field < 0 || field > 4) return -1;
+    if (channel == 0 && band >= 0 && band < kFirstOutputPeqBand) return input[size_t(field)] + band;
+    if (channel == 1 && band >= kFirstOutputPeqBand && band <= kLastPeqBand)
+        return output[size_t(field)] + band - kFirstOutputPeqBand;
+    return -1;
+}
 
 }  // namespace common::SubParam

@@ -18,6 +18,10 @@ int16_t positionOfIndex(int index, int16_t maximum);
 // The user's decimal separator, no trailing zeros: -39.8, 0, 12, 0.1.
 QString decimalText(double value);
 
+// ---- Noise generator ---------------------------------------------------------------------------
+
+constexpr int16_t kNoiseLevelMax = 40;  // level code: -10 dB; the code is the level + 50 dB
+
 // ---- Noise gate ---------------------------------------------------------------------------------
 
 constexpr std::array<int16_t, 3> kGateSliderMax{7, 26, 17};  // threshold, attack, release

@@ -56,7 +56,7 @@ struct PeqView {
 // where a band's five bytes lie in its image (-1: no such band on that channel).
 struct PeqKind {
     PeqView& (*view)();
-    int (*byteOf)(int16_t band, int16_t channel, int field);
+    int (*byteOf)(int band, int channel, int field);
     uint8_t* (*image)(int16_t device);
 };
 std::array<uint8_t, 5> peqBandBytesOf(const PeqKind& kind, int16_t device, int16_t band, int16_t channel);

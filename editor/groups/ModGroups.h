@@ -1,6 +1,7 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/ParamRanges.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -10,12 +11,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
 
 namespace editor {
 class FrmEditZelvoGroup;
+struct GroupRecord;
 }
 
 // The group values as the members hold them: the push of one group value into one member (its
@@ -101,6 +104,10 @@ void SyncGroupMembers(int16_t group);
 bool groupOutOfStep(int16_t group);
 // The periodic check of one group: asks once per drift and pushes the group on Yes.
 void CheckGroupSync(int16_t group);
+
+// The first value of the record beyond what the group window's controls hold (ParamRanges.h);
+// nothing when all lie within range.
+std::optional<ParamRanges::Fault> FirstOutOfRange(const GroupRecord& group);
 
 // Dissolves the group: members lose their title prefix, the window closes, the slot is free.
 // Nothing is sent: the former members keep their group values.

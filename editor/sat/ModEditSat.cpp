@@ -90,7 +90,7 @@ void RefreshInputFamilies_SAT(int16_t device) {
     View::showSecondSource(device, Devices::record(device).ModelVariant);
     SendInputSource_SAT(device);
     View::setNoiseLevelUpDown(
-        device, int16_t(std::min<int>(DeviceImages::state().SatInfoBlocks[size_t(device)][Info::NoiseLevel], 40)));
+        device, int16_t(std::min<int>(DeviceImages::state().SatInfoBlocks[size_t(device)][Info::NoiseLevel], kNoiseLevelMax)));
     SendNoiseLevel_SAT(device);
     SendNoiseGenerator_SAT(device);
     for (int16_t k = 0; k <= 1; ++k) {

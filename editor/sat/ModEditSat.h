@@ -1,5 +1,7 @@
 #pragma once
+#include "common/SatParamMap.h"
 #include "editor/editwindow/FamilyValues.h"
+#include "editor/editwindow/SatParamRanges.h"
 #include "editor/transport/ModLinkCopy.h"
 
 #include <QString>
@@ -44,6 +46,14 @@ using ModLinkCopy::LinkRule;
 // The values, texts and entries every kind's families share.
 using namespace FamilyValues;
 using FamilyValues::DelayEntry;
+// The image's layout and what each value may hold.
+using common::SatParam::compByte;
+using common::SatParam::delayBytes;
+using common::SatParam::gainByte;
+using common::SatParam::limByte;
+using SatParamRanges::delayWholeLimit;
+using SatParamRanges::kHardLimiterFaderMax;
+using SatParamRanges::kMakeupFaderMax;
 
 // Everything a device changed itself, taken over after the automatic update read it back:
 // gate, compressors and their switches, peak limiters (and the later families).
@@ -88,7 +98,6 @@ void LinkNoiseGate_SAT(int16_t device);
 
 // ---- Compressors (input 327..333, outputs 474..485 and 501+o, command 7) ---------------------
 
-int compByte(int16_t channel, int field);  // SatParams offset of a field of the channel
 int autoSwitchByte(int16_t channel);        // 327 input, 501 + o
 
 void SendCompressor_SAT(int16_t device, int16_t channel);
@@ -108,15 +117,12 @@ void LinkAutoCompressorOut_SAT(int16_t device, int16_t channel);
 
 // ---- Peak limiters (486..491, command 8) -----------------------------------------------------
 
-int limByte(int16_t channel, int field);
-
 void SendPeakLimiter_SAT(int16_t device, int16_t channel);
 void SyncPeakLimiter_SAT(int16_t device, int16_t channel);
 void LinkPeakLimiter_SAT(int16_t device, int16_t channel);
 
 // ---- Gain, mute, polarity (input 20..22; outputs 334 + o, bits o of 336 and 337; commands 1, 3, 4)
 
-int gainByte(int16_t channel);           // 20 input, 334 + o
 // The group gain offset label of the INPUT page: no value while it is hidden.
 std::optional<QString> groupGainOffsetCaption(int16_t device);
 
@@ -151,8 +157,6 @@ void LinkSourceGain_SAT(int16_t device, int16_t source);
 
 // ---- Hard limiter and makeup (492 + o steps, 494 + o / 517 + o makeup, 496 L/H link) -----------
 
-constexpr int16_t kHardLimiterFaderMax = 23;  // position p is step p - 1
-constexpr int16_t kMakeupFaderMax = 1201;     // position p is makeup 1201 - p hundredths of a dB
 QString hardLimiterText(int step);            // the level of a step: 0, -1.5, ... -12
 
 // The least hard-limiter step a kind-6 device takes for its own output mode and loads (info bytes
@@ -198,9 +202,6 @@ void LinkEqBypass_SAT(int16_t device, int16_t section, int16_t channel);
 
 // ---- Delay (input 23..25; outputs 338 + o, 340 + o, 342 + o; command 2) ------------------------
 
-int16_t delayWholeLimit(int16_t channel);  // 300 input, 40 outputs
-// SatParams offsets of the channel's whole milliseconds (high, low byte) and fine steps.
-std::array<int, 3> delayBytes(int16_t channel);
 // The group delay offset label: empty for an output or no offset, else "+" and the offset.
 QString FormatGroupDelayOffset_SAT(int16_t device, int16_t channel);
 // The SAT channel's limits; no value for a channel outside 0..2.

@@ -106,18 +106,6 @@ void showAllSwitches(int16_t device, int16_t channel, int16_t) {
 
 }  // namespace
 
-int compByte(int16_t channel, int field) {
-    namespace SatParam = common::SatParam;
-    static constexpr std::array<int, 6> input{SatParam::InputCompThreshold, SatParam::InputCompRatio,
-                                              SatParam::InputCompKnee,      SatParam::InputCompRelease,
-                                              SatParam::InputCompAttack,    SatParam::InputCompMakeup};
-    static constexpr std::array<int, 6> output{SatParam::OutputCompThreshold, SatParam::OutputCompRatio,
-                                               SatParam::OutputCompKnee,      SatParam::OutputCompRelease,
-                                               SatParam::OutputCompAttack,    SatParam::OutputCompMakeup};
-    if (field < 0 || field > 5 || !validChannel(channel)) return -1;
-    return channel == 0 ? input[size_t(field)] : output[size_t(field)] + channel - 1;
-}
-
 int autoSwitchByte(int16_t channel) {
     if (!validChannel(channel)) return -1;
     return channel == 0 ? common::SatParam::InputAutoCompressor : common::SatParam::OutputAutoCompressor + channel - 1;

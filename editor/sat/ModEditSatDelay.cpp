@@ -78,14 +78,6 @@ const Section kDelay{.bytes = sectionBytes,
 
 }  // namespace
 
-std::array<int, 3> delayBytes(int16_t channel) {
-    namespace SatParam = common::SatParam;
-    if (channel == 0) return {SatParam::InputDelay, SatParam::InputDelay + 1, SatParam::InputDelay + 2};
-    const int o = channel - 1;
-    return {SatParam::OutputDelay + o, SatParam::OutputDelay + 2 + o, SatParam::OutputDelay + 4 + o};
-}
-
-int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 300 : 40; }
 
 
 

@@ -80,7 +80,10 @@ void afterGainLink(int16_t, int16_t t, int16_t channel, int16_t, bool shown) {
 const Section kGain{.bytes = gainBytes,
                     .syncWhileOpen = true,
                     .command = Protocol::kCmdGain,
-                    .frame = [](int16_t d, int16_t c, int16_t) { return channelFrame(c, params(d)[gainByte(c)]); },
+                    .frame = [](int16_t d, int16_t c, int16_t) {
+                        const int at = gainByte(c);
+                        return at < 0 ? std::array<uint8_t, 8>{} : channelFrame(c, params(d)[size_t(at)]);
+                    },
                     .take = takeGain,
                     .place = placeGain,
                     .afterLink = afterGainLink};
@@ -118,10 +121,6 @@ const Section kPolarity{
 
 }  // namespace
 
-int gainByte(int16_t channel) {
-    if (channel == 0) return SatParam::InputGain;
-    return outputChannel(channel) ? SatParam::OutputGain + channel - 1 : -1;
-}
 
 
 

@@ -33,7 +33,7 @@ const Section kInputSource{
     .frame = inputSourceFrame,
     .take = [](int16_t d, int16_t, int16_t) { ShowInputSource_SAT(d); }};
 
-int16_t shownLevel(int16_t device) { return int16_t(std::min<int>(info(device)[Info::NoiseLevel], 40)); }
+int16_t shownLevel(int16_t device) { return int16_t(std::min<int>(info(device)[Info::NoiseLevel], kNoiseLevelMax)); }
 
 // The up-down holds the level; without a window the image's level is sent as it stands.
 void takeNoise(int16_t device, int16_t, int16_t element) {
@@ -42,7 +42,7 @@ void takeNoise(int16_t device, int16_t, int16_t element) {
         return;
     }
     const int16_t code =
-        int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(info(device)[Info::NoiseLevel]), 0, 40));
+        int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(info(device)[Info::NoiseLevel]), 0, kNoiseLevelMax));
     View::paintNoiseLevelText(device, code);
     info(device)[Info::NoiseLevel] = uint8_t(code);
 }

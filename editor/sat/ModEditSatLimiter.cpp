@@ -33,6 +33,7 @@ std::array<int16_t, 3> positionsFromBytes(int16_t device, int16_t channel) {
 }
 
 std::array<uint8_t, 8> limiterFrame(int16_t device, int16_t channel, int16_t) {
+    if (!outputChannel(channel)) return {};
     const auto& p = params(device);
     return {uint8_t(channel - 1), p[size_t(limByte(channel, 2))], p[size_t(limByte(channel, 1))],
             p[size_t(limByte(channel, 0))], 0, 0, 0, 0};
@@ -57,12 +58,6 @@ const Section kLimiter{.bytes = limiterBytes,
 
 }  // namespace
 
-int limByte(int16_t channel, int field) {
-    static constexpr std::array<int, 3> base{SatParam::LimiterThreshold, SatParam::LimiterRelease,
-                                             SatParam::LimiterAttack};
-    if (!outputChannel(channel) || field < 0 || field > 2) return -1;
-    return base[size_t(field)] + channel - 1;
-}
 
 
 void SendPeakLimiter_SAT(int16_t device, int16_t channel) { SendSection(kLimiter, device, channel); }

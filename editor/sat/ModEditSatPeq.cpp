@@ -34,11 +34,6 @@ namespace Protocol = common::Protocol;
 
 PeqView g_view;
 
-constexpr int kInputBase[5] = {SatParam::InputPeqType, SatParam::InputPeqFreqHigh, SatParam::InputPeqFreqLow,
-                               SatParam::InputPeqQ, SatParam::InputPeqGain};
-constexpr int kOutputBase[5] = {SatParam::OutputPeqType, SatParam::OutputPeqFreqHigh, SatParam::OutputPeqFreqLow,
-                                SatParam::OutputPeqQ, SatParam::OutputPeqGain};
-
 using SatHelpers::params;
 
 bool isOutputBand(int16_t band) { return band >= kFirstOutputPeqBand && band <= kLastPeqBand; }
@@ -111,13 +106,6 @@ const PeqKind kSatPeq{peqView, peqByte, satImage};
 
 
 
-int peqByte(int16_t band, int16_t channel, int field) {
-    if (field < 0 || field > 4) return -1;
-    if (isInputBand(band)) return kInputBase[field] + band;
-    if (isOutputBand(band) && (channel == 1 || channel == 2))
-        return kOutputBase[field] + 2 * (band - kFirstOutputPeqBand) + channel - 1;
-    return -1;
-}
 
 std::array<uint8_t, 5> peqBandBytes(int16_t device, int16_t band, int16_t channel) {
     return peqBandBytesOf(kSatPeq, device, band, channel);

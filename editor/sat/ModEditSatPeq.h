@@ -18,13 +18,11 @@ namespace editor::ModEditSat {
 // The band model every kind's windows share.
 using namespace PeqBands;
 
-constexpr int16_t kFirstOutputPeqBand = 51;
-constexpr int16_t kLastPeqBand = 58;
-
-// SatParams offset of field 0..4 (shape, frequency high, frequency low, Q code, gain code) of a
-// band: 0..50 an input band whatever the channel, 51..58 the band of output channel 1 or 2.
-// -1 when the arguments name no band.
-int peqByte(int16_t band, int16_t channel, int field);
+// Bands 0..50 of the input whatever the channel, 51..58 of output channel 1 or 2: the image's
+// layout.
+using common::SatParam::kFirstOutputPeqBand;
+using common::SatParam::kLastPeqBand;
+using common::SatParam::peqByte;
 
 PeqView& peqView();
 void resetPeqView();

@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/editwindow/SatParamRanges.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -13,8 +15,8 @@ namespace editor::ModEditSat {
 
 // ---- IIR crossover filters (command 10) and FIR switches (command 13) -----------------------
 
-constexpr int kXoverFrequencyMinHz = 20;     // the frequency boxes' limits
-constexpr int kXoverFrequencyMaxHz = 20000;
+using SatParamRanges::kXoverFrequencyMaxHz;  // the frequency boxes' limits
+using SatParamRanges::kXoverFrequencyMinHz;
 
 // Takes the frequency typed into the window's box (the stored one without a window, or when the
 // text is not a number), held to 20..20000 Hz and cut to whole hertz, stores it, shows the type

@@ -15,7 +15,7 @@
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/editwindow/ProgramFileSteps.h"
-#include "editor/sat/SatParamRanges.h"
+#include "editor/editwindow/SatParamRanges.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
 #include "editor/transport/ModLinkCopy.h"

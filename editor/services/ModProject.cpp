@@ -127,7 +127,10 @@ int16_t LoadTempProject() {
     if (!bytes) return 0;
     Parsed parsed;
     auto project = ProjectFile::decode(span(*bytes), ProjectFile::Form::Record);
-    if (!project) return 0;
+    // A value beyond its control's range would reach the unit at its next connect: the start goes
+    // on without the last run's devices rather than with a damaged one, and says nothing, as for
+    // any damage of this file.
+    if (!project || ProjectFile::firstOutOfRange(*project)) return 0;
     parsed.project = std::move(*project);
     if (QFileInfo::exists(tempExtIrPath())) {
         const auto extBytes = readWhole(tempExtIrPath());
@@ -140,6 +143,15 @@ int16_t LoadTempProject() {
 }
 
 void SaveProject() {
+    // Load refuses a project holding a value beyond its control's range; such a file is never
+    // written, and the user learns which value to set before saving. Judged on the tables as they
+    // are, before a group window opened for its place could bring a value into range unseen.
+    if (const auto fault = ProjectFile::firstOutOfRange(ProjectFile::capture(ProjectFile::kPrjVersion))) {
+        error(QString::fromUtf8(tr2("The %1 holds %2, outside its range: the project is not saved.",
+                                    "%1 的值 %2 超出范围: 项目没有保存。"))
+                  .arg(fault->parameter, QString::number(fault->value)));
+        return;
+    }
     const std::optional<platform::FileChoice> choice = platform::fileDialogs().show(
         {.save = true, .title = {}, .filter = "file project (*.prj)|*.prj", .filterIndex = 0, .folder = projectFolder(),
          .fileName = {}});
@@ -166,7 +178,9 @@ int16_t LoadProject(const std::function<void()>& closeOldState) {
     const auto bytes = readWhole(choice->path);
     Parsed parsed;
     auto project = bytes ? ProjectFile::decode(span(*bytes), ProjectFile::Form::Contiguous) : std::nullopt;
-    if (!project) {
+    // The file carries no checksum: a value beyond its control's range is the sign of damage, and
+    // would reach the unit at its next connect.
+    if (!project || ProjectFile::firstOutOfRange(*project)) {
         fileWrong();
         return 0;
     }

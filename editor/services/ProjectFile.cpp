@@ -4,9 +4,12 @@
 #include "common/ZazStartFile.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
+#include "editor/editwindow/SatParamRanges.h"
+#include "editor/editwindow/SubParamRanges.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/groups/ModGroups.h"
 #include "editor/services/ViewRecordIo.h"
 #include "platform/base/ByteStream.h"
 #include "platform/packer/BlockPacker.h"
@@ -150,6 +153,29 @@ bool isFlat(const ExtIrSlot& slot) {
 
 bool hasDeviceBlock(const DeviceRecord& record) {
     return record.InUse == -1 && (isSatKind(record.Kind) || isSubKind(record.Kind));
+}
+
+std::optional<ParamRanges::Fault> firstOutOfRange(const Project& project) {
+    auto where = [](std::optional<ParamRanges::Fault> fault, const QString& place) {
+        if (fault) fault->parameter = place + ": " + fault->parameter;
+        return fault;
+    };
+    for (int16_t d = 1; d <= kMaxDevices; ++d) {
+        const DeviceRecord& r = project.devices[size_t(d)];
+        const auto& block = project.blocks[size_t(d)];
+        if (!block || !hasDeviceBlock(r)) continue;
+        const QString place = QStringLiteral("device %1").arg(d);
+        auto fault = isSubKind(r.Kind) ? SubParamRanges::FirstOutOfRange(block->subParams)
+                                       : SatParamRanges::FirstOutOfRange(block->satParams, r.Kind);
+        if (!fault) fault = ParamRanges::FirstInfoOutOfRange(block->info);
+        if (fault) return where(fault, place);
+    }
+    for (int g = 0; g < kGroups; ++g) {
+        const GroupRecord& group = project.groups[size_t(g)];
+        if (group.InUse != -1) continue;
+        if (auto fault = ModGroups::FirstOutOfRange(group)) return where(fault, QStringLiteral("group %1").arg(g + 1));
+    }
+    return std::nullopt;
 }
 
 bool carriesTapBlocks(int16_t version) { return version == kTempVersion || version == kPrjVersion; }

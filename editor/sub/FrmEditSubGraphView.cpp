@@ -190,7 +190,7 @@ void FrmEditSub::AdaptCursorSUB(int16_t device) {
     const auto& p = DeviceImages::state().SubParams[size_t(device)];
     for (int16_t b = 0; b <= MES::kLastPeqBand; ++b) {
         if (MES::peqChannel_SUB(b) != page) continue;
-        const double db = platform::dsp::PeqGainDbFromCode(p[size_t(MES::peqByte_SUB(b, page, 4))]);
+        const double db = platform::dsp::PeqGainDbFromCode(p[size_t(MES::peqByte(b, page, 4))]);
         platform::ClickableLabel* handle = EqStrip[size_t(b)].handle;
         handle->move(handle->x(), int(std::lround(scale.handleTop(db))));
     }

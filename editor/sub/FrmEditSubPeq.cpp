@@ -54,7 +54,7 @@ int16_t channelOf(int16_t b) { return MES::peqChannel_SUB(b); }
 
 int storedFrequency(int16_t device, int16_t b) {
     const auto& p = DeviceImages::state().SubParams[size_t(device)];
-    return p[size_t(MES::peqByte_SUB(b, channelOf(b), 1))] * 256 + p[size_t(MES::peqByte_SUB(b, channelOf(b), 2))];
+    return p[size_t(MES::peqByte(b, channelOf(b), 1))] * 256 + p[size_t(MES::peqByte(b, channelOf(b), 2))];
 }
 
 }  // namespace
@@ -185,7 +185,7 @@ void FrmEditSub::PeqTypeSelectedItem(int16_t shape) {
     if (!validDevice(device) || device != m_device || !validBand(b) || shape < 0 || shape > 16) return;
     const Strips::PeqStrip& s = EqStrip[size_t(b)];
     if (!FamilyValues::parseEntryNumber(s.frequency->text())) s.frequency->setText(QString::number(storedFrequency(device, b)));
-    DeviceImages::state().SubParams[size_t(device)][size_t(MES::peqByte_SUB(b, channelOf(b), 0))] = uint8_t(shape);
+    DeviceImages::state().SubParams[size_t(device)][size_t(MES::peqByte(b, channelOf(b), 0))] = uint8_t(shape);
     platform::setTextIfChanged(s.type, PeqBands::peqShapeName(shape));
     // A new shape starts at 0 dB.
     Strips::setFader(s, kSliderZeroDb);
@@ -233,7 +233,7 @@ void FrmEditSub::UDEqQ_Change(int16_t b) {
 void FrmEditSub::LblEQsByp_Click(int16_t b) {
     const std::optional<int16_t> device = editedBand(b);
     if (!device) return;
-    uint8_t& gain = DeviceImages::state().SubParams[size_t(*device)][size_t(MES::peqByte_SUB(b, channelOf(b), 4))];
+    uint8_t& gain = DeviceImages::state().SubParams[size_t(*device)][size_t(MES::peqByte(b, channelOf(b), 4))];
     gain ^= 0x80;
     MES::ShowPeqBandBypass_SUB(*device, b, channelOf(b));
     LoadPEQ_SUB(*device, b, channelOf(b));
@@ -341,8 +341,8 @@ void FrmEditSub::FlatPeq_SUB(int16_t device, int16_t, int16_t channel) {
         {
             platform::FlagScope quiet(globals().SuppressControlEvents, -1);
             // A filter without a gain cannot be flattened: it is bypassed instead.
-            const int shape = p[size_t(MES::peqByte_SUB(b, bandChannel, 0))];
-            if (shape >= 7 && shape <= 16) p[size_t(MES::peqByte_SUB(b, bandChannel, 4))] |= 0x80;
+            const int shape = p[size_t(MES::peqByte(b, bandChannel, 0))];
+            if (shape >= 7 && shape <= 16) p[size_t(MES::peqByte(b, bandChannel, 4))] |= 0x80;
             Strips::setFader(EqStrip[size_t(b)], kSliderZeroDb);
         }
         MES::SendPeqBand_SUB(device, b, bandChannel);

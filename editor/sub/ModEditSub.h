@@ -1,5 +1,7 @@
 #pragma once
+#include "common/SubParamMap.h"
 #include "editor/editwindow/FamilyValues.h"
+#include "editor/editwindow/SubParamRanges.h"
 #include "editor/transport/ModLinkCopy.h"
 
 #include <QString>
@@ -18,6 +20,14 @@ namespace editor::ModEditSub {
 
 using FamilyValues::DelaySteps;
 using FamilyValues::Entry;
+// The image's layout and what each value may hold.
+using common::SubParam::compByte;
+using common::SubParam::gainByte;
+using common::SubParam::kFirstOutputPeqBand;
+using common::SubParam::kLastPeqBand;
+using common::SubParam::peqByte;
+using SubParamRanges::delayWholeLimit;
+using SubParamRanges::kHardLimiterSliderMax;
 
 // True when another SUB in use shares a link bit 0..2 with the device.
 bool IsSubLinked(int16_t device);
@@ -25,7 +35,6 @@ bool IsSubLinked(int16_t device);
 // ---- Gain (20 input, 66 output; command 1), mute (21; command 3), polarity (22; command 4) ------
 
 constexpr int16_t kGainFaderMax = 192;  // code = 192 - position; position 1 is +12 dB
-int gainByte(int16_t channel);           // 20, 66; -1 for another channel
 
 void ShowGroupGainOffset_SUB(int16_t device);
 void ShowGain_SUB(int16_t device);  // the device's faders on the group windows that hold it
@@ -49,7 +58,6 @@ void LinkPolarity_SUB(int16_t device, int16_t channel);
 
 // ---- Delays (23..25 input, 67..69 output; command 2) ------------------------------------------
 
-int16_t delayWholeLimit(int16_t channel);  // 200 input, 40 output
 // A typed delay for the channel in the unit (0 ms, 1 m); no value for text that is no number.
 std::optional<DelaySteps> DelayEntry_SUB(const QString& text, int16_t channel, int16_t unit);
 // The group delay offset text (info bytes 230..232): empty for the output or no offset.
@@ -100,8 +108,6 @@ void LinkNoiseGate_SUB(int16_t device);
 
 // ---- Compressors (input 60..65 with the AUTO byte 59, output 117..122; command 7) ---------------
 
-// SubParams offset of field f (threshold, ratio, knee, release, attack, makeup) of the channel.
-int compByte(int16_t channel, int field);
 void SendCompressor_SUB(int16_t device, int16_t channel);
 void SyncCompressor_SUB(int16_t device, int16_t channel);
 void LinkCompressor_SUB(int16_t device, int16_t channel);
@@ -114,7 +120,6 @@ void LinkAutoCompressor_SUB(int16_t device, int16_t channel = 0);
 // ---- Peak limiter (123..125; command 8), hard limiter (126; command 19), makeup (127; command 1
 //      with p1 3), loudness (29 with the OFF bit; command 16) ------------------------------------
 
-constexpr std::array<int16_t, 2> kHardLimiterSliderMax{19, 121};  // hard limiter, makeup
 constexpr int16_t kLoudnessSliderMax = 101;
 void SendPeakLimiter_SUB(int16_t device, int16_t channel = 1);
 void SyncPeakLimiter_SUB(int16_t device, int16_t channel);
@@ -145,11 +150,6 @@ void ShowWrongFrequency_SUB();
 
 // ---- PEQ bands (command 5): 0..4 the input (channel 0), 5..12 the output (channel 1) -----------
 
-constexpr int16_t kFirstOutputPeqBand = 5;
-constexpr int16_t kLastPeqBand = 12;
-// SubParams offset of field 0..4 (shape, frequency high, low, Q code, gain code) of a band on its
-// channel; -1 when the channel has no such band.
-int peqByte_SUB(int16_t band, int16_t channel, int field);
 int16_t peqChannel_SUB(int16_t band);  // 0 for bands 0..4, else 1
 // The band's shape as the controls use it: a byte past the table reads as 17.
 int peqShape_SUB(int16_t device, int16_t band, int16_t channel);

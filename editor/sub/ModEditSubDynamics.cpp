@@ -73,6 +73,7 @@ std::array<int16_t, 6> compressorPositions(int16_t device, int16_t channel) {
 // The compressor block travels in TxDataBuffer; the parameter bytes stay 0. The output carries
 // no AUTO switches.
 std::array<uint8_t, 8> compressorFrame(int16_t device, int16_t channel, int16_t) {
+    if (!validSubChannel(channel)) return {};
     const auto& p = subParams(device);
     auto& data = ModTxRx::state().TxDataBuffer;
     data[0] = uint8_t(channel);
@@ -233,17 +234,6 @@ const Section kLoudness{.image = &ParamSections::kSubParamImage,
 void SendNoiseGate_SUB(int16_t device, int16_t) { ParamSections::SendSection(kGate, device, 0); }
 void SyncNoiseGate_SUB(int16_t device, int16_t) { ParamSections::SyncSection(kGate, device, 0); }
 void LinkNoiseGate_SUB(int16_t device) { ParamSections::LinkSection(kGate, device, 0); }
-
-int compByte(int16_t channel, int field) {
-    if (field < 0 || field > 5 || !validSubChannel(channel)) return -1;
-    static constexpr std::array<int, 6> input{SubParam::InputCompThreshold, SubParam::InputCompRatio,
-                                              SubParam::InputCompKnee,      SubParam::InputCompRelease,
-                                              SubParam::InputCompAttack,    SubParam::InputCompMakeup};
-    static constexpr std::array<int, 6> output{SubParam::OutputCompThreshold, SubParam::OutputCompRatio,
-                                               SubParam::OutputCompKnee,      SubParam::OutputCompRelease,
-                                               SubParam::OutputCompAttack,    SubParam::OutputCompMakeup};
-    return channel == 0 ? input[size_t(field)] : output[size_t(field)];
-}
 
 void SendCompressor_SUB(int16_t device, int16_t channel) { ParamSections::SendSection(kCompressor, device, channel); }
 void SyncCompressor_SUB(int16_t device, int16_t channel) { ParamSections::SyncSection(kCompressor, device, channel); }

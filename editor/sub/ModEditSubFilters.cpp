@@ -139,25 +139,14 @@ void ShowWrongFrequency_SUB() {
 namespace {
 
 // Band 0..4 on the input (channel 0), 5..12 on the output (channel 1).
-int subPeqByte(int16_t band, int16_t channel, int field) {
-    static constexpr int kInput[5] = {SubParam::InputPeqType, SubParam::InputPeqFreqHigh, SubParam::InputPeqFreqLow,
-                                      SubParam::InputPeqQ, SubParam::InputPeqGain};
-    static constexpr int kOutput[5] = {SubParam::OutputPeqType, SubParam::OutputPeqFreqHigh, SubParam::OutputPeqFreqLow,
-                                       SubParam::OutputPeqQ, SubParam::OutputPeqGain};
-    if (field < 0 || field > 4) return -1;
-    if (channel == 0 && band >= 0 && band < kFirstOutputPeqBand) return kInput[field] + band;
-    if (channel == 1 && band >= kFirstOutputPeqBand && band <= kLastPeqBand) return kOutput[field] + band - kFirstOutputPeqBand;
-    return -1;
-}
-
 uint8_t* subImage(int16_t device) { return subParams(device).data(); }
 
-const PeqBands::PeqKind kSubPeq{View::peqView, subPeqByte, subImage};
+const PeqBands::PeqKind kSubPeq{View::peqView, peqByte, subImage};
 
 SectionBytes peqBytes(int16_t channel, int16_t band) {
-    if (subPeqByte(band, channel, 0) < 0) return {};
+    if (peqByte(band, channel, 0) < 0) return {};
     SectionBytes b{.count = 5};
-    for (int f = 0; f < 5; ++f) b.at[size_t(f)] = int16_t(subPeqByte(band, channel, f));
+    for (int f = 0; f < 5; ++f) b.at[size_t(f)] = int16_t(peqByte(band, channel, f));
     return b;
 }
 
@@ -204,7 +193,6 @@ const Section kPeqBand{.image = &ParamSections::kSubParamImage,
 
 }  // namespace
 
-int peqByte_SUB(int16_t band, int16_t channel, int field) { return subPeqByte(band, channel, field); }
 int peqShape_SUB(int16_t device, int16_t band, int16_t channel) {
     return PeqBands::peqShapeOf(kSubPeq, device, band, channel);
 }

@@ -69,7 +69,7 @@ const Section kSourceGain{.image = &ParamSections::kSubParamImage,
                               View::setSourceGainUpDown(d, source, shownGain(d, source));
                           }};
 
-int16_t shownLevel(int16_t device) { return int16_t(std::min<int>(subInfo(device)[Info::NoiseLevel], 40)); }
+int16_t shownLevel(int16_t device) { return int16_t(std::min<int>(subInfo(device)[Info::NoiseLevel], FamilyValues::kNoiseLevelMax)); }
 
 // The up-down holds the level; without a window the image's level is sent as it stands.
 void takeNoise(int16_t device, int16_t, int16_t element) {
@@ -77,7 +77,7 @@ void takeNoise(int16_t device, int16_t, int16_t element) {
         ShowNoiseGenerator_SUB(device);
         return;
     }
-    const int16_t code = int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(shownLevel(device)), 0, 40));
+    const int16_t code = int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(shownLevel(device)), 0, FamilyValues::kNoiseLevelMax));
     View::paintNoiseLevelText(device, code);
     subInfo(device)[Info::NoiseLevel] = uint8_t(code);
 }

@@ -181,10 +181,6 @@ bool IsSubLinked(int16_t device) {
     return linked;
 }
 
-int gainByte(int16_t channel) {
-    if (channel == 0) return SubParam::InputGain;
-    return channel == 1 ? SubParam::OutputGain : -1;
-}
 
 void ShowGroupGainOffset_SUB(int16_t device) {
     if (!validSubDevice(device)) return;
@@ -237,7 +233,6 @@ void SendPolarity_SUB(int16_t device, int16_t channel) { ParamSections::SendSect
 void SyncPolarity_SUB(int16_t device, int16_t channel) { ParamSections::SyncSection(kPolarity, device, channel); }
 void LinkPolarity_SUB(int16_t device, int16_t channel) { ParamSections::LinkSection(kPolarity, device, channel); }
 
-int16_t delayWholeLimit(int16_t channel) { return channel == 0 ? 200 : 40; }
 
 std::optional<DelaySteps> DelayEntry_SUB(const QString& text, int16_t channel, int16_t unit) {
     if (!validSubChannel(channel)) return std::nullopt;

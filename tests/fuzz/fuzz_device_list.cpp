@@ -1,5 +1,6 @@
 // The temporary project the editor keeps between runs (tmpPrj.zlv): a refused file leaves the
-// device list and the device images as they were; a project read, written and read again is the same.
+// device list and the device images as they were; a file taken holds no value a unit would be
+// given beyond its control's range; a project read, written and read again is the same.
 // The same bytes as a *.prj: a project read from them is written and read back the same.
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -98,6 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(same(*before, *after));
         return 0;
     }
+    // What a connect would give a unit, and the groups their members, lies within range.
+    FUZZ_CHECK(!ProjectFile::firstOutOfRange(ProjectFile::capture(ProjectFile::kTempVersion)));
     take(*before);
     // Written as the exit writes it, without the group windows the exit reads the places from.
     ProjectFile::Project project = ProjectFile::capture(ProjectFile::kTempVersion);

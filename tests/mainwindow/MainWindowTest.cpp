@@ -1,5 +1,7 @@
 #include "tests/mainwindow/MainWindowHarness.h"
 
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -15,6 +17,7 @@
 #include "editor/editwindow/ServiceWindows.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/services/FwUpdateDemo.h"
+#include "editor/services/ModProject.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/transport/ModAutoUpdate.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -25,10 +28,13 @@
 #include "platform/ui/IniFile.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
+#include "tests/support/ScriptedFileDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -356,6 +362,59 @@ TEST_F(MainWindowLoad, AWindowOpenedFromAnEditWindowGivesItTheFocusBack) {
     // does not, so the owner is what is checked here.
     EXPECT_EQ(ownerSeen, edit);
     EXPECT_EQ(edit->parentWidget(), main.get()) << "still owned by the main window";
+}
+
+// A project saved from the program with a connected SAT, bytes of the unit's parameter image in
+// it flipped as a damaged disk or transfer would: Load Project refuses it with the wrong-file
+// message and replaces nothing, and a connect that loads the editor's settings afterwards gives
+// the unit the editor's sound values, not the file's.
+TEST_F(MainWindowLoad, ADamagedProjectIsRefusedAndNeverReachesTheUnit) {
+    ASSERT_TRUE(main->Load());
+    ModProject::settings().programFolder = folder.path();
+    testsupport::ScriptedFileDialogs dialogs;
+    devicesim::SimDevice& unit = addOfflineDevice(1, 0, "127.0.0.2");
+    ASSERT_EQ(connect(1, true), -1);
+    const DeviceImages::SatParamImage good = DeviceImages::state().SatParams[1];
+    const QString path = QDir(folder.path()).filePath("Project/site.prj");
+    dialogs.chooseNext(path);
+    QTest::mouseClick(main->ImageButton[0], Qt::LeftButton);
+    ASSERT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray(reinterpret_cast<const char*>(good.data()), qsizetype(good.size())));
+    ASSERT_GT(at, 0) << "the unit's image is in the file";
+    for (qsizetype i = at + 20; i < at + 404; ++i) bytes[i] = char(bytes[i] ^ 0xA5);
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    // What the editor holds meanwhile: its own values, which the refused file must not replace.
+    DeviceImages::state().SatParams[1][common::SatParam::OutputGain] = 120;
+    const DeviceImages::SatParamImage held = DeviceImages::state().SatParams[1];
+    const QString name = Devices::record(1).Name;
+    dialogs.chooseNext(path);
+    QTest::mouseClick(main->ImageButton[1], Qt::LeftButton);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, " File wrong ");
+    EXPECT_EQ(boxes.shown()[0].title, " Error");
+    EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
+    EXPECT_EQ(DeviceImages::state().SatParams[1], held);
+    EXPECT_EQ(Devices::record(1).Name, name);
+    EXPECT_EQ(Devices::record(1).IsOnline, -1) << "the loaded unit stays connected";
+    ASSERT_NE(MainWindowState::state().DeviceTiles[1], nullptr);
+
+    // Off-line from the tile, then connected again loading the editor's settings into it.
+    boxes.answerNext(platform::Answer::Yes);
+    QTest::mouseClick(tile(1).LabelStatus, Qt::LeftButton);
+    ASSERT_EQ(Devices::record(1).IsOnline, 0);
+    unit.clearReceived();
+    ASSERT_EQ(connect(1, false), -1);
+    const auto device = common::satParamsRecordToDevice(held);
+    const std::vector<uint8_t> holds = unit.read(common::kSatParamsAddress, common::kSatParamsSize);
+    EXPECT_TRUE(std::equal(holds.begin(), holds.end(), device.begin()));
+    EXPECT_EQ(DeviceImages::state().SatParams[1], held);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "tests/mainwindow/MainWindowHarness.h"
 
 #include "common/ProtocolConstants.h"
+#include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/EditState.h"
@@ -40,6 +41,7 @@ protected:
 
 TEST_F(ProjectToolbar, LoadClosesTheOldStateThenReopensTilesAndGroupWindowsAtTheirPlaces) {
     devicesim::SimDevice& unit = addNetworkDevice(1, 0, "127.0.0.2");
+    DeviceImages::LoadFactoryDefaults(1, DeviceImages::Live);
     Devices::record(1).Name = "Left wing";
     GroupRecord& g = Groups::state().ZelvoGroups[0];
     g.InUse = -1;

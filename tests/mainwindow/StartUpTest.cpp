@@ -160,6 +160,7 @@ TEST_F(StartUp, TheTickLoadsTheMainWindowAndBringsBackTheLastRunsDevices) {
     r.Name = "BASS LEFT";
     r.UniqueId = "00AABBCCDDEE";
     r.GridPosition = 21;
+    DeviceImages::LoadFactoryDefaults(3, DeviceImages::Live);  // as every way into the list does
     DeviceImages::state().SubInfoBlocks[3][260] = 5;
     ASSERT_TRUE(ModProject::SaveTempProject());
     Devices::reset();
@@ -215,6 +216,7 @@ TEST_F(StartUp, NamesKeepOneByteACharacterAndForeignBytesReadAsTheirCharacters) 
     r.Address = "10.1.2.4";
     // The file keeps one byte a character: what that cannot hold comes back as '?'.
     r.Name = QString::fromUtf8("Bühne ") + QChar(0x4F4E);
+    DeviceImages::LoadFactoryDefaults(4, DeviceImages::Live);
     ASSERT_TRUE(ModProject::SaveTempProject());
     Devices::reset();
     ASSERT_EQ(ModProject::LoadTempProject(), -1);

@@ -12,7 +12,7 @@
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
-#include "editor/sat/SatParamRanges.h"
+#include "editor/editwindow/SatParamRanges.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/ByteStream.h"
 #include "platform/base/FlagScope.h"

@@ -8,6 +8,8 @@
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/ProgramHooks.h"
+#include "editor/editwindow/SatParamRanges.h"
+#include "editor/editwindow/SubParamRanges.h"
 #include "editor/editwindow/ViewStates.h"
 #include "editor/services/ModProject.h"
 #include "editor/services/ProjectFile.h"
@@ -128,6 +130,18 @@ void handTapBlock(Hand& h, const std::vector<uint8_t>& raw, bool records) {
     h.raw(packed.data(), packed.size());
 }
 
+// The pattern wherever the image may hold it, the factory's value elsewhere: an image whose bytes
+// differ from their neighbours as far as the controls' ranges let them, so that the loads take it.
+template <class Image, class InRange>
+Image fitted(const Image& pattern, Image image, InRange inRange) {
+    for (size_t i = 0; i < image.size(); ++i) {
+        const uint8_t factory = image[i];
+        image[i] = pattern[i];
+        if (!inRange(image)) image[i] = factory;
+    }
+    return image;
+}
+
 class Projects : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -143,8 +157,13 @@ protected:
         r.InUse = -1; r.SlotIndex = d; r.Kind = 4; r.Interface = 2; r.Address = "10.0.0.7";
         r.Name = "Stage left"; r.UniqueId = "001A2B3C4D5E"; r.GridPosition = 12;
         auto& images = DeviceImages::state();
+        DeviceImages::SatParamImage pattern{};
+        for (int i = 0; i < 576; ++i) pattern[size_t(i)] = uint8_t(i * 3 + 2);
+        DeviceImages::LoadFactoryDefaults(d, DeviceImages::Live);
+        images.SatParams[size_t(d)] = fitted(pattern, images.SatParams[size_t(d)], [](const DeviceImages::SatParamImage& p) {
+            return !SatParamRanges::FirstOutOfRange(p, 4);
+        });
         for (int i = 0; i < 384; ++i) images.SatInfoBlocks[size_t(d)][size_t(i)] = uint8_t(i * 7 + 1);
-        for (int i = 0; i < 576; ++i) images.SatParams[size_t(d)][size_t(i)] = uint8_t(i * 3 + 2);
         auto& view = *ViewStates::record(d);
         for (int w = 0; w < 39; ++w) view.ViewWords[size_t(w)] = int16_t(100 + w);
         view.ViewWords[6] = 1;  // an administrator logged in
@@ -165,8 +184,13 @@ protected:
         r = DeviceRecord{};
         r.InUse = -1; r.SlotIndex = d; r.Kind = 1; r.Interface = 0; r.Address = "USB"; r.Name = "Bass";
         r.GridPosition = 3;
+        DeviceImages::SubParamImage pattern{};
+        for (int i = 0; i < 192; ++i) pattern[size_t(i)] = uint8_t(i + 9);
+        DeviceImages::LoadFactoryDefaults(d, DeviceImages::Live);
+        DeviceImages::state().SubParams[size_t(d)] =
+            fitted(pattern, DeviceImages::state().SubParams[size_t(d)],
+                   [](const DeviceImages::SubParamImage& p) { return !SubParamRanges::FirstOutOfRange(p); });
         for (int i = 0; i < 384; ++i) DeviceImages::state().SubInfoBlocks[size_t(d)][size_t(i)] = uint8_t(255 - i);
-        for (int i = 0; i < 192; ++i) DeviceImages::state().SubParams[size_t(d)][size_t(i)] = uint8_t(i + 9);
         for (int w = 0; w < 39; ++w) ViewStates::record(d)->ViewWords[size_t(w)] = int16_t(-200 - w);
         for (int p = 0; p < 8; ++p) {
             ModBlockTransfer::state().ProgramNames[size_t(d)][size_t(p)] = QString("SUB %1").arg(p);
@@ -176,7 +200,7 @@ protected:
     void addGroup(int16_t g, int32_t top, int32_t left) {
         GroupRecord& group = Groups::state().ZelvoGroups[size_t(g)];
         group.InUse = -1; group.Name = "Front"; group.Window = 77; group.Role = {3, 0, 0}; group.Member[3] = -1;
-        group.EqGain = {1, 2, 3, 4, 5}; group.SubDelayOffset = {9, 8, 7};
+        group.EqGain = {1, 2, 3, 4, 5}; group.SubDelayOffset = {0, 8, 7};
         ModProject::state().GroupWindowTop[size_t(g)] = top;
         ModProject::state().GroupWindowLeft[size_t(g)] = left;
     }
@@ -322,7 +346,7 @@ TEST_F(Projects, HandWrittenFilesOfEveryLayoutLoadIntoTheTables) {
         EXPECT_EQ(g.Name, "Front");
         EXPECT_EQ(g.Window, 255);
         EXPECT_EQ(g.EqGain, (std::array<uint8_t, 5>{1, 2, 3, 4, 5}));
-        EXPECT_EQ(g.SubDelayOffset, (std::array<uint8_t, 3>{9, 8, 7}));
+        EXPECT_EQ(g.SubDelayOffset, (std::array<uint8_t, 3>{0, 8, 7}));
         EXPECT_EQ(project->windowTop[4], 720);
         EXPECT_EQ(project->windowLeft[4], 1440);
     }

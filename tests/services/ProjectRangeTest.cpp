@@ -1,0 +1,259 @@
+// Projects whose device images, info values or group records hold a value beyond what its control
+// holds: refused whole by both loads, while the last value each control holds loads, and never
+// written by Save Project. The limits are computed here from the controls as the Parts give them
+// (fader positions, up-down ranges, typed-entry limits), not taken from the code under test.
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
+#include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/GroupTable.h"
+#include "editor/editwindow/SubParamRanges.h"
+#include "editor/mainwindow/ProgramHooks.h"
+#include "editor/services/ModProject.h"
+#include "editor/services/ProjectFile.h"
+#include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace servicestest {
+namespace {
+
+using namespace editor;
+namespace PF = ProjectFile;
+namespace Sub = common::SubParam;
+namespace Sat = common::SatParam;
+namespace Info = common::Info;
+
+constexpr int16_t kSatSlot = 2, kSubSlot = 5, kGroup = 3;
+
+using Edit = std::function<void()>;
+
+struct RangeCase {
+    const char* what;
+    Edit last;    // the last value its control holds: loads
+    Edit beyond;  // one step beyond: refused
+};
+
+DeviceImages::SubParamImage& sub() { return DeviceImages::state().SubParams[kSubSlot]; }
+DeviceImages::SatParamImage& sat() { return DeviceImages::state().SatParams[kSatSlot]; }
+DeviceImages::DeviceInfoBlock& subInfo() { return DeviceImages::state().SubInfoBlocks[kSubSlot]; }
+DeviceImages::DeviceInfoBlock& satInfo() { return DeviceImages::state().SatInfoBlocks[kSatSlot]; }
+GroupRecord& group() { return Groups::state().ZelvoGroups[kGroup]; }
+
+Edit subBytes(std::vector<std::pair<int, uint8_t>> bytes) {
+    return [bytes] {
+        for (auto [at, v] : bytes) sub()[size_t(at)] = v;
+    };
+}
+
+// Per family of the SUB, the info block and the group record the edge of its control's range.
+// SUB gains: fader positions 1..192 are codes 191..0; delays: 200 ms in, 40 ms out, 47/48 ms fine;
+// hard limiter 19 positions (codes 0..18), makeup 121 (codes 0..120); PEQ Q up-down 0..100, gain
+// slider 61 positions (codes 0..60), frequency 20..20000 Hz; noise level -50..-10 dB (codes 0..40);
+// group delays: L/R coarse up-down 0..70, SUB 0..249.
+const RangeCase kCases[] = {
+    {"SUB input gain", subBytes({{Sub::InputGain, 191}}), subBytes({{Sub::InputGain, 192}})},
+    {"SUB output gain", subBytes({{Sub::OutputGain, 191}}), subBytes({{Sub::OutputGain, 192}})},
+    {"SUB input delay 200 ms", subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 200}}),
+     subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 201}})},
+    {"SUB output delay 40 ms", subBytes({{Sub::OutputDelay + 1, 40}}), subBytes({{Sub::OutputDelay + 1, 41}})},
+    {"SUB delay fine steps", subBytes({{Sub::OutputDelay + 2, 47}}), subBytes({{Sub::OutputDelay + 2, 48}})},
+    {"SUB source gain", subBytes({{Sub::SourceGain + 1, 131}}), subBytes({{Sub::SourceGain + 1, 132}})},
+    {"SUB gate attack, OFF", subBytes({{Sub::GateAttack, 0x80 | 25}}), subBytes({{Sub::GateAttack, 0x80 | 26}})},
+    {"SUB loudness, OFF", subBytes({{Sub::Loudness, 0x80 | 100}}), subBytes({{Sub::Loudness, 0x80 | 101}})},
+    {"SUB output compressor knee", subBytes({{Sub::OutputCompKnee, 100}}), subBytes({{Sub::OutputCompKnee, 101}})},
+    {"SUB input compressor release, OFF", subBytes({{Sub::InputCompRelease, 0x80 | 29}}),
+     subBytes({{Sub::InputCompRelease, 0x80 | 30}})},
+    {"SUB peak limiter release, OFF", subBytes({{Sub::LimiterRelease, 0x80 | 20}}),
+     subBytes({{Sub::LimiterRelease, 0x80 | 21}})},
+    {"SUB peak limiter attack", subBytes({{Sub::LimiterAttack, 36}}), subBytes({{Sub::LimiterAttack, 37}})},
+    {"SUB hard limiter", subBytes({{Sub::HardLimiter, 18}}), subBytes({{Sub::HardLimiter, 19}})},
+    {"SUB makeup", subBytes({{Sub::HardLimiterMakeup, 120}}), subBytes({{Sub::HardLimiterMakeup, 121}})},
+    {"SUB output low pass 20 kHz", subBytes({{Sub::OutputLowPassFreqHigh, 78}, {Sub::OutputLowPassFreqLow, 32}}),
+     subBytes({{Sub::OutputLowPassFreqHigh, 78}, {Sub::OutputLowPassFreqLow, 33}})},
+    {"SUB input PEQ 20 Hz", subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 20}}),
+     subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 19}})},
+    {"SUB output PEQ Q", subBytes({{Sub::OutputPeqQ + 7, 100}}), subBytes({{Sub::OutputPeqQ + 7, 101}})},
+    {"SUB output PEQ gain, bypassed", subBytes({{Sub::OutputPeqGain, 0x80 | 60}}),
+     subBytes({{Sub::OutputPeqGain, 0x80 | 61}})},
+    {"SUB noise level", [] { subInfo()[Info::NoiseLevel] = 40; }, [] { subInfo()[Info::NoiseLevel] = 41; }},
+    {"SAT noise level", [] { satInfo()[Info::NoiseLevel] = 40; }, [] { satInfo()[Info::NoiseLevel] = 41; }},
+    {"SAT gate threshold", [] { sat()[Sat::GateThreshold] = 6; }, [] { sat()[Sat::GateThreshold] = 7; }},
+    {"SAT output PEQ gain", [] { sat()[Sat::OutputPeqGain + 3] = 60; }, [] { sat()[Sat::OutputPeqGain + 3] = 61; }},
+    {"group mute", [] { group().Mute = 1; }, [] { group().Mute = 2; }},
+    {"group gain offset", [] { group().GainOffset = 191; }, [] { group().GainOffset = 192; }},
+    {"group L/R delay", [] { group().SatDelayOffset = {0, 70, 47}; }, [] { group().SatDelayOffset = {0, 71, 0}; }},
+    {"group SUB delay", [] { group().SubDelayOffset = {0, 249, 0}; }, [] { group().SubDelayOffset = {1, 0, 0}; }},
+    {"group delay fine steps", [] { group().SubDelayOffset = {0, 0, 47}; },
+     [] { group().SubDelayOffset = {0, 0, 48}; }},
+    {"group EQ frequency", [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 32; },
+     [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 33; }},
+    {"group EQ Q", [] { group().EqQ[0] = 100; }, [] { group().EqQ[0] = 101; }},
+    {"group EQ gain, bypassed", [] { group().EqGain[2] = 0x80 | 60; }, [] { group().EqGain[2] = 0x80 | 61; }},
+};
+
+class ProjectRanges : public ::testing::TestWithParam<RangeCase> {
+protected:
+    void SetUp() override {
+        resetAll();
+        ModProject::settings().programFolder = folder.path();
+        // A SAT and a SUB as they leave the factory, and a group of both.
+        for (auto [slot, kind] : {std::pair<int16_t, uint8_t>{kSatSlot, 4}, {kSubSlot, 1}}) {
+            DeviceRecord& r = Devices::record(slot);
+            r.InUse = -1;
+            r.SlotIndex = slot;
+            r.Kind = kind;
+            r.Interface = 2;
+            r.Address = QStringLiteral("10.0.0.%1").arg(slot);
+            DeviceImages::LoadFactoryDefaults(slot, DeviceImages::Live);
+        }
+        GroupRecord& g = group();
+        g.InUse = -1;
+        g.Name = "Front";
+        g.Layout = 1;
+        g.Role = {kSatSlot, 0, kSubSlot};
+        g.Member[kSatSlot] = g.Member[kSubSlot] = -1;
+        g.GainOffset = 131;
+        for (size_t b = 0; b < 5; ++b) g.EqFreqHi[b] = 3, g.EqFreqLo[b] = 232, g.EqGain[b] = 30;  // 1 kHz, 0 dB
+    }
+    void TearDown() override { resetAll(); }
+
+    QString prjPath() const { return QDir(folder.path()).filePath("Project/site.prj"); }
+    // The tables saved through Save Project, as a user does.
+    void saveProject() {
+        dialogs.chooseNext(prjPath());
+        ModProject::SaveProject();
+    }
+    // The tables written straight to a *.prj and to the temporary file, as a damaged file would be.
+    void writeBoth() {
+        ProjectFile::Project project = PF::capture(PF::kPrjVersion);
+        write(prjPath(), PF::encode(project, PF::Form::Contiguous));
+        project.version = PF::kTempVersion;
+        write(ModProject::tempProjectPath(), PF::encode(project, PF::Form::Record));
+    }
+    static void write(const QString& path, const std::optional<std::vector<uint8_t>>& bytes) {
+        ASSERT_TRUE(bytes.has_value());
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(reinterpret_cast<const char*>(bytes->data()), qint64(bytes->size())), qint64(bytes->size()));
+    }
+    struct Tables {
+        DeviceImages::State images;
+        std::array<GroupRecord, 8> groups;
+        std::array<QString, kDeviceSlots> names;
+    };
+    static Tables tables() {
+        Tables t{DeviceImages::state(), Groups::state().ZelvoGroups, {}};
+        for (int16_t d = 0; d < kDeviceSlots; ++d) t.names[size_t(d)] = Devices::record(d).Name;
+        return t;
+    }
+    static void expectSame(const Tables& a, const Tables& b) {
+        EXPECT_EQ(a.images.SatParams, b.images.SatParams);
+        EXPECT_EQ(a.images.SubParams, b.images.SubParams);
+        EXPECT_EQ(a.images.SatInfoBlocks, b.images.SatInfoBlocks);
+        EXPECT_EQ(a.images.SubInfoBlocks, b.images.SubInfoBlocks);
+        for (size_t g = 0; g < 8; ++g) {
+            EXPECT_EQ(a.groups[g].Name, b.groups[g].Name);
+            EXPECT_EQ(a.groups[g].GainOffset, b.groups[g].GainOffset);
+            EXPECT_EQ(a.groups[g].SubDelayOffset, b.groups[g].SubDelayOffset);
+        }
+        EXPECT_EQ(a.names, b.names);
+    }
+    // What the user has in the editor when the damaged file comes: other names and values.
+    static void changeTheTables() {
+        Devices::record(kSatSlot).Name = "KEPT";
+        sat()[Sat::InputGain] = 77;
+        sub()[Sub::InputGain] = 66;
+        group().Name = "Kept";
+        group().GainOffset = 100;
+    }
+
+    QTemporaryDir folder;
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::ScriptedFileDialogs dialogs;
+};
+
+TEST_F(ProjectRanges, TheFactoryImagesOfEveryKindAreWithinRange) {
+    for (uint8_t kind : {0, 1, 3, 4, 5, 6, 7, 8}) {
+        SCOPED_TRACE(int(kind));
+        Devices::record(kSatSlot).Kind = kind;
+        DeviceImages::LoadFactoryDefaults(kSatSlot, DeviceImages::Live);
+        const auto fault = PF::firstOutOfRange(PF::capture(PF::kPrjVersion));
+        EXPECT_FALSE(fault.has_value()) << (fault ? fault->parameter.toStdString() : "");
+    }
+}
+
+TEST_P(ProjectRanges, BeyondIsRefusedWholeByBothLoadsWhileTheEdgeLoads) {
+    const RangeCase& c = GetParam();
+    c.beyond();
+    const auto fault = PF::firstOutOfRange(PF::capture(PF::kPrjVersion));
+    ASSERT_TRUE(fault.has_value());
+    writeBoth();
+    changeTheTables();
+    const Tables before = tables();
+
+    bool closed = false;
+    dialogs.chooseNext(prjPath());
+    EXPECT_EQ(ModProject::LoadProject([&] { closed = true; }), 0);
+    EXPECT_FALSE(closed) << "nothing of the old state is closed for a refused file";
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, " File wrong ");
+    EXPECT_EQ(boxes.shown()[0].title, " Error");
+    expectSame(tables(), before);
+    // At start the same file is refused without a word: the start goes on without it.
+    EXPECT_EQ(ModProject::LoadTempProject(), 0);
+    EXPECT_EQ(boxes.shown().size(), 1u);
+    expectSame(tables(), before);
+
+    // The last value the control holds: saved through the toolbar and loaded by both.
+    resetAll();
+    SetUp();
+    boxes.clear();
+    c.last();
+    saveProject();
+    ASSERT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    // Saving opened the group's window, which gave the members the group's mute: that is what
+    // the file holds.
+    const Tables edge = tables();
+    writeBoth();
+    changeTheTables();
+    dialogs.chooseNext(prjPath());
+    EXPECT_EQ(ModProject::LoadProject({}), -1);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(DeviceImages::state().SubParams, edge.images.SubParams);
+    EXPECT_EQ(DeviceImages::state().SatParams, edge.images.SatParams);
+    EXPECT_EQ(group().GainOffset, edge.groups[kGroup].GainOffset);
+    changeTheTables();
+    EXPECT_EQ(ModProject::LoadTempProject(), -1);
+    EXPECT_EQ(DeviceImages::state().SubParams, edge.images.SubParams);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, ProjectRanges, testing::ValuesIn(kCases));
+
+TEST_P(ProjectRanges, BeyondIsNeverSavedAndTheMessageSaysWhere) {
+    const RangeCase& c = GetParam();
+    c.beyond();
+    const auto fault = PF::firstOutOfRange(PF::capture(PF::kPrjVersion));
+    ASSERT_TRUE(fault.has_value());
+    const size_t asked = dialogs.shown().size();
+    ModProject::SaveProject();
+    EXPECT_EQ(dialogs.shown().size(), asked) << "refused before a name is asked";
+    EXPECT_FALSE(QFile::exists(prjPath()));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString("The %1 holds %2, outside its range: the project is not saved.")
+                                         .arg(fault->parameter)
+                                         .arg(fault->value));
+    const bool inGroup = QString(c.what).startsWith("group");
+    EXPECT_TRUE(fault->parameter.startsWith(inGroup ? "group 4: " : QString("device "))) << fault->parameter.toStdString();
+}
+
+}  // namespace
+}  // namespace servicestest
