@@ -2,6 +2,7 @@
 
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditTitle.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/transport/FrmshowInfo.h"
 #include "platform/base/FlagScope.h"
@@ -41,6 +42,14 @@ bool editWindowOpen(int16_t index) {
 
 void hideRetryWindow() {
     if (showInfoWindowExists()) showInfoWindow().hide();
+}
+
+// The unit as its tile names it, with its link: "Stage left (IP:192.168.1.30)"; the link alone
+// while the unit has no name.
+QString lostUnitText(int16_t index) {
+    const QString link = ComposeEditCaptionLink(index);
+    const QString name = Devices::record(index).Name.trimmed();
+    return name.isEmpty() ? link : name + QStringLiteral(" (") + link + QStringLiteral(")");
 }
 
 QString usbPortName(int16_t port) { return QStringLiteral("COM%1").arg(port); }
@@ -213,16 +222,19 @@ int16_t Exchange::failure() {
         st.RetryWindowArmed = 0;
     }
     closeLink(m_index, m_usb);
+    // The tile reads off-line while the message is up, not only once it has been answered.
+    if (rec.InUse != 0) g_hooks.PrintDeviceStatus(m_index);
     if (st.SuspendSend[2] == 0 && editWindowOpen(m_index) && st.FwUpdateActive == 0) {
+        // With several units on site the user must learn which one was lost.
         platform::Message box{QString::fromUtf8(tr2("Communication problem", "通信错误")),
-                              QString::fromUtf8(tr2(" The system will close the communication with this device",
-                                                    " 系统将会关闭这个设备的连接")),
+                              lostUnitText(m_index) + QStringLiteral("\r\n") +
+                                  QString::fromUtf8(tr2(" The system will close the communication with this device",
+                                                        " 系统将会关闭这个设备的连接")),
                               platform::Buttons::Ok, platform::Icon::Warning};
         // A room-EQ program waiting on the unit covers the editor: the box must not hide behind it.
         box.inFront = globals().LinkBusy == -1;
         platform::messageBoxes().show(box);
     }
-    if (rec.InUse != 0) g_hooks.PrintDeviceStatus(m_index);
     return -1;
 }
 

@@ -417,5 +417,41 @@ TEST_F(MainWindowLoad, ADamagedProjectIsRefusedAndNeverReachesTheUnit) {
     EXPECT_EQ(DeviceImages::state().SatParams[1], held);
 }
 
+// Short replies' time-out: a unit that stops answering is given up in a fraction of a second.
+class LostUnit : public MainWindowLoad {
+protected:
+    LostUnit() { timings.readTimeoutMs = 40; }
+};
+
+// Of two units on site one stops answering while its edit window is open: the message names it
+// and, while the message is still up, its tile reads off-line and the other's on-line.
+TEST_F(LostUnit, TheMessageNamesTheUnitWhoseTileIsAlreadyOffLine) {
+    ASSERT_TRUE(main->Load());
+    configureUnits = [](devicesim::Config& c) { c.name = c.address == "127.0.0.2" ? "STAGE LEFT" : "STAGE RIGHT"; };
+    devicesim::SimDevice& left = addOfflineDevice(1, 0, "127.0.0.2");
+    addOfflineDevice(2, 0, "127.0.0.3");
+    ASSERT_EQ(connect(1, true), -1);
+    ASSERT_EQ(connect(2, true), -1);
+    QTest::mouseClick(MainWindowState::state().DeviceTiles[1]->ImageEditDev, Qt::LeftButton);
+    ASSERT_EQ(Devices::record(1).EditWindowOpen, -1);
+    boxes.clear();
+
+    QString leftStatus, rightStatus;
+    boxes.whileShown = [&](const platform::Message&) {
+        leftStatus = tile(1).LabelStatus->text();
+        rightStatus = tile(2).LabelStatus->text();
+    };
+    left.injectFault(devicesim::Fault::Silence, -1);
+    main->TimerVuMeter_Timer();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, "Communication problem");
+    EXPECT_EQ(boxes.shown()[0].text,
+              "STAGE LEFT (IP:127.0.0.2)\r\n The system will close the communication with this device");
+    EXPECT_EQ(leftStatus, "Off-line");
+    EXPECT_EQ(rightStatus, "On-line");
+    EXPECT_EQ(Devices::record(1).IsOnline, 0);
+    EXPECT_EQ(Devices::record(2).IsOnline, -1);
+}
+
 }  // namespace
 }  // namespace mainwindowtest

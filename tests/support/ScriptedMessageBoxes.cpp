@@ -16,6 +16,7 @@ QStringList ScriptedMessageBoxes::texts() const {
 
 platform::Answer ScriptedMessageBoxes::show(const platform::Message& message) {
     m_shown.push_back(message);
+    if (whileShown) whileShown(message);
     if (!m_script.empty()) {
         platform::Answer a = m_script.front();
         m_script.pop_front();

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBoxes.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testsupport {
@@ -18,6 +19,8 @@ public:
     const std::vector<platform::Message>& shown() const { return m_shown; }
     QStringList texts() const;
     void clear() { m_shown.clear(); }
+    // Called with each box while it is up, before it is answered: what the windows show meanwhile.
+    std::function<void(const platform::Message&)> whileShown;
 
     platform::Answer show(const platform::Message& message) override;
 

@@ -303,7 +303,7 @@ TEST_F(ConnectedSat, DeviceThatReopensButNeverAnswersIsSentTheFrameTwelveTimes) 
     EXPECT_EQ(Devices::record(kSlot).IsOnline, 0);
     EXPECT_FALSE(tcp().isOpen(kSlot));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, " The system will close the communication with this device");
+    EXPECT_EQ(boxes.shown()[0].text, "IP:127.0.0.2\r\n The system will close the communication with this device");
     EXPECT_EQ(boxes.shown()[0].title, "Communication problem");
     EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
     EXPECT_FALSE(boxes.shown()[0].inFront);
@@ -379,21 +379,34 @@ struct MessageCase {
     int16_t suspendMessages;
     int16_t fwUpdateActive;
     int16_t language;
+    const char* name;  // the unit's name in the list
     const char* text;  // nullptr: no message
     const char* title;
 };
 
+// The message names the unit it is about; the tile is told before the message is shown.
 TEST_F(ConnectedSat, FailureMessageOnlyWithTheEditWindowOpenAndNothingSilencingIt) {
     const MessageCase cases[] = {
-        {-1, 0, 0, 0, " The system will close the communication with this device", "Communication problem"},
-        {-1, 0, 0, 1, " 系统将会关闭这个设备的连接", "通信错误"},
-        {0, 0, 0, 0, nullptr, nullptr},
-        {-1, -1, 0, 0, nullptr, nullptr},
-        {-1, 0, -1, 0, nullptr, nullptr},
+        {-1, 0, 0, 0, "", "IP:127.0.0.2\r\n The system will close the communication with this device",
+         "Communication problem"},
+        {-1, 0, 0, 0, " Stage left  ",
+         "Stage left (IP:127.0.0.2)\r\n The system will close the communication with this device",
+         "Communication problem"},
+        {-1, 0, 0, 1, "Stage left", "Stage left (IP:127.0.0.2)\r\n 系统将会关闭这个设备的连接", "通信错误"},
+        {0, 0, 0, 0, "", nullptr, nullptr},
+        {-1, -1, 0, 0, "", nullptr, nullptr},
+        {-1, 0, -1, 0, "", nullptr, nullptr},
     };
+    int printed = 0;
+    ModTxRx::hooks().PrintDeviceStatus = [&](int16_t d) { printed += d == kSlot; };
+    int printedBeforeTheBox = -1;
+    boxes.whileShown = [&](const platform::Message&) { printedBeforeTheBox = printed; };
     device().setRefuseConnections(true);
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "no message");
         boxes.clear();
+        printed = 0;
+        Devices::record(kSlot).Name = QString::fromUtf8(c.name);
         Devices::record(kSlot).IsOnline = -1;
         Devices::record(kSlot).EditWindowOpen = c.editWindowOpen;
         ModTxRx::state().SuspendSend[2] = c.suspendMessages;
@@ -408,6 +421,7 @@ TEST_F(ConnectedSat, FailureMessageOnlyWithTheEditWindowOpenAndNothingSilencingI
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(c.text));
         EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(printedBeforeTheBox, 1);
     }
 }
 
