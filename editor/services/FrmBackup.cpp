@@ -97,11 +97,14 @@ void FrmBackup::ShowBackupChoice(int choice) {
 }
 
 void FrmBackup::Check1_Click(int index) {
-    if (index >= 0 && index < 8) BackupControls::colourBox(Check1[size_t(index)]);
+    if (index < 0 || index >= 8) return;
+    BackupControls::colourBox(Check1[size_t(index)]);
+    m_unsaved = true;
 }
 
 void FrmBackup::LabelSel_Click(int index) {
     for (QCheckBox* box : Check1) {
+        m_unsaved = m_unsaved || box->isChecked() != (index == 1);
         box->setChecked(index == 1);
         BackupControls::colourBox(box);
     }
@@ -109,7 +112,9 @@ void FrmBackup::LabelSel_Click(int index) {
 
 void FrmBackup::LabelOptionFix_Click(int index) {
     if (index < 0 || index > 3) return;
-    (index / 2 == 0 ? choices.systemData : choices.actualProgram) = int16_t(index & 1);
+    int16_t& choice = index / 2 == 0 ? choices.systemData : choices.actualProgram;
+    m_unsaved = m_unsaved || choice != int16_t(index & 1);
+    choice = int16_t(index & 1);
     ShowBackupChoice(index / 2);
 }
 
@@ -145,13 +150,16 @@ void FrmBackup::Timer1_Timer() {
         platform::WaitPointer wait;
         written = ModBackup::WriteBackupFile(m_device, choices);
     }
-    if (written == -1)
-        platform::showMessage(text("Backup file successfully saved", "备份文件被成功保存"), text("Backup", "备份"),
-                              platform::Buttons::Ok, platform::Icon::Warning);
+    if (written != -1) return;
+    m_unsaved = false;
+    platform::showMessage(text("Backup file successfully saved", "备份文件被成功保存"), text("Backup", "备份"),
+                          platform::Buttons::Ok, platform::Icon::Information);
 }
 
 void FrmBackup::closeEvent(QCloseEvent* event) {
-    if (!m_closeConfirmed &&
+    // Only what closing would lose is asked about: choices not yet saved, or a SAVE still to run.
+    const bool wouldLose = m_unsaved || Timer1->isActive();
+    if (!m_closeConfirmed && wouldLose &&
         platform::showMessage(text("Are you sure?", "您确定吗?"), text("Close", "关闭"), platform::Buttons::YesNo) !=
             platform::Answer::Yes) {
         event->ignore();

@@ -52,6 +52,9 @@ private:
     void ShowBackupChoice(int choice);
     int16_t m_device;
     bool m_closeConfirmed = false;
+    // Choices changed since the window opened or since the last backup it saved: closing loses
+    // them, which is what CLOSE asks about.
+    bool m_unsaved = false;
 };
 
 }  // namespace editor

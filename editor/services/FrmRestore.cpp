@@ -211,7 +211,8 @@ void FrmRestore::LabelButton_Click(int index) {
                 title, platform::Buttons::Ok, platform::Icon::Critical);
         return;
     }
-    warn(text("Backup file successfully loaded", "备份文件成功调入"), title);
+    platform::showMessage(text("Backup file successfully loaded", "备份文件成功调入"), title, platform::Buttons::Ok,
+                          platform::Icon::Information);
     close();
 }
 

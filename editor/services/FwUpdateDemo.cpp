@@ -31,6 +31,10 @@ void tell(const QString& message, const QString& title) {
     platform::showMessage(message, title, platform::Buttons::Ok, platform::Icon::Warning);
 }
 
+void tellSuccess(const QString& message, const QString& title) {
+    platform::showMessage(message, title, platform::Buttons::Ok, platform::Icon::Information);
+}
+
 QString updateTitle() { return text("Firmware Update", "固件升级"); }
 
 // The two image buttons' pictures, drawn here: an open folder (choose the file) and an arrow
@@ -227,7 +231,7 @@ void FwUpdateDemo::ImageSetDefault_Click() {
         }
         if (FwLoader->UpdateOverUsb(UsbBaud, QStringLiteral("COM%1").arg(port), FilePath) != 0) return;
         resetProgress();
-        tell(text("Firmware successfully loaded!", "固件升级成功!"), updateTitle());
+        tellSuccess(text("Firmware successfully loaded!", "固件升级成功!"), updateTitle());
         accept();
         return;
     }
@@ -240,7 +244,7 @@ void FwUpdateDemo::ImageSetDefault_Click() {
     HostText = host;
     if (FwLoader->UpdateOverLan(HostText, FilePath) != 0) return;
     resetProgress();
-    tell(text("Firmware successfully loaded!", "固件被成功调入!"), updateTitle());
+    tellSuccess(text("Firmware successfully loaded!", "固件被成功调入!"), updateTitle());
     accept();
 }
 

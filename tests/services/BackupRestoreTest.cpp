@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -285,6 +286,7 @@ TEST_F(Backups, TheWindowRefusesNothingChosenAndAnOffLineUnitAndAFailedReadLeave
     EXPECT_EQ(ModBackup::state().BackupPath, QDir(folder.path()).filePath("Backup/first.bck"));
     ASSERT_EQ(boxes.shown().size(), 3u);
     EXPECT_EQ(boxes.shown()[2].text, "Backup file successfully saved");
+    EXPECT_EQ(boxes.shown()[2].icon, platform::Icon::Information);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].filter, "file Bck (*.Bck)|*.bck");
     EXPECT_EQ(dialogs.shown()[0].folder, QDir(folder.path()).filePath("Backup"));
@@ -300,6 +302,45 @@ TEST_F(Backups, TheWindowRefusesNothingChosenAndAnOffLineUnitAndAFailedReadLeave
     EXPECT_EQ(boxes.shown()[3].text, "Can't do Backup");
     EXPECT_TRUE(fileBytes() == first);
     window.hide();
+}
+
+// CLOSE asks "Are you sure?" only when closing would lose something: choices changed and not
+// saved since, or a SAVE still waiting to run; not after a save, not with nothing done.
+TEST_F(Backups, CloseAsksOnlyWhenClosingWouldLoseSomething) {
+    connectUnit(1, 0);
+    EditState::state().CurrentDevice = 1;
+    auto clickClose = [](FrmBackup& w) { QTest::mouseClick(w.LabelButton1[1], Qt::LeftButton); };
+    {
+        FrmBackup untouched(1);
+        untouched.show();
+        untouched.LabelOptionFix_Click(1);  // YES, as it stood: nothing changed
+        clickClose(untouched);
+        EXPECT_TRUE(boxes.shown().empty());
+        EXPECT_FALSE(untouched.isVisible());
+    }
+    FrmBackup window(1);
+    window.show();
+    QTest::mouseClick(window.LabelOptionFix[0], Qt::LeftButton);  // system data: NO
+    boxes.answerNext(platform::Answer::No);
+    clickClose(window);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "Are you sure?");
+    EXPECT_EQ(boxes.shown()[0].title, "Close");
+    EXPECT_TRUE(window.isVisible()) << "No keeps the window";
+
+    // Saved, the choices are in the file: closing asks nothing.
+    QTest::mouseClick(window.LabelButton1[0], Qt::LeftButton);
+    ASSERT_TRUE(window.Timer1->isActive());
+    boxes.answerNext(platform::Answer::No);
+    clickClose(window);
+    EXPECT_EQ(boxes.shown().size(), 2u) << "a SAVE still to run is asked about too";
+    dialogs.chooseNext(QDir(folder.path()).filePath("Backup/kept"));
+    window.Timer1_Timer();
+    ASSERT_EQ(boxes.shown().size(), 3u);
+    EXPECT_EQ(boxes.shown()[2].text, "Backup file successfully saved");
+    clickClose(window);
+    EXPECT_EQ(boxes.shown().size(), 3u);
+    EXPECT_FALSE(window.isVisible());
 }
 
 class Restores : public Backups {
@@ -496,6 +537,19 @@ TEST_F(Restores, AFailureMidwayStopsThereAndNamesThePart) {
     EXPECT_EQ(boxes.shown()[1].text,
               "The restore stopped: system data could not be written. The parts before it are in the device.");
     EXPECT_TRUE(window.LabelButton[0]->isEnabled());
+
+    // The unit answers again: the restore runs through and says so as a success.
+    unit.clearFaults();
+    Devices::record(1).IsOnline = -1;
+    if (!tcp().isOpen(1)) {
+        ASSERT_EQ(tcp().open(1, "127.0.0.2", port(), 250), 0);
+    }
+    boxes.clear();
+    boxes.answerNext(platform::Answer::Yes);
+    window.LabelButton_Click(0);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[1].text, "Backup file successfully loaded");
+    EXPECT_EQ(boxes.shown()[1].icon, platform::Icon::Information);
 }
 
 // The older plain layout, written here from the format: images as they stand, taps in the view

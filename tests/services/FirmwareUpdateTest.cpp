@@ -81,6 +81,7 @@ TEST_F(FirmwareUpdate, ALanUpdateShowsItsProgressAndTheUnitComesBackWithTheNewVe
     QObject::connect(window.ProgressBar1, &QProgressBar::valueChanged, [&](int v) { bar.push_back(v); });
     window.ImageSetDefault_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"Firmware successfully loaded!"});
+    EXPECT_EQ(boxes.shown().at(0).icon, platform::Icon::Information);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     // Ten blocks of 512 bytes: the bar climbs with each confirmed block to 100, then resets.
     ASSERT_GE(bar.size(), 3u);
@@ -124,6 +125,7 @@ TEST_F(FirmwareUpdate, EveryBootloaderFaultEndsInItsMessageAndARetrySucceeds) {
         window.ImageSetDefault_Click();
         EXPECT_EQ(boxes.texts(), QStringList{c.message});
         EXPECT_EQ(boxes.shown().at(0).title, "Firmware Update");
+        EXPECT_EQ(boxes.shown().at(0).icon, platform::Icon::Warning);
         EXPECT_TRUE(progressReset(window));
         EXPECT_EQ(window.result(), 0);
         EXPECT_EQ(versionOf(unit), (std::vector<uint8_t>{0, 3, 7}));
@@ -200,6 +202,7 @@ TEST_F(FirmwareUpdate, AUsbUpdateGoesThroughThePtyOfTheConnectedUnit) {
     choose(window, firmwareFile("new.sfu", 20000, 1u << 4, 4096));
     window.ImageSetDefault_Click();
     EXPECT_EQ(boxes.texts(), QStringList{"Firmware successfully loaded!"});
+    EXPECT_EQ(boxes.shown().at(0).icon, platform::Icon::Information);
     EXPECT_EQ(versionOf(unit), digits(kNewVersion));
     EXPECT_EQ(unit.received().at(0).command, 15);
     EXPECT_EQ(Devices::record(1).IsOnline, 0);
