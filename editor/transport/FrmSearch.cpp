@@ -72,6 +72,7 @@ Settings g_settings;
 }  // namespace
 
 void ResetFoundDevices() {
+    g_state.ListedInRange = 0;
     for (DeviceRecord& entry : g_state.FoundDevices) {
         entry = DeviceRecord{};
         entry.Interface = 0;
@@ -99,6 +100,7 @@ void RunDeviceSearch(QWidget* parent) {
 
 int16_t TakeFoundDevices() {
     bool foundNew = false;
+    int listedFound = 0;
     for (const DeviceRecord& entry : g_state.FoundDevices) {
         if (entry.InUse != -1) continue;
         bool listed = false;
@@ -106,7 +108,10 @@ int16_t TakeFoundDevices() {
             const DeviceRecord& r = Devices::record(slot);
             if (r.InUse == -1 && r.Interface == entry.Interface && r.Address == entry.Address) listed = true;
         }
-        if (listed) continue;
+        if (listed) {
+            ++listedFound;
+            continue;
+        }
         int16_t free = 0;
         for (int slot = 1; slot <= kMaxDevices && free == 0; ++slot)
             if (Devices::record(slot).InUse == 0) free = int16_t(slot);
@@ -131,8 +136,16 @@ int16_t TakeFoundDevices() {
         DeviceListHooks::hooks().ShowDeviceWindow(free);
     }
     if (!foundNew) {
-        platform::showMessage(QString::fromUtf8(tr2("No new Device(s) found", "没有发现新的设备")),
-                              QString::fromUtf8(tr2("Search Device", "查找设备")), platform::Buttons::Ok,
+        // A range holding only listed devices is not an empty one: the user should not go looking
+        // for a fault in the network.
+        const int listed = listedFound + g_state.ListedInRange;
+        const QString text = listed == 0
+                                 ? QString::fromUtf8(tr2("No new Device(s) found", "没有发现新的设备"))
+                                 : QString::fromUtf8(tr2("No new Device(s) found: the %1 device(s) of this range are "
+                                                         "already in the list.",
+                                                         "没有发现新的设备: 此范围内的 %1 个设备已在列表中。"))
+                                       .arg(listed);
+        platform::showMessage(text, QString::fromUtf8(tr2("Search Device", "查找设备")), platform::Buttons::Ok,
                               platform::Icon::Warning);
         return 0;
     }
@@ -387,6 +400,22 @@ void FrmSearch::LabelButton_Click(int index) {
     }
     if (index != 0 || !m_okEnabled || !m_buttonsEnabled || SearchIdle == 0) return;
 
+    // A To typed below From and not yet put in order is said to be reversed rather than searched
+    // as the one address From, which found nothing new and said only that. The fields stay as
+    // typed for the user to mend.
+    long long typedFrom = 0, typedTo = 0;
+    if ((TextSeveralIP[3]->isModified() || TextSeveralIP[7]->isModified()) && fieldNumber(TextSeveralIP[3], typedFrom) &&
+        fieldNumber(TextSeveralIP[7], typedTo) && typedTo < typedFrom) {
+        TextSeveralIP[3]->setModified(false);
+        TextSeveralIP[7]->setModified(false);
+        platform::showMessage(QString::fromUtf8(tr2("The range is reversed: To (%1) is below From (%2).",
+                                                    "范围颠倒了: 到 (%1) 小于 从 (%2)。"))
+                                  .arg(typedTo)
+                                  .arg(typedFrom),
+                              QString::fromUtf8(tr2("Search Device(s)", "搜索设备")), platform::Buttons::Ok,
+                              platform::Icon::Warning);
+        return;
+    }
     orderTypedRange();
     std::array<long long, 8> parts{};
     for (int i = 0; i < 8; ++i) {
@@ -413,6 +442,8 @@ void FrmSearch::LabelButton_Click(int index) {
     }
 
     std::vector<std::string> scanList;
+    int16_t& listedInRange = FrmSearchModule::state().ListedInRange;
+    listedInRange = 0;
     for (int last = Record.From[3]; last <= Record.To[3] && scanList.size() < 254; ++last) {
         const QString address = ScanPrefix + QString::number(last);
         bool listed = false;
@@ -420,7 +451,8 @@ void FrmSearch::LabelButton_Click(int index) {
             const DeviceRecord& r = Devices::record(slot);
             if (r.InUse == -1 && r.Address == address) listed = true;
         }
-        if (!listed) scanList.push_back(address.toStdString());
+        if (listed) ++listedInRange;
+        else scanList.push_back(address.toStdString());
     }
 
     setButtonsEnabled(false);

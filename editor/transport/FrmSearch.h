@@ -54,6 +54,9 @@ struct State {
     // The devices the last search identified; kept after the window has closed for the search
     // button's handler. Entries 0..24; InUse -1 marks a filled entry.
     std::array<DeviceRecord, 25> FoundDevices{};
+    // Addresses of the last scanned range left out because a listed device has them: when nothing
+    // new is found, the message says they are in the list already.
+    int16_t ListedInRange = 0;
 };
 State& state();
 void reset();  // state and settings as at start
@@ -65,7 +68,7 @@ void ResetFoundDevices();
 // or says that nothing new was found. Blocks while the window is shown.
 void RunDeviceSearch(QWidget* parent = nullptr);
 // The second half of the above: -1 when something new counted as found, else 0 (and the
-// "No new Device(s) found" message shown).
+// "No new Device(s) found" message shown, saying how many of the range's devices are listed).
 int16_t TakeFoundDevices();
 
 }  // namespace FrmSearchModule

@@ -300,15 +300,33 @@ TEST_F(FrmSearchTest, ScanFindsIdentifiesAndReleasesEachSimulator) {
     EXPECT_EQ(tilesShown, (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(gridAssigned, (std::vector<int16_t>{1, 2}));
 
-    // A second search finds the same two again: both are listed, nothing new.
+    // A second search finds the same two again: both are listed, nothing new, and it says so.
     FrmSearch again;
     setRange(again, 127, 0, 0, 2, 3);
     again.LabelButton_Click(0);
     EXPECT_EQ(farm.device(0).received().size(), 2u);  // listed addresses are left out of the scan
     EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "No new Device(s) found");
+    EXPECT_EQ(boxes.shown()[0].text, "No new Device(s) found: the 2 device(s) of this range are already in the list.");
     EXPECT_EQ(boxes.shown()[0].title, "Search Device");
+
+    // A range with no device at all, listed or not, found nothing.
+    boxes.clear();
+    FrmSearch empty;
+    setRange(empty, 127, 0, 0, 10, 11);
+    empty.LabelButton_Click(0);
+    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, "No new Device(s) found");
+
+    globals().LanguageFlag = 1;
+    boxes.clear();
+    FrmSearch chinese;
+    setRange(chinese, 127, 0, 0, 2, 3);
+    chinese.LabelButton_Click(0);
+    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("没有发现新的设备: 此范围内的 2 个设备已在列表中。"));
 }
 
 TEST_F(FrmSearchTest, ModelBytesGiveKindAndVariant) {
@@ -488,6 +506,48 @@ TEST_F(FrmSearchWindow, ADottedAddressAndATypedToAreTakenAsTyped) {
     EXPECT_EQ(w.TextSeveralIP[7]->text(), "8");
     w.TextSeveralIP[0]->setFocus();
     EXPECT_EQ(w.TextSeveralIP[7]->text(), "30");
+}
+
+// A To typed below From and OK clicked at once: the search says the range is reversed, scans
+// nothing, stores nothing, and leaves both as typed for the user to mend.
+TEST_F(FrmSearchWindow, OkOnARangeTypedReversedSaysSoAndSearchesNothing) {
+    struct Case { int16_t language; const char* text; const char* title; };
+    const Case cases[] = {
+        {0, "The range is reversed: To (8) is below From (30).", "Search Device(s)"},
+        {1, "范围颠倒了: 到 (8) 小于 从 (30)。", "搜索设备"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        globals().LanguageFlag = c.language;
+        FrmSearch w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.TextSeveralIP[0]->setFocus();
+        w.TextSeveralIP[0]->selectAll();
+        typeKeys(QStringLiteral("127.0.0.30."));  // the dot after the last part moves to To
+        w.TextSeveralIP[7]->selectAll();
+        typeKeys(QStringLiteral("8"));
+        testsupport::ScriptedMessageBoxes boxes;
+        QTest::mouseClick(w.LabelButton[0], Qt::LeftButton);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(c.text));
+        EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8(c.title));
+        EXPECT_EQ(w.TextSeveralIP[3]->text(), "30");
+        EXPECT_EQ(w.TextSeveralIP[7]->text(), "8");
+        EXPECT_EQ(w.SearchIdle, -1);
+        EXPECT_TRUE(w.Label1->isHidden()) << "no search started";
+        EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("init.cfg")));
+
+        // Mended, the same click searches.
+        w.TextSeveralIP[7]->setFocus();
+        w.TextSeveralIP[7]->selectAll();
+        typeKeys(QStringLiteral("40"));
+        boxes.clear();
+        QTest::mouseClick(w.LabelButton[0], Qt::LeftButton);
+        EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath("init.cfg")));
+        QFile::remove(QDir(folder.path()).filePath("init.cfg"));
+    }
 }
 
 }  // namespace

@@ -156,7 +156,8 @@ TEST_F(ThreeDevices, FoundPolledFollowedAndCopiedWithoutStrayCommands) {
         window.LabelButton_Click(0);
     }
     EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
-    EXPECT_EQ(boxes.shown().back().text, "No new Device(s) found");
+    EXPECT_EQ(boxes.shown().back().text,
+              "No new Device(s) found: the 3 device(s) of this range are already in the list.");
     for (int d = 1; d <= 3; ++d) EXPECT_TRUE(commands(d).empty()) << d;
     listener.stop();
 }
