@@ -300,33 +300,32 @@ TEST_F(FrmSearchTest, ScanFindsIdentifiesAndReleasesEachSimulator) {
     EXPECT_EQ(tilesShown, (std::vector<int16_t>{1, 2}));
     EXPECT_EQ(gridAssigned, (std::vector<int16_t>{1, 2}));
 
-    // A second search finds the same two again: both are listed, nothing new, and it says so.
-    FrmSearch again;
-    setRange(again, 127, 0, 0, 2, 3);
-    again.LabelButton_Click(0);
-    EXPECT_EQ(farm.device(0).received().size(), 2u);  // listed addresses are left out of the scan
-    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "No new Device(s) found: the 2 device(s) of this range are already in the list.");
-    EXPECT_EQ(boxes.shown()[0].title, "Search Device");
-
-    // A range with no device at all, listed or not, found nothing.
-    boxes.clear();
-    FrmSearch empty;
-    setRange(empty, 127, 0, 0, 10, 11);
-    empty.LabelButton_Click(0);
-    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, "No new Device(s) found");
-
-    globals().LanguageFlag = 1;
-    boxes.clear();
-    FrmSearch chinese;
-    setRange(chinese, 127, 0, 0, 2, 3);
-    chinese.LabelButton_Click(0);
-    EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8("没有发现新的设备: 此范围内的 2 个设备已在列表中。"));
+    // Searched again, the range finds nothing new and says whether its devices are listed; listed
+    // addresses are left out of the scan.
+    struct Again {
+        int16_t language;
+        int from, to;
+        const char* text;
+    };
+    const Again searches[] = {
+        {0, 2, 3, "No new Device(s) found: the 2 device(s) of this range are already in the list."},
+        {0, 10, 11, "No new Device(s) found"},
+        {1, 2, 3, "没有发现新的设备: 此范围内的 2 个设备已在列表中。"},
+    };
+    for (const Again& a : searches) {
+        SCOPED_TRACE(a.text);
+        globals().LanguageFlag = a.language;
+        boxes.clear();
+        farm.device(0).clearReceived();
+        FrmSearch again;
+        setRange(again, 127, 0, 0, a.from, a.to);
+        again.LabelButton_Click(0);
+        EXPECT_TRUE(farm.device(0).received().empty());
+        EXPECT_EQ(FrmSearchModule::TakeFoundDevices(), 0);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(a.text));
+        EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8(a.language == 0 ? "Search Device" : "查找设备"));
+    }
 }
 
 TEST_F(FrmSearchTest, ModelBytesGiveKindAndVariant) {
