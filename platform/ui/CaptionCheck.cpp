@@ -69,11 +69,11 @@ std::vector<CutCaption> cutCaptions(const QWidget* window) {
     if (!window) return cut;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
         if (!seenCaption(label, window) || labelFits(label)) continue;
-        cut.push_back({nameOf(label), label->text(), labelNeeds(label).first, labelRoom(label)});
+        cut.push_back({nameOf(label), label, label->text(), labelNeeds(label).first, labelRoom(label)});
     }
     for (const QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         if (!button->isVisibleTo(window) || button->text().isEmpty() || buttonFits(button)) continue;
-        cut.push_back({nameOf(button), button->text(), button->sizeHint().width(), button->width()});
+        cut.push_back({nameOf(button), button, button->text(), button->sizeHint().width(), button->width()});
     }
     return cut;
 }

@@ -11,6 +11,7 @@ namespace platform {
 
 struct CutCaption {
     QString control;  // object name, or the class when it has none
+    const QWidget* widget = nullptr;  // the control itself
     QString text;
     int needed = 0;     // pixels the text takes
     int available = 0;  // pixels the control gives it

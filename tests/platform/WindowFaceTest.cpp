@@ -154,6 +154,27 @@ TEST(WindowFace, AScrolledControlIsNotOutsideItsPanel) {
     EXPECT_TRUE(testsupport::controlsOutside(window.get(), testsupport::controlsNamed({QStringLiteral("Column")})).empty());
 }
 
+// What the user does not see of this window is not its fault: a control that another, painting its
+// whole ground, is drawn over (a compact layout over a full one), and the controls of a window it
+// owns (an edit window of the main window), which are that window's.
+TEST(WindowFace, ControlsDrawnOverAndThoseOfAnOwnedWindowAreLeftOut) {
+    const auto window = soundWindow();
+    auto* under = plant(new QLabel(QStringLiteral("x"), window.get()), "Under", QRect(560, 360, 80, 80));
+    auto* cover = new QWidget(window.get());
+    cover->setGeometry(540, 340, 60, 60);
+    cover->setAutoFillBackground(true);
+    auto* owned = new QWidget(window.get(), Qt::Dialog);
+    owned->resize(100, 100);
+    plant(new QLabel(QStringLiteral("A caption far too long for its place"), owned), "Wide", QRect(10, 10, 40, 20));
+    window->show();
+    owned->show();
+    for (const std::string& finding : testsupport::faceFindings(window.get(), rules())) ADD_FAILURE() << finding;
+    EXPECT_TRUE(testsupport::hiddenUnderAnother(under, window.get()));
+    EXPECT_FALSE(testsupport::faceFindings(owned, rules()).empty()) << "the owned window's own check finds it";
+    cover->hide();
+    EXPECT_FALSE(testsupport::faceFindings(window.get(), rules()).empty()) << "uncovered, it is cut";
+}
+
 }  // namespace
 
 // A ground the layout sizes from the window's outer size may run under the border; a control it

@@ -27,10 +27,12 @@
 namespace testsupport {
 namespace {
 
+// The window's own controls: those of a window it owns (an edit window of the main window) are
+// that window's.
 std::vector<QWidget*> shownControls(const QWidget* window) {
     std::vector<QWidget*> shown;
     for (QWidget* w : window->findChildren<QWidget*>())
-        if (!w->isWindow() && w->isVisibleTo(window) && !w->size().isEmpty()) shown.push_back(w);
+        if (w->window() == window && w->isVisibleTo(window) && !w->size().isEmpty()) shown.push_back(w);
     return shown;
 }
 
@@ -137,7 +139,31 @@ bool scrolls(const QWidget* container, const ControlKind& scroller) {
 
 QRect inWindow(const QWidget* w, const QWidget* window) { return QRect(w->mapTo(window, QPoint(0, 0)), w->size()); }
 
+bool paintsItsGround(const QWidget* w) {
+    return w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent);
+}
+
 }  // namespace
+
+bool hiddenUnderAnother(const QWidget* control, const QWidget* window) {
+    // What the window shows of the control: inside its parents and the window.
+    QRect seen = inWindow(control, window) & window->rect();
+    for (const QWidget* p = control->parentWidget(); p && p != window; p = p->parentWidget()) seen &= inWindow(p, window);
+    if (seen.isEmpty()) return true;
+    // A sibling stacked above the control or above one of its parents, covering all of it.
+    for (const QWidget* level = control; level && level != window; level = level->parentWidget()) {
+        const QWidget* parent = level->parentWidget();
+        if (!parent) break;
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(level)) + 1; i < siblings.size(); ++i) {
+            const auto* over = qobject_cast<const QWidget*>(siblings[i]);
+            if (over && !over->isWindow() && over->isVisibleTo(window) && paintsItsGround(over) &&
+                inWindow(over, window).contains(seen))
+                return true;
+        }
+    }
+    return false;
+}
 
 ControlKind controlsNamed(const QStringList& names) {
     return [names](const QWidget* w) {
@@ -158,13 +184,14 @@ ControlKind controlsOfClass(const QStringList& classNames) {
 std::vector<std::string> textsCut(const QWidget* window, const std::vector<OwnTextReader>& ownTexts) {
     std::vector<std::string> out;
     for (const platform::CutCaption& c : platform::cutCaptions(window)) {
-        std::string where = c.control.toStdString();
-        for (const QWidget* w : window->findChildren<QWidget*>(c.control))
-            if (w->isVisibleTo(window)) where = pathOf(w, window);
+        // A control of a window this one owns is that window's; one drawn over is not seen.
+        if (c.widget->window() != window || hiddenUnderAnother(c.widget, window)) continue;
+        const std::string where = pathOf(c.widget, window);
         out.push_back("cut: " + where + " \"" + c.text.toStdString() + "\" needs " + std::to_string(c.needed) +
                       " of " + std::to_string(c.available));
     }
     for (const QWidget* w : shownControls(window)) {
+        if (hiddenUnderAnother(w, window)) continue;
         std::optional<OwnText> text;
         if (const auto* edit = qobject_cast<const QLineEdit*>(w)) text = lineEditText(edit);
         else if (const auto* combo = qobject_cast<const QComboBox*>(w)) text = comboText(combo);
@@ -209,6 +236,7 @@ std::vector<std::string> controlsOutside(const QWidget* window, const ControlKin
         const QWidget* parent = w->parentWidget();
         // A caption is a text, which textsCut judges; a ground may run under the window's border.
         if (isCaptionOfFace(w) || scrolls(parent, scroller) || isGround(w)) continue;
+        if (hiddenUnderAnother(w, window)) continue;
         const QRect seen = seenRect(w);
         if (seen.isEmpty()) continue;
         if (parent != window) {

@@ -55,5 +55,8 @@ std::vector<std::string> controlsOutside(const QWidget* window, const ControlKin
                                          const ControlKind& ground = {});
 // All three.
 std::vector<std::string> faceFindings(const QWidget* window, const FaceRules& rules);
+// A control the user does not see: where the window shows it, a control that paints its whole
+// background is drawn over it (the compact group window lays its rows over the full layout's).
+bool hiddenUnderAnother(const QWidget* control, const QWidget* window);
 
 }  // namespace testsupport
