@@ -45,7 +45,7 @@ void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeN
     label->setAlignment(Qt::AlignCenter);
     label->setTransparent(true);
     label->setHandCursor(true);
-    label->setStyleSheet(QStringLiteral("color: black;"));
+    shape->addCaption(label);
 }
 
 NumericEntryFilter::NumericEntryFilter(QLineEdit* field, int16_t allowDecimal, std::function<void()> onEnter)

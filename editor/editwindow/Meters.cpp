@@ -1,5 +1,6 @@
 #include "editor/editwindow/Meters.h"
 
+#include "platform/ui/BackColor.h"
 #include "platform/ui/Layout.h"
 
 #include "common/DeviceImageLayout.h"
@@ -202,11 +203,16 @@ void DrawSubStrip(const Strip& strip, std::span<const uint8_t> row) {
 
 namespace editor::Meters {
 
+void ShowProtect(QLabel* label, bool protect) {
+    const QColor back = protect ? QColor(255, 0, 0) : QColor(64, 64, 64);
+    const QString sheet = QStringLiteral("background-color: %1; color: %2; font-weight: bold;")
+                              .arg(back.name(), platform::readableInk(back).name());
+    if (label->styleSheet() != sheet) label->setStyleSheet(sheet);
+}
+
 void ShowEditStatus(const StatusLabels& l, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
                     const QString& statusText) {
-    const QString sheet = protect ? QStringLiteral("color: rgb(255,0,0); font-weight: bold;")
-                                  : QStringLiteral("color: rgb(64,64,64); font-weight: bold;");
-    if (l.LabelTemp->styleSheet() != sheet) l.LabelTemp->setStyleSheet(sheet);
+    ShowProtect(l.LabelTemp, protect);
     platform::setTextIfChanged(l.LabelTempC, temperature);
     platform::setVisibleIfChanged(l.LabelAutoSleep, autoSleep);
     platform::setVisibleIfChanged(l.LabelAutoStandby, autoStandby);

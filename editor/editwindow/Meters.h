@@ -58,6 +58,9 @@ struct StatusLabels {
     QLabel* LabelAutoStandby;
     QLabel* LabelStatusEdit;
 };
+// The PROTECT box: red while the unit protects itself, dark grey otherwise, its caption in the ink
+// that reads on either.
+void ShowProtect(QLabel* label, bool protect);
 void ShowEditStatus(const StatusLabels& labels, bool protect, bool autoSleep, bool autoStandby, const QString& temperature,
                     const QString& statusText);
 

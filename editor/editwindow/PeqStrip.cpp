@@ -60,7 +60,7 @@ PeqStrip makePeqStrip(QWidget* strip, QWidget* switchParent, QWidget* plot, int 
     s.bypassShape = platform::makeShape(switchParent, indexed("ShapeEQSByps", b), switchLeft + 60, 3810, width - 120, 300, true);
     s.bypass = platform::makeClickLabel(switchParent, indexed("LblEQsByp", b), QStringLiteral("ON"), switchLeft + 60, 3840,
                                         width - 120, 240);
-    s.bypass->setStyleSheet(QStringLiteral("color: black;"));
+    s.bypassShape->addCaption(s.bypass);
     s.handle = platform::makeClickLabel(plot, indexed("Label5", b), QString::number(number), 0, 0, 270, 270);
     const int side = int(2 * graphs::kHandleOffsetPixels);
     s.handle->resize(side, side);

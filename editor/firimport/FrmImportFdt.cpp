@@ -1,6 +1,7 @@
 #include "editor/firimport/FrmImportFdt.h"
 
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/BarPictures.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/firimport/ModImportFdt.h"
 #include "editor/graphs/FrequencyGrid.h"
@@ -28,18 +29,13 @@ namespace {
 
 // Shape colours are &H00BBGGRR.
 constexpr uint32_t kConfirmBorder = 0x836352, kConfirmFill = 0x646464, kConfirmLit = 0x1CA0FA;
+constexpr int kGraphFrameWidth = 13635;  // twips, each graph's frame
 
-// The load button's picture: a folder-like mark on the dark bar.
-QPixmap loadPicture() {
-    const QRect area = platform::twipsRect(0, 0, 435, 405);
-    QPixmap picture(area.size());
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0xC0, 0xC0, 0xC0));
-    painter.setBrush(QColor(0xFA, 0xA0, 0x1C));
-    painter.drawRoundedRect(QRectF(area).adjusted(2, 5, -2, -2), 2, 2);
-    return picture;
+// The scales' small face, whose longest values ("+180", "-120") fit the room beside the graph.
+void smallFace(QLabel* label) {
+    QFont face = label->font();
+    face.setPointSize(7);
+    label->setFont(face);
 }
 
 }  // namespace
@@ -98,11 +94,19 @@ void FrmImportFdt::buildWindow() {
     shape1->setObjectName(QStringLiteral("Shape1"));
     shape1->setGeometry(twipsRect(60, 90, 13635, 555));
     shape1->setBorderColor(0x808080);
-    ImageBtn[0] = platform::makeImage(this, platform::indexed("ImageBtn", 0), loadPicture(), 150, 180, 435, 405);
+    // The button says what it does: the edit windows' load picture, and its caption beside it
+    // (which takes the click too); the SMOOTHING box stands after the caption.
+    ImageBtn[0] = platform::makeImage(this, platform::indexed("ImageBtn", 0), BarPictures::barPicture("Load", 435, 405),
+                                      150, 180, 435, 405);
     ImageBtn[0]->setToolTip(QStringLiteral("Load External IR"));
     ImageBtn[0]->setHandCursor(true);
+    LblBtn[0] = platform::makeClickLabel(this, platform::indexed("LblBtn", 0), QStringLiteral("Load External IR"), 660,
+                                         240, 1800, 285);
+    LblBtn[0]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LblBtn[0]->setStyleSheet(QStringLiteral("color: #C0C0C0; font-weight: bold;"));
+    LblBtn[0]->setToolTip(QStringLiteral("Load External IR"));
 
-    FrameSmoothing = platform::makeFrame(this, QStringLiteral("FrameSmoothing"), 1140, 150, 2385, 435, false);
+    FrameSmoothing = platform::makeFrame(this, QStringLiteral("FrameSmoothing"), 2580, 150, 2385, 435, false);
     platform::setBackColor(FrameSmoothing, 0x141414);
     Label3 = platform::makeLabel(FrameSmoothing, QStringLiteral("Label3"), QStringLiteral("SMOOTHING"), 30, 120, 1125, 195);
     Label3->setStyleSheet(QStringLiteral("color: #808080; font-weight: bold;"));
@@ -133,7 +137,8 @@ void FrmImportFdt::buildWindow() {
     LabelCursor = platform::makeClickLabel(this, QStringLiteral("LabelCursor"), QStringLiteral("CONFIRM"), 12450, 270, 1125, 195);
     LabelCursor->setTransparent(true);
     LabelCursor->setHandCursor(true);
-    LabelCursor->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
+    LabelCursor->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    ShapeCursor->addCaption(LabelCursor);  // black on orange, white on grey as it blinks
     LabelCursor->setToolTip(QStringLiteral("Confirm current IR"));
 
     buildGraph(0, 690, QStringLiteral("MAGNITUDE"));
@@ -141,6 +146,7 @@ void FrmImportFdt::buildWindow() {
 
     Timer1 = new QTimer(this);
     connect(ImageBtn[0], &platform::ClickableLabel::clicked, this, [this] { ImageBtn_Click(0); });
+    connect(LblBtn[0], &platform::ClickableLabel::clicked, this, [this] { ImageBtn_Click(0); });
     connect(LabelSmoothing, &platform::ClickableLabel::clicked, this, [this] { LabelSmoothing_Click(); });
     connect(LabelCursor, &platform::ClickableLabel::clicked, this, [this] { LabelCursor_Click(); });
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -148,7 +154,7 @@ void FrmImportFdt::buildWindow() {
 
 void FrmImportFdt::buildGraph(int16_t graph, int top, const QString& title) {
     const size_t g = size_t(graph);
-    QFrame* frame = platform::makeFrame(this, platform::indexed("Frame10", graph), 60, top, 13635, 5865, false);
+    QFrame* frame = platform::makeFrame(this, platform::indexed("Frame10", graph), 60, top, kGraphFrameWidth, 5865, false);
     platform::setBackColor(frame, 0x202020);
     Frame10[g] = frame;
     QLabel* caption = platform::makeLabel(frame, platform::indexed("LabelTitle", graph), title, 480, 60, 3000, 240);
@@ -164,10 +170,13 @@ void FrmImportFdt::buildGraph(int16_t graph, int top, const QString& title) {
         const int index = std::stoi(laid.name.substr(laid.name.find('(') + 1));
         if (!mine(freq ? 2 * index : index)) continue;
         const bool right = !freq && index % 20 >= 10;
+        // Each label ends with the frame: the last frequency and the right scale stand at its edge.
+        const int width = std::min(freq ? 900 : 450, kGraphFrameWidth - int(laid.left));
         QLabel* label = platform::makeLabel(frame, QString::fromStdString(laid.name), QString::fromStdString(laid.caption),
-                                            int(laid.left), int(laid.top), freq ? 900 : 450, int(kExtIrValueLabelHeight),
+                                            int(laid.left), int(laid.top), width, int(kExtIrValueLabelHeight),
                                             right || freq ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
         label->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
+        smallFace(label);
         (freq ? LblFreqGraph[size_t(index)] : LblAmpGraph[size_t(index)]) = label;
     }
 }

@@ -50,6 +50,7 @@ public:
     static void showModal(int16_t device, int16_t slot, QWidget* parent = nullptr);
 
     std::array<platform::ClickableImage*, 1> ImageBtn{};  // loads a file
+    std::array<platform::ClickableLabel*, 1> LblBtn{};    // its caption, which loads too
     QFrame* FrameSmoothing = nullptr;
     QLabel* Label3 = nullptr;
     QLabel* LabelSmoothingFix = nullptr;

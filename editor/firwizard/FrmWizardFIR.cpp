@@ -258,12 +258,14 @@ void FrmWizardFIR::buildPages() {
         g->move(twipsRect(left, 1140, 0, 0).topLeft());
         return g;
     };
+    // The frequency graphs end with the page; the time graphs' last label ends before them.
+    constexpr int kFreqGraphLeft = 8040;
     UC_GraphIRFIRTime = graph(p3, "UC_GraphIRFIRTime", 0);
-    UC_GraphIRFIRFreq = graph(p3, "UC_GraphIRFIRFreq", 8040);
+    UC_GraphIRFIRFreq = graph(p3, "UC_GraphIRFIRFreq", kFreqGraphLeft);
     UC_GraphIRFIRTimeCalc = graph(p4, "UC_GraphIRFIRTimeCalc", 0);
-    UC_GraphIRFIRFreqCalc = graph(p4, "UC_GraphIRFIRFreqCalc", 8040);
+    UC_GraphIRFIRFreqCalc = graph(p4, "UC_GraphIRFIRFreqCalc", kFreqGraphLeft);
     UC_GraphIRFIRTimeVerify = graph(p6, "UC_GraphIRFIRTimeVerify", 0);
-    UC_GraphIRFIRFreqVerify = graph(p6, "UC_GraphIRFIRFreqVerify", 8040);
+    UC_GraphIRFIRFreqVerify = graph(p6, "UC_GraphIRFIRFreqVerify", kFreqGraphLeft);
     connect(UC_GraphIRFIRFreqCalc, &UCWizard::SendZeroAdjust, this, &FrmWizardFIR::UC_GraphIRFIRFreqCalc_SendZeroAdjust);
 }
 

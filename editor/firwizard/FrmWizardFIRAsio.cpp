@@ -95,6 +95,7 @@ void FrmWizardFIR::buildAsioChoosers() {
         caption->setObjectName(QStringLiteral("BtnASIOControlPanelLbl") + suffix);
         caption->setGeometry(twipsRect(left, top, 1920, 405));
         caption->setText(QStringLiteral("     ASIO      Control Panel"));
+        caption->setStyleSheet(QStringLiteral("color: white;"));  // on the button's dark face
     };
     panelButton(PageFrame[2], QString(), 3360, 600, BtnASIOControlPanelImg, BtnASIOControlPanelLbl);
     panelButton(PageFrame[6], QStringLiteral("Verify"), 12960, 420, BtnASIOControlPanelImgVerify, BtnASIOControlPanelLblVerify);

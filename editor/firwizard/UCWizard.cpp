@@ -82,7 +82,8 @@ void UCWizard::build() {
     TextZeroOffset->setGeometry(twipsRect(300, 75, 615, 195 + 60));
     TextZeroOffset->setStyleSheet(QStringLiteral("color: white; background: black; border: none;"));
     TextZeroOffset->installEventFilter(this);
-    caption(FrameZeroAdjust, "Label8(5)", QStringLiteral("Zero Adjust [dB]"), twipsRect(0, 360, 1245, 255));
+    // Within its frame's 585 twips (designed 255 high, 30 past its foot).
+    caption(FrameZeroAdjust, "Label8(5)", QStringLiteral("Zero Adjust [dB]"), twipsRect(0, 360, 1245, 225));
 
     FrameModPhase = frame(FrameF, "FrameModPhase", twipsRect(3960, 60, 4935, 555));
     const char* phaseNames[2] = {"Wrapped", "Unwrapped"};
@@ -128,7 +129,8 @@ void UCWizard::build() {
         connect(LblImgView[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.SetView(int16_t(i)); sync(); });
     }
     const int checkBox[4] = {5280, 6180, 7200, 4020};
-    const uint32_t checkColour[4] = {0x0000FF, 0x00FF00, 0x00FFFF, 0xFF8080};
+    // The traces' colours; the IR's pure red is lightened a little, to read on the dark ground.
+    const uint32_t checkColour[4] = {0x5050FF, 0x00FF00, 0x00FFFF, 0xFF8080};
     for (int i = 0; i < 4; ++i) {
         ImgFCheck[size_t(i)] = makeImage(FrameF, indexedName("ImgFCheck", i), twipsRect(checkBox[i], 660, 240, 240));
         LblFCheck[size_t(i)] = clickable(FrameF, indexedName("LblFCheck", i), QString(), twipsRect(checkBox[i] + 240, 660, 900, 255), checkColour[i]);
@@ -189,6 +191,10 @@ void UCWizard::build() {
     }
     const int xLeft[6] = {240, 1665, 3180, 4725, 6225, 7725};
     for (int i = 0; i < 6; ++i) Lbl_X[size_t(i)] = caption(FrameT, qPrintable(indexedName("Lbl_X", i)), QString(), twipsRect(xLeft[i], 6150, 900, 255));
+    // The last label ends inside the plot's right edge (a graph beside this one may start there):
+    // right-aligned, it reads whole, "10 ms" not "10 r".
+    Lbl_X[5]->setGeometry(twipsRect(8040 - 900, 6150, 900, 255));
+    Lbl_X[5]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     const int yTop[5] = {870, 2145, 3390, 4665, 5910};
     for (int i = 0; i < 5; ++i) Lbl_Y[size_t(i)] = caption(FrameT, qPrintable(indexedName("Lbl_Y", i)), QString(), twipsRect(0, yTop[i], 580, 255));
     FrameTZoom = frame(PictureT, "FrameTZoom", twipsRect(6720, 10, 735, 735));

@@ -113,8 +113,9 @@ void FrmEditZelvoGroup::dragTitle(QPoint pointerInLabel) {
 }
 
 void FrmEditZelvoGroup::createRows() {
-    FrameFixGroup = platform::makeFrame(this, "FrameFixGroup", 90, 480, 5955, 1290, false);
-    FrameFixGroup->setAutoFillBackground(true);  // hides the full layout's strips behind it
+    // To the compact window's right edge: it hides the full layout's strips and delay behind it.
+    FrameFixGroup = platform::makeFrame(this, "FrameFixGroup", 90, 480, 6045, 1290, false);
+    FrameFixGroup->setAutoFillBackground(true);
     const char* const roles[3] = {"LEFT", "RIGHT", "SUB"};
     for (int r = 0; r < 3; ++r) {
         FrameMobileGroup[size_t(r)] = platform::makeFrame(FrameFixGroup, indexed("FrameMobileGroup", r), 0, 330 * r, 5955, 315);
@@ -240,6 +241,7 @@ void FrmEditZelvoGroup::createDelay() {
         ShapeSelDelay[size_t(t)] = platform::makeShape(FrameDlyFix, indexed("ShapeSelDelay", t), 1740 + 660 * t, 60, 600, 270);
         LabelSelDelay[size_t(t)] = platform::makeClickLabel(FrameDlyFix, indexed("LabelSelDelay", t), QString::fromLatin1(tabs[t]),
                                                             1740 + 660 * t, 60, 600, 270);
+        ShapeSelDelay[size_t(t)]->addCaption(LabelSelDelay[size_t(t)]);
         connect(LabelSelDelay[size_t(t)], &platform::ClickableLabel::clicked, this, [this, t] { LabelSelDelay_Click(t); });
         QFrame* frame = FrameDly[size_t(t)] = platform::makeFrame(FrameDlyFix, indexed("FrameDly", t), 60, 420, 3000, 1320, false);
         frame->setAutoFillBackground(true);
@@ -340,6 +342,9 @@ void FrmEditZelvoGroup::resizeFormGroup() {
     platform::moveIfChanged(ImgWinBtn[1], 5370 + shift, 60);
     platform::moveIfChanged(ImgWinBtn[0], 5760 + shift, 60);
     platform::moveIfChanged(FrameFixGroup, compact ? 90 : 10060, 480);
+    // The title strip the window is dragged by is as wide as the window.
+    const QRect strip = platform::twipsRect(0, 0, compact ? 6135 : kFullWidthTwips, 480);
+    if (LabelMoveFrm->geometry() != strip) LabelMoveFrm->setGeometry(strip);
     if (compact) {
         FrameFixGroup->raise();
         FrameMobileGroup[2]->setVisible(g.Layout == 1);

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 namespace editor {
@@ -49,11 +50,16 @@ namespace MGE = ModGroupEq;
 
 constexpr uint32_t kOrange = 0x1CA0FA;  // RGB 250, 160, 28
 constexpr uint32_t kGrey = 0x808080;
+constexpr uint32_t kSilver = 0xC0C0C0;  // the graph's scales, light on its black
 constexpr uint32_t kYellow = 0x00FFFF;
 constexpr int kColumnWidth = 680;
 constexpr int kColumnTop = 390;
 // The drawing area inside FrameGraphGrp, twips.
-constexpr double kAreaLeft = 330, kAreaTop = 60, kAreaWidth = 3510, kAreaHeight = 2220;
+// The area stands low enough for the top scale label centred on its top edge, and the frequency
+// labels stand below the bottom scale label, clear of it.
+constexpr double kAreaLeft = 330, kAreaTop = 120, kAreaWidth = 3510, kAreaHeight = 2220;
+constexpr int kFreqLabelTop = int(kAreaTop + kAreaHeight + 130);
+constexpr int kGraphFrameWidth = 4170, kGraphFrameHeight = kFreqLabelTop + 240 + 30;
 
 QString textColour(uint32_t bgr) {
     return QStringLiteral("color: %1; background: transparent;").arg(platform::bgrColor(bgr).name());
@@ -128,17 +134,21 @@ void FrmEditZelvoGroup::createEqBand(int16_t b) {
 }
 
 void FrmEditZelvoGroup::createEqGraph() {
-    FrameGraphGrp = platform::makeFrame(FrameEq, "FrameGraphGrp", 3420, 390, 4170, 2640, false);
+    FrameGraphGrp = platform::makeFrame(FrameEq, "FrameGraphGrp", 3420, 390, kGraphFrameWidth, kGraphFrameHeight, false);
     Picture1 = new GroupGraphArea(FrameGraphGrp);
     Picture1->setObjectName("Picture1");
     Picture1->setGeometry(twipsRect(int(kAreaLeft), int(kAreaTop), int(kAreaWidth), int(kAreaHeight)));
     const char* const freq[5] = {"20Hz", "100Hz", "1 kHz", "10 kHz", "20 kHz"};
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         LblFreqGraph[size_t(i)] = platform::makeLabel(FrameGraphGrp, indexed("LblFreqGraph", i), QString::fromLatin1(freq[i]),
-                                                      0, int(kAreaTop + kAreaHeight + 40), GroupEqGraph::kFreqLabelWidth, 240);
-    for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16})
+                                                      0, kFreqLabelTop, GroupEqGraph::kFreqLabelWidth, 240);
+        LblFreqGraph[size_t(i)]->setStyleSheet(textColour(kSilver));
+    }
+    for (int i : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 15, 16}) {
         LblAmpGraph[size_t(i)] = platform::makeLabel(FrameGraphGrp, indexed("LblAmpGraph", i), QString(),
                                                      i < 10 ? 0 : int(kAreaLeft + kAreaWidth + 30), 0, 300, 240);
+        LblAmpGraph[size_t(i)]->setStyleSheet(textColour(kSilver));
+    }
     for (int16_t b = 0; b < 5; ++b) {
         auto* handle = platform::makeClickLabel(Picture1, indexed("Label5", b), QString::number(b + 1), 0, 0, 120, 120);
         handle->setAlignment(Qt::AlignCenter);
@@ -516,7 +526,10 @@ void setPlot(int16_t group, GroupEqGraph::GroupGraphPlot plot) {
     FrmEditZelvoGroup* w = MG::View::windowOf(group);
     if (!w) return;
     for (size_t i = 0; i < 5; ++i) {
-        platform::moveIfChanged(w->LblFreqGraph[i], plot.freqLabelLeft[i], int(kAreaTop + kAreaHeight + 40));
+        // A label ends with the frame: the last one stands at its right edge.
+        const int width = std::min(GroupEqGraph::kFreqLabelWidth, kGraphFrameWidth - plot.freqLabelLeft[i]);
+        const QRect place = twipsRect(plot.freqLabelLeft[i], kFreqLabelTop, width, 240);
+        if (w->LblFreqGraph[i]->geometry() != place) w->LblFreqGraph[i]->setGeometry(place);
         platform::setVisibleIfChanged(w->LblFreqGraph[i], plot.freqLabelShown[i]);
     }
     for (size_t i = 0; i < 7; ++i)

@@ -5,6 +5,7 @@
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
+#include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/MessageBoxes.h"
@@ -73,7 +74,7 @@ FrmSelGroup::FrmSelGroup(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 2; ++i) {
         OptionDev[size_t(i)] = new QRadioButton(QString::fromLatin1(options[i]), this);
         OptionDev[size_t(i)]->setObjectName(indexed("OptionDev", i));
-        OptionDev[size_t(i)]->setGeometry(twipsRect(240 + i * 2280, 480, 2200, 285));
+        OptionDev[size_t(i)]->setGeometry(twipsRect(240 + i * 2280, 480, i == 0 ? 2200 : 2760, 285));
         OptionDev[size_t(i)]->setStyleSheet(colourSheet(kOther));
         connect(OptionDev[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptionDev_Click(i); });
     }
@@ -90,10 +91,17 @@ FrmSelGroup::FrmSelGroup(QWidget* parent) : QDialog(parent) {
         LabelSel[size_t(i)] = platform::makeLabel(this, indexed("LabelSel", i), QString::fromLatin1(fields[i]), 240, top,
                                                   2000, 255);
         LabelSel[size_t(i)]->setStyleSheet(colourSheet(kOther));
+        // A field the user sees as one: a black box with a border and the list's arrow at its right end.
         FrameDeviceSel[size_t(i)] = platform::makeFrame(this, indexed("FrameDeviceSel", i), 240, top + 270, 4920, 375);
+        FrameDeviceSel[size_t(i)]->setFrameShape(QFrame::Box);
+        platform::setBackColor(FrameDeviceSel[size_t(i)], 0x000000);
+        platform::setForeColor(FrameDeviceSel[size_t(i)], 0x808080);  // the box's line
         LabelDeviceSelFix[size_t(i)] = platform::makeLabel(FrameDeviceSel[size_t(i)], indexed("LabelDeviceSelFix", i),
-                                                           QStringLiteral("SELECT DEVICE"), 90, 45, 4500, 285);
+                                                           QStringLiteral("SELECT DEVICE"), 90, 45, 4380, 285);
         LabelDeviceSelFix[size_t(i)]->setStyleSheet(colourSheet(kOther));
+        QLabel* arrow = platform::makeLabel(FrameDeviceSel[size_t(i)], indexed("ImageDeviceSel", i),
+                                            QStringLiteral("\u25BC"), 4560, 45, 300, 285, Qt::AlignCenter);
+        arrow->setStyleSheet(colourSheet(kOther));
         LabelDeviceSel[size_t(i)] =
             platform::makeClickLabel(FrameDeviceSel[size_t(i)], indexed("LabelDeviceSel", i), QString(), 0, 0, 4920, 375);
         connect(LabelDeviceSel[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelDeviceSel_Click(i); });
@@ -121,7 +129,10 @@ FrmSelGroup::FrmSelGroup(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 2; ++i) {
         LabelButton[size_t(i)] = platform::makeClickLabel(this, indexed("LabelButton", i), QString::fromLatin1(buttons[i]),
                                                           1320 + i * 1500, 5040, 1200, 330);
-        LabelButton[size_t(i)]->setStyleSheet("color: black; background: #646464; border: 1px solid #526383;");
+        // The grey of a switch that is off, with the caption light on it.
+        LabelButton[size_t(i)]->setTransparent(false);
+        LabelButton[size_t(i)]->setStyleSheet(
+            "color: white; background: #646464; border: 1px solid #526383; border-radius: 3px;");
         connect(LabelButton[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelButton_Click(i); });
     }
     g_open = this;

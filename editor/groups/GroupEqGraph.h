@@ -41,7 +41,7 @@ void ComputeGroupBandResponse(int16_t group, int16_t band);
 // The group's total: 0 dB everywhere while the whole group EQ is bypassed.
 void SumGroupEqBands(int16_t group);
 
-constexpr int kFreqLabelWidth = 500;  // a frequency label's box
+constexpr int kFreqLabelWidth = 600;  // a frequency label's box, "20 kHz" whole
 
 struct GroupGraphPlot {
     GroupGraphGeometry geometry;

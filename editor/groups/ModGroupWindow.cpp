@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScreen>
 #include <QSlider>
 
@@ -144,13 +145,26 @@ void InitGroupWindow(int16_t group) {
     ShowGroupDelayTab(group, windowState().GroupDelayTab[size_t(group)]);
 }
 
-QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, int step, int index) {
-    // Below the owner's title and tool bars, one title bar further for each group window open.
-    QPoint at = (owner.isValid() ? owner.topLeft() : area.topLeft()) + QPoint(step, 2 * step) + QPoint(index * step, index * step);
+QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, const QSize& opening, int step,
+                        int index, const std::vector<QRect>& tiles) {
+    const QRect base = owner.isValid() ? owner : area;
     // The full layout must fit in the work area too, whatever layout the window shows now.
-    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - full.width())));
-    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - full.height())));
-    return at;
+    const auto inside = [&](QPoint at) {
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - full.width())));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - full.height())));
+        return at;
+    };
+    const auto clear = [&](QPoint at) {
+        const QRect window(at, opening);
+        return std::none_of(tiles.begin(), tiles.end(), [&](const QRect& tile) { return tile.intersects(window); });
+    };
+    const QPoint right = inside(QPoint(base.right() + 1 - full.width() - step, base.top() + 2 * step) +
+                                QPoint(-index * step, index * step));
+    if (clear(right)) return right;
+    int lowest = base.top() + 2 * step;
+    for (const QRect& tile : tiles) lowest = std::max(lowest, tile.bottom() + 1 + step / 2);
+    const QPoint below = inside(QPoint(base.left() + step, lowest) + QPoint(index * step, index * step));
+    return clear(below) ? below : right;
 }
 
 namespace {
@@ -165,10 +179,15 @@ void placeNewGroupWindow(QWidget* window, int16_t group) {
         if (g != group && other && other->isVisible()) ++open;
     }
     const QRect ownerFrame = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+    // The device tiles are the owner's sub-windows.
+    std::vector<QRect> tiles;
+    if (owner)
+        for (const QMdiSubWindow* tile : owner->findChildren<QMdiSubWindow*>())
+            if (tile->isVisible()) tiles.emplace_back(tile->mapToGlobal(QPoint(0, 0)), tile->size());
     window->move(groupWindowPlace(screen->availableGeometry(), ownerFrame,
                                   QSize(platform::twips(FrmEditZelvoGroup::kFullWidthTwips),
                                         platform::twips(FrmEditZelvoGroup::kFullHeightTwips)),
-                                  platform::twips(480), open));
+                                  window->size(), platform::twips(480), open, tiles));
 }
 
 }  // namespace

@@ -117,10 +117,13 @@ void CloseZelvoGroup(int16_t group);
 // Shows group g's window: the existing one refilled and raised, else a new one loaded for g.
 void ShowGroupWindow(int16_t group);
 // Where a new group window opens: inside the work area `area`, below the owner's title and tool
-// bars (its frame `owner`; the work area's top left when invalid), one title bar `step` further
-// right and down for each of `index` group windows already open, and so that the full layout
-// (`full`) fits the work area wherever it can.
-QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, int step, int index);
+// bars (its frame `owner`; the work area when invalid), at the owner's right-hand side, where the
+// device tiles (`tiles`, screen rectangles), which fill the device area from the left, come last;
+// one title bar `step` further left and down for each of `index` group windows already open.
+// A window of size `opening` there that would cover a tile opens below the tiles instead, where
+// there is room. The full layout (`full`) fits the work area wherever it can.
+QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, const QSize& opening, int step,
+                        int index, const std::vector<QRect>& tiles = {});
 // The window's group controls from the record: LINK buttons, mute, faders, delays. Sends the
 // mute to members that differ, each member's input gain, the offsets and delays that differ.
 void InitGroupWindow(int16_t group);

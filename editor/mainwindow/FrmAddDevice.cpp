@@ -124,10 +124,13 @@ FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
     for (int i = 0; i < 4; ++i) {
         QLineEdit* field = new QLineEdit(Frame1[0]);
         field->setObjectName(QString("TextSeveralIP(%1)").arg(i));
-        field->setGeometry(twipsRect(lefts[i], 80, 375, 255));
+        field->setGeometry(twipsRect(lefts[i], 80, 390, 255));  // up to its dot: three digits whole
         field->setFrame(false);
         field->setAlignment(Qt::AlignCenter);
         field->setStyleSheet("color: #C0C0C0; background: black;");
+        QFont digits = field->font();
+        digits.setPointSize(8);  // three digits within the designed 375 twips
+        field->setFont(digits);
         TextSeveralIP[size_t(i)] = field;
         connect(field, &QLineEdit::textChanged, this, [this, i] { TextSeveralIP_Change(i); });
         if (i < 3) {
@@ -155,8 +158,11 @@ FrmAddDevice::FrmAddDevice(QWidget* parent) : QDialog(parent) {
     for (QLabel* label : {LabelCheckMicLineChn[1], LabelokFix}) {
         label->setFont(caption);
         label->setAlignment(Qt::AlignCenter);
-        label->setStyleSheet("color: black; background: transparent;");
+        label->setStyleSheet("background: transparent;");
     }
+    // The captions take the ink that reads on their faces.
+    ShapeCheckMicLineChn[1]->addCaption(LabelCheckMicLineChn[1]);
+    ShapeCheckMicLineChn[0]->addCaption(LabelokFix);
     const QRect buttons[2] = {twipsRect(1230, 2940, 975, 375), twipsRect(180, 2940, 975, 375)};
     for (int i = 0; i < 2; ++i) {
         LabelButton[size_t(i)] = new platform::ClickableLabel(this);

@@ -57,7 +57,8 @@ FrmConnect::FrmConnect(QWidget* parent) : QDialog(parent) {
         caption->setGeometry(places[i]);
         caption->setAlignment(Qt::AlignCenter);
         caption->setFont(captionFont);
-        caption->setStyleSheet("color: black; background: transparent;");
+        caption->setStyleSheet("background: transparent;");
+        shape->addCaption(caption);  // the ink that reads on the face
         LabelCheckMicLineChn[size_t(i)] = caption;
         auto* button = new platform::ClickableLabel(this);
         button->setObjectName(QString("LabelButton(%1)").arg(i));

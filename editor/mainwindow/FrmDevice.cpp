@@ -64,7 +64,8 @@ FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
 
     ImageDevice = new platform::ClickableImage(this);
     ImageDevice->setObjectName("ImageDevice");
-    ImageDevice->setGeometry(twipsRect(0, 0, 2940, 2055));
+    // The picture, the identity and the outline end with the tile (designed 15 to 45 twips lower).
+    ImageDevice->setGeometry(twipsRect(0, 0, 2940, 2010));
 
     LabelName = new QLabel(this);
     LabelName->setObjectName("LabelName");
@@ -98,7 +99,7 @@ FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
 
     LabelUID = new QLabel(this);
     LabelUID->setObjectName("LabelUID");
-    LabelUID->setGeometry(twipsRect(1530, 1815, 1425, 210));
+    LabelUID->setGeometry(twipsRect(1530, 1815, 1425, 195));
     LabelUID->setToolTip("Unique ID");
     styleText(LabelUID);
     // The label ends a pixel short of the tile's edge; its text keeps a few pixels clear of it.
@@ -126,9 +127,10 @@ FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
     LabelLinkGroup[0] = new QLabel("LINK", FrameLinkSub);
     LabelLinkGroup[0]->setObjectName("LabelLinkGroup(0)");
     LabelLinkGroup[0]->move(platform::twips(60), 0);
+    // A lighter grey than the design's &H00808080, which the tile's picture leaves unreadable.
     for (QLabel* caption : LabelLinkGroup) {
         caption->setFont(linkFont);
-        caption->setStyleSheet("color: #808080; background: transparent;");
+        caption->setStyleSheet("color: #a8a8a8; background: transparent;");
         caption->adjustSize();
     }
     const int satLefts[3] = {600, 780, 960};
@@ -150,7 +152,7 @@ FrmDevice::FrmDevice(QWidget* parent) : QWidget(parent) {
 
     ShapeDevPresence = new platform::Shape(this, platform::Shape::Kind::Rectangle);
     ShapeDevPresence->setObjectName("ShapeDevPresence");
-    ShapeDevPresence->setGeometry(twipsRect(0, 0, 2970, 2025));
+    ShapeDevPresence->setGeometry(twipsRect(0, 0, 2970, 2010));
     ShapeDevPresence->setBorderColor(0x808080);
     ShapeDevPresence->setFillColor(0xFF00FF);  // magenta, drawn only as the poll's hatch
     ShapeDevPresence->setTransparentFill();

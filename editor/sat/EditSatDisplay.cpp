@@ -100,11 +100,11 @@ void setCurveButton(FrmEditSat* w, int index, bool visible) {
     setVisibleIfChanged(w->ShapeView[size_t(index)], visible);
 }
 
-void showCurveFlag(FrmEditSat* w, int index, bool on, const char* hideTip, const char* showTip, bool blackText) {
+// The caption takes the ink that reads on the lamp's look (the lamp keeps it so).
+void showCurveFlag(FrmEditSat* w, int index, bool on, const char* hideTip, const char* showTip) {
     const QString tip = QString::fromLatin1(on ? hideTip : showTip);
     if (w->LabelView[size_t(index)]->toolTip() != tip) w->LabelView[size_t(index)]->setToolTip(tip);
     platform::showSwitchLook(w->ShapeView[size_t(index)], on);
-    if (blackText) setTextColor(w->LabelView[size_t(index)], 0x000000);
 }
 
 graphs::SatGraphSettings& settingsOf(int16_t device) { return *graphs::graphSettings(device); }
@@ -181,8 +181,8 @@ void ShowHidePlots_SAT(int16_t device, int16_t channel) {
         setCurveButton(w, 0, two);
         setCurveButton(w, 1, two);
         for (int i = 4; i <= 6; ++i) setCurveButton(w, i, false);
-        showCurveFlag(w, 0, s.SatOutputCurveFlags[1] == 1, "Hide plot", "Show plot", true);
-        showCurveFlag(w, 1, s.SatOutputCurveFlags[2] == 1, "Hide plot", "Show HIGH plot", true);
+        showCurveFlag(w, 0, s.SatOutputCurveFlags[1] == 1, "Hide plot", "Show plot");
+        showCurveFlag(w, 1, s.SatOutputCurveFlags[2] == 1, "Hide plot", "Show HIGH plot");
         return;
     }
     setCurveButton(w, 0, false);
@@ -190,9 +190,9 @@ void ShowHidePlots_SAT(int16_t device, int16_t channel) {
     setCurveButton(w, 4, true);
     setCurveButton(w, 5, true);
     setCurveButton(w, 6, ViewStates::UserLevel(device) == 1);
-    showCurveFlag(w, 4, s.SatInputCurveFlags[0] == 1, "Hide INPUT", "Show INPUT", true);
-    showCurveFlag(w, 5, s.SatInputCurveFlags[1] == 1, "Hide ROOM EQ", "Show ROOM EQ", true);
-    showCurveFlag(w, 6, s.SatInputCurveFlags[2] == 1, "Hide PRE X-OVER", "Show PRE X-OVER", true);
+    showCurveFlag(w, 4, s.SatInputCurveFlags[0] == 1, "Hide INPUT", "Show INPUT");
+    showCurveFlag(w, 5, s.SatInputCurveFlags[1] == 1, "Hide ROOM EQ", "Show ROOM EQ");
+    showCurveFlag(w, 6, s.SatInputCurveFlags[2] == 1, "Hide PRE X-OVER", "Show PRE X-OVER");
 }
 
 void ResetInputViewButton_SAT(int16_t device, int16_t) {
@@ -208,7 +208,7 @@ void ShowGroupPlotButton_SAT(int16_t device, int16_t channel) {
         return;
     }
     setCurveButton(w, 3, true);
-    showCurveFlag(w, 3, settingsOf(device).SatGroupCurveFlags == 1, "Hide Group plot", "Show Group plot", false);
+    showCurveFlag(w, 3, settingsOf(device).SatGroupCurveFlags == 1, "Hide Group plot", "Show Group plot");
 }
 
 void ApplyUserLevel_SAT(int16_t device) {

@@ -180,7 +180,7 @@ void FrmEditSat::createGraphView() {
         ShapeZoomY[size_t(i)] = makeShape(Frame19[2], indexed("ShapeZoomY", i), 75 + i * 435, 300, 405, 285);
         LabelZoomY[size_t(i)] = makeClickLabel(Frame19[2], indexed("LabelZoomY", i), QString::fromLatin1(zoom[size_t(i)]),
                                                75 + i * 435, 300, 405, 285);
-        LabelZoomY[size_t(i)]->setStyleSheet(QStringLiteral("color: black;"));
+        ShapeZoomY[size_t(i)]->addCaption(LabelZoomY[size_t(i)]);
     }
     LabelShiftY[2] = makeLabel(Frame19[2], indexed("LabelShiftY", 2), QStringLiteral("SHIFT"), 60, 660, 1740, 240,
                                Qt::AlignCenter);
@@ -191,14 +191,14 @@ void FrmEditSat::createGraphView() {
 
     ShapeCursor = makeShape(view, "ShapeCursor", 465, 2100, 1050, 285);
     LabelCursor = makeClickLabel(view, "LabelCursor", QStringLiteral("CURSOR"), 465, 2100, 1050, 285);
-    LabelCursor->setStyleSheet(QStringLiteral("color: black;"));
+    ShapeCursor->addCaption(LabelCursor);
 
     FrameParam[124] = makeFrame(view, indexed("FrameParam", 124), 60, 2580, 1860, 1140);
     LabelExtIrFix = makeLabel(FrameParam[124], "LabelExtIrFix", QStringLiteral("External IR"), 60, 60, 1740, 240,
                               Qt::AlignCenter);
     ShapeExtIR[0] = makeShape(FrameParam[124], indexed("ShapeExtIR", 0), 510, 390, 840, 285);
     LabelExtIr[0] = makeClickLabel(FrameParam[124], indexed("LabelExtIr", 0), QStringLiteral("OFF"), 510, 390, 840, 285);
-    LabelExtIr[0]->setStyleSheet(QStringLiteral("color: black;"));
+    ShapeExtIR[0]->addCaption(LabelExtIr[0]);
     ShapeExtIR[1] = makeShape(FrameParam[124], indexed("ShapeExtIR", 1), 60, 750, 1740, 285);
     ShapeExtIR[1]->setFillColor(0x000000);
     LabelExtIr[1] = makeClickLabel(FrameParam[124], indexed("LabelExtIr", 1), QStringLiteral("Flat"), 60, 750, 1740, 285);
@@ -225,7 +225,7 @@ void FrmEditSat::createStatus() {
 
     FrameParam[3] = makeFrame(this, indexed("FrameParam", 3), 18660, 480, 960, 900);
     LabelTemp = makeLabel(FrameParam[3], "LabelTemp", QStringLiteral("PROTECT"), 0, 60, 960, 270, Qt::AlignCenter);
-    LabelTemp->setStyleSheet(QStringLiteral("color: rgb(64,64,64); font-weight: bold;"));
+    Meters::ShowProtect(LabelTemp, false);
     LabelTempC = makeLabel(FrameParam[3], "LabelTempC", QStringLiteral("--"), 0, 420, 960, 330, Qt::AlignCenter);
     FrameParam[5] = makeFrame(this, indexed("FrameParam", 5), 18660, 1440, 960, 660);
     LabelAutoSleep = makeLabel(FrameParam[5], "LabelAutoSleep", QStringLiteral("AUTO SLEEP"), 0, 60, 960, 240,
@@ -254,13 +254,14 @@ void FrmEditSat::createTabs() {
         Label_nPagefix[size_t(i)] = makeLabel(FrameParam[25], indexed("Label_nPagefix", i),
                                               QString::fromLatin1(kTabCaptions[size_t(i)]), left + 60, 0, 1140, 360,
                                               Qt::AlignCenter);
-        Label_nPagefix[size_t(i)]->setStyleSheet(QStringLiteral("color: black;"));
+        Shape_nPage[size_t(i)]->addCaption(Label_nPagefix[size_t(i)]);
         Label_nPage[size_t(i)] = makeClickLabel(FrameParam[25], indexed("Label_nPage", i), QString(), left, 0, 1260, 360);
     }
     FrameParam[11] = makeFrame(this, indexed("FrameParam", 11), 6900, 5310, 6000, 360, false);
     UCBtnZAZ = new platform::UCButton(FrameParam[11]);
     UCBtnZAZ->setObjectName("UCBtnZAZ");
     UCBtnZAZ->move(0, platform::twips(8));
+    UCBtnZAZ->Shape1->addCaption(UCBtnZAZ->Label1Fix);
     Label10[22] = makeLabel(FrameParam[11], indexed("Label10", 22), QStringLiteral("AUTO EQ"), 990, 0, 1200, 360);
     Label10[0] = makeLabel(FrameParam[11], indexed("Label10", 0), QStringLiteral("INPUT"), 2400, 0, 3600, 360);
     Label10[0]->setStyleSheet(QStringLiteral("color: rgb(250,160,28); font-weight: bold;"));
@@ -318,11 +319,11 @@ void FrmEditSat::createPages() {
         const int switchLeft = s == 1 ? sec.width - 2160 : 120;
         ShapeEqByp[size_t(s)] = makeShape(eq, indexed("ShapeEqByp", s), switchLeft, 4170, 900, 285, true);
         LabelEqByp[size_t(s)] = makeClickLabel(eq, indexed("LabelEqByp", s), QStringLiteral("ON"), switchLeft, 4170, 900, 285);
-        LabelEqByp[size_t(s)]->setStyleSheet(QStringLiteral("color: black;"));
+        ShapeEqByp[size_t(s)]->addCaption(LabelEqByp[size_t(s)]);
         ShapeEqFlat[size_t(s)] = makeShape(eq, indexed("ShapeEqFlat", s), switchLeft + 1020, 4170, 900, 285);
         LabelEqFlat[size_t(s)] = makeClickLabel(eq, indexed("LabelEqFlat", s), QStringLiteral("FLAT"), switchLeft + 1020,
                                                 4170, 900, 285);
-        LabelEqFlat[size_t(s)]->setStyleSheet(QStringLiteral("color: black;"));
+        ShapeEqFlat[size_t(s)]->addCaption(LabelEqFlat[size_t(s)]);
     }
 
     // Page 0 INPUT.
@@ -366,6 +367,7 @@ void FrmEditSat::createPages() {
         UCBtnFirMenu[size_t(i)] = new platform::UCButton(firFrames[size_t(i)]);
         UCBtnFirMenu[size_t(i)]->setObjectName(indexed("UCBtnFirMenu", i));
         UCBtnFirMenu[size_t(i)]->move(platform::twips(700), platform::twips(60));
+        for (platform::UCButton* b : {UCBtnFirEn[size_t(i)], UCBtnFirMenu[size_t(i)]}) b->Shape1->addCaption(b->Label1Fix);
     }
     // The input FIR captions; their tool tips carry the FIR's name and tap count.
     for (int i = 0; i < 2; ++i)

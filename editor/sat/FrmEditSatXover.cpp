@@ -29,6 +29,7 @@
 #include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCTextUpDown.h"
@@ -113,6 +114,7 @@ void FrmEditSat::createXoverColumn() {
     UCBtnEditMode = new platform::UCButton(FrameParam[8]);
     UCBtnEditMode->setObjectName(QStringLiteral("UCBtnEditMode"));
     UCBtnEditMode->move(platform::twips(3450), platform::twips(75));
+    UCBtnEditMode->Shape1->addCaption(UCBtnEditMode->Label1Fix);
 
     // FIR bar: the output FIR's switch and menu come with the other FIR frames.
     FrameParam[0] = columnFrame(FrameXover, indexed("FrameParam", 0), 450, 405);
@@ -124,6 +126,7 @@ void FrmEditSat::createXoverColumn() {
     UCBtnMirMinLatency = new platform::UCButton(FrameParam[10]);
     UCBtnMirMinLatency->setObjectName(QStringLiteral("UCBtnMirMinLatency"));
     UCBtnMirMinLatency->move(platform::twips(1590), platform::twips(75));
+    UCBtnMirMinLatency->Shape1->addCaption(UCBtnMirMinLatency->Label1Fix);
     Label1[19] = label(FrameParam[10], indexed("Label1", 19), QString(), 2280, 75, 1700, 255);
 
     // High-pass and low-pass frames; the way's crossover filter carries the NXF lobe label.

@@ -1,6 +1,7 @@
 #include "editor/sat/FrmOutXoverMode.h"
 
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/editwindow/BarPictures.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Shape.h"
@@ -74,7 +75,7 @@ void FrmOutXoverMode::createControls() {
     // The crossover column; the page of the mode places its frames.
     FrameOut = frame(this, "FrameOut", 90, 1110, 4035, 3015);
     FrameParam[8] = frame(FrameOut, indexed("FrameParam", 8), 0, 0, 4035, 405);
-    Label1NameFir[0] = label(FrameParam[8], indexed("Label1NameFir", 0), "MODE:", 60, 90, 600, 195);
+    Label1NameFir[0] = label(FrameParam[8], indexed("Label1NameFir", 0), "MODE:", 30, 90, 630, 195);
     Label1NameFir[3] = label(FrameParam[8], indexed("Label1NameFir", 3), "FIR / MIR / IIR", 660, 90, 1200, 195);
     ImageArrow0 = label(FrameParam[8], "ImageArrow(0)", QStringLiteral("\u25B6"), 1860, 75, 210, 255);
     UCComboXoverMode = place(new platform::UCCombo(FrameParam[8], kEditorFace), "UCComboXoverMode", 2100, 60);
@@ -84,7 +85,7 @@ void FrmOutXoverMode::createControls() {
     UCBtnFirEn[2] = place(new platform::UCButton(FrameParam[0]), indexed("UCBtnFirEn", 2), 720, 75);
     ImageBtn[0] = place(new platform::ClickableImage(FrameParam[0]), indexed("ImageBtn", 0), 1440, 60);
     ImageBtn[0]->resize(twips(285), twips(285));
-    ImageBtn[0]->setText(QStringLiteral("..."));
+    ImageBtn[0]->setPicture(BarPictures::barPicture(QStringLiteral("Load"), 285, 285));  // the edit windows' load
     ImageBtn[0]->setToolTip(QStringLiteral("Import FIR"));
     ImageBtn[0]->setHandCursor(true);
 
@@ -139,11 +140,13 @@ void FrmOutXoverMode::createControls() {
     FrameModeView = frame(this, "FrameModeView", 90, 4200, 4035, 645);
     const char* views[] = {"Magn", "Phase", "Group Delay"};
     const char* units[] = {"dB/Hz", "Deg/Hz", "ms/Hz"};
+    // Each option as wide as its caption needs, "Group Delay" the widest.
+    const int lefts[] = {90, 1110, 2250}, widths[] = {990, 1110, 1650};
     for (int i = 0; i < 3; ++i) {
         OptionGraph[size_t(i)] = new QRadioButton(views[i], FrameModeView);
         OptionGraph[size_t(i)]->setObjectName(indexed("OptionGraph", i));
-        OptionGraph[size_t(i)]->setGeometry(twipsRect(90 + 1320 * i, 90, 1290, 255));
-        LabelUnit[size_t(i)] = label(FrameModeView, indexed("LabelUnit", i), units[i], 390 + 1320 * i, 375, 900, 195);
+        OptionGraph[size_t(i)]->setGeometry(twipsRect(lefts[i], 90, widths[i], 255));
+        LabelUnit[size_t(i)] = label(FrameModeView, indexed("LabelUnit", i), units[i], lefts[i] + 300, 375, 900, 195);
     }
     FrameZoomY = frame(this, "FrameZoomY", 90, 4890, 1995, 645);
     FrameScaleX = frame(this, "FrameScaleX", 2130, 4890, 1995, 645);
@@ -174,6 +177,8 @@ void FrmOutXoverMode::createControls() {
     SliderThrPhase->setGeometry(twipsRect(19680, 0, 615, 1515));
     SliderThrPhase->hide();
 
+    // The buttons' captions read on both their looks: dark on orange, light on grey.
+    for (platform::UCButton* b : findChildren<platform::UCButton*>()) b->Shape1->addCaption(b->Label1Fix);
     createMenus();
 }
 

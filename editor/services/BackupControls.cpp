@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
@@ -11,6 +12,12 @@
 #include <QLabel>
 
 namespace editor::BackupControls {
+
+void applyWindowLook(QWidget* window) {
+    platform::setBackColor(window, 0x141414);
+    window->setStyleSheet(QStringLiteral("QLabel { color: rgb(192, 192, 192); }"
+                                         " QFrame#FrameProgram { background: transparent; }"));
+}
 
 std::array<QCheckBox*, 8> makeProgramBoxes(QWidget* frame) {
     std::array<QCheckBox*, 8> boxes{};
@@ -30,13 +37,18 @@ void colourBox(QCheckBox* box) {
 
 void showOption(platform::Shape* shape, bool on) { platform::showSwitchLook(shape, on); }
 
+void captionOption(platform::Shape* shape, QLabel* caption) { shape->addCaption(caption); }
+
 platform::ClickableLabel* makeButton(QWidget* parent, const QString& name, QLabel*& caption,
                                      const QString& captionName, const QString& text, int left, int top) {
     auto* button = new platform::ClickableLabel(parent);
     button->setObjectName(name);
     button->setGeometry(platform::twipsRect(left, top, 1455, 390));
-    button->setFrameShape(QFrame::Box);
+    // A light face under a black caption (the store window's OK is black, dark grey when off):
+    // readable on the windows' dark ground.
+    platform::setBackColor(button, 0xC0C0C0);
     caption = new QLabel(text, button);
+    caption->setStyleSheet(QStringLiteral("color: black;"));
     caption->setObjectName(captionName);
     caption->setAlignment(Qt::AlignCenter);
     caption->setGeometry(0, 0, button->width(), button->height());
@@ -59,11 +71,12 @@ std::array<platform::ClickableLabel*, 2> makeSelectLabels(QWidget* parent, int l
 
 void makeFootButtons(QWidget* parent, const QString& prefix, const QString& captionPrefix,
                      const std::array<QString, 2>& texts, std::array<platform::ClickableLabel*, 2>& buttons,
-                     std::array<QLabel*, 2>& captions) {
+                     std::array<QLabel*, 2>& captions, int top, int right) {
+    constexpr int kWidth = 1455, kGap = 245;
     for (int i = 0; i < 2; ++i)
         buttons[size_t(i)] = makeButton(parent, prefix + QStringLiteral("(%1)").arg(i), captions[size_t(i)],
                                         captionPrefix + QStringLiteral("(%1)").arg(i), texts[size_t(i)],
-                                        12000 + i * 1700, 8400);
+                                        right - (2 - i) * kWidth - (1 - i) * kGap, top);
 }
 
 QLabel* makeLabel(QWidget* parent, const QString& name, int left, int top, int width) {

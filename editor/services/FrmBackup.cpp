@@ -28,7 +28,7 @@ QString text(const char* english, const char* chinese) { return QString::fromUtf
 QLabel* title(QWidget* parent, const QString& name, const QString& caption, int left, int top) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->setGeometry(platform::twipsRect(left, top, 4000, 255));
+    label->setGeometry(platform::twipsRect(left, top, 3600, 255));  // as wide as the program column
     return label;
 }
 
@@ -37,7 +37,9 @@ QLabel* title(QWidget* parent, const QString& name, const QString& caption, int 
 FrmBackup::FrmBackup(int16_t device, QWidget* parent) : QDialog(parent), m_device(device) {
     setObjectName(QStringLiteral("FrmBackup"));
     setWindowTitle(text("Backup ", "备份 ") + ComposeEditCaptionLink(device) + QStringLiteral(" "));
-    setFixedSize(platform::twips(17430), platform::twips(9480));
+    // As large as what it shows: the choices, the column of eight programs and the buttons below.
+    setFixedSize(platform::twips(9000), platform::twips(4800));
+    BackupControls::applyWindowLook(this);
 
     // The two choices: a YES / NO pair each, system data at 0 and 1, actual program at 2 and 3.
     const int frameTops[2] = {300, 1500};
@@ -56,6 +58,7 @@ FrmBackup::FrmBackup(int16_t device, QWidget* parent) : QDialog(parent), m_devic
             LabelOptionFix[size_t(i)]->setText(k == 0 ? QStringLiteral("NO") : QStringLiteral("YES"));
             LabelOptionFix[size_t(i)]->setAlignment(Qt::AlignCenter);
             LabelOptionFix[size_t(i)]->setGeometry(ShapeOption[size_t(i)]->geometry());
+            BackupControls::captionOption(ShapeOption[size_t(i)], LabelOptionFix[size_t(i)]);
             connect(LabelOptionFix[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelOptionFix_Click(i); });
         }
     }
@@ -77,7 +80,7 @@ FrmBackup::FrmBackup(int16_t device, QWidget* parent) : QDialog(parent), m_devic
     for (int i = 0; i < 2; ++i)
         connect(LabelSel[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelSel_Click(i); });
     BackupControls::makeFootButtons(this, QStringLiteral("LabelButton1"), QStringLiteral("LabelBtnFix1"),
-                                    {text("SAVE", "保存"), text("CLOSE", "关闭")}, LabelButton1, LabelBtnFix1);
+                                    {text("SAVE", "保存"), text("CLOSE", "关闭")}, LabelButton1, LabelBtnFix1, 4080, 8640);
     for (int i = 0; i < 2; ++i)
         connect(LabelButton1[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelButton1_Click(i); });
     Timer1 = new QTimer(this);

@@ -5,6 +5,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/BarPictures.h"
 #include "editor/services/BackupControls.h"
 #include "editor/services/ModBackup.h"
 #include "platform/base/FlagScope.h"
@@ -43,11 +44,13 @@ constexpr int kProgressSteps = 134;
 FrmRestore::FrmRestore(int16_t device, QWidget* parent) : QDialog(parent), m_device(device) {
     setObjectName(QStringLiteral("FrmRestore"));
     setWindowTitle(text("Restore", "还原"));
-    setFixedSize(platform::twips(17430), platform::twips(9480));
+    // As large as what it shows: the file, the choices, the programs, the progress and the buttons.
+    setFixedSize(platform::twips(11040), platform::twips(5880));
+    BackupControls::applyWindowLook(this);
     auto title = [this](int index, const QString& caption, int left, int top) {
         LabelBtl[size_t(index)] = new QLabel(caption, this);
         LabelBtl[size_t(index)]->setObjectName(QStringLiteral("LabelBtl(%1)").arg(index));
-        LabelBtl[size_t(index)]->setGeometry(platform::twipsRect(left, top, 4000, 255));
+        LabelBtl[size_t(index)]->setGeometry(platform::twipsRect(left, top, 3600, 255));  // the program column's width
     };
     title(5, text("BACKUP FILE NAME", "备份文件名称"), 240, 300);
     LabelNameFileBackup = new QLabel(text("select a backup file", "选择一个备份文件"), this);
@@ -56,8 +59,9 @@ FrmRestore::FrmRestore(int16_t device, QWidget* parent) : QDialog(parent), m_dev
     ImageBtn = new platform::ClickableImage(this);
     ImageBtn->setObjectName(QStringLiteral("ImageBtn"));
     ImageBtn->setToolTip(QStringLiteral("Load Backup File"));
-    ImageBtn->setText(QStringLiteral("..."));
     ImageBtn->setGeometry(platform::twipsRect(6360, 600, 480, 300));
+    ImageBtn->setPicture(BarPictures::barPicture("Load", 480, 300));  // the edit windows' load picture
+    ImageBtn->setHandCursor(true);
     connect(ImageBtn, &platform::ClickableLabel::clicked, this, &FrmRestore::ImageBtn_Click);
 
     title(0, text("BACKUP SYSTEM DATA", "备份系统数据"), 240, 1200);
@@ -70,6 +74,7 @@ FrmRestore::FrmRestore(int16_t device, QWidget* parent) : QDialog(parent), m_dev
         LabelOptionFix[size_t(i)]->setObjectName(QStringLiteral("LabelOptionFix(%1)").arg(i));
         LabelOptionFix[size_t(i)]->setAlignment(Qt::AlignCenter);
         LabelOptionFix[size_t(i)]->setGeometry(ShapeOption[size_t(i)]->geometry());
+        BackupControls::captionOption(ShapeOption[size_t(i)], LabelOptionFix[size_t(i)]);
     }
 
     title(6, text("BACKUP PROGRAMS", "备份预设"), 7200, 1200);
@@ -86,12 +91,12 @@ FrmRestore::FrmRestore(int16_t device, QWidget* parent) : QDialog(parent), m_dev
     for (int i = 0; i < 2; ++i)
         connect(LabelSel[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelSel_Click(i); });
     BackupControls::makeFootButtons(this, QStringLiteral("LabelButton"), QStringLiteral("LabelBtnFix"),
-                                    {text("RESTORE", "还原"), text("CLOSE", "关闭")}, LabelButton, LabelBtnFix);
+                                    {text("RESTORE", "还原"), text("CLOSE", "关闭")}, LabelButton, LabelBtnFix, 5280, 10800);
     for (int i = 0; i < 2; ++i)
         connect(LabelButton[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelButton_Click(i); });
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(platform::twipsRect(240, 7800, 11400, 300));
+    ProgressBar1->setGeometry(platform::twipsRect(240, 4800, 10560, 300));
     ProgressBar1->hide();
     clearChoice();
 }

@@ -51,6 +51,9 @@ FrmStore::FrmStore(int16_t device, int16_t storeMode, QWidget* parent)
     setObjectName(QStringLiteral("FrmStore"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setFixedSize(platform::twips(14190), platform::twips(5985));
+    // The backup windows' dark look: the edit window that owns this one hands its light captions
+    // down to it, which a pale ground would leave unreadable.
+    BackupControls::applyWindowLook(this);
 
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));

@@ -76,8 +76,8 @@ void FrmSettings::createControls() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(platform::twips(kPageLeft + kPageWidth + 120), platform::twips(kPageHeight + 240));
     // Labels are frames too: they stay transparent, or they would paint over the tab and button
-    // shapes drawn beneath their captions.
-    setStyleSheet(QStringLiteral("FrmSettings, QFrame { background-color: rgb(40, 40, 40); }"
+    // shapes drawn beneath their captions. A class of a namespace is named with "--".
+    setStyleSheet(QStringLiteral("editor--FrmSettings, QFrame { background-color: rgb(40, 40, 40); }"
                                  "QLabel { color: rgb(210, 210, 210); background-color: transparent; }"));
 
     Label1[2] = makeLabel(this, indexed("Label1", 2), "SETTINGS", 120, 120, 2280, 360, Qt::AlignCenter);
@@ -93,9 +93,11 @@ void FrmSettings::createControls() {
         LblSetupFix[size_t(i)] = makeLabel(this, indexed("LblSetupFix", i), tabCaptions[i], 120, t, 2280, 390,
                                            Qt::AlignCenter);
         LblSetup[size_t(i)] = makeClickLabel(this, indexed("LblSetup", i), QString(), 120, t, 2280, 390);
+        ShapeSetup[size_t(i)]->addCaption(LblSetupFix[size_t(i)]);
     }
     ShapeSetup[22] = makeShape(this, indexed("ShapeSetup", 22), 120, 6360, 2280, 390);
     LblSetup[22] = makeClickLabel(this, indexed("LblSetup", 22), "EXIT", 120, 6360, 2280, 390);
+    ShapeSetup[22]->addCaption(LblSetup[22]);
 
     const char* titles[11] = {"ACCESS POINT", "LAN",           "WLAN", "DEVICE NAME", "POWER SAVE", "RECALL MODE",
                               "BRIDGE MODE",  "USER SETTINGS", "ADMIN SETTINGS", "",  "GROUP RESET"};
@@ -112,10 +114,12 @@ void FrmSettings::createControls() {
         LabelApplyFix[size_t(i)] =
             makeLabel(page, indexed("LabelApplyFix", i), "APPLY", 3600, 6240, 1500, 420, Qt::AlignCenter);
         LabelApply[size_t(i)] = makeClickLabel(page, indexed("LabelApply", i), QString(), 3600, 6240, 1500, 420);
+        ShapeApply[size_t(i)]->addCaption(LabelApplyFix[size_t(i)]);
         ShapeCancel[size_t(i)] = makeShape(page, indexed("ShapeCancel", i), 5280, 6240, 1500, 420);
         LabelCancelFix[size_t(i)] =
             makeLabel(page, indexed("LabelCancelFix", i), "CANCEL", 5280, 6240, 1500, 420, Qt::AlignCenter);
         LabelCancel[size_t(i)] = makeClickLabel(page, indexed("LabelCancel", i), QString(), 5280, 6240, 1500, 420);
+        ShapeCancel[size_t(i)]->addCaption(LabelCancelFix[size_t(i)]);
     }
     createNetworkPages();
     createOtherPages();
@@ -257,8 +261,9 @@ void FrmSettings::createOtherPages() {
 
     QFrame* reset = FramePage[10];
     LabelResetFix[0] = makeLabel(reset, indexed("LabelResetFix", 0), "RESET GROUP SETTINGS", 120, 900, 3600, 285);
-    platform::makeShape(reset, indexed("ShapeReset", 0), 4080, 840, 1500, 420);
+    platform::Shape* resetLook = platform::makeShape(reset, indexed("ShapeReset", 0), 4080, 840, 1500, 420);
     LabelReset[0] = makeClickLabel(reset, indexed("LabelReset", 0), "RESET", 4080, 840, 1500, 420);
+    resetLook->addCaption(LabelReset[0]);
 }
 
 void FrmSettings::createBridgePage() {
@@ -267,6 +272,7 @@ void FrmSettings::createBridgePage() {
     FrameBtl = platform::makeFrame(bridge, "FrameBtl", 1140, 2130, 1800, 420, false);
     ShapeBridgeEnable = makeShape(FrameBtl, "ShapeBridgeEnable", 0, 0, 1500, 390);
     LabelBridgeEnable = makeClickLabel(FrameBtl, "LabelBridgeEnable", "OFF", 0, 0, 1500, 390);
+    ShapeBridgeEnable->addCaption(LabelBridgeEnable);
     const char* rows[3] = {"LOAD LOW WAY", "LOAD HIGH WAY", "POWER LIMITER"};
     for (int row = 0; row < 3; ++row) {
         const int t = 2760 + row * 900;

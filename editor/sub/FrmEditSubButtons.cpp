@@ -101,7 +101,7 @@ void FrmEditSub::createStatus() {
     FrameParam[3] = makeFrame(this, indexed("FrameParam", 3), 17160, 480, kStatusWidth, 900);
     makeLabel(FrameParam[3], "LabelTempTitle", QStringLiteral("TEMPERATURE"), 0, 660, kStatusWidth, 240, Qt::AlignCenter);
     LabelTemp = makeLabel(FrameParam[3], "LabelTemp", QStringLiteral("PROTECT"), 0, 60, kStatusWidth, 270, Qt::AlignCenter);
-    LabelTemp->setStyleSheet(QStringLiteral("color: rgb(64,64,64); font-weight: bold;"));
+    Meters::ShowProtect(LabelTemp, false);
     LabelTempC = makeLabel(FrameParam[3], "LabelTempC", QStringLiteral("--"), 0, 360, kStatusWidth, 300, Qt::AlignCenter);
     FrameParam[12] = makeFrame(this, indexed("FrameParam", 12), 17160, 2160, kStatusWidth, 420);
     LabelStatusEdit = makeLabel(FrameParam[12], "LabelStatusEdit", QStringLiteral("ON-LINE"), 0, 60, kStatusWidth, 300,

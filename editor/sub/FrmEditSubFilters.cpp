@@ -50,14 +50,17 @@ void FrmEditSub::createFilterControls() {
         QFont small = hz->font();
         small.setPointSize(7);
         hz->setFont(small);
+        // The longest type ("-24dB/oct BW") whole: the box takes what the frequency field can
+        // spare and the small face.
         auto* combo = new QComboBox(frame);
         combo->setObjectName(indexed("ComboHpLp", i));
-        combo->setGeometry(platform::twipsRect(60, 570, 1320, 300));
+        combo->setGeometry(platform::twipsRect(60, 570, 1440, 300));
+        combo->setFont(small);
         for (int type = 0; type <= MES::kHpLpLastType; ++type) combo->addItem(MES::hpLpTypeName(type));
         ComboHpLp[size_t(i)] = combo;
         // Only a pick of the user's applies: the program's own settings of the combo do not.
         connect(combo, &QComboBox::activated, this, [this, i](int) { ComboHpLp_Click(i); });
-        TextHpLpF[size_t(i)] = makeEntry(frame, indexed("TextHpLpF", i), 1440, 570, 780, 300, QStringLiteral("1000"));
+        TextHpLpF[size_t(i)] = makeEntry(frame, indexed("TextHpLpF", i), 1560, 570, 660, 300, QStringLiteral("1000"));
         // A key the field does not take is refused with the message and types "?" in its place.
         new platform::KeyFilter(
             TextHpLpF[size_t(i)],

@@ -49,7 +49,7 @@ void FrmEditSub::createGraphView() {
                                                           60 + 300 * i, 1020, 270);
         connect(OptionGraph[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { OptionGraph_Click(int16_t(i)); });
     }
-    Frame19[2] = platform::makeFrame(frame, indexed("Frame19", 2), 0, 720, 1140, 1500, false);
+    Frame19[2] = platform::makeFrame(frame, indexed("Frame19", 2), 0, 720, 1140, 1560, false);
     LabelShiftY[2] = platform::makeLabel(Frame19[2], indexed("LabelShiftY", 2), QStringLiteral("Zoom dB"), 60, 0, 1020, 240);
     static const std::array<const char*, 4> zooms{"x4", "x3", "x2", "x1"};
     for (int i = 0; i < 4; ++i) {

@@ -44,7 +44,7 @@ void FrmEditSub::createInputControls() {
                                                            QString::fromLatin1(sourceCaptions[size_t(k)]), 60, top, 1020,
                                                            270, Qt::AlignCenter);
         LabelInpSourceFix[size_t(k)]->setAttribute(Qt::WA_TransparentForMouseEvents);
-        LabelInpSourceFix[size_t(k)]->setStyleSheet(QStringLiteral("color: black;"));
+        ShapeInpSource[size_t(k)]->addCaption(LabelInpSourceFix[size_t(k)]);
         LabelInpSource[size_t(k)]->raise();
         connect(LabelInpSource[size_t(k)], &platform::ClickableLabel::clicked, this, [this, k] { LabelInpSource_Click(int16_t(k)); });
         auto& labels = k == 0 ? LabelAnalogLR : LabelDanteLR;

@@ -85,10 +85,13 @@ void FrmEditSub::createPages() {
     makeLabel(FrameInput[0], "LabelGainTitle", QStringLiteral("GAIN"), 60, 30, 960, 240, Qt::AlignCenter);
     // The graph ends before the meter column: the window keeps its width, so that it still fits a
     // small laptop's screen, and the plot is narrower than the SAT's instead.
-    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1440, kGraphFrameWidth, 3600);
+    // The frame holds the graph down to its frequency labels, a little lower than its neighbours.
+    Frame10[0] = makeFrame(this, indexed("Frame10", 0), 4440, 1440, kGraphFrameWidth, 3660);
     Graph = new graphs::SatGraph(Frame10[0]);
     Graph->setPlotWidth(kGraphPlotWidth);
     Graph->move(0, 0);
+    // Below its frequency labels the graph draws nothing: it ends with its frame.
+    Graph->resize(Graph->width(), Frame10[0]->height());
     FrameParam[7] = makeFrame(this, indexed("FrameParam", 7), 18480, 1440, 1140, 3600);
 
     FrameInp = makeFrame(this, "FrameInp", 0, 5460, 19635, 4215, false);
@@ -123,7 +126,7 @@ void FrmEditSub::createTabs() {
         Label_nPagefix[size_t(i)] = makeLabel(this, indexed("Label_nPagefix", i),
                                               QString::fromLatin1(kTabCaptions[size_t(i)]), left + 60, 5100, 1140, 360,
                                               Qt::AlignCenter);
-        Label_nPagefix[size_t(i)]->setStyleSheet(QStringLiteral("color: black;"));
+        Shape_nPage[size_t(i)]->addCaption(Label_nPagefix[size_t(i)]);
         Label_nPage[size_t(i)] = makeClickLabel(this, indexed("Label_nPage", i), QString(), left, 5100, 1260, 360);
         connect(Label_nPage[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { Label_nPage_Click(int16_t(i)); });
     }

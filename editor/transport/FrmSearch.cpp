@@ -10,6 +10,7 @@
 #include "platform/base/ByteStream.h"
 #include "platform/base/FlagScope.h"
 #include "platform/ui/AddressEntry.h"
+#include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/Shape.h"
@@ -234,11 +235,13 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setGeometry(twipsRect(120, 2220, 3315, 255));
 
-    // The buttons are drawn as on the other dialogs: a rounded face under a black caption.
+    // The buttons are drawn as on the other dialogs: a rounded face under a caption in the ink
+    // that reads on it.
     const QRect buttonPlaces[2] = {twipsRect(480, 2520, 1095, 375), twipsRect(1980, 2520, 1095, 375)};
-    for (const QRect& place : buttonPlaces) {
-        auto* face = new platform::Shape(this, platform::Shape::Kind::RoundedRectangle);
-        face->setGeometry(place);
+    std::array<platform::Shape*, 2> faces{};
+    for (size_t i = 0; i < 2; ++i) {
+        auto* face = faces[i] = new platform::Shape(this, platform::Shape::Kind::RoundedRectangle);
+        face->setGeometry(buttonPlaces[i]);
         face->setFillColor(0x646464);
         face->setBorderColor(0x836352);
     }
@@ -254,9 +257,7 @@ FrmSearch::FrmSearch(QWidget* parent) : QDialog(parent) {
     LabelCheckMicLineChn[1]->setAlignment(Qt::AlignCenter);
     LabelCheckMicLineChn[1]->setGeometry(twipsRect(1980, 2520, 1095, 375));
     for (QLabel* caption : {LabelokFix, LabelCheckMicLineChn[1]}) caption->setFont(captionFont);
-    QPalette black = LabelCheckMicLineChn[1]->palette();
-    black.setColor(QPalette::WindowText, QColor(Qt::black));
-    LabelCheckMicLineChn[1]->setPalette(black);
+    faces[1]->addCaption(LabelCheckMicLineChn[1]);
     for (int i = 0; i < 2; ++i) {
         auto* button = new platform::ClickableLabel(this);
         button->setObjectName(QStringLiteral("LabelButton(%1)").arg(i));
@@ -330,7 +331,9 @@ void FrmSearch::setCaptions() {
 void FrmSearch::setOkEnabled(bool enabled) {
     m_okEnabled = enabled;
     LabelButton[0]->setEnabled(enabled && m_buttonsEnabled);
-    const QColor colour = enabled ? QColor(0, 0, 0) : QColor(64, 64, 64);
+    // Dark grey when off; when on, not the design's black, which the grey face leaves unreadable,
+    // but the ink that reads on it.
+    const QColor colour = enabled ? platform::readableInk(platform::bgrColor(0x646464)) : QColor(64, 64, 64);
     QPalette palette = LabelokFix->palette();
     palette.setColor(QPalette::WindowText, colour);
     LabelokFix->setPalette(palette);

@@ -12,7 +12,7 @@ LampSwitch::LampSwitch(QWidget* parent) : QWidget(parent) {
     Label->setTransparent(true);
     Label->setHandCursor(true);
     Label->setAlignment(Qt::AlignCenter);
-    Label->setStyleSheet(QStringLiteral("color: black;"));
+    Lamp->addCaption(Label);
     showSwitchLook(Lamp, false);
 }
 

@@ -1,7 +1,9 @@
 #include "platform/ui/Shape.h"
 
+#include "platform/ui/BackColor.h"
 #include "platform/ui/Units.h"
 
+#include <QLabel>
 #include <QPainter>
 
 namespace platform {
@@ -11,12 +13,31 @@ Shape::Shape(QWidget* parent, Kind kind) : QWidget(parent), m_kind(kind) {
 }
 
 void Shape::setBorderColor(uint32_t bgr) { m_border = bgr; update(); }
-void Shape::setFillColor(uint32_t bgr) { m_fill = bgr; m_fillStyle = Fill::Solid; update(); }
+void Shape::setFillColor(uint32_t bgr) {
+    m_fill = bgr;
+    m_fillStyle = Fill::Solid;
+    inkCaptions();
+    update();
+}
 void Shape::setTransparentFill() { setFillStyle(Fill::Transparent); }
 void Shape::setFillStyle(Fill style) {
     if (style == m_fillStyle) return;
     m_fillStyle = style;
+    inkCaptions();
     update();
+}
+
+void Shape::addCaption(QLabel* caption) {
+    if (!caption) return;
+    m_captions.emplace_back(caption);
+    inkCaptions();
+}
+
+void Shape::inkCaptions() {
+    if (m_fillStyle != Fill::Solid) return;
+    const QColor ink = readableInk(bgrColor(m_fill));
+    for (const QPointer<QLabel>& caption : m_captions)
+        if (caption) setTextInk(caption, ink);
 }
 void Shape::setBorderWidth(int pixels) { m_borderWidth = pixels < 1 ? 1 : pixels; update(); }
 

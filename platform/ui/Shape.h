@@ -1,6 +1,10 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <vector>
+
+class QLabel;
 
 namespace platform {
 
@@ -21,6 +25,12 @@ public:
     void setTransparentFill();        // border only
     void setFillStyle(Fill style);    // keeps the fill colour
     void setBorderWidth(int pixels);
+    // A caption drawn on the shape: while the shape is filled, the caption's text takes the ink
+    // that reads on the fill (black on a light fill, white on a dark one) and follows every
+    // change of it. The shape does not own the caption.
+    void addCaption(QLabel* caption);
+    // The captions' ink again, after their owner coloured them itself.
+    void inkCaptions();
 
     uint32_t borderColor() const { return m_border; }
     uint32_t fillColor() const { return m_fill; }
@@ -32,6 +42,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    std::vector<QPointer<QLabel>> m_captions;
     Kind m_kind;
     uint32_t m_border = 0;
     uint32_t m_fill = 0xFFFFFF;

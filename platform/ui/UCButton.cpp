@@ -34,7 +34,12 @@ void UCButton::eStatus(int16_t tStatus, const QString& tCaption) {
     centreCaption();
 }
 
-void UCButton::showStatusLook(bool on) { showSwitchLook(Shape1, on); }
+void UCButton::showStatusLook(bool on) {
+    showSwitchLook(Shape1, on);
+    // Each Initialize gives the caption its fore colour first; a caption the face keeps readable
+    // takes the ink of the look again.
+    Shape1->inkCaptions();
+}
 
 void UCButton::MousePointer(int16_t mpointer) { setPointerCode(this, mpointer); }
 

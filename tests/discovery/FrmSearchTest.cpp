@@ -199,10 +199,11 @@ TEST_F(FrmSearchTest, NoNetworkKeepsOkDisabled) {
     FrmSearch w;
     EXPECT_EQ(w.LabelHost[1]->text(), "127.0.0.1");
     EXPECT_FALSE(w.okEnabled());
-    // Dark as the other dialogs; the disabled OK's caption is dimmed where Cancel's is black.
+    // Dark as the other dialogs; the disabled OK's caption is dimmed where Cancel's reads white
+    // on its grey face.
     EXPECT_EQ(w.palette().color(QPalette::Window), QColor(0x14, 0x14, 0x14));
     EXPECT_EQ(w.LabelokFix->palette().color(QPalette::WindowText), QColor(64, 64, 64));
-    EXPECT_EQ(w.LabelCheckMicLineChn[1]->palette().color(QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(w.LabelCheckMicLineChn[1]->palette().color(QPalette::WindowText), QColor(Qt::white));
     w.LabelButton_Click(0);
     EXPECT_FALSE(QFile::exists(cfgPath()));
     EXPECT_EQ(w.SearchIdle, -1);

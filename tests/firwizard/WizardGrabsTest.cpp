@@ -1,5 +1,6 @@
 // Every page of the wizard and every view of its graph, with test traces, grabbed to PNG files in
-// the build folder (grabs/) for a look by eye; each grab must show its traces' colours.
+// the build folder (grabs/) for a look by eye; each grab must show its traces' colours. Every page
+// reads whole and in place, with an impulse response on its graphs.
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/firwizard/FrmWizardFIR.h"
@@ -8,11 +9,14 @@
 #include "editor/mainwindow/ProgramHooks.h"
 #include "tests/support/FakeWizardObjects.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/TextContrast.h"
+#include "tests/support/WindowFace.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QImage>
 #include <cmath>
 
@@ -132,6 +136,45 @@ TEST(WizardGrabs, EveryPageAndEveryGraphView) {
     EXPECT_TRUE(holdsColour(image, QColor(255, 128, 128))) << "the IR outside its window in its second colour";
     EXPECT_TRUE(holdsColour(image, QColor(255, 255, 0)));
     ASSERT_TRUE(time.grab().save(QDir(folder).filePath(QStringLiteral("graph-time.png"))));
+    resetAll();
+}
+
+// The graphs' time labels end with their graph ("10 ms", not "10 r" under the frequency graph
+// beside it), and every text of every page is whole, in its panel and readable.
+TEST(WizardFace, EveryPageReadsWholeAndInPlaceWithAnImpulseResponseShown) {
+    resetAll();
+    installHooks();
+    testsupport::ScriptedMessageBoxes boxes;
+    testsupport::FakeWizardObjects objects;
+    objects.lister.cards = {{"Card A", true, {"Mic"}, {"Line 1", "Line 2"}}};
+    Devices::record(1).Kind = 0;
+    EditState::state().CurrentDevice = 1;
+    {
+        FrmWizardFIR w;
+        w.show();
+        for (UCWizard* time : {w.UC_GraphIRFIRTime, w.UC_GraphIRFIRTimeCalc, w.UC_GraphIRFIRTimeVerify}) {
+            time->SarnixWzGraphInitOcx(0, 200, 4096);
+            loadTimeTraces(*time);
+        }
+        for (UCWizard* frequency : {w.UC_GraphIRFIRFreq, w.UC_GraphIRFIRFreqCalc, w.UC_GraphIRFIRFreqVerify})
+            loadTestTraces(*frequency);
+        testsupport::FaceRules rules;
+        for (int16_t page : {0, 1, 2, 3, 4, 6}) {
+            SCOPED_TRACE(page);
+            WizardModule::state().CurrentPage = page;
+            WizardModule::state().IrAvailable = -1;
+            w.ShowWizardPage(page);
+            for (const std::string& finding : testsupport::faceFindings(&w, rules)) ADD_FAILURE() << finding;
+            for (const std::string& text : testsupport::unreadableTexts(&w)) ADD_FAILURE() << "unreadable: " << text;
+        }
+        // The frequency graph beside the time graph is drawn over it: the last time label ends
+        // before it.
+        const QLabel* last = w.UC_GraphIRFIRTime->Lbl_X[5];
+        EXPECT_EQ(last->text(), "10 ms");
+        const int textRight = last->mapTo(&w, QPoint(last->width(), 0)).x();
+        EXPECT_LE(textRight, w.UC_GraphIRFIRFreq->mapTo(&w, QPoint(0, 0)).x());
+        WizardModule::state().ConfigWorthSaving = 0;
+    }
     resetAll();
 }
 

@@ -133,24 +133,32 @@ TEST_F(GroupWindow, LayoutsSwitchByButtonAndTitleDoubleClick) {
     EXPECT_FALSE(duo->FrameEqSub->isVisibleTo(duo));
 }
 
-TEST(GroupWindowPlace, BelowTheOwnersBarsCascadedAndTheFullLayoutInsideTheWorkArea) {
+// Worked by hand: x = owner's right + 1 - 518 - 32 - index x 32, y = owner's top + 64 + index x 32,
+// then held inside the work area; below the tiles, 16 under the lowest one and 32 from the left.
+TEST(GroupWindowPlace, AtTheOwnersRightClearOfTheTilesAndTheFullLayoutInsideTheWorkArea) {
     struct Case {
         const char* name;
         QRect area, owner;
         int index;
+        std::vector<QRect> tiles;
         QPoint want;
     };
-    const QSize full(518, 571);
+    const QSize full(518, 571), compact(409, 118);
+    const QRect screen(0, 0, 1920, 1040);
     const Case cases[] = {
-        {"below the owner's bars", {0, 0, 1920, 1040}, {100, 50, 800, 600}, 0, {132, 114}},
-        {"two open already", {0, 0, 1920, 1040}, {100, 50, 800, 600}, 2, {196, 178}},
-        {"no owner shown", {0, 30, 1920, 1010}, {}, 0, {32, 94}},
-        {"owner low and right: pulled back in", {0, 0, 1920, 1040}, {1700, 900, 800, 600}, 0, {1402, 469}},
-        {"a work area smaller than the window", {10, 20, 400, 300}, {}, 1, {10, 20}},
+        {"at the owner's right, below its bars", screen, {100, 50, 800, 600}, 0, {}, {350, 114}},
+        {"two open already", screen, {100, 50, 800, 600}, 2, {}, {286, 178}},
+        {"no owner shown", {0, 30, 1920, 1010}, {}, 0, {}, {1370, 94}},
+        {"owner low and right: pulled back in", screen, {1700, 900, 800, 600}, 0, {}, {1402, 469}},
+        {"a work area smaller than the window", {10, 20, 400, 300}, {}, 1, {}, {10, 20}},
+        {"the first tiles are left alone", screen, screen, 0, {{6, 56, 198, 134}, {217, 56, 198, 134}}, {1370, 64}},
+        {"a tile under the right-hand place: below the tiles", screen, screen, 0, {{1400, 60, 198, 134}}, {32, 210}},
+        {"no room below: the right-hand place", screen, screen, 0, {{1400, 60, 198, 134}, {0, 200, 1920, 700}},
+         {1370, 64}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ModGroups::groupWindowPlace(c.area, c.owner, full, 32, c.index), c.want);
+        EXPECT_EQ(ModGroups::groupWindowPlace(c.area, c.owner, full, compact, 32, c.index, c.tiles), c.want);
     }
 }
 

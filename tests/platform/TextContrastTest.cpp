@@ -1,9 +1,11 @@
 // Texts that read on their ground: the shared contrast check finds an unreadable text where the
-// window draws it.
+// window draws it, and a caption bound to its shape takes the ink that reads on each of the
+// shape's looks.
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/SwitchLook.h"
+#include "platform/ui/UCButton.h"
 #include "tests/support/TextContrast.h"
 
 #include <QCheckBox>
@@ -107,6 +109,67 @@ TEST(TextContrast, AReadableWindowShowsNothingAndEachSpoiledTextIsFound) {
     cover->setAutoFillBackground(true);
     window->show();
     EXPECT_TRUE(testsupport::unreadableTexts(window.get()).empty());
+}
+
+// The ink that reads on a ground: black on a light one, white on a dark one.
+TEST(CaptionInk, BlackOrWhiteByTheGround) {
+    struct Case {
+        QColor ground;
+        QColor ink;
+    };
+    const Case cases[] = {{QColor(100, 100, 100), Qt::white}, {QColor(250, 160, 28), Qt::black},
+                          {QColor(255, 0, 0), Qt::black},     {QColor(64, 64, 64), Qt::white},
+                          {QColor(192, 192, 192), Qt::black}, {Qt::black, Qt::white},
+                          {Qt::white, Qt::black}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ground.name().toStdString());
+        EXPECT_EQ(platform::readableInk(c.ground), c.ink);
+        EXPECT_GE(contrastRatio(platform::readableInk(c.ground), c.ground), 4.5);
+    }
+}
+
+// A caption bound to its lamp reads on the lamp's off look and on its on look, keeps its other
+// style declarations, and is left alone while the lamp has no fill.
+TEST(CaptionInk, ACaptionFollowsItsLampsLook) {
+    QWidget window;
+    window.resize(200, 60);
+    platform::setBackColor(&window, 0x141414);
+    auto* lamp = new platform::Shape(&window);
+    lamp->setGeometry(10, 10, 100, 30);
+    auto* caption = new QLabel(QStringLiteral("FLAT"), &window);
+    caption->setObjectName(QStringLiteral("Caption"));
+    caption->setGeometry(lamp->geometry());
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setStyleSheet(QStringLiteral("color: black; font-weight: bold;"));
+    lamp->addCaption(caption);
+    window.show();
+    for (const bool on : {false, true, false}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        platform::showSwitchLook(lamp, on);
+        EXPECT_TRUE(caption->styleSheet().contains(QStringLiteral("font-weight: bold")));
+        const auto texts = testsupport::textsOnGround(&window);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].ink, on ? QColor(Qt::black) : QColor(Qt::white));
+        EXPECT_GE(texts[0].ratio, 4.5);
+    }
+    lamp->setTransparentFill();
+    EXPECT_EQ(testsupport::textsOnGround(&window)[0].ink, QColor(Qt::white));
+}
+
+// A button's owner colours its caption at each Initialize: a bound caption reads all the same.
+TEST(CaptionInk, ABoundButtonCaptionOutlivesItsOwnersColour) {
+    QWidget window;
+    window.resize(200, 60);
+    platform::setBackColor(&window, 0x141414);
+    auto* button = new platform::UCButton(&window);
+    button->Shape1->addCaption(button->Label1Fix);
+    button->Initialize(QStringLiteral("FIR"), 8, QString(), 0, 0x141414, 0x000000, true, 315, 1065);
+    window.show();
+    for (const int16_t status : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(status);
+        button->eStatus(status, QStringLiteral("FIR"));
+        for (const std::string& t : testsupport::unreadableTexts(&window)) ADD_FAILURE() << t;
+    }
 }
 
 }  // namespace
