@@ -80,14 +80,24 @@ void loadTimeTraces(UCWizard& g) {
     g.PlotAllGraph();
 }
 
-TEST(WizardGrabs, EveryPageAndEveryGraphView) {
-    resetAll();
-    installHooks();
+// The wizard opened for SAT unit 1, one scripted card offered.
+class WizardWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAll();
+        installHooks();
+        objects.lister.cards = {{"Card A", true, {"Mic"}, {"Line 1", "Line 2"}}};
+        Devices::record(1).Kind = 0;
+        EditState::state().CurrentDevice = 1;
+    }
+    void TearDown() override { resetAll(); }
     testsupport::ScriptedMessageBoxes boxes;
     testsupport::FakeWizardObjects objects;
-    objects.lister.cards = {{"Card A", true, {"Mic"}, {"Line 1", "Line 2"}}};
-    Devices::record(1).Kind = 0;
-    EditState::state().CurrentDevice = 1;
+};
+
+using WizardGrabs = WizardWindow;
+
+TEST_F(WizardGrabs, EveryPageAndEveryGraphView) {
     const QString folder = grabFolder();
     {
         FrmWizardFIR w;
@@ -141,14 +151,9 @@ TEST(WizardGrabs, EveryPageAndEveryGraphView) {
 
 // The graphs' time labels end with their graph ("10 ms", not "10 r" under the frequency graph
 // beside it), and every text of every page is whole, in its panel and readable.
-TEST(WizardFace, EveryPageReadsWholeAndInPlaceWithAnImpulseResponseShown) {
-    resetAll();
-    installHooks();
-    testsupport::ScriptedMessageBoxes boxes;
-    testsupport::FakeWizardObjects objects;
-    objects.lister.cards = {{"Card A", true, {"Mic"}, {"Line 1", "Line 2"}}};
-    Devices::record(1).Kind = 0;
-    EditState::state().CurrentDevice = 1;
+using WizardFace = WizardWindow;
+
+TEST_F(WizardFace, EveryPageReadsWholeAndInPlaceWithAnImpulseResponseShown) {
     {
         FrmWizardFIR w;
         w.show();
@@ -175,7 +180,6 @@ TEST(WizardFace, EveryPageReadsWholeAndInPlaceWithAnImpulseResponseShown) {
         EXPECT_LE(textRight, w.UC_GraphIRFIRFreq->mapTo(&w, QPoint(0, 0)).x());
         WizardModule::state().ConfigWorthSaving = 0;
     }
-    resetAll();
 }
 
 }  // namespace

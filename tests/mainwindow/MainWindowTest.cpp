@@ -28,6 +28,7 @@
 #include "platform/ui/IniFile.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
+#include "tests/support/ProgramFixture.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
 #include <QAction>
@@ -53,11 +54,7 @@ class MainWindowLoad : public MainWindowSim {
 protected:
     void SetUp() override {
         MainWindowSim::SetUp();
-        auto& s = OutsideObjects::settings();
-        s = OutsideObjects::Settings{};
-        s.announce.port = 0;
-        s.announce.bindAddress = "127.0.0.1";
-        s.createLinks = false;  // the fixture's links reach the simulators
+        testsupport::useTestOutsideSettings();  // the fixture's links reach the simulators
         MainWindowState::state().ProgramFolder = folder.path();
     }
     void TearDown() override {

@@ -17,16 +17,20 @@ namespace testsupport {
 
 using namespace editor;
 
+void useTestOutsideSettings() {
+    auto& s = OutsideObjects::settings();
+    s = OutsideObjects::Settings{};
+    s.announce.port = 0;
+    s.announce.bindAddress = "127.0.0.1";
+    s.createLinks = false;
+}
+
 ProgramFixture::ProgramFixture() = default;
 ProgramFixture::~ProgramFixture() = default;
 
 void ProgramFixture::SetUp() {
     EditWindowFixture::SetUp();
-    auto& s = OutsideObjects::settings();
-    s = OutsideObjects::Settings{};
-    s.announce.port = 0;
-    s.announce.bindAddress = "127.0.0.1";
-    s.createLinks = false;  // the fixture's links reach the simulators
+    useTestOutsideSettings();  // the fixture's links reach the simulators
     // The form's own timer never fires by itself: the fixture runs its tick, as two seconds would.
     splash = std::make_unique<frmSplash>(frmSplash::Settings{.programFolder = folder.path(), .timerMs = 3600000});
     splash->show();

@@ -14,6 +14,10 @@ class frmSplash;
 
 namespace testsupport {
 
+// The editor's outside objects as a test wants them: announces heard on a free loopback port, and
+// the device links the test installed kept by the main window's load.
+void useTestOutsideSettings();
+
 // The editor started as its start-up form starts it (a program folder of the test's own, the
 // main window loaded and shown maximised), over simulated units whose tiles it shows as the add
 // dialog and a connect leave them.
