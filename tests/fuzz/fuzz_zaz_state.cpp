@@ -2,6 +2,7 @@
 // the images as they were; a file taken is written again byte for byte the same, reads back the
 // same, and the start built from it writes files that read back whole.
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/fuzz/ZazStateChecks.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/StateFiles.h"
 
@@ -36,11 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     startCorrectionSets(images, loaded, 0, state);
     ZazGridTables tables;
     startGridTables(images, "OFF", state, tables);
-    StateImages closed = images;
-    captureStateImages(state, tables, 0, closed);
-    for (StateFile each : kSaveOrder) {
-        StateImages back;
-        FUZZ_CHECK(decodeStateFile(each, encodeStateFile(each, closed), back));
-    }
+    fuzz::checkClosedFilesReadBack(state, tables, images);
     return 0;
 }

@@ -8,6 +8,9 @@
 #ifdef NAXO_FUZZ_ZAZ_FILE
 #include "zaz/sessions/ZazFile.h"
 #endif
+#ifdef NAXO_FUZZ_ZAZ_START
+#include "zaz/measure/IrFile.h"
+#endif
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
@@ -744,9 +747,63 @@ void zazFileSeeds() {
     Z::ZazFileContent content;
     content.deviceBlock = Z::buildDeviceBlock(in).bytes;
     content.response = {{10, 100, 1000}, {0, 1, 2}, {0, 0, 0}, "IR"};
-    if (const auto bytes = Z::encodeZazFile(content)) save("fuzz_zaz_file", "fir-iir", *bytes);
+    const std::optional<Bytes> bytes = Z::encodeZazFile(content);
+    if (!bytes) return;
+    save("fuzz_zaz_file", "fir-iir", *bytes);
+    // The project menu's read of it, on the room EQ (which takes it) and on an input (which does not).
+    for (const auto& [name, kind] : {std::pair{"room-eq", uint8_t(3)}, std::pair{"input", uint8_t(0)}}) {
+        Bytes seed{kind, 2};
+        seed.insert(seed.end(), bytes->begin(), bytes->end());
+        save("fuzz_zaz_correction_load", name, seed);
+    }
 }
 #endif
+
+#ifdef NAXO_FUZZ_ZAZ_START
+// A start on the room EQ with the files a first close writes and a short response, and one with
+// no file at all (the flat response).
+void zazStartSeeds() {
+    Bytes seed{3};
+    const auto file = [&seed](const Bytes& bytes) {
+        seed.push_back(uint8_t(bytes.size() & 0xFF));
+        seed.push_back(uint8_t(bytes.size() >> 8));
+        seed.insert(seed.end(), bytes.begin(), bytes.end());
+    };
+    file(*zaz::encodeIrFile({{10, 100, 1000, 10000}, {-3, 0, 2, -6}, {0, -20, -90, -300}, "Room"}));
+    const zaz::state::StateImages images;
+    namespace S = zaz::state;
+    for (S::StateFile f : {S::StateFile::Device, S::StateFile::Peq, S::StateFile::PostPeq, S::StateFile::SmoothMagn,
+                           S::StateFile::SmoothPhase, S::StateFile::IrCutParam, S::StateFile::MagnCorr,
+                           S::StateFile::PhaseCorr, S::StateFile::ZazFir, S::StateFile::ZazIir, S::StateFile::Param})
+        file(S::encodeStateFile(f, images));
+    save("fuzz_zaz_engine_start", "first-close", seed);
+    save("fuzz_zaz_engine_start", "no-files", Bytes(1 + 2 * 12, 0));
+}
+#endif
+
+// The language file as the build writes it, in English and in Chinese.
+void languageSeeds() {
+    const std::string file = "[StringCN]\r\nStrZAZ=ZAZ\r\nStrOFF=关\r\nStrMsgBox_0=设备未在线\r\n\r\n"
+                             "[StringEN]\r\nStrZAZ=ZAZ\r\nStrOFF=OFF\r\nStrMsgBox_0=The unit is off line\r\n";
+    for (uint8_t flag : {uint8_t(0), uint8_t(1)}) {
+        Bytes seed{flag};
+        seed.insert(seed.end(), file.begin(), file.end());
+        save("fuzz_zaz_language", flag ? "chinese" : "english", seed);
+    }
+}
+
+// The editor answering the program: the on-line question answered "on line", and a tunnelled
+// status command answered with the unit's whole status reply.
+void linkReplySeeds() {
+    const uint8_t client = 1, marker = common::ZazStartFile::kLinkMarker;
+    Bytes online{0, /*send*/ 0, /*OnlineQuery*/ 2, 0, 0, 0, 0, 0, 0, 0, 0, /*reply*/ 0, 6};
+    online.insert(online.end(), {client, marker, common::LinkFrame::OnlineQuery, 0, 0, 1});
+    save("fuzz_zaz_link_replies", "online", online);
+    Bytes status{0, /*tunnel*/ 1, /*status*/ 1, 0, 0, 0, 0, 0, 0, 0, 0, /*reply*/ 0, 77};
+    status.insert(status.end(), {client, marker, common::LinkFrame::Tunnel, 0, 0, 1});
+    status.resize(status.size() + 71, 0);
+    save("fuzz_zaz_link_replies", "status", status);
+}
 
 }  // namespace
 
@@ -781,6 +838,11 @@ int main(int argc, char** argv) {
     satChannelPathSeeds();
     zazLinkSeeds();
     plotTraceSeeds(dir);
+    languageSeeds();
+    linkReplySeeds();
+#ifdef NAXO_FUZZ_ZAZ_START
+    zazStartSeeds();
+#endif
 #ifdef NAXO_FUZZ_ZAZ_STATE
     zazStateSeeds();
     colorSettingsSeeds();
