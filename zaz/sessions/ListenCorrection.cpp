@@ -1,6 +1,5 @@
 #include "zaz/sessions/ListenCorrection.h"
 
-#include "platform/base/Rounding.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "zaz/state/CorrectionState.h"
 
