@@ -43,6 +43,9 @@ constexpr double kSmoothedInsteadDb = 0.05, kSmoothedInsteadRms = 1.15, kSmoothe
 constexpr double kSpreadReadingsDb = 0.2;
 // How far above the most any bin asks a minimum-phase fit's ceiling sits (below the limit).
 constexpr double kCeilingOverAsked = 1.0;
+// A phase correction's longer look-ahead is kept only while its magnitude's level-free rms error
+// is at most this much above the shorter one's (dB).
+constexpr double kLongerLookAheadRmsDb = 0.1;
 
 template <typename T>
 std::shared_ptr<const T> Share(T&& value) {
@@ -692,13 +695,20 @@ struct StagedComputation::Impl {
                 if (leaves > had) {
                     request.autoLatency = false;
                     request.minimumPhase = false;
-                    request.latencySamples = design.latency + design.latency / 4;
+                    request.latencySamples = std::min(design.latency + design.latency / 4, LatestAutomaticDelay(taps));
                     // The penalty's weight search starts next to the weight this design needed.
                     request.phaseShare = design.phaseShare;
                     request.preEchoWeight = design.preEchoWeight;
                     request.weightScale.clear();
                     FirDesign longer = DesignFir(request);
-                    if (!longer.minimumPhase && left(longer) < leaves) design = std::move(longer);
+                    // Not at the cost of the magnitude: a longer look-ahead leaves fewer taps
+                    // behind the delay for what the magnitude correction rings.
+                    if (!longer.minimumPhase && longer.latency > design.latency && left(longer) < leaves) {
+                        std::vector<double> got;
+                        const double was = LevelFreeRms(errorOf(design, got), percentMagn);
+                        if (LevelFreeRms(errorOf(longer, got), percentMagn) <= was + kLongerLookAheadRmsDb)
+                            design = std::move(longer);
+                    }
                 }
             }
             if (useIir) GuardCombined(design, correction, maxBoost);

@@ -74,28 +74,52 @@ void MakeLimited(const FirRequest& request, double ceiling, std::span<const doub
         else reach.emplace_back(first, last);
         b = end + 1;
     }
+    // The window of the octave smoothing around bin k, and whether it reaches a changed block.
+    auto window = [&](size_t k) {
+        const double kd = static_cast<double>(k);
+        const size_t hi = std::min(static_cast<size_t>(std::ceil(kd * factor)), bins - 1);
+        const size_t lo = std::min(static_cast<size_t>(std::floor(kd / factor)), hi);
+        return std::pair{lo, hi};
+    };
+    auto other = [&](size_t k) { return k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0; };
+    auto levelAt = [&](size_t k) {
+        const auto [lo, hi] = window(k);
+        const size_t a = lo / kSumBlock, b = hi / kSumBlock;
+        double sum;
+        if (a == b) {
+            sum = c.running[hi] - before(lo);
+        } else {
+            sum = blockSum(a) - before(lo);
+            for (size_t m = a + 1; m < b; ++m) sum += blockSum(m);
+            sum += c.running[hi];
+        }
+        const double smoothed = 10.0 * std::log10(std::max(sum / static_cast<double>(hi - lo + 1), 1e-30));
+        const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
+        return std::min(std::min(smoothed, c.limit[k]) + post, c.limit[k] - other(k));
+    };
     for (const auto& [first, last] : reach) {
         for (size_t k = first; k <= last; ++k) {
-            // The window of the octave smoothing.
-            const double kd = static_cast<double>(k);
-            size_t hi = std::min(static_cast<size_t>(std::ceil(kd * factor)), bins - 1);
-            const size_t lo = std::min(static_cast<size_t>(std::floor(kd / factor)), hi);
-            const size_t a = lo / kSumBlock, b = hi / kSumBlock;
-            if (changedBefore[b + 1] == changedBefore[a]) continue;
-            double sum;
-            if (a == b) {
-                sum = c.running[hi] - before(lo);
-            } else {
-                sum = blockSum(a) - before(lo);
-                for (size_t m = a + 1; m < b; ++m) sum += blockSum(m);
-                sum += c.running[hi];
-            }
-            const double smoothed = 10.0 * std::log10(std::max(sum / static_cast<double>(hi - lo + 1), 1e-30));
-            const double post = k < request.postDb.size() ? Finite(request.postDb[k], 0.0) : 0.0;
-            const double other = k < request.otherDb.size() ? Finite(request.otherDb[k], 0.0) : 0.0;
-            c.db[k] = std::min(std::min(smoothed, c.limit[k]) + post, c.limit[k] - other);
+            const auto [lo, hi] = window(k);
+            if (changedBefore[hi / kSumBlock + 1] == changedBefore[lo / kSumBlock]) continue;
+            c.db[k] = levelAt(k);
             c.magnitude[k] = std::pow(10.0, c.db[k] / 20.0);
         }
+    }
+    // Below `resolutionBelowHz` the level is averaged again over `resolutionHz` (power, evenly in
+    // frequency): made from the levels above on every call, so a curve remade where the limit
+    // moved comes out as one made whole.
+    if (!(request.resolutionHz > 0.0) || !(request.resolutionBelowHz > 0.0) || bins < 2) return;
+    const double binHz = 0.5 * kSampleRate / double(bins - 1);
+    const size_t low = std::min(bins, static_cast<size_t>(std::ceil(request.resolutionBelowHz / binHz)));
+    const size_t half = std::max<size_t>(1, static_cast<size_t>(std::lround(0.5 * request.resolutionHz / binHz)));
+    const size_t span = std::min(bins, low + half);
+    std::vector<double> sums(span + 1, 0.0);
+    for (size_t k = 0; k < span; ++k) sums[k + 1] = sums[k] + std::pow(10.0, levelAt(k) / 10.0);
+    for (size_t k = 0; k < low; ++k) {
+        const size_t lo = k > half ? k - half : 0, hi = std::min(span - 1, k + half);
+        const double mean = (sums[hi + 1] - sums[lo]) / static_cast<double>(hi - lo + 1);
+        c.db[k] = std::min(10.0 * std::log10(std::max(mean, 1e-30)), c.limit[k] - other(k));
+        c.magnitude[k] = std::pow(10.0, c.db[k] / 20.0);
     }
 }
 
@@ -244,6 +268,35 @@ constexpr size_t kKeptOrders = 2048;
 // Zero-phase corrections of at least these taps make their detail ringing ahead of the delay
 // minimum phase to keep their pre-echo within the limit; shorter ones pay for it with a penalty.
 constexpr int kFoldedTaps = 1024;
+// The correction's end: its last millisecond stays this far below its largest tap, brought down
+// over the last kEndShapedTaps (TapEndShaper) where the fit leaves it higher. A fit of a wanted
+// curve that rings longer than the taps puts its truncation in its last taps, a few tens of them
+// up to -20..-30 dB, and that is an echo as late as the taps are long (16 ms at 1024 taps with 5
+// ms of look-ahead). It is also what holds back the fill of a dip narrower than the taps can fill
+// without ringing past their end (a boost of bandwidth B decays by 40 dB in about 1.5 / B s: about
+// 140 Hz at 512 taps, 70 Hz at 1024): asking more of it only rang beside the dip, and a larger
+// boost limit made such a room less flat. Measured on the mixed and dip rooms of the tests,
+// 256..1024 taps, each 1/6-octave figure at 1024 taps moved by 0.02 dB or less; 512 taps with
+// linear phase, whose half after the delay holds the most of the ringing, lost 0.08 dB on
+// average and up to 0.7 dB (mixed room 1).
+constexpr size_t kEndTaps = 48;
+constexpr double kEndLevelDb = -41.0;
+constexpr size_t kEndShapedTaps = 64;
+// A modelling delay leaves at least this many taps after it (and a quarter of the taps), so the
+// end can be brought down behind the main impulse.
+constexpr int kLeastTapsAfterDelay = 2 * int(kEndShapedTaps);
+// Below the frequency at which the taps' resolution, kSampleRate / taps, is half an octave wide
+// (three times it), the wanted curve is averaged over twice that resolution: a boost narrower
+// than that rings longer than the taps (it decays by 40 dB in about 1.5 / bandwidth), and asking
+// for it (an unsmoothed response, a speaker's low roll-off) makes the fit ring to its last tap:
+// an echo that smoothing hides and a re-measurement shows as a comb (the speaker the simulated
+// card plays, 1024 taps, the program's defaults: 0.66 dB of 1/48-octave spread over 300..8000 Hz
+// before, 0.11 after). Only where that frequency lies below kResolvedBelowMostHz (1024 taps and
+// more): with fewer taps it reaches the correction range's default low end, where their refits
+// still fill dips the average takes away (dip room 5 at 512 taps ended 0.4 dB less flat at a
+// 15 dB limit than at 12).
+constexpr double kResolvedMultiple = 3.0, kResolvedWidth = 2.0;
+constexpr double kResolvedBelowMostHz = 150.0;
 // The rates (dB a decade) a refit's weight search takes over from its design; a rate outside them
 // is a measurement across a bend, and the search steps by the usual ten dB.
 constexpr double kLeastPreEchoRate = 2.5, kMostPreEchoRate = 40.0;
@@ -361,6 +414,100 @@ std::span<const double> ToeplitzSystem::LastColumnOfInverse(size_t order) const 
     return {&m_backward[(order - 1) * order / 2], order};
 }
 
+TapEndShaper::TapEndShaper(const ToeplitzSystem& system, size_t order, size_t count) {
+    const size_t n = order;
+    if (n < 2 || n > system.size() || count < 1 || count > n / 2) return;
+    // x: the first column of the inverse of the leading n x n matrix.
+    std::vector<double> x(n, 0.0);
+    const std::span<const double> last = system.LastColumnOfInverse(n);
+    if (last.size() == n) {
+        for (size_t i = 0; i < n; ++i) x[i] = last[n - 1 - i];
+    } else {
+        std::vector<double> e(n, 0.0);
+        e[0] = 1.0;
+        if (!system.Solve(e, x, n)) return;
+    }
+    const double x0 = x[0];
+    if (!(x0 > 0.0) || !std::isfinite(x0)) return;
+    // B = T^-1 is symmetric and persymmetric, and B(i, j) = B(i - 1, j - 1) + (x_i x_j -
+    // x_(n-i) x_(n-j)) / x0 for i, j >= 1: its last column is x reversed, and each column before
+    // follows from the one after it.
+    m_columns.assign(n * count, 0.0);
+    double* lastColumn = &m_columns[(count - 1) * n];
+    for (size_t i = 0; i < n; ++i) lastColumn[i] = x[n - 1 - i];
+    for (size_t j = count - 1; j-- > 0;) {
+        const size_t q = n - count + j;  // this column's index in B
+        const double* next = &m_columns[(j + 1) * n];
+        double* here = &m_columns[j * n];
+        const double a = x[q + 1] / x0, b = x[n - 1 - q] / x0;
+        for (size_t i = 1; i < n; ++i) here[i - 1] = next[i] - (x[i] * a - x[n - i] * b);
+        here[n - 1] = x[n - 1 - q];
+    }
+    const double diagonal = system.diagonal();
+    m_profile.resize(count);
+    for (size_t j = 0; j < count; ++j)
+        m_profile[j] = diagonal * std::pow(10.0, -kEndRampDecades * (1.0 - double(j + 1) / double(count)));
+    m_order = n;
+    m_count = count;
+}
+
+bool TapEndShaper::Shape(std::span<const double> taps, double strength, std::vector<double>& out) const {
+    const size_t n = m_order, k = m_count;
+    if (k == 0 || taps.size() != n || !(strength > 0.0)) return false;
+    // (T + P M P') c' = T c gives c' = c - Y z with Y = T^-1 P, (M^-1 + P' Y) z = P' c; scaled by
+    // s = sqrt(M) into (I + S G S) w = S P' c, z = S w, which is positive definite.
+    std::vector<double> s(k), a(k * k), w(k);
+    for (size_t j = 0; j < k; ++j) s[j] = std::sqrt(strength * m_profile[j]);
+    for (size_t i = 0; i < k; ++i)
+        for (size_t j = 0; j <= i; ++j) {
+            // G = P' Y, symmetric: the mean of both halves keeps rounding from breaking that.
+            const double g = 0.5 * (m_columns[j * n + (n - k + i)] + m_columns[i * n + (n - k + j)]);
+            a[i * k + j] = s[i] * g * s[j] + (i == j ? 1.0 : 0.0);
+        }
+    for (size_t j = 0; j < k; ++j) {
+        double d = a[j * k + j];
+        for (size_t l = 0; l < j; ++l) d -= a[j * k + l] * a[j * k + l];
+        if (!(d > 0.0) || !std::isfinite(d)) return false;
+        d = std::sqrt(d);
+        a[j * k + j] = d;
+        for (size_t i = j + 1; i < k; ++i) {
+            double v = a[i * k + j];
+            for (size_t l = 0; l < j; ++l) v -= a[i * k + l] * a[j * k + l];
+            a[i * k + j] = v / d;
+        }
+    }
+    for (size_t i = 0; i < k; ++i) {
+        double v = s[i] * taps[n - k + i];
+        for (size_t l = 0; l < i; ++l) v -= a[i * k + l] * w[l];
+        w[i] = v / a[i * k + i];
+    }
+    for (size_t i = k; i-- > 0;) {
+        double v = w[i];
+        for (size_t l = i + 1; l < k; ++l) v -= a[l * k + i] * w[l];
+        w[i] = v / a[i * k + i];
+    }
+    std::vector<double> shaped(taps.begin(), taps.end());
+    for (size_t j = 0; j < k; ++j) {
+        const double z = s[j] * w[j];
+        const double* column = &m_columns[j * n];
+        for (size_t i = 0; i < n; ++i) shaped[i] -= column[i] * z;
+    }
+    if (!std::all_of(shaped.begin(), shaped.end(), [](double v) { return std::isfinite(v); })) return false;
+    out = std::move(shaped);
+    return true;
+}
+
+int LatestAutomaticDelay(int taps) { return std::max(0, taps - std::max(taps / 4, kLeastTapsAfterDelay)); }
+
+double TapEndLevelDb(std::span<const double> taps, size_t count) {
+    double peak = 0.0, end = 0.0;
+    for (size_t i = 0; i < taps.size(); ++i) {
+        peak = std::max(peak, std::fabs(taps[i]));
+        if (i + count >= taps.size()) end = std::max(end, std::fabs(taps[i]));
+    }
+    return peak > 0.0 ? 20.0 * std::log10(std::max(end / peak, 1e-15)) : -300.0;
+}
+
 bool SolveToeplitz(std::span<const double> r, std::span<const double> b, std::span<double> x) {
     const size_t m = r.size();
     if (m == 0 || b.size() < m || x.size() < m) return false;
@@ -465,6 +612,10 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
     const std::vector<double> freq = AxisFrequencies(kBinsB);
     FirRequest req = request;
     req.desiredDb.resize(kBinsB, 0.0);
+    if (const double below = kResolvedMultiple * kSampleRate / taps; below <= kResolvedBelowMostHz) {
+        req.resolutionHz = kResolvedWidth * kSampleRate / taps;
+        req.resolutionBelowHz = below;
+    }
     // A minimum-phase filter cannot undo excess phase: asking for one turns the phase range off.
     const bool phase = !req.minimumPhase && !req.phasePercent.empty() && req.excessPhase.size() == static_cast<size_t>(kBinsB) &&
                        std::any_of(req.phasePercent.begin(), req.phasePercent.end(), [](double c) { return c > 0; });
@@ -645,7 +796,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             minimumProblem = BuildProblem(minimumDesired, weight, taps, false, plain);
             candidates.push_back({0, true, SolveForDelay(minimumProblem, 0, coefficients)});
         }
-        const int lo = std::min(48, taps / 4), hi = std::max(lo, taps - 48);
+        const int lo = std::min(48, taps / 4), hi = std::max(lo, LatestAutomaticDelay(taps));
         const int step = std::max(1, (hi - lo) / 16);
         int bestDelay = lo;
         double best = 2.0;
@@ -911,12 +1062,48 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
             if (lowerFold()) lowerLead();
         }
     }
+    // The end brought down (kEndLevelDb) on the taps from `at` on, at the least strength that does
+    // it: found by decades, then to an eighth of a decade.
+    auto shapeEnd = [&](const Problem& p, std::vector<double>& c, int at) {
+        if (c.empty() || TapEndLevelDb(c, kEndTaps) <= kEndLevelDb) return;
+        const size_t from = size_t(std::clamp(at, 0, int(c.size()) - 1)), after = c.size() - from;
+        const TapEndShaper shaper(*p.system, after, std::min(kEndShapedTaps, (after - 1) / 2));
+        if (!shaper.ok()) return;
+        const std::span<const double> tail(c.data() + from, after);
+        std::vector<double> shaped, whole, best;
+        auto passes = [&](double x) {
+            if (!shaper.Shape(tail, std::pow(10.0, x), shaped)) return false;
+            whole.assign(c.begin(), c.begin() + long(from));
+            whole.insert(whole.end(), shaped.begin(), shaped.end());
+            if (TapEndLevelDb(whole, kEndTaps) > kEndLevelDb) return false;
+            best = whole;
+            return true;
+        };
+        double fails = -4.0, holds = 7.0;
+        for (double x = -3.0; x <= 6.0; x += 1.0) {
+            if (passes(x)) {
+                holds = x;
+                break;
+            }
+            fails = x;
+        }
+        if (best.empty()) return;
+        for (int step = 0; step < 3 && fails > -4.0; ++step) {
+            const double mid = 0.5 * (fails + holds);
+            (passes(mid) ? holds : fails) = mid;
+        }
+        c = std::move(best);
+    };
+    // Before the phase fallback below: a phase correction that only fits by ringing to its last
+    // tap is then judged as what it becomes.
+    shapeEnd(problem, coefficients, delay);
     if (phase) {
         // An excess phase the taps cannot follow (an unsmoothed room) makes the least-squares fit
         // give up level instead: then correct the magnitude alone, at minimum phase.
         std::vector<double> fallback;
         Problem minimumProblem = build(Shape::Minimum, ceiling);
         const double fallbackResidual = SolveForDelay(minimumProblem, 0, fallback);
+        shapeEnd(minimumProblem, fallback, 0);
         const std::vector<double>& want = limitedFor(ceiling, false).db();
         auto magnitudeError = [&](const std::vector<double>& c) {
             const std::vector<double> db = FirMagnitudeDb(c);
@@ -999,6 +1186,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
                        heldPenalty->Solve(unpenalised, heldPenalty->scale() * std::pow(10.0, penaltyLog), heldTaps, &energy);
                 if (paid) heldResidual = Residual(heldProblem, RightHandSide(heldProblem, delay), heldTaps, energy);
             }
+            shapeEnd(heldProblem, heldTaps, delay);
             std::vector<double> heldGain;
             const double heldOver = paid ? overshoot(heldTaps, &heldGain) : over;
             if (!(heldOver < over - 0.01)) {
@@ -1042,6 +1230,7 @@ FirDesign DesignFirWith(const FirRequest& request, bool penalised) {
         problem = build(shape, ceiling);
         SolveForDelay(problem, delay, coefficients);
         residual = penalise(coefficients);
+        shapeEnd(problem, coefficients, delay);
     }
     double over = 0.0;
     if (req.guardBoost) over = !measuredTaps.empty() && measuredTaps == coefficients ? measuredOver : overshoot(coefficients, nullptr);

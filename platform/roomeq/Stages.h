@@ -170,6 +170,35 @@ private:
     bool m_ok = false, m_kept = false;
 };
 
+// The end of a correction brought down with the least change of what the taps do: of taps c
+// solving T c = b it makes c' minimising (c' - c)' T (c' - c) + sum mu_j c'_j^2 over the last
+// `count` taps, which is the fit with that penalty added (T c' + mu c' = b). The penalty rises by
+// kEndRampDecades over those taps to `strength` times T's diagonal at the last tap. It works on
+// the leading `order` x `order` part of T: given the taps from a modelling delay on, it leaves
+// the taps ahead of the delay alone (the trailing part of a Toeplitz matrix is its leading part).
+// The inverse's last columns come from its first by the Gohberg-Semencul recursion; a strength
+// costs one Cholesky factor of count x count.
+class TapEndShaper {
+public:
+    TapEndShaper(const ToeplitzSystem& system, size_t order, size_t count);
+    bool ok() const { return m_count > 0; }
+    size_t count() const { return m_count; }
+    // False (and `out` untouched) when the penalised system is not positive definite or the
+    // result not finite.
+    bool Shape(std::span<const double> taps, double strength, std::vector<double>& out) const;
+
+private:
+    size_t m_order = 0, m_count = 0;
+    std::vector<double> m_columns;  // the inverse's last `count` columns, column by column
+    std::vector<double> m_profile;  // the penalty per tap of the end, relative to its strength
+};
+inline constexpr double kEndRampDecades = 4.0;
+// The longest modelling delay an automatic latency takes at `taps`: it leaves a quarter of the
+// taps, and at least 128, after the main impulse, where the end is brought down.
+int LatestAutomaticDelay(int taps);
+// The largest |tap| over the last `count` taps re the largest of all (dB; -300 for no taps).
+double TapEndLevelDb(std::span<const double> taps, size_t count);
+
 // The pre-echo of a room correction as a penalty beside a Toeplitz fit: minimises the fit's
 // error plus `weight` times the energy of response * taps from 100 ms to 1 ms ahead of the delay
 // (the response on axis C, its peak at t = 0). Only the taps ahead of the delay reach there.
@@ -237,6 +266,11 @@ struct FirRequest {
     // smoothing window, so the caller marks the window around every bin whose wanted correction
     // reaches the limit.
     std::vector<char> holdLimit;
+    // Below `resolutionBelowHz` the wanted magnitude is averaged over `resolutionHz` (evenly in
+    // frequency, as power) before it is fitted: detail finer than the taps resolve is not asked
+    // there (0: not averaged). DesignFir sets both from the taps where they are long enough for
+    // the region to stay below the correction range (FirDesign.cpp, kResolvedMultiple).
+    double resolutionHz = 0.0, resolutionBelowHz = 0.0;
 };
 struct FirDesign {
     std::vector<double> taps;
@@ -262,7 +296,8 @@ FirDesign DesignFir(const FirRequest& request);
 // taps can still reach only half way.
 // The guard lowers the limit over a few narrow spans at a time and asks for the curve again: the
 // running sums of the smoothing restart every block of bins, so a lowering remakes only the
-// blocks it touches and the bins whose window reaches them, and keeps the rest.
+// blocks it touches and the bins whose window reaches them, and keeps the rest. The request's
+// low-frequency average (resolutionHz) follows on every call, over its few hundred bins.
 struct LimitedCurve {
     std::vector<double> limit;    // per bin
     std::vector<double> power;    // of the clipped curve, before smoothing
