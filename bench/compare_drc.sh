@@ -4,7 +4,8 @@
 # simulated sound card; our 512- and 1024-tap designs (minimum phase, linear phase, automatic
 # latency) and every DRC preset are made from that one IR, and every filter is judged on the true
 # room by the same code (roomeq_compare evaluate: 1/6-octave max and rms deviation from its own
-# mean, 300-8000 and 40-16000 Hz).
+# mean, 300-8000 and 40-16000 Hz) and the correction's end (tests/support/CorrectionFigures.h:
+# spread, late energy, the last taps' level).
 #
 # Dip rooms (--dips): a seed N is the mixed room N with one or two deep narrow dips at 150-600 Hz;
 # a seed lN is the mixed room N with one dip 8-10 dB deep and a few tenths of an octave wide at
@@ -77,8 +78,9 @@ median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
 less() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a < b)}'; }
 
-format='%-5s %-30s %6s %8s %8s %-12s %-12s %9s %7s %9s %8s\n'
-printf "$format" seed filter taps lat_ms boost_dB "300-8k max/rms" "40-16k max/rms" prering_dB time_s design_ms rss_MB
+format='%-5s %-30s %6s %8s %8s %-12s %-12s %9s %7s %9s %8s %9s %8s %8s\n'
+printf "$format" seed filter taps lat_ms boost_dB "300-8k max/rms" "40-16k max/rms" prering_dB time_s design_ms rss_MB \
+  spread_dB late_dB tail_dB
 summary=()
 for seed in "${seeds[@]}"; do
   room="$kind" number="$seed"
@@ -91,7 +93,8 @@ for seed in "${seeds[@]}"; do
       "$(echo "$last" | field latency_ms)" "$(echo "$last" | field boost_db)" \
       "$(echo "$last" | field flat300_8k_max)/$(echo "$last" | field flat300_8k_rms)" \
       "$(echo "$last" | field flat40_16k_max)/$(echo "$last" | field flat40_16k_rms)" \
-      "$(echo "$last" | field prering_db)" "$3" "$4" "$(( $5 / 1024 ))"
+      "$(echo "$last" | field prering_db)" "$3" "$4" "$(( $5 / 1024 ))" \
+      "$(echo "$last" | field spread_db)" "$(echo "$last" | field late_db)" "$(echo "$last" | field tail_db)"
   }
   ours() {  # taps, kind, max boost, label, repeats; leaves the evaluation in $last, the seconds in $secs
     local times=() designs=() rss=0 out
@@ -179,12 +182,15 @@ for seed in "${seeds[@]}"; do
     if [ -z "$bestMax" ] || less "${pMax[$preset]}" "${pMax[$bestMax]}"; then bestMax="$preset"; fi
     if [ -z "$bestRms" ] || less "${pRms[$preset]}" "${pRms[$bestRms]}"; then bestRms="$preset"; fi
   done
-  declare -A oMax oRms
+  declare -A oMax oRms oSpread oLate oTail
   for taps in 512 1024; do
     for k in min lin auto; do
       ours "$taps" "$k" "$boost" "ours $taps $k" "$reps"
       oMax[$taps-$k]="$(echo "$last" | field flat300_8k_max)"
       oRms[$taps-$k]="$(echo "$last" | field flat300_8k_rms)"
+      oSpread[$taps-$k]="$(echo "$last" | field spread_db)"
+      oLate[$taps-$k]="$(echo "$last" | field late_db)"
+      oTail[$taps-$k]="$(echo "$last" | field tail_db)"
       if [ "$k" = min ] && [ "$taps" = 1024 ]; then oursSecs="$secs"; fi
     done
   done
@@ -202,6 +208,10 @@ for seed in "${seeds[@]}"; do
   line="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s' "$seed" \
     "$bestMax" "${pMax[$bestMax]}" "$bestRms" "${pRms[$bestRms]}" "$boost" \
     "${oMax[1024-min]}" "${oRms[1024-min]}" "${oMax[512-min]}" "$(winner max)" "$(winner rms)")"
+  # The correction's end, our minimum-phase designs: spread 512/1024, late energy 512/1024, and
+  # the end of the taps, 512/1024.
+  line+="$(printf ' %5s/%-5s %6s/%-6s %5s/%-5s' "${oSpread[512-min]}" "${oSpread[1024-min]}" \
+    "${oLate[512-min]}" "${oLate[1024-min]}" "${oTail[512-min]}" "${oTail[1024-min]}")"
   if [ "$equal" = 1 ]; then
     # Per preset, our designs at its boost: how many presets each is at least as flat as.
     declare -A eMax eRms
@@ -233,14 +243,17 @@ for seed in "${seeds[@]}"; do
   line+="$(awk -v d="$drcFastest" -v o="$oursSecs" 'BEGIN {printf " %8.1f", (o > 0 ? d / o : 0)}')"
   [ "$equal" = 1 ] && line+="  $verdict"
   summary+=("$line")
-  unset pMax pRms pBoost oMax oRms
+  unset pMax pRms pBoost oMax oRms oSpread oLate oTail
 done
 echo
 echo "Per room ($kind), 300-8000 Hz 1/6-octave deviation (dB): the preset that wins on max and the one"
 echo "that wins on rms, our minimum-phase designs at our ${boost} dB limit, and the winner on max and on rms"
 echo "among the presets and our 1024-tap design."
-header="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s' seed max_win max rms_win rms limit \
-  1024 rms 512 win_max win_rms)"
+echo "The correction's end, our minimum-phase designs at 512/1024 taps (CorrectionFigures.h): spread, the"
+echo "1/6-octave level's largest minus smallest over 300-8000 Hz; late, the energy over 300-8000 Hz from"
+echo "5 ms after the peak re the whole (dB); tail, the last millisecond's largest tap re the largest (dB)."
+header="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s %11s %13s %11s' seed max_win max rms_win rms limit \
+  1024 rms 512 win_max win_rms spread late tail)"
 if [ "$equal" = 1 ]; then
   echo "At equal boost (--equal-boost): our 1024/512 max and rms at the boost of the preset that wins on"
   echo "max; then, each design at each preset's own boost, for how many presets the 1024-tap design is at"

@@ -1,4 +1,5 @@
 #include "tests/support/RoomEqFixture.h"
+#include "tests/support/CorrectionFigures.h"
 
 #include <gtest/gtest.h>
 
@@ -161,16 +162,7 @@ std::vector<double> Corrected(const std::vector<double>& roomIr, const rq::ZazRe
             }
         }
     }
-    if (type != rq::CorrectionType::Iir) {
-        // The device block: scaled into +-4 when larger, then 24 bits over that range.
-        std::vector<double> taps = zaz.firTaps;
-        double peak = 0;
-        for (double t : taps) peak = std::max(peak, std::fabs(t));
-        const double scale = peak > 4.0 ? 4.0 / peak : 1.0;
-        const double step = 4.0 / 8388608.0;
-        for (double& t : taps) t = std::nearbyint(t * scale / step) * step;
-        out = Convolve(out, taps);
-    }
+    if (type != rq::CorrectionType::Iir) out = Convolve(out, correctionfigures::DeviceTaps(zaz.firTaps));
     return out;
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+// How a correction filter does on the room it corrects, judged the same way for every filter
+// (the engine's or another tool's) with code of its own (plain FFTW, not the engine's): the true
+// room convolved with the filter, cut -20 / +100 ms around its peak with 25 % tapers, as the
+// engine cuts a room response. For the engine's tests and bench/compare_drc.sh.
+namespace correctionfigures {
+
+struct Figures {
+    // Deviation of the 1/6-octave level from its own mean, read on a 1/48-octave grid (dB).
+    double flat300to8kMax = 0.0, flat300to8kRms = 0.0, flat40to16kMax = 0.0, flat40to16kRms = 0.0;
+    // Largest minus smallest level over 300..8000 Hz on that grid, the level smoothed by the
+    // given width but never less than 1/48 octave (dB).
+    double spread = 0.0;
+    // Energy of the cut over 300..8000 Hz from 5 ms after its peak to its end, re the cut's (dB):
+    // an echo of the filter shows here, the low end's own decay does not.
+    double lateDb = 0.0;
+    // Largest |tap| over the filter's last 48 taps (1 ms) re its largest (dB).
+    double tailDb = 0.0;
+    // Energy from 100 ms to 1 ms before the corrected peak re the whole (dB); below -290: none.
+    double preRingDb = -300.0;
+    double latencyMs = 0.0;
+    // Largest gain over 20 Hz..20 kHz, as such and over the filter's own mean level in 300..8000 Hz.
+    double peakGainDb = 0.0, boostDb = 0.0;
+    size_t taps = 0;
+};
+
+// `spreadOctaves`: the smoothing the spread is read at (the settings' width; 0 for none).
+Figures Judge(const std::vector<double>& room, const std::vector<double>& filter, double spreadOctaves = 1.0 / 6.0);
+
+// The filter as the unit plays it: scaled into +-4 where larger, then 24 bits over that range.
+std::vector<double> DeviceTaps(const std::vector<double>& taps);
+
+}  // namespace correctionfigures
