@@ -54,20 +54,6 @@ std::vector<dsp::BiquadCoefficients> activeSections(const SatParamBytes& p, cons
     return sections;
 }
 
-void runSections(std::vector<double>& x, const std::vector<dsp::BiquadCoefficients>& sections) {
-    for (const dsp::BiquadCoefficients& s : sections) {
-        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-        for (double& v : x) {
-            const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
-            x2 = x1;
-            x1 = v;
-            y2 = y1;
-            y1 = y;
-            v = y;
-        }
-    }
-}
-
 // x convolved with taps, kept to x's length (the buffer was sized for every filter in series).
 void runTaps(std::vector<double>& x, const std::vector<double>& taps) {
     if (taps.size() == 1 && taps[0] == 1.0) return;
@@ -109,7 +95,7 @@ void runOutputStage(std::vector<double>& x, const SatParamBytes& p, int o, const
     const size_t fir = firOn ? std::min<size_t>(taps.size(), kMaxOutputFirTaps) : 1;
     x.resize(x.size() + fir - 1 + (bands.empty() ? 0 : size_t(kSectionTailSamples)), 0.0);
     if (firOn) runTaps(x, std::vector<double>(taps.begin(), taps.begin() + ptrdiff_t(fir)));
-    runSections(x, bands);
+    dsp::RunSections(bands, x);
     if (!bands.empty()) trimTail(x);
 }
 
@@ -138,7 +124,7 @@ std::vector<double> InputPathIr(const SatParamBytes& p, const std::array<std::ve
     x[0] = 1.0;
     if (!roomBands.empty() || stageFir.size() > 1 || stageFir[0] != 1.0) {
         runTaps(x, stageFir);
-        runSections(x, roomBands);
+        dsp::RunSections(roomBands, x);
         // The room-correction share mixes the corrected signal with the dry one.
         const double k = std::min<int>(p[SP::RoomCorrection], 100) * 0.01;
         for (double& v : x) v *= k;
@@ -146,8 +132,8 @@ std::vector<double> InputPathIr(const SatParamBytes& p, const std::array<std::ve
     }
     runTaps(x, seriesFir);
     runTaps(x, fir[1]);
-    runSections(x, inputBands);
-    runSections(x, preBands);
+    dsp::RunSections(inputBands, x);
+    dsp::RunSections(preBands, x);
     if (anySection) trimTail(x);
     return x;
 }

@@ -213,6 +213,20 @@ double PeakQFactor(double q, double a) {
     return r > 1.9799 ? q * 1.9799 : q * r;
 }
 
+void RunSections(std::span<const BiquadCoefficients> sections, std::vector<double>& x) {
+    for (const BiquadCoefficients& s : sections) {
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (double& v : x) {
+            const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            v = y;
+        }
+    }
+}
+
 BiquadCoefficients DesignPeakingBiquad(double f, double q, double g) {
     if (g == 0) return kIdentitySection;
     const double v = std::pow(10.0, std::fabs(g) / 20);

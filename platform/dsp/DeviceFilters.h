@@ -39,6 +39,9 @@ float BiquadPhaseRadians(const BiquadCoefficients& s, double frequency);   // 0 
 // Order 0 identity, 1 first-order (Q unused), 2 second-order; lowPassFlag 1 low-pass, else high-pass.
 BiquadCoefficients DesignPassBiquad(int16_t order, int16_t lowPassFlag, double frequency, double q);
 
+// Runs x through the sections in turn, each from rest, in place: a cascade as the device plays it.
+void RunSections(std::span<const BiquadCoefficients> sections, std::vector<double>& x);
+
 // Bell: exactly `gain` dB at f, with the gain-dependent Q of PeakQFactor.
 BiquadCoefficients DesignPeakingBiquad(double frequency, double q, double gain);
 double PeakQFactor(double q, double gainMagnitudeDb);

@@ -150,16 +150,8 @@ std::vector<double> Corrected(const std::vector<double>& roomIr, const rq::ZazRe
         for (size_t b = 0; b < zaz.iirFreq.size(); ++b) {
             const double gain = platform::dsp::PeqGainDbFromCode(uint8_t(zaz.iirGainCode[b]));
             const double q = platform::dsp::PeqQFromCode(0, uint8_t(zaz.iirQCode[b]));
-            const auto s = platform::dsp::DesignPeakingBiquad(zaz.iirFreq[b], q, gain);
-            double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
-            for (double& v : out) {
-                const double y = s.b0 * v + s.b1 * x1 + s.b2 * x2 + s.a1 * y1 + s.a2 * y2;
-                x2 = x1;
-                x1 = v;
-                y2 = y1;
-                y1 = y;
-                v = y;
-            }
+            const platform::dsp::BiquadCoefficients band[] = {platform::dsp::DesignPeakingBiquad(zaz.iirFreq[b], q, gain)};
+            platform::dsp::RunSections(band, out);
         }
     }
     if (type != rq::CorrectionType::Iir) out = Convolve(out, correctionfigures::DeviceTaps(zaz.firTaps));
