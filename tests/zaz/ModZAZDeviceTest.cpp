@@ -263,27 +263,42 @@ protected:
     testsupport::ScriptedMessageBoxes boxes;
 };
 
+// The parts of the correction, then the section's switches: what the correction does not use
+// goes off before what it uses goes on, so the unit runs exactly the correction sent, and the
+// program's image and the closing box say so.
 TEST_F(UploadToEditor, EachSectionSendsItsPartsInOrderAndKeepsTheBands) {
+    struct Frame {
+        uint8_t command;
+        size_t bytes;  // payload
+        uint8_t value;
+    };
     struct Case {
         const char* what;
         int16_t kind;
         uint8_t xover;
         int32_t type;
-        std::vector<std::pair<uint8_t, size_t>> frames;  // command and payload bytes
+        std::vector<Frame> frames;
+        const char* runs;  // the box's second line
     };
     const Case cases[] = {
-        {"room EQ, FIR and bands", 3, 0, 2, {{34, 3072}, {33, 155}}},
-        {"pre-crossover, FIR only", 4, 0, 0, {{34, 3072}}},
-        {"first output, its FIR free", 1, 0, 2, {{34, 1536}, {33, 40}}},
-        {"first output, FIR taken by the crossover", 1, 2, 2, {{33, 40}}},
-        {"second output, bands only", 2, 0, 1, {{33, 40}}},
-        {"input, FIR and bands", 0, 0, 2, {{33, 50}}},
+        {"room EQ, FIR and bands", 3, 0, 2, {{34, 3072, 0}, {33, 155, 0}, {31, 0, 0}, {30, 0, 0}}, "StrMsgSectionBothOn"},
+        {"pre-crossover, FIR only", 4, 0, 0, {{34, 3072, 0}, {30, 0, 1}, {31, 0, 0}}, "StrMsgSectionFirOn"},
+        {"first output, its FIR free", 1, 0, 2, {{34, 1536, 0}, {33, 40, 0}, {31, 0, 0}, {30, 0, 0}}, "StrMsgSectionBothOn"},
+        {"first output, FIR taken by the crossover", 1, 2, 2, {{33, 40, 0}, {30, 0, 0}}, "StrMsgSectionIirOn"},
+        {"second output, bands only", 2, 0, 1, {{33, 40, 0}, {31, 0, 1}, {30, 0, 0}}, "StrMsgSectionIirOnFirOff"},
+        {"input, FIR and bands", 0, 0, 2, {{33, 50, 0}, {30, 0, 0}}, "StrMsgSectionIirOn"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto& start = zaz::ZazMain::state();
         fillInputSlots(start.ZazSatParams);
         start.ZazSatParams[SP::XoverMode] = c.xover;
+        // Every switch of the unit the opposite of what the upload leaves: all on before a part
+        // goes off, all off before one goes on.
+        for (int byte : {SP::InputEqBypass, SP::InputFirEnable, 356, 437})
+            start.ZazSatParams[size_t(byte)] = c.type == 2 ? 0xFF : 0x00;
+        if (c.type == 0) start.ZazSatParams[SP::InputFirEnable] = 0xFF;
+        if (c.type == 1) start.ZazSatParams[SP::InputEqBypass] = start.ZazSatParams[356] = 0xFF;
         startEditor();
 
         M::SendZazToDevice(kId, c.kind, c.type, kCalculatePage);
@@ -291,15 +306,15 @@ TEST_F(UploadToEditor, EachSectionSendsItsPartsInOrderAndKeepsTheBands) {
         const std::vector<RawMessage> sent = requests();
         ASSERT_EQ(sent.size(), c.frames.size());
         for (size_t i = 0; i < sent.size(); ++i) {
-            const auto [command, bytes] = c.frames[i];
+            const auto [command, bytes, value] = c.frames[i];
             const Bytes& body = sent[i].body;
             ASSERT_EQ(body.size(), 6 + bytes);
             EXPECT_EQ(Bytes(body.begin(), body.begin() + 6),
-                      (Bytes{kId, 120, command, uint8_t(bytes >> 8), uint8_t(bytes & 0xFF), 0}));
+                      (Bytes{kId, 120, command, uint8_t(bytes >> 8), uint8_t(bytes & 0xFF), value}));
             if (command == 34) {
                 EXPECT_EQ(Bytes(body.begin() + 6, body.begin() + 15), (Bytes{0x20, 0, 0, 0xF0, 0, 0, 0x08, 0, 0}));
                 EXPECT_TRUE(std::all_of(body.begin() + 15, body.end(), [](uint8_t b) { return b == 0; }));
-            } else {
+            } else if (command == 33) {
                 const Bytes payload(body.begin() + 6, body.end());
                 EXPECT_EQ(ZP::band(payload, 0), (ZP::Band{0, 0, 100, 10, 20}));
                 EXPECT_EQ(ZP::band(payload, 1), (ZP::Band{0, 3, 232, 20, 30}));
@@ -309,10 +324,28 @@ TEST_F(UploadToEditor, EachSectionSendsItsPartsInOrderAndKeepsTheBands) {
                     EXPECT_EQ(start.ZazSatParams[size_t(ZP::bandByte(s, int(k), ZP::GainCode))], ZP::band(payload, k)[ZP::GainCode]);
             }
         }
+        // The image holds the switches as the unit now has them: set = off.
+        const auto bitOf = [&](int byte, int bit) { return (start.ZazSatParams[size_t(byte)] >> bit) & 1; };
+        const int iirOff = c.type == 0 ? 1 : 0, firOff = c.type == 1 ? 1 : 0;
+        switch (c.kind) {
+        case 0: EXPECT_EQ(bitOf(SP::InputEqBypass, 0), iirOff); break;
+        case 1:
+        case 2:
+            EXPECT_EQ(bitOf(356, c.kind - 1), iirOff);
+            if (c.xover == 0) {
+                EXPECT_EQ(bitOf(437, c.kind - 1), firOff);
+            } else {
+                EXPECT_EQ(start.ZazSatParams[437], c.type == 2 ? 0xFF : 0x00) << "the crossover's FIR is left alone";
+            }
+            break;
+        default:
+            EXPECT_EQ(bitOf(SP::InputEqBypass, c.kind - 2), iirOff);
+            EXPECT_EQ(bitOf(SP::InputFirEnable, c.kind - 3), firOff);
+        }
         EXPECT_EQ(M::state().UploadCancelled, 0);
         EXPECT_EQ(M::state().LastLinkResult, -1);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, text("StrMsgBox_24"));
+        EXPECT_EQ(boxes.shown()[0].text, text("StrMsgBox_24") + "\r\n" + text(c.runs));
         EXPECT_EQ(boxes.shown()[0].title, text("StrSTORE"));
         EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Information);
     }
@@ -326,7 +359,10 @@ TEST_F(UploadToEditor, TheListenPagesStoredCorrectionGoesOutAsItWasStoredAndQuie
     m.StoredZazIirQ = {77};
     M::SendZazToDevice(kId, 3, 2, M::kListenPage);
     const std::vector<RawMessage> sent = requests();
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 4u);
+    // Both parts switched on after them.
+    EXPECT_EQ(Bytes(sent[2].body.begin() + 2, sent[2].body.end()), (Bytes{31, 0, 0, 0}));
+    EXPECT_EQ(Bytes(sent[3].body.begin() + 2, sent[3].body.end()), (Bytes{30, 0, 0, 0}));
     EXPECT_EQ(Bytes(sent[0].body.begin() + 6, sent[0].body.begin() + 18),
               (Bytes{0x7F, 0xFF, 0xFF, 0x80, 0, 0, 0x20, 0, 0, 0xFF, 0xFF, 0xFF}));
     EXPECT_EQ(ZP::band(Bytes(sent[1].body.begin() + 6, sent[1].body.end()), 0), (ZP::Band{0, 0, 63, 77, 44}));
@@ -349,6 +385,7 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         std::map<uint8_t, Reply::Kind> replies;
         std::vector<uint8_t> sent;  // commands that went out
         const char* message;
+        bool bandsTaken = false;    // the unit took the bands before the fault
     };
     const Case cases[] = {
         {"no reply to the taps", {{34, Reply::Silent}}, {34}, "StrMsgUploadFirFailed"},
@@ -357,6 +394,8 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         {"no reply to the bands", {{33, Reply::Silent}}, {34, 33}, "StrMsgUploadBandsFailed"},
         {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33}, "StrMsgUploadBandsFailed"},
         {"editor gone between taps and bands", {{33, Reply::Drop}}, {34, 33}, "StrMsgUploadBandsFailed"},
+        {"no reply to the FIR's switch", {{31, Reply::Silent}}, {34, 33, 31}, "StrMsgUploadSwitchFailed", true},
+        {"wrong echo to the bands' switch", {{30, Reply::WrongEcho}}, {34, 33, 31, 30}, "StrMsgUploadSwitchFailed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -375,8 +414,16 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         EXPECT_EQ(commands, c.sent);
         EXPECT_EQ(M::state().UploadCancelled, -1);
         EXPECT_EQ(M::state().LastLinkResult, 0);
-        // The image keeps the bands the unit holds, not those that did not arrive.
-        EXPECT_EQ(zaz::ZazMain::state().ZazSatParams, before);
+        // The image keeps the bands the unit holds, not those that did not arrive, and the
+        // switches it did not take as they were.
+        const common::SatParamBytes& now = zaz::ZazMain::state().ZazSatParams;
+        if (!c.bandsTaken) {
+            EXPECT_EQ(now, before);
+        }
+        EXPECT_EQ(now[SP::InputEqBypass], before[SP::InputEqBypass]);
+        if (c.sent.back() == 31) {
+            EXPECT_EQ(now[SP::InputFirEnable], before[SP::InputFirEnable]);
+        }
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, text(c.message));
         EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);

@@ -105,13 +105,15 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool
     boxes.clear();
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24"));
+    EXPECT_EQ(boxes.shown()[0].text,
+              zaz::langText("StrMsgBox_24") + "\r\n" +
+                  zaz::langText(type == 0 ? "StrMsgSectionFirOn" : "StrMsgSectionIirOnFirOff"));
     ASSERT_EQ(w.ZazUploaded, -1);
-    // The unit keeps its correction stage as it was: the user switches it on on the LISTEN page.
+    // The upload switched the unit's stage on, as the LISTEN page's Enable button shows.
     w.UCBtnSelPage_ButtonClick(3);
     ASSERT_TRUE(w.UCBtnByp[button]->isVisible());
-    if (w.UCBtnByp[button]->myStatus == 0) emit w.UCBtnByp[button]->Click();
     EXPECT_EQ(w.UCBtnByp[button]->myStatus, 1);
+    EXPECT_EQ(w.UCBtnByp[1 - button]->myStatus, 0);
     if (verify) {
         // The automatic save entering the page is the stored correction; VERIFY measures through the
         // unit with its correction on and compares with what was stored.
@@ -271,21 +273,22 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
     ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
     w.UCBtnSelPage_ButtonClick(3);
     ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
-    // The upload stores the correction and leaves it off.
-    ASSERT_EQ(w.UCBtnByp[1]->myStatus, 0);
-    const S::ComparisonCurves off = verify(w);
-    const S::ComparisonCurves& stored = S::calcResults().ListenCurves;
-    ASSERT_GT(stored.IrcsMod.size(), 1u);
-    EXPECT_LE(roomeq_test::Deviation(off.IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05) << "off: After is Before";
-    const std::vector<double> before = CI::state().VerifyCapture;
-
-    ASSERT_TRUE(w.UCBtnByp[1]->isVisible());
-    click(w.UCBtnByp[1]);
+    // The upload stores the correction and switches it on.
     ASSERT_EQ(w.UCBtnByp[1]->myStatus, 1);
     const zaz::test::Bytes params = editor.params();
-    ASSERT_EQ(params[common::SatParam::InputFirEnable] & 1, 0) << "Enable switched the unit's FIR on";
+    ASSERT_EQ(params[common::SatParam::InputFirEnable] & 1, 0) << "the upload switched the unit's FIR on";
     ASSERT_EQ(params[common::SatParam::RoomCorrection], 100);
     const S::ComparisonCurves on = verify(w);
+    const S::ComparisonCurves& stored = S::calcResults().ListenCurves;
+    ASSERT_GT(stored.IrcsMod.size(), 1u);
+
+    // Enable off: the room as it is, Before.
+    ASSERT_TRUE(w.UCBtnByp[1]->isVisible());
+    click(w.UCBtnByp[1]);
+    ASSERT_EQ(w.UCBtnByp[1]->myStatus, 0);
+    const S::ComparisonCurves off = verify(w);
+    EXPECT_LE(roomeq_test::Deviation(off.IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05) << "off: After is Before";
+    const std::vector<double> before = CI::state().VerifyCapture;
 
     // The prediction: Before through the unit's taps, judged as the verification judges.
     const std::vector<double> taps = unitTaps();
@@ -305,8 +308,91 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
     EXPECT_LT(flatAfter * 3, flatBefore) << "After " << flatAfter << " dB, Before " << flatBefore << " dB";
 
     click(w.UCBtnByp[1]);
-    ASSERT_EQ(w.UCBtnByp[1]->myStatus, 0);
-    EXPECT_LE(roomeq_test::Deviation(verify(w).IrcsMod, stored.IrcsMod, 300, 8000).max, 0.05) << "off again";
+    ASSERT_EQ(w.UCBtnByp[1]->myStatus, 1);
+    EXPECT_LE(roomeq_test::Deviation(verify(w).IrcsMod, on.IrcsMod, 300, 8000).max, 0.05) << "on again";
+}
+
+// FIR, then IIR, then FIR + IIR, each computed and uploaded from the toolbar over the one before:
+// the unit runs exactly the correction last sent (the part it does not use switched off), the
+// Enable buttons and the closing box say which, and VERIFY hears what that correction predicts.
+TEST_F(ProgramOnItsOwnRoom, EachUploadLeavesTheUnitRunningExactlyThatCorrection) {
+    FrmWizZunfeld* started = startProgram();
+    ASSERT_TRUE(started);
+    FrmWizZunfeld& w = *started;
+    chooseSimulatedRoom(w);
+    measure(w);
+    struct Step {
+        int32_t type;
+        const char* runs;
+        int firOff, iirOff;  // the room EQ's bypass bits: byte 290 bit 0, byte 34 bit 1
+    };
+    const Step steps[] = {{0, "StrMsgSectionFirOn", 0, 1},
+                          {1, "StrMsgSectionIirOnFirOff", 1, 0},
+                          {2, "StrMsgSectionBothOn", 0, 0}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "type " << step.type);
+        w.UCBtnSelPage_ButtonClick(2);
+        // The type as the user picks it; the start's own type needs no new computation.
+        if (S::correctionState().ZazSetup.correctionType != step.type) {
+            const uint64_t handed = engine(w).computationCount();
+            w.LabelSelCorr_Click(int16_t(step.type));
+            ASSERT_EQ(S::correctionState().ZazSetup.correctionType, step.type);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return engine(w).computationCount() > handed && !w.processingActive() && !w.plotTimerActive(); },
+                60000));
+        }
+        const std::vector<double> firTaps = S::calcResults().ZazFirTaps;
+        const std::vector<int32_t> bandFreq = S::calcResults().IirBandFreq;
+        if (step.type != 1) {
+            ASSERT_GT(firTaps.size(), 1u);
+        }
+        if (step.type != 0) {
+            ASSERT_FALSE(bandFreq.empty());
+        }
+
+        boxes.clear();
+        click(w.ImageBtn[2]);
+        ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText(step.runs));
+
+        // What the unit holds: the bypass bits, the taps of a FIR correction, the bands of an IIR one.
+        const zaz::test::Bytes params = editor.params();
+        ASSERT_EQ(params.size(), size_t(common::kSatParamsSize));
+        EXPECT_EQ(params[common::SatParam::InputFirEnable] & 1, step.firOff);
+        EXPECT_EQ((params[common::SatParam::InputEqBypass] >> 1) & 1, step.iirOff);
+        if (step.type != 1) {
+            const std::vector<double> taps = unitTaps();
+            double peak = 0;
+            for (double t : firTaps) peak = std::max(peak, std::abs(t));
+            const double scale = peak > 4.0 ? 4.0 / peak : 1.0;
+            for (size_t i = 0; i < taps.size(); ++i) {
+                const double wanted = i < firTaps.size() ? firTaps[i] * scale : 0.0;
+                ASSERT_LE(std::abs(taps[i] - wanted), 1.0 / 2097152) << "tap " << i;
+            }
+        }
+        if (step.type != 0) {
+            // The room EQ's bands are the input's bands 10 to 40.
+            namespace SP = common::SatParam;
+            const std::vector<int32_t>& gain = S::calcResults().IirBandGain;
+            for (size_t k = 0; k < bandFreq.size(); ++k) {
+                const size_t b = 10 + k;
+                EXPECT_EQ(params[SP::InputPeqFreqHigh + b] * 256 + params[SP::InputPeqFreqLow + b], bandFreq[k]) << k;
+                EXPECT_EQ(params[SP::InputPeqGain + b], gain[k]) << "band " << k;
+            }
+        }
+
+        // LISTEN shows the same, and VERIFY hears the correction's own prediction, IR-CS Equalized.
+        w.UCBtnSelPage_ButtonClick(3);
+        EXPECT_EQ(w.UCBtnByp[1]->myStatus, 1 - step.firOff);
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, 1 - step.iirOff);
+        const S::ComparisonCurves heard = verify(w);
+        const S::ComparisonCurves& stored = S::calcResults().ListenCurves;
+        ASSERT_GT(stored.IrcsEqMod.size(), 1u);
+        ASSERT_EQ(heard.IrcsMod.size(), stored.IrcsEqMod.size());
+        const roomeq_test::Stats off = roomeq_test::Deviation(heard.IrcsMod, stored.IrcsEqMod, 100, 10000);
+        EXPECT_LE(off.max, 0.3) << "rms " << off.rms;
+    }
 }
 
 // An upload that waits on a slow unit shows the processing mark frame by frame meanwhile, and

@@ -726,7 +726,7 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     ASSERT_FALSE(w.processingActive());
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24"));
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText("StrMsgSectionBothOn"));
     EXPECT_EQ(w.ZazUploaded, -1);
     EXPECT_EQ(zaz::ZazMain::state().ZazSatParams[size_t(common::SatParam::InputFirSource)], 1);
     const zaz::test::Bytes now = editor.params();
@@ -781,7 +781,7 @@ TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
     const zaz::test::Bytes before = editor.params();
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24"));
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText("StrMsgSectionIirOnFirOff"));
     const zaz::test::Bytes now = editor.params();
     ASSERT_EQ(now.size(), before.size());
     namespace ZP = common::ZazPayload;

@@ -76,6 +76,8 @@ protected:
     }
 
     void upload(int16_t kind, int32_t type) { M::SendZazToDevice(L::state().ClientId, kind, type, kCalculatePage); }
+    // The closing box: stored and switched on, then what now runs in the section.
+    static QString closing(const char* runs) { return zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText(runs); }
 
     // The unit's band k of the section: the three bands of the correction, then the slots it left
     // free bypassed as they were.
@@ -114,7 +116,7 @@ TEST_F(UploadEndToEnd, InputBandsOnlyReachTheUnitsSlots) {
     upload(0, 2);
     EXPECT_EQ(M::state().UploadCancelled, 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString::fromStdString(zaz::GetLangString("StrMsgBox_24")));
+    EXPECT_EQ(boxes.shown()[0].text, closing("StrMsgSectionIirOn"));
     expectBandsInTheUnit(0);
     expectBandsWithoutAFir();
 }
@@ -163,7 +165,7 @@ TEST_F(UploadEndToEnd, AnIirDesignLongerThanTheOutputTakesIsNotCut) {
     upload(1, 1);
     EXPECT_EQ(M::state().UploadCancelled, 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString::fromStdString(zaz::GetLangString("StrMsgBox_24")));
+    EXPECT_EQ(boxes.shown()[0].text, closing("StrMsgSectionIirOnFirOff"));
     const Bytes now = editor.params();
     ASSERT_EQ(now.size(), before.size());
     const ZP::Section& s = *ZP::section(1);
@@ -241,7 +243,7 @@ TEST_P(FirUploadEndToEnd, TheUnitHoldsTheTapsAndTheBands) {
 
     EXPECT_EQ(M::state().UploadCancelled, 0);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString::fromStdString(zaz::GetLangString("StrMsgBox_24")));
+    EXPECT_EQ(boxes.shown()[0].text, closing("StrMsgSectionBothOn"));
 
     EXPECT_EQ(editor.memory(c.firAddress, c.firBytes), expected);
     EXPECT_EQ(editor.memory(c.otherFir, c.firBytes), otherFir);

@@ -453,6 +453,7 @@ void FrmWizZunfeld::storeListen(const std::string& name) {
     device.UploadCancelled = 0;
     ModZAZDevice::SendZazToDevice(ZazLink::state().ClientId, ZazMain::state().ZazKind,
                                   Z::listenCorrection().Info.CorrType, ModZAZDevice::kListenPage);
+    UpdateBypassButtons();
     const bool reached = device.UploadCancelled == 0;
     device.UploadCancelled = 0;
     sel.ListenZazName = name;

@@ -178,6 +178,8 @@ void FrmWizZunfeld::uploadCorrection() {
     device.UploadCancelled = 0;
     ModZAZDevice::SendZazToDevice(link.ClientId, ZazMain::state().ZazKind,
                                   S::correctionState().ZazSetup.correctionType, CurrentPage);
+    // The upload switched the section's parts to the correction, also when it stopped half way.
+    UpdateBypassButtons();
     if (device.UploadCancelled != 0) {
         device.UploadCancelled = 0;
         return;

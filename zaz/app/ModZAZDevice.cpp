@@ -8,6 +8,7 @@
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/ChannelLimits.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/LanguageTexts.h"
 
@@ -98,8 +99,12 @@ public:
             return refuse("StrMsgUploadFirFailed", platform::Icon::Warning);
         if (m_sendIir && !SendZazIir(m_device, m_kind, freq(), gain(), q()))
             return refuse("StrMsgUploadBandsFailed", platform::Icon::Warning);
+        const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_sendIir);
+        if (!on) return refuse("StrMsgUploadSwitchFailed", platform::Icon::Warning);
         // The LISTEN page marks the correction as the one in the unit instead.
-        if (!m_listen) tell("StrMsgBox_24", platform::Icon::Information);
+        if (!m_listen)
+            platform::showMessage(langText("StrMsgBox_24") + QStringLiteral("\r\n") + SwitchesText(*on),
+                                  langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Information);
         return true;
     }
 
@@ -168,6 +173,38 @@ int16_t FirBlockState(int16_t zazKind) {
 int16_t IirBlockState(int16_t) { return 0; }
 
 int16_t AskOverwrite(int16_t, int16_t) { return 0; }
+
+std::optional<SectionSwitches> SwitchSectionTo(int16_t device, int16_t zazKind, bool fir, bool iir) {
+    auto& params = ZazMain::state().ZazSatParams;
+    const auto iirBit = state::iirBypassBit(zazKind);
+    if (!iirBit) return std::nullopt;
+    const auto firBit = state::firBypassBit(zazKind, params[state::kOutputModeByte]);
+    auto& link = ZazLink::state();
+    // The part the correction does not use goes off first, so that at no moment the new part
+    // runs under what an earlier correction left in the other one.
+    std::vector<std::pair<state::BypassBit, bool>> order;
+    if (firBit && !fir) order.push_back({*firBit, true});
+    if (!iir) order.push_back({*iirBit, true});
+    if (firBit && fir) order.push_back({*firBit, false});
+    if (iir) order.push_back({*iirBit, false});
+    for (const auto& [bit, bypass] : order) {
+        const bool taken = ZazLink::SendEditorCommand(device, link.LinkMarker, bit.command, 0, bypass ? 1 : 0);
+        g_state.LastLinkResult = taken ? -1 : 0;
+        if (!taken) return std::nullopt;
+        bit.set(params, bypass);
+    }
+    SectionSwitches on;
+    on.iir = iir ? 1 : 0;
+    on.fir = firBit ? (fir ? 1 : 0) : -1;
+    return on;
+}
+
+QString SwitchesText(const SectionSwitches& on) {
+    if (on.fir < 0) return langText(on.iir ? "StrMsgSectionIirOn" : "StrMsgSectionIirOff");
+    if (on.fir && on.iir) return langText("StrMsgSectionBothOn");
+    if (on.fir) return langText("StrMsgSectionFirOn");
+    return langText("StrMsgSectionIirOnFirOff");
+}
 
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page) {
     Upload upload(device, zazKind, correctionType, page);

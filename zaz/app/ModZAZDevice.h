@@ -2,7 +2,10 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ZazPayload.h"
 
+#include <QString>
+
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -49,11 +52,26 @@ int16_t IirBlockState(int16_t zazKind);
 // unasked, since the FIR part is never sent where it would replace a crossover FIR.
 int16_t AskOverwrite(int16_t device, int16_t zazKind);
 
+// What runs in the section after an upload: 1 on, 0 off, -1 the section has no such part of its
+// own (no FIR on the input EQ, nor on an output whose FIR the crossover uses).
+struct SectionSwitches {
+    int fir = -1;
+    int iir = 0;
+};
+// Leaves the section running exactly the parts an upload sent: the parts sent switched on, the
+// other switched off, so an earlier correction's FIR never runs under new bands (or its bands
+// under a new FIR). The program's parameter image follows each switch the editor acknowledged.
+// Nothing when a switch was not acknowledged (the ones before it stay made).
+std::optional<SectionSwitches> SwitchSectionTo(int16_t device, int16_t zazKind, bool fir, bool iir);
+// One line for the upload's closing box: what now runs in the section.
+QString SwitchesText(const SectionSwitches& on);
+
 // Page of the main window the LISTEN page is (its stored correction is sent).
 constexpr int16_t kListenPage = 3;
 
 // The whole upload of a correction of `correctionType` (0 FIR, 1 IIR, 2 both) from `page`: the
-// FIR part first, then the bands, each only once the previous one was acknowledged. Shows the
+// FIR part first, then the bands, each only once the previous one was acknowledged, then the
+// section's switches (SwitchSectionTo). Shows the
 // closing message (success outside the LISTEN page; a refusal, nothing to send or a failure
 // naming the part on any page) and sets UploadCancelled to -1 unless every part sent reached
 // the unit.
