@@ -1,6 +1,6 @@
 // The responses a user imports into the room-EQ program, and its own response file: the first
 // byte picks the file's kind (the ending it would have), the rest is the file. What is accepted is
-// one response of three arrays of one length; a response file read, written again and read back
+// one response of three arrays of one length that a correction file holds; a response file read, written again and read back
 // is the same response.
 //
 // The wizard's IR file is read for every input down to its samples; their response through the
@@ -56,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(!samples->empty() && samples->size() <= size_t(Import::kMaxIrwSamples));
     } else if (const std::optional<zaz::IrResponse> r = Import::read(kind, bytes, calculator)) {
         checkResponse(*r);
+        // What the import takes a correction file holds: the response written as the program
+        // writes it reads back as one a correction file takes.
+        FUZZ_CHECK(zaz::responseSound(*r));
+        const std::optional<std::vector<uint8_t>> kept = zaz::encodeIrFile(*r);
+        FUZZ_CHECK(kept.has_value());
+        const std::optional<zaz::IrResponse> reopened = zaz::decodeIrFile(*kept);
+        FUZZ_CHECK(reopened.has_value() && zaz::responseSound(*reopened));
         if (kind == Import::Kind::CommaImpulse)
             for (double p : r->phaseDeg) FUZZ_CHECK(std::isfinite(p) && std::abs(p) <= 180.0 + 1e-9);
     }

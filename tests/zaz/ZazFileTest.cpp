@@ -4,6 +4,8 @@
 #include "platform/base/ByteStream.h"
 #include "platform/packer/BlockPacker.h"
 #include "tests/zaz/StateImagesFixture.h"
+#include "platform/dsp/ResponseCalculator.h"
+#include "zaz/measure/IrImport.h"
 #include "zaz/sessions/ZazFile.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -309,6 +312,68 @@ TEST(ZazFile, CurveValuesNoResponseHoldsAreRefused) {
     ZazFileError error = ZazFileError::None;
     EXPECT_FALSE(decodeZazFile(bytes, &error));
     EXPECT_EQ(error, ZazFileError::Curves);
+}
+
+// Whatever the import takes, a correction saved with it opens again with that very response; what
+// a correction file may not hold the import refuses instead, so no work is saved unopenable.
+TEST(ZazFile, AnImportedResponseSavesAndOpensAgainAtItsEdges) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    // The analyser's tab text: two heading lines, then frequency, magnitude, phase, coherence.
+    const auto tab = [](const std::string& points) {
+        const std::string text = "Freq\tMagn\tPhase\tCoh\r\nHz\tdB\tdeg\t-\r\n" + points;
+        return Bytes(text.begin(), text.end());
+    };
+    // The program's own response file, written field by field.
+    const auto air = [](std::vector<double> freq, std::vector<double> magn, std::vector<double> phase) {
+        platform::ByteWriter w;
+        w.i16(2);
+        w.i32(int32_t(freq.size()) - 1);
+        for (const auto* a : {&freq, &magn, &phase})
+            for (double v : *a) w.f64(v);
+        w.u16(0);
+        return w.data();
+    };
+    struct Case {
+        const char* what;
+        zaz::IrImport::Kind kind;
+        Bytes bytes;
+        bool taken;
+    };
+    using K = zaz::IrImport::Kind;
+    const Case cases[] = {
+        {"magnitudes at +-400 dB", K::TabResponse, tab("20\t400\t0\t1\r\n40\t-400\t0\t1\r\n"), true},
+        {"a magnitude of 401 dB", K::TabResponse, tab("20\t401\t0\t1\r\n40\t0\t0\t1\r\n"), false},
+        {"a magnitude of -401 dB", K::TabResponse, tab("20\t0\t0\t1\r\n40\t-401\t0\t1\r\n"), false},
+        {"frequency 0", K::TabResponse, tab("0\t0\t0\t1\r\n40\t0\t0\t1\r\n"), true},
+        {"a negative frequency", K::TabResponse, tab("-20\t0\t0\t1\r\n40\t0\t0\t1\r\n"), false},
+        {"a phase of 1e6 degrees", K::TabResponse, tab("20\t0\t1e6\t1\r\n40\t0\t-1e6\t1\r\n"), true},
+        {"points out of order", K::Air, air({1000, 10, 100}, {1, -1, 0}, {3, 1, 2}), true},
+        {"a phase that is no number", K::Air, air({10, 100}, {0, 0}, {0, nan}), false},
+        {"an infinite magnitude", K::Air, air({10, 100}, {inf, 0}, {0, 0}), false},
+        {"a frequency that is no number", K::Air, air({nan, 100}, {0, 0}, {0, 0}), false},
+        {"a negative frequency in a response file", K::Air, air({-1, 100}, {0, 0}, {0, 0}), false},
+        {"magnitudes at +-400 dB in a response file", K::Air, air({10, 100}, {400, -400}, {0, 0}), true},
+    };
+    platform::dsp::ResponseCalculator calculator;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<zaz::IrResponse> imported = zaz::IrImport::read(c.kind, c.bytes, calculator);
+        ASSERT_EQ(imported.has_value(), c.taken);
+        if (!imported) continue;
+        imported->name = "Imported";
+        ZazFileContent content = sampleContent();
+        content.response = *imported;
+        const std::optional<Bytes> saved = encodeZazFile(content);
+        ASSERT_TRUE(saved);
+        ZazFileError error = ZazFileError::Version;
+        const std::optional<ZazFileContent> opened = decodeZazFile(*saved, &error);
+        ASSERT_TRUE(opened) << int(error);
+        EXPECT_EQ(opened->response.freq, imported->freq);
+        EXPECT_EQ(opened->response.magnDb, imported->magnDb);
+        EXPECT_EQ(opened->response.phaseDeg, imported->phaseDeg);
+        EXPECT_EQ(opened->response.name, "Imported");
+    }
 }
 
 TEST(ZazFile, ChannelChecksInTheirOrder) {

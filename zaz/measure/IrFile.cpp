@@ -2,7 +2,19 @@
 
 #include "platform/base/ByteStream.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zaz {
+
+bool responseSound(const IrResponse& r) {
+    const auto frequency = [](double f) { return std::isfinite(f) && f >= 0.0; };
+    const auto magnitude = [](double m) { return std::isfinite(m) && std::fabs(m) <= kMostResponseDb; };
+    const auto phase = [](double p) { return std::isfinite(p); };
+    return std::all_of(r.freq.begin(), r.freq.end(), frequency) &&
+           std::all_of(r.magnDb.begin(), r.magnDb.end(), magnitude) &&
+           std::all_of(r.phaseDeg.begin(), r.phaseDeg.end(), phase);
+}
 
 std::optional<std::vector<uint8_t>> encodeIrFile(const IrResponse& response) {
     const size_t n = response.freq.size();

@@ -33,6 +33,14 @@ enum class IrFileError { None, Short, Version, Count, Name };
 // 255 in the name reads as "?".
 std::optional<IrResponse> decodeIrFile(std::span<const uint8_t> bytes, IrFileError* error = nullptr);
 
+// The most a response's magnitude (dB) may be from 0: beyond the engine's floor (-300 dB) and
+// the clamp of a response's dB, so a value outside is damage, not a room.
+inline constexpr double kMostResponseDb = 400.0;
+// A response the program can compute from and keep in a correction file: each point a number, no
+// frequency below 0 and no magnitude beyond kMostResponseDb (the points may come in an imported
+// file's order). What the correction file refuses to read, the import refuses to take.
+bool responseSound(const IrResponse& response);
+
 // Bytes the largest file takes: what a reader loads at most.
 inline constexpr int64_t kIrFileMaxBytes = 2 + 4 + int64_t(kIrFileMaxPoints) * 24 + 2 + 2 * 65535;
 

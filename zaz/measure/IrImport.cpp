@@ -96,7 +96,9 @@ std::optional<IrResponse> ReadIrTextFile(std::string_view text, platform::dsp::R
     return out;
 }
 
-std::optional<IrResponse> read(Kind kind, std::span<const uint8_t> bytes, platform::dsp::ResponseCalculator& calculator) {
+namespace {
+
+std::optional<IrResponse> readKind(Kind kind, std::span<const uint8_t> bytes, platform::dsp::ResponseCalculator& calculator) {
     switch (kind) {
         case Kind::TabResponse: return readTabResponse(textOf(bytes));
         case Kind::CommaImpulse:
@@ -111,6 +113,16 @@ std::optional<IrResponse> read(Kind kind, std::span<const uint8_t> bytes, platfo
         case Kind::None: break;
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<IrResponse> read(Kind kind, std::span<const uint8_t> bytes, platform::dsp::ResponseCalculator& calculator) {
+    std::optional<IrResponse> response = readKind(kind, bytes, calculator);
+    // Taken in, the response goes into every correction computed from it: one that a correction
+    // file may not hold would make the saved correction one the program will not open again.
+    if (response && !responseSound(*response)) return std::nullopt;
+    return response;
 }
 
 }  // namespace zaz::IrImport

@@ -40,7 +40,8 @@ std::optional<std::vector<double>> ReadIrwSamples(std::span<const uint8_t> bytes
 std::optional<IrResponse> IrwResponse(const std::vector<double>& samples);
 
 // The response of a file of the kind; its name is left empty (the caller names it after the
-// file). Nothing for a refused file.
+// file). Nothing for a refused file, and for a response a correction file may not hold
+// (responseSound).
 std::optional<IrResponse> read(Kind kind, std::span<const uint8_t> bytes, platform::dsp::ResponseCalculator& calculator);
 
 }  // namespace zaz::IrImport

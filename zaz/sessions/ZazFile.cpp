@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zaz::sessions {
 
@@ -59,7 +58,7 @@ int32_t word(std::span<const uint8_t> block, size_t at) { return block[at] * 256
 // to one turn, and its impulses are normalised to their peak, the correction's boosted by no more
 // than the largest max boost. A group delay (ms) is the slope of the unwrapped phase between two
 // points of the axis, under a second at the finest axis.
-constexpr double kMostMagnitudeDb = 400.0;
+constexpr double kMostMagnitudeDb = kMostResponseDb;
 constexpr double kMostPhaseRad = 2.0 * 3.14159265358979;
 constexpr double kMostImpulse = 1.0e6;
 constexpr double kMostGroupDelayMs = 1.0e5;
@@ -90,14 +89,6 @@ bool curvesSound(const ResultCurves& c) {
     for (size_t i = 0; i < c.arrays.size(); ++i)
         if (!within(c.arrays[i], mostOf(int(i)))) return false;
     return within(c.values, kMostValue);
-}
-
-// The response the correction was computed from, as the engine takes it: its points may come in
-// an imported file's order, but each is a number, and no magnitude is beyond the engine's.
-bool responseSound(const IrResponse& r) {
-    const auto frequency = [](double f) { return std::isfinite(f) && f >= 0.0; };
-    return std::all_of(r.freq.begin(), r.freq.end(), frequency) && within(r.magnDb, kMostMagnitudeDb) &&
-           within(r.phaseDeg, std::numeric_limits<double>::max());
 }
 
 }  // namespace
