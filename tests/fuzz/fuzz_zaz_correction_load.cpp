@@ -82,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         const M::StoredCorrection& staging = M::projectStaging();
         FUZZ_CHECK(staging.filled && sameContent(staging.content, *content));
+        // What the boxes show of a file taken lies within them.
+        const double boost = staging.content.records.ParamState.MaxBoost;
+        FUZZ_CHECK(boost >= 0.0 && boost <= 30.0);
         FUZZ_CHECK(staging.block.firTaps == block->firTaps && staging.block.iirCount == block->iirCount);
         const ChannelRefusal refusal =
             checkChannel(content->records.ParamState.CorrType, block->firTaps, block->iirCount, allowed, kind);

@@ -1,5 +1,5 @@
 // The room-EQ program's state files: any bytes as any of the thirteen files. A refused file leaves
-// the images as they were; a file taken is written again byte for byte the same, reads back the
+// the images as they were; a file taken holds only values its boxes take, is written again byte for byte the same, reads back the
 // same, and the start built from it writes files that read back whole.
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/fuzz/ZazStateChecks.h"
@@ -18,6 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(images == StateImages{});
         return 0;
     }
+    // A file taken holds only values its boxes take.
+    FUZZ_CHECK(images.ParamState.MaxBoost >= 0.0 && images.ParamState.MaxBoost <= 30.0);
+    FUZZ_CHECK(images.ZazIir.Record.FilterCount >= 1 && images.ZazIir.Record.FilterCount <= 31);
+    FUZZ_CHECK(images.ZazIir.Record.MinGain >= -15.0 && images.ZazIir.Record.MinGain <= images.ZazIir.Record.MaxGain &&
+               images.ZazIir.Record.MaxGain <= 15.0);
+    FUZZ_CHECK(images.Peq.Header.TargetLevel >= -50.0 && images.Peq.Header.TargetLevel <= 50.0);
     const std::vector<uint8_t> again = encodeStateFile(file, images);
     StateImages reread;
     FUZZ_CHECK(decodeStateFile(file, again, reread));

@@ -486,6 +486,63 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
     EXPECT_EQ(handed.target.segments, program.target.segments);
 }
 
+// A project whose records hold a value no box of the program takes (a damaged or foreign file)
+// is refused whole with "Wrong file format": the box never shows the value, the engine never
+// designs with it, and what was loaded before stays.
+TEST_F(SessionCommands, AProjectHoldingAValueNoBoxTakesIsRefusedWhole) {
+    FrmWizZunfeld& w = start();
+    w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
+    const DialogRun run = clickWithDialog(w, 6, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("Good")); });
+    ASSERT_TRUE(run.closedByAction);
+    const std::optional<Z::ZazFileContent> good = readZaz(path("Project/Good/Good.zaz"));
+    ASSERT_TRUE(good);
+    ASSERT_TRUE(QDir().mkpath(path("Project/Bad")));
+    struct Case {
+        const char* what;
+        std::function<void(S::StateImages&)> damage;
+    };
+    const Case cases[] = {
+        {"Max Boost 500", [](S::StateImages& r) { r.ParamState.MaxBoost = 500; }},
+        {"Max Boost -3", [](S::StateImages& r) { r.ParamState.MaxBoost = -3; }},
+        {"target level 80", [](S::StateImages& r) { r.Peq.Header.TargetLevel = 80; }},
+        {"no IIR filter", [](S::StateImages& r) { r.ZazIir.Record.FilterCount = 0; }},
+        {"band gains up to 40 dB", [](S::StateImages& r) { r.ZazIir.Record.MaxGain = 40; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Z::ZazFileContent bad = *good;
+        c.damage(bad.records);
+        const std::optional<std::vector<uint8_t>> bytes = Z::encodeZazFile(bad);
+        ASSERT_TRUE(bytes);
+        QFile out(path("Project/Bad/Bad.zaz"));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char*>(bytes->data()), qint64(bytes->size()));
+        out.close();
+
+        const S::ZazSetupParams before = S::correctionState().ZazSetup;
+        const int16_t boostShown = w.UCUpDownBoost->UpDownVal;
+        const QString boostText = w.TextBoost->text();
+        const size_t handed = w.gAudio().gZaz()->journal().size();
+        boxes.clear();
+        QTest::mouseClick(w.ImageBtn[7], Qt::LeftButton);
+        ASSERT_TRUE(w.MenuODM->isVisible());
+        w.MenuODM->hide();
+        QAction* item = nullptr;
+        for (QAction* a : w.MenuOdmItem)
+            if (a->text() == QStringLiteral("Bad")) item = a;
+        ASSERT_TRUE(item);
+        item->trigger();
+
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrWrongFileFormat"));
+        EXPECT_EQ(S::correctionState().ZazSetup, before);
+        EXPECT_EQ(w.UCUpDownBoost->UpDownVal, boostShown);
+        EXPECT_EQ(w.TextBoost->text(), boostText);
+        EXPECT_EQ(w.gAudio().gZaz()->journal().size(), handed) << "nothing handed to the engine";
+        EXPECT_FALSE(w.windowTitle().endsWith(QStringLiteral(" - Bad")));
+    }
+}
+
 TEST_F(SessionCommands, LoadEditEdgeCases) {
     FrmWizZunfeld& w = start();
     w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));

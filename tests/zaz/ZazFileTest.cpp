@@ -314,6 +314,40 @@ TEST(ZazFile, CurveValuesNoResponseHoldsAreRefused) {
     EXPECT_EQ(error, ZazFileError::Curves);
 }
 
+// A record holding a value its box does not take refuses the whole correction file, as its
+// state file is refused; the value at the box's edge reads.
+TEST(ZazFile, RecordValuesNoBoxTakesAreRefused) {
+    struct Case {
+        const char* what;
+        std::function<void(StateImages&)> change;
+        bool read;
+    };
+    const Case cases[] = {
+        {"Max Boost 30", [](StateImages& r) { r.ParamState.MaxBoost = 30; }, true},
+        {"Max Boost 0", [](StateImages& r) { r.ParamState.MaxBoost = 0; }, true},
+        {"Max Boost 500", [](StateImages& r) { r.ParamState.MaxBoost = 500; }, false},
+        {"Max Boost -0.5", [](StateImages& r) { r.ParamState.MaxBoost = -0.5; }, false},
+        {"31 IIR filters", [](StateImages& r) { r.ZazIir.Record.FilterCount = 31; }, true},
+        {"32 IIR filters", [](StateImages& r) { r.ZazIir.Record.FilterCount = 32; }, false},
+        {"band gains -15..15", [](StateImages& r) { r.ZazIir.Record.MinGain = -15, r.ZazIir.Record.MaxGain = 15; }, true},
+        {"band gains up to 20", [](StateImages& r) { r.ZazIir.Record.MaxGain = 20; }, false},
+        {"target level -50", [](StateImages& r) { r.Peq.Header.TargetLevel = -50; }, true},
+        {"target level 60", [](StateImages& r) { r.Peq.Header.TargetLevel = 60; }, false},
+    };
+    for (const Case& c : cases) {
+        ZazFileContent content = sampleContent();
+        c.change(content.records);
+        ZazFileError error = ZazFileError::Version;
+        const std::optional<ZazFileContent> read = decodeZazFile(*encodeZazFile(content), &error);
+        ASSERT_EQ(read.has_value(), c.read) << c.what;
+        if (read) {
+            expectRecordsEqual(read->records, content.records);
+        } else {
+            EXPECT_EQ(error, ZazFileError::Records) << c.what;
+        }
+    }
+}
+
 // Whatever the import takes, a correction saved with it opens again with that very response; what
 // a correction file may not hold the import refuses instead, so no work is saved unopenable.
 TEST(ZazFile, AnImportedResponseSavesAndOpensAgainAtItsEdges) {

@@ -130,6 +130,9 @@ TEST(ZazStateFiles, ADamagedFileReadsAsMissingAndChangesNothing) {
             for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(uint32_t(v) >> (8 * k));
         };
     };
+    const auto setF64 = [](size_t at, double v) {
+        return [at, v](std::vector<uint8_t>& b) { std::memcpy(b.data() + at, &v, 8); };
+    };
     const auto nanAt = [](size_t at) {
         return [at](std::vector<uint8_t>& b) {
             const double nan = std::nan("");
@@ -148,6 +151,18 @@ TEST(ZazStateFiles, ADamagedFileReadsAsMissingAndChangesNothing) {
         {"type 3", StateFile::Param, setI32(6, 3)},
         {"type -1", StateFile::Param, setI32(6, -1)},
         {"boost not a number", StateFile::Param, nanAt(10)},
+        // Values beyond what their boxes take: the box would show them and the engine use them.
+        {"boost 500 dB", StateFile::Param, setF64(10, 500.0)},
+        {"boost 30.5 dB", StateFile::Param, setF64(10, 30.5)},
+        {"boost -1 dB", StateFile::Param, setF64(10, -1.0)},
+        {"no IIR filter", StateFile::ZazIir, setI32(6, 0)},
+        {"32 IIR filters", StateFile::ZazIir, setI32(6, 32)},
+        {"band gain up to 16 dB", StateFile::ZazIir, setF64(10, 16.0)},
+        {"band gain down to -15.5 dB", StateFile::ZazIir, setF64(18, -15.5)},
+        {"lowest band gain above the highest", StateFile::ZazIir,
+         [&](std::vector<uint8_t>& b) { setF64(10, -3.0)(b), setF64(18, 3.0)(b); }},
+        {"target level 50.5 dB", StateFile::Peq, setF64(4, 50.5)},
+        {"target level -51 dB", StateFile::Peq, setF64(4, -51.0)},
         {"window start not a number", StateFile::IrCutParam, nanAt(4)},
         {"target kind 3", StateFile::Peq, setI32(2 + 2 + 8, 3)},
         {"table of two dimensions", StateFile::Peq, setI16(eqTable, 2)},
@@ -175,6 +190,27 @@ TEST(ZazStateFiles, ADamagedFileReadsAsMissingAndChangesNothing) {
         StateImages images;  // the defaults, which a refused file must leave
         EXPECT_FALSE(decodeStateFile(c.file, bytes, images));
         EXPECT_EQ(images, StateImages{});
+    }
+    // The edges the boxes take still read.
+    struct Edge {
+        StateFile file;
+        std::function<void(StateImages&)> set;
+    };
+    const Edge edges[] = {
+        {StateFile::Param, [](StateImages& i) { i.ParamState.MaxBoost = 0.0; }},
+        {StateFile::Param, [](StateImages& i) { i.ParamState.MaxBoost = 30.0; }},
+        {StateFile::ZazIir, [](StateImages& i) { i.ZazIir.Record = {48000, 1, 15.0, -15.0}; }},
+        {StateFile::ZazIir, [](StateImages& i) { i.ZazIir.Record = {48000, 31, 0.0, 0.0}; }},
+        {StateFile::Peq, [](StateImages& i) { i.Peq.Header.TargetLevel = -50.0; }},
+        {StateFile::Peq, [](StateImages& i) { i.Peq.Header.TargetLevel = 50.0; }},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(stateFileName(e.file));
+        StateImages written = set;
+        e.set(written);
+        StateImages images;
+        EXPECT_TRUE(decodeStateFile(e.file, encodeStateFile(e.file, written), images));
+        EXPECT_EQ(encodeStateFile(e.file, images), encodeStateFile(e.file, written));
     }
     // An empty file and a file of its marker alone.
     for (StateFile file : allFiles()) {

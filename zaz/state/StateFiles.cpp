@@ -1,5 +1,7 @@
 #include "zaz/state/StateFiles.h"
 
+#include "zaz/state/CorrectionOptions.h"
+
 #include "platform/base/ByteStream.h"
 
 #include <cmath>
@@ -23,6 +25,10 @@ StateImages g_images;
 // The most elements an array of a record may hold: a target has at most 40 segments, a smoothing
 // set at most 31 ranges; a larger count is a damaged file.
 constexpr int16_t kMaxSegments = 40, kMaxSmoothingRanges = 31;
+// What the boxes of the values take: the IIR panel's band count and gain range (the unit's), the
+// target level's stepper (-50 .. +50 dB in half dB).
+constexpr int32_t kMostIirBands = 31;
+constexpr double kMostBandGainDb = 15.0, kMostTargetLevelDb = 50.0;
 
 using platform::ByteReader;
 using platform::ByteWriter;
@@ -310,6 +316,9 @@ bool decodeStateRecord(StateFile file, ByteReader& r, RecordForm form, StateImag
         ParamStateRecord p;
         p.ZazMode = r.i32(), p.CorrType = r.i32(), p.MaxBoost = in.real();
         if (!in.ok() || p.ZazMode < 0 || p.ZazMode > 1 || p.CorrType < 0 || p.CorrType > 2) return false;
+        // The boost box takes 0 to 30 dB: more would lift the correction's dips past what the
+        // user could ever have set.
+        if (!(p.MaxBoost >= 0.0 && p.MaxBoost <= double(kMaxBoostDb))) return false;
         images.ParamState = p;
         return true;
     }
@@ -338,6 +347,11 @@ bool decodeStateRecord(StateFile file, ByteReader& r, RecordForm form, StateImag
         i.Record.MaxGain = in.real(), i.Record.MinGain = in.real();
         i.ResetUnusedFilters = form == RecordForm::StateFile ? r.i16() : images.ZazIir.ResetUnusedFilters;
         if (!in.ok()) return false;
+        // The unit's bands span -15 .. +15 dB and a section takes at most 31 of them.
+        if (i.Record.FilterCount < 1 || i.Record.FilterCount > kMostIirBands) return false;
+        if (!(i.Record.MinGain >= -kMostBandGainDb && i.Record.MinGain <= i.Record.MaxGain &&
+              i.Record.MaxGain <= kMostBandGainDb))
+            return false;
         images.ZazIir = i;
         return true;
     }
@@ -351,6 +365,7 @@ bool decodeStateRecord(StateFile file, ByteReader& r, RecordForm form, StateImag
         if (in.ok()) p.PresetName = in.name();
         if (in.ok()) in.three(p.StoredTargetCurve, kMaxSegments);
         if (!in.ok() || p.Header.TargetBase < 0 || p.Header.TargetBase > 2) return false;
+        if (!(std::fabs(p.Header.TargetLevel) <= kMostTargetLevelDb)) return false;
         images.Peq = std::move(p);
         return true;
     }
