@@ -7,6 +7,7 @@
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/CaptionCheck.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
@@ -159,16 +160,48 @@ TEST_F(ListenPage, EnteringSelectsTheAutoSaveThenRowsAreReadAsClicked) {
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
     boxes.clear();
 
-    // A file gone since the listing: its box, and nothing stays selected.
+    // A file gone since the listing, or one damaged since: its box, and the correction shown
+    // before stays chosen, shown and marked in the list, STORE and EDIT acting on it.
+    const auto marked = [&](int row) {
+        return w.GridTabSession->Rows[size_t(row)].ShapeCol1->borderColor() != zaz::GridTabFile::kBorderColor;
+    };
+    const auto expectShown = [&](int row, const char* name, const QString& bands) {
+        EXPECT_EQ(sel.ListenZazLoaded, -1);
+        EXPECT_EQ(sel.SessionZazSelectedRow, row);
+        EXPECT_EQ(sel.ListenZazName, name);
+        for (int r = 0; r <= sel.SessionZazLastRow; ++r) {
+            EXPECT_EQ(marked(r), r == row) << "row " << r;
+            EXPECT_EQ(sel.SessionZazList[size_t(r)].Current, r == row ? -1 : 0) << "row " << r;
+        }
+        EXPECT_EQ(info(w, 3), bands);
+    };
     QFile::remove(path("Sessions/S/Big.zaz"));
+    const std::vector<double> curveOfA = S::calcResults().ListenCurves.IrcMod;
     click(w, 2);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_17"));
     EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrMsgBox_18"));
-    EXPECT_EQ(sel.ListenZazLoaded, 0);
-    EXPECT_EQ(sel.SessionZazSelectedRow, -1);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(info(w, i), "--");
-    EXPECT_FALSE(w.UCBtnSession[4]->myEnable || w.UCBtnSession[5]->myEnable);
+    expectShown(1, "A", "2");
+    EXPECT_TRUE(w.UCBtnSession[4]->myEnable && w.UCBtnSession[5]->myEnable);
+    EXPECT_EQ(S::calcResults().ListenCurves.IrcMod, curveOfA);
+    EXPECT_EQ(zaz::ModZAZDevice::state().StoredZazIirFreq, (std::vector<int32_t>{100, 150}));
+
+    click(w, 0);
+    const QString autoBands = info(w, 3);
+    const std::vector<double> curveOfAuto = S::calcResults().ListenCurves.IrcMod;
+    ASSERT_NE(curveOfAuto, curveOfA);
+    {
+        QFile a(path("Sessions/S/A.zaz"));
+        ASSERT_TRUE(a.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(a.resize(a.size() / 2));
+    }
+    boxes.clear();
+    click(w, 1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrWrongFileFormat"));
+    expectShown(0, "0_AutoSavedZaz", autoBands);
+    EXPECT_EQ(S::calcResults().ListenCurves.IrcMod, curveOfAuto);
+    for (int i = 0; i < 5; ++i) EXPECT_NE(info(w, i), "--");
 }
 
 TEST_F(ListenPage, PanelPlacesAndDeletingCorrectionsAndSessions) {

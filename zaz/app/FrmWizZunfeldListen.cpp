@@ -393,15 +393,23 @@ void FrmWizZunfeld::GridTabSession_ItemSelected(int16_t row) {
     const std::string session = currentSessionName(*this).toStdString();
     const std::string& name = sel.SessionZazList[size_t(row)].Name;
     if (sel.ListenZazLoaded == -1 && name == sel.ListenZazName && session == sel.ListenSessionName) return;
-    for (Z::SessionZazRecord& record : sel.SessionZazList) record.Current = 0;
     if (!ReadFileListen(qs(session), qs(name))) {
-        // Nothing stays selected, so STORE and EDIT cannot act on the correction read before.
+        // A file that cannot be read changes nothing: the correction shown before stays chosen,
+        // shown and marked in the list, so STORE and EDIT act on what the view shows.
+        const int16_t shown = sel.SessionZazSelectedRow;
+        if (shown >= 0 && shown <= sel.SessionZazLastRow && sel.ListenZazLoaded == -1) {
+            GridTabSession->SettaItemFocus(shown);
+            return;
+        }
+        for (Z::SessionZazRecord& record : sel.SessionZazList) record.Current = 0;
+        GridTabSession->setRemoveFocus();
         sel.SessionZazSelectedRow = -1;
         ShowZazInfo(false);
         LoadListenVerifyCurves();
         plotResize();
         return;
     }
+    for (Z::SessionZazRecord& record : sel.SessionZazList) record.Current = 0;
     sel.SessionZazList[size_t(row)].Current = -1;
     sel.SessionZazSelectedRow = row;
     sel.ListenSessionName = session;
