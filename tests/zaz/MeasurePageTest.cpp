@@ -322,10 +322,14 @@ TEST_F(MeasurePage, TheMicrophoneTestShowsTheLevelAndRepeats) {
                 QString text;
                 double barTwips;  // 0: hidden
             };
-            const Level levels[] = {{0.5f, "-6 dBfs", 5100},
-                                    {0.005f, "<-40 dBfs", 0},
-                                    {0.0f, "<-40 dBfs", 0},
-                                    {2.0f, "6 dBfs", 6900}};
+            // The reading holds the highest level of the test: the quiet after the sweep, or
+            // a softer moment, leaves it; each test starts from the bottom again.
+            const Level levels[] = {{0.0f, "<-40 dBfs", 0},
+                                    {0.5f, "-6 dBfs", 5100},
+                                    {0.005f, "-6 dBfs", 5100},
+                                    {0.0f, "-6 dBfs", 5100},
+                                    {2.0f, "6 dBfs", 6900},
+                                    {0.25f, "6 dBfs", 6900}};
             for (int round = 0; round < 2; ++round) {
                 SCOPED_TRACE(round);
                 click(d.UCBtn[1]);

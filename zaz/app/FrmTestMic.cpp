@@ -16,6 +16,7 @@
 #include "zaz/measure/CurrentIr.h"
 #include "zaz/widgets/LanguageTexts.h"
 
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -143,6 +144,8 @@ void FrmTestMic::UCBtn_ButtonClick(int16_t index) {
         return;
     }
     m_started = true;
+    m_highest = -1000.0f;
+    ShowMicPeak(m_highest);
     PeakValueLbl->show();
     UCBtn[0]->eEnabled(false);
     UCBtn[1]->eEnabled(false);
@@ -161,7 +164,10 @@ void FrmTestMic::MeasureTimer_Timer() {
     const float level = peak > 0.0f && std::isfinite(peak)
                             ? float(platform::roundHalfEven(std::log(double(peak)) * 8.686))
                             : -1000.0f;
-    if (levelText(level) != PeakValueLbl->text()) ShowMicPeak(level);
+    // The reading holds the highest level of the test: the silence after the sweep would
+    // otherwise leave the bottom of the meter as the test's result.
+    m_highest = std::max(m_highest, level);
+    if (levelText(m_highest) != PeakValueLbl->text()) ShowMicPeak(m_highest);
     ProgressBar1->setValue(m->Progress());
     if (m->TestRunning() != 0) return;
     m_started = false;

@@ -55,6 +55,7 @@ private:
     std::unique_ptr<platform::RepeatTimer> m_measureTimer, m_timeOut;
     bool m_switchedOff = false;
     bool m_started = false;
+    float m_highest = -1000.0f;  // dBfs, the highest level of the running or last test
 };
 
 }  // namespace zaz
