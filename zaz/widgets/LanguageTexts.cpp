@@ -83,10 +83,32 @@ std::optional<std::string> LanguageTable::text(std::string_view key, int16_t lan
     for (size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] != key) continue;
         if (i >= english.size() || i >= chinese.size()) return std::string();
-        return languageFlag == 1 ? chinese[i] : english[i];
+        const std::string& wanted = languageFlag == 1 ? chinese[i] : english[i];
+        return wanted.empty() ? (languageFlag == 1 ? english[i] : chinese[i]) : wanted;
     }
     return std::nullopt;
 }
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The text of the first entry written with `key`; nothing when no entry is.
+std::optional<std::string> textOfKey(const Entries& entries, std::string_view key) {
+    for (const auto& [k, text] : entries)
+        if (k == key) return text;
+    return std::nullopt;
+}
+
+// Whether some English line is written with a key of the key section. A file whose English lines
+// carry other names than the key section's can only be read by position.
+bool namesTheSameKeys(const Entries& keyed, const Entries& english) {
+    for (const auto& entry : english)
+        if (textOfKey(keyed, entry.first)) return true;
+    return false;
+}
+
+}  // namespace
 
 LanguageTable parseLanguageFile(std::string_view text) {
     const std::vector<std::string_view> lines = linesOf(text);
@@ -99,7 +121,28 @@ LanguageTable parseLanguageFile(std::string_view text) {
         table.keys.push_back(key);
         table.chinese.push_back(chinese);
     }
-    for (const auto& entry : *english) table.english.push_back(entry.second);
+    if (!namesTheSameKeys(*keyed, *english)) {
+        for (const auto& entry : *english) table.english.push_back(entry.second);
+        return table;
+    }
+    // The sections name the same keys, so a line missing from one of them, or two lines swapped,
+    // shows as a key that differs from the one at its place. Reading by position would then put
+    // every later text on its neighbour's control (a RENAME caption on the button that deletes),
+    // so such a text is read by its key, and a key that has no English line keeps its Chinese text
+    // rather than taking another's.
+    for (size_t i = 0; i < table.keys.size(); ++i) {
+        if (i < english->size() && (*english)[i].first == table.keys[i])
+            table.english.push_back((*english)[i].second);
+        else
+            table.english.push_back(textOfKey(*english, table.keys[i]).value_or(std::string()));
+    }
+    // A key the key section lost keeps its English text in both languages.
+    for (const auto& [key, englishText] : *english) {
+        if (std::find(table.keys.begin(), table.keys.end(), key) != table.keys.end()) continue;
+        table.keys.push_back(key);
+        table.english.push_back(englishText);
+        table.chinese.emplace_back();
+    }
     return table;
 }
 
