@@ -7,7 +7,6 @@
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ZazMain.h"
-#include "zaz/measure/CurrentIr.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 #include <QDir>
@@ -62,9 +61,7 @@ class DamagedLanguageFile : public zaz::test::ProgramWindowTest {
 protected:
     void SetUp() override {
         ProgramWindowTest::SetUp();
-        zaz::ZazMain::makeZazFolders(root());
-        zaz::IrResponse ir{{10, 100, 1000, 10000}, {-3, 0, 1, -2}, {0, 10, 20, 30}, "Hall"};
-        ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
+        makeFoldersAndAResponse();
         ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
     }
     void writeLanguageFile(const Lines& lines) {
