@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace zaz {
@@ -93,19 +94,11 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// The text of the first entry written with `key`; nothing when no entry is.
-std::optional<std::string> textOfKey(const Entries& entries, std::string_view key) {
-    for (const auto& [k, text] : entries)
-        if (k == key) return text;
-    return std::nullopt;
-}
-
-// Whether some English line is written with a key of the key section. A file whose English lines
-// carry other names than the key section's can only be read by position.
-bool namesTheSameKeys(const Entries& keyed, const Entries& english) {
-    for (const auto& entry : english)
-        if (textOfKey(keyed, entry.first)) return true;
-    return false;
+// Each key written in `entries` with the index of its first entry.
+std::unordered_map<std::string_view, size_t> firstOfEachKey(const Entries& entries) {
+    std::unordered_map<std::string_view, size_t> first;
+    for (size_t i = 0; i < entries.size(); ++i) first.emplace(entries[i].first, i);
+    return first;
 }
 
 }  // namespace
@@ -121,7 +114,11 @@ LanguageTable parseLanguageFile(std::string_view text) {
         table.keys.push_back(key);
         table.chinese.push_back(chinese);
     }
-    if (!namesTheSameKeys(*keyed, *english)) {
+    const auto keyedFirst = firstOfEachKey(*keyed);
+    const auto englishFirst = firstOfEachKey(*english);
+    // A file whose English lines carry other names than the key section's can only be read by
+    // position.
+    if (std::none_of(english->begin(), english->end(), [&](const auto& entry) { return keyedFirst.contains(entry.first); })) {
         for (const auto& entry : *english) table.english.push_back(entry.second);
         return table;
     }
@@ -131,16 +128,19 @@ LanguageTable parseLanguageFile(std::string_view text) {
     // so such a text is read by its key, and a key that has no English line keeps its Chinese text
     // rather than taking another's.
     for (size_t i = 0; i < table.keys.size(); ++i) {
-        if (i < english->size() && (*english)[i].first == table.keys[i])
+        if (i < english->size() && (*english)[i].first == table.keys[i]) {
             table.english.push_back((*english)[i].second);
-        else
-            table.english.push_back(textOfKey(*english, table.keys[i]).value_or(std::string()));
+        } else {
+            const auto at = englishFirst.find(table.keys[i]);
+            table.english.push_back(at == englishFirst.end() ? std::string() : (*english)[at->second].second);
+        }
     }
     // A key the key section lost keeps its English text in both languages.
-    for (const auto& [key, englishText] : *english) {
-        if (std::find(table.keys.begin(), table.keys.end(), key) != table.keys.end()) continue;
+    for (size_t i = 0; i < english->size(); ++i) {
+        const std::string& key = (*english)[i].first;
+        if (keyedFirst.contains(key) || englishFirst.at(key) != i) continue;
         table.keys.push_back(key);
-        table.english.push_back(englishText);
+        table.english.push_back((*english)[i].second);
         table.chinese.emplace_back();
     }
     return table;
