@@ -190,7 +190,7 @@ void FrmWizardFIR::MeasureTimer_Timer() {
 
 void FrmWizardFIR::verificationTimedOut() {
     MeasureTimer->stop();
-    // The Part's time-out left the FIR off; it goes back as stored, as every other way out.
+    // A verification that timed out left the FIR off; it goes back as stored, as every other way out.
     RestoreVerifyFir();
     setEnabled(true);
     LabelMsg->hide();

@@ -136,7 +136,13 @@ void installLowerLayerHooks() {
     };
     model.resetExternalIrSlots = [](int16_t device) { graphs::ResetExternalIrSlots(device); };
     Devices::hooks().setTileName = [](int16_t device, const QString& name) { Tiles::ShowTileName(device, name); };
-    ModTxRx::hooks().PrintDeviceStatus = [](int16_t device) { Tiles::PrintDeviceStatus(device); };
+    ModTxRx::hooks().PrintDeviceStatus = [](int16_t device) {
+        Tiles::PrintDeviceStatus(device);
+        // The unit's row in its group window turns with its tile: a lost unit's message holds the
+        // meter poll that would otherwise turn it, and the row must not read on-line meanwhile.
+        for (int16_t g = 0; g < Groups::kGroupCount; ++g)
+            if (Groups::state().ZelvoGroups[size_t(g)].InUse != 0) ModGroups::ShowGroupMemberState(g, device);
+    };
 
     auto& list = DeviceListHooks::hooks();
     list.AssignGridPosition = [](int16_t slot) { DeviceGrid::AssignGridPosition(slot); };

@@ -158,7 +158,7 @@ void FrmEditSub::ImageBtn_Click(int16_t index) {
     switch (index) {
     case 0:
     case 1:
-        // Program files are the filter issue's: until it hooks in, the buttons do nothing.
+        // The program-file dialogs ask their own questions: the bar's dialog flag is up meanwhile.
         comm[0] = -1;
         if (index == 0) SubProgramFile::LoadProgramFromPC_SUB(device);
         else SubProgramFile::SaveProgramToPC_SUB(device);

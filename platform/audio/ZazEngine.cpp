@@ -187,6 +187,7 @@ void ZazEngine::workerLoop() {
         lock.lock();
         if (completed) {
             done = generation;
+            m_undeliveredGeneration = generation;
             mergeFlags(m_undeliveredFlags, results.changed);
             m_undelivered = std::move(results);
             if (!m_undeliveredReady) {
@@ -210,6 +211,7 @@ void ZazEngine::deliver() {
         m_delivered.changed = m_undeliveredFlags;
         m_undeliveredFlags = {};
         m_undeliveredReady = false;
+        m_deliveredGeneration = m_undeliveredGeneration;
     }
     emit DataAvailable();
 }

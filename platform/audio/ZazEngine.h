@@ -107,6 +107,12 @@ public:
 
     // Completed computations so far (any thread): how much of a burst was actually computed.
     uint64_t computationCount() const { return m_computations.load(); }
+    // How many hand-overs changed the settings so far (any thread), and of those how many the
+    // results of the last DataAvailable include (window thread). Equal once the results shown
+    // answer everything handed over; a burst the worker coalesced into one computation counts
+    // whole, so a caller can wait for what it handed over rather than for a count of passes.
+    uint64_t handedOverGeneration() const { return m_generationSeen.load(); }
+    uint64_t deliveredGeneration() const { return m_deliveredGeneration; }
 
 signals:
     void StartProcessing();
@@ -122,7 +128,7 @@ private:
 
     std::unique_ptr<ZazComputation> m_computation;  // used by the worker only
 
-    mutable std::mutex m_mutex;  // guards the fields down to m_undeliveredReady
+    mutable std::mutex m_mutex;  // guards the fields down to m_undeliveredGeneration
     std::condition_variable m_wake;
     roomeq::EngineSettings m_settings;
     uint64_t m_generation = 0;
@@ -130,6 +136,7 @@ private:
     roomeq::EngineResults m_undelivered;
     roomeq::ResultFlags m_undeliveredFlags;
     bool m_undeliveredReady = false;
+    uint64_t m_undeliveredGeneration = 0;
 
     std::atomic<uint64_t> m_generationSeen{0};  // mirrors m_generation for the cancel check
     std::atomic<bool> m_stopping{false};
@@ -138,6 +145,7 @@ private:
     std::deque<ZazHandOver> m_journal;  // window thread only
     roomeq::EngineResults m_delivered;  // window thread only
     roomeq::ResultFlags m_deliveredFlags;
+    uint64_t m_deliveredGeneration = 0;
     std::thread m_worker;
 };
 

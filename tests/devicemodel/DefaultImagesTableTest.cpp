@@ -16,7 +16,7 @@ using namespace editor;
 using namespace editor::DeviceImages;
 
 constexpr int16_t kDevice = 5;
-constexpr int kFree = -1;  // a byte the defaults leave to the implementer (texts, text tails)
+constexpr int kFree = -1;  // a byte the defaults leave open (texts, text tails): any value passes
 
 template <size_t N>
 struct Expected {

@@ -55,10 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < table.keys.size(); ++i) {
         size_t first = 0;
         while (table.keys[first] != table.keys[i]) ++first;
-        const std::string expected = first >= table.english.size() ? std::string()
-                                     : flag == 1                   ? table.chinese[first]
-                                                                   : table.english[first];
-        FUZZ_CHECK(zaz::GetLangString(table.keys[i]) == expected);
+        const std::string text = zaz::GetLangString(table.keys[i]);
+        if (first >= table.english.size()) {
+            FUZZ_CHECK(text.empty());
+            continue;
+        }
+        // The key's own text in the run's language, else its text in the other: never a
+        // neighbour's, and nothing only when the key has no text in either.
+        const std::string& own = flag == 1 ? table.chinese[first] : table.english[first];
+        const std::string& other = flag == 1 ? table.english[first] : table.chinese[first];
+        FUZZ_CHECK(text == (own.empty() ? other : own));
     }
     const zaz::LanguageCaptions c = zaz::PrintLanguageCaptions(flag);
     FUZZ_CHECK(c.IntroPageTexts.size() == 9 && c.ZazModeNames.size() == 2 && c.PanelTitles.size() == 10);

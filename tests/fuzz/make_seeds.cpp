@@ -790,6 +790,12 @@ void languageSeeds() {
         seed.insert(seed.end(), file.begin(), file.end());
         save("fuzz_zaz_language", flag ? "chinese" : "english", seed);
     }
+    // One English line lost: the later texts are read by their keys.
+    const std::string damaged = "[StringCN]\r\nStrZAZ=ZAZ\r\nStrOFF=关\r\nStrON=开\r\n"
+                                "[StringEN]\r\nStrZAZ=ZAZ\r\nStrON=ON\r\n";
+    Bytes seed{0};
+    seed.insert(seed.end(), damaged.begin(), damaged.end());
+    save("fuzz_zaz_language", "english-line-lost", seed);
 }
 
 // The editor answering the program: the on-line question answered "on line", and a tunnelled

@@ -251,6 +251,31 @@ TEST_F(GroupWindow, OffLineAndBridgeModeShowWithinOneMeterTick) {
     EXPECT_EQ(w->ImageFader[0]->pixmap().cacheKey(), GroupPictures::ImageFader(0).cacheKey());
 }
 
+// A member that stops answering while its edit window is open: the message about it holds the
+// window thread, and while it is up the member's row already reads off-line, as its tile does.
+class LostMember : public GroupWindow {
+protected:
+    LostMember() { timings.readTimeoutMs = 40; }  // a silent unit is given up in a fraction of a second
+};
+
+TEST_F(LostMember, ItsRowTurnsOffLineWhileTheMessageIsUp) {
+    FrmEditZelvoGroup* w = openWindow();
+    QTest::mouseDClick(w->LabelDev[kRight - 1], Qt::LeftButton);
+    ASSERT_EQ(Devices::record(kRight).EditWindowOpen, -1);
+    boxes.clear();
+    QStringList rows;
+    boxes.whileShown = [&](const platform::Message&) {
+        for (size_t i : {0, 1, 3, 4}) rows << w->LabelConnect1[i]->text();
+    };
+    unit(kRight).injectFault(devicesim::Fault::Silence, -1);
+    ModVuMeter::PollDevices();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Communication problem"));
+    EXPECT_EQ(rows, (QStringList{"ON-LINE", "OFF-LINE", "ON-LINE", "OFF-LINE"}));
+    EXPECT_EQ(Devices::record(kRight).IsOnline, 0);
+    EXPECT_EQ(Devices::record(kLeft).IsOnline, -1);
+}
+
 TEST_F(GroupWindow, DoubleClickOpensOrRaisesTheMembersWindowAndRefusesASixth) {
     FrmEditZelvoGroup* w = openWindow();
     QTest::mouseDClick(w->LabelDev[kRight - 1], Qt::LeftButton);

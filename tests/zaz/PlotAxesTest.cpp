@@ -71,24 +71,28 @@ TEST(PlotScalesTest, SafeLogarithmAndFrequencyExtent) {
     resetPlotRanges();
 }
 
-TEST_F(PlotAxes, TimeTicksFollowTheSpanAndStayInsideTheRange) {
+TEST_F(PlotAxes, TimeTicksFollowTheSpanAndCountFromZero) {
     struct Case {
         double lo, hi, shiftMs;
         Captions captions;
+        size_t inside;  // of the lines, those inside the picture
     };
     const std::vector<Case> cases{
-        {0, 0.0055, 0, {"0", "1", "2", "3", "4", "5"}},
-        {-0.0035, 0.0105, 0, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "-1", "-2", "-3"}},
+        {0, 0.0055, 0, {"0", "1", "2", "3", "4", "5"}, 6},
+        {-0.0035, 0.0105, 0, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "-1", "-2", "-3"}, 14},
         {0, 0.020, 0, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16",
-                       "17", "18", "19", "20"}},
-        {0, 0.0201, 0, {"0", "5", "10", "15", "20"}},
+                       "17", "18", "19", "20"}, 21},
+        {0, 0.0201, 0, {"0", "5", "10", "15", "20"}, 5},
         {0, 4.0, 0, {"0", "200", "400", "600", "800", "1000", "1200", "1400", "1600", "1800", "2000", "2200",
-                     "2400", "2600", "2800", "3000", "3200", "3400", "3600", "3800", "4000"}},
-        {0, 4.001, 0, {"0", "400", "800", "1200", "1600", "2000", "2400", "2800", "3200", "3600", "4000"}},
-        {0, 0.0055, 0.5, {"-0.5", "0.5", "1.5", "2.5", "3.5", "4.5"}},
-        // Away from 0 the ticks of the range itself, not 0..20 ms left of the picture.
-        {0.1, 0.11, 0, {"100", "101", "102", "103", "104", "105", "106", "107", "108", "109", "110"}},
-        {-0.05, -0.0405, 0, {"-41", "-42", "-43", "-44", "-45", "-46", "-47", "-48", "-49", "-50"}},
+                     "2400", "2600", "2800", "3000", "3200", "3400", "3600", "3800", "4000"}, 21},
+        {0, 4.001, 0, {"0", "400", "800", "1200", "1600", "2000", "2400", "2800", "3200", "3600", "4000"}, 11},
+        {0, 0.0055, 0.5, {"-0.5", "0.5", "1.5", "2.5", "3.5", "4.5"}, 6},
+        // Away from 0 the ticks still count from 0: at 100 to 110 ms the 21 labels go to 0..20 ms,
+        // all left of the picture, and none lies inside it.
+        {0.1, 0.11, 0, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15",
+                        "16", "17", "18", "19", "20"}, 0},
+        {-0.05, -0.0405, 0, {"-1", "-2", "-3", "-4", "-5", "-6", "-7", "-8", "-9", "-10", "-11", "-12", "-13",
+                             "-14", "-15", "-16", "-17", "-18", "-19", "-20", "-21"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.lo << " .. " << c.hi);
@@ -98,10 +102,10 @@ TEST_F(PlotAxes, TimeTicksFollowTheSpanAndStayInsideTheRange) {
         EXPECT_EQ(visibleCaptions(model.LabelX), c.captions);
         EXPECT_EQ(verticalLines(), c.captions.size());
         EXPECT_EQ(horizontalLines(), 13u);
-        for (double x : verticalLineXs()) {
-            EXPECT_GE(x, -0.01);
-            EXPECT_LE(x, 1038.01);
-        }
+        size_t inside = 0;
+        for (double x : verticalLineXs())
+            if (x >= -0.01 && x <= 1038.01) ++inside;
+        EXPECT_EQ(inside, c.inside);
     }
     // Places: a tick at t lies at (t - lo) ms x 1038 / span, its label centred on it below the picture.
     ranges.PlotRangeTime[0] = {0, 0.0055, 0, 0, 0, 0};
@@ -199,22 +203,29 @@ TEST_F(PlotAxes, PhaseTypesLabelTheirOwnSteps) {
     }
     EXPECT_NEAR(model.LabelY[2].place.top, 26 + (0 + 120 * 296 / 720.0) - 6.5, 1e-9);
 
-    const std::vector<Case> groupDelay{
-        {-2, 10, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "-1", "-2"}},
-        {0, 5, {"0", "1", "2", "3", "4", "5"}},
-        // Away from 0 the values of the range itself, not 0..30 partly below the picture.
-        {20, 40, {"20", "22", "24", "26", "28", "30", "32", "34", "36", "38", "40"}},
-        {-40, -20, {"-20", "-22", "-24", "-26", "-28", "-30", "-32", "-34", "-36", "-38", "-40"}},
+    struct DelayCase {
+        double lo, hi;
+        Captions captions;
+        size_t inside;  // of the lines, those inside the picture
     };
-    for (const Case& c : groupDelay) {
+    const std::vector<DelayCase> groupDelay{
+        {-2, 10, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "-1", "-2"}, 13},
+        {0, 5, {"0", "1", "2", "3", "4", "5"}, 6},
+        // Away from 0 the values still count from 0: at 20 to 40 ms the step is 2 and the 16
+        // labels read 0..30, those below 20 placed below the picture.
+        {20, 40, {"0", "2", "4", "6", "8", "10", "12", "14", "16", "18", "20", "22", "24", "26", "28", "30"}, 6},
+        {-40, -20, {"-2", "-4", "-6", "-8", "-10", "-12", "-14", "-16", "-18", "-20", "-22", "-24", "-26", "-28",
+                    "-30", "-32"}, 7},
+    };
+    for (const DelayCase& c : groupDelay) {
         SCOPED_TRACE(testing::Message() << "group delay " << c.lo << " .. " << c.hi);
         ranges.PlotRangeGroupDelay[0] = {0, 0, c.lo, c.hi, c.lo, c.hi};
         draw(4);
         EXPECT_EQ(visibleCaptions(model.LabelY), c.captions);
+        size_t inside = 0;
         for (const PlotLine& line : model.picture.gridLines)
-            if (line.y1 == line.y2) {
-                EXPECT_TRUE(line.y1 >= -1e-9 && line.y1 <= 296 + 1e-9) << line.y1;
-            }
+            if (line.y1 == line.y2 && line.y1 >= -1e-9 && line.y1 <= 296 + 1e-9) ++inside;
+        EXPECT_EQ(inside, c.inside);
     }
     model.GroupDelayShift = 0.25;  // labels subtract it to one decimal, halves to even: 0.2
     ranges.PlotRangeGroupDelay[0] = {0, 0, 0, 5, 0, 5};
@@ -318,4 +329,27 @@ TEST_F(PlotAxes, OnceDrawnASwitchedOffPlotKeepsItsPictureAndAWrittenRowIsDrawnAs
     EXPECT_EQ(model.emptyAxesCount, empty);
     EXPECT_EQ(model.picture.gridLines.size(), before.gridLines.size());
     EXPECT_EQ(visibleCaptions(model.LabelY).front(), "20");
+}
+
+// Every plot family counts its time and group-delay lines the same way, from 0: the calculate,
+// measure, listen and verify plots on one range give one set of captions.
+TEST(PlotAxesFamilies, EveryFamilyCountsTimeAndGroupDelayLinesFromZero) {
+    calcplot::resetAll();
+    Captions time, delay;
+    for (int v = 0; v <= 20; ++v) time.push_back(std::to_string(v));    // 100..110 ms: 0..20 ms
+    for (int v = 0; v <= 30; v += 2) delay.push_back(std::to_string(v));  // 20..40 ms: 0..30 ms
+    for (PlotFamily family : {PlotFamily::Calculate, PlotFamily::Measure, PlotFamily::Listen, PlotFamily::Verify}) {
+        SCOPED_TRACE(int(family));
+        PlotCalcolateModel model(family);  // the axes only: no curves
+        model.set_ucPlotIdx(0);
+        model.InitPlot(0, 0, false);
+        rangeTableOf(family, 0)[0] = {0.1, 0.11, 0, 0, 0, 0};
+        rangeTableOf(family, 3)[0] = {0, 0, 20, 40, 20, 40};
+        model.set_ucPlotType(0);
+        model.set_ucPlotEnabled(true);
+        EXPECT_EQ(visibleCaptions(model.LabelX), time);
+        model.set_ucPlotType(4);
+        EXPECT_EQ(visibleCaptions(model.LabelY), delay);
+    }
+    calcplot::resetAll();
 }

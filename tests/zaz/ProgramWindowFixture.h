@@ -105,6 +105,13 @@ protected:
         tables.TabEQTarget.Rows[0] = {"250.5", "-4", "2", -1, -1, 0};
         tables.TabEQTarget.LastRow = 0;
     }
+    // The folders of the program's data and a measured response, as a program that has measured
+    // finds them: entering LISTEN then keeps a correction.
+    void makeFoldersAndAResponse() {
+        zaz::ZazMain::makeZazFolders(root());
+        const zaz::IrResponse ir{{10, 100, 1000, 10000}, {-3, 0, 1, -2}, {0, 10, 20, 30}, "Hall"};
+        ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
+    }
     platform::audio::ZazEngine& engine() { return *window->gAudio().gZaz(); }
     // The engine members the window handed over since the journal was last cleared, in order.
     std::vector<std::string> handOvers() {

@@ -251,6 +251,30 @@ TEST_F(Language, LookUpFollowsTheFilesRules) {
     EXPECT_EQ(zaz::GetLangString("Missing"), "");
 }
 
+// Sections that write the same keys but disagree where a line was lost, swapped or added: each
+// text stays with its key, and a key without text in one language shows the other's.
+TEST_F(Language, SectionsThatNameTheSameKeysAreReadByKeyWhereTheyDisagree) {
+    const std::string file =
+        "[StringCN]\r\nA=甲\r\nB=乙\r\nC=丙\r\nD=丁\r\nF=\r\n"
+        "[StringEN]\r\nA=a\r\nC=c\r\nB=b\r\nE=e\r\nF=f\r\n";
+    const zaz::LanguageTable table = zaz::parseLanguageFile(file);
+    struct Case { const char* key; const char* english; const char* chinese; };
+    const Case cases[] = {
+        {"A", "a", "甲"},
+        {"B", "b", "乙"},  // B and C swapped in English
+        {"C", "c", "丙"},
+        {"D", "丁", "丁"},  // no English line: its Chinese text, not E's
+        {"E", "e", "e"},    // no key line: its English text in both
+        {"F", "f", "f"},    // an empty Chinese text
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(table.text(c.key, 0), c.english);
+        EXPECT_EQ(table.text(c.key, 1), c.chinese);
+    }
+    EXPECT_EQ(table.text("G", 0), std::nullopt);
+}
+
 TEST_F(Language, AFileWithoutBothSectionsOrKeyLinesReadsAsMissing) {
     struct Case { const char* what; const char* text; };
     const Case cases[] = {

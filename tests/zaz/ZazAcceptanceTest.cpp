@@ -4,6 +4,7 @@
 // journal, its results compared with a direct engine run on those settings, and the correction
 // played as the unit plays it (24-bit taps, the unit's bell) and measured again.
 #include "MeasurePageFixture.h"
+#include "tests/zaz/EngineAtRest.h"
 
 #include "platform/audio/SimAudioIo.h"
 #include "platform/audio/ZazEngine.h"
@@ -42,7 +43,7 @@ protected:
         card = std::make_shared<platform::audio::SimAudioIo>(cardFor(room, seed));
         cards = std::make_shared<platform::audio::AudioIoSet>(std::vector<std::shared_ptr<platform::audio::AudioIo>>{card});
         FrmWizZunfeld& w = open();
-        settle(w, 0);
+        settle(w);
         chooseAll(w);
         return w;
     }
@@ -54,9 +55,8 @@ protected:
     }
 
     // What the engine was handed, replayed from its journal in order. The journal keeps only its
-    // latest entries, so each step empties it into these settings. Answers how many it took.
-    size_t drain(FrmWizZunfeld& w) {
-        const size_t taken = engine(w).journal().size();
+    // latest entries, so each step empties it into these settings.
+    void drain(FrmWizZunfeld& w) {
         for (const platform::audio::ZazHandOver& entry : engine(w).journal()) {
             const std::string& m = entry.member;
             const auto& a = entry.argument;
@@ -101,32 +101,20 @@ protected:
             }
         }
         engine(w).clearJournal();
-        return taken;
     }
-    // Waits until the engine has computed past `before` computations, published the newest
-    // hand-over's results and the window has drawn them; nothing new for a moment after. A step
-    // that handed nothing over leaves nothing to wait for.
-    void settle(FrmWizZunfeld& w, uint64_t before) {
-        if (drain(w) == 0 && engine(w).computationCount() == before) return;
-        const auto idle = [&] { return !w.processingActive() && !w.plotTimerActive(); };
-        for (int round = 0; round < 100; ++round) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return engine(w).computationCount() > before && idle(); }, 120000));
-            const uint64_t seen = engine(w).computationCount();
-            QTest::qWait(30);
-            if (engine(w).computationCount() == seen && idle()) {
-                drain(w);
-                return;
-            }
-            before = seen;
-        }
-        FAIL() << "the engine never came to rest";
+    // Waits until the engine's results answer everything handed over and the window has drawn
+    // them, then takes the hand-overs into `handed`.
+    void settle(FrmWizZunfeld& w) {
+        ASSERT_TRUE(zaz::test::waitForEngineAtRest(
+            engine(w), [&] { return !w.processingActive() && !w.plotTimerActive(); }))
+            << "handed over " << engine(w).handedOverGeneration() << ", delivered " << engine(w).deliveredGeneration();
+        drain(w);
     }
-    // Runs a user's step that hands something over and waits for the engine's answer.
+    // Runs a user's step and waits for the engine's answer to whatever it handed over.
     template <class Step>
     void act(FrmWizZunfeld& w, Step step) {
-        const uint64_t before = engine(w).computationCount();
         step();
-        settle(w, before);
+        settle(w);
     }
 
     // Measures the card's room from the measure page, nothing of the unit switched.
@@ -361,7 +349,7 @@ TEST_F(ZazAcceptance, PeaksRoomsCorrectedWithTheChannelsBandsThroughThePage) {
     }
 }
 
-// What the user does on a simulated room: a target built from segments, a level and PEQs,
+// What a user does on a simulated room: a target built from segments, a level and PEQs,
 // typed and dragged; saved as a preset that reads back as it was and picked again after FLAT; a
 // post EQ; the smoothing and the correction bands set in their grids and by the plots' lines and
 // points; automatic bands switched on. The page's correction, played as the unit plays it, then

@@ -510,8 +510,11 @@ void FrmWizZunfeld::UCBtnSession_ButtonClick(int16_t index) {
             SessionMenuItem[0]->setText(QStringLiteral("---"));
             windowHooks().ArrangeListenPanel(*this);
         } else {
+            // A folder kept for the user's own files is still listed, as a folder of the
+            // sessions, but the session the user deleted is not the one chosen after it.
+            const auto other = std::find_if(remaining.begin(), remaining.end(), [&](const QString& name) { return name != session; });
             m_currentSession = 255;
-            SessionMenuItemSelect(0);
+            SessionMenuItemSelect(other != remaining.end() ? int16_t(other - remaining.begin()) : 0);
             ReInitfileListen();
         }
         return;

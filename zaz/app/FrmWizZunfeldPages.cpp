@@ -93,6 +93,17 @@ void FrmWizZunfeld::enterListenPage() {
     namespace fs = std::filesystem;
     ZazWindowHooks& hooks = windowHooks();
     const fs::path sessions = fs::path(ZazMain::state().ZazRootPath.toStdString()) / "Sessions";
+    // The list shows the session folders as they are now, those made or removed outside the
+    // program too; the current session stays current by its name while its folder is there.
+    const QString current = m_currentSession >= 0 && size_t(m_currentSession) < m_sessionNames.size()
+                                ? m_sessionNames[size_t(m_currentSession)]
+                                : QString();
+    m_sessionNames = hooks.FillSessionMenu(*this);
+    if (!m_sessionNames.empty()) {
+        const auto kept = std::find(m_sessionNames.begin(), m_sessionNames.end(), current);
+        m_currentSession = kept != m_sessionNames.end() ? int16_t(kept - m_sessionNames.begin()) : 0;
+        UCComboLabelSession->cCaption(m_sessionNames[size_t(m_currentSession)]);
+    }
     bool failed = false;
     for (const QString& name : m_sessionNames) {
         std::error_code error;

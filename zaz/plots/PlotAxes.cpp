@@ -41,22 +41,20 @@ double stepFor(const StepRow (&rows)[N], double span) {
     return rows[N - 1].step;
 }
 
-// Multiples of `step`, those from 0 upwards first and then those below 0 downwards, at most
-// `count` of them. Inside lo..hi only, or, `fromZero`, every multiple from 0 up to hi and then
-// down to lo: those beyond the other limit fall outside the picture. A multiple on a limit counts
-// as inside it.
-std::vector<double> gridValues(double lo, double hi, double step, int count, bool fromZero) {
+// Multiples of `step`, every one from 0 up to hi first and then those below 0 down to lo, at
+// most `count` of them. They count from 0 whatever the range, as every plot family reads time and
+// group delay: a range away from 0 spends labels on multiples beyond its other limit, which fall
+// outside the picture, and may show none inside it. A multiple on a limit counts as inside it.
+std::vector<double> gridValues(double lo, double hi, double step, int count) {
     std::vector<double> ticks;
     if (!(step > 0) || !std::isfinite(lo) || !std::isfinite(hi)) return ticks;
     const double slack = step * 1e-6;
-    const double firstUp = fromZero ? 0.0 : std::max(0.0, std::ceil(lo / step - 1e-6));
-    for (double k = firstUp; int(ticks.size()) < count; ++k) {
+    for (double k = 0; int(ticks.size()) < count; ++k) {
         const double v = k * step;
         if (v > hi + slack) break;
         ticks.push_back(v);
     }
-    const double firstDown = fromZero ? 1.0 : std::max(1.0, std::ceil(-hi / step - 1e-6));
-    for (double m = firstDown; int(ticks.size()) < count; ++m) {
+    for (double m = 1; int(ticks.size()) < count; ++m) {
         const double v = -m * step;
         if (v < lo - slack) break;
         ticks.push_back(v);
@@ -190,8 +188,7 @@ void PlotCalcolateModel::layAxes() {
         if (!usableSpan(spanMs)) return;
         Mapping.XScale = width / spanMs;
         const double step = stepFor(kTimeSteps, spanMs);
-        const std::vector<double> ticks =
-            gridValues(range.XMin, range.XMax, step, kLabelXCount, description.gridFromZero);
+        const std::vector<double> ticks = gridValues(range.XMin, range.XMax, step, kLabelXCount);
         for (size_t i = 0; i < ticks.size(); ++i) {
             const double x = float((ticks[i] - range.XMin) * 1000 * Mapping.XScale);
             verticalLine(x);
@@ -246,7 +243,7 @@ void PlotCalcolateModel::layAxes() {
         if (!mapYRange(range, GroupDelayShift)) return;
         double step = std::floor(0.1 * (range.YMax - range.YMin));
         if (step == 0) step = 1;
-        labelledLines(gridValues(range.YMin, range.YMax, step, kLabelYCount, describe(m_family).gridFromZero));
+        labelledLines(gridValues(range.YMin, range.YMax, step, kLabelYCount));
         drawFrequencyAxis(4);
         return;
     }

@@ -54,10 +54,10 @@ void resetCalcPlots() {
 }
 
 const PlotFamilyDescription& describe(PlotFamily family) {
-    static const PlotFamilyDescription kCalculate{true, true, false, true, false, false, "T 到原始", 0.0083, -120, 2, 54, false, false};
-    static const PlotFamilyDescription kMeasure{false, false, false, true, true, true, "Y 到原始", 0.0083, -120, 1, 54, true, false};
-    static const PlotFamilyDescription kListen{true, false, true, false, true, true, "Y 到原始", 0.005, -200, 2, 68, true, true};
-    static const PlotFamilyDescription kVerify{true, true, true, false, true, true, "T 到原始", 0.005, -200, 2, 68, false, true};
+    static const PlotFamilyDescription kCalculate{true, true, false, true, false, false, "T 到原始", 0.0083, -120, 2, 54, false};
+    static const PlotFamilyDescription kMeasure{false, false, false, true, true, true, "Y 到原始", 0.0083, -120, 1, 54, true};
+    static const PlotFamilyDescription kListen{true, false, true, false, true, true, "Y 到原始", 0.005, -200, 2, 68, true};
+    static const PlotFamilyDescription kVerify{true, true, true, false, true, true, "T 到原始", 0.005, -200, 2, 68, false};
     switch (family) {
     case PlotFamily::Measure: return kMeasure;
     case PlotFamily::Listen: return kListen;

@@ -211,8 +211,6 @@ struct PlotFamilyDescription {
     int frontWidth;           // pixels of the pen of the trace drawn in front
     double labelXWidth;       // pixels of every X label once set up
     bool typedTimeInTenMs;    // a typed time limit is stored in whole hundredths of a second
-    bool gridFromZero;        // time and group-delay lines are counted from 0 whatever the range,
-                              // so a range away from 0 may show none of them
 };
 const PlotFamilyDescription& describe(PlotFamily family);
 

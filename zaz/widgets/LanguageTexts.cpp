@@ -4,6 +4,7 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <unordered_map>
 #include <utility>
 
 namespace zaz {
@@ -83,10 +84,24 @@ std::optional<std::string> LanguageTable::text(std::string_view key, int16_t lan
     for (size_t i = 0; i < keys.size(); ++i) {
         if (keys[i] != key) continue;
         if (i >= english.size() || i >= chinese.size()) return std::string();
-        return languageFlag == 1 ? chinese[i] : english[i];
+        const std::string& wanted = languageFlag == 1 ? chinese[i] : english[i];
+        return wanted.empty() ? (languageFlag == 1 ? english[i] : chinese[i]) : wanted;
     }
     return std::nullopt;
 }
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// Each key written in `entries` with the index of its first entry.
+std::unordered_map<std::string_view, size_t> firstOfEachKey(const Entries& entries) {
+    std::unordered_map<std::string_view, size_t> first;
+    for (size_t i = 0; i < entries.size(); ++i) first.emplace(entries[i].first, i);
+    return first;
+}
+
+}  // namespace
 
 LanguageTable parseLanguageFile(std::string_view text) {
     const std::vector<std::string_view> lines = linesOf(text);
@@ -99,7 +114,35 @@ LanguageTable parseLanguageFile(std::string_view text) {
         table.keys.push_back(key);
         table.chinese.push_back(chinese);
     }
-    for (const auto& entry : *english) table.english.push_back(entry.second);
+    const auto keyedFirst = firstOfEachKey(*keyed);
+    const auto englishFirst = firstOfEachKey(*english);
+    // A file whose English lines carry other names than the key section's can only be read by
+    // position.
+    if (std::none_of(english->begin(), english->end(), [&](const auto& entry) { return keyedFirst.contains(entry.first); })) {
+        for (const auto& entry : *english) table.english.push_back(entry.second);
+        return table;
+    }
+    // The sections name the same keys, so a line missing from one of them, or two lines swapped,
+    // shows as a key that differs from the one at its place. Reading by position would then put
+    // every later text on its neighbour's control (a RENAME caption on the button that deletes),
+    // so such a text is read by its key, and a key that has no English line keeps its Chinese text
+    // rather than taking another's.
+    for (size_t i = 0; i < table.keys.size(); ++i) {
+        if (i < english->size() && (*english)[i].first == table.keys[i]) {
+            table.english.push_back((*english)[i].second);
+        } else {
+            const auto at = englishFirst.find(table.keys[i]);
+            table.english.push_back(at == englishFirst.end() ? std::string() : (*english)[at->second].second);
+        }
+    }
+    // A key the key section lost keeps its English text in both languages.
+    for (size_t i = 0; i < english->size(); ++i) {
+        const std::string& key = (*english)[i].first;
+        if (keyedFirst.contains(key) || englishFirst.at(key) != i) continue;
+        table.keys.push_back(key);
+        table.english.push_back((*english)[i].second);
+        table.chinese.emplace_back();
+    }
     return table;
 }
 

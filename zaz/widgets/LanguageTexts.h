@@ -21,14 +21,17 @@ QString langText(std::string_view key);
 using LangLookup = std::function<std::optional<std::string>(std::string_view key)>;
 void installLangLookup(LangLookup lookup);
 
-// The language file's three lists, aligned by position: the n-th English text belongs to the
-// n-th key of the key section, whatever key the English section writes beside it.
+// The language file's three lists, one entry per key. The n-th English text belongs to the n-th
+// key of the key section, whatever key the English section writes beside it, unless the English
+// section writes the key section's keys: then a line whose key is not the one at its place is read
+// by its key, so that a lost or swapped line moves no text onto another key.
 struct LanguageTable {
     std::vector<std::string> keys;
     std::vector<std::string> english;
     std::vector<std::string> chinese;
-    // Chinese only for language 1; nothing for a key the table does not hold; "" for a key
-    // past the end of a shorter English section.
+    // Chinese only for language 1, and the other language's text when the key has none in this
+    // one; nothing for a key the table does not hold; "" for a key past the end of a shorter
+    // English section that names its keys otherwise.
     std::optional<std::string> text(std::string_view key, int16_t languageFlag) const;
 };
 

@@ -1,0 +1,142 @@
+// A damaged language file in the program folder, the window started on it as the program starts
+// it: every LISTEN session button still shows its own caption, and the delete button still asks
+// the delete question, whatever line of the file was lost or moved.
+#include "platform/ui/MessageBoxes.h"
+#include "platform/ui/UCButton.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/ProgramWindowFixture.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ZazMain.h"
+#include "zaz/widgets/LanguageTexts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines shippedLines() {
+    QFile file(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    Lines lines;
+    for (const QByteArray& line : file.readAll().split('\n')) lines.push_back(line.trimmed().toStdString());
+    return lines;
+}
+
+// The index of the line that writes `key` in the section whose header holds `marker`.
+size_t lineOf(const Lines& lines, const std::string& marker, const std::string& key) {
+    bool in = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!lines[i].empty() && lines[i][0] == '[') in = lines[i].find(marker) != std::string::npos;
+        else if (in && lines[i].starts_with(key + "=")) return i;
+    }
+    ADD_FAILURE() << key << " not in " << marker;
+    return 0;
+}
+
+void removeLine(Lines& lines, const std::string& marker, const std::string& key) {
+    lines.erase(lines.begin() + std::ptrdiff_t(lineOf(lines, marker, key)));
+}
+
+void swapLines(Lines& lines, const std::string& marker, const std::string& a, const std::string& b) {
+    std::swap(lines[lineOf(lines, marker, a)], lines[lineOf(lines, marker, b)]);
+}
+
+// The shipped texts of the session buttons, as the table of texts writes them.
+struct Captions {
+    QString deleteText, rename, store, edit;
+};
+const Captions kEnglish{"DELETE", "RENAME", "STORE", "EDIT"};
+const Captions kChinese{QString::fromUtf8("删除"), QString::fromUtf8("重命名"), QString::fromUtf8("存储"),
+                        QString::fromUtf8("编辑")};
+
+class DamagedLanguageFile : public zaz::test::ProgramWindowTest {
+protected:
+    void SetUp() override {
+        ProgramWindowTest::SetUp();
+        makeFoldersAndAResponse();
+        ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
+    }
+    void writeLanguageFile(const Lines& lines) {
+        QFile file(QDir(dir.path()).filePath("SarnixLanguagesZaz.ini"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const std::string& line : lines) file.write((line + "\r\n").c_str());
+    }
+    testsupport::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(DamagedLanguageFile, EverySessionButtonKeepsItsOwnCaptionAndTheDeleteButtonAsksToDelete) {
+    const Lines shipped = shippedLines();
+    ASSERT_FALSE(shipped.empty()) << NAXO_ZAZ_LANGUAGE_FILE;
+    struct Case {
+        const char* what;
+        std::function<void(Lines&)> damage;
+        Captions english, chinese;  // what the buttons show in each language
+    };
+    const std::vector<Case> cases{
+        {"undamaged", [](Lines&) {}, kEnglish, kChinese},
+        // By position every English text after the lost line would move to the next key: DELETE
+        // would read RENAME. The key with no English line shows its Chinese text instead.
+        {"an English line before the buttons' lost", [](Lines& l) { removeLine(l, "StringEN", "StrEDIT"); },
+         {kEnglish.deleteText, kEnglish.rename, kEnglish.store, kChinese.edit}, kChinese},
+        {"the delete and rename lines swapped in English",
+         [](Lines& l) { swapLines(l, "StringEN", "StrMainBtn_7", "StrMainBtn_8"); }, kEnglish, kChinese},
+        {"the delete and store lines swapped in English",
+         [](Lines& l) { swapLines(l, "StringEN", "StrMainBtn_7", "StrSTORE"); }, kEnglish, kChinese},
+        {"the delete key lost from the key section",
+         [](Lines& l) { removeLine(l, "StringCN", "StrMainBtn_7"); }, kEnglish,
+         {kEnglish.deleteText, kChinese.rename, kChinese.store, kChinese.edit}},
+        {"the delete key lost from the English section",
+         [](Lines& l) { removeLine(l, "StringEN", "StrMainBtn_7"); },
+         {kChinese.deleteText, kEnglish.rename, kEnglish.store, kEnglish.edit}, kChinese},
+        // Nothing to show then, but no other key's text either.
+        {"the delete key lost from both sections",
+         [](Lines& l) {
+             removeLine(l, "StringCN", "StrMainBtn_7");
+             removeLine(l, "StringEN", "StrMainBtn_7");
+         },
+         {"", kEnglish.rename, kEnglish.store, kEnglish.edit}, {"", kChinese.rename, kChinese.store, kChinese.edit}},
+    };
+    for (const Case& c : cases) {
+        Lines lines = shipped;
+        c.damage(lines);
+        writeLanguageFile(lines);
+        for (const int16_t language : {int16_t(0), int16_t(1)}) {
+            SCOPED_TRACE(testing::Message() << c.what << (language == 1 ? ", Chinese" : ", English"));
+            const Captions& want = language == 1 ? c.chinese : c.english;
+            zaz::ZazMain::state().LanguageFlag = language;
+            window = std::make_unique<zaz::FrmWizZunfeld>();
+            window->show();
+            QTest::mouseClick(window->UCBtnSelPage[3], Qt::LeftButton);
+            zaz::FrmWizZunfeld& w = *window;
+            EXPECT_EQ(w.UCBtnSession[0]->MyCaption, want.deleteText);  // the session
+            EXPECT_EQ(w.UCBtnSession[2]->MyCaption, want.deleteText);  // the stored correction
+            EXPECT_EQ(w.UCBtnSession[1]->MyCaption, want.rename);
+            EXPECT_EQ(w.UCBtnSession[3]->MyCaption, want.rename);
+            EXPECT_EQ(w.UCBtnSession[4]->MyCaption, want.store);
+            EXPECT_EQ(w.UCBtnSession[5]->MyCaption, want.edit);
+
+            // The session's delete button asks about deleting the session; No keeps it.
+            boxes.clear();
+            boxes.answerNext(platform::Answer::No);
+            QTest::mouseClick(w.UCBtnSession[0], Qt::LeftButton);
+            ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+            const QString question = boxes.shown()[0].text;
+            EXPECT_TRUE(question.contains(language == 1 ? QString::fromUtf8("删除会话") : QStringLiteral("Delete the session")))
+                << question.toStdString();
+            EXPECT_TRUE(question.contains(QStringLiteral("Hall")));
+            EXPECT_TRUE(QDir(path("Sessions/Hall")).exists());
+            window.reset();
+            resetWindowState();
+        }
+    }
+}
+
+}  // namespace
