@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Compares our FIR corrections with DRC-FIR's presets on the same measured room (run by hand).
-# For each seed: a mixed-phase synthetic room (or, with --dips, a dip room) is measured through the
-# simulated sound card; our 512- and 1024-tap designs (minimum phase, linear phase, automatic
-# latency) and every DRC preset are made from that one IR, and every filter is judged on the true
-# room by the same code (roomeq_compare evaluate: 1/6-octave max and rms deviation from its own
-# mean, 300-8000 and 40-16000 Hz) and the correction's end (tests/support/CorrectionFigures.h:
-# spread, late energy, the last taps' level).
+# Compares our corrections with DRC-FIR's presets on the same measured room (run by hand).
+# For each seed: a mixed-phase synthetic room (or, with --dips, a dip room; with --modes, a room
+# with strong modes at 25-120 Hz) is measured through the simulated sound card; our 512- and
+# 1024-tap FIR designs (minimum phase, linear phase, automatic latency), our FIR+IIR designs
+# (minimum phase) and IIR design, and every DRC preset are made from that one IR, and every filter
+# is judged on the true room by the same code (roomeq_compare evaluate: 1/6-octave max and rms
+# deviation from its own mean, 300-8000 and 40-16000 Hz cut at 100 ms, 40-300 Hz cut at 500 ms,
+# where the modes ring) and the correction's end (tests/support/CorrectionFigures.h: spread, late
+# energy, the last taps' level). Our bands are played as the unit plays them: the design writes
+# them as device codes (bands-<taps>-<kind>-<type>.json; KEEP=dir keeps our taps and bands there).
+#
+# Range: --range LOW HIGH (Hz) is the magnitude correction range of our designs; by default
+# 40-8000 Hz, from where the program's correction starts.
 #
 # Dip rooms (--dips): a seed N is the mixed room N with one or two deep narrow dips at 150-600 Hz;
 # a seed lN is the mixed room N with one dip 8-10 dB deep and a few tenths of an octave wide at
@@ -30,23 +36,29 @@
 # designs at least as flat (300-8000 Hz max) as every preset at equal boost, and our rms below
 # every preset's.
 #
-# Usage: bench/compare_drc.sh [--dips] [--equal-boost] [seed ...]   (BUILD_DIR defaults to
-# ./build; REPS, the timed repeats, 3)
+# Usage: bench/compare_drc.sh [--dips|--modes] [--equal-boost] [--range LOW HIGH] [seed ...]
+# (BUILD_DIR defaults to ./build; REPS, the timed repeats, 3; MAX_BOOST, our limit, 20 dB as the
+# program starts)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
 tool="$build/bench/roomeq/roomeq_compare"
 kind=mixed
 equal=0
+low=40 high=8000
+usage() { echo "usage: $0 [--dips|--modes] [--equal-boost] [--range LOW HIGH] [seed ...]" >&2; exit 2; }
 while [ $# -gt 0 ]; do
   case "$1" in
     --dips) kind=dips ;;
+    --modes) kind=modes ;;
     --equal-boost) equal=1 ;;
-    --*) echo "usage: $0 [--dips] [--equal-boost] [seed ...]" >&2; exit 2 ;;
+    --range) [ $# -ge 3 ] || usage; low="$2" high="$3"; shift 2 ;;
+    --*) usage ;;
     *) break ;;
   esac
   shift
 done
+range=(--range "$low" "$high")
 seeds=("$@")
 if [ ${#seeds[@]} -eq 0 ]; then
   if [ "$kind" = dips ]; then seeds=(l101 l102 l103 l104 l105 l106 l107 l108); else seeds=(1); fi
@@ -58,7 +70,7 @@ for seed in "${seeds[@]}"; do
     *) echo "compare_drc: a seed is a number, or l and a number for a 300-450 Hz dip room" >&2; exit 2 ;;
   esac
 done
-boost="${MAX_BOOST:-6}"
+boost="${MAX_BOOST:-20}"
 reps="${REPS:-3}"
 presets=(minimal soft normal strong extreme erb insane)
 
@@ -71,6 +83,7 @@ config="/usr/share/drc/config/48.0 kHz"
 targets="/usr/share/drc/target/48.0 kHz"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+keep="${KEEP:-}"
 # DRC resolves the files a configuration names relative to the working folder.
 cp "$config"/*.drc "$targets/pa-48.0.txt" /usr/share/drc/mic/*.txt "$work/"
 
@@ -78,34 +91,41 @@ median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
 less() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a < b)}'; }
 
-format='%-5s %-30s %6s %8s %8s %-12s %-12s %9s %7s %9s %8s %9s %8s %8s\n'
-printf "$format" seed filter taps lat_ms boost_dB "300-8k max/rms" "40-16k max/rms" prering_dB time_s design_ms rss_MB \
-  spread_dB late_dB tail_dB
+format='%-5s %-30s %6s %5s %8s %8s %-12s %-12s %-12s %9s %7s %9s %8s %9s %8s %8s\n'
+printf "$format" seed filter taps bands lat_ms boost_dB "300-8k max/rms" "40-300 max/rms" "40-16k max/rms" prering_dB \
+  time_s design_ms rss_MB spread_dB late_dB tail_dB
 summary=()
 for seed in "${seeds[@]}"; do
   room="$kind" number="$seed"
   if [ "${seed#l}" != "$seed" ]; then room=lowdip number="${seed#l}"; fi
+  if [ "$kind" = modes ]; then room=modes; fi
   (cd "$work" && "$tool" simulate "$number" rs.pcm room.f32 "$room")
   last=""
-  row() {  # name, filter file, seconds, design ms, rss kB; leaves the evaluation in $last
-    last="$(cd "$work" && "$tool" evaluate room.f32 "$2")"
-    printf "$format" "$seed" "$1" "$(echo "$last" | field taps)" \
+  row() {  # name, filter file, seconds, design ms, rss kB[, bands file]; leaves the evaluation in $last
+    local bands=()
+    [ -n "${6:-}" ] && bands=(--bands "$6")
+    last="$(cd "$work" && "$tool" evaluate room.f32 "$2" "${bands[@]}")"
+    printf "$format" "$seed" "$1" "$(echo "$last" | field taps)" "$(echo "$last" | field bands)" \
       "$(echo "$last" | field latency_ms)" "$(echo "$last" | field boost_db)" \
       "$(echo "$last" | field flat300_8k_max)/$(echo "$last" | field flat300_8k_rms)" \
+      "$(echo "$last" | field lf40_300_max)/$(echo "$last" | field lf40_300_rms)" \
       "$(echo "$last" | field flat40_16k_max)/$(echo "$last" | field flat40_16k_rms)" \
       "$(echo "$last" | field prering_db)" "$3" "$4" "$(( $5 / 1024 ))" \
       "$(echo "$last" | field spread_db)" "$(echo "$last" | field late_db)" "$(echo "$last" | field tail_db)"
   }
-  ours() {  # taps, kind, max boost, label, repeats; leaves the evaluation in $last, the seconds in $secs
-    local times=() designs=() rss=0 out
+  ours() {  # taps, kind, max boost, label, repeats[, fir|iir|firiir]; leaves the evaluation in $last, the seconds in $secs
+    local times=() designs=() rss=0 out type="${6:-fir}"
+    local name="$1-$2-$type"
     for ((rep = 0; rep < $5; ++rep)); do
-      out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$3" 2>&1)"
+      out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$1" "$2" "ours-$name.f32" "$3" \
+        --type "$type" "${range[@]}" --bands "bands-$name.json" 2>&1)"
       times+=("$(echo "$out" | awk '/^TIME/ {print $2}')")
       designs+=("$(echo "$out" | field design_ms)")
       rss="$(echo "$out" | awk '/^TIME/ {print $3}')"
     done
     secs="$(printf '%s\n' "${times[@]}" | median)"
-    row "$4" "ours-$1-$2.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss"
+    row "$4" "ours-$name.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss" "bands-$name.json"
+    if [ -n "$keep" ]; then mkdir -p "$keep/$seed" && cp "$work/ours-$name.f32" "$work/bands-$name.json" "$keep/$seed/"; fi
   }
   # Our design whose boost column matches `want`, never above it: the boost column is what is
   # compared, so the limit is searched for the largest boost not above `want`, to within 0.02 dB
@@ -116,7 +136,7 @@ for seed in "${seeds[@]}"; do
   matched() {  # taps, kind, want, label; leaves the evaluation in $last
     local limit="$3" b peak lo="" loB="" hi="" hiB="" best="" bestB="" bestLast="" bestLimit=""
     for attempt in 1 2 3 4 5 6 7 8; do
-      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" >/dev/null)
+      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" "${range[@]}" >/dev/null)
       last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$1-$2.f32")"
       b="$(echo "$last" | field boost_db)"
       peak="$(echo "$last" | field peak_gain_db)"
@@ -145,7 +165,7 @@ for seed in "${seeds[@]}"; do
     for attempt in 1 2 3 4 5 6 7 8; do
       [ -n "$best" ] && break
       limit="$(awk -v l="$limit" 'BEGIN {printf "%.3f", l - 0.3}')"
-      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" >/dev/null)
+      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" "${range[@]}" >/dev/null)
       last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$1-$2.f32")"
       b="$(echo "$last" | field boost_db)"
       if ! less "$3" "$b"; then
@@ -163,8 +183,8 @@ for seed in "${seeds[@]}"; do
   }
   printf '\x00\x00\x80\x3f' > "$work/unity.f32"
   row uncorrected unity.f32 - - 0
-  declare -A pMax pRms pBoost
-  bestMax="" bestRms="" drcFastest=1e9
+  declare -A pMax pRms pBoost pLfMax pLfRms
+  bestMax="" bestRms="" bestLf="" drcFastest=1e9
   for preset in "${presets[@]}"; do
     times=(); rss=0
     for ((rep = 0; rep < reps; ++rep)); do
@@ -179,21 +199,29 @@ for seed in "${seeds[@]}"; do
     pMax[$preset]="$(echo "$last" | field flat300_8k_max)"
     pRms[$preset]="$(echo "$last" | field flat300_8k_rms)"
     pBoost[$preset]="$(echo "$last" | field boost_db)"
+    pLfMax[$preset]="$(echo "$last" | field lf40_300_max)"
+    pLfRms[$preset]="$(echo "$last" | field lf40_300_rms)"
+    if [ -z "$bestLf" ] || less "${pLfRms[$preset]}" "${pLfRms[$bestLf]}"; then bestLf="$preset"; fi
     if [ -z "$bestMax" ] || less "${pMax[$preset]}" "${pMax[$bestMax]}"; then bestMax="$preset"; fi
     if [ -z "$bestRms" ] || less "${pRms[$preset]}" "${pRms[$bestRms]}"; then bestRms="$preset"; fi
   done
-  declare -A oMax oRms oSpread oLate oTail
+  declare -A oMax oRms oSpread oLate oTail oLfMax oLfRms
   for taps in 512 1024; do
-    for k in min lin auto; do
-      ours "$taps" "$k" "$boost" "ours $taps $k" "$reps"
+    for k in min lin auto firiir; do
+      if [ "$k" = firiir ]; then ours "$taps" min "$boost" "ours $taps fir+iir min" "$reps" firiir
+      else ours "$taps" "$k" "$boost" "ours $taps $k" "$reps"; fi
       oMax[$taps-$k]="$(echo "$last" | field flat300_8k_max)"
       oRms[$taps-$k]="$(echo "$last" | field flat300_8k_rms)"
+      oLfMax[$taps-$k]="$(echo "$last" | field lf40_300_max)"
+      oLfRms[$taps-$k]="$(echo "$last" | field lf40_300_rms)"
       oSpread[$taps-$k]="$(echo "$last" | field spread_db)"
       oLate[$taps-$k]="$(echo "$last" | field late_db)"
       oTail[$taps-$k]="$(echo "$last" | field tail_db)"
       if [ "$k" = min ] && [ "$taps" = 1024 ]; then oursSecs="$secs"; fi
+      if [ "$k" = firiir ] && [ "$taps" = 1024 ]; then bothSecs="$secs"; fi
     done
   done
+  ours 1024 min "$boost" "ours iir" "$reps" iir
   # Which wins per room among the presets and our 1024-tap minimum-phase design at our limit.
   winner() {  # max|rms; prints the winner
     local w="ours" v
@@ -212,6 +240,17 @@ for seed in "${seeds[@]}"; do
   # the end of the taps, 512/1024.
   line+="$(printf ' %5s/%-5s %6s/%-6s %5s/%-5s' "${oSpread[512-min]}" "${oSpread[1024-min]}" \
     "${oLate[512-min]}" "${oLate[1024-min]}" "${oTail[512-min]}" "${oTail[1024-min]}")"
+  # The bass (40-300 Hz, 500 ms): the preset flattest there (rms), its max/rms, our FIR+IIR and FIR
+  # alone at 1024/512 taps (max/rms), and whether both FIR+IIR designs are flatter there (max and rms).
+  lfVerdict=yes
+  for taps in 512 1024; do
+    if ! less "${oLfRms[$taps-firiir]}" "${pLfRms[$bestLf]}" || ! less "${oLfMax[$taps-firiir]}" "${pLfMax[$bestLf]}"; then
+      lfVerdict=no
+    fi
+  done
+  line+="$(printf ' %-8s %5s/%-5s %5s/%-5s %5s/%-5s %5s/%-5s %5s/%-5s %-4s' "$bestLf" "${pLfMax[$bestLf]}" "${pLfRms[$bestLf]}" \
+    "${oLfMax[1024-firiir]}" "${oLfRms[1024-firiir]}" "${oLfMax[512-firiir]}" "${oLfRms[512-firiir]}" \
+    "${oLfMax[1024-min]}" "${oLfRms[1024-min]}" "${oLfMax[512-min]}" "${oLfRms[512-min]}" "$lfVerdict")"
   if [ "$equal" = 1 ]; then
     # Per preset, our designs at its boost: how many presets each is at least as flat as.
     declare -A eMax eRms
@@ -240,20 +279,25 @@ for seed in "${seeds[@]}"; do
     unset eMax eRms
   fi
   # Time per design: DRC's fastest preset against our whole 1024-tap process (reading the IR too).
-  line+="$(awk -v d="$drcFastest" -v o="$oursSecs" 'BEGIN {printf " %8.1f", (o > 0 ? d / o : 0)}')"
+  line+="$(awk -v d="$drcFastest" -v o="$oursSecs" -v b="$bothSecs" \
+    'BEGIN {printf " %8.1f %8.1f", (o > 0 ? d / o : 0), (b > 0 ? d / b : 0)}')"
   [ "$equal" = 1 ] && line+="  $verdict"
   summary+=("$line")
-  unset pMax pRms pBoost oMax oRms oSpread oLate oTail
+  unset pMax pRms pBoost pLfMax pLfRms oMax oRms oSpread oLate oTail oLfMax oLfRms
 done
 echo
-echo "Per room ($kind), 300-8000 Hz 1/6-octave deviation (dB): the preset that wins on max and the one"
-echo "that wins on rms, our minimum-phase designs at our ${boost} dB limit, and the winner on max and on rms"
-echo "among the presets and our 1024-tap design."
+echo "Per room ($kind; our range ${low}-${high} Hz), 300-8000 Hz 1/6-octave deviation (dB): the preset that wins"
+echo "on max and the one that wins on rms, our minimum-phase FIR designs at our ${boost} dB limit, and the"
+echo "winner on max and on rms among the presets and our 1024-tap design."
 echo "The correction's end, our minimum-phase designs at 512/1024 taps (CorrectionFigures.h): spread, the"
 echo "1/6-octave level's largest minus smallest over 300-8000 Hz; late, the energy over 300-8000 Hz from"
 echo "5 ms after the peak re the whole (dB); tail, the last millisecond's largest tap re the largest (dB)."
+echo "The bass, 40-300 Hz 1/6-octave deviation cut at 500 ms (max/rms, dB): the preset flattest there"
+echo "on rms, our FIR+IIR at 1024 and 512 taps, our FIR alone at 1024 and 512; lf_win: both FIR+IIR"
+echo "designs flatter than that preset on max and on rms."
 header="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s %11s %13s %11s' seed max_win max rms_win rms limit \
   1024 rms 512 win_max win_rms spread late tail)"
+header+="$(printf ' %-8s %11s %11s %11s %11s %11s %-6s' lf_best lf_drc lf_both1024 lf_both512 lf_fir1024 lf_fir512 lf_win)"
 if [ "$equal" = 1 ]; then
   echo "At equal boost (--equal-boost): our 1024/512 max and rms at the boost of the preset that wins on"
   echo "max; then, each design at each preset's own boost, for how many presets the 1024-tap design is at"
@@ -261,8 +305,9 @@ if [ "$equal" = 1 ]; then
   echo "at the first boost. The verdict: both designs at the flattest preset's boost against its max."
   header+="$(printf ' %6s %5s %5s %5s %5s %7s %7s %7s %8s' boost 1024 rms 512 rms '1024<=' '512<=' 'rms<' 512-1024)"
 fi
-echo "x_faster: DRC's fastest preset's time over our 1024-tap minimum-phase process's time (medians)."
-header+="$(printf ' %8s' x_faster)"
+echo "x_faster: DRC's fastest preset's time over our 1024-tap minimum-phase process's time (medians);"
+echo "x_both: the same over our 1024-tap FIR+IIR process's time."
+header+="$(printf ' %8s %8s' x_faster x_both)"
 [ "$equal" = 1 ] && header+="  verdict"
 echo "$header"
 printf '%s\n' "${summary[@]}"

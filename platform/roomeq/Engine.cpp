@@ -14,6 +14,14 @@ using namespace stages;
 
 // Reweighted refits of a magnitude correction, and how hard each leans on its worst errors.
 constexpr int kLeaningRefits = 2;
+// The shortest cut the bands of a FIR+IIR correction are fitted on in a room (s): long enough for
+// its modes to ring out by the time a listener judges them.
+constexpr double kBassWindowStop = 0.5;
+// The bands of a FIR+IIR correction in a room take the range up to here (Hz), the taps from here
+// up, their share rolling in over the half octave below: clear of the bass a listener judges (to
+// 300 Hz), and where 512 taps resolve a sixth of an octave. With the taps' share in the bass, the
+// taps (designed on the short cut) undid what the bands did there.
+constexpr double kBassSplitHz = 750.0;
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -245,15 +253,24 @@ struct StagedComputation::Impl {
         const bool useIir = s.correctionType != CorrectionType::Fir;
         const bool useFir = s.correctionType != CorrectionType::Iir;
         const int taps = std::clamp(s.fir.taps, 16, 8192);
+        // With the FIR beside it, the bands take the low end the taps cannot resolve.
+        const double tapsSplit = 8.0 * kSampleRate / taps;
+        // In a room the modes there ring far longer than the window the taps are designed on,
+        // and a correction of the bass is heard on what they ring: the bands are fitted to the
+        // room cut at least kBassWindowStop long, and the taps leave the bass to them.
+        // The split is then the same at every tap count, so more taps change only what they take.
+        const bool bassByBands = useIir && useFir && s.mode == 0 && rangeMagn.lo < kBassSplitHz;
+        const double split = !useFir ? 20000.0 : bassByBands ? kBassSplitHz : tapsSplit;
+        CutWindow bassWindow = window;
+        bassWindow.stop = std::max(window.stop, kBassWindowStop);
+        const std::vector<double> bassMeasured = bassByBands ? CutLevelDb(bassWindow, s) : measured;
         if (useIir) {
-            // With the FIR beside it, the bands take the low end the taps cannot resolve.
-            const double split = useFir ? 8.0 * kSampleRate / taps : 20000.0;
             const double hi = std::min(rangeMagn.hi, split);
             IirRequest request;
             request.gridHz = LogGrid(rangeMagn.lo, hi, 96);
             std::vector<double> desired(bins);
             for (size_t k = 0; k < bins; ++k)
-                desired[k] = (targetDb[k] - measured[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
+                desired[k] = (targetDb[k] - bassMeasured[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
             request.desiredDb = InterpolateAxisC(desired, request.gridHz);
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
             request.maxGain = gainHi;
@@ -266,16 +283,16 @@ struct StagedComputation::Impl {
             // refits need not settle (a band that fills a dip in the cut also moves its
             // neighbours there), so each is judged on that prediction and the best is kept; the
             // refits go on while one of the last two paid.
-            const int refits = useFir ? 0 : 3;
+            const int refits = useFir && !bassByBands ? 0 : 3;
             std::vector<IirBand> kept = bands;
             double keptRms = std::numeric_limits<double>::infinity();
             int failed = 0;
             for (int pass = 0; pass <= refits && !bands.empty(); ++pass) {
                 std::vector<Complex> trial(bins, Complex(1.0, 0.0));
                 AccumulateBells(freqC, BandFilters(bands), trial);
-                const std::vector<double> got = PredictedDb(trial, s);
+                const std::vector<double> got = PredictedDb(trial, s, nullptr, nullptr, bassByBands ? &bassWindow : nullptr);
                 std::vector<double> error(bins);
-                for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + postDb[k] - got[k];
+                for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + (useFir ? 0.0 : postDb[k]) - got[k];
                 const double rms = LevelFreeRms(error, percentMagn);
                 if (rms < keptRms) {
                     keptRms = rms;
@@ -304,6 +321,15 @@ struct StagedComputation::Impl {
             for (size_t k = 0; k < bins; ++k) iirDb[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
         }
         int latency = 0;
+        // The taps correct from the split up; their percent curve stands in for the range's
+        // while they are designed.
+        std::vector<double> rangePercent;
+        if (bassByBands) {
+            rangePercent = percentMagn;
+            const std::vector<double> above =
+                PercentCurve(freqC, s.corrMagn.on, Range{split, std::max(split, rangeMagn.hi)}, {});
+            for (size_t k = 0; k < bins; ++k) percentMagn[k] = std::min(percentMagn[k], above[k]);
+        }
         if (useFir) {
             FirRequest request;
             request.taps = taps;
@@ -718,6 +744,7 @@ struct StagedComputation::Impl {
             zaz.firTaps = std::move(design.taps);
             (void)iirPeak;
         }
+        if (bassByBands) percentMagn = std::move(rangePercent);
         zaz.latencySamples = latency;
         zaz.latencyMs = latency / 48.0;
 
@@ -808,11 +835,13 @@ struct StagedComputation::Impl {
     // level without its phase, which the refits do not need.
     // With `between`, also the lowest and highest level a measurement read between the bins
     // shows (SmoothPowerBounds), in dB; with `wider`, the level smoothed twice as wide, in dB.
+    // With `cutBy`, cut by that window instead of the settings'.
     std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s,
-                                    numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr) const {
+                                    numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr,
+                                    const CutWindow* cutBy = nullptr) const {
         const std::vector<double> y = InverseReal(Convolved(correction), kSizeA);
         const int shift = PeakOffset(y) - peak;
-        const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, window, shift), shift);
+        const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, cutBy ? *cutBy : window, shift), shift);
         std::vector<double> power(cut.size());
         for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
         const std::vector<double> widths = WidthPerBin(s.smoothMagn, cut.size());
@@ -832,6 +861,17 @@ struct StagedComputation::Impl {
         }
         if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = numeric::SmoothPower(power, widths);
         toDb(power);
+        return power;
+    }
+
+    // The level of the loaded response cut by `cutBy` and smoothed as the settings smooth (dB, axis C).
+    std::vector<double> CutLevelDb(const CutWindow& cutBy, const EngineSettings& s) const {
+        const std::vector<Complex> cut = CutSpectrum(CutImpulse(impulseA, peak, cutBy));
+        std::vector<double> power(cut.size());
+        for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
+        const std::vector<double> widths = WidthPerBin(s.smoothMagn, cut.size());
+        if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = numeric::SmoothPower(power, widths);
+        for (double& v : power) v = 10.0 * std::log10(std::max(v, 1e-30));
         return power;
     }
 

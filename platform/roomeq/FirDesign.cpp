@@ -105,20 +105,25 @@ void MakeLimited(const FirRequest& request, double ceiling, std::span<const doub
             c.magnitude[k] = std::pow(10.0, c.db[k] / 20.0);
         }
     }
-    // Below `resolutionBelowHz` the level is averaged again over `resolutionHz` (power, evenly in
-    // frequency): made from the levels above on every call, so a curve remade where the limit
-    // moved comes out as one made whole.
+    // Below `resolutionBelowHz` the level is held to its average over `resolutionHz` (power,
+    // evenly in frequency): a boost narrower than that is lowered to it, a cut is kept. Made from
+    // the levels above on every call, so a curve remade where the limit moved comes out as one
+    // made whole.
     if (!(request.resolutionHz > 0.0) || !(request.resolutionBelowHz > 0.0) || bins < 2) return;
     const double binHz = 0.5 * kSampleRate / double(bins - 1);
     const size_t low = std::min(bins, static_cast<size_t>(std::ceil(request.resolutionBelowHz / binHz)));
     const size_t half = std::max<size_t>(1, static_cast<size_t>(std::lround(0.5 * request.resolutionHz / binHz)));
     const size_t span = std::min(bins, low + half);
     std::vector<double> sums(span + 1, 0.0);
-    for (size_t k = 0; k < span; ++k) sums[k + 1] = sums[k] + std::pow(10.0, levelAt(k) / 10.0);
+    std::vector<double> levels(span);
+    for (size_t k = 0; k < span; ++k) {
+        levels[k] = levelAt(k);
+        sums[k + 1] = sums[k] + std::pow(10.0, levels[k] / 10.0);
+    }
     for (size_t k = 0; k < low; ++k) {
         const size_t lo = k > half ? k - half : 0, hi = std::min(span - 1, k + half);
         const double mean = (sums[hi + 1] - sums[lo]) / static_cast<double>(hi - lo + 1);
-        c.db[k] = std::min(10.0 * std::log10(std::max(mean, 1e-30)), c.limit[k] - other(k));
+        c.db[k] = std::min({levels[k], 10.0 * std::log10(std::max(mean, 1e-30)), c.limit[k] - other(k)});
         c.magnitude[k] = std::pow(10.0, c.db[k] / 20.0);
     }
 }
@@ -286,16 +291,19 @@ constexpr size_t kEndShapedTaps = 64;
 // end can be brought down behind the main impulse.
 constexpr int kLeastTapsAfterDelay = 2 * int(kEndShapedTaps);
 // Below the frequency at which the taps' resolution, kSampleRate / taps, is half an octave wide
-// (three times it), the wanted curve is averaged over twice that resolution: a boost narrower
-// than that rings longer than the taps (it decays by 40 dB in about 1.5 / bandwidth), and asking
-// for it (an unsmoothed response, a speaker's low roll-off) makes the fit ring to its last tap:
-// an echo that smoothing hides and a re-measurement shows as a comb (the speaker the simulated
-// card plays, 1024 taps, the program's defaults: 0.66 dB of 1/48-octave spread over 300..8000 Hz
-// before, 0.11 after). Only where that frequency lies below kResolvedBelowMostHz (1024 taps and
-// more): with fewer taps it reaches the correction range's default low end, where their refits
-// still fill dips the average takes away (dip room 5 at 512 taps ended 0.4 dB less flat at a
-// 15 dB limit than at 12).
-constexpr double kResolvedMultiple = 3.0, kResolvedWidth = 2.0;
+// (three times it), the wanted curve is held to its average over three times that resolution: a
+// boost narrower than that rings longer than the taps (it decays by 40 dB in about 1.5 /
+// bandwidth), and asking for it (an unsmoothed response, a speaker's low roll-off) makes the fit
+// ring to its last tap: an echo that smoothing hides and a re-measurement shows as a comb (the
+// speaker the simulated card plays, 1024 taps, the program's defaults: 0.66 dB of 1/48-octave
+// spread over 300..8000 Hz before, 0.11 after). Cuts are kept as asked: a room mode's cut rings
+// as the mode does, and averaging it away left the modes of 40..140 Hz standing, 1024 taps less
+// flat there than 512 (mixed room 4 from 40 Hz: 2.56 against 2.06 dB rms over 40..300 Hz cut at
+// 500 ms; 1.32 with the cuts kept). Only where that frequency lies below kResolvedBelowMostHz
+// (1024 taps and more): with fewer taps it reaches the correction range's default low end, where
+// their refits still fill dips the average takes away (dip room 5 at 512 taps ended 0.4 dB less
+// flat at a 15 dB limit than at 12).
+constexpr double kResolvedMultiple = 3.0, kResolvedWidth = 3.0;
 constexpr double kResolvedBelowMostHz = 150.0;
 // The rates (dB a decade) a refit's weight search takes over from its design; a rate outside them
 // is a measurement across a bend, and the search steps by the usual ten dB.

@@ -266,10 +266,11 @@ struct FirRequest {
     // smoothing window, so the caller marks the window around every bin whose wanted correction
     // reaches the limit.
     std::vector<char> holdLimit;
-    // Below `resolutionBelowHz` the wanted magnitude is averaged over `resolutionHz` (evenly in
-    // frequency, as power) before it is fitted: detail finer than the taps resolve is not asked
-    // there (0: not averaged). DesignFir sets both from the taps where they are long enough for
-    // the region to stay below the correction range (FirDesign.cpp, kResolvedMultiple).
+    // Below `resolutionBelowHz` the wanted magnitude is held to its average over `resolutionHz`
+    // (evenly in frequency, as power) before it is fitted: a boost finer than the taps resolve is
+    // not asked there, a cut is (0: not averaged). DesignFir sets both from the taps where they
+    // are long enough for the region to stay below the correction range (FirDesign.cpp,
+    // kResolvedMultiple).
     double resolutionHz = 0.0, resolutionBelowHz = 0.0;
 };
 struct FirDesign {

@@ -118,7 +118,8 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
     auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
 
     std::vector<Biquad> sections = speakerSections();
-    const bool mixed = kind == RoomKind::RoomMixed || kind == RoomKind::RoomDips || kind == RoomKind::RoomLowDip;
+    const bool mixed = kind == RoomKind::RoomMixed || kind == RoomKind::RoomDips || kind == RoomKind::RoomLowDip ||
+                       kind == RoomKind::RoomLowModes;
     const bool room = kind == RoomKind::RoomMinPhase || mixed;
     if (room) {
         const double modes[] = {38, 52, 67, 85, 112, 140, 190};
@@ -180,8 +181,32 @@ std::vector<double> makeRoom(RoomKind kind, uint64_t seed) {
             applyBiquads({cut}, h);
         }
     }
+    if (kind == RoomKind::RoomLowModes) {
+        std::vector<Biquad> modes;
+        for (const RoomMode& mode : lowRoomModes(seed)) modes.push_back(designBell(mode.frequencyHz, mode.q, mode.gainDb));
+        applyBiquads(modes, h);
+    }
     normalizeRoom(h);
     return h;
+}
+
+std::vector<RoomMode> lowRoomModes(uint64_t seed) {
+    std::mt19937_64 rng(seed * 0xC2B2AE3D27D4EB4Full + 0x10EEull);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const int count = uniform(0.0, 1.0) < 0.5 ? 2 : 3;
+    std::vector<RoomMode> modes;
+    for (int attempt = 0; attempt < 100 && int(modes.size()) < count; ++attempt) {
+        RoomMode mode;
+        mode.frequencyHz = 25.0 * std::pow(120.0 / 25.0, uniform(0.0, 1.0));
+        mode.gainDb = uniform(10.0, 16.0);
+        mode.q = 4.0 * std::pow(3.0, uniform(0.0, 1.0));
+        const bool apart = std::all_of(modes.begin(), modes.end(), [&](const RoomMode& other) {
+            return std::fabs(std::log2(other.frequencyHz / mode.frequencyHz)) >= 1.0 / 3.0;
+        });
+        if (apart) modes.push_back(mode);
+    }
+    std::sort(modes.begin(), modes.end(), [](const RoomMode& a, const RoomMode& b) { return a.frequencyHz < b.frequencyHz; });
+    return modes;
 }
 
 std::vector<RoomDip> roomDips(uint64_t seed) {

@@ -17,6 +17,7 @@ enum class RoomKind {
     Lr4Speaker,     // speaker, a 2 kHz crossover's all-pass and one reflection at 6 ms
     RoomDips,       // RoomMixed of the same seed with roomDips(seed) cut into it
     RoomLowDip,     // RoomMixed of the same seed with lowRoomDip(seed) cut into it
+    RoomLowModes,   // RoomMixed of the same seed with lowRoomModes(seed) added to it
 };
 
 struct Biquad {
@@ -39,6 +40,14 @@ std::vector<RoomDip> roomDips(uint64_t seed);
 // One dip 8..10 dB deep, 0.2..0.5 octave wide at half depth, at 300..450 Hz: where the resolution
 // of 512 taps (94 Hz at 48 kHz) is about the dip's width. Drawn from the seed alone.
 RoomDip lowRoomDip(uint64_t seed);
+// Two or three strong modes (+10..+16 dB, Q 4..12) at 25..120 Hz, a third of an octave apart at
+// least, in frequency order: the bass of a small, hard room. Drawn from the seed alone.
+struct RoomMode {
+    double frequencyHz = 50.0;
+    double gainDb = 12.0;
+    double q = 6.0;
+};
+std::vector<RoomMode> lowRoomModes(uint64_t seed);
 
 // A room made of bells the device itself can realise, so a perfect correction exists: a flat
 // speaker (2nd-order high-pass at 25 Hz) and one mode per code triple. The caller turns codes into

@@ -625,8 +625,8 @@ TEST(FirCorrection, LimitedCurveRemadeWhereTheLimitMoved) {
             const std::vector<double> smoothed = platform::numeric::SmoothPower(power, std::vector<double>(bins, 1.0 / 24.0));
             for (size_t k = 0; k < bins; ++k)
                 db[k] = std::min(std::min(10.0 * std::log10(smoothed[k]), limit[k]) + request.postDb[k], limit[k] - request.otherDb[k]);
-            // The low bins: the power mean over the resolution (as many bins either side of each as
-            // the nearest whole number to half of it), within the limit again.
+            // The low bins: never above the power mean over the resolution (as many bins either
+            // side of each as the nearest whole number to half of it), within the limit again.
             const double binHz = 24000.0 / double(bins - 1);
             const long half = std::max(1L, std::lround(0.5 * resolutionHz / binHz));
             std::vector<double> low = db;
@@ -637,7 +637,7 @@ TEST(FirCorrection, LimitedCurveRemadeWhereTheLimitMoved) {
                     sum += std::pow(10.0, db[size_t(j)] / 10.0);
                     count += 1.0;
                 }
-                low[k] = std::min(10.0 * std::log10(sum / count), limit[k] - request.otherDb[k]);
+                low[k] = std::min({db[k], 10.0 * std::log10(sum / count), limit[k] - request.otherDb[k]});
             }
             return low;
         };

@@ -89,25 +89,40 @@ std::vector<double> DeviceTaps(const std::vector<double>& taps) {
     return out;
 }
 
-Figures Judge(const std::vector<double>& room, const std::vector<double>& filter, double spreadOctaves) {
-    Figures f;
-    if (room.empty() || filter.empty()) return f;
-    f.taps = filter.size();
-    const std::vector<double> corrected = Convolve(room, filter);
-    const long pr = long(PeakOf(room)), pc = long(PeakOf(corrected));
+namespace {
 
-    // Peak-aligned window -20 / +100 ms with 25 % Tukey tapers.
-    const long nl = 960, nr = 4800;
+// The samples from nl before the peak to nr after it, with 25 % Tukey tapers.
+std::vector<double> CutAround(const std::vector<double>& x, long peak, long nl, long nr) {
     std::vector<double> cut(size_t(nl + nr + 1), 0.0);
     for (long i = -nl; i <= nr; ++i) {
-        const long j = pc + i;
+        const long j = peak + i;
         double w = 1.0;
         const long rise = nl / 4, fall = nr / 4;
         if (i < -nl + rise) w = 0.5 - 0.5 * std::cos(kPi * double(i + nl) / double(rise));
         if (i > nr - fall) w = 0.5 - 0.5 * std::cos(kPi * double(nr - i) / double(fall));
-        if (j >= 0 && j < long(corrected.size())) cut[size_t(i + nl)] = corrected[size_t(j)] * w;
+        if (j >= 0 && j < long(x.size())) cut[size_t(i + nl)] = x[size_t(j)] * w;
     }
+    return cut;
+}
+
+}  // namespace
+
+Figures Judge(const std::vector<double>& room, const std::vector<double>& taps, double spreadOctaves,
+              const std::vector<double>& bands) {
+    Figures f;
+    if (room.empty() || taps.empty()) return f;
+    f.taps = taps.size();
+    const std::vector<double> filter = bands.empty() ? taps : Convolve(bands, taps);
+    const std::vector<double> corrected = Convolve(room, filter);
+    const long pr = long(PeakOf(room)), pc = long(PeakOf(corrected));
+
+    // Peak-aligned window -20 / +100 ms.
+    const long nl = 960, nr = 4800;
+    const std::vector<double> cut = CutAround(corrected, pc, nl, nr);
     const std::vector<std::complex<double>> h = Spectrum(cut, kCutSize);
+    const int longSize = 65536;
+    const std::vector<std::complex<double>> longCut = Spectrum(CutAround(corrected, pc, nl, 24000), longSize);
+    Deviation(Levels(longCut, longSize, 40.0, 300.0, 1.0 / 6.0), f.flat40to300Max, f.flat40to300Rms);
     Deviation(Levels(h, kCutSize, 300.0, 8000.0, 1.0 / 6.0), f.flat300to8kMax, f.flat300to8kRms);
     Deviation(Levels(h, kCutSize, 40.0, 16000.0, 1.0 / 6.0), f.flat40to16kMax, f.flat40to16kRms);
     const std::vector<double> levels = Levels(h, kCutSize, 300.0, 8000.0, std::max(spreadOctaves, 1.0 / 48.0));
@@ -130,9 +145,9 @@ Figures Judge(const std::vector<double>& room, const std::vector<double>& filter
     f.lateDb = 10.0 * std::log10(std::max(late, 1e-300) / std::max(whole, 1e-300));
 
     double peakTap = 0.0, endTap = 0.0;
-    for (size_t i = 0; i < filter.size(); ++i) {
-        peakTap = std::max(peakTap, std::fabs(filter[i]));
-        if (i + 48 >= filter.size()) endTap = std::max(endTap, std::fabs(filter[i]));
+    for (size_t i = 0; i < taps.size(); ++i) {
+        peakTap = std::max(peakTap, std::fabs(taps[i]));
+        if (i + 48 >= taps.size()) endTap = std::max(endTap, std::fabs(taps[i]));
     }
     f.tailDb = peakTap > 0.0 ? 20.0 * std::log10(std::max(endTap / peakTap, 1e-15)) : -300.0;
 

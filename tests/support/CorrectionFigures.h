@@ -11,6 +11,9 @@ namespace correctionfigures {
 struct Figures {
     // Deviation of the 1/6-octave level from its own mean, read on a 1/48-octave grid (dB).
     double flat300to8kMax = 0.0, flat300to8kRms = 0.0, flat40to16kMax = 0.0, flat40to16kRms = 0.0;
+    // The same over 40..300 Hz, the room cut -20 / +500 ms: the modes ring far beyond 100 ms, and
+    // a correction of the bass is heard (and judged) on what they ring.
+    double flat40to300Max = 0.0, flat40to300Rms = 0.0;
     // Largest minus smallest level over 300..8000 Hz on that grid, the level smoothed by the
     // given width but never less than 1/48 octave (dB).
     double spread = 0.0;
@@ -28,7 +31,10 @@ struct Figures {
 };
 
 // `spreadOctaves`: the smoothing the spread is read at (the settings' width; 0 for none).
-Figures Judge(const std::vector<double>& room, const std::vector<double>& filter, double spreadOctaves = 1.0 / 6.0);
+// `bands`: the impulse of IIR bands played with the taps (empty: none); the figures of the
+// correction's gain and effect take both, those of the taps' end the taps alone.
+Figures Judge(const std::vector<double>& room, const std::vector<double>& filter, double spreadOctaves = 1.0 / 6.0,
+              const std::vector<double>& bands = {});
 
 // The filter as the unit plays it: scaled into +-4 where larger, then 24 bits over that range.
 std::vector<double> DeviceTaps(const std::vector<double>& taps);

@@ -1,12 +1,18 @@
 // Command-line side of bench/compare_drc.sh: makes the shared input, designs our corrections
 // from it, and judges any correction filter (ours or another tool's) on the true room the same way.
 //
-//   roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip]
-//   roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB, 6]
-//   roomeq_compare evaluate <room.f32> <filter.f32> [octaves the spread is read at, 1/6]
+//   roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip|modes]
+//   roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB, 20]
+//                         [--type fir|iir|firiir] [--range auto|<low Hz> <high Hz>] [--bands <bands.json>]
+//   roomeq_compare evaluate <room.f32> <filter.f32> [octaves the spread is read at, 1/6] [--bands <bands.json>]
 //
 // Files are raw 32-bit float, 48 kHz, mono. The measured IR has 262144 samples with its peak at
-// 9600; evaluate prints one line of key=value figures.
+// 9600; evaluate prints one line of key=value figures. The range defaults to 40-8000 Hz, from where
+// the program's correction starts. A design with bands writes them as the unit receives them: a JSON
+// list of [frequency Hz, gain code, Q code], gain dB = code * 0.5 - 15, Q = the device's bell Q
+// table at the code; evaluate plays them through the device's own bell before the taps. A design
+// without taps (--type iir) writes the single tap 1.0.
+#include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Sweep.h"
@@ -14,16 +20,21 @@
 #include "tests/support/CorrectionFigures.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 using namespace platform::roomeq;
+namespace dsp = platform::dsp;
 
 namespace {
 std::vector<double> readFloats(const std::string& path) {
@@ -64,8 +75,83 @@ int simulate(uint64_t seed, const std::string& measuredPath, const std::string& 
     return writeFloats(measuredPath, ir) && writeFloats(roomPath, s.roomIr) ? 0 : 1;
 }
 
+struct DesignOptions {
+    CorrectionType type = CorrectionType::Fir;
+    // The program corrects from 40 Hz as it starts; 8000 Hz is the top the comparison has always
+    // judged the taps to. `--range auto` takes the engine's automatic range instead.
+    bool autoRange = false;
+    double low = 40.0, high = 8000.0;
+    std::string bandsPath;
+};
+
+bool writeBands(const std::string& path, const ZazResult& zaz) {
+    std::ostringstream text;
+    text << "[";
+    for (size_t b = 0; b < zaz.iirFreq.size(); ++b)
+        text << (b ? ", " : "") << "[" << zaz.iirFreq[b] << ", " << zaz.iirGainCode[b] << ", " << zaz.iirQCode[b] << "]";
+    text << "]\n";
+    std::ofstream out(path);
+    out << text.str();
+    return bool(out);
+}
+
+// A list of [frequency, gain code, Q code] as writeBands writes it; anything else is refused.
+bool readBands(const std::string& path, std::vector<std::array<int, 3>>& bands) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bands.clear();
+    size_t i = 0;
+    auto skip = [&] {
+        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    };
+    auto expect = [&](char c) {
+        skip();
+        if (i >= text.size() || text[i] != c) return false;
+        ++i;
+        return true;
+    };
+    auto number = [&](int& value) {
+        skip();
+        size_t used = 0;
+        if (i >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-')) return false;
+        try {
+            value = std::stoi(text.substr(i, 12), &used);
+        } catch (...) {
+            return false;
+        }
+        i += used;
+        return true;
+    };
+    if (!expect('[')) return false;
+    skip();
+    if (i < text.size() && text[i] == ']') return ++i, true;
+    do {
+        std::array<int, 3> band{};
+        if (!expect('[') || !number(band[0]) || !expect(',') || !number(band[1]) || !expect(',') || !number(band[2]) ||
+            !expect(']'))
+            return false;
+        if (band[0] < 20 || band[0] > 20000 || band[1] < 0 || band[1] > 60 || band[2] < 0 || band[2] > int(dsp::kPeqQCodeMax))
+            return false;
+        bands.push_back(band);
+    } while (expect(','));
+    return expect(']');
+}
+
+// The impulse of the bands as the unit plays them (its own bell), long enough for them to ring out.
+std::vector<double> bandsImpulse(const std::vector<std::array<int, 3>>& bands) {
+    if (bands.empty()) return {};
+    std::vector<double> x(48000, 0.0);
+    x[0] = 1.0;
+    for (const std::array<int, 3>& b : bands) {
+        const dsp::BiquadCoefficients band[] = {dsp::DesignPeakingBiquad(
+            b[0], dsp::PeqQFromCode(0, uint8_t(b[2])), dsp::PeqGainDbFromCode(uint8_t(b[1])))};
+        dsp::RunSections(band, x);
+    }
+    return x;
+}
+
 int design(const std::string& measuredPath, int taps, const std::string& kind, const std::string& filterPath,
-           double maxBoost) {
+           double maxBoost, const DesignOptions& options) {
     const std::vector<double> ir = readFloats(measuredPath);
     const auto start = std::chrono::steady_clock::now();
     auto response = std::make_shared<ResponseInput>();
@@ -76,14 +162,15 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
     EngineSettings s;
     s.response = response;
     s.mode = 0;
+    s.correctionType = options.type;
     s.maxBoost = maxBoost;
     s.irWindow.automatic = false;
     s.irWindow.start0 = -0.02;
     s.irWindow.stop0 = 0.1;
     s.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
-    s.corrMagn.autoRange = false;
-    s.corrMagn.userMin = 300.0;
-    s.corrMagn.userMax = 8000.0;
+    s.corrMagn.autoRange = options.autoRange;
+    s.corrMagn.userMin = options.low;
+    s.corrMagn.userMax = options.high;
     s.corrPhase.on = false;
     s.fir.taps = taps;
     s.fir.autoLatency = kind == "auto";
@@ -95,58 +182,116 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
     computation.Run(s);
     const EngineResults r = computation.TakeResults();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    if (!r.zaz || r.zaz->firTaps.empty()) {
-        std::fprintf(stderr, "roomeq_compare: no taps designed\n");
+    const bool withTaps = options.type != CorrectionType::Iir;
+    if (!r.zaz || (withTaps && r.zaz->firTaps.empty())) {
+        std::fprintf(stderr, "roomeq_compare: no correction designed\n");
         return 1;
     }
-    std::printf("design_ms=%.2f latency_samples=%d\n", ms, r.zaz->latencySamples);
-    return writeFloats(filterPath, r.zaz->firTaps) ? 0 : 1;
+    const double low = options.autoRange ? r.rangeMagn.autoMin : options.low;
+    const double high = options.autoRange ? r.rangeMagn.autoMax : options.high;
+    std::printf("design_ms=%.2f latency_samples=%d bands=%zu range_low=%.1f range_high=%.1f\n", ms,
+                r.zaz->latencySamples, r.zaz->iirFreq.size(), low, high);
+    if (!options.bandsPath.empty() && !writeBands(options.bandsPath, *r.zaz)) return 1;
+    return writeFloats(filterPath, withTaps ? r.zaz->firTaps : std::vector<double>{1.0}) ? 0 : 1;
 }
 
-int evaluate(const std::string& roomPath, const std::string& filterPath, double spreadOctaves) {
+int evaluate(const std::string& roomPath, const std::string& filterPath, double spreadOctaves,
+             const std::string& bandsPath) {
     const std::vector<double> room = readFloats(roomPath), filter = readFloats(filterPath);
     if (room.empty() || filter.empty()) {
         std::fprintf(stderr, "roomeq_compare: empty room or filter\n");
         return 1;
     }
-    const correctionfigures::Figures f = correctionfigures::Judge(room, filter, spreadOctaves);
+    std::vector<std::array<int, 3>> bands;
+    if (!bandsPath.empty() && !readBands(bandsPath, bands)) {
+        std::fprintf(stderr, "roomeq_compare: %s is no list of [frequency Hz, gain code, Q code]\n", bandsPath.c_str());
+        return 1;
+    }
+    const correctionfigures::Figures f = correctionfigures::Judge(room, filter, spreadOctaves, bandsImpulse(bands));
     // boost_db: the largest gain over the filter's own mean level in 300-8000 Hz (dB averaged over
     // the bins), the same measure for every filter; peak_gain_db: the largest gain as such, which
     // our boost limit bounds. spread_db, late_db, tail_db: the correction's end (see
     // CorrectionFigures.h).
     char preRing[32] = "none";  // nothing at all before the peak: a causal, minimum-phase result
     if (f.preRingDb > -290.0) std::snprintf(preRing, sizeof preRing, "%.1f", f.preRingDb);
+    // lf40_300: 40-300 Hz over a 500 ms cut (CorrectionFigures.h).
     std::printf("flat300_8k_max=%.2f flat300_8k_rms=%.2f flat40_16k_max=%.2f flat40_16k_rms=%.2f "
-                "prering_db=%s latency_ms=%.2f boost_db=%.2f peak_gain_db=%.2f taps=%zu "
+                "lf40_300_max=%.2f lf40_300_rms=%.2f "
+                "prering_db=%s latency_ms=%.2f boost_db=%.2f peak_gain_db=%.2f taps=%zu bands=%zu "
                 "spread_db=%.2f late_db=%.2f tail_db=%.1f\n",
-                f.flat300to8kMax, f.flat300to8kRms, f.flat40to16kMax, f.flat40to16kRms, preRing, f.latencyMs, f.boostDb,
-                f.peakGainDb, f.taps, f.spread, f.lateDb, f.tailDb);
+                f.flat300to8kMax, f.flat300to8kRms, f.flat40to16kMax, f.flat40to16kRms, f.flat40to300Max,
+                f.flat40to300Rms, preRing, f.latencyMs, f.boostDb, f.peakGainDb, f.taps, bands.size(), f.spread,
+                f.lateDb, f.tailDb);
     return 0;
+}
+
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip|modes]\n"
+                 "       roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB]\n"
+                 "                             [--type fir|iir|firiir] [--range auto|<low Hz> <high Hz>] [--bands <bands.json>]\n"
+                 "       roomeq_compare evaluate <room.f32> <filter.f32> [spread octaves] [--bands <bands.json>]\n");
+    return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "simulate" && (argc == 5 || argc == 6)) {
-        const std::string kind = argc == 6 ? argv[5] : "mixed";
-        if (kind != "mixed" && kind != "dips" && kind != "lowdip") {
-            std::fprintf(stderr, "roomeq_compare: room kind is mixed, dips or lowdip\n");
+    std::vector<std::string> args(argv + 1, argv + argc);
+    // The options after the positional arguments.
+    DesignOptions options;
+    bool optionsOk = true;
+    for (size_t i = 0; i < args.size();) {
+        if (args[i].rfind("--", 0) != 0) {
+            ++i;
+            continue;
+        }
+        const std::string name = args[i];
+        size_t used = 1;
+        if (name == "--type" && i + 1 < args.size()) {
+            const std::string& t = args[i + 1];
+            options.type = t == "iir" ? CorrectionType::Iir : t == "firiir" ? CorrectionType::FirIir : CorrectionType::Fir;
+            optionsOk = optionsOk && (t == "fir" || t == "iir" || t == "firiir");
+            used = 2;
+        } else if (name == "--range" && i + 1 < args.size() && args[i + 1] == "auto") {
+            options.autoRange = true;
+            used = 2;
+        } else if (name == "--range" && i + 2 < args.size()) {
+            options.autoRange = false;
+            options.low = std::atof(args[i + 1].c_str());
+            options.high = std::atof(args[i + 2].c_str());
+            optionsOk = optionsOk && options.low >= 20.0 && options.high <= 20000.0 && options.low < options.high;
+            used = 3;
+        } else if (name == "--bands" && i + 1 < args.size()) {
+            options.bandsPath = args[i + 1];
+            used = 2;
+        } else {
+            optionsOk = false;
+        }
+        args.erase(args.begin() + long(i), args.begin() + long(i + used));
+    }
+    if (!optionsOk) return usage();
+    const std::string command = args.empty() ? "" : args[0];
+    const size_t n = args.size();
+    if (command == "simulate" && (n == 4 || n == 5)) {
+        const std::string kind = n == 5 ? args[4] : "mixed";
+        if (kind != "mixed" && kind != "dips" && kind != "lowdip" && kind != "modes") {
+            std::fprintf(stderr, "roomeq_compare: room kind is mixed, dips, lowdip or modes\n");
             return 2;
         }
-        return simulate(std::strtoull(argv[2], nullptr, 10), argv[3], argv[4],
+        return simulate(std::strtoull(args[1].c_str(), nullptr, 10), args[2], args[3],
                         kind == "dips"     ? RoomKind::RoomDips
                         : kind == "lowdip" ? RoomKind::RoomLowDip
+                        : kind == "modes"  ? RoomKind::RoomLowModes
                                            : RoomKind::RoomMixed);
     }
     // The boost limit is absolute while other tools limit it against their own level: a room
     // whose dips need more is compared at equal boost by giving the other tool's figure here.
-    if (command == "design" && (argc == 6 || argc == 7))
-        return design(argv[2], std::atoi(argv[3]), argv[4], argv[5], argc == 7 ? std::atof(argv[6]) : 6.0);
-    if (command == "evaluate" && (argc == 4 || argc == 5)) return evaluate(argv[2], argv[3], argc == 5 ? std::atof(argv[4]) : 1.0 / 6.0);
-    std::fprintf(stderr,
-                 "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip]\n"
-                 "       roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB]\n"
-                 "       roomeq_compare evaluate <room.f32> <filter.f32> [spread octaves]\n");
-    return 2;
+    if (command == "design" && (n == 5 || n == 6))
+        return design(args[1], std::atoi(args[2].c_str()), args[3], args[4], n == 6 ? std::atof(args[5].c_str()) : 20.0,
+                      options);
+    if (command == "evaluate" && (n == 3 || n == 4))
+        return evaluate(args[1], args[2], n == 4 ? std::atof(args[3].c_str()) : 1.0 / 6.0, options.bandsPath);
+    return usage();
 }
