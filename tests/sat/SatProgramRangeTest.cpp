@@ -34,6 +34,12 @@ constexpr int16_t kPartner = 2;
 
 using Bytes = std::vector<std::pair<int, uint8_t>>;
 
+// What Save Program says when the unit in `slot` holds `fault`: the unit as its tile names it.
+QString notSavedText(int16_t slot, const ParamRanges::Fault& fault) {
+    return QString("The program is not saved: %1 (%2) holds %3 as its %4, which no unit can hold.")
+        .arg(Devices::record(slot).Name.trimmed(), Devices::record(slot).Address, fault.shown, fault.parameter);
+}
+
 // "byte: want -> got" for every byte that differs, for the failure message.
 std::string differences(const DeviceImages::SatParamImage& got, const DeviceImages::SatParamImage& want) {
     std::string text;
@@ -274,9 +280,7 @@ TEST_P(OutOfRangeFiles, AreNeverSavedWhileTheEdgeIs) {
     ASSERT_TRUE(fault.has_value());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, QString("Can't save File"));
-    EXPECT_EQ(boxes.shown()[0].text, QString("The program is not saved: %1 (%2) holds %3 as its %4, which no unit can hold.")
-                                         .arg(Devices::record(kSat).Name.trimmed(), Devices::record(kSat).Address,
-                                              fault->shown, fault->parameter));
+    EXPECT_EQ(boxes.shown()[0].text, notSavedText(kSat, *fault));
     EXPECT_TRUE(sim(kSat).received().empty());
 
     // What the unit may hold is saved, and the file is one Load takes.
@@ -434,9 +438,7 @@ TEST_P(SubProgramRanges, AreNeverSavedWhileTheEdgeIs) {
     ASSERT_TRUE(fault.has_value());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, QString("Can't save File"));
-    EXPECT_EQ(boxes.shown()[0].text, QString("The program is not saved: %1 (%2) holds %3 as its %4, which no unit can hold.")
-                                         .arg(Devices::record(kSat).Name.trimmed(), Devices::record(kSat).Address,
-                                              fault->shown, fault->parameter));
+    EXPECT_EQ(boxes.shown()[0].text, notSavedText(kSat, *fault));
 
     subLive() = savedWith(c.last);
     boxes.clear();
