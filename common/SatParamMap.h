@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 
 // Byte numbers of the 576-byte SAT parameter image in record layout (the editor's copies; the
 // device holds seven arrays per channel instead, see DeviceImageLayout.h). A device address is

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstddef>
 
 // Byte numbers of the 192-byte SUB parameter image. The record is byte for byte the device's
 // memory from kSubParamsAddress: a device address is kSubParamsAddress + the byte number. Values

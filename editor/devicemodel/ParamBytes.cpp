@@ -4,6 +4,8 @@
 #include "platform/base/Rounding.h"
 #include "platform/dsp/DeviceFilters.h"
 
+#include "platform/ui/Locale.h"
+
 #include <QLocale>
 #include <cmath>
 #include <cstdlib>
@@ -97,6 +99,17 @@ double levelDb(int code, double zero) {
     return (code - 81) / 5.0 - 10.0;
 }
 }  // namespace
+
+QString DecimalText(double value) {
+    QString text = QString::number(value, 'f', 3);
+    if (text.contains('.')) {
+        while (text.endsWith('0')) text.chop(1);
+        if (text.endsWith('.')) text.chop(1);
+    }
+    if (text == QLatin1String("-0")) text = QStringLiteral("0");
+    text.replace('.', platform::Locale::decimalSeparator());
+    return text;
+}
 
 QString LevelCodeToText(uint8_t code) {
     if (code == 0) return QStringLiteral("-00");

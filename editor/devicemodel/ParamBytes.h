@@ -33,6 +33,9 @@ int16_t TestBit(int16_t n, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 // CmdParamBuffer[0..3] = b1..b4 with bit n set when flag is exactly 1, cleared for any other flag.
 void SetBitInBytes(int16_t n, int16_t flag, uint8_t b1, uint8_t b2, uint8_t b3, uint8_t b4);
 
+// The user's decimal separator, no trailing zeros, three decimals at most: -39.8, 0, 12, 0.1.
+QString DecimalText(double value);
+
 // Level codes: 0 minus infinity, 1..10 3c - 93, 11..40 c - 71, 41..80 (c - 41)/2 - 30,
 // 81 and above (c - 81)/5 - 10 dB.
 QString LevelCodeToText(uint8_t code);      // "-00" for 0; locale decimal separator

@@ -6,7 +6,6 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/editwindow/ViewStates.h"
 #include "platform/base/Rounding.h"
-#include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QRegularExpression>
@@ -97,16 +96,7 @@ int16_t positionOfIndex(int index, int16_t maximum) {
     return int16_t(std::clamp<int>(maximum - index, 1, std::max<int>(1, maximum)));
 }
 
-QString decimalText(double value) {
-    QString text = QString::number(value, 'f', 3);
-    if (text.contains('.')) {
-        while (text.endsWith('0')) text.chop(1);
-        if (text.endsWith('.')) text.chop(1);
-    }
-    if (text == QLatin1String("-0")) text = QStringLiteral("0");
-    text.replace('.', platform::Locale::decimalSeparator());
-    return text;
-}
+QString decimalText(double value) { return ParamBytes::DecimalText(value); }
 
 void ShowWrongValue() { ShowWrongValue(QStringLiteral("  不正确的值")); }
 

@@ -71,6 +71,15 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 largest) {
 
 void warnWrongFile() { warn(text("Wrong file", "错误的文件"), text("Can't load File", "无法调入文件")); }
 
+bool holdsOnlyUnitValues(int16_t device, std::optional<ParamRanges::Fault> fault) {
+    if (!fault) return true;
+    fault->unit = ParamRanges::unitName(Devices::record(device));
+    warn(text("The program is not saved: %1, which no unit can hold.", "程序没有保存: %1, 超出设备范围。")
+             .arg(ParamRanges::heldText(*fault)),
+         text("Can't save File", "无法保存文件"));
+    return false;
+}
+
 void warnNotWritten() {
     warn(text("The file could not be written.", "无法写入文件."), text("Can't save the file.", "无法保存文件"));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/ParamRanges.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,6 +39,9 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 largest);
 
 void warnWrongFile();     // "Wrong file" / "Can't load File"
 void warnNotWritten();    // the save could not be written
+// True when `fault` is empty; else says which value of the device no unit can hold and that the
+// program is not saved, since its load would refuse it.
+bool holdsOnlyUnitValues(int16_t device, std::optional<ParamRanges::Fault> fault);
 
 // The unit's own mute, input source bits and input gain put back over a loaded image where its
 // recall mode (info byte 220, bits 0..2) protects them.

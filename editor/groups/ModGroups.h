@@ -1,7 +1,7 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditState.h"
-#include "editor/editwindow/ParamRanges.h"
+#include "editor/devicemodel/ParamRanges.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -105,8 +105,8 @@ bool groupOutOfStep(int16_t group);
 // The periodic check of one group: asks once per drift and pushes the group on Yes.
 void CheckGroupSync(int16_t group);
 
-// The first value of the record beyond what the group window's controls hold (ParamRanges.h);
-// nothing when all lie within range.
+// The first value of the record its members cannot hold (common/UnitValues.h); nothing when they
+// can hold all.
 std::optional<ParamRanges::Fault> FirstOutOfRange(const GroupRecord& group);
 
 // Dissolves the group: members lose their title prefix, the window closes, the slot is free.

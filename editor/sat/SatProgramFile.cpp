@@ -35,8 +35,6 @@ namespace SatParam = common::SatParam;
 namespace Protocol = common::Protocol;
 namespace Steps = ProgramFileSteps;
 
-QString text(const char* english, const char* chinese) { return QString::fromUtf8(tr2(english, chinese)); }
-
 void warn(const QString& message, const QString& title) {
     platform::showMessage(message, title, platform::Buttons::Ok, platform::Icon::Warning);
 }
@@ -157,14 +155,8 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
 Result SaveProgramToPC_SAT(int16_t device) {
     if (device < 1 || device > kMaxDevices) return Result::Cancelled;
     const int kind = Devices::record(device).Kind;
-    // Load refuses a file with a value beyond its control's range; such a file is never written,
-    // and the user learns which value to set before saving.
-    if (const auto fault = SatParamRanges::FirstOutOfRange(DeviceImages::state().SatParams[size_t(device)], kind)) {
-        warn(text("The %1 holds %2, outside its range: the program is not saved.", "%1 的值 %2 超出范围: 程序没有保存。")
-                 .arg(fault->parameter, QString::number(fault->value)),
-             text("Can't save File", "无法保存文件"));
+    if (!Steps::holdsOnlyUnitValues(device, SatParamRanges::FirstOutOfRange(DeviceImages::state().SatParams[size_t(device)], kind)))
         return Result::Refused;
-    }
     platform::FileRequest request;
     request.save = true;
     request.filter = ModelFilter(kind);
@@ -226,8 +218,8 @@ Result LoadProgramFromPC_SAT(int16_t device) {
     if (!bytes) return Result::Refused;
     const auto program = DecodeProgram(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->constData()),
                                                                  size_t(bytes->size())));
-    // A value beyond what its control holds would reach the unit as it is while the window shows
-    // (and keeps) another: such a file is damaged, and nothing of it is taken.
+    // A value no unit can hold would reach the unit as it is: such a file is damaged, and nothing
+    // of it is taken.
     if (!program || SatParamRanges::FirstOutOfRange(program->params, kind)) {
         Steps::warnWrongFile();
         return Result::Refused;

@@ -1,5 +1,6 @@
 #include "editor/services/BackupFile.h"
 
+#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
@@ -42,6 +43,15 @@ std::vector<uint8_t> bytesFrom(platform::ByteReader& in, size_t n) {
 }
 
 bool tapBlockOk(const std::vector<uint8_t>& taps) { return taps.size() == size_t(TapPacking::kBufferBytes); }
+
+// A restore writes these blocks into the unit as they stand: a value no unit can hold means the
+// file is damaged.
+bool holdsWhatNoUnitCan(const Backup& b, int kind) {
+    namespace UV = common::UnitValues;
+    if (UV::firstInfoFaultAsSent(b.info, isSatKind(kind)) || UV::firstParamsFaultAsSent(b.image, kind)) return true;
+    return std::any_of(b.programs.begin(), b.programs.end(),
+                       [kind](const Program& p) { return UV::firstParamsFaultAsSent(p.image, kind).has_value(); });
+}
 
 }  // namespace
 
@@ -163,7 +173,7 @@ std::optional<Backup> decode(std::span<const uint8_t> file, int kind) {
     t.actualProgram = in.i16();
     for (int16_t& w : t.locks) w = in.i16();
     for (int16_t& w : t.selected) w = in.i16();
-    if (in.failed()) return std::nullopt;
+    if (in.failed() || holdsWhatNoUnitCan(b, kind)) return std::nullopt;
     return b;
 }
 

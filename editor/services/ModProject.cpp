@@ -4,6 +4,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/SmallHelpers.h"
+#include "editor/devicemodel/ParamRanges.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/services/ProjectFile.h"
 #include "platform/base/ByteStream.h"
@@ -127,10 +128,16 @@ int16_t LoadTempProject() {
     if (!bytes) return 0;
     Parsed parsed;
     auto project = ProjectFile::decode(span(*bytes), ProjectFile::Form::Record);
-    // A value beyond its control's range would reach the unit at its next connect: the start goes
-    // on without the last run's devices rather than with a damaged one, and says nothing, as for
-    // any damage of this file.
-    if (!project || ProjectFile::firstOutOfRange(*project)) return 0;
+    if (!project) return 0;
+    // A value no unit can hold would reach the unit at its next connect: the start goes on without
+    // the last run's devices rather than with a damaged one, and says which file and value, since
+    // the exit never writes such a value.
+    if (const auto fault = ProjectFile::firstOutOfRange(*project)) {
+        error(QString::fromUtf8(tr2("The project of the last run, %1, is not loaded: %2, which no unit can hold.",
+                                    "上次运行的项目 %1 没有载入: %2, 超出设备范围。"))
+                  .arg(QDir::toNativeSeparators(tempProjectPath()), ParamRanges::heldText(*fault)));
+        return 0;
+    }
     parsed.project = std::move(*project);
     if (QFileInfo::exists(tempExtIrPath())) {
         const auto extBytes = readWhole(tempExtIrPath());
@@ -143,13 +150,11 @@ int16_t LoadTempProject() {
 }
 
 void SaveProject() {
-    // Load refuses a project holding a value beyond its control's range; such a file is never
-    // written, and the user learns which value to set before saving. Judged on the tables as they
-    // are, before a group window opened for its place could bring a value into range unseen.
+    // Load refuses a project holding a value no unit can hold, so such a file is never written.
+    // The editor takes no such value from a unit or a file, so this guards against its own faults.
     if (const auto fault = ProjectFile::firstOutOfRange(ProjectFile::capture(ProjectFile::kPrjVersion))) {
-        error(QString::fromUtf8(tr2("The %1 holds %2, outside its range: the project is not saved.",
-                                    "%1 的值 %2 超出范围: 项目没有保存。"))
-                  .arg(fault->parameter, QString::number(fault->value)));
+        error(QString::fromUtf8(tr2("The project is not saved: %1, which no unit can hold.", "项目没有保存: %1, 超出设备范围。"))
+                  .arg(ParamRanges::heldText(*fault)));
         return;
     }
     const std::optional<platform::FileChoice> choice = platform::fileDialogs().show(
@@ -178,8 +183,8 @@ int16_t LoadProject(const std::function<void()>& closeOldState) {
     const auto bytes = readWhole(choice->path);
     Parsed parsed;
     auto project = bytes ? ProjectFile::decode(span(*bytes), ProjectFile::Form::Contiguous) : std::nullopt;
-    // The file carries no checksum: a value beyond its control's range is the sign of damage, and
-    // would reach the unit at its next connect.
+    // The file carries no checksum: a value no unit can hold is the sign of damage, and would
+    // reach the unit at its next connect.
     if (!project || ProjectFile::firstOutOfRange(*project)) {
         fileWrong();
         return 0;

@@ -157,23 +157,25 @@ bool hasDeviceBlock(const DeviceRecord& record) {
 
 std::optional<ParamRanges::Fault> firstOutOfRange(const Project& project) {
     auto where = [](std::optional<ParamRanges::Fault> fault, const QString& place) {
-        if (fault) fault->parameter = place + ": " + fault->parameter;
+        if (fault) fault->unit = place;
         return fault;
     };
     for (int16_t d = 1; d <= kMaxDevices; ++d) {
         const DeviceRecord& r = project.devices[size_t(d)];
         const auto& block = project.blocks[size_t(d)];
         if (!block || !hasDeviceBlock(r)) continue;
-        const QString place = QStringLiteral("device %1").arg(d);
-        auto fault = isSubKind(r.Kind) ? SubParamRanges::FirstOutOfRange(block->subParams)
-                                       : SatParamRanges::FirstOutOfRange(block->satParams, r.Kind);
-        if (!fault) fault = ParamRanges::FirstInfoOutOfRange(block->info);
-        if (fault) return where(fault, place);
+        const bool sub = isSubKind(r.Kind);
+        auto fault = sub ? SubParamRanges::FirstOutOfRange(block->subParams)
+                         : SatParamRanges::FirstOutOfRange(block->satParams, r.Kind);
+        if (!fault) fault = ParamRanges::FirstInfoOutOfRange(block->info, !sub);
+        if (fault) return where(fault, ParamRanges::unitName(r));
     }
     for (int g = 0; g < kGroups; ++g) {
         const GroupRecord& group = project.groups[size_t(g)];
         if (group.InUse != -1) continue;
-        if (auto fault = ModGroups::FirstOutOfRange(group)) return where(fault, QStringLiteral("group %1").arg(g + 1));
+        if (auto fault = ModGroups::FirstOutOfRange(group))
+            return where(fault, group.Name.trimmed().isEmpty() ? QStringLiteral("group %1").arg(g + 1)
+                                                               : QStringLiteral("group %1").arg(group.Name.trimmed()));
     }
     return std::nullopt;
 }

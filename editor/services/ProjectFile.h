@@ -2,7 +2,7 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
-#include "editor/editwindow/ParamRanges.h"
+#include "editor/devicemodel/ParamRanges.h"
 #include "editor/editwindow/ViewStates.h"
 
 #include <array>
@@ -50,11 +50,11 @@ struct Project {
 
 // A slot in use of a SUB or SAT kind has a device block; other slots have none.
 bool hasDeviceBlock(const DeviceRecord& record);
-bool carriesTapBlocks(int16_t version);
-// The first value of the project a unit would be given beyond what its control holds: the images
-// of the devices and the info values a connect takes from them, and the records of the groups in
-// use, which go to their members. Its parameter starts with the device or group it lies in.
-std::optional<ParamRanges::Fault> firstOutOfRange(const Project& project);  // 96 and 113
+bool carriesTapBlocks(int16_t version);  // 96 and 113
+// The first value of the project no unit can hold (common/UnitValues.h): in the images and info
+// blocks of the devices, and in the records of the groups in use, which go to their members. Its
+// unit names the device as its tile does, or the group by its name.
+std::optional<ParamRanges::Fault> firstOutOfRange(const Project& project);
 // The version words a form accepts: 96 and 16 in the record form, 113 and 33 contiguous.
 bool knownVersion(int16_t version, Form form);
 

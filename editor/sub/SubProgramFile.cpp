@@ -8,6 +8,7 @@
 #include "editor/editwindow/FamilyValues.h"
 #include "editor/transport/ModLinkCopy.h"
 #include "editor/editwindow/ProgramFileSteps.h"
+#include "editor/editwindow/SubParamRanges.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/transport/ModBlockTransfer.h"
@@ -79,6 +80,8 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
 
 Result SaveProgramToPC_SUB(int16_t device) {
     if (!validDevice(device)) return Result::Cancelled;
+    if (!Steps::holdsOnlyUnitValues(device, SubParamRanges::FirstOutOfRange(DeviceImages::state().SubParams[size_t(device)])))
+        return Result::Refused;
     auto choice = askFile(true);
     if (!choice) return Result::Cancelled;
     // A name typed without ".sub" gets it, so the file loads back and its name stays whole.
@@ -111,7 +114,9 @@ Result LoadProgramFromPC_SUB(int16_t device) {
     if (!bytes) return Result::Refused;
     const auto program = DecodeProgram(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->constData()),
                                                                 size_t(bytes->size())));
-    if (!program) {
+    // A value no unit can hold would reach the unit as it is: such a file is damaged, and nothing
+    // of it is taken.
+    if (!program || SubParamRanges::FirstOutOfRange(program->params)) {
         Steps::warnWrongFile();
         return Result::Refused;
     }

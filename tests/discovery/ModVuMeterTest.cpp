@@ -322,9 +322,9 @@ TEST_F(SubMeterPoll, SubChangeStartsTheSubUpdateAndNoBridgeLayout) {
     ModVuMeter::hooks().InitGUIBridge = [&](int16_t) { ++bridges; };
     Groups::state().ZelvoGroups[0].InUse = -1;
     Groups::state().ZelvoGroups[0].Member[1] = -1;
-    sim(1).frontPanelWrite(384 + 30, std::vector<uint8_t>{0x12}, 0x02);
+    sim(1).frontPanelWrite(384 + 30, std::vector<uint8_t>{0x05}, 0x02);  // the input high pass at -18dB/oct
     ModVuMeter::PollDevices();
-    EXPECT_EQ(DI::state().SubParams[1][30], 0x12);
+    EXPECT_EQ(DI::state().SubParams[1][30], 0x05);
     EXPECT_EQ(bridges, 0);
     EXPECT_EQ(distinctCommands(1), (std::set<int>{22, 24}));
 }

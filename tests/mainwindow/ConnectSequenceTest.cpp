@@ -193,6 +193,7 @@ TEST_F(Connect, AfterALoadTheTilesLampsShowTheUnitsLinkByte) {
         SCOPED_TRACE(slot);
         const bool sat = c.kind != 1;
         devicesim::SimDevice& sim = addOfflineDevice(slot, c.kind, c.address);
+        DeviceImages::LoadFactoryDefaults(slot, DeviceImages::Live);  // as every way into the list does
         sim.write(260, std::vector<uint8_t>{c.unit});
         auto& info = sat ? DeviceImages::state().SatInfoBlocks[size_t(slot)] : DeviceImages::state().SubInfoBlocks[size_t(slot)];
         info[261] = sim.read(261, 1)[0];

@@ -1,10 +1,11 @@
-// Program files whose parameter bytes lie beyond what the window's controls hold: refused whole
-// before anything is sent, while the last value each control holds loads, and the editor's copy
-// is then what the unit holds on every page.
+// SAT and SUB program files whose parameter bytes hold a value no unit can hold: refused whole
+// before anything is sent, while the last value a unit holds loads, and the editor's copy is then
+// what the unit holds on every page.
 #include "editor/sat/SatProgramFile.h"
 
 #include "common/DeviceImageLayout.h"
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirEqTargetCodec.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -13,6 +14,8 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/editwindow/SatParamRanges.h"
+#include "editor/editwindow/SubParamRanges.h"
+#include "editor/sub/SubProgramFile.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/ByteStream.h"
 #include "platform/base/FlagScope.h"
@@ -30,6 +33,12 @@ namespace {
 constexpr int16_t kPartner = 2;
 
 using Bytes = std::vector<std::pair<int, uint8_t>>;
+
+// What Save Program says when the unit in `slot` holds `fault`: the unit as its tile names it.
+QString notSavedText(int16_t slot, const ParamRanges::Fault& fault) {
+    return QString("The program is not saved: %1 (%2) holds %3 as its %4, which no unit can hold.")
+        .arg(Devices::record(slot).Name.trimmed(), Devices::record(slot).Address, fault.shown, fault.parameter);
+}
 
 // "byte: want -> got" for every byte that differs, for the failure message.
 std::string differences(const DeviceImages::SatParamImage& got, const DeviceImages::SatParamImage& want) {
@@ -113,8 +122,11 @@ const char* const kFuzzFoundParams =
 struct RangeCase {
     const char* what;
     uint8_t kind;
-    Bytes last;    // the last value its control holds: loads
+    Bytes last;    // the last value a unit holds: loads
     Bytes beyond;  // one step beyond: refused
+    // False where the last value lies beyond what the window's control holds: the page refresh
+    // brings the editor's copy into the control's range, so the value is checked unpaged.
+    bool paged = true;
 };
 
 // Per family the edge of its control's range; bits that are switches (gate, loudness,
@@ -122,18 +134,15 @@ struct RangeCase {
 const RangeCase kCases[] = {
     {"input gain", 0, {{20, 191}}, {{20, 192}}},
     {"output gain", 3, {{335, 191}}, {{335, 192}}},
-    {"second source gain", 0, {{19, 131}}, {{19, 132}}},
     {"input delay 300 ms", 0, {{23, 1}, {24, 44}}, {{23, 1}, {24, 45}}},
     {"output delay 40 ms", 4, {{338, 0}, {340, 40}}, {{338, 0}, {340, 41}}},
     {"output delay fine steps", 0, {{343, 47}}, {{343, 48}}},
     {"gate threshold", 0, {{26, 6}}, {{26, 7}}},
     {"gate attack, gate OFF", 5, {{28, 0x80 | 25}}, {{28, 0x80 | 26}}},
     {"gate release", 0, {{27, 16}}, {{27, 17}}},
-    {"loudness Lo-Boost, OFF", 0, {{30, 0x80 | 100}}, {{30, 0x80 | 101}}},
-    {"loudness Hi-Boost", 8, {{29, 100}}, {{29, 101}}},
     {"input compressor threshold", 0, {{328, 200}}, {{328, 201}}},
     {"input compressor release, OFF", 0, {{330, 0x80 | 29}}, {{330, 0x80 | 30}}},
-    {"output compressor ratio", 0, {{481, 30}}, {{481, 31}}},
+    {"output compressor ratio 33:1", 0, {{481, 31}}, {{481, 32}}, false},
     {"output compressor makeup", 7, {{484, 120}}, {{484, 121}}},
     {"peak limiter attack", 0, {{488, 36}}, {{488, 37}}},
     {"peak limiter release, OFF", 6, {{491, 0x80 | 20}}, {{491, 0x80 | 21}}},
@@ -141,7 +150,6 @@ const RangeCase kCases[] = {
     {"makeup 12 dB", 0, {{494, 120}, {517, 0}}, {{494, 120}, {517, 1}}},
     {"makeup hundredths", 4, {{518, 9}, {495, 3}}, {{518, 10}, {495, 3}}},
     {"L/H link", 0, {{496, 1}}, {{496, 2}}},
-    {"L/H link of unequal makeups", 5, {{496, 1}, {494, 57}, {495, 57}}, {{496, 1}, {494, 57}, {495, 58}}},
     {"input high pass 20 Hz", 0, {{32, 0}, {33, 20}}, {{32, 0}, {33, 19}}},
     {"output low pass 20 kHz", 0, {{353, 78}, {355, 32}}, {{353, 78}, {355, 33}}},
     {"output high pass 20 Hz", 5, {{346, 0}, {348, 20}}, {{346, 0}, {348, 19}}},
@@ -151,9 +159,16 @@ const RangeCase kCases[] = {
     {"output PEQ frequency 20 Hz", 0, {{373 + 15, 0}, {389 + 15, 20}}, {{373 + 15, 0}, {389 + 15, 19}}},
     {"output PEQ Q", 8, {{405 + 6, 100}}, {{405 + 6, 101}}},
     {"output PEQ gain", 0, {{421 + 1, 60}}, {{421 + 1, 61}}},
-    // In FIR mode the crossover designer takes 256..512 taps (any other count it puts to 512).
-    {"FIR crossover taps 512, FIR mode", 0, {{470, 2}, {472, 0}, {520, 1}}, {{470, 2}, {472, 1}, {520, 1}}},
-    {"FIR crossover taps 256, FIR mode", 5, {{471, 1}, {473, 0}, {520, 1}}, {{471, 0}, {473, 255}, {520, 1}}},
+    // A set holds 1024 taps.
+    {"FIR crossover taps 1024, FIR mode", 0, {{470, 4}, {472, 0}, {520, 1}}, {{470, 4}, {472, 1}, {520, 1}}, false},
+    {"input FIR taps 1024", 5, {{324, 4}, {326, 0}}, {{324, 4}, {326, 1}}},
+    // PEQ shapes run to 17 ("Ext"), crossover types to 22 ("<-75dB NXF"), FIR windows to 10 ("Sine").
+    {"input PEQ shape", 0, {{35 + 3, 17}}, {{35 + 3, 90}}},
+    {"output PEQ shape", 4, {{357 + 5, 17}}, {{357 + 5, 18}}},
+    {"output high-pass type", 0, {{345, 22}}, {{345, 195}}},
+    {"input filter type", 3, {{31, 22}}, {{31, 23}}},
+    {"MIR low-pass type", 0, {{524, 22}}, {{524, 23}}},
+    {"FIR window", 8, {{516, 10}}, {{516, 11}}},
 };
 
 }  // namespace
@@ -196,8 +211,10 @@ TEST_P(OutOfRangeFiles, AreRefusedWholeWhileTheEdgeLoads) {
     ASSERT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Done);
     auto expected = savedWith(c.last);
     std::copy_n("edge            ", 16, expected.begin());
-    showEveryPage(kSat);
-    showEveryPage(kPartner);
+    if (c.paged) {
+        showEveryPage(kSat);
+        showEveryPage(kPartner);
+    }
     EXPECT_EQ(live(), expected) << differences(live(), expected);
     expectUnitHolds(kSat, expected);
     EXPECT_EQ(live(kPartner), expected);
@@ -210,18 +227,22 @@ struct KeptCase {
     const char* what;
     uint8_t kind;
     Bytes bytes;
+    bool paged = true;  // as RangeCase::paged
 };
 
-// Kinds 6 and 7 have no makeup fader and no L/H link; a shape beyond the menu shows "Ext" and
-// keeps its byte; switch, source and mute bytes and the room correction are shown as they are.
+// What units hold beyond their controls' ranges: source gains above 0 dB, unequal linked makeups, a
+// FIR crossover of no taps; kinds 6 and 7 have no makeup fader and no L/H link; switch, source and
+// mute bytes and the room correction are shown as they are.
 const KeptCase kKept[] = {
     {"makeup without a fader", 6, {{494, 250}, {517, 77}, {496, 9}}},
     {"makeup without a fader", 7, {{495, 200}, {518, 12}}},
-    {"band shape above Ext", 0, {{35 + 3, 40}, {357 + 5, 255}}},
+    {"source gains above 0 dB", 0, {{18, 140}, {19, 255}}, false},
+    {"L/H link of unequal makeups", 5, {{496, 1}, {494, 57}, {495, 58}}, false},
+    {"FIR taps 0, FIR mode", 0, {{470, 0}, {472, 0}, {520, 1}}, false},
     {"mutes, polarity and source bits", 0, {{21, 7}, {22, 9}, {336, 0xFF}, {337, 0xFC}, {17, 0xFF}}},
     {"room correction off the 5 % grid", 0, {{500, 37}}},
-    {"FIR crossover taps, IIR mode", 0, {{470, 40}, {473, 9}, {520, 0}}},
-    {"FIR crossover taps, MIR mode", 0, {{470, 40}, {473, 9}, {520, 2}}},
+    {"FIR crossover taps off the list, IIR mode", 0, {{470, 0}, {472, 40}, {471, 3}, {473, 232}, {520, 0}}},
+    {"FIR crossover taps off the list, MIR mode", 0, {{470, 0}, {472, 40}, {471, 3}, {473, 232}, {520, 2}}},
 };
 
 class DefinedFiles : public SatProgramRangeTest, public testing::WithParamInterface<KeptCase> {};
@@ -234,7 +255,7 @@ TEST_P(DefinedFiles, LoadAsTheyAre) {
     dialogs.chooseNext(path("kept" + ext));
     boxes.answerNext(platform::Answer::No);
     ASSERT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Done);
-    showEveryPage(kSat);
+    if (c.paged) showEveryPage(kSat);
     auto expected = savedWith(c.bytes);
     std::copy_n("kept            ", 16, expected.begin());
     EXPECT_EQ(live(), expected) << differences(live(), expected);
@@ -259,9 +280,7 @@ TEST_P(OutOfRangeFiles, AreNeverSavedWhileTheEdgeIs) {
     ASSERT_TRUE(fault.has_value());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, QString("Can't save File"));
-    EXPECT_EQ(boxes.shown()[0].text, QString("The %1 holds %2, outside its range: the program is not saved.")
-                                         .arg(fault->parameter)
-                                         .arg(fault->value));
+    EXPECT_EQ(boxes.shown()[0].text, notSavedText(kSat, *fault));
     EXPECT_TRUE(sim(kSat).received().empty());
 
     // What the unit may hold is saved, and the file is one Load takes.
@@ -317,6 +336,122 @@ TEST_F(SatProgramRangeTest, TheChineseWindowRefusesInChinese) {
     EXPECT_TRUE(sim(kSat).received().empty());
 }
 
+// ---- The SUB's program files, judged by the same table -------------------------------------------
+
+namespace {
+
+namespace SPF = editor::SubProgramFile;
+
+struct SubRangeCase {
+    const char* what;
+    Bytes last;    // the last value a unit holds: loads
+    Bytes beyond;  // one step beyond: refused
+};
+
+// SUB delays: 200 ms in, 40 ms out, 47/48 ms fine; HP/LP types 0..8 ("-24dB/oct BS"); PEQ shapes
+// 0..17 ("Ext"), gain codes 0..60; hard limiter 19 positions (codes 0..18), makeup 0..120.
+const SubRangeCase kSubCases[] = {
+    {"input delay 200 ms", {{23, 0}, {24, 200}}, {{23, 0}, {24, 201}}},
+    {"output delay 40 ms", {{67, 0}, {68, 40}}, {{67, 0}, {68, 41}}},
+    {"input delay fine steps", {{25, 47}}, {{25, 48}}},
+    {"output high-pass type", {{70, 8}}, {{70, 195}}},
+    {"output low-pass type", {{73, 8}}, {{73, 9}}},
+    {"input PEQ shape", {{34 + 2, 17}}, {{34 + 2, 90}}},
+    {"output PEQ gain, bypassed", {{109 + 3, 0x80 | 60}}, {{109 + 3, 0x80 | 61}}},
+    {"hard limiter", {{126, 18}}, {{126, 19}}},
+    {"makeup", {{127, 120}}, {{127, 121}}},
+};
+
+class SubProgramRanges : public sattest::ProgramFileFixture, public testing::WithParamInterface<SubRangeCase> {
+protected:
+    // Two SUBs, not linked, the file saved from the first.
+    void SetUp() override {
+        ProgramFileFixture::SetUp();
+        for (int16_t slot : {kSat, kPartner}) {
+            add(slot, 1, 0x00);
+            readImages(slot);
+            DeviceImages::state().SubInfoBlocks[size_t(slot)][common::Info::LinkGroups] = 0;
+        }
+        dialogs.chooseNext(path("saved.sub"));
+        ASSERT_EQ(SPF::SaveProgramToPC_SUB(kSat), SPF::Result::Done);
+        auto program = SPF::DecodeProgram(fileBytes(path("saved.sub")));
+        ASSERT_TRUE(program.has_value());
+        saved = *program;
+        clearAll();
+    }
+    DeviceImages::SubParamImage savedWith(const Bytes& bytes) const {
+        auto params = saved.params;
+        for (auto [at, value] : bytes) params[size_t(at)] = value;
+        return params;
+    }
+    void writeProgram(const QString& name, const DeviceImages::SubParamImage& params) {
+        SPF::ProgramImage program = saved;
+        program.params = params;
+        writeFile(path(name), SPF::EncodeProgram(program));
+    }
+    static DeviceImages::SubParamImage& subLive() { return DeviceImages::state().SubParams[kSat]; }
+    std::vector<uint8_t> unitParams() { return sim(kSat).read(common::kSubParamsAddress, common::kSubParamsSize); }
+
+    SPF::ProgramImage saved;
+};
+
+}  // namespace
+
+TEST_P(SubProgramRanges, AreRefusedWithNothingSentWhileTheEdgeLoadsIntoTheUnit) {
+    const SubRangeCase& c = GetParam();
+    const auto before = subLive();
+    const auto unitBefore = unitParams();
+    writeProgram("beyond.sub", savedWith(c.beyond));
+    boxes.clear();
+    dialogs.chooseNext(path("beyond.sub"));
+    EXPECT_EQ(SPF::LoadProgramFromPC_SUB(kSat), SPF::Result::Refused);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString("Wrong file"));
+    EXPECT_EQ(boxes.shown()[0].title, QString("Can't load File"));
+    EXPECT_TRUE(sim(kSat).received().empty());
+    EXPECT_EQ(subLive(), before);
+    EXPECT_EQ(unitParams(), unitBefore);
+    const auto fault = SubParamRanges::FirstOutOfRange(savedWith(c.beyond));
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->byte, c.beyond.front().first) << fault->parameter.toStdString();
+
+    writeProgram("edge.sub", savedWith(c.last));
+    boxes.clear();
+    dialogs.chooseNext(path("edge.sub"));
+    ASSERT_EQ(SPF::LoadProgramFromPC_SUB(kSat), SPF::Result::Done);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    auto expected = savedWith(c.last);
+    std::copy_n("edge            ", 16, expected.begin());
+    EXPECT_EQ(subLive(), expected);
+    const auto held = unitParams();
+    EXPECT_TRUE(std::equal(held.begin(), held.end(), expected.begin()));
+}
+
+TEST_P(SubProgramRanges, AreNeverSavedWhileTheEdgeIs) {
+    const SubRangeCase& c = GetParam();
+    subLive() = savedWith(c.beyond);
+    boxes.clear();
+    const size_t asked = dialogs.shown().size();
+    EXPECT_EQ(SPF::SaveProgramToPC_SUB(kSat), SPF::Result::Refused);
+    EXPECT_EQ(dialogs.shown().size(), asked) << "refused before a name is asked";
+    const auto fault = SubParamRanges::FirstOutOfRange(subLive());
+    ASSERT_TRUE(fault.has_value());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QString("Can't save File"));
+    EXPECT_EQ(boxes.shown()[0].text, notSavedText(kSat, *fault));
+
+    subLive() = savedWith(c.last);
+    boxes.clear();
+    dialogs.chooseNext(path("edge.sub"));
+    ASSERT_EQ(SPF::SaveProgramToPC_SUB(kSat), SPF::Result::Done);
+    const auto program = SPF::DecodeProgram(fileBytes(path("edge.sub")));
+    ASSERT_TRUE(program.has_value());
+    EXPECT_FALSE(SubParamRanges::FirstOutOfRange(program->params).has_value());
+    EXPECT_TRUE(boxes.shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFamily, SubProgramRanges, testing::ValuesIn(kSubCases));
+
 TEST_F(SatWindows, WithTheWindowOpenTheEdgeOfEveryFamilyStaysWhatTheUnitHolds) {
     addSat(1, 0);
     FrmEditSat* window = open(1);
@@ -346,7 +481,7 @@ TEST_F(SatWindows, WithTheWindowOpenTheEdgeOfEveryFamilyStaysWhatTheUnitHolds) {
     PF::ProgramImage edge = *program;
     edge.params[520] = 0;
     for (const RangeCase& c : kCases)
-        if (c.last.front().first != 496)  // the outputs' makeups differ here
+        if (c.paged && c.last.front().first != 496)  // the outputs' makeups differ here
             for (auto [at, value] : c.last) edge.params[size_t(at)] = value;
     write("edge.sat", edge);
     sim(1).clearReceived();
@@ -360,9 +495,9 @@ TEST_F(SatWindows, WithTheWindowOpenTheEdgeOfEveryFamilyStaysWhatTheUnitHolds) {
     const auto held = sim(1).read(common::kSatParamsAddress, common::kSatParamsSize);
     EXPECT_TRUE(std::equal(held.begin(), held.end(), device.begin()));
 
-    // A source gain beyond the up-down's top: only the window would have held it back.
+    // A shape beyond "Ext": only the window would have held it back.
     PF::ProgramImage beyond = edge;
-    beyond.params[18] = ModEditSat::kSourceGainMax + 1;
+    beyond.params[35] = 18;
     write("beyond.sat", beyond);
     sim(1).clearReceived();
     boxes.clear();

@@ -1,6 +1,7 @@
 // Backups of simulated units read back by a walker written from the file format, and restores
 // into wiped units checked against what the units held before.
 #include "common/DeviceImageLayout.h"
+#include "common/SubParamMap.h"
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -497,6 +498,33 @@ TEST_F(Restores, ADamagedFileIsRefusedBeforeTheFirstWrite) {
         f.close();
         boxes.clear();
         EXPECT_FALSE(ModBackup::ScanBackupFile(1).has_value());
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, "Wrong format file");
+    }
+    settle(unit);
+    EXPECT_TRUE(unit.received().empty());
+}
+
+// A whole, well-formed backup of a SUB whose output high pass holds type 195, which no unit has:
+// refused before anything reaches the unit, as the type 8 beside it is taken.
+TEST_F(Restores, AValueNoUnitCanHoldIsRefusedBeforeTheFirstWrite) {
+    devicesim::SimDevice& unit = connectUnit(2, 1);
+    ASSERT_EQ(backUp(2, everything()), -1);
+    settle(unit);
+    unit.clearReceived();
+    const QByteArray whole = fileBytes();
+    const qsizetype highPassType = 2 + 384 + common::SubParam::OutputHighPassType;  // header, info block
+    for (const uint8_t type : {uint8_t(195), uint8_t(8)}) {
+        SCOPED_TRACE(int(type));
+        QByteArray bytes = whole;
+        bytes[highPassType] = char(type);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        boxes.clear();
+        EXPECT_EQ(ModBackup::ScanBackupFile(2).has_value(), type == 8);
+        if (type == 8) continue;
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, "Wrong format file");
     }

@@ -5,6 +5,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/devicemodel/ParamRanges.h"
 #include "editor/graphs/FrequencyGrid.h"
 #include "editor/graphs/SatResponses.h"
 #include "editor/mainwindow/ProgramHooks.h"
@@ -163,7 +164,11 @@ protected:
         images.SatParams[size_t(d)] = fitted(pattern, images.SatParams[size_t(d)], [](const DeviceImages::SatParamImage& p) {
             return !SatParamRanges::FirstOutOfRange(p, 4);
         });
-        for (int i = 0; i < 384; ++i) images.SatInfoBlocks[size_t(d)][size_t(i)] = uint8_t(i * 7 + 1);
+        DeviceImages::DeviceInfoBlock infoPattern{};
+        for (int i = 0; i < 384; ++i) infoPattern[size_t(i)] = uint8_t(i * 7 + 1);
+        images.SatInfoBlocks[size_t(d)] =
+            fitted(infoPattern, images.SatInfoBlocks[size_t(d)],
+                   [](const DeviceImages::DeviceInfoBlock& i) { return !ParamRanges::FirstInfoOutOfRange(i, true); });
         auto& view = *ViewStates::record(d);
         for (int w = 0; w < 39; ++w) view.ViewWords[size_t(w)] = int16_t(100 + w);
         view.ViewWords[6] = 1;  // an administrator logged in
@@ -190,7 +195,11 @@ protected:
         DeviceImages::state().SubParams[size_t(d)] =
             fitted(pattern, DeviceImages::state().SubParams[size_t(d)],
                    [](const DeviceImages::SubParamImage& p) { return !SubParamRanges::FirstOutOfRange(p); });
-        for (int i = 0; i < 384; ++i) DeviceImages::state().SubInfoBlocks[size_t(d)][size_t(i)] = uint8_t(255 - i);
+        DeviceImages::DeviceInfoBlock infoPattern{};
+        for (int i = 0; i < 384; ++i) infoPattern[size_t(i)] = uint8_t(255 - i);
+        DeviceImages::state().SubInfoBlocks[size_t(d)] =
+            fitted(infoPattern, DeviceImages::state().SubInfoBlocks[size_t(d)],
+                   [](const DeviceImages::DeviceInfoBlock& i) { return !ParamRanges::FirstInfoOutOfRange(i, false); });
         for (int w = 0; w < 39; ++w) ViewStates::record(d)->ViewWords[size_t(w)] = int16_t(-200 - w);
         for (int p = 0; p < 8; ++p) {
             ModBlockTransfer::state().ProgramNames[size_t(d)][size_t(p)] = QString("SUB %1").arg(p);

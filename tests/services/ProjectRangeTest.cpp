@@ -1,7 +1,8 @@
-// Projects whose device images, info values or group records hold a value beyond what its control
-// holds: refused whole by both loads, while the last value each control holds loads, and never
-// written by Save Project. The limits are computed here from the controls as the Parts give them
-// (fader positions, up-down ranges, typed-entry limits), not taken from the code under test.
+// Projects whose device images, info values or group records hold a value no unit can hold:
+// refused whole by both loads, while the last value a unit holds loads, and never written by Save
+// Project. The limits are worked out here from the units' scales and lists (fader positions,
+// up-down ranges, typed-entry limits, the shape and filter-type lists), not taken from the code
+// under test.
 #include "common/DeviceImageLayout.h"
 #include "common/SatParamMap.h"
 #include "common/SubParamMap.h"
@@ -53,8 +54,10 @@ Edit subBytes(std::vector<std::pair<int, uint8_t>> bytes) {
     };
 }
 
-// Per family of the SUB, the info block and the group record the edge of its control's range.
+// Per family of the SUB, the info block and the group record the edge of what a unit holds.
 // SUB gains: fader positions 1..192 are codes 191..0; delays: 200 ms in, 40 ms out, 47/48 ms fine;
+// SUB filter types 0..8 ("-24dB/oct BS"), SAT crossover types 0..22, PEQ shapes 0..17 ("Ext");
+// compressor ratio index 31 is 33:1; FIR tap counts up to the 1024 taps a set holds;
 // hard limiter 19 positions (codes 0..18), makeup 121 (codes 0..120); PEQ Q up-down 0..100, gain
 // slider 61 positions (codes 0..60), frequency 20..20000 Hz; noise level -50..-10 dB (codes 0..40);
 // group delays: L/R coarse up-down 0..70, SUB 0..249.
@@ -65,9 +68,10 @@ const RangeCase kCases[] = {
      subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 201}})},
     {"SUB output delay 40 ms", subBytes({{Sub::OutputDelay + 1, 40}}), subBytes({{Sub::OutputDelay + 1, 41}})},
     {"SUB delay fine steps", subBytes({{Sub::OutputDelay + 2, 47}}), subBytes({{Sub::OutputDelay + 2, 48}})},
-    {"SUB source gain", subBytes({{Sub::SourceGain + 1, 131}}), subBytes({{Sub::SourceGain + 1, 132}})},
+    {"SUB output high-pass type", subBytes({{Sub::OutputHighPassType, 8}}), subBytes({{Sub::OutputHighPassType, 195}})},
+    {"SUB output low-pass type", subBytes({{Sub::OutputLowPassType, 0}}), subBytes({{Sub::OutputLowPassType, 9}})},
     {"SUB gate attack, OFF", subBytes({{Sub::GateAttack, 0x80 | 25}}), subBytes({{Sub::GateAttack, 0x80 | 26}})},
-    {"SUB loudness, OFF", subBytes({{Sub::Loudness, 0x80 | 100}}), subBytes({{Sub::Loudness, 0x80 | 101}})},
+    {"SUB input PEQ shape", subBytes({{Sub::InputPeqType + 4, 17}}), subBytes({{Sub::InputPeqType + 4, 90}})},
     {"SUB output compressor knee", subBytes({{Sub::OutputCompKnee, 100}}), subBytes({{Sub::OutputCompKnee, 101}})},
     {"SUB input compressor release, OFF", subBytes({{Sub::InputCompRelease, 0x80 | 29}}),
      subBytes({{Sub::InputCompRelease, 0x80 | 30}})},
@@ -87,6 +91,13 @@ const RangeCase kCases[] = {
     {"SAT noise level", [] { satInfo()[Info::NoiseLevel] = 40; }, [] { satInfo()[Info::NoiseLevel] = 41; }},
     {"SAT gate threshold", [] { sat()[Sat::GateThreshold] = 6; }, [] { sat()[Sat::GateThreshold] = 7; }},
     {"SAT output PEQ gain", [] { sat()[Sat::OutputPeqGain + 3] = 60; }, [] { sat()[Sat::OutputPeqGain + 3] = 61; }},
+    {"SAT input PEQ shape", [] { sat()[Sat::InputPeqType + 50] = 17; }, [] { sat()[Sat::InputPeqType + 50] = 90; }},
+    {"SAT output high-pass type", [] { sat()[Sat::OutputHighPassType + 1] = 22; },
+     [] { sat()[Sat::OutputHighPassType + 1] = 195; }},
+    {"SAT output low-pass type", [] { sat()[Sat::OutputLowPassType] = 22; }, [] { sat()[Sat::OutputLowPassType] = 23; }},
+    {"SAT FIR taps", [] { sat()[Sat::OutputFirTapsHigh] = 4, sat()[Sat::OutputFirTapsLow] = 0; },
+     [] { sat()[Sat::OutputFirTapsHigh] = 4, sat()[Sat::OutputFirTapsLow] = 1; }},
+    {"SAT compressor ratio", [] { sat()[Sat::InputCompRatio] = 31; }, [] { sat()[Sat::InputCompRatio] = 32; }},
     {"group mute", [] { group().Mute = 1; }, [] { group().Mute = 2; }},
     {"group gain offset", [] { group().GainOffset = 191; }, [] { group().GainOffset = 192; }},
     {"group L/R delay", [] { group().SatDelayOffset = {0, 70, 47}; }, [] { group().SatDelayOffset = {0, 71, 0}; }},
@@ -112,6 +123,7 @@ protected:
             r.Kind = kind;
             r.Interface = 2;
             r.Address = QStringLiteral("10.0.0.%1").arg(slot);
+            r.Name = kind == 1 ? "Floor Sub" : "Stage Left";
             DeviceImages::LoadFactoryDefaults(slot, DeviceImages::Live);
         }
         GroupRecord& g = group();
@@ -208,9 +220,13 @@ TEST_P(ProjectRanges, BeyondIsRefusedWholeByBothLoadsWhileTheEdgeLoads) {
     EXPECT_EQ(boxes.shown()[0].text, " File wrong ");
     EXPECT_EQ(boxes.shown()[0].title, " Error");
     expectSame(tables(), before);
-    // At start the same file is refused without a word: the start goes on without it.
+    // At start the same file is refused with a message that names it: the start goes on without it.
     EXPECT_EQ(ModProject::LoadTempProject(), 0);
-    EXPECT_EQ(boxes.shown().size(), 1u);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[1].text.startsWith(
+        QString("The project of the last run, %1, is not loaded: ").arg(QDir::toNativeSeparators(ModProject::tempProjectPath()))))
+        << boxes.shown()[1].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[1].text.endsWith(QString("as its %1, which no unit can hold.").arg(fault->parameter)));
     expectSame(tables(), before);
 
     // The last value the control holds: saved through the toolbar and loaded by both.
@@ -248,11 +264,14 @@ TEST_P(ProjectRanges, BeyondIsNeverSavedAndTheMessageSaysWhere) {
     EXPECT_EQ(dialogs.shown().size(), asked) << "refused before a name is asked";
     EXPECT_FALSE(QFile::exists(prjPath()));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString("The %1 holds %2, outside its range: the project is not saved.")
-                                         .arg(fault->parameter)
-                                         .arg(fault->value));
-    const bool inGroup = QString(c.what).startsWith("group");
-    EXPECT_TRUE(fault->parameter.startsWith(inGroup ? "group 4: " : QString("device "))) << fault->parameter.toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, QString("The project is not saved: %1 holds %2 as its %3, which no unit can hold.")
+                                         .arg(fault->unit, fault->shown, fault->parameter));
+    // The unit as its tile names it, the group by its name.
+    const QString what(c.what);
+    const QString unit = what.startsWith("group")  ? QString("group Front")
+                         : what.startsWith("SUB") ? QString("Floor Sub (10.0.0.5)")
+                                                  : QString("Stage Left (10.0.0.2)");
+    EXPECT_EQ(fault->unit, unit);
 }
 
 }  // namespace

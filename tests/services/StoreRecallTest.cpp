@@ -336,7 +336,7 @@ protected:
 };
 
 TEST_F(LinkedRecall, PartnersOfTheSourcesModeGetTheWholeProgramOncePerSharedBit) {
-    setUnitByte(kSat, slotRecord(1) + 40, 0x77);
+    setUnitByte(kSat, slotRecord(1) + 40, 13);  // band 5 a band pass
     FrmStore window(kSat, 0);
     window.List1->setCurrentRow(1);
     boxes.answerNext(platform::Answer::Yes);
@@ -345,7 +345,7 @@ TEST_F(LinkedRecall, PartnersOfTheSourcesModeGetTheWholeProgramOncePerSharedBit)
     EXPECT_EQ(boxes.texts(), (QStringList{"The system will overwrite the current settings.\r\nDo you want to continue ?",
                                           "Recall the program also to the linked device(s)?"}));
     const auto source = unit(kSat).read(kLive, common::kSatParamsSize);
-    EXPECT_EQ(source[40], 0x77);
+    EXPECT_EQ(source[40], 13);
     struct Partner {
         int16_t slot;
         int applies;
@@ -369,7 +369,7 @@ TEST_F(LinkedRecall, AnUnlinkedUnitIsNotAskedAndSubUnitsRecallWithoutTheModeChec
         EXPECT_EQ(boxes.texts().size(), 1);
     }
     boxes.clear();
-    setUnitByte(5, slotRecord(6) + 30, 0x42);
+    setUnitByte(5, slotRecord(6) + 30, 5);  // the input high pass at -18dB/oct
     MBT::state().ProgramBridgeFlags[6][5] = 1;  // never looked at for a SUB
     FrmStore window(5, 0);
     EXPECT_FALSE(window.List1->item(6)->text().contains("("));
@@ -379,7 +379,7 @@ TEST_F(LinkedRecall, AnUnlinkedUnitIsNotAskedAndSubUnitsRecallWithoutTheModeChec
     window.ConfirmStoreRecall(0);
     EXPECT_EQ(boxes.texts().size(), 2);
     EXPECT_EQ(journal(5).at(0), cmd(26, {6}));
-    EXPECT_EQ(DeviceImages::state().SubParams[5][30], 0x42);
+    EXPECT_EQ(DeviceImages::state().SubParams[5][30], 5);
     EXPECT_EQ(unit(6).appliedCount(), 1);
     EXPECT_EQ(unit(6).read(kLive, common::kSubParamsSize), unit(5).read(kLive, common::kSubParamsSize));
 }

@@ -2,6 +2,7 @@
 // FIR taps, end to end against simulated devices over loopback TCP and a pty.
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
+#include "common/UnitValues.h"
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -24,6 +25,7 @@ using namespace editor;
 namespace BT = editor::ModBlockTransfer;
 namespace FT = editor::ModFirTransfer;
 namespace DI = editor::DeviceImages;
+namespace UV = common::UnitValues;
 using devicesim::EventKind;
 using devicesim::Fault;
 using devicesim::Frame;
@@ -78,6 +80,12 @@ TEST_F(ConnectedSat, ParameterImageGoesOutOverLanAsThreeBlocksOf192) {
 TEST_F(ConnectedSat, ParameterImageIsReadInThreeBlocksAndUnpackedIntoTheChosenCopy) {
     Bytes memory(576);
     for (size_t i = 0; i < memory.size(); ++i) memory[i] = uint8_t(i * 11 + 7);
+    common::SatParamBytes pattern{};
+    std::copy(memory.begin(), memory.end(), pattern.begin());
+    common::SatParamBytes record = common::satParamsDeviceToRecord(pattern);
+    UV::foldIntoRanges(record, UV::satFields(0));  // what a unit can hold
+    const auto held = common::satParamsRecordToDevice(record);
+    memory.assign(held.begin(), held.end());
     device().write(384, memory);
     device().clearReceived();
     EXPECT_EQ(BT::ReadSatParams(kSlot, DI::Readback), -1);
@@ -154,6 +162,8 @@ TEST_F(ConnectedSub, InfoBlockAndParametersAreReadByteForByte) {
     Bytes info(384), params(192);
     for (size_t i = 0; i < info.size(); ++i) info[i] = uint8_t(i * 3 + 1);
     for (size_t i = 0; i < params.size(); ++i) params[i] = uint8_t(200 - i);
+    UV::foldIntoRanges(info, UV::infoFields(false));  // what a unit can hold
+    UV::foldIntoRanges(params, UV::subFields());
     device().write(0, info);
     device().write(384, params);
     device().clearReceived();
@@ -701,6 +711,7 @@ TEST_F(ConnectedSat, InfoBlockIsReadAsTwoBlocksIntoTheTransferBufferAndWrittenBa
     for (size_t i = 0; i < info.size(); ++i) info[i] = uint8_t(i * 7 + 5);
     info[230] = 0;
     info[231] = 12;  // a group delay the info block allows, so nothing is clamped
+    UV::foldIntoRanges(info, UV::infoFields(true));  // what a unit can hold
     device().write(0, info);
     device().clearReceived();
     EXPECT_EQ(BT::ReadInfoBlock(kSlot, 0), -1);

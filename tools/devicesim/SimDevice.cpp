@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/UnitValues.h"
 #include "tools/devicesim/CommandTable.h"
 #include "tools/devicesim/FactoryImage.h"
 
@@ -200,6 +201,21 @@ void nameProgram(std::vector<uint8_t>& memory, uint32_t programAt, uint32_t numb
     std::memcpy(&memory[programAt], name, 16);
 }
 
+// A pattern value beyond what a unit can hold is folded into the field's range, so that the unit
+// holds only what a unit can while nearby bytes still differ.
+void fitParamsToUnit(std::span<uint8_t> params, uint8_t kind) {
+    if (kind == kSubKind) {
+        common::UnitValues::foldIntoRanges(params, common::UnitValues::subFields());
+        return;
+    }
+    common::SatParamBytes device{};
+    std::copy_n(params.begin(), device.size(), device.begin());
+    common::SatParamBytes record = common::satParamsDeviceToRecord(device);
+    common::UnitValues::foldIntoRanges(record, common::UnitValues::satFields(kind));
+    device = common::satParamsRecordToDevice(record);
+    std::copy(device.begin(), device.end(), params.begin());
+}
+
 }  // namespace
 
 void SimDevice::fillDistinct() {
@@ -209,6 +225,8 @@ void SimDevice::fillDistinct() {
     putText(m_memory, I::Name, m_config.name, I::NameLength);
     for (uint32_t i = I::Name + I::NameLength; i < kInfoSize; ++i) m_memory[i] = uint8_t((i * 13 + 5) & 0xFF);
     m_memory[I::CurrentProgram] = 0;
+    common::UnitValues::foldIntoRanges(std::span<uint8_t>(m_memory.data(), kInfoSize),
+                                       common::UnitValues::infoFields(m_config.kind != kSubKind));
     // The factory program: a recognisable pattern under a 16-character name.
     const uint32_t paramsSize = programSize();
     m_factoryParams.assign(paramsSize, 0);
@@ -218,6 +236,7 @@ void SimDevice::fillDistinct() {
     // The crossover output mode must be one the unit has (0 IIR, 1 FIR, 2 MIR; the pattern would
     // put 59 there): a factory unit runs its IIR crossover.
     if (m_config.kind != kSubKind) m_factoryParams[kOutputModeByte] = 0;
+    fitParamsToUnit(m_factoryParams, m_config.kind);
     std::copy(m_factoryParams.begin(), m_factoryParams.end(), m_memory.begin() + kParamsAddress);
     // Taps: a distinct 24-bit pattern per filter and tap, so a read can be checked byte for byte.
     auto fillTaps = [&](uint32_t base, uint32_t taps, uint32_t seed) {

@@ -1,0 +1,332 @@
+#include "common/UnitValues.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
+#include "common/SubParamMap.h"
+#include "platform/dsp/DeviceFilters.h"
+
+namespace common::UnitValues {
+
+namespace {
+
+constexpr uint8_t kValueBits = 0x7F;  // bit 7 is the section's OFF switch or a band's bypass
+constexpr int kFrequencyMin = platform::dsp::kPeqFrequencyMinHz;
+constexpr int kFrequencyMax = platform::dsp::kPeqFrequencyMaxHz;
+
+// The units' lists and scales.
+constexpr int kLevelCodeMax = 255;
+constexpr int kGainCodeMax = 191;          // +12 dB, the top of every gain fader and of the group offset
+constexpr int kPeqShapeLast = 17;          // "Ext"
+constexpr int kPeqQCodeLast = 100;
+constexpr int kPeqGainCodeLast = 60;       // +15 dB
+constexpr int kSatFilterTypeLast = 22;     // "<-75dB NXF"
+constexpr int kSubFilterTypeLast = 8;      // "-24dB/oct BS"
+constexpr int kDelayStepsLast = 47;        // 47/48 ms
+constexpr int kGateThresholdLast = 6, kGateAttackLast = 25, kGateReleaseLast = 16;
+constexpr int kCompThresholdLast = 200, kCompAttackLast = 48, kCompReleaseLast = 29;
+constexpr int kCompRatioLast = 31;         // 33:1, what the ratio entry converts the largest ratios to
+constexpr int kCompKneeLast = 100;
+constexpr int kCompMakeupLast = 120;       // 12 dB in tenths
+constexpr int kLimThresholdLast = 200, kLimAttackLast = 36, kLimReleaseLast = 20;
+constexpr int kSatHardLimitLast = 22;
+constexpr int kSubHardLimitLast = 18;
+constexpr int kSatMakeupHundredthsLast = 1200;
+constexpr int kTapsLast = 1024;            // the taps a set holds
+constexpr int kFirWindowLast = 10;
+constexpr int kXoverModeLast = 2;
+constexpr int kNoiseLevelLast = 40;        // -10 dB
+constexpr int kSatGroupDelayLastMs = 70;   // what a SAT keeps of a group delay
+constexpr int kSubGroupDelayLastMs = 249;
+
+Field one(std::string name, int at, int last, Shown shown = Shown::Number, uint8_t mask = 0xFF, int first = 0) {
+    return Field{std::move(name), at, -1, 256, mask, first, last, shown};
+}
+Field pair(std::string name, int high, int low, int first, int last, Shown shown) {
+    return Field{std::move(name), high, low, 256, 0xFF, first, last, shown};
+}
+Field frequency(std::string name, int high, int low) {
+    return pair(std::move(name), high, low, kFrequencyMin, kFrequencyMax, Shown::Hz);
+}
+
+// Whole milliseconds (two bytes, high first) and 1/48 ms steps.
+void delay(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at, int lastMs) {
+    f.push_back(pair(channel + " delay", at[0], at[1], 0, lastMs, Shown::Ms));
+    f.push_back(one(channel + " delay fine steps", at[2], kDelayStepsLast, Shown::Steps));
+}
+
+void gate(std::vector<Field>& f, int threshold, int attack, int release) {
+    f.push_back(one("gate threshold", threshold, kGateThresholdLast, Shown::Index));
+    f.push_back(one("gate attack", attack, kGateAttackLast, Shown::Index, kValueBits));
+    f.push_back(one("gate release", release, kGateReleaseLast, Shown::Index));
+}
+
+// Fields in the order threshold, ratio, knee, release, attack, makeup.
+void compressor(std::vector<Field>& f, const std::string& channel, const std::array<int, 6>& at) {
+    const std::string c = channel + " compressor ";
+    f.push_back(one(c + "threshold", at[0], kCompThresholdLast, Shown::CompDb));
+    f.push_back(one(c + "ratio", at[1], kCompRatioLast, Shown::Index));
+    f.push_back(one(c + "knee", at[2], kCompKneeLast, Shown::Percent));
+    f.push_back(one(c + "release", at[3], kCompReleaseLast, Shown::Index, kValueBits));
+    f.push_back(one(c + "attack", at[4], kCompAttackLast, Shown::Index));
+    f.push_back(one(c + "makeup", at[5], kCompMakeupLast, Shown::TenthsDb));
+}
+
+// Threshold, release (with the OFF switch), attack.
+void peakLimiter(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at) {
+    const std::string c = channel + " peak limiter ";
+    f.push_back(one(c + "threshold", at[0], kLimThresholdLast, Shown::CompDb));
+    f.push_back(one(c + "release", at[1], kLimReleaseLast, Shown::Index, kValueBits));
+    f.push_back(one(c + "attack", at[2], kLimAttackLast, Shown::Index));
+}
+
+// A band's shape, frequency, Q code and gain code (the bypass bit aside).
+void band(std::vector<Field>& f, const std::string& name, const std::array<int, 5>& at) {
+    f.push_back(one(name + " shape", at[0], kPeqShapeLast, Shown::Shape));
+    f.push_back(frequency(name + " frequency", at[1], at[2]));
+    f.push_back(one(name + " Q", at[3], kPeqQCodeLast));
+    f.push_back(one(name + " gain", at[4], kPeqGainCodeLast, Shown::PeqGainDb, kValueBits));
+}
+
+std::string satChannel(int channel) { return channel == 0 ? "input" : "output " + std::to_string(channel); }
+
+std::vector<Field> makeSatFields(bool withMakeup) {
+    namespace S = SatParam;
+    std::vector<Field> f;
+    for (int s = 0; s < 2; ++s)
+        f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
+    for (int channel = 0; channel <= 2; ++channel) {
+        f.push_back(one(satChannel(channel) + " gain", S::gainByte(channel), kGainCodeMax, Shown::Level));
+        delay(f, satChannel(channel), S::delayBytes(channel), satDelayLastMs(channel));
+    }
+    gate(f, S::GateThreshold, S::GateAttack, S::GateRelease);
+    f.push_back(one("loudness Hi-Boost", S::LoudnessHigh, 255, Shown::Percent));
+    f.push_back(one("loudness Lo-Boost", S::LoudnessLow, 127, Shown::Percent, kValueBits));
+    f.push_back(one("input filter type", S::InputFilterType, kSatFilterTypeLast, Shown::FilterType));
+    f.push_back(frequency("input filter frequency", S::InputFilterFreqHigh, S::InputFilterFreqLow));
+    for (int b = 0; b < S::kFirstOutputPeqBand; ++b)
+        band(f, "PEQ band " + std::to_string(b) + " of the input",
+             {S::peqByte(b, 0, 0), S::peqByte(b, 0, 1), S::peqByte(b, 0, 2), S::peqByte(b, 0, 3), S::peqByte(b, 0, 4)});
+    for (int k = 0; k < 2; ++k)
+        f.push_back(pair("input FIR " + std::to_string(k + 1) + " taps", S::InputFirTapsHigh + k, S::InputFirTapsLow + k,
+                         0, kTapsLast, Shown::Taps));
+    for (int channel = 0; channel <= 2; ++channel) {
+        std::array<int, 6> at{};
+        for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
+        compressor(f, satChannel(channel), at);
+    }
+    for (int o = 0; o < 2; ++o) {
+        const std::string output = satChannel(o + 1);
+        f.push_back(one(output + " high-pass type", S::OutputHighPassType + o, kSatFilterTypeLast, Shown::FilterType));
+        f.push_back(frequency(output + " high-pass frequency", S::OutputHighPassFreqHigh + o, S::OutputHighPassFreqLow + o));
+        f.push_back(one(output + " low-pass type", S::OutputLowPassType + o, kSatFilterTypeLast, Shown::FilterType));
+        f.push_back(frequency(output + " low-pass frequency", S::OutputLowPassFreqHigh + o, S::OutputLowPassFreqLow + o));
+        for (int b = S::kFirstOutputPeqBand; b <= S::kLastPeqBand; ++b)
+            band(f, "PEQ band " + std::to_string(b) + " of the " + output,
+                 {S::peqByte(b, o + 1, 0), S::peqByte(b, o + 1, 1), S::peqByte(b, o + 1, 2), S::peqByte(b, o + 1, 3),
+                  S::peqByte(b, o + 1, 4)});
+        f.push_back(pair(output + " FIR taps", S::OutputFirTapsHigh + o, S::OutputFirTapsLow + o, 0, kTapsLast,
+                         Shown::Taps));
+        peakLimiter(f, output, {S::limByte(o + 1, 0), S::limByte(o + 1, 1), S::limByte(o + 1, 2)});
+        f.push_back(one(output + " hard limiter", S::HardLimiter + o, kSatHardLimitLast, Shown::Index));
+        if (withMakeup) {
+            f.push_back(Field{output + " makeup gain", S::MakeupTenths + o, S::MakeupHundredths + o, 10, 0xFF, 0,
+                              kSatMakeupHundredthsLast, Shown::HundredthsDb});
+            f.push_back(one(output + " makeup gain hundredths", S::MakeupHundredths + o, 9, Shown::HundredthsDb));
+        }
+        f.push_back(frequency(output + " FIR crossover low-pass frequency", S::FirLowPassFreqHigh + o,
+                              S::FirLowPassFreqLow + o));
+        f.back().first = 0;  // an empty design block, which a read repairs
+        f.push_back(frequency(output + " FIR crossover high-pass frequency", S::FirHighPassFreqHigh + o,
+                              S::FirHighPassFreqLow + o));
+        f.back().first = 0;
+        f.push_back(one(output + " FIR window", S::FirWindowType + o, kFirWindowLast, Shown::Index));
+        f.push_back(one(output + " MIR high-pass type", S::MirHighPassType + o, kSatFilterTypeLast, Shown::FilterType));
+        f.push_back(one(output + " MIR low-pass type", S::MirLowPassType + o, kSatFilterTypeLast, Shown::FilterType));
+    }
+    if (withMakeup) f.push_back(one("L/H link of the makeup gains", S::MakeupLink, 1));
+    f.push_back(one("room correction", S::RoomCorrection, 255, Shown::Percent));
+    f.push_back(one("crossover output mode", S::XoverMode, kXoverModeLast, Shown::Index));
+    return f;
+}
+
+std::vector<Field> makeSubFields() {
+    namespace S = SubParam;
+    std::vector<Field> f;
+    for (int s = 0; s < 2; ++s)
+        f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
+    for (int channel = 0; channel <= 1; ++channel) {
+        const std::string name = channel == 0 ? "input" : "output";
+        f.push_back(one(name + " gain", S::gainByte(channel), kGainCodeMax, Shown::Level));
+        delay(f, name, S::delayBytes(channel), subDelayLastMs(channel));
+        std::array<int, 6> at{};
+        for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
+        compressor(f, name, at);
+    }
+    gate(f, S::GateThreshold, S::GateAttack, S::GateRelease);
+    f.push_back(one("loudness Lo-Boost", S::Loudness, 127, Shown::Percent, kValueBits));
+    f.push_back(one("input high-pass type", S::InputHighPassType, kSubFilterTypeLast, Shown::FilterType));
+    f.push_back(frequency("input high-pass frequency", S::InputHighPassFreqHigh, S::InputHighPassFreqLow));
+    f.push_back(one("output high-pass type", S::OutputHighPassType, kSubFilterTypeLast, Shown::FilterType));
+    f.push_back(frequency("output high-pass frequency", S::OutputHighPassFreqHigh, S::OutputHighPassFreqLow));
+    f.push_back(one("output low-pass type", S::OutputLowPassType, kSubFilterTypeLast, Shown::FilterType));
+    f.push_back(frequency("output low-pass frequency", S::OutputLowPassFreqHigh, S::OutputLowPassFreqLow));
+    for (int b = 0; b <= S::kLastPeqBand; ++b) {
+        const int channel = b < S::kFirstOutputPeqBand ? 0 : 1;
+        band(f, "PEQ band " + std::to_string(b) + " of the " + (channel == 0 ? "input" : "output"),
+             {S::peqByte(b, channel, 0), S::peqByte(b, channel, 1), S::peqByte(b, channel, 2),
+              S::peqByte(b, channel, 3), S::peqByte(b, channel, 4)});
+    }
+    peakLimiter(f, "output", {S::LimiterThreshold, S::LimiterRelease, S::LimiterAttack});
+    f.push_back(one("hard limiter", S::HardLimiter, kSubHardLimitLast, Shown::Index));
+    f.push_back(one("makeup gain", S::HardLimiterMakeup, kCompMakeupLast, Shown::TenthsDb));
+    return f;
+}
+
+std::vector<Field> makeInfoFields(bool sat) {
+    std::vector<Field> f;
+    f.push_back(one("LAN address mode", Info::LanMode, 1));
+    f.push_back(one("WLAN", Info::WlanEnable, 1));
+    f.push_back(one("WLAN address mode", Info::WlanMode, 1));
+    f.push_back(one("WLAN SSID length", Info::WlanSsidLength, Info::TextCapacity));
+    f.push_back(one("WLAN security", Info::WlanSecurity, 3));
+    f.push_back(one("WLAN key length", Info::WlanKeyLength, Info::TextCapacity));
+    f.push_back(one("access point", Info::ApEnable, 1));
+    f.push_back(one("access point SSID length", Info::ApSsidLength, Info::TextCapacity));
+    f.push_back(one("access point security", Info::ApSecurity, 3));
+    f.push_back(one("access point key length", Info::ApKeyLength, Info::TextCapacity));
+    f.push_back(one("noise generator", Info::NoiseOn, 1));
+    f.push_back(one("noise generator type", Info::NoiseType, 1));
+    f.push_back(one("noise generator level", Info::NoiseLevel, kNoiseLevelLast, Shown::NoiseDb));
+    f.push_back(one("auto sleep", Info::SleepEnable, 1));
+    f.push_back(one("auto sleep time", Info::SleepTime, 2, Shown::Index));
+    f.push_back(one("auto standby", Info::StandbyEnable, 1));
+    f.push_back(one("auto standby time", Info::StandbyTime, 2, Shown::Index));
+    f.push_back(one("group gain offset", Info::GroupGain, kGainCodeMax, Shown::Level));
+    delay(f, "group", {Info::GroupDelay, Info::GroupDelay + 1, Info::GroupDelay + 2},
+          sat ? kSatGroupDelayLastMs : kSubGroupDelayLastMs);
+    for (int b = 0; b < Info::GroupEqBandCount; ++b)
+        band(f, "group EQ band " + std::to_string(b + 1),
+             {Info::GroupEqType + b, Info::GroupEqFreqHigh + b, Info::GroupEqFreqLow + b, Info::GroupEqQ + b,
+              Info::GroupEqGain + b});
+    if (sat) {
+        f.push_back(one("low way speaker load", Info::SpeakerLoads, 2));
+        f.push_back(one("high way speaker load", Info::SpeakerLoads + 1, 2));
+        f.push_back(one("power limiter", Info::PowerLimiter, 1));
+    }
+    return f;
+}
+
+}  // namespace
+
+int valueOf(const Field& field, std::span<const uint8_t> image) {
+    const int first = image[size_t(field.at)] & field.mask;
+    return field.low < 0 ? first : first * field.scale + image[size_t(field.low)];
+}
+
+std::optional<Fault> judge(const Field& field, int value) {
+    if (value >= field.first && value <= field.last) return std::nullopt;
+    return Fault{field.name, field.at, value, field.shown};
+}
+
+std::optional<Fault> firstFault(std::span<const Field> fields, std::span<const uint8_t> image) {
+    for (const Field& field : fields)
+        if (auto fault = judge(field, valueOf(field, image))) return fault;
+    return std::nullopt;
+}
+
+void foldIntoRanges(std::span<uint8_t> image, std::span<const Field> fields) {
+    for (const Field& field : fields) {
+        const int value = valueOf(field, image);
+        if (value >= field.first && value <= field.last) continue;
+        const int folded = field.first + value % (field.last - field.first + 1);
+        if (field.low < 0) {
+            image[size_t(field.at)] = uint8_t((image[size_t(field.at)] & ~field.mask) | folded);
+        } else {
+            image[size_t(field.at)] = uint8_t(folded / field.scale);
+            image[size_t(field.low)] = uint8_t(folded % field.scale);
+        }
+    }
+}
+
+const std::vector<Field>& satFields(int kind) {
+    static const std::vector<Field> withMakeup = makeSatFields(true);
+    static const std::vector<Field> without = makeSatFields(false);
+    return kind == 6 || kind == 7 ? without : withMakeup;
+}
+
+const std::vector<Field>& subFields() {
+    static const std::vector<Field> fields = makeSubFields();
+    return fields;
+}
+
+const std::vector<Field>& infoFields(bool sat) {
+    static const std::vector<Field> satInfo = makeInfoFields(true);
+    static const std::vector<Field> subInfo = makeInfoFields(false);
+    return sat ? satInfo : subInfo;
+}
+
+std::optional<Fault> firstSatFault(std::span<const uint8_t> record, int kind) {
+    if (record.size() < size_t(kSatParamsSize)) return Fault{"parameter image", -1, int(record.size()), Shown::Number};
+    return firstFault(satFields(kind), record);
+}
+
+std::optional<Fault> firstSubFault(std::span<const uint8_t> image) {
+    if (image.size() < size_t(kSubParamsSize)) return Fault{"parameter image", -1, int(image.size()), Shown::Number};
+    return firstFault(subFields(), image);
+}
+
+std::optional<Fault> firstInfoFault(std::span<const uint8_t> info, bool sat) {
+    if (info.size() < size_t(kInfoBlockSize)) return Fault{"info block", -1, int(info.size()), Shown::Number};
+    return firstFault(infoFields(sat), info);
+}
+
+std::optional<Fault> firstInfoFaultAsSent(std::span<const uint8_t> info, bool sat) {
+    if (info.size() < size_t(kInfoBlockSize)) return Fault{"info block", -1, int(info.size()), Shown::Number};
+    InfoBlockBytes block{};
+    std::copy_n(info.begin(), block.size(), block.begin());
+    if (sat) ClampGroupDelay(block);
+    return firstFault(infoFields(sat), block);
+}
+
+std::optional<Fault> firstParamsFaultAsSent(std::span<const uint8_t> params, int kind) {
+    if (kind == 1) return firstSubFault(params);
+    if (params.size() < size_t(kSatParamsSize)) return Fault{"parameter image", -1, int(params.size()), Shown::Number};
+    SatParamBytes device{};
+    std::copy_n(params.begin(), device.size(), device.begin());
+    const SatParamBytes record = satParamsDeviceToRecord(device);
+    return firstSatFault(record, kind);
+}
+
+std::optional<Fault> firstGroupFault(const GroupValues& g) {
+    if (g.mute > 1) return Fault{"group mute", -1, g.mute, Shown::Number};
+    // The group's values as its members' info blocks hold them, judged as those.
+    for (const bool sat : {true, false}) {
+        InfoBlockBytes info{};
+        info[size_t(Info::GroupGain)] = g.gainOffset;
+        const uint8_t* d = sat ? g.satDelay : g.subDelay;
+        for (int k = 0; k < 3; ++k) info[size_t(Info::GroupDelay + k)] = d[k];
+        for (int b = 0; b < Info::GroupEqBandCount; ++b) {
+            info[size_t(Info::GroupEqType + b)] = g.eqType[b];
+            info[size_t(Info::GroupEqFreqHigh + b)] = g.eqFreqHigh[b];
+            info[size_t(Info::GroupEqFreqLow + b)] = g.eqFreqLow[b];
+            info[size_t(Info::GroupEqQ + b)] = g.eqQ[b];
+            info[size_t(Info::GroupEqGain + b)] = g.eqGain[b];
+        }
+        for (const Field& field : infoFields(sat)) {
+            const bool groupField = field.at >= Info::GroupGain && field.at < Info::LinkGroups;
+            if (!groupField) continue;
+            if (auto fault = judge(field, valueOf(field, info))) {
+                fault->at = -1;
+                if (field.at >= Info::GroupDelay && field.at < Info::GroupEqBypass)
+                    fault->field = (sat ? "L/R " : "SUB ") + fault->field;
+                return fault;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace common::UnitValues
