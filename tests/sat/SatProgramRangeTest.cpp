@@ -4,6 +4,7 @@
 #include "editor/sat/SatProgramFile.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirEqTargetCodec.h"
@@ -508,4 +509,31 @@ TEST_F(SatWindows, WithTheWindowOpenTheEdgeOfEveryFamilyStaysWhatTheUnitHolds) {
     EXPECT_EQ(PF::LoadProgramFromPC_SAT(1), PF::Result::Refused);
     EXPECT_TRUE(sim(1).received().empty());
     EXPECT_EQ(images.SatParams[1], expected) << differences(images.SatParams[1], expected);
+}
+
+// Values a unit holds beyond the window's controls stay while the pages show them; what the user
+// types replaces them, though the control already stands at its end.
+TEST_F(SatWindows, ValuesBeyondTheControlsStayUntilTheUserTypesOthers) {
+    addSat(1, 0);
+    FrmEditSat* window = open(1);
+    ASSERT_NE(window, nullptr);
+    auto& p = DeviceImages::state().SatParams[1];
+    const auto unitHolds = [&](int at) {
+        return sim(1).read(uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(at)), 1)[0];
+    };
+    struct Held { int at; uint8_t value; };
+    const Held held[] = {{30, 0x80 | 110}, {29, 255}, {18, 140}, {common::SatParam::InputCompRatio, 31}};
+    for (const Held& h : held) p[size_t(h.at)] = h.value;
+    for (int16_t page : {0, 1, 2, 3, 4, 2, 1, 0}) window->SetPageTab(1, page);
+    for (const Held& h : held) EXPECT_EQ(p[size_t(h.at)], h.value) << h.at;
+
+    testsupport::typeInto(window->TextDLF[0], "100");
+    testsupport::typeInto(window->TextDLF[1], "100");
+    testsupport::typeInto(window->TextGainSrc[0], "0");
+    testsupport::typeInto(window->CmpText[1], "32");
+    const Held typed[] = {{30, 0x80 | 100}, {29, 100}, {18, 131}, {common::SatParam::InputCompRatio, 30}};
+    for (const Held& t : typed) {
+        EXPECT_EQ(p[size_t(t.at)], t.value) << t.at;
+        EXPECT_EQ(unitHolds(t.at), t.value) << t.at;
+    }
 }
