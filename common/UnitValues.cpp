@@ -231,6 +231,11 @@ std::optional<Fault> judge(const Field& field, int value) {
     return Fault{field.name, field.at, value, field.shown};
 }
 
+bool holds(std::span<const Field> fields, int at, int value) {
+    const auto field = std::find_if(fields.begin(), fields.end(), [at](const Field& f) { return f.at == at && f.low < 0; });
+    return field == fields.end() || !judge(*field, value);
+}
+
 std::optional<Fault> firstFault(std::span<const Field> fields, std::span<const uint8_t> image) {
     for (const Field& field : fields)
         if (auto fault = judge(field, valueOf(field, image))) return fault;

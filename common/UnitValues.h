@@ -66,6 +66,9 @@ int valueOf(const Field& field, std::span<const uint8_t> image);
 std::optional<Fault> firstFault(std::span<const Field> fields, std::span<const uint8_t> image);
 // `value` judged as the value of `field`.
 std::optional<Fault> judge(const Field& field, int value);
+// Whether `value` (its field's bits alone) is one a unit can hold in the one-byte field of `fields`
+// at byte `at`; true for a byte no such field ranges.
+bool holds(std::span<const Field> fields, int at, int value);
 
 // Every range-bearing field of a SAT parameter image in record layout on a unit of `kind` (kinds
 // 6 and 7 have no makeup gain and no L/H link: their bytes carry whatever they hold).

@@ -14,6 +14,15 @@ namespace editor::FamilyValues {
 // The fader position of a stored index (maximum - index), held within 1..maximum so that a
 // device byte out of range shows the nearest end.
 int16_t positionOfIndex(int index, int16_t maximum);
+// What a control gives for the value it shows: the stored value itself while the control still
+// stands where showing that value put it (`placedAt`) and a unit can hold it, else the control's
+// own value. A value a unit holds beyond the control's travel is shown at its nearest end, and
+// showing it must not change it: only a move of the control does.
+int keptUnlessMoved(int stored, bool unitHolds, int placedAt, int standsAt, int controlValue);
+// A typed value into its byte (the bits of `mask`) before the control that shows it is sent: what
+// the user types replaces a value beyond the control's travel even where the control, already at
+// its end, does not move.
+void storeTyped(uint8_t& byte, int index, uint8_t mask = 0xFF);
 
 // The user's decimal separator, no trailing zeros: -39.8, 0, 12, 0.1.
 QString decimalText(double value);

@@ -195,6 +195,7 @@ void FrmEditSat::CmpText_Enter(int16_t index) {
         const QSignalBlocker block(SliderCmp[size_t(index)]);
         SliderCmp[size_t(index)]->setValue(MES::positionOfIndex(entry->index, MES::kCompSliderMax[size_t(field)]));
     }
+    MES::storeTyped(params(device)[size_t(MES::compByte(channel, field))], entry->index, field == 3 ? 0x7F : 0xFF);
     LoadCMP_SAT(device, channel);
 }
 

@@ -149,6 +149,8 @@ void FrmEditSat::TextDLF_Enter(int16_t index) {
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
     setSliderQuietly(SliderDLF[size_t(index)], MES::positionOfIndex(entry->index, MES::kLoudnessSliderMax));
+    MES::storeTyped(params(device)[index == 0 ? SatParam::LoudnessLow : SatParam::LoudnessHigh], entry->index,
+                    index == 0 ? 0x7F : 0xFF);
     LoadDLF_SAT(device);
 }
 
@@ -174,6 +176,7 @@ void FrmEditSat::TextGainSrc_Enter(int16_t source) {
     if (entry->clampedText) box->setText(*entry->clampedText);
     // The arrows report only clicks, so setting them here applies the gain once, below.
     UpDownGainSrc[size_t(source)]->SetValueClamped(entry->index);
+    MES::storeTyped(params(device)[size_t(SatParam::SourceGain + source)], entry->index);
     MES::SendSourceGain_SAT(device, source);
     MES::LinkSourceGain_SAT(device, source);
 }

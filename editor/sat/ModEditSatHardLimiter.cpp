@@ -11,6 +11,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/sat/ModEditSatView.h"
+#include "platform/base/FlagScope.h"
 #include "editor/transport/ModTxRx.h"
 
 #include <algorithm>
@@ -75,9 +76,13 @@ int16_t makeupPosition(int16_t device, int16_t o) {
     return int16_t(std::clamp<int>(kMakeupFaderMax - makeupOf(device, o), 1, kMakeupFaderMax));
 }
 
+// Held while a page or a read-back shows the makeups as the unit holds them: a unit may hold
+// unequal makeups with the L/H link on, and showing them must not make one follow the other.
+int16_t g_showingHeld = 0;
+
 void sendMakeups(int16_t device, int16_t o) {
     auto& p = params(device);
-    if (p[SatParam::MakeupLink] != 1) return;
+    if (p[SatParam::MakeupLink] != 1 || g_showingHeld != 0) return;
     // One makeup for both outputs: the other follows.
     const int16_t other = int16_t(1 - o);
     p[size_t(SatParam::MakeupTenths + other)] = p[size_t(SatParam::MakeupTenths + o)];
@@ -162,6 +167,7 @@ void syncShowMakeup(int16_t device, int16_t channel, int16_t) {
     View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
     if (EditState::state().EditPage[size_t(device)] != channel) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, int16_t(channel - 1)));
+    platform::FlagScope showing(g_showingHeld, -1);
     SendSection(kMakeup, device, channel);
 }
 
@@ -274,6 +280,7 @@ void RefreshHardLimiter_SAT(int16_t device, int16_t channel) {
     if (noMakeup(device)) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, o));
     View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
+    platform::FlagScope showing(g_showingHeld, -1);
     SendHardLimiter_SAT(device, channel, 1);
 }
 

@@ -26,22 +26,20 @@ constexpr uint8_t kLoudnessOff = 0x80;
 using SatHelpers::params;
 bool validSource(int16_t source) { return source == 0 || source == 1; }
 
-// Where the sliders stand for the stored bytes; only bits 0..6 of 30 place the Lo-Boost slider.
+// The sliders' bytes, Lo-Boost first; only bits 0..6 of 30 place the Lo-Boost slider.
+const SectionBytes kSliderBytes{{SatParam::LoudnessLow, SatParam::LoudnessHigh}, 2};
+constexpr std::array<int16_t, 2> kSliderMaxima{kLoudnessSliderMax, kLoudnessSliderMax};
+
 std::array<int16_t, 2> loudnessPositions(int16_t device) {
-    const auto& p = params(device);
-    return {positionOfIndex(p[SatParam::LoudnessLow] & 0x7F, kLoudnessSliderMax),
-            positionOfIndex(p[SatParam::LoudnessHigh], kLoudnessSliderMax)};
+    return faderPositions(params(device).data(), kSliderBytes, kSliderMaxima, 0);
 }
 
 // The sliders hold the percentages, the image the OFF bit.
 void takeLoudness(int16_t device, int16_t, int16_t) {
     auto& p = params(device);
-    const bool off = (p[SatParam::LoudnessLow] & kLoudnessOff) != 0;
     const std::array<int16_t, 2> positions = View::loudnessSliders(device).value_or(loudnessPositions(device));
-    View::paintLoudness(device, off);
-    p[SatParam::LoudnessLow] =
-        uint8_t(std::clamp(kLoudnessSliderMax - positions[0], 0, 100) + (off ? kLoudnessOff : 0));
-    p[SatParam::LoudnessHigh] = uint8_t(std::clamp(kLoudnessSliderMax - positions[1], 0, 100));
+    View::paintLoudness(device, (p[SatParam::LoudnessLow] & kLoudnessOff) != 0);
+    storeFaderPositions(p.data(), kSliderBytes, kSliderMaxima, 0, positions, unitFields(kSatParamImage, device));
 }
 
 const Section kLoudness{
@@ -58,11 +56,15 @@ const Section kLoudness{
     .place = [](int16_t d, int16_t, int16_t) { View::setLoudnessSliders(d, loudnessPositions(d)); }};
 
 // The up-down holds a source's gain.
+// A code above 0 dB that the unit holds stays until the up-down is moved; it shows at the top.
 void takeSourceGain(int16_t device, int16_t, int16_t source) {
     auto& p = params(device);
     const size_t byte = size_t(SatParam::SourceGain + source);
-    const int16_t code = View::sourceGainUpDown(device, source).value_or(p[byte]);
-    p[byte] = uint8_t(std::clamp<int>(code, 0, 255));
+    const int stored = p[byte];
+    const int shown = std::min<int>(stored, kSourceGainMax);
+    const int16_t code = View::sourceGainUpDown(device, source).value_or(int16_t(shown));
+    p[byte] = uint8_t(keptUnlessMoved(stored, common::UnitValues::holds(unitFields(kSatParamImage, device), int(byte), stored),
+                                      shown, code, std::clamp<int>(code, 0, 255)));
     View::paintSourceGainText(device, source, gainText(p[byte]));
 }
 

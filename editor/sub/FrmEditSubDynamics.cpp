@@ -250,8 +250,10 @@ void FrmEditSub::CmpText_Enter(int16_t index) {
     QSlider* slider = SliderCmp[size_t(index)];
     const QString text = CmpText[size_t(index)]->text();
     const std::optional<MES::Entry> entry = field == 1 ? MES::RatioEntry_SUB(text) : FamilyValues::CompressorEntry(field, text);
-    if (SubEntryKeys::takeFaderEntry(CmpText[size_t(index)], slider, entry, max))
-        LoadCMP_SUB(device, EditState::editPage(device));
+    if (!SubEntryKeys::takeFaderEntry(CmpText[size_t(index)], slider, entry, max)) return;
+    FamilyValues::storeTyped(params(device)[size_t(MES::compByte(int16_t(index / 6), field))], entry->index,
+                    field == 3 ? 0x7F : 0xFF);
+    LoadCMP_SUB(device, EditState::editPage(device));
 }
 
 void FrmEditSub::LimText_Enter(int16_t index) {
@@ -283,9 +285,10 @@ void FrmEditSub::TextDLF_Enter(int16_t index) {
     if (!validDevice(device) || index != 0) return;
     QSlider* slider = SliderDLF[0];
     // Lo-Boost takes a whole percent in 0..100 as the knee does.
-    if (SubEntryKeys::takeFaderEntry(TextDLF[0], slider, FamilyValues::CompressorEntry(2, TextDLF[0]->text()),
-                                     MES::kLoudnessSliderMax))
-        LoadDLF_SUB(device);
+    const std::optional<MES::Entry> entry = FamilyValues::CompressorEntry(2, TextDLF[0]->text());
+    if (!SubEntryKeys::takeFaderEntry(TextDLF[0], slider, entry, MES::kLoudnessSliderMax)) return;
+    FamilyValues::storeTyped(params(device)[SubParam::Loudness], entry->index, 0x7F);
+    LoadDLF_SUB(device);
 }
 
 }  // namespace editor

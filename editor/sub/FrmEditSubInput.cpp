@@ -132,6 +132,7 @@ void FrmEditSub::TextGainSrc_Enter(int16_t source) {
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
     MES::View::setSourceGainUpDown(device, source, entry->index);
+    FamilyValues::storeTyped(SubHelpers::params(device)[size_t(common::SubParam::SourceGain + source)], entry->index);
     MES::SendSourceGain_SUB(device, source);
     MES::LinkSourceGain_SUB(device, source);
 }

@@ -20,7 +20,7 @@ namespace editor::ModEditSub {
 namespace {
 namespace SubParam = common::SubParam;
 namespace Protocol = common::Protocol;
-
+using common::UnitValues::subFields;
 
 // ---- Gate ----------------------------------------------------------------------------------------
 
@@ -37,7 +37,7 @@ std::array<int16_t, 3> gatePositions(int16_t device) {
 void takeGate(int16_t device, int16_t, int16_t) {
     const auto positions = View::gateSliders(device).value_or(gatePositions(device));
     ParamSections::storeFaderPositions(subParams(device).data(), gateBytes(0, 0), FamilyValues::kGateSliderMax, kGateOff,
-                                    positions);
+                                    positions, subFields());
     View::paintGate(device);
 }
 
@@ -91,7 +91,7 @@ std::array<uint8_t, 8> compressorFrame(int16_t device, int16_t channel, int16_t)
 void takeCompressor(int16_t device, int16_t channel, int16_t) {
     const auto positions = View::compressorSliders(device, channel).value_or(compressorPositions(device, channel));
     ParamSections::storeFaderPositions(subParams(device).data(), compressorBytes(channel, 0), FamilyValues::kCompSliderMax,
-                                    kCompOff, positions);
+                                    kCompOff, positions, subFields());
     View::paintCompressor(device, channel);
 }
 
@@ -147,7 +147,7 @@ std::array<int16_t, 3> limiterPositions(int16_t device) {
 void takeLimiter(int16_t device, int16_t, int16_t) {
     const auto positions = View::limiterSliders(device).value_or(limiterPositions(device));
     ParamSections::storeFaderPositions(subParams(device).data(), limiterBytes(1, 0), FamilyValues::kLimSliderMax, kLimOff,
-                                    positions);
+                                    positions, subFields());
     View::paintLimiter(device);
 }
 
@@ -215,7 +215,8 @@ int16_t loudnessPosition(int16_t device) {
 
 void takeLoudness(int16_t device, int16_t, int16_t) {
     const std::array<int16_t, 1> position{View::loudnessSlider(device).value_or(loudnessPosition(device))};
-    ParamSections::storeFaderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0, position);
+    ParamSections::storeFaderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0, position,
+                                       subFields());
     View::paintLoudness(device);
 }
 

@@ -47,10 +47,14 @@ int16_t shownGain(int16_t device, int16_t source) {
     return int16_t(std::min<int>(subParams(device)[size_t(SubParam::SourceGain + source)], kSourceGainMax));
 }
 
+// A code above 0 dB that the unit holds stays until the up-down is moved; it shows at the top.
 void takeSourceGain(int16_t device, int16_t, int16_t source) {
-    const int16_t code = int16_t(
-        std::clamp<int>(View::sourceGainUpDown(device, source).value_or(shownGain(device, source)), 0, kSourceGainMax));
-    subParams(device)[size_t(SubParam::SourceGain + source)] = uint8_t(code);
+    const int at = SubParam::SourceGain + source;
+    const int stored = subParams(device)[size_t(at)];
+    const int16_t shown = shownGain(device, source);
+    const int16_t code = int16_t(std::clamp<int>(View::sourceGainUpDown(device, source).value_or(shown), 0, kSourceGainMax));
+    subParams(device)[size_t(at)] = uint8_t(FamilyValues::keptUnlessMoved(
+        stored, common::UnitValues::holds(common::UnitValues::subFields(), at, stored), shown, code, code));
     View::paintSourceGainText(device, source, FamilyValues::gainText(code));
 }
 

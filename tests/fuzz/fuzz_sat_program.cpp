@@ -178,8 +178,8 @@ void runInput(fuzz::Input& in) {
     }
     if (recallMode & 0x02) expected[17] = before->params[17];
     if (recallMode & 0x04) expected[20] = before->params[20];
-    // The unit is sent that program whole, and the editor's copy is what the unit holds: the
-    // window's refresh found every value within its control's range, on whatever page it shows.
+    // The unit is sent that program whole, and the editor's copy is what the unit holds: showing
+    // it on any page changes no value, a value beyond its control's travel included.
     FUZZ_CHECK(after->readback == expected);
     const std::vector<int> unit = writtenToParams();
     const auto deviceLayout = common::satParamsRecordToDevice(expected);

@@ -4,6 +4,7 @@
 #include "editor/sat/SatProgramFile.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirEqTargetCodec.h"
@@ -24,6 +25,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using namespace editor;
 namespace PF = editor::SatProgramFile;
@@ -124,9 +127,6 @@ struct RangeCase {
     uint8_t kind;
     Bytes last;    // the last value a unit holds: loads
     Bytes beyond;  // one step beyond: refused
-    // False where the last value lies beyond what the window's control holds: the page refresh
-    // brings the editor's copy into the control's range, so the value is checked unpaged.
-    bool paged = true;
 };
 
 // Per family the edge of its control's range; bits that are switches (gate, loudness,
@@ -142,7 +142,7 @@ const RangeCase kCases[] = {
     {"gate release", 0, {{27, 16}}, {{27, 17}}},
     {"input compressor threshold", 0, {{328, 200}}, {{328, 201}}},
     {"input compressor release, OFF", 0, {{330, 0x80 | 29}}, {{330, 0x80 | 30}}},
-    {"output compressor ratio 33:1", 0, {{481, 31}}, {{481, 32}}, false},
+    {"output compressor ratio 33:1", 0, {{481, 31}}, {{481, 32}}},
     {"output compressor makeup", 7, {{484, 120}}, {{484, 121}}},
     {"peak limiter attack", 0, {{488, 36}}, {{488, 37}}},
     {"peak limiter release, OFF", 6, {{491, 0x80 | 20}}, {{491, 0x80 | 21}}},
@@ -160,7 +160,7 @@ const RangeCase kCases[] = {
     {"output PEQ Q", 8, {{405 + 6, 100}}, {{405 + 6, 101}}},
     {"output PEQ gain", 0, {{421 + 1, 60}}, {{421 + 1, 61}}},
     // A set holds 1024 taps.
-    {"FIR crossover taps 1024, FIR mode", 0, {{470, 4}, {472, 0}, {520, 1}}, {{470, 4}, {472, 1}, {520, 1}}, false},
+    {"FIR crossover taps 1024, FIR mode", 0, {{470, 4}, {472, 0}, {520, 1}}, {{470, 4}, {472, 1}, {520, 1}}},
     {"input FIR taps 1024", 5, {{324, 4}, {326, 0}}, {{324, 4}, {326, 1}}},
     // PEQ shapes run to 17 ("Ext"), crossover types to 22 ("<-75dB NXF"), FIR windows to 10 ("Sine").
     {"input PEQ shape", 0, {{35 + 3, 17}}, {{35 + 3, 90}}},
@@ -211,10 +211,8 @@ TEST_P(OutOfRangeFiles, AreRefusedWholeWhileTheEdgeLoads) {
     ASSERT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Done);
     auto expected = savedWith(c.last);
     std::copy_n("edge            ", 16, expected.begin());
-    if (c.paged) {
-        showEveryPage(kSat);
-        showEveryPage(kPartner);
-    }
+    showEveryPage(kSat);
+    showEveryPage(kPartner);
     EXPECT_EQ(live(), expected) << differences(live(), expected);
     expectUnitHolds(kSat, expected);
     EXPECT_EQ(live(kPartner), expected);
@@ -227,7 +225,6 @@ struct KeptCase {
     const char* what;
     uint8_t kind;
     Bytes bytes;
-    bool paged = true;  // as RangeCase::paged
 };
 
 // What units hold beyond their controls' ranges: source gains above 0 dB, unequal linked makeups, a
@@ -236,9 +233,11 @@ struct KeptCase {
 const KeptCase kKept[] = {
     {"makeup without a fader", 6, {{494, 250}, {517, 77}, {496, 9}}},
     {"makeup without a fader", 7, {{495, 200}, {518, 12}}},
-    {"source gains above 0 dB", 0, {{18, 140}, {19, 255}}, false},
-    {"L/H link of unequal makeups", 5, {{496, 1}, {494, 57}, {495, 58}}, false},
-    {"FIR taps 0, FIR mode", 0, {{470, 0}, {472, 0}, {520, 1}}, false},
+    {"source gains above 0 dB", 0, {{18, 140}, {19, 255}}},
+    {"L/H link of unequal makeups", 5, {{496, 1}, {494, 57}, {495, 58}}},
+    {"FIR taps 0, FIR mode", 0, {{470, 0}, {472, 0}, {520, 1}}},
+    {"Lo-Boost 110 % and Hi-Boost 255 %", 0, {{30, 110}, {29, 255}}},
+    {"Lo-Boost 127 %, OFF, and Hi-Boost 101 %", 5, {{30, 0x80 | 127}, {29, 101}}},
     {"mutes, polarity and source bits", 0, {{21, 7}, {22, 9}, {336, 0xFF}, {337, 0xFC}, {17, 0xFF}}},
     {"room correction off the 5 % grid", 0, {{500, 37}}},
     {"FIR crossover taps off the list, IIR mode", 0, {{470, 0}, {472, 40}, {471, 3}, {473, 232}, {520, 0}}},
@@ -255,7 +254,7 @@ TEST_P(DefinedFiles, LoadAsTheyAre) {
     dialogs.chooseNext(path("kept" + ext));
     boxes.answerNext(platform::Answer::No);
     ASSERT_EQ(PF::LoadProgramFromPC_SAT(kSat), PF::Result::Done);
-    if (c.paged) showEveryPage(kSat);
+    showEveryPage(kSat);
     auto expected = savedWith(c.bytes);
     std::copy_n("kept            ", 16, expected.begin());
     EXPECT_EQ(live(), expected) << differences(live(), expected);
@@ -480,8 +479,13 @@ TEST_F(SatWindows, WithTheWindowOpenTheEdgeOfEveryFamilyStaysWhatTheUnitHolds) {
     // Every family at once at the last value its control holds (kind 0 has every control).
     PF::ProgramImage edge = *program;
     edge.params[520] = 0;
+    // The outputs' makeups differ here, and the crossover stays in its IIR mode.
+    const auto together = [](const RangeCase& c) {
+        return c.last.front().first != 496 &&
+               std::none_of(c.last.begin(), c.last.end(), [](auto byte) { return byte.first == 520; });
+    };
     for (const RangeCase& c : kCases)
-        if (c.paged && c.last.front().first != 496)  // the outputs' makeups differ here
+        if (together(c))
             for (auto [at, value] : c.last) edge.params[size_t(at)] = value;
     write("edge.sat", edge);
     sim(1).clearReceived();
@@ -505,4 +509,31 @@ TEST_F(SatWindows, WithTheWindowOpenTheEdgeOfEveryFamilyStaysWhatTheUnitHolds) {
     EXPECT_EQ(PF::LoadProgramFromPC_SAT(1), PF::Result::Refused);
     EXPECT_TRUE(sim(1).received().empty());
     EXPECT_EQ(images.SatParams[1], expected) << differences(images.SatParams[1], expected);
+}
+
+// Values a unit holds beyond the window's controls stay while the pages show them; what the user
+// types replaces them, though the control already stands at its end.
+TEST_F(SatWindows, ValuesBeyondTheControlsStayUntilTheUserTypesOthers) {
+    addSat(1, 0);
+    FrmEditSat* window = open(1);
+    ASSERT_NE(window, nullptr);
+    auto& p = DeviceImages::state().SatParams[1];
+    const auto unitHolds = [&](int at) {
+        return sim(1).read(uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(at)), 1)[0];
+    };
+    struct Held { int at; uint8_t value; };
+    const Held held[] = {{30, 0x80 | 110}, {29, 255}, {18, 140}, {common::SatParam::InputCompRatio, 31}};
+    for (const Held& h : held) p[size_t(h.at)] = h.value;
+    for (int16_t page : {0, 1, 2, 3, 4, 2, 1, 0}) window->SetPageTab(1, page);
+    for (const Held& h : held) EXPECT_EQ(p[size_t(h.at)], h.value) << h.at;
+
+    testsupport::typeInto(window->TextDLF[0], "100");
+    testsupport::typeInto(window->TextDLF[1], "100");
+    testsupport::typeInto(window->TextGainSrc[0], "0");
+    testsupport::typeInto(window->CmpText[1], "32");
+    const Held typed[] = {{30, 0x80 | 100}, {29, 100}, {18, 131}, {common::SatParam::InputCompRatio, 30}};
+    for (const Held& t : typed) {
+        EXPECT_EQ(p[size_t(t.at)], t.value) << t.at;
+        EXPECT_EQ(unitHolds(t.at), t.value) << t.at;
+    }
 }

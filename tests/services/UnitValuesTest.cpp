@@ -7,13 +7,19 @@
 #include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditState.h"
+#include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/ProgramHooks.h"
+#include "editor/sat/FrmEditSat.h"
+#include "editor/sub/FrmEditSub.h"
 #include "editor/services/ModProject.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/SimFixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -168,7 +174,27 @@ protected:
         Devices::record(kSatSlot).Name = "Stage Left";
         Devices::record(kSubSlot).Name = "Floor Sub";
     }
+    void TearDown() override {
+        EditState::reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SimFixture::TearDown();
+    }
     devicesim::SimDevice& unit(int16_t slot) { return *units[size_t(slot)]; }
+    // Each unit's window opened from its tile and paged through, then closed: a value beyond a
+    // control shows at the control's end, and showing it must not change it.
+    static void showEveryPage() {
+        for (int16_t slot : {kSatSlot, kSubSlot}) {
+            EditWindows::OpenEditWindow(slot);
+            if (auto* sat = qobject_cast<FrmEditSat*>(EditState::windowOf(slot)))
+                for (int16_t page : {0, 1, 2, 3, 4, 2, 1, 0}) sat->SetPageTab(slot, page);
+            else if (auto* sub = qobject_cast<FrmEditSub*>(EditState::windowOf(slot)))
+                for (int16_t page : {1, 0}) sub->SetPageTab(slot, page);
+            else
+                ADD_FAILURE() << "no window for unit " << slot;
+            if (QWidget* window = EditState::windowOf(slot)) window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // The connect's reads: the unit's info block and parameters into the editor's live copies.
     int16_t readUnit(int16_t slot) {
         const int16_t info = ModBlockTransfer::ReadInfoBlock(slot, DeviceImages::Live);
@@ -202,6 +228,8 @@ TEST_P(HeldValues, ComeFromTheUnitThroughSaveExitAndStartAndGoBackUnchanged) {
     ASSERT_EQ(readUnit(kSubSlot), -1);
     ASSERT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
     for (auto [at, value] : c.record) EXPECT_EQ(held(c.slot, at), value);
+    showEveryPage();
+    for (auto [at, value] : c.record) EXPECT_EQ(held(c.slot, at), value) << "shown";
 
     const QString prj = QDir(folder.path()).filePath("Project/stage.prj");
     dialogs.chooseNext(prj);

@@ -100,6 +100,45 @@ TEST_F(SubProgramFiles, LoadWritesTheUnitAndKeepsWhatItsRecallModeProtects) {
     EXPECT_EQ(sent.back(), frame(A, 27, {0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
+// Values a unit holds beyond its window's controls (Lo-Boost above 100 %, source gains above 0 dB,
+// the 33:1 ratio) load, show at the controls' ends on every page, and stay what the unit holds; a
+// saved program keeps them. Moving a control is what changes such a value.
+TEST_F(SubProgramFiles, ValuesBeyondTheControlsSurviveLoadingPagingAndSaving) {
+    struct Held { int byte; uint8_t value; };
+    const std::vector<std::vector<Held>> cases = {
+        {{SubParam::Loudness, 105}, {SubParam::SourceGain, 140}, {SubParam::SourceGain + 1, 255},
+         {SubParam::InputCompRatio, 31}, {SubParam::OutputCompRatio, 31}},
+        {{SubParam::Loudness, 0x80 | 127}, {SubParam::SourceGain, 132}},
+    };
+    logInAdmin(A);
+    for (const auto& held : cases) {
+        SCOPED_TRACE(held.front().value);
+        for (const Held& h : held) params(A)[size_t(h.byte)] = h.value;
+        dialogs.chooseNext(path("Held.sub"));
+        ASSERT_EQ(SubProgramFile::SaveProgramToPC_SUB(A), Result::Done);
+        for (const Held& h : held) params(A)[size_t(h.byte)] = 0;
+        boxes.answerNext(platform::Answer::No);
+        dialogs.chooseNext(path("Held.sub"));
+        ASSERT_EQ(SubProgramFile::LoadProgramFromPC_SUB(A), Result::Done);
+        for (int16_t page : {1, 0, 1, 0}) window->Label_nPage_Click(page);
+        for (const Held& h : held) {
+            EXPECT_EQ(params(A)[size_t(h.byte)], h.value) << h.byte;
+            EXPECT_EQ(unitParam(A, h.byte), h.value) << h.byte;
+        }
+        dialogs.chooseNext(path("Again.sub"));
+        ASSERT_EQ(SubProgramFile::SaveProgramToPC_SUB(A), Result::Done);
+        const QByteArray again = bytesOf(path("Again.sub"));
+        for (const Held& h : held) EXPECT_EQ(uint8_t(again.at(2 + 384 + h.byte)), h.value) << h.byte;
+    }
+    // What the user types replaces such a value, though the control already stands at its end.
+    testsupport::typeInto(window->TextDLF[0], "100");
+    EXPECT_EQ(params(A)[SubParam::Loudness], 0x80 | 100);
+    EXPECT_EQ(unitParam(A, SubParam::Loudness), 0x80 | 100);
+    testsupport::typeInto(window->TextGainSrc[0], "0");
+    EXPECT_EQ(params(A)[SubParam::SourceGain], 131);
+    EXPECT_EQ(unitParam(A, SubParam::SourceGain), 131);
+}
+
 // Yes to the question: B (bit 0) and C (bit 2) get the program once, each with command 27.
 TEST_F(SubProgramFiles, LinkedUnitsTakeTheProgram) {
     params(A)[SubParam::OutputPeqGain + 1] = 51;
