@@ -267,51 +267,78 @@ struct StagedComputation::Impl {
         if (useIir) {
             const double hi = std::min(rangeMagn.hi, split);
             IirRequest request;
-            request.gridHz = LogGrid(rangeMagn.lo, hi, 96);
             std::vector<double> desired(bins);
             for (size_t k = 0; k < bins; ++k)
                 desired[k] = (targetDb[k] - bassMeasured[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
-            request.desiredDb = InterpolateAxisC(desired, request.gridHz);
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
             request.maxGain = gainHi;
             request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
             request.count = std::clamp(s.iir.count, 0, 50);
             request.boostCeiling = maxBoost;
-            std::vector<IirBand> bands = KeptFit(request, nullptr);
-            // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
-            // narrow mode is wider and shallower there than it is) and fit again on that. The
-            // refits need not settle (a band that fills a dip in the cut also moves its
-            // neighbours there), so each is judged on that prediction and the best is kept; the
-            // refits go on while one of the last two paid.
-            const int refits = useFir && !bassByBands ? 0 : 3;
-            std::vector<IirBand> kept = bands;
-            double keptRms = std::numeric_limits<double>::infinity();
-            int failed = 0;
-            for (int pass = 0; pass <= refits && !bands.empty(); ++pass) {
-                std::vector<Complex> trial(bins, Complex(1.0, 0.0));
-                AccumulateBells(freqC, BandFilters(bands), trial);
-                const std::vector<double> got = PredictedDb(trial, s, nullptr, nullptr, bassByBands ? &bassWindow : nullptr);
-                std::vector<double> error(bins);
-                for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + (useFir ? 0.0 : postDb[k]) - got[k];
-                const double rms = LevelFreeRms(error, percentMagn);
-                if (rms < keptRms) {
-                    keptRms = rms;
-                    kept = bands;
-                    failed = 0;
-                } else if (++failed == 2) {
-                    break;
+            // The bands' share of the range: a set of them is judged on what it leaves there (over
+            // the whole range, the taps' share would outweigh theirs by octaves and the choice
+            // would follow the level the bands leave up there).
+            std::vector<double> bandsPercent = percentMagn;
+            for (size_t k = 0; k < bins; ++k)
+                if (freqC[k] < rangeMagn.lo || freqC[k] > hi) bandsPercent[k] = 0.0;
+            // Bands fitted on the grid from `from` up, then refitted on their prediction; returns
+            // the best set, `score` the level-free rms its prediction leaves over their share.
+            auto fitFrom = [&](double from, double& score) {
+                request.gridHz = LogGrid(from, hi, 96);
+                request.desiredDb = InterpolateAxisC(desired, request.gridHz);
+                std::vector<IirBand> bands = KeptFit(request, nullptr);
+                // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
+                // narrow mode is wider and shallower there than it is) and fit again on that. The
+                // refits need not settle (a band that fills a dip in the cut also moves its
+                // neighbours there), so each is judged on that prediction and the best is kept;
+                // the refits go on while one of the last two paid.
+                const int refits = useFir && !bassByBands ? 0 : 3;
+                std::vector<IirBand> kept = bands;
+                score = std::numeric_limits<double>::infinity();
+                int failed = 0;
+                for (int pass = 0; pass <= refits && !bands.empty(); ++pass) {
+                    std::vector<Complex> trial(bins, Complex(1.0, 0.0));
+                    AccumulateBells(freqC, BandFilters(bands), trial);
+                    const std::vector<double> got = PredictedDb(trial, s, nullptr, nullptr, bassByBands ? &bassWindow : nullptr);
+                    std::vector<double> error(bins);
+                    for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + (useFir ? 0.0 : postDb[k]) - got[k];
+                    const double rms = LevelFreeRms(error, bandsPercent);
+                    if (rms < score) {
+                        score = rms;
+                        kept = bands;
+                        failed = 0;
+                    } else if (++failed == 2) {
+                        break;
+                    }
+                    if (pass == refits) break;
+                    std::vector<double> left(bins);
+                    for (size_t k = 0; k < bins; ++k) left[k] = std::clamp(error[k], -12.0, 12.0) * (percentMagn[k] > 0.0 ? 1.0 : 0.0);
+                    const std::vector<double> leftOnGrid = InterpolateAxisC(left, request.gridHz);
+                    std::vector<double> bandsDb(bins, 0.0);
+                    for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
+                    const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
+                    for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
+                    bands = KeptFit(request, &bands);
                 }
-                if (pass == refits) break;
-                std::vector<double> left(bins);
-                for (size_t k = 0; k < bins; ++k) left[k] = std::clamp(error[k], -12.0, 12.0) * (percentMagn[k] > 0.0 ? 1.0 : 0.0);
-                const std::vector<double> leftOnGrid = InterpolateAxisC(left, request.gridHz);
-                std::vector<double> bandsDb(bins, 0.0);
-                for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
-                const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
-                for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
-                bands = KeptFit(request, &bands);
+                return kept;
+            };
+            double score = 0.0;
+            std::vector<IirBand> kept = fitFrom(rangeMagn.lo, score);
+            // The smoothed level at the range's start is a mean reaching half the smoothing width
+            // below it, so a mode just below the start shows there at nearly its full height
+            // (a room with its first mode at 37 Hz kept 8 dB of it at a 40 Hz start). A grid from
+            // there lets a band sit on such a mode, but spends the bands' work on the roll-off
+            // below the range as well: the set whose prediction is flatter over the range is kept.
+            const std::vector<double> smoothing = WidthPerBin(s.smoothMagn, bins);
+            const size_t startBin = static_cast<size_t>(
+                std::clamp(std::lround(rangeMagn.lo / (24000.0 / static_cast<double>(bins - 1))), 0L, static_cast<long>(bins - 1)));
+            const double below = std::max(20.0, rangeMagn.lo * std::exp2(-smoothing[startBin] / 2.0));
+            if (below < rangeMagn.lo * 0.999) {
+                double belowScore = 0.0;
+                std::vector<IirBand> fromBelow = fitFrom(below, belowScore);
+                if (belowScore < score) kept = std::move(fromBelow), score = belowScore;
             }
-            bands = std::move(kept);
+            const std::vector<IirBand> bands = std::move(kept);
             for (const IirBand& band : bands) {
                 zaz.iirFreq.push_back(band.freq);
                 zaz.iirGainCode.push_back(band.gainCode);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "platform/dsp/DeviceFilters.h"
@@ -144,4 +145,32 @@ TEST(BassCorrection, MoreTapsNeverLessFlat) {
             }
         }
     }
+}
+
+// A strong mode just below the range's start: the smoothed level at 40 Hz reaches down to
+// 37.8 Hz, where such a mode stands at nearly its full height, so it has to be corrected although
+// its centre lies outside the range. The rooms are the first two of the comparison's modes rooms
+// whose lowest mode lies within a sixth of an octave below 40 Hz (rooms 1 and 9, modes at 39.7
+// and 37.2 Hz): with the bands fitted from 40 Hz only, 512 taps left 3.7 and 7.7 dB at 40 Hz;
+// now about 2.5 dB, where DRC-FIR's best preset leaves 2.7 and 1.2 dB.
+TEST(BassCorrection, AModeJustBelowTheRangeIsCorrected) {
+    int found = 0;
+    for (uint64_t seed = 1; seed < 200 && found < 2; ++seed) {
+        const std::vector<rq::RoomMode> modes = rq::lowRoomModes(seed);
+        if (modes.empty() || modes.front().frequencyHz >= 40.0 || modes.front().frequencyHz < 40.0 * std::exp2(-1.0 / 6.0))
+            continue;
+        ++found;
+        SCOPED_TRACE(testing::Message() << "modes room " << seed << ", lowest mode at " << modes.front().frequencyHz << " Hz");
+        const std::vector<double> truth = rq::makeRoom(rq::RoomKind::RoomLowModes, seed);
+        const cf::Figures before = cf::Judge(truth, {1.0});
+        const rq::EngineResults r =
+            Design(BassSettings(SharedCapture(rq::RoomKind::RoomLowModes, seed), rq::CorrectionType::FirIir, 512));
+        ASSERT_TRUE(r.zaz);
+        const cf::Figures f = Judged(truth, *r.zaz, rq::CorrectionType::FirIir);
+        EXPECT_GE(before.flat40to300Max, 8.0);  // the room shows the fault at all
+        EXPECT_LE(f.flat40to300Max, 3.5);
+        EXPECT_LE(f.flat40to300Rms, 1.0);
+        EXPECT_LE(f.flat300to8kMax, 2.5);
+    }
+    EXPECT_EQ(found, 2);
 }
