@@ -21,9 +21,13 @@
 #
 # Boost: our limit is absolute (it protects the speaker: no gain above MaxBoost dB anywhere),
 # while the boost column measures every filter the same way, as its largest gain over its own
-# mean level in 300-8000 Hz. The default rows keep our limit at MAX_BOOST (dB, 6).
-# --equal-boost adds, for every preset, our 1024- and 512-tap minimum-phase designs at the boost
-# that preset realised: our limit is set so that the boost column of our design matches the
+# mean level in 300-8000 Hz. The default rows keep our limit at MAX_BOOST (dB, 20 as the program
+# starts). Where our limit leaves a dip short, our rows say so in their last column (unfilled:
+# the stretches, Hz, where the correction stands at the limit and the corrected room is still a
+# dB or more below the target, with the most it is short there, dB; from roomeq_compare design):
+# the correction holds the limit there rather than spending boost beside the dip.
+# --equal-boost adds, for every preset, our 1024- and 512-tap minimum-phase designs, taps alone
+# and FIR+IIR, at the boost that preset realised: our limit is set so that the boost column of our design matches the
 # preset's within 0.02 dB (never more; fewer where our design asks for less than it is allowed),
 # found by designing again with the limit moved, between the limits that gave too much and too
 # little once both are known.
@@ -31,8 +35,8 @@
 # The summary gives per room the preset that wins on max and the one that wins on rms, our
 # figures, and with --equal-boost our figures at the flattest preset's boost with the verdict of
 # each design against that preset ("at least as flat" or "less flat"), and, each design at each
-# preset's own boost, for how many presets the 1024-tap and the 512-tap design are at least as
-# flat, and the 1024-tap rms below. Goals on dip rooms: our 512- and 1024-tap minimum-phase
+# preset's own boost, for how many presets the 1024-tap and the 512-tap design (taps alone, and
+# FIR+IIR) are at least as flat, and the 1024-tap rms below. Goals on dip rooms: our 512- and 1024-tap minimum-phase
 # designs at least as flat (300-8000 Hz max) as every preset at equal boost, and our rms below
 # every preset's.
 #
@@ -91,9 +95,9 @@ median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
 less() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a < b)}'; }
 
-format='%-5s %-30s %6s %5s %8s %8s %-12s %-12s %-12s %9s %7s %9s %8s %9s %8s %8s\n'
+format='%-5s %-30s %6s %5s %8s %8s %-12s %-12s %-12s %9s %7s %9s %8s %9s %8s %8s %s\n'
 printf "$format" seed filter taps bands lat_ms boost_dB "300-8k max/rms" "40-300 max/rms" "40-16k max/rms" prering_dB \
-  time_s design_ms rss_MB spread_dB late_dB tail_dB
+  time_s design_ms rss_MB spread_dB late_dB tail_dB unfilled
 summary=()
 for seed in "${seeds[@]}"; do
   room="$kind" number="$seed"
@@ -101,7 +105,7 @@ for seed in "${seeds[@]}"; do
   if [ "$kind" = modes ]; then room=modes; fi
   (cd "$work" && "$tool" simulate "$number" rs.pcm room.f32 "$room")
   last=""
-  row() {  # name, filter file, seconds, design ms, rss kB[, bands file]; leaves the evaluation in $last
+  row() {  # name, filter file, seconds, design ms, rss kB[, bands file[, unfilled]]; leaves the evaluation in $last
     local bands=()
     [ -n "${6:-}" ] && bands=(--bands "$6")
     last="$(cd "$work" && "$tool" evaluate room.f32 "$2" "${bands[@]}")"
@@ -111,20 +115,21 @@ for seed in "${seeds[@]}"; do
       "$(echo "$last" | field lf40_300_max)/$(echo "$last" | field lf40_300_rms)" \
       "$(echo "$last" | field flat40_16k_max)/$(echo "$last" | field flat40_16k_rms)" \
       "$(echo "$last" | field prering_db)" "$3" "$4" "$(( $5 / 1024 ))" \
-      "$(echo "$last" | field spread_db)" "$(echo "$last" | field late_db)" "$(echo "$last" | field tail_db)"
+      "$(echo "$last" | field spread_db)" "$(echo "$last" | field late_db)" "$(echo "$last" | field tail_db)" "${7:--}"
   }
   ours() {  # taps, kind, max boost, label, repeats[, fir|iir|firiir]; leaves the evaluation in $last, the seconds in $secs
-    local times=() designs=() rss=0 out type="${6:-fir}"
+    local times=() designs=() rss=0 out type="${6:-fir}" unfilled=""
     local name="$1-$2-$type"
     for ((rep = 0; rep < $5; ++rep)); do
       out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$1" "$2" "ours-$name.f32" "$3" \
         --type "$type" "${range[@]}" --bands "bands-$name.json" 2>&1)"
       times+=("$(echo "$out" | awk '/^TIME/ {print $2}')")
       designs+=("$(echo "$out" | field design_ms)")
+      unfilled="$(echo "$out" | field unfilled)"
       rss="$(echo "$out" | awk '/^TIME/ {print $3}')"
     done
     secs="$(printf '%s\n' "${times[@]}" | median)"
-    row "$4" "ours-$name.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss" "bands-$name.json"
+    row "$4" "ours-$name.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss" "bands-$name.json" "$unfilled"
     if [ -n "$keep" ]; then mkdir -p "$keep/$seed" && cp "$work/ours-$name.f32" "$work/bands-$name.json" "$keep/$seed/"; fi
   }
   # Our design whose boost column matches `want`, never above it: the boost column is what is
@@ -133,18 +138,28 @@ for seed in "${seeds[@]}"; do
   # the search, and the next limit is interpolated between them; until both are known, the limit
   # moves by the difference. It ends early when a design below `want` leaves its limit unused:
   # more limit would change nothing.
-  matched() {  # taps, kind, want, label; leaves the evaluation in $last
-    local limit="$3" b peak lo="" loB="" hi="" hiB="" best="" bestB="" bestLast="" bestLimit=""
-    for attempt in 1 2 3 4 5 6 7 8; do
-      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" "${range[@]}" >/dev/null)
-      last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$1-$2.f32")"
+  matched() {  # taps, kind, want, label[, fir|firiir]; leaves the evaluation in $last
+    local limit="$3" b peak lo="" loB="" hi="" hiB="" best="" bestB="" bestLast="" bestLimit="" out u bestU=""
+    local type="${5:-fir}"
+    local name="$1-$2-$type"
+    # One design at `limit`: its filter and bands as ours-$name.*, its evaluation in $last.
+    designAt() {
+      out="$(cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$name.f32" "$limit" --type "$type" "${range[@]}" \
+        --bands "bands-$name.json")"
+      u="$(echo "$out" | field unfilled)"
+      last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$name.f32" --bands "bands-$name.json")"
       b="$(echo "$last" | field boost_db)"
+    }
+    keep() {
+      cp "$work/ours-$name.f32" "$work/best-$name.f32"
+      cp "$work/bands-$name.json" "$work/best-bands-$name.json"
+      best=1 bestB="$b" bestLast="$last" bestLimit="$limit" bestU="$u"
+    }
+    for attempt in 1 2 3 4 5 6 7 8; do
+      designAt "$1" "$2"
       peak="$(echo "$last" | field peak_gain_db)"
       if ! less "$3" "$b"; then
-        if [ -z "$best" ] || less "$bestB" "$b"; then
-          cp "$work/ours-$1-$2.f32" "$work/best-$1-$2.f32"
-          best=1 bestB="$b" bestLast="$last" bestLimit="$limit"
-        fi
+        if [ -z "$best" ] || less "$bestB" "$b"; then keep; fi
         awk -v b="$b" -v w="$3" 'BEGIN {exit !(b >= w - 0.02)}' && break
         awk -v p="$peak" -v l="$limit" 'BEGIN {exit !(p < l - 0.2)}' && break
         lo="$limit" loB="$b"
@@ -165,21 +180,17 @@ for seed in "${seeds[@]}"; do
     for attempt in 1 2 3 4 5 6 7 8; do
       [ -n "$best" ] && break
       limit="$(awk -v l="$limit" 'BEGIN {printf "%.3f", l - 0.3}')"
-      (cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$1-$2.f32" "$limit" "${range[@]}" >/dev/null)
-      last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$1-$2.f32")"
-      b="$(echo "$last" | field boost_db)"
-      if ! less "$3" "$b"; then
-        cp "$work/ours-$1-$2.f32" "$work/best-$1-$2.f32"
-        best=1 bestB="$b" bestLast="$last" bestLimit="$limit"
-      fi
+      designAt "$1" "$2"
+      if ! less "$3" "$b"; then keep; fi
     done
     if [ -n "$best" ]; then
-      cp "$work/best-$1-$2.f32" "$work/ours-$1-$2.f32"
+      cp "$work/best-$name.f32" "$work/ours-$name.f32"
+      cp "$work/best-bands-$name.json" "$work/bands-$name.json"
       last="$bestLast" limit="$bestLimit"
     else
-      echo "compare_drc: no limit kept the $1-tap boost at or below $3 dB" >&2
+      echo "compare_drc: no limit kept the $1-tap $type boost at or below $3 dB" >&2
     fi
-    row "$4 $limit" "ours-$1-$2.f32" - - 0
+    row "$4 $limit" "ours-$name.f32" - - 0 "bands-$name.json" "$bestU"
   }
   printf '\x00\x00\x80\x3f' > "$work/unity.f32"
   row uncorrected unity.f32 - - 0
@@ -254,12 +265,16 @@ for seed in "${seeds[@]}"; do
   if [ "$equal" = 1 ]; then
     # Per preset, our designs at its boost: how many presets each is at least as flat as.
     declare -A eMax eRms
-    beat1024=0 beat512=0 rmsBelow=0
+    beat1024=0 beat512=0 rmsBelow=0 bothBeat1024=0 bothBeat512=0
     for preset in "${presets[@]}"; do
       for taps in 1024 512; do
         matched "$taps" min "${pBoost[$preset]}" "ours $taps min =$preset"
         eMax[$taps-$preset]="$(echo "$last" | field flat300_8k_max)"
         eRms[$taps-$preset]="$(echo "$last" | field flat300_8k_rms)"
+        matched "$taps" min "${pBoost[$preset]}" "ours $taps fir+iir =$preset" firiir
+        if ! less "${pMax[$preset]}" "$(echo "$last" | field flat300_8k_max)"; then
+          if [ "$taps" = 1024 ]; then bothBeat1024=$((bothBeat1024 + 1)); else bothBeat512=$((bothBeat512 + 1)); fi
+        fi
       done
       if ! less "${pMax[$preset]}" "${eMax[1024-$preset]}"; then beat1024=$((beat1024 + 1)); fi
       if ! less "${pMax[$preset]}" "${eMax[512-$preset]}"; then beat512=$((beat512 + 1)); fi
@@ -272,9 +287,10 @@ for seed in "${seeds[@]}"; do
       if less "${pMax[$bestMax]}" "${eMax[$taps-$bestMax]}"; then lost+=("$taps"); fi
     done
     [ ${#lost[@]} -gt 0 ] && verdict="less flat (${lost[*]})"
-    line+="$(printf ' %6s %5s %5s %5s %5s %5s/%s %6s/%s %5s/%s %8s' "${pBoost[$bestMax]}" \
+    line+="$(printf ' %6s %5s %5s %5s %5s %5s/%s %6s/%s %5s/%s %7s/%s %7s/%s %8s' "${pBoost[$bestMax]}" \
       "${eMax[1024-$bestMax]}" "${eRms[1024-$bestMax]}" "${eMax[512-$bestMax]}" "${eRms[512-$bestMax]}" \
       "$beat1024" "${#presets[@]}" "$beat512" "${#presets[@]}" "$rmsBelow" "${#presets[@]}" \
+      "$bothBeat1024" "${#presets[@]}" "$bothBeat512" "${#presets[@]}" \
       "$(awk -v a="${eMax[512-$bestMax]}" -v b="${eMax[1024-$bestMax]}" 'BEGIN {printf "%+.2f", a - b}')")"
     unset eMax eRms
   fi
@@ -301,9 +317,11 @@ header+="$(printf ' %-8s %11s %11s %11s %11s %11s %-6s' lf_best lf_drc lf_both10
 if [ "$equal" = 1 ]; then
   echo "At equal boost (--equal-boost): our 1024/512 max and rms at the boost of the preset that wins on"
   echo "max; then, each design at each preset's own boost, for how many presets the 1024-tap design is at"
-  echo "least as flat (1024<=), the 512-tap one (512<=), the 1024-tap rms below (rms<); and 512 - 1024 max"
-  echo "at the first boost. The verdict: both designs at the flattest preset's boost against its max."
-  header+="$(printf ' %6s %5s %5s %5s %5s %7s %7s %7s %8s' boost 1024 rms 512 rms '1024<=' '512<=' 'rms<' 512-1024)"
+  echo "least as flat (1024<=), the 512-tap one (512<=), the 1024-tap rms below (rms<), our FIR+IIR at"
+  echo "1024 and 512 taps at least as flat (b1024<=, b512<=); and 512 - 1024 max at the first boost. The"
+  echo "verdict: both FIR designs at the flattest preset's boost against its max."
+  header+="$(printf ' %6s %5s %5s %5s %5s %7s %7s %7s %9s %9s %8s' boost 1024 rms 512 rms '1024<=' '512<=' 'rms<' \
+    'b1024<=' 'b512<=' 512-1024)"
 fi
 echo "x_faster: DRC's fastest preset's time over our 1024-tap minimum-phase process's time (medians);"
 echo "x_both: the same over our 1024-tap FIR+IIR process's time."

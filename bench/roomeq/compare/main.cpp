@@ -11,7 +11,8 @@
 // the program's correction starts. A design with bands writes them as the unit receives them: a JSON
 // list of [frequency Hz, gain code, Q code], gain dB = code * 0.5 - 15, Q = the device's bell Q
 // table at the code; evaluate plays them through the device's own bell before the taps. A design
-// without taps (--type iir) writes the single tap 1.0.
+// without taps (--type iir) writes the single tap 1.0. A design also prints where the boost limit
+// leaves a dip short (unfilled=).
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
@@ -150,6 +151,37 @@ std::vector<double> bandsImpulse(const std::vector<std::array<int, 3>>& bands) {
     return x;
 }
 
+// The dips the limit leaves short: the stretches of the range where the correction stands at the
+// limit (within half a dB) and the smoothed prediction of the corrected room is still a dB or more
+// below the target. The correction holds the limit there rather than spending boost beside them,
+// so a flatness figure with such a stretch is read as the limit's, not the design's. "none", or
+// "<from>-<to>:<most short dB>" per stretch, comma-separated (Hz whole).
+std::string unfilled(const EngineResults& r, double maxBoost) {
+    if (!r.zaz || !r.irC || !r.targetMagn || !r.corrCurveMagn) return "none";
+    const std::vector<double>& freq = r.irC->zazFreq;
+    const std::vector<double>& gain = r.zaz->correction.magn;
+    const std::vector<double>& got = r.zaz->irCsEq.magn;
+    const std::vector<double>& target = *r.targetMagn;
+    const std::vector<double>& percent = *r.corrCurveMagn;
+    const size_t n = std::min({freq.size(), gain.size(), got.size(), target.size(), percent.size()});
+    std::string text;
+    size_t from = 0;
+    double shortest = 0.0;
+    bool open = false;
+    for (size_t k = 0; k <= n; ++k) {
+        const bool limited = k < n && percent[k] >= 0.999 && gain[k] >= maxBoost - 0.5 && target[k] - got[k] >= 1.0;
+        if (limited && !open) open = true, from = k, shortest = 0.0;
+        if (limited) shortest = std::max(shortest, target[k] - got[k]);
+        if (!limited && open) {
+            open = false;
+            char span[64];
+            std::snprintf(span, sizeof span, "%s%.0f-%.0f:%.1f", text.empty() ? "" : ",", freq[from], freq[k - 1], shortest);
+            text += span;
+        }
+    }
+    return text.empty() ? "none" : text;
+}
+
 int design(const std::string& measuredPath, int taps, const std::string& kind, const std::string& filterPath,
            double maxBoost, const DesignOptions& options) {
     const std::vector<double> ir = readFloats(measuredPath);
@@ -189,8 +221,8 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
     }
     const double low = options.autoRange ? r.rangeMagn.autoMin : options.low;
     const double high = options.autoRange ? r.rangeMagn.autoMax : options.high;
-    std::printf("design_ms=%.2f latency_samples=%d bands=%zu range_low=%.1f range_high=%.1f\n", ms,
-                r.zaz->latencySamples, r.zaz->iirFreq.size(), low, high);
+    std::printf("design_ms=%.2f latency_samples=%d bands=%zu range_low=%.1f range_high=%.1f unfilled=%s\n", ms,
+                r.zaz->latencySamples, r.zaz->iirFreq.size(), low, high, unfilled(r, maxBoost).c_str());
     if (!options.bandsPath.empty() && !writeBands(options.bandsPath, *r.zaz)) return 1;
     return writeFloats(filterPath, withTaps ? r.zaz->firTaps : std::vector<double>{1.0}) ? 0 : 1;
 }
