@@ -17,11 +17,10 @@ constexpr int kLeaningRefits = 2;
 // The shortest cut the bands of a FIR+IIR correction are fitted on in a room (s): long enough for
 // its modes to ring out by the time a listener judges them.
 constexpr double kBassWindowStop = 0.5;
-// The bands of a FIR+IIR correction in a room take the range up to here (Hz), the taps from here
-// up, their share rolling in over the half octave below: clear of the bass a listener judges (to
-// 300 Hz), and where 512 taps resolve a sixth of an octave. With the taps' share in the bass, the
-// taps (designed on the short cut) undid what the bands did there.
-constexpr double kBassSplitHz = 750.0;
+// The bands of a FIR+IIR correction in a room take at least the range up to here (Hz): the bass a
+// listener judges, where the modes ring far longer than the cut the taps are designed on. With
+// the taps' share there, the taps undid what the bands did.
+constexpr double kModesTopHz = 300.0;
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -257,10 +256,13 @@ struct StagedComputation::Impl {
         const double tapsSplit = 8.0 * kSampleRate / taps;
         // In a room the modes there ring far longer than the window the taps are designed on,
         // and a correction of the bass is heard on what they ring: the bands are fitted to the
-        // room cut at least kBassWindowStop long, and the taps leave the bass to them.
-        // The split is then the same at every tap count, so more taps change only what they take.
-        const bool bassByBands = useIir && useFir && s.mode == 0 && rangeMagn.lo < kBassSplitHz;
-        const double split = !useFir ? 20000.0 : bassByBands ? kBassSplitHz : tapsSplit;
+        // room cut at least kBassWindowStop long, and the taps leave the bass to them. Above
+        // it the taps take what they resolve, as elsewhere (a split held at 512 taps' 750 Hz for
+        // 1024 taps left 375-750 Hz to bands fitted on the long cut: over 300-8000 Hz, 0.6 dB
+        // less flat at the worst than the taps alone, on the comparison's 30 rooms).
+        const double roomSplit = std::max(tapsSplit, kModesTopHz);
+        const bool bassByBands = useIir && useFir && s.mode == 0 && rangeMagn.lo < roomSplit;
+        const double split = !useFir ? 20000.0 : bassByBands ? roomSplit : tapsSplit;
         CutWindow bassWindow = window;
         bassWindow.stop = std::max(window.stop, kBassWindowStop);
         const std::vector<double> bassMeasured = bassByBands ? CutLevelDb(bassWindow, s) : measured;
