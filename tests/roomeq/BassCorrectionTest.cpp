@@ -54,9 +54,9 @@ cf::Figures Judged(const std::vector<double>& truth, const rq::ZazResult& zaz, r
 
 // FIR+IIR at 512 and 1024 taps. Taps alone leave 40-300 Hz at 1.6-2.5 dB rms on these rooms (they
 // cannot place a correction at a mode below about 150 Hz); the bands, fitted to the room as its
-// modes ring, take it to 0.5-0.65 dB (uncorrected 3.2-4.1), and DRC-FIR's presets reach 0.3-1.0
+// modes ring, take it to 0.4-0.7 dB (uncorrected 3.2-4.1), and DRC-FIR's presets reach 0.3-1.0
 // dB there (bench/compare_drc.sh). Above 300 Hz the taps keep it at 1.7-2.1 dB max, 0.4-0.5 dB
-// rms (uncorrected 5.2-11.9 dB max). No band leaves the device's codes, bands and taps together
+// rms with 512 taps and 0.9-1.3 dB, 0.3 dB with 1024 (uncorrected 5.2-11.9 dB max). No band leaves the device's codes, bands and taps together
 // stay within the limit, and the taps end 40 dB below their peak.
 TEST(BassCorrection, FirIirFlattensTheBassAndKeepsTheRest) {
     for (const Room& room : kRooms) {
