@@ -76,6 +76,10 @@ TEST(BassCorrection, FirIirFlattensTheBassAndKeepsTheRest) {
             EXPECT_LE(f.flat40to300Rms, 0.5 * firOnly.flat40to300Rms);
             EXPECT_LE(f.flat300to8kMax, 2.5);
             EXPECT_LE(f.flat300to8kRms, 0.6);
+            // The bands take no more than the taps cannot resolve: above 300 Hz, FIR+IIR stays
+            // within half a dB of the taps alone at the worst (with 1024 taps it was 1.1 dB less
+            // flat on the mixed room while the bands kept 375-750 Hz).
+            EXPECT_LE(f.flat300to8kMax, firOnly.flat300to8kMax + 0.5);
             EXPECT_LE(f.tailDb, -40.0);
             EXPECT_LE(f.peakGainDb, 20.05);
 
