@@ -47,6 +47,7 @@
 #include "platform/firmware/FirmwareFile.h"
 #include "platform/ui/IniFile.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/BandsFile.h"
 #include "tools/devicesim/SimBootloader.h"
 #include "tools/devicesim/SimDevice.h"
 #include "zaz/plots/PlotCalcolateModel.h"
@@ -291,6 +292,13 @@ void geqSeeds() {
     const QByteArray full = GeqTextFile::FormatGeqText(DeviceImages::state().SatParams[1]);
     save("fuzz_geq_text", "factory", bytesOf(full));
     save("fuzz_geq_text", "one-band", bytesOf("1000\r\n-3.5\r\n2.5\r\n128\r\n"));
+}
+
+void bandsFileSeeds() {
+    const std::vector<bandsfile::Band> bands{{46, 2, 66}, {50, 1, 68}, {76, 0, 38}, {103, 53, 1}, {115, 15, 59},
+                                             {149, 4, 54}, {221, 16, 51}, {301, 18, 34}, {507, 19, 47}, {661, 18, 58}};
+    save("fuzz_bands_file", "ten-bands", bytesOf(QByteArray::fromStdString(bandsfile::Format(bands))));
+    save("fuzz_bands_file", "none", bytesOf(QByteArray::fromStdString(bandsfile::Format({}))));
 }
 
 void initCfgSeeds(const QTemporaryDir& dir) {
@@ -827,6 +835,7 @@ int main(int argc, char** argv) {
     announceSeeds();
     deviceImageSeeds();
     geqSeeds();
+    bandsFileSeeds();
     initCfgSeeds(dir);
     projectSeeds();
     iniSeeds(dir);

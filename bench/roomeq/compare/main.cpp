@@ -18,19 +18,18 @@
 #include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Sweep.h"
 #include "platform/roomeq/SyntheticRooms.h"
+#include "tests/support/BandsFile.h"
 #include "tests/support/CorrectionFigures.h"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <iterator>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,13 +45,15 @@ std::vector<double> readFloats(const std::string& path) {
     return out;
 }
 
+bool writeWhole(const std::string& path, const std::string& bytes);
+
 bool writeFloats(const std::string& path, const std::vector<double>& x) {
-    std::ofstream out(path, std::ios::binary);
-    for (double d : x) {
-        const float v = float(d);
-        out.write(reinterpret_cast<const char*>(&v), sizeof v);
+    std::string bytes(x.size() * sizeof(float), '\0');
+    for (size_t i = 0; i < x.size(); ++i) {
+        const float v = float(x[i]);
+        std::memcpy(bytes.data() + i * sizeof v, &v, sizeof v);
     }
-    return bool(out);
+    return writeWhole(path, bytes);
 }
 
 size_t peakOf(const std::vector<double>& x) {
@@ -85,65 +86,44 @@ struct DesignOptions {
     std::string bandsPath;
 };
 
-bool writeBands(const std::string& path, const ZazResult& zaz) {
-    std::ostringstream text;
-    text << "[";
-    for (size_t b = 0; b < zaz.iirFreq.size(); ++b)
-        text << (b ? ", " : "") << "[" << zaz.iirFreq[b] << ", " << zaz.iirGainCode[b] << ", " << zaz.iirQCode[b] << "]";
-    text << "]\n";
-    std::ofstream out(path);
-    out << text.str();
-    return bool(out);
-}
-
-// A list of [frequency, gain code, Q code] as writeBands writes it; anything else is refused.
-bool readBands(const std::string& path, std::vector<std::array<int, 3>>& bands) {
-    std::ifstream in(path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    bands.clear();
-    size_t i = 0;
-    auto skip = [&] {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    };
-    auto expect = [&](char c) {
-        skip();
-        if (i >= text.size() || text[i] != c) return false;
-        ++i;
-        return true;
-    };
-    auto number = [&](int& value) {
-        skip();
-        size_t used = 0;
-        if (i >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[i])) || text[i] == '-')) return false;
-        try {
-            value = std::stoi(text.substr(i, 12), &used);
-        } catch (...) {
+// Whole or not at all: the text goes to a file beside `path`, which then takes its place.
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::remove(part.c_str());
             return false;
         }
-        i += used;
-        return true;
-    };
-    if (!expect('[')) return false;
-    skip();
-    if (i < text.size() && text[i] == ']') return ++i, true;
-    do {
-        std::array<int, 3> band{};
-        if (!expect('[') || !number(band[0]) || !expect(',') || !number(band[1]) || !expect(',') || !number(band[2]) ||
-            !expect(']'))
-            return false;
-        if (band[0] < 20 || band[0] > 20000 || band[1] < 0 || band[1] > 60 || band[2] < 0 || band[2] > int(dsp::kPeqQCodeMax))
-            return false;
-        bands.push_back(band);
-    } while (expect(','));
-    return expect(']');
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool writeBands(const std::string& path, const ZazResult& zaz) {
+    std::vector<bandsfile::Band> bands;
+    for (size_t b = 0; b < zaz.iirFreq.size(); ++b) bands.push_back({zaz.iirFreq[b], zaz.iirGainCode[b], zaz.iirQCode[b]});
+    return writeWhole(path, bandsfile::Format(bands));
+}
+
+bool readBands(const std::string& path, std::vector<bandsfile::Band>& bands) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bandsfile::Parse(text, bands);
 }
 
 // The impulse of the bands as the unit plays them (its own bell), long enough for them to ring out.
-std::vector<double> bandsImpulse(const std::vector<std::array<int, 3>>& bands) {
+std::vector<double> bandsImpulse(const std::vector<bandsfile::Band>& bands) {
     if (bands.empty()) return {};
     std::vector<double> x(48000, 0.0);
     x[0] = 1.0;
-    for (const std::array<int, 3>& b : bands) {
+    for (const bandsfile::Band& b : bands) {
         const dsp::BiquadCoefficients band[] = {dsp::DesignPeakingBiquad(
             b[0], dsp::PeqQFromCode(0, uint8_t(b[2])), dsp::PeqGainDbFromCode(uint8_t(b[1])))};
         dsp::RunSections(band, x);
@@ -234,7 +214,7 @@ int evaluate(const std::string& roomPath, const std::string& filterPath, double 
         std::fprintf(stderr, "roomeq_compare: empty room or filter\n");
         return 1;
     }
-    std::vector<std::array<int, 3>> bands;
+    std::vector<bandsfile::Band> bands;
     if (!bandsPath.empty() && !readBands(bandsPath, bands)) {
         std::fprintf(stderr, "roomeq_compare: %s is no list of [frequency Hz, gain code, Q code]\n", bandsPath.c_str());
         return 1;
