@@ -265,13 +265,27 @@ struct StagedComputation::Impl {
         const double split = !useFir ? 20000.0 : bassByBands ? roomSplit : tapsSplit;
         CutWindow bassWindow = window;
         bassWindow.stop = std::max(window.stop, kBassWindowStop);
-        const std::vector<double> bassMeasured = bassByBands ? CutLevelDb(bassWindow, s) : measured;
+        // What the bands answer for: in the modes' region the room as it rings (the long cut),
+        // above it the room as the taps see it and a listener hears it there (their cut), the two
+        // blended over the third of an octave around kModesTopHz. Fitted to the long cut up to the
+        // split, the bands left the short one less flat above 300 Hz (on the comparison's 30
+        // rooms at 512 taps, 1.72 dB at the worst over 300-8000 Hz on average, now 1.45).
+        std::vector<double> longShare(bins, bassByBands ? 1.0 : 0.0);
+        std::vector<double> bandsLevel = measured;
+        if (bassByBands) {
+            const std::vector<double> rung = CutLevelDb(bassWindow, s);
+            for (size_t k = 0; k < bins; ++k) {
+                const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 3.0 + 0.5;
+                longShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
+                bandsLevel[k] = longShare[k] * rung[k] + (1.0 - longShare[k]) * measured[k];
+            }
+        }
         if (useIir) {
             const double hi = std::min(rangeMagn.hi, split);
             IirRequest request;
             std::vector<double> desired(bins);
             for (size_t k = 0; k < bins; ++k)
-                desired[k] = (targetDb[k] - bassMeasured[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
+                desired[k] = (targetDb[k] - bandsLevel[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
             request.maxGain = gainHi;
             request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
@@ -301,7 +315,11 @@ struct StagedComputation::Impl {
                 for (int pass = 0; pass <= refits && !bands.empty(); ++pass) {
                     std::vector<Complex> trial(bins, Complex(1.0, 0.0));
                     AccumulateBells(freqC, BandFilters(bands), trial);
-                    const std::vector<double> got = PredictedDb(trial, s, nullptr, nullptr, bassByBands ? &bassWindow : nullptr);
+                    std::vector<double> got = PredictedDb(trial, s);
+                    if (bassByBands) {
+                        const std::vector<double> rung = PredictedDb(trial, s, nullptr, nullptr, &bassWindow);
+                        for (size_t k = 0; k < bins; ++k) got[k] = longShare[k] * rung[k] + (1.0 - longShare[k]) * got[k];
+                    }
                     std::vector<double> error(bins);
                     for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + (useFir ? 0.0 : postDb[k]) - got[k];
                     const double rms = LevelFreeRms(error, bandsPercent);

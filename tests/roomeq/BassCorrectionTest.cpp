@@ -55,8 +55,8 @@ cf::Figures Judged(const std::vector<double>& truth, const rq::ZazResult& zaz, r
 // FIR+IIR at 512 and 1024 taps. Taps alone leave 40-300 Hz at 1.6-2.5 dB rms on these rooms (they
 // cannot place a correction at a mode below about 150 Hz); the bands, fitted to the room as its
 // modes ring, take it to 0.4-0.7 dB (uncorrected 3.2-4.1), and DRC-FIR's presets reach 0.3-1.0
-// dB there (bench/compare_drc.sh). Above 300 Hz the taps keep it at 1.7-2.1 dB max, 0.4-0.5 dB
-// rms with 512 taps and 0.9-1.3 dB, 0.3 dB with 1024 (uncorrected 5.2-11.9 dB max). No band leaves the device's codes, bands and taps together
+// dB there (bench/compare_drc.sh). Above 300 Hz bands and taps keep it at 1.1-1.4 dB max, 0.3-0.4
+// dB rms with 512 taps and 0.9-1.0 dB, 0.3 dB with 1024 (uncorrected 5.2-11.9 dB max). No band leaves the device's codes, bands and taps together
 // stay within the limit, and the taps end 40 dB below their peak.
 TEST(BassCorrection, FirIirFlattensTheBassAndKeepsTheRest) {
     for (const Room& room : kRooms) {
@@ -80,6 +80,10 @@ TEST(BassCorrection, FirIirFlattensTheBassAndKeepsTheRest) {
             // within half a dB of the taps alone at the worst (with 1024 taps it was 1.1 dB less
             // flat on the mixed room while the bands kept 375-750 Hz).
             EXPECT_LE(f.flat300to8kMax, firOnly.flat300to8kMax + 0.5);
+            // and no less flat on rms: the bands answer for the room as the taps see it above the
+            // modes' region (fitted to the long cut up to 750 Hz, 512 taps with bands were 0.04 dB
+            // less flat than alone on the mixed room).
+            EXPECT_LE(f.flat300to8kRms, firOnly.flat300to8kRms + 0.02);
             EXPECT_LE(f.tailDb, -40.0);
             EXPECT_LE(f.peakGainDb, 20.05);
 
