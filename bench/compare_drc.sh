@@ -27,18 +27,18 @@
 # dB or more below the target, with the most it is short there, dB; from roomeq_compare design):
 # the correction holds the limit there rather than spending boost beside the dip.
 # --equal-boost adds, for every preset, our 1024- and 512-tap minimum-phase designs, taps alone
-# and FIR+IIR, at the boost that preset realised: our limit is set so that the boost column of our design matches the
-# preset's within 0.02 dB (never more; fewer where our design asks for less than it is allowed),
-# found by designing again with the limit moved, between the limits that gave too much and too
-# little once both are known.
+# and FIR+IIR, at the boost that preset realised: our limit is set so that the boost column of
+# our design matches the preset's within 0.02 dB (never more; fewer where our design asks for
+# less than it is allowed), found by designing again with the limit moved, between the limits
+# that gave too much and too little once both are known.
 #
 # The summary gives per room the preset that wins on max and the one that wins on rms, our
 # figures, and with --equal-boost our figures at the flattest preset's boost with the verdict of
 # each design against that preset ("at least as flat" or "less flat"), and, each design at each
 # preset's own boost, for how many presets the 1024-tap and the 512-tap design (taps alone, and
-# FIR+IIR) are at least as flat, and the 1024-tap rms below. Goals on dip rooms: our 512- and 1024-tap minimum-phase
-# designs at least as flat (300-8000 Hz max) as every preset at equal boost, and our rms below
-# every preset's.
+# FIR+IIR) are at least as flat, and the 1024-tap rms below. Goals on dip rooms: our 512- and
+# 1024-tap minimum-phase designs at least as flat (300-8000 Hz max) as every preset at equal
+# boost, and our rms below every preset's.
 #
 # Usage: bench/compare_drc.sh [--dips|--modes] [--equal-boost] [--range LOW HIGH] [seed ...]
 # (BUILD_DIR defaults to ./build; REPS, the timed repeats, 3; MAX_BOOST, our limit, 20 dB as the

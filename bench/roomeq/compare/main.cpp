@@ -45,7 +45,24 @@ std::vector<double> readFloats(const std::string& path) {
     return out;
 }
 
-bool writeWhole(const std::string& path, const std::string& bytes);
+// Whole or not at all: the text goes to a file beside `path`, which then takes its place.
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::remove(part.c_str());
+            return false;
+        }
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool writeFloats(const std::string& path, const std::vector<double>& x) {
     std::string bytes(x.size() * sizeof(float), '\0');
@@ -85,25 +102,6 @@ struct DesignOptions {
     double low = 40.0, high = 8000.0;
     std::string bandsPath;
 };
-
-// Whole or not at all: the text goes to a file beside `path`, which then takes its place.
-bool writeWhole(const std::string& path, const std::string& bytes) {
-    const std::string part = path + ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(part.c_str());
-            return false;
-        }
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-        std::remove(part.c_str());
-        return false;
-    }
-    return true;
-}
 
 bool writeBands(const std::string& path, const ZazResult& zaz) {
     std::vector<bandsfile::Band> bands;
