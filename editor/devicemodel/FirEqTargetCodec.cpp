@@ -26,19 +26,18 @@ std::optional<FirEqTarget> readFirEqTarget(platform::ByteReader& r) {
     for (auto& v : t.BandGain) v = r.f64();
     t.EqBypass = r.i16();
     if (r.failed()) return std::nullopt;
+    // A number that is no number would reach the designer and every graph of the target, from
+    // whichever file the record came.
+    for (const auto* values : {&t.BandFreq, &t.BandQ, &t.BandGain})
+        for (double v : *values)
+            if (!std::isfinite(v)) return std::nullopt;
     return t;
 }
 
 std::optional<FirEqTarget> DecodeFirEqTargetFile(std::span<const uint8_t> file) {
     if (file.size() != kFirEqTargetBytes) return std::nullopt;
     platform::ByteReader r(file);
-    auto t = readFirEqTarget(r);
-    if (!t) return std::nullopt;
-    // A number that is no number would reach the designer and every graph of the target.
-    for (const auto* values : {&t->BandFreq, &t->BandQ, &t->BandGain})
-        for (double v : *values)
-            if (!std::isfinite(v)) return std::nullopt;
-    return t;
+    return readFirEqTarget(r);
 }
 
 }  // namespace editor::DeviceImages

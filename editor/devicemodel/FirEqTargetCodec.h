@@ -19,9 +19,10 @@ namespace editor::DeviceImages {
 constexpr size_t kFirEqTargetBytes = 264;
 
 std::vector<uint8_t> EncodeFirEqTarget(const FirEqTarget& target);
-// The next 264 bytes of a file being read; nothing when they run short.
+// The next 264 bytes of a file being read; nothing when they run short or a frequency, Q or gain
+// is not a finite number. Every file that carries the record reads it through here.
 std::optional<FirEqTarget> readFirEqTarget(platform::ByteReader& reader);
-// A whole EQ-target file: exactly 264 bytes, every number finite; nothing otherwise.
+// A whole EQ-target file: exactly 264 bytes read as above; nothing otherwise.
 std::optional<FirEqTarget> DecodeFirEqTargetFile(std::span<const uint8_t> file);
 
 }  // namespace editor::DeviceImages

@@ -58,10 +58,7 @@ std::optional<Contents> decode(std::span<const uint8_t> file) {
     c.ZeroAdjustDb = r.f64();
     if (r.failed() || r.remaining() != 0) return std::nullopt;
     const auto finite = [](double v) { return std::isfinite(v); };
-    const DeviceImages::FirEqTarget& t = c.target;
-    if (!std::all_of(c.ir.begin(), c.ir.end(), finite) || !finite(c.LatencyMs) || !finite(c.ZeroAdjustDb) ||
-        !std::all_of(t.BandFreq.begin(), t.BandFreq.end(), finite) || !std::all_of(t.BandQ.begin(), t.BandQ.end(), finite) ||
-        !std::all_of(t.BandGain.begin(), t.BandGain.end(), finite))
+    if (!std::all_of(c.ir.begin(), c.ir.end(), finite) || !finite(c.LatencyMs) || !finite(c.ZeroAdjustDb))
         return std::nullopt;
     return c;
 }

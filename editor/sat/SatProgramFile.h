@@ -37,7 +37,8 @@ struct ProgramImage {
 
 std::vector<uint8_t> EncodeProgram(const ProgramImage& program);                 // version 97
 // Nothing for a file that is not a whole program of version 97 or 17: short or long, blocks that
-// do not unpack to their exact sizes, texts that run past the end.
+// do not unpack to their exact sizes, texts that run past the end, an EQ target holding a number
+// that is not finite.
 std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file);
 
 // The button bar's Save: asks for a file and writes the device's program. Nothing is sent.

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -144,6 +145,10 @@ void runInput(fuzz::Input& in) {
     images.SatInfoBlocks[kSlot][common::Info::OutputMode] = decoded && !(setup & 0x40) ? decoded->params[519] : 0;
 
     if (decoded) {
+        // The EQ target goes to the wizard's designer and its graphs: only finite numbers.
+        const DI::FirEqTarget& t = decoded->eqTarget;
+        for (const auto* values : {&t.BandFreq, &t.BandQ, &t.BandGain})
+            FUZZ_CHECK(std::all_of(values->begin(), values->end(), [](double v) { return std::isfinite(v); }));
         // Encoded again, a program reads back as the same values.
         const std::optional<PF::ProgramImage> again = PF::DecodeProgram(PF::EncodeProgram(*decoded));
         FUZZ_CHECK(again && again->version == 97 && sameProgram(*decoded, *again));

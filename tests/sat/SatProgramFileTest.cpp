@@ -10,6 +10,7 @@
 #include "platform/packer/BlockPacker.h"
 #include "tests/sat/ProgramFileFixture.h"
 
+#include <limits>
 #include <random>
 
 using namespace editor;
@@ -171,6 +172,12 @@ TEST_F(SatProgramFileTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing) {
     auto otherMode = PF::DecodeProgram(good);
     ASSERT_TRUE(otherMode.has_value());
     otherMode->params[519] = 1;
+    // The FIR wizard's EQ target that travels with the program: a frequency that is no number, a
+    // gain that is infinite.
+    auto nanTarget = PF::DecodeProgram(good), infiniteGain = nanTarget;
+    ASSERT_TRUE(nanTarget.has_value());
+    nanTarget->eqTarget.BandFreq[3] = std::numeric_limits<double>::quiet_NaN();
+    infiniteGain->eqTarget.BandGain[9] = -std::numeric_limits<double>::infinity();
 
     struct Case { QString name; std::vector<uint8_t> bytes; QString text; QString title; };
     const std::vector<Case> cases = {
@@ -179,10 +186,13 @@ TEST_F(SatProgramFileTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing) {
         {"long.sat", trailing, "Wrong file", "Can't load File"},
         {"flip.sat", flipped, "Wrong file", "Can't load File"},
         {"v18.sat", version, "Wrong file", "Can't load File"},
+        {"nan.sat", PF::EncodeProgram(*nanTarget), "Wrong file", "Can't load File"},
+        {"infinite.sat", PF::EncodeProgram(*infiniteGain), "Wrong file", "Can't load File"},
         {"bridged.sat", PF::EncodeProgram(*otherMode), "The file mismatch with the System settings.", "Can't Load"},
         {"model.210", good, "Wrong File extension", "Can't Load"},
     };
     const auto paramsBefore = live();
+    const auto targetBefore = DeviceImages::EncodeFirEqTarget(DeviceImages::state().FirEqTargets[kSat]);
     for (const Case& c : cases) {
         writeFile(path(c.name), c.bytes);
         boxes.clear();
@@ -194,6 +204,8 @@ TEST_F(SatProgramFileTest, BadFilesAreRefusedWithTheirMessageAndChangeNothing) {
         EXPECT_EQ(boxes.shown()[0].title, c.title) << c.name.toStdString();
         EXPECT_TRUE(sim(kSat).received().empty()) << c.name.toStdString();
         EXPECT_EQ(live(), paramsBefore) << c.name.toStdString();
+        EXPECT_EQ(DeviceImages::EncodeFirEqTarget(DeviceImages::state().FirEqTargets[kSat]), targetBefore)
+            << c.name.toStdString();
         EXPECT_TRUE(QFile::exists(path(c.name))) << "a refused file is never deleted";
     }
     // A name that does not exist: told, and no file is created.
