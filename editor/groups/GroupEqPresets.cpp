@@ -2,6 +2,7 @@
 
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/groups/ModGroups.h"
 #include "platform/ui/WholeFile.h"
 
 #include <QDir>
@@ -109,6 +110,13 @@ void setGroupRow(GroupRecord& g, const PresetRow& row) {
         g.EqQ[b] = row[15 + b];
         g.EqGain[b] = row[20 + b];
     }
+}
+
+std::optional<ParamRanges::Fault> firstRowFault(const PresetRow& row) {
+    // A record that differs from a fresh one only in its bands: only they can be at fault.
+    GroupRecord bands;
+    setGroupRow(bands, row);
+    return ModGroups::FirstOutOfRange(bands);
 }
 
 int16_t CheckDiffPEQFilterGrp(int16_t group, int16_t preset) {

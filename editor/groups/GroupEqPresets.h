@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/devicemodel/ParamRanges.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -41,6 +43,10 @@ std::optional<std::array<PresetRow, 3>> readUserPresets(const QString& path);
 void RebuildGroupEqPresets(const QString& folder);
 // The mark and the three user rows, written whole or not at all; false when it could not be.
 bool writeUserPresets(const QString& path);
+
+// The first value of the row no unit can hold as a group-EQ band; the user rows come from a
+// file and are judged before a group takes them.
+std::optional<ParamRanges::Fault> firstRowFault(const PresetRow& row);
 
 PresetRow groupRow(const GroupRecord& group);
 void setGroupRow(GroupRecord& group, const PresetRow& row);

@@ -20,6 +20,7 @@
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/DeviceFilters.h"
+#include "platform/ui/MessageBoxes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -372,6 +373,13 @@ void SelectedPresetGroupPEQMenuItem(int16_t group, int16_t preset) {
     if (!MG::validGroup(group) || preset < 0 || preset >= Presets::kPresetRows) return;
     int16_t& index = Presets::state().GroupPresetIndex[size_t(group)];
     if (index == preset) return;
+    if (const auto fault = Presets::firstRowFault(Presets::state().GroupEqPresets[size_t(preset)])) {
+        platform::showMessage(QString::fromUtf8(tr2("The preset %1 is not loaded: it holds %2 as its %3, which no unit can hold.",
+                                                    "预设 %1 没有载入: 其 %3 为 %2, 超出设备范围。"))
+                                  .arg(Presets::presetName(preset), fault->shown, fault->parameter),
+                              QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);
+        return;
+    }
     index = preset;
     Presets::setGroupRow(record(group), Presets::state().GroupEqPresets[size_t(preset)]);
     for (int16_t b = 0; b < 5; ++b) {
