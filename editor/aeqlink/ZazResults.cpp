@@ -1,5 +1,6 @@
 #include "editor/aeqlink/ZazResults.h"
 
+#include "common/UnitValues.h"
 #include "common/ZazPayload.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -27,6 +28,7 @@ namespace editor::ZazResults {
 namespace {
 
 namespace ZP = common::ZazPayload;
+namespace UV = common::UnitValues;
 namespace MES = ModEditSat;
 
 DeviceImages::SatParamImage& params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)]; }
@@ -136,9 +138,30 @@ bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> 
     const size_t count = std::min(ZP::bandCount(bands), size_t(s->maxBands));
     if (count == 0) return false;
     const int16_t channel = s->output;
+    auto bandAt = [&](size_t k) {
+        return int16_t(channel == 0 ? s->firstBand + int(k) : MES::kFirstOutputPeqBand + int(k));
+    };
+    // The program is outside the editor: a band no unit can hold is refused whole, before any
+    // band reaches the unit or its linked units.
+    {
+        DeviceImages::SatParamImage taken = params(device);
+        std::vector<int> written;
+        for (size_t k = 0; k < count; ++k) {
+            const ZP::Band b = ZP::band(bands, k);
+            for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+                const int at = MES::peqByte(bandAt(k), channel, field);
+                taken[size_t(at)] = b[size_t(field)];
+                written.push_back(at);
+            }
+        }
+        for (const UV::Field& field : UV::satFields(Devices::record(device).Kind))
+            if (std::find(written.begin(), written.end(), field.at) != written.end() &&
+                UV::judge(field, UV::valueOf(field, taken)))
+                return false;
+    }
     auto& p = params(device);
     for (size_t k = 0; k < count; ++k) {
-        const int16_t band = int16_t(channel == 0 ? s->firstBand + int(k) : MES::kFirstOutputPeqBand + int(k));
+        const int16_t band = bandAt(k);
         const ZP::Band b = ZP::band(bands, k);
         for (int field = 0; field < int(ZP::kBandBytes); ++field) p[size_t(MES::peqByte(band, channel, field))] = b[size_t(field)];
         PeqBands::putPeqBandOnControls(MES::kSatPeq, device, band, channel);

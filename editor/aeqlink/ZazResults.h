@@ -18,7 +18,9 @@ bool SetZazIirBypass(int16_t device, int16_t zazKind, uint8_t value);
 // Command 31: the same for the section's FIR; INPUT has none and takes nothing.
 bool SetZazFirBypass(int16_t device, int16_t zazKind, uint8_t value);
 // Command 33: whole bands only, into the section's first bands up to its limit; further bands
-// and bytes past the last whole band are not taken. Sets the ZAZ mark.
+// and bytes past the last whole band are not taken. Sets the ZAZ mark. False, with nothing
+// taken or sent, when a band taken holds a value no unit can hold (a shape beyond the list, a
+// frequency, Q or gain beyond its range).
 bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> bands);
 // Command 34: the section's FIR (1024 taps for ROOM EQ and PRE X-OVER, 512 for an output; a
 // shorter payload is padded with zero taps, a longer one cut), named, loaded and linked; sets

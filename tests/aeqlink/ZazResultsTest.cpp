@@ -629,6 +629,13 @@ TEST_F(Results, NoBandAClosedWindowAnotherUnitOrASubTakeNothing) {
     };
     const Case cases[] = {
         {"no band", [&] { return ask(frame(33, 0, Bytes{1, 2, 3, 4})) == Bytes{}; }},
+        {"a good band with a band of shape 30 behind it",
+         [&] {
+             ZP::Band shape30 = bandOf(1);
+             shape30[ZP::Shape] = 30;
+             const std::vector<ZP::Band> bands{b, shape30};
+             return ask(frame(33, 0, ZP::encodeBands(bands))) == Bytes{};
+         }},
         {"another unit", [&] { return !ZazResults::ApplyZazPeqBands(2, 3, oneBand); }},
         {"a SUB as the program's unit",
          [&] {
