@@ -68,6 +68,20 @@ void error(const QString& text) {
 
 void fileWrong() { error(tr2(" File wrong ", " 错误的文件 ")); }
 
+// `path` renamed to the first free name of the form <name>.unread[n].<suffix> beside it; the new
+// path, or empty when it could not be moved.
+QString keepAside(const QString& path) {
+    const QFileInfo file(path);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = file.completeBaseName() + QStringLiteral(".unread") + (n > 1 ? QString::number(n) : QString()) +
+                             (file.suffix().isEmpty() ? QString() : "." + file.suffix());
+        const QString aside = file.dir().filePath(name);
+        if (QFileInfo::exists(aside)) continue;
+        return QFile::rename(path, aside) ? aside : QString();
+    }
+    return {};
+}
+
 }  // namespace
 
 State& state() { return g_state; }
@@ -124,26 +138,50 @@ bool SaveTempProject() {
 }
 
 int16_t LoadTempProject() {
-    const auto bytes = readWhole(tempProjectPath());
-    if (!bytes) return 0;
-    Parsed parsed;
-    auto project = ProjectFile::decode(span(*bytes), ProjectFile::Form::Record);
-    if (!project) return 0;
-    // A value no unit can hold would reach the unit at its next connect: the start goes on without
-    // the last run's devices rather than with a damaged one, and says which file and value, since
-    // the exit never writes such a value.
-    if (const auto fault = ProjectFile::firstOutOfRange(*project)) {
-        error(QString::fromUtf8(tr2("The project of the last run, %1, is not loaded: %2, which no unit can hold.",
-                                    "上次运行的项目 %1 没有载入: %2, 超出设备范围。"))
-                  .arg(QDir::toNativeSeparators(tempProjectPath()), ParamRanges::heldText(*fault)));
+    const QString path = tempProjectPath();
+    const QFileInfo file(path);
+    if (!file.exists() || file.size() == 0) return 0;
+    // The exit writes what the editor held, values its units reported included: the start takes
+    // it all back and judges only whether the file is whole.
+    const auto bytes = readWhole(path);
+    auto project = bytes ? ProjectFile::decode(span(*bytes), ProjectFile::Form::Record) : std::nullopt;
+    if (!project) {
+        // The next exit writes this run under the same names: the file, and the companion that
+        // goes with it, are kept aside for the user to recover or remove.
+        const QString kept = keepAside(path);
+        const QString keptExtIr = QFileInfo::exists(tempExtIrPath()) ? keepAside(tempExtIrPath()) : QString();
+        QString text = kept.isEmpty()
+                           ? QString::fromUtf8(tr2("The devices and groups of the last run could not be read from %1, "
+                                                   "and the file could not be moved aside: the next exit writes over it.",
+                                                   "无法从 %1 读取上次运行的设备和组, 也无法移开该文件: 下次退出时将覆盖它。"))
+                                 .arg(QDir::toNativeSeparators(path))
+                           : QString::fromUtf8(tr2("The devices and groups of the last run could not be read from %1: "
+                                                   "the file is kept as %2.",
+                                                   "无法从 %1 读取上次运行的设备和组: 该文件已保存为 %2。"))
+                                 .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(kept));
+        if (!keptExtIr.isEmpty())
+            text += QString::fromUtf8(tr2(" Its external IR slots are kept as %1.", " 其外部 IR 槽已保存为 %1。"))
+                        .arg(QDir::toNativeSeparators(keptExtIr));
+        error(text);
         return 0;
     }
+    Parsed parsed;
     parsed.project = std::move(*project);
     if (QFileInfo::exists(tempExtIrPath())) {
         const auto extBytes = readWhole(tempExtIrPath());
-        if (!extBytes) return 0;
-        parsed.extIr = ProjectFile::decodeExtIr(span(*extBytes), false);
-        if (!parsed.extIr) return 0;
+        parsed.extIr = extBytes ? ProjectFile::decodeExtIr(span(*extBytes), false) : std::nullopt;
+        if (!parsed.extIr) {
+            // The companion holds the external IR slots alone: its damage costs those, not the
+            // devices and groups.
+            const QString kept = keepAside(tempExtIrPath());
+            error(QString::fromUtf8(tr2("The external IR slots of the last run could not be read from %1: they are reset "
+                                        "to Flat.%2",
+                                        "无法从 %1 读取上次运行的外部 IR 槽: 已重置为 Flat。%2"))
+                      .arg(QDir::toNativeSeparators(tempExtIrPath()),
+                           kept.isEmpty() ? QString()
+                                          : QString::fromUtf8(tr2(" The file is kept as %1.", " 该文件已保存为 %1。"))
+                                                .arg(QDir::toNativeSeparators(kept))));
+        }
     }
     commit(parsed);
     return -1;

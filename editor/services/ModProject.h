@@ -7,7 +7,7 @@
 // The four project procedures: the temporary project the exit writes and the start-up reads,
 // and the *.prj files of the toolbar. Every file is written under a temporary name and renamed,
 // so a failed write leaves the earlier file whole; a reader parses the file and its companion
-// whole and changes nothing unless both are good.
+// whole before it changes anything.
 namespace editor::ModProject {
 
 struct Settings {
@@ -31,8 +31,10 @@ QString companionPath(const QString& projectPath);
 
 // False when either file could not be written; the exit reports that once and goes on.
 bool SaveTempProject();
-// -1 when tmpPrj.zlv was read (the external-IR part handled), 0 when there is none or it was
-// refused; nothing is changed then.
+// -1 when tmpPrj.zlv was read (the external-IR part handled), 0 when there is none or it is
+// empty; nothing is changed then. Every value the file holds is taken back. A file that cannot
+// be read is renamed aside (tmpPrj.unread.zlv, with its companion) and the message says where;
+// a companion that cannot be read is renamed aside and costs only the external IR slots, reset.
 int16_t LoadTempProject();
 
 // Asks for a file and writes the project and its companion; a write failure is reported.

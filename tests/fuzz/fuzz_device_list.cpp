@@ -1,6 +1,7 @@
 // The temporary project the editor keeps between runs (tmpPrj.zlv): a refused file leaves the
-// device list and the device images as they were; a file taken holds no value a unit would be
-// given beyond its control's range; a project read, written and read again is the same.
+// device list and the device images as they were and, unless it is empty, is kept aside byte for
+// byte with a message; a file taken is taken whole, and written as the exit writes it, it is taken
+// back the same; a project read, written and read again is the same.
 // The same bytes as a *.prj: a project read from them is written and read back the same.
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
@@ -94,13 +95,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto before = std::make_unique<Snapshot>();
     auto after = std::make_unique<Snapshot>();
     take(*before);
+    const int shown = fuzz::messages().shown;
     if (ModProject::LoadTempProject() != -1) {
         take(*after);
         FUZZ_CHECK(same(*before, *after));
+        const QString kept = g_dir->filePath("tmpPrj.unread.zlv");
+        if (size == 0) {
+            FUZZ_CHECK(fuzz::messages().shown == shown && !QFile::exists(kept));
+            return 0;
+        }
+        FUZZ_CHECK(fuzz::messages().shown == shown + 1);
+        FUZZ_CHECK(!QFile::exists(ModProject::tempProjectPath()));
+        QFile aside(kept);
+        FUZZ_CHECK(aside.open(QIODevice::ReadOnly));
+        const QByteArray held = aside.readAll();
+        FUZZ_CHECK(held == QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+        aside.remove();
         return 0;
     }
-    // What a connect would give a unit, and the groups their members, lies within range.
-    FUZZ_CHECK(!ProjectFile::firstOutOfRange(ProjectFile::capture(ProjectFile::kTempVersion)));
     take(*before);
     // Written as the exit writes it, without the group windows the exit reads the places from.
     ProjectFile::Project project = ProjectFile::capture(ProjectFile::kTempVersion);

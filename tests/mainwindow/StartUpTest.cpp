@@ -22,6 +22,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
@@ -189,22 +190,96 @@ TEST_F(StartUp, TheTickLoadsTheMainWindowAndBringsBackTheLastRunsDevices) {
     EXPECT_EQ(endedWith, -100);
 }
 
-TEST_F(StartUp, ADamagedDeviceListIsIgnoredAndTheStartGoesOn) {
+TEST_F(StartUp, ADamagedDeviceListIsKeptAsideAndSaidAndTheStartGoesOn) {
     start();
     Devices::record(3).InUse = -1;
     Devices::record(3).Address = "10.1.2.3";
+    graphs::deviceResponses(3)->ExternalIrSlots[1].Name = "horn.txt";
     ASSERT_TRUE(ModProject::SaveTempProject());
     QFile file(ModProject::tempProjectPath());
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     const QByteArray whole = file.readAll();
     file.resize(whole.size() - 40);  // cut inside the last group record
     file.close();
+    QFile companion(ModProject::tempExtIrPath());
+    ASSERT_TRUE(companion.open(QIODevice::ReadOnly));
+    const QByteArray irSlots = companion.readAll();
+    companion.close();
     Devices::reset();
-    EXPECT_EQ(ModProject::LoadTempProject(), 0);
-    EXPECT_EQ(Devices::record(3).InUse, 0);
+
     splash->Timer1_Timer();
     EXPECT_NE(splash->mainWindow(), nullptr);
     EXPECT_EQ(MainWindowState::state().DeviceTiles[3], nullptr);
+    EXPECT_EQ(Devices::record(3).InUse, 0);
+    const QString kept = QDir(folder.path()).filePath("tmpPrj.unread.zlv");
+    const QString keptSlots = QDir(folder.path()).filePath("tmpExtPrj.unread.zlv");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QString("The devices and groups of the last run could not be read from %1: the file is kept as %2. Its "
+                      "external IR slots are kept as %3.")
+                  .arg(QDir::toNativeSeparators(ModProject::tempProjectPath()), QDir::toNativeSeparators(kept),
+                       QDir::toNativeSeparators(keptSlots)));
+    QFile aside(kept), asideSlots(keptSlots);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), whole.left(whole.size() - 40));
+    ASSERT_TRUE(asideSlots.open(QIODevice::ReadOnly));
+    EXPECT_EQ(asideSlots.readAll(), irSlots);
+
+    // The next exit writes this run beside them; a second refused file takes the next name.
+    ASSERT_TRUE(ModProject::SaveTempProject());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("\x60\x00", 2);
+    file.close();
+    boxes.clear();
+    EXPECT_EQ(ModProject::LoadTempProject(), 0);
+    EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath("tmpPrj.unread2.zlv")));
+    EXPECT_EQ(QFileInfo(kept).size(), whole.size() - 40);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+}
+
+TEST_F(StartUp, ADamagedCompanionCostsOnlyTheExternalIrSlotsAndIsSaid) {
+    start();
+    DeviceRecord& r = Devices::record(4);
+    r.InUse = -1;
+    r.Kind = 4;
+    r.Interface = 2;
+    r.Address = "10.1.2.4";
+    r.Name = "STAGE";
+    DeviceImages::LoadFactoryDefaults(4, DeviceImages::Live);
+    DeviceImages::state().SatParams[4][20] = 140;
+    GroupRecord& g = Groups::state().ZelvoGroups[2];
+    g.InUse = -1;
+    g.Name = "Hall";
+    g.Member[4] = -1;
+    graphs::deviceResponses(4)->ExternalIrSlots[1].Name = "horn.txt";
+    ASSERT_TRUE(ModProject::SaveTempProject());
+    QFile companion(ModProject::tempExtIrPath());
+    ASSERT_TRUE(companion.open(QIODevice::ReadWrite));
+    const QByteArray whole = companion.readAll();
+    companion.resize(whole.size() / 2);
+    companion.close();
+    Devices::reset();
+    DeviceImages::reset();
+    Groups::reset();
+    graphs::deviceResponses(4)->ExternalIrSlots[1].Name = "left over";
+
+    splash->Timer1_Timer();
+    ASSERT_NE(splash->mainWindow(), nullptr);
+    EXPECT_EQ(Devices::record(4).InUse, -1);
+    EXPECT_EQ(Devices::record(4).Name, "STAGE");
+    EXPECT_EQ(DeviceImages::state().SatParams[4][20], 140);
+    EXPECT_NE(MainWindowState::state().DeviceTiles[4], nullptr);
+    EXPECT_EQ(Groups::state().ZelvoGroups[2].InUse, -1);
+    EXPECT_EQ(Groups::state().ZelvoGroups[2].Name, "Hall");
+    EXPECT_EQ(graphs::deviceResponses(4)->ExternalIrSlots[1].Name, "Flat");
+    const QString kept = QDir(folder.path()).filePath("tmpExtPrj.unread.zlv");
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QString("The external IR slots of the last run could not be read from %1: they are reset to Flat. The file "
+                      "is kept as %2.")
+                  .arg(QDir::toNativeSeparators(ModProject::tempExtIrPath()), QDir::toNativeSeparators(kept)));
+    EXPECT_EQ(QFileInfo(kept).size(), whole.size() / 2);
+    EXPECT_TRUE(QFile::exists(ModProject::tempProjectPath()));
 }
 
 TEST_F(StartUp, NamesKeepOneByteACharacterAndForeignBytesReadAsTheirCharacters) {

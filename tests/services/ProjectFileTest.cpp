@@ -448,6 +448,14 @@ TEST_F(Projects, DamagedFilesAreRefusedAndLeaveEveryTableAsItWas) {
     writeAll(ModProject::tempProjectPath(), longName.bytes);
     EXPECT_EQ(ModProject::LoadTempProject(), 0);
     EXPECT_EQ(Devices::record(3).Name, "KEPT");
+    // Kept aside under another name, which the message gives, for the next exit to leave alone.
+    const QString kept = QDir(folder.path()).filePath("tmpPrj.unread.zlv");
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_TRUE(boxes.shown()[1].text.contains(QDir::toNativeSeparators(kept))) << boxes.shown()[1].text.toStdString();
+    EXPECT_FALSE(QFile::exists(ModProject::tempProjectPath()));
+    QFile aside(kept);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), longName.bytes);
 }
 
 TEST_F(Projects, TheCompanionOfVersion97IsReadAndAMissingOrForeignOneGivesFlatSlots) {

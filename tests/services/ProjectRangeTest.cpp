@@ -1,6 +1,6 @@
 // Projects whose device images, info values or group records hold a value no unit can hold:
-// refused whole by both loads, while the last value a unit holds loads, and never written by Save
-// Project. The limits are worked out here from the units' scales and lists (fader positions,
+// refused whole by Load Project, while the last value a unit holds loads, and never written by
+// Save Project. The start takes back the temporary project the exit wrote, whatever it holds. The limits are worked out here from the units' scales and lists (fader positions,
 // up-down ranges, typed-entry limits, the shape and filter-type lists), not taken from the code
 // under test.
 #include "common/DeviceImageLayout.h"
@@ -10,6 +10,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/editwindow/SubParamRanges.h"
+#include "editor/groups/GroupEqPresets.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "editor/services/ModProject.h"
 #include "editor/services/ProjectFile.h"
@@ -203,12 +204,13 @@ TEST_F(ProjectRanges, TheFactoryImagesOfEveryKindAreWithinRange) {
     }
 }
 
-TEST_P(ProjectRanges, BeyondIsRefusedWholeByBothLoadsWhileTheEdgeLoads) {
+TEST_P(ProjectRanges, BeyondIsRefusedWholeByLoadProjectAndTakenBackAtStartWhileTheEdgeLoads) {
     const RangeCase& c = GetParam();
     c.beyond();
     const auto fault = PF::firstOutOfRange(PF::capture(PF::kPrjVersion));
     ASSERT_TRUE(fault.has_value());
     writeBoth();
+    const Tables written = tables();
     changeTheTables();
     const Tables before = tables();
 
@@ -220,14 +222,19 @@ TEST_P(ProjectRanges, BeyondIsRefusedWholeByBothLoadsWhileTheEdgeLoads) {
     EXPECT_EQ(boxes.shown()[0].text, " File wrong ");
     EXPECT_EQ(boxes.shown()[0].title, " Error");
     expectSame(tables(), before);
-    // At start the same file is refused with a message that names it: the start goes on without it.
-    EXPECT_EQ(ModProject::LoadTempProject(), 0);
-    ASSERT_EQ(boxes.shown().size(), 2u);
-    EXPECT_TRUE(boxes.shown()[1].text.startsWith(
-        QString("The project of the last run, %1, is not loaded: ").arg(QDir::toNativeSeparators(ModProject::tempProjectPath()))))
-        << boxes.shown()[1].text.toStdString();
-    EXPECT_TRUE(boxes.shown()[1].text.endsWith(QString("as its %1, which no unit can hold.").arg(fault->parameter)));
-    expectSame(tables(), before);
+    // The start takes back whatever the last exit wrote: the file is the editor's own, and what
+    // it holds came from its units.
+    EXPECT_EQ(ModProject::LoadTempProject(), -1);
+    EXPECT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(DeviceImages::state().SatParams, written.images.SatParams);
+    EXPECT_EQ(DeviceImages::state().SubParams, written.images.SubParams);
+    EXPECT_EQ(Devices::record(kSatSlot).Name, written.names[kSatSlot]);
+    EXPECT_EQ(group().Name, written.groups[kGroup].Name);
+    EXPECT_EQ(group().GainOffset, written.groups[kGroup].GainOffset);
+    EXPECT_EQ(group().SatDelayOffset, written.groups[kGroup].SatDelayOffset);
+    EXPECT_EQ(group().SubDelayOffset, written.groups[kGroup].SubDelayOffset);
+    EXPECT_EQ(GroupEqPresets::groupRow(group()), GroupEqPresets::groupRow(written.groups[kGroup]));
+    EXPECT_EQ(group().Mute, written.groups[kGroup].Mute);
 
     // The last value the control holds: saved through the toolbar and loaded by both.
     resetAll();
