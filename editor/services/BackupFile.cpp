@@ -1,5 +1,6 @@
 #include "editor/services/BackupFile.h"
 
+#include "common/DeviceImageLayout.h"
 #include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/FirTaps.h"
@@ -44,16 +45,33 @@ std::vector<uint8_t> bytesFrom(platform::ByteReader& in, size_t n) {
 
 bool tapBlockOk(const std::vector<uint8_t>& taps) { return taps.size() == size_t(TapPacking::kBufferBytes); }
 
-// A restore writes these blocks into the unit as they stand: a value no unit can hold means the
-// file is damaged.
-bool holdsWhatNoUnitCan(const Backup& b, int kind) {
-    namespace UV = common::UnitValues;
-    if (UV::firstInfoFaultAsSent(b.info, isSatKind(kind)) || UV::firstParamsFaultAsSent(b.image, kind)) return true;
-    return std::any_of(b.programs.begin(), b.programs.end(),
-                       [kind](const Program& p) { return UV::firstParamsFaultAsSent(p.image, kind).has_value(); });
+}  // namespace
+
+bool restoredInfoByte(int offset, bool sat) {
+    namespace Info = common::Info;
+    return offset == Info::RecallMode ||
+           (offset >= Info::NoiseOn && offset <= Info::GroupEqGain + Info::GroupEqBandCount - 1) ||
+           offset == Info::LinkGroups || (sat && offset == Info::OutputMode);
 }
 
-}  // namespace
+std::optional<common::UnitValues::Fault> firstRestoredFault(const Backup& b, const Trailer& choices, int kind) {
+    namespace UV = common::UnitValues;
+    if (choices.systemData == 1) {
+        const bool sat = isSatKind(kind);
+        common::InfoBlockBytes info{};
+        std::copy_n(b.info.begin(), info.size(), info.begin());
+        if (sat) common::ClampGroupDelay(info);
+        for (const UV::Field& field : UV::infoFields(sat))
+            if (restoredInfoByte(field.at, sat))
+                if (auto fault = UV::judge(field, UV::valueOf(field, info))) return fault;
+    }
+    if (choices.actualProgram == 1)
+        if (auto fault = UV::firstParamsFaultAsSent(b.image, kind)) return fault;
+    for (int p = 0; p < kPrograms; ++p)
+        if (choices.selected[size_t(p)] == 1)
+            if (auto fault = UV::firstParamsFaultAsSent(b.programs[size_t(p)].image, kind)) return fault;
+    return std::nullopt;
+}
 
 int16_t headerFor(int kind) {
     if (isSubKind(kind)) return kSubHeader;
@@ -173,7 +191,7 @@ std::optional<Backup> decode(std::span<const uint8_t> file, int kind) {
     t.actualProgram = in.i16();
     for (int16_t& w : t.locks) w = in.i16();
     for (int16_t& w : t.selected) w = in.i16();
-    if (in.failed() || holdsWhatNoUnitCan(b, kind)) return std::nullopt;
+    if (in.failed()) return std::nullopt;
     return b;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/editwindow/ViewStates.h"
 
@@ -54,11 +55,19 @@ struct Backup {
     Trailer trailer;
 };
 
+// Whether a restore of the system data writes info block byte `offset` into a SAT (`sat`) or a
+// SUB; every other byte keeps the unit's value.
+bool restoredInfoByte(int offset, bool sat);
+// The first value no unit of `kind` can hold among what a restore with `choices` writes: the
+// system data's bytes, the actual program, the ticked programs. A backup carries what its unit
+// held; what a restore leaves out is not judged.
+std::optional<common::UnitValues::Fault> firstRestoredFault(const Backup& backup, const Trailer& choices, int kind);
+
 // Header 19 or kind + 98 only; nothing when a part has the wrong size or a block would pass the
 // file's 16-bit bounds.
 std::optional<std::vector<uint8_t>> encode(const Backup& backup);
 // Nothing unless the whole file is a backup of a layout that fits `kind`, every block unpacking
-// to its exact size and the trailer there. A plain (18) file's taps come back as tap blocks.
+// to its exact size and the trailer there. The values are not judged here: see firstRestoredFault. A plain (18) file's taps come back as tap blocks.
 std::optional<Backup> decode(std::span<const uint8_t> file, int kind);
 
 }  // namespace editor::BackupFile

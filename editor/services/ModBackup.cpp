@@ -77,12 +77,6 @@ QString trimmedName(const std::vector<uint8_t>& image) {
 }
 
 // The info bytes a restore of the system data takes from the file; the rest stays the unit's.
-bool systemDataByte(int offset, bool sat) {
-    return offset == Info::RecallMode ||
-           (offset >= Info::NoiseOn && offset <= Info::GroupEqGain + Info::GroupEqBandCount - 1) ||
-           offset == Info::LinkGroups || (sat && offset == Info::OutputMode);
-}
-
 // One restore: the unit, the file, the choices; the first failing part ends it.
 class Restore {
 public:
@@ -97,7 +91,7 @@ public:
         const size_t d = size_t(m_device);
         if (m_choices.systemData == 1) {
             for (int i = 0; i < common::kInfoBlockSize; ++i)
-                if (systemDataByte(i, false)) images.SubInfoBlocks[d][size_t(i)] = m_backup.info[size_t(i)];
+                if (BackupFile::restoredInfoByte(i, false)) images.SubInfoBlocks[d][size_t(i)] = m_backup.info[size_t(i)];
             if (!done(MBT::WriteInfoBlock(m_device, DI::Live), partName("system data"))) return 0;
         }
         if (m_choices.actualProgram == 1) {
@@ -135,7 +129,7 @@ private:
             std::copy(m_backup.info.begin(), m_backup.info.end(), images.TransferBuffer.begin());
             DI::UnpackSatInfoBlock(m_device, DI::Readback);
             for (int i = 0; i < common::kInfoBlockSize; ++i)
-                if (systemDataByte(i, true)) images.SatInfoBlocks[d][size_t(i)] = images.SatInfoReadback[size_t(i)];
+                if (BackupFile::restoredInfoByte(i, true)) images.SatInfoBlocks[d][size_t(i)] = images.SatInfoReadback[size_t(i)];
             if (!done(MBT::WriteInfoBlock(m_device, DI::Live), partName("system data"))) return 0;
         }
         if (m_choices.actualProgram == 1) {
@@ -352,6 +346,12 @@ int16_t RestoreBackup(int16_t device, const BackupFile::Backup& backup, const Ba
                       QString& failedPart, const std::function<void()>& step) {
     failedPart.clear();
     if (device < 1 || device > kMaxDevices || !BackupFile::fitsKind(backup.header, Devices::record(device).Kind)) {
+        wrongFormat(false);
+        failedPart = QStringLiteral("file");
+        return 0;
+    }
+    // Judged before the first write: what the unit is about to hold, and nothing it is not.
+    if (BackupFile::firstRestoredFault(backup, choices, Devices::record(device).Kind)) {
         wrongFormat(false);
         failedPart = QStringLiteral("file");
         return 0;

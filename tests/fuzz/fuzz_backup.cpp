@@ -32,6 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!read) return 0;
     FUZZ_CHECK(B::fitsKind(read->header, kind));
     FUZZ_CHECK(sizesFit(*read));
+    // A restore of nothing writes nothing, so nothing of the file is judged.
+    B::Trailer nothing;
+    nothing.systemData = nothing.actualProgram = 0;
+    FUZZ_CHECK(!B::firstRestoredFault(*read, nothing, kind).has_value());
+    B::Trailer everything;
+    everything.selected.fill(1);
+    if (const auto fault = B::firstRestoredFault(*read, everything, kind)) FUZZ_CHECK(!fault->field.empty());
     const std::optional<std::vector<uint8_t>> written = B::encode(*read);
     if (read->header == B::kPlainSatHeader) {
         FUZZ_CHECK(!written.has_value());  // read, never written

@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace servicestest {
 namespace {
 
@@ -505,31 +507,91 @@ TEST_F(Restores, ADamagedFileIsRefusedBeforeTheFirstWrite) {
     EXPECT_TRUE(unit.received().empty());
 }
 
-// A whole, well-formed backup of a SUB whose output high pass holds type 195, which no unit has:
-// refused before anything reaches the unit, as the type 8 beside it is taken.
-TEST_F(Restores, AValueNoUnitCanHoldIsRefusedBeforeTheFirstWrite) {
+// A backup carries what its unit held. A value no unit can hold is refused before the first
+// write when the restore is to write it (the system data's bytes, the actual program, a ticked
+// program), and costs nothing where the restore leaves it out: an unticked program, the actual
+// program or system data not chosen, an info byte a restore never writes.
+TEST_F(Restores, WhatTheRestoreWritesIsJudgedBeforeTheFirstWriteAndNothingElse) {
+    namespace Sub = common::SubParam;
+    using Change = std::function<void(BackupFile::Backup&, BackupFile::Trailer&)>;
+    struct Case {
+        const char* what;
+        Change change;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"output high pass of type 195 in the actual program",
+         [](BackupFile::Backup& b, BackupFile::Trailer&) { b.image[Sub::OutputHighPassType] = 195; }, true},
+        {"the same in program 3, ticked",
+         [](BackupFile::Backup& b, BackupFile::Trailer&) { b.programs[2].image[Sub::OutputHighPassType] = 195; }, true},
+        {"the same in program 3, unticked",
+         [](BackupFile::Backup& b, BackupFile::Trailer& c) {
+             b.programs[2].image[Sub::OutputHighPassType] = 195;
+             c.selected[2] = 0;
+         },
+         false},
+        {"the same in the actual program, not chosen",
+         [](BackupFile::Backup& b, BackupFile::Trailer& c) {
+             b.image[Sub::OutputHighPassType] = 195;
+             c.actualProgram = 0;
+         },
+         false},
+        {"group EQ band 2 of type 30 in the system data",
+         [](BackupFile::Backup& b, BackupFile::Trailer&) { b.info[Info::GroupEqType + 1] = 30; }, true},
+        {"the same, the system data not chosen",
+         [](BackupFile::Backup& b, BackupFile::Trailer& c) {
+             b.info[Info::GroupEqType + 1] = 30;
+             c.systemData = 0;
+         },
+         false},
+        {"WLAN security 9, a byte a restore never writes",
+         [](BackupFile::Backup& b, BackupFile::Trailer&) { b.info[Info::WlanSecurity] = 9; }, false},
+    };
     devicesim::SimDevice& unit = connectUnit(2, 1);
     ASSERT_EQ(backUp(2, everything()), -1);
     settle(unit);
-    unit.clearReceived();
-    const QByteArray whole = fileBytes();
-    const qsizetype highPassType = 2 + 384 + common::SubParam::OutputHighPassType;  // header, info block
-    for (const uint8_t type : {uint8_t(195), uint8_t(8)}) {
-        SCOPED_TRACE(int(type));
-        QByteArray bytes = whole;
-        bytes[highPassType] = char(type);
+    const BackupFile::Backup good = scanned(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupFile::Backup backup = good;
+        BackupFile::Trailer choices = backup.trailer;
+        c.change(backup, choices);
+        // The file holding it is taken when it is chosen: the window shows what it stands for.
+        const auto bytes = BackupFile::encode(backup);
+        ASSERT_TRUE(bytes.has_value());
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+        f.write(reinterpret_cast<const char*>(bytes->data()), qint64(bytes->size()));
         f.close();
         boxes.clear();
-        EXPECT_EQ(ModBackup::ScanBackupFile(2).has_value(), type == 8);
-        if (type == 8) continue;
-        ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, "Wrong format file");
+        const std::optional<BackupFile::Backup> chosen = ModBackup::ScanBackupFile(2);
+        ASSERT_TRUE(chosen.has_value());
+        EXPECT_TRUE(boxes.shown().empty());
+
+        const uint8_t wlanSecurity = unit.read(uint32_t(Info::WlanSecurity), 1)[0];
+        const std::vector<uint8_t> program3 = unit.read(programBase(2), 0x4000);
+        settle(unit);
+        unit.clearReceived();
+        QString failed;
+        const int16_t result = ModBackup::RestoreBackup(2, *chosen, choices, failed);
+        settle(unit);
+        if (c.refused) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(failed, "file");
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].text, "Wrong format file");
+            EXPECT_EQ(boxes.shown()[0].title, "Restore");
+            EXPECT_TRUE(unit.received().empty()) << "nothing written";
+            continue;
+        }
+        EXPECT_EQ(result, -1) << failed.toStdString();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+        EXPECT_FALSE(unit.received().empty());
+        EXPECT_EQ(unit.read(uint32_t(Info::WlanSecurity), 1)[0], wlanSecurity) << "the unit's own";
+        if (choices.selected[2] == 0) {
+            EXPECT_EQ(unit.read(programBase(2), 0x4000), program3) << "left as it was";
+        }
     }
-    settle(unit);
-    EXPECT_TRUE(unit.received().empty());
 }
 
 TEST_F(Restores, AFailureMidwayStopsThereAndNamesThePart) {
