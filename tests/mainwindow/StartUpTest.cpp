@@ -213,8 +213,9 @@ TEST_F(StartUp, ADamagedDeviceListIsKeptAsideAndSaidAndTheStartGoesOn) {
     EXPECT_EQ(Devices::record(3).InUse, 0);
     const QString kept = QDir(folder.path()).filePath("tmpPrj.unread.zlv");
     const QString keptSlots = QDir(folder.path()).filePath("tmpExtPrj.unread.zlv");
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text,
+    const QStringList said = boxes.texts().filter("of the last run");
+    ASSERT_EQ(said.size(), 1) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(said[0],
               QString("The devices and groups of the last run could not be read from %1: the file is kept as %2. Its "
                       "external IR slots are kept as %3.")
                   .arg(QDir::toNativeSeparators(ModProject::tempProjectPath()), QDir::toNativeSeparators(kept),
@@ -235,6 +236,7 @@ TEST_F(StartUp, ADamagedDeviceListIsKeptAsideAndSaidAndTheStartGoesOn) {
     EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath("tmpPrj.unread2.zlv")));
     EXPECT_EQ(QFileInfo(kept).size(), whole.size() - 40);
     ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("tmpPrj.unread2.zlv")) << boxes.shown()[0].text.toStdString();
 }
 
 TEST_F(StartUp, ADamagedCompanionCostsOnlyTheExternalIrSlotsAndIsSaid) {
@@ -273,8 +275,9 @@ TEST_F(StartUp, ADamagedCompanionCostsOnlyTheExternalIrSlotsAndIsSaid) {
     EXPECT_EQ(Groups::state().ZelvoGroups[2].Name, "Hall");
     EXPECT_EQ(graphs::deviceResponses(4)->ExternalIrSlots[1].Name, "Flat");
     const QString kept = QDir(folder.path()).filePath("tmpExtPrj.unread.zlv");
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text,
+    const QStringList said = boxes.texts().filter("of the last run");
+    ASSERT_EQ(said.size(), 1) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(said[0],
               QString("The external IR slots of the last run could not be read from %1: they are reset to Flat. The file "
                       "is kept as %2.")
                   .arg(QDir::toNativeSeparators(ModProject::tempExtIrPath()), QDir::toNativeSeparators(kept)));

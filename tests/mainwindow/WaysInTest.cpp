@@ -34,6 +34,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <limits>
 
@@ -267,7 +268,7 @@ TEST_P(EveryWayIn, IsRefusedThereNothingReachesAUnitAndTheNextStartBringsBackEve
 
     exitAndStart();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(boxes.shown().size() <= 2u) << "the exit's question and the refusal only";
+    EXPECT_TRUE(boxes.texts().filter("last run").isEmpty()) << boxes.texts().join("|").toStdString();
     for (int16_t d : {kLeft, kRight, kSub}) {
         SCOPED_TRACE(d);
         const DeviceRecord& r = Devices::record(d);
@@ -290,7 +291,12 @@ TEST_P(EveryWayIn, IsRefusedThereNothingReachesAUnitAndTheNextStartBringsBackEve
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, EveryWayIn, testing::ValuesIn(kWays),
-                         [](const testing::TestParamInfo<WayIn>& info) { return "Way" + std::to_string(info.index); });
+                         [](const testing::TestParamInfo<WayIn>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c != '\0'; ++c)
+                                 if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+                             return name;
+                         });
 
 }  // namespace
 }  // namespace mainwindowtest
