@@ -459,7 +459,7 @@ TEST_F(OptionsWindow, TheCloseWritesNoStateFileTheStartWouldRefuse) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(reinterpret_cast<const char*>(raw.data()), qint64(raw.size()));
     }
-    FrmWizZunfeld& w = open();
+    open();
     ASSERT_DOUBLE_EQ(set().target.level, 6.5);
     set().target.level = 80;  // beyond the target level's box, as no control sets it
     boxes.clear();

@@ -138,7 +138,9 @@ TEST(ResponseFile, AResponseNoReaderTakesIsNeitherReadNorWritten) {
         const std::optional<IrResponse> back = zaz::CurrentIr::readIrFile(path);
         ASSERT_TRUE(back);
         EXPECT_EQ(back->name, c.sound ? std::string(c.what) : std::string("kept"));
-        if (c.sound) ASSERT_TRUE(zaz::CurrentIr::writeIrFile(path, kept));
+        if (c.sound) {
+            ASSERT_TRUE(zaz::CurrentIr::writeIrFile(path, kept));
+        }
     }
 }
 

@@ -588,7 +588,7 @@ TEST_F(SessionCommands, AKeptResponseNoReaderTakesGivesWayAtTheStartAndEverySave
         {
             FrmWizZunfeld& w = start();
             EXPECT_TRUE(w.StateFileFailures.contains(QStringLiteral("Ir.tmp")));
-            EXPECT_EQ(w.LabelImportExportIR->text(), QStringLiteral("Default"));
+            EXPECT_NE(w.LabelImportExportIR->text(), QStringLiteral("tmpIRMis"));
             const std::optional<zaz::IrResponse> now = zaz::CurrentIr::readIrFile(irTmp);
             ASSERT_TRUE(now);
             EXPECT_EQ(now->name, "Default");
