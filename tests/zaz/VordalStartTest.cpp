@@ -327,6 +327,10 @@ TEST_F(Language, ADamagedFileGivesNoKeyAnotherKeysText) {
     const zaz::LanguageTable all =
         zaz::parseLanguageFile(std::string("[StringCN]\r\n") + cn + "[StringEN]\r\n1=a\r\n2=b\r\n3=c\r\n4=d\r\n");
     EXPECT_EQ(zaz::languageDamageList(all, 3), "A (1)\nB (2)\nC (3)\n... (1)");
+    // A line "=text" has an empty key: the list still names it.
+    const zaz::LanguageTable blank = zaz::parseLanguageFile("[StringCN]\r\n=空\r\nA=甲\r\n[StringEN]\r\nA=a\r\n");
+    EXPECT_TRUE(blank.damaged());
+    EXPECT_EQ(zaz::languageDamageList(blank, 20), "\"\"");
 }
 
 TEST_F(Language, AFileWithoutBothSectionsOrKeyLinesReadsAsMissing) {

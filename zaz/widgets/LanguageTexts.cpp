@@ -158,10 +158,12 @@ LanguageTable parseLanguageFile(std::string_view text) {
 }
 
 std::string languageDamageList(const LanguageTable& table, size_t most) {
+    // A line "=text" has an empty key: named so that the line still says something.
+    const auto named = [](const std::string& key) { return key.empty() ? std::string("\"\"") : key; };
     std::vector<std::string> lines;
-    for (const std::string& key : table.missingEnglish) lines.push_back(key);
-    for (const auto& [key, spelling] : table.misspelt) lines.push_back(key + " (" + spelling + ")");
-    for (const std::string& key : table.missingKeys) lines.push_back(key);
+    for (const std::string& key : table.missingEnglish) lines.push_back(named(key));
+    for (const auto& [key, spelling] : table.misspelt) lines.push_back(named(key) + " (" + named(spelling) + ")");
+    for (const std::string& key : table.missingKeys) lines.push_back(named(key));
     std::string out;
     for (size_t i = 0; i < std::min(most, lines.size()); ++i) out += (i ? "\n" : "") + lines[i];
     if (lines.size() > most) out += "\n... (" + std::to_string(lines.size() - most) + ")";
