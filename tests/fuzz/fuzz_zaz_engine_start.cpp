@@ -1,8 +1,9 @@
 // The room-EQ program's start as its files drive the engine: Tmp/Ir.tmp and the eleven state
 // files of the correction, any bytes each (an empty one missing), for any channel. The start's
-// set, held to the channel, goes to the engine with the response (the flat one for a file that is
-// refused, as the start writes it); the engine's answer is taken into the result store and the
-// IR window drawn as the window does; the close then writes files that read back whole.
+// set, held to the channel (its latency to its taps), goes to the engine with the response (the
+// flat one for a file that is refused, as the start writes it); the engine's answer is taken
+// into the result store and the IR window drawn as the window does; the close then writes files
+// that read back whole.
 //
 // The engine's computation takes about a second an input in a sanitizer build: an input longer
 // than every file a start reads needs is passed over, so that a short run still tries many.
@@ -82,6 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     limitToChannel(state.ZazSetup, taps, bands);
     limitToChannel(start, taps, bands);
     FUZZ_CHECK(start.firOptions.taps >= kMinFirTaps && start.firOptions.taps <= taps);
+    // The latency the box shows and the design takes, within what the taps allow.
+    for (const ZazSetupParams* set : {&start, &state.ZazSetup})
+        FUZZ_CHECK(set->firOptions.latencyMs >= 1.0 && set->firOptions.latencyMs <= maxLatencyMs(set->firOptions.taps));
     FUZZ_CHECK(start.iirOptions.count >= 1 && start.iirOptions.count <= bands);
     const auto& window = state.ZazSetup.irWindow;
     FUZZ_CHECK(window.taperPercent >= 0 && window.taperPercent <= 100);

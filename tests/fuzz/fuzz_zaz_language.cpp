@@ -1,14 +1,17 @@
 // The room-EQ program's language file (SarnixLanguagesZaz.ini) as its window reads it at the
 // start, in either language: any bytes. A file without both sections, or with no key line in one
 // of them, reads as a missing one; a file read gives each key the texts of its own line, trimmed
-// and of one line each (the first line of a key written twice), and the window's text tables
-// keep their sizes whatever the file holds.
+// and of one line each (the first line of a key written twice), names only its own keys as
+// missing or spelt otherwise, and the window's text tables keep their sizes whatever the file
+// holds.
 #include "tests/fuzz/FuzzSupport.h"
 #include "zaz/app/LanguageCaptions.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto* texts : {&table.keys, &table.english, &table.chinese})
         for (const std::string& s : *texts) FUZZ_CHECK(oneTrimmedLine(s));
     for (const std::string& key : table.keys) FUZZ_CHECK(key.find('=') == std::string::npos);
+    // Every key said to be missing or spelt otherwise is one of the table's, and an undamaged
+    // table gives each key an English text of its own line.
+    const auto known = [&](const std::string& key) {
+        return std::find(table.keys.begin(), table.keys.end(), key) != table.keys.end();
+    };
+    for (const std::string& key : table.missingEnglish) FUZZ_CHECK(known(key));
+    for (const auto& entry : table.misspelt) FUZZ_CHECK(known(entry.first) && !known(entry.second));
+    for (const std::string& key : table.missingKeys) FUZZ_CHECK(known(key));
+    FUZZ_CHECK(table.english.size() == table.keys.size());
+    FUZZ_CHECK(table.damaged() == !zaz::languageDamageList(table, 20).empty());
 
     zaz::installLanguageTable(table, flag);
     for (size_t i = 0; i < table.keys.size(); ++i) {

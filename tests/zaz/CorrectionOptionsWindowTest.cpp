@@ -369,6 +369,112 @@ TEST_F(OptionsWindow, TapsLatencyAndBoostAsTyped) {
     EXPECT_EQ(handOvers().size(), 2u + 7u);
 }
 
+// Fewer taps hold the latency kept under automatic latency too: the close writes it, the next
+// start reads it back, and the box shows it once automatic latency goes off. A latency stored
+// beyond what its taps allow (500 ms) is not taken at the start: the box never shows it and no
+// design runs with it.
+TEST_F(OptionsWindow, TheLatencyKeptForTheNextStartIsOneTheBoxTakes) {
+    zaz::ZazMain::state().ZazKind = 3;  // 1024 taps
+    {
+        FrmWizZunfeld& w = open();
+        type(w.TextTaps, QStringLiteral("1024"));
+        type(w.TextLatency, QStringLiteral("15"));
+        ASSERT_FALSE(set().firOptions.autoLatency);
+        emit w.LabelAutoLatency->clicked();
+        ASSERT_TRUE(set().firOptions.autoLatency);
+        engine().clearJournal();
+        type(w.TextTaps, QStringLiteral("256"));
+        EXPECT_DOUBLE_EQ(set().firOptions.latencyMs, 4.3);
+        EXPECT_DOUBLE_EQ(last<platform::audio::FirOptionParams>("SetFirOptions").latencyMs, 4.3);
+        window->close();
+        window.reset();
+    }
+    const QString firFile = path(QStringLiteral("Tmp/ZazFir.tmp"));
+    QFile written(firFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    S::StateImages read;
+    ASSERT_TRUE(S::decodeStateFile(S::StateFile::ZazFir, std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                                                   size_t(bytes.size())),
+                                   read));
+    EXPECT_EQ(read.ZazFirState.Taps, 256);
+    EXPECT_DOUBLE_EQ(read.ZazFirState.LatencyMs, 4.3);
+
+    resetWindowState();
+    {
+        FrmWizZunfeld& w = open();
+        EXPECT_FALSE(w.StateFileFailures.contains(QStringLiteral("ZazFir.tmp")));
+        EXPECT_EQ(set().firOptions.taps, 256);
+        EXPECT_DOUBLE_EQ(set().firOptions.latencyMs, 4.3);
+        emit w.LabelAutoLatency->clicked();
+        ASSERT_FALSE(set().firOptions.autoLatency);
+        EXPECT_EQ(w.TextLatency->text(), num(4.3));
+        window->close();
+        window.reset();
+    }
+
+    // Stored by hand or by another program: 500 ms is no latency the box takes, and the file is
+    // not taken; 5 ms with 256 taps is held to them.
+    struct Case {
+        const char* what;
+        S::ZazFirStateRecord stored;
+        bool taken;
+        double latencyShown;
+    };
+    const Case cases[] = {
+        {"500 ms", {512, 500.0, 0, 0, 0, -1, -1}, false, 5.0},
+        {"5 ms with 256 taps", {256, 5.0, 0, 0, 0, -1, -1}, true, 4.3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S::StateImages images;
+        images.ZazFirState = c.stored;
+        const std::vector<uint8_t> raw = S::encodeStateFile(S::StateFile::ZazFir, images);
+        QFile out(firFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(reinterpret_cast<const char*>(raw.data()), qint64(raw.size()));
+        out.close();
+        resetWindowState();
+        FrmWizZunfeld& w = open();
+        EXPECT_EQ(w.StateFileFailures.contains(QStringLiteral("ZazFir.tmp")), !c.taken);
+        EXPECT_DOUBLE_EQ(set().firOptions.latencyMs, c.latencyShown);
+        EXPECT_LE(set().firOptions.latencyMs, S::correctionState().MaxLatencyMs);
+        EXPECT_EQ(w.TextLatency->text(), num(c.latencyShown));
+        window->close();
+        window.reset();
+    }
+}
+
+// The close writes no state file its next start would refuse: the one there stays, and the
+// files it could not keep are named.
+TEST_F(OptionsWindow, TheCloseWritesNoStateFileTheStartWouldRefuse) {
+    zaz::ZazMain::makeZazFolders(root());
+    S::StateImages stored;
+    stored.Peq.Header.TargetLevel = 6.5;
+    const std::vector<uint8_t> raw = S::encodeStateFile(S::StateFile::Peq, stored);
+    const QString peqFile = path(QStringLiteral("Tmp/Peq.tmp"));
+    {
+        QFile out(peqFile);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(reinterpret_cast<const char*>(raw.data()), qint64(raw.size()));
+    }
+    open();
+    ASSERT_DOUBLE_EQ(set().target.level, 6.5);
+    set().target.level = 80;  // beyond the target level's box, as no control sets it
+    boxes.clear();
+    window->close();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains(QStringLiteral("Peq.tmp")));
+    EXPECT_FALSE(boxes.shown()[0].text.contains(QStringLiteral("Param.tmp")));
+    QFile kept(peqFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray bytes = kept.readAll();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), raw);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("Tmp/Param.tmp"))));
+    window.reset();
+}
+
 // A page selected on a narrower channel brings the stored taps and filter count inside it.
 TEST_F(OptionsWindow, ThePageSelectionAppliesTheChannelsLimits) {
     FrmWizZunfeld& w = open();

@@ -361,6 +361,7 @@ TEST_F(CorrectionStart, ADamagedFileNeverStopsTheStartAndIsNamed) {
     EXPECT_EQ(sets[0].mode, 1);
     EXPECT_EQ(sets[0].maxBoost, 15.0);
     EXPECT_EQ(sets[0].firOptions.taps, 256);
+    EXPECT_EQ(sets[0].firOptions.latencyMs, 4.3) << "the stored 5 ms held to what 256 taps allow";
     EXPECT_EQ(S::correctionState().MaxLatencyMs, 4.3);
     EXPECT_EQ(sets[0].target.level, 0.0);
     EXPECT_EQ(sets[0].corrRangeMagn.userMin, 300.0);

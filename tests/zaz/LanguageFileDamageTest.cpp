@@ -49,6 +49,11 @@ void swapLines(Lines& lines, const std::string& marker, const std::string& a, co
     std::swap(lines[lineOf(lines, marker, a)], lines[lineOf(lines, marker, b)]);
 }
 
+void respell(Lines& lines, const std::string& marker, const std::string& key, const std::string& spelling) {
+    std::string& line = lines[lineOf(lines, marker, key)];
+    line.replace(0, key.size(), spelling);
+}
+
 // The shipped texts of the session buttons, as the table of texts writes them.
 struct Captions {
     QString deleteText, rename, store, edit;
@@ -79,30 +84,36 @@ TEST_F(DamagedLanguageFile, EverySessionButtonKeepsItsOwnCaptionAndTheDeleteButt
         const char* what;
         std::function<void(Lines&)> damage;
         Captions english, chinese;  // what the buttons show in each language
+        QStringList said;           // the keys the start names, once, in its box
     };
     const std::vector<Case> cases{
-        {"undamaged", [](Lines&) {}, kEnglish, kChinese},
+        {"undamaged", [](Lines&) {}, kEnglish, kChinese, {}},
         // By position every English text after the lost line would move to the next key: DELETE
         // would read RENAME. The key with no English line shows its Chinese text instead.
         {"an English line before the buttons' lost", [](Lines& l) { removeLine(l, "StringEN", "StrEDIT"); },
-         {kEnglish.deleteText, kEnglish.rename, kEnglish.store, kChinese.edit}, kChinese},
+         {kEnglish.deleteText, kEnglish.rename, kEnglish.store, kChinese.edit}, kChinese, {"StrEDIT"}},
         {"the delete and rename lines swapped in English",
-         [](Lines& l) { swapLines(l, "StringEN", "StrMainBtn_7", "StrMainBtn_8"); }, kEnglish, kChinese},
+         [](Lines& l) { swapLines(l, "StringEN", "StrMainBtn_7", "StrMainBtn_8"); }, kEnglish, kChinese, {}},
         {"the delete and store lines swapped in English",
-         [](Lines& l) { swapLines(l, "StringEN", "StrMainBtn_7", "StrSTORE"); }, kEnglish, kChinese},
+         [](Lines& l) { swapLines(l, "StringEN", "StrMainBtn_7", "StrSTORE"); }, kEnglish, kChinese, {}},
+        // Spelt otherwise, its line is still at its place: the English text is its own.
+        {"the delete key spelt otherwise in English",
+         [](Lines& l) { respell(l, "StringEN", "StrMainBtn_7", "StrMainBtn7"); }, kEnglish, kChinese,
+         {"StrMainBtn_7 (StrMainBtn7)"}},
         {"the delete key lost from the key section",
          [](Lines& l) { removeLine(l, "StringCN", "StrMainBtn_7"); }, kEnglish,
-         {kEnglish.deleteText, kChinese.rename, kChinese.store, kChinese.edit}},
+         {kEnglish.deleteText, kChinese.rename, kChinese.store, kChinese.edit}, {"StrMainBtn_7"}},
         {"the delete key lost from the English section",
          [](Lines& l) { removeLine(l, "StringEN", "StrMainBtn_7"); },
-         {kChinese.deleteText, kEnglish.rename, kEnglish.store, kEnglish.edit}, kChinese},
-        // Nothing to show then, but no other key's text either.
+         {kChinese.deleteText, kEnglish.rename, kEnglish.store, kEnglish.edit}, kChinese, {"StrMainBtn_7"}},
+        // Nothing to show then, but no other key's text either; the file holds no trace to name.
         {"the delete key lost from both sections",
          [](Lines& l) {
              removeLine(l, "StringCN", "StrMainBtn_7");
              removeLine(l, "StringEN", "StrMainBtn_7");
          },
-         {"", kEnglish.rename, kEnglish.store, kEnglish.edit}, {"", kChinese.rename, kChinese.store, kChinese.edit}},
+         {"", kEnglish.rename, kEnglish.store, kEnglish.edit}, {"", kChinese.rename, kChinese.store, kChinese.edit},
+         {}},
     };
     for (const Case& c : cases) {
         Lines lines = shipped;
@@ -112,8 +123,19 @@ TEST_F(DamagedLanguageFile, EverySessionButtonKeepsItsOwnCaptionAndTheDeleteButt
             SCOPED_TRACE(testing::Message() << c.what << (language == 1 ? ", Chinese" : ", English"));
             const Captions& want = language == 1 ? c.chinese : c.english;
             zaz::ZazMain::state().LanguageFlag = language;
+            boxes.clear();
             window = std::make_unique<zaz::FrmWizZunfeld>();
             window->show();
+            // Said once at the start, naming exactly the keys missing or spelt otherwise.
+            if (c.said.isEmpty()) {
+                EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+            } else {
+                ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+                EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("SarnixLanguagesZaz.ini"));
+                const QStringList lines = boxes.shown()[0].text.split('\n');
+                EXPECT_EQ(lines.mid(lines.size() - c.said.size()), c.said);
+                EXPECT_FALSE(lines.front().isEmpty());
+            }
             QTest::mouseClick(window->UCBtnSelPage[3], Qt::LeftButton);
             zaz::FrmWizZunfeld& w = *window;
             EXPECT_EQ(w.UCBtnSession[0]->MyCaption, want.deleteText);  // the session

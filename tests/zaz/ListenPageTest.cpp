@@ -30,6 +30,7 @@
 #include "zaz/sessions/ListenCorrection.h"
 #include "zaz/sessions/Sessions.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/ChannelLimits.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -420,8 +421,25 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
 
     click(w, 1);
     ASSERT_TRUE(w.UCBtnSession[4]->myEnable);
+    // The IIR correction switched off first: STORE says nothing, and the Enable buttons light for
+    // what then runs (the bands of this IIR correction, not the FIR).
+    if (w.UCBtnByp[0]->myStatus == 1) emit w.UCBtnByp[0]->Click();
+    ASSERT_EQ(w.UCBtnByp[0]->myStatus, 0);
+    boxes.clear();
     QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(w.UCBtnByp[0]->myStatus, 1);
+    ASSERT_TRUE(w.UCBtnByp[1]->isVisible());
+    EXPECT_EQ(w.UCBtnByp[1]->myStatus, 0);
+    {
+        const zaz::test::Bytes unit = editor.params();
+        ASSERT_FALSE(unit.empty());
+        const auto iirBit = S::iirBypassBit(kKind);
+        const auto firBit = S::firBypassBit(kKind, unit[S::kOutputModeByte]);
+        ASSERT_TRUE(iirBit && firBit);
+        EXPECT_FALSE(iirBit->isSet(unit)) << "the unit runs the bands";
+        EXPECT_TRUE(firBit->isSet(unit)) << "the unit's FIR is off";
+    }
     EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
     EXPECT_EQ(sel.ListenZazIsCurrent, -1);
     EXPECT_TRUE(w.Label6[19]->isVisible() && w.UCBtnAsio[2]->isVisible() && w.UCBtnAsio[3]->isVisible());

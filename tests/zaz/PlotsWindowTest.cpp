@@ -185,9 +185,9 @@ TEST_F(PlotsWindow, AProjectsColoursReachEveryPlotFromTheMenu) {
     QTest::mouseClick(w.ImageBtn[7], Qt::LeftButton);
     ASSERT_EQ(w.MenuOdmItem.size(), 1u);
     w.MenuODM->hide();
-    boxes.answerNext(platform::Answer::Yes);  // its response in place of the verified one
+    boxes.clear();
     w.MenuOdmItem[0]->trigger();
-    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_19")});
+    EXPECT_TRUE(boxes.texts().isEmpty()) << "the project holds the response held: nothing to replace";
     EXPECT_EQ(PC::state().CurvePalette, mine);
     expectColoursOf(w, mine);
     for (UCPlotCalcolate* plot : w.UCPlot1) EXPECT_EQ(plot->model().ShapeTarget[0].border, mine[8]);  // PEQ marks

@@ -2,13 +2,17 @@
 #include "common/IrwFile.h"
 #include "platform/base/ByteStream.h"
 #include "platform/dsp/ResponseCalculator.h"
+#include "zaz/measure/CurrentIr.h"
 #include "zaz/measure/IrFile.h"
 #include "zaz/measure/IrImport.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 namespace {
@@ -97,6 +101,47 @@ TEST(ResponseFile, RefusesWhatItCannotHold) {
     IrResponse uneven = flatDefault();
     uneven.phaseDeg.pop_back();
     EXPECT_FALSE(zaz::encodeIrFile(uneven));
+}
+
+// A response no reader takes (the import, the correction file) is refused by the response file's
+// reader too, so the start never takes what a save could not keep; the program's writer writes
+// no such file, and one written before stays as it was.
+TEST(ResponseFile, AResponseNoReaderTakesIsNeitherReadNorWritten) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void(IrResponse&)> change;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"magnitudes at +-400 dB", [](IrResponse& r) { r.magnDb[1] = 400, r.magnDb[2] = -400; }, true},
+        {"a magnitude of 401 dB", [](IrResponse& r) { r.magnDb[3] = 401; }, false},
+        {"a magnitude of -401 dB", [](IrResponse& r) { r.magnDb[3] = -401; }, false},
+        {"a phase that is no number", [](IrResponse& r) { r.phaseDeg[2] = nan; }, false},
+        {"an infinite phase", [](IrResponse& r) { r.phaseDeg[2] = std::numeric_limits<double>::infinity(); }, false},
+        {"a negative frequency", [](IrResponse& r) { r.freq[0] = -1; }, false},
+    };
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("Tmp/Ir.tmp");
+    IrResponse kept = flatDefault();
+    kept.name = "kept";
+    ASSERT_TRUE(zaz::CurrentIr::writeIrFile(path, kept));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IrResponse r = flatDefault();
+        c.change(r);
+        zaz::IrFileError error = zaz::IrFileError::None;
+        EXPECT_EQ(zaz::decodeIrFile(*zaz::encodeIrFile(r), &error).has_value(), c.sound);
+        EXPECT_EQ(error, c.sound ? zaz::IrFileError::None : zaz::IrFileError::Values);
+        r.name = c.what;
+        EXPECT_EQ(zaz::CurrentIr::writeIrFile(path, r), c.sound);
+        const std::optional<IrResponse> back = zaz::CurrentIr::readIrFile(path);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->name, c.sound ? std::string(c.what) : std::string("kept"));
+        if (c.sound) {
+            ASSERT_TRUE(zaz::CurrentIr::writeIrFile(path, kept));
+        }
+    }
 }
 
 // "time,value" lines of an impulse text: n samples `spacingMs` apart, x(i) the value.

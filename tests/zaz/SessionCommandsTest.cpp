@@ -3,12 +3,14 @@
 // its load back into the program, and the upload's refusals.
 #include "platform/audio/ZazEngine.h"
 #include "platform/base/ByteStream.h"
+#include "platform/roomeq/RoomEqEngine.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
 #include "platform/ui/UCUpDown.h"
+#include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
 #include "tests/zaz/ProgramWindowFixture.h"
@@ -67,9 +69,12 @@ protected:
         zaz::ModZAZSession::settings().clock = [] { return QDateTime(QDate(2024, 3, 7), QTime(9, 5)); };
         writeIr("Hall IR");
     }
-    void writeIr(const QString& name) {
-        zaz::IrResponse ir{{10, 100, 1000, 10000}, {-3, 0, 1, -2}, {0, 10, 20, 30}, name.toStdString()};
-        ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), ir));
+    // The response Tmp/Ir.tmp holds, named `name`; `lift` dB raises its magnitude, another response.
+    static zaz::IrResponse hallIr(const QString& name = QStringLiteral("Hall IR"), double lift = 0) {
+        return {{10, 100, 1000, 10000}, {-3 + lift, 0 + lift, 1 + lift, -2 + lift}, {0, 10, 20, 30}, name.toStdString()};
+    }
+    void writeIr(const QString& name, double lift = 0) {
+        ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), hallIr(name, lift)));
     }
     // Runs `act` on the save dialog once it is shown modally; a dialog still open afterwards is
     // closed with its window button. Answers whether a dialog was shown and, after act, closed.
@@ -439,7 +444,7 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
     // A fresh program with no state files and another response.
     resetWindowState();
     for (S::StateFile f : S::kSaveOrder) QFile::remove(path(QStringLiteral("Tmp/") + S::stateFileName(f)));
-    writeIr("Other IR");
+    writeIr("Other IR", 3);
     FrmWizZunfeld& w = start();
     w.LabelImportExportIR->setText(QStringLiteral("Other IR"));
     EXPECT_NE(S::correctionState().ZazSetup.maxBoost, 12.0);
@@ -484,6 +489,162 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
     EXPECT_EQ(handed.smoothingMagn, program.smoothingMagn);
     EXPECT_EQ(handed.corrRangePhase, program.corrRangePhase);
     EXPECT_EQ(handed.target.segments, program.target.segments);
+}
+
+// The question before a project load guards the response held, not its name: every measurement
+// is named tmpIRMis, and the same response may come in under any name. Imported on the IR page
+// as a user imports: another response under the project's name is asked about, the project's
+// own response under another name is not.
+TEST_F(SessionCommands, AProjectLoadAsksWhenTheResponseHeldDiffersAndOnlyThen) {
+    FrmWizZunfeld& w = start();
+    testsupport::ScriptedFileDialogs dialogs;
+    const QDir folder(dir.path());
+    ASSERT_TRUE(folder.mkpath("measured") && folder.mkpath("other"));
+    // The analyser's response text: two heading lines, then frequency, magnitude, phase, coherence.
+    const auto textFile = [&](const QString& name, double lift) {
+        QFile f(folder.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("Freq\tMagn\tPhase\tCoh\r\nHz\tdB\tdeg\t-\r\n");
+        for (const auto& [hz, db] : {std::pair{20, -6.0}, {200, -1.0}, {2000, 2.0}, {20000, -4.0}})
+            f.write(QByteArray::number(hz) + '\t' + QByteArray::number(db + lift) + "\t10\t1\r\n");
+        return folder.filePath(name);
+    };
+    const QString measured = textFile("measured/tmpIRMis.txt", 0);
+    const QString other = textFile("other/tmpIRMis.txt", 2.5);
+    const QString renamed = textFile("Hall A.txt", 0);
+    const auto import = [&](const QString& file) {
+        dialogs.chooseNext(file);
+        QTest::mouseClick(w.ImageBtnIr[0], Qt::LeftButton);
+    };
+    const QString irTmp = zaz::CurrentIr::irTmpPath(root());
+    w.UCBtnSelPage_ButtonClick(1);
+    import(measured);
+    ASSERT_EQ(w.LabelImportExportIR->text(), QStringLiteral("tmpIRMis"));
+    const std::optional<zaz::IrResponse> project = zaz::CurrentIr::readIrFile(irTmp);
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(clickWithDialog(w, 6, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("Club")); }).closedByAction);
+
+    const auto loadProject = [&] {
+        boxes.clear();
+        QTest::mouseClick(w.ImageBtn[7], Qt::LeftButton);
+        w.MenuODM->hide();
+        ASSERT_EQ(w.MenuOdmItem.size(), 1u);
+        w.MenuOdmItem[0]->trigger();
+    };
+    // Another response under the same name: asked; No keeps it.
+    import(other);
+    ASSERT_EQ(w.LabelImportExportIR->text(), QStringLiteral("tmpIRMis"));
+    const std::optional<zaz::IrResponse> imported = zaz::CurrentIr::readIrFile(irTmp);
+    ASSERT_TRUE(imported && !zaz::sameResponse(*imported, *project));
+    boxes.answerNext(Answer::No);
+    loadProject();
+    ASSERT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_19")});
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrMsgBox_20"));
+    EXPECT_TRUE(zaz::sameResponse(*zaz::CurrentIr::readIrFile(irTmp), *imported));
+    EXPECT_FALSE(w.windowTitle().endsWith(QStringLiteral(" - Club")));
+    // Yes: the project's response is the one held.
+    boxes.answerNext(Answer::Yes);
+    loadProject();
+    ASSERT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_19")});
+    EXPECT_TRUE(zaz::sameResponse(*zaz::CurrentIr::readIrFile(irTmp), *project));
+    EXPECT_TRUE(w.windowTitle().endsWith(QStringLiteral(" - Club")));
+
+    // The project's own response under another name: nothing to lose, nothing asked.
+    import(renamed);
+    ASSERT_EQ(w.LabelImportExportIR->text(), QStringLiteral("Hall A"));
+    loadProject();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(w.LabelImportExportIR->text(), QStringLiteral("tmpIRMis"));
+    EXPECT_TRUE(zaz::sameResponse(*zaz::CurrentIr::readIrFile(irTmp), *project));
+}
+
+// A kept response no reader takes (a magnitude beyond 400 dB, a phase that is no number) is
+// judged at the start as the import and the correction files judge it: the flat response takes
+// its place, so entering LISTEN keeps a correction that opens again, and the next start finds
+// the response it left.
+TEST_F(SessionCommands, AKeptResponseNoReaderTakesGivesWayAtTheStartAndEverySaveOpensAgain) {
+    struct Case {
+        const char* what;
+        std::function<void(zaz::IrResponse&)> damage;
+    };
+    const Case cases[] = {
+        {"a point at 401 dB", [](zaz::IrResponse& r) { r.magnDb[2] = 401; }},
+        {"a phase that is no number", [](zaz::IrResponse& r) { r.phaseDeg[1] = std::numeric_limits<double>::quiet_NaN(); }},
+    };
+    ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
+    const QString irTmp = zaz::CurrentIr::irTmpPath(root());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Written as an earlier version could leave it, past the program's own writer.
+        zaz::IrResponse kept = hallIr(QStringLiteral("tmpIRMis"));
+        c.damage(kept);
+        {
+            const std::vector<uint8_t> bytes = *zaz::encodeIrFile(kept);
+            QFile f(irTmp);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        }
+        ASSERT_FALSE(zaz::CurrentIr::readIrFile(irTmp));
+        {
+            FrmWizZunfeld& w = start();
+            EXPECT_TRUE(w.StateFileFailures.contains(QStringLiteral("Ir.tmp")));
+            EXPECT_NE(w.LabelImportExportIR->text(), QStringLiteral("tmpIRMis"));
+            const std::optional<zaz::IrResponse> now = zaz::CurrentIr::readIrFile(irTmp);
+            ASSERT_TRUE(now);
+            EXPECT_EQ(now->name, "Default");
+            // LISTEN keeps the correction, and it opens again.
+            boxes.clear();
+            QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+            EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+            const std::optional<Z::ZazFileContent> saved = readZaz(path("Sessions/Hall/0_AutoSavedZaz.zaz"));
+            ASSERT_TRUE(saved);
+            EXPECT_TRUE(zaz::sameResponse(saved->response, *now));
+            EXPECT_EQ(Z::listenSelection().ListenZazLoaded, -1) << "LISTEN read it back";
+            window->close();
+            window.reset();
+        }
+        resetWindowState();
+        FrmWizZunfeld& w = start();
+        EXPECT_FALSE(w.StateFileFailures.contains(QStringLiteral("Ir.tmp")));
+        EXPECT_EQ(w.LabelImportExportIR->text(), QStringLiteral("Default"));
+        window->close();
+        window.reset();
+        resetWindowState();
+    }
+}
+
+// The correction file's writer writes only what its reader opens again: a correction whose
+// response or curves the reader would refuse is not written, and the file of that name stays.
+TEST_F(SessionCommands, ACorrectionItsReaderWouldRefuseIsNotWritten) {
+    start();
+    const QString file = path("Sessions/Hall/Kept");
+    ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
+    platform::roomeq::EngineResults results;
+    ASSERT_EQ(zaz::ModZAZSession::SaveSessionFile(file, &results).result, zaz::ModZAZSession::SaveResult::Saved);
+    QFile before(file + QStringLiteral(".zaz"));
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray kept = before.readAll();
+    before.close();
+
+    // A target curve beyond any the engine draws.
+    platform::roomeq::EngineResults beyond;
+    beyond.targetMagn = std::make_shared<const std::vector<double>>(std::vector<double>{0, 401});
+    EXPECT_EQ(zaz::ModZAZSession::SaveSessionFile(file, &beyond).result, zaz::ModZAZSession::SaveResult::NotWritten);
+    // A response no reader takes, put in Tmp/Ir.tmp past the program's writer: not read for a save.
+    zaz::IrResponse loud = hallIr();
+    loud.magnDb[1] = 401;
+    {
+        const std::vector<uint8_t> bytes = *zaz::encodeIrFile(loud);
+        QFile f(zaz::CurrentIr::irTmpPath(root()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+    }
+    EXPECT_EQ(zaz::ModZAZSession::SaveSessionFile(file, &results).result, zaz::ModZAZSession::SaveResult::NoResponse);
+
+    QFile after(file + QStringLiteral(".zaz"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), kept);
+    EXPECT_TRUE(readZaz(file + QStringLiteral(".zaz")));
 }
 
 // A project whose records hold a value no box of the program takes (a damaged or foreign file)
@@ -546,10 +707,10 @@ TEST_F(SessionCommands, AProjectHoldingAValueNoBoxTakesIsRefusedWhole) {
 TEST_F(SessionCommands, LoadEditEdgeCases) {
     FrmWizZunfeld& w = start();
     w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
-    const auto stage = [](std::function<void(S::StateImages&)> change, const char* irName = "Hall IR") {
+    const auto stage = [](std::function<void(S::StateImages&)> change, const zaz::IrResponse& response = hallIr()) {
         auto& staging = zaz::ModZAZSession::projectStaging();
         staging = {};
-        staging.content.response = {{10, 100}, {0, 1}, {0, 2}, irName};
+        staging.content.response = response;
         staging.content.records = zaz::test::everyFieldSet();
         staging.content.records.Peq.PresetName = "FLAT", staging.content.records.Peq.PresetIndex = 0;
         staging.content.records.Peq.Header.TargetBase = 0;
@@ -611,7 +772,8 @@ TEST_F(SessionCommands, LoadEditEdgeCases) {
     }
 
     // Another response: the question, and No leaves everything but the reset flag as it was.
-    stage([](S::StateImages& r) { r.ParamState.MaxBoost = 17, r.ZazIir.ResetUnusedFilters = 1; }, "Other IR");
+    stage([](S::StateImages& r) { r.ParamState.MaxBoost = 17, r.ZazIir.ResetUnusedFilters = 1; },
+          hallIr(QStringLiteral("Other IR"), 1));
     const S::ZazSetupParams before = set;
     const size_t journal = w.gAudio().gZaz()->journal().size();
     boxes.answerNext(Answer::No);

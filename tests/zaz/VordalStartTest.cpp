@@ -235,12 +235,12 @@ TEST_F(Language, LookUpFollowsTheFilesRules) {
         {"StrSAVE", 0, "Save"},  // the text ends at the second "="; the first of two equal keys wins
         {"StrSAVE", 1, "保存"},
         {"StrSAVE", 2, "Save"},  // only 1 selects Chinese
-        {"StrOFF", 0, "OFF"},    // found through its blanks; English by position, whatever its key
+        {"StrOFF", 0, "OFF"},    // found through its blanks; English by position, its key spelt otherwise
         {"StrOFF", 1, "关"},
         {"StroFF", 0, std::nullopt},
-        {"StrLast", 0, ""},      // past the end of the shorter English section: empty in both
-        {"StrLast", 1, ""},
-        {"Other1", 0, std::nullopt},  // the English section's keys are not keys
+        {"StrLast", 0, "最后"},  // past the end of the shorter English section: no English line, its Chinese
+        {"StrLast", 1, "最后"},
+        {"Other1", 0, std::nullopt},  // a line taken as a key spelt otherwise is no key of its own
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.flag));
@@ -256,23 +256,81 @@ TEST_F(Language, LookUpFollowsTheFilesRules) {
 TEST_F(Language, SectionsThatNameTheSameKeysAreReadByKeyWhereTheyDisagree) {
     const std::string file =
         "[StringCN]\r\nA=甲\r\nB=乙\r\nC=丙\r\nD=丁\r\nF=\r\n"
-        "[StringEN]\r\nA=a\r\nC=c\r\nB=b\r\nE=e\r\nF=f\r\n";
+        "[StringEN]\r\nA=a\r\nC=c\r\nB=b\r\nE=e\r\nF=f\r\nG=g\r\n";
     const zaz::LanguageTable table = zaz::parseLanguageFile(file);
-    struct Case { const char* key; const char* english; const char* chinese; };
+    struct Case { const char* key; std::optional<std::string> english, chinese; };
     const Case cases[] = {
         {"A", "a", "甲"},
         {"B", "b", "乙"},  // B and C swapped in English
         {"C", "c", "丙"},
-        {"D", "丁", "丁"},  // no English line: its Chinese text, not E's
-        {"E", "e", "e"},    // no key line: its English text in both
+        {"D", "e", "丁"},  // at its place a key the key section does not know: D spelt otherwise
+        {"E", std::nullopt, std::nullopt},  // that line is D's, no key of its own
         {"F", "f", "f"},    // an empty Chinese text
+        {"G", "g", "g"},    // no key line: its English text in both
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(table.text(c.key, 0), c.english);
         EXPECT_EQ(table.text(c.key, 1), c.chinese);
     }
-    EXPECT_EQ(table.text("G", 0), std::nullopt);
+    EXPECT_EQ(table.text("H", 0), std::nullopt);
+}
+
+// Damaged files, each against the undamaged one: a key's text comes from its own line, or from
+// the line at its place when that line's key is one the key section does not know (the key spelt
+// otherwise), never from another key's line; what is missing or spelt otherwise is listed for
+// the start to say.
+TEST_F(Language, ADamagedFileGivesNoKeyAnotherKeysText) {
+    using Texts = std::vector<std::optional<std::string>>;  // A to D
+    struct Case {
+        const char* what;
+        const char* cn;
+        const char* en;
+        Texts english, chinese;
+        std::string said;
+    };
+    const char* const cn = "A=甲\r\nB=乙\r\nC=丙\r\nD=丁\r\n";
+    const Texts allChinese{"甲", "乙", "丙", "丁"};
+    const Case cases[] = {
+        {"undamaged", cn, "A=a\r\nB=b\r\nC=c\r\nD=d\r\n", {"a", "b", "c", "d"}, allChinese, ""},
+        // By position B would show c, C d, and D nothing.
+        {"an English line lost", cn, "A=a\r\nC=c\r\nD=d\r\n", {"a", "乙", "c", "d"}, allChinese, "B"},
+        {"the last English line lost", cn, "A=a\r\nB=b\r\nC=c\r\n", {"a", "b", "c", "丁"}, allChinese, "D"},
+        {"a key spelt otherwise in English", cn, "A=a\r\nBee=b\r\nC=c\r\nD=d\r\n", {"a", "b", "c", "d"},
+         allChinese, "B (Bee)"},
+        {"a key spelt in another case in English", cn, "A=a\r\nB=b\r\nc=c\r\nD=d\r\n", {"a", "b", "c", "d"},
+         allChinese, "C (c)"},
+        {"two English lines swapped", cn, "A=a\r\nC=c\r\nB=b\r\nD=d\r\n", {"a", "b", "c", "d"}, allChinese, ""},
+        // A line of a known key at another's place stays that key's.
+        {"a key's line written twice, the other's lost", cn, "A=a\r\nA=again\r\nC=c\r\nD=d\r\n",
+         {"a", "乙", "c", "d"}, allChinese, "B"},
+        {"a key line lost", "A=甲\r\nC=丙\r\nD=丁\r\n", "A=a\r\nB=b\r\nC=c\r\nD=d\r\n", {"a", "b", "c", "d"},
+         {"甲", "b", "丙", "丁"}, "B"},
+        // Every English key spelt otherwise: by position, as the sections' order says.
+        {"English keys all spelt otherwise", cn, "1=a\r\n2=b\r\n3=c\r\n4=d\r\n", {"a", "b", "c", "d"}, allChinese,
+         "A (1)\nB (2)\nC (3)\nD (4)"},
+        {"an English section of one line", cn, "X=x\r\n", {"x", "乙", "丙", "丁"}, allChinese, "B\nC\nD\nA (X)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zaz::LanguageTable table =
+            zaz::parseLanguageFile(std::string("[StringCN]\r\n") + c.cn + "[StringEN]\r\n" + c.en);
+        for (size_t k = 0; k < 4; ++k) {
+            const std::string key(1, char('A' + k));
+            EXPECT_EQ(table.text(key, 0), c.english[k]) << key;
+            EXPECT_EQ(table.text(key, 1), c.chinese[k]) << key;
+        }
+        EXPECT_EQ(zaz::languageDamageList(table, 20), c.said);
+        EXPECT_EQ(table.damaged(), !c.said.empty());
+    }
+    // A long list ends with how many more there are.
+    const zaz::LanguageTable all =
+        zaz::parseLanguageFile(std::string("[StringCN]\r\n") + cn + "[StringEN]\r\n1=a\r\n2=b\r\n3=c\r\n4=d\r\n");
+    EXPECT_EQ(zaz::languageDamageList(all, 3), "A (1)\nB (2)\nC (3)\n... (1)");
+    // A line "=text" has an empty key: the list still names it.
+    const zaz::LanguageTable blank = zaz::parseLanguageFile("[StringCN]\r\n=空\r\nA=甲\r\n[StringEN]\r\nA=a\r\n");
+    EXPECT_TRUE(blank.damaged());
+    EXPECT_EQ(zaz::languageDamageList(blank, 20), "\"\"");
 }
 
 TEST_F(Language, AFileWithoutBothSectionsOrKeyLinesReadsAsMissing) {

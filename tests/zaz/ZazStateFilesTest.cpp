@@ -155,6 +155,13 @@ TEST(ZazStateFiles, ADamagedFileReadsAsMissingAndChangesNothing) {
         {"boost 500 dB", StateFile::Param, setF64(10, 500.0)},
         {"boost 30.5 dB", StateFile::Param, setF64(10, 30.5)},
         {"boost -1 dB", StateFile::Param, setF64(10, -1.0)},
+        // A latency the FIR box never takes: it would show, and the design run, beyond its range.
+        {"latency 500 ms", StateFile::ZazFir, setF64(6, 500.0)},
+        {"latency beyond what 1024 taps allow", StateFile::ZazFir, setF64(6, 20.4)},
+        {"latency below 1 ms", StateFile::ZazFir, setF64(6, 0.99)},
+        {"latency not a number", StateFile::ZazFir, nanAt(6)},
+        {"taps beyond any section's", StateFile::ZazFir, setI32(2, 2048)},
+        {"taps below the box's", StateFile::ZazFir, setI32(2, 255)},
         {"no IIR filter", StateFile::ZazIir, setI32(6, 0)},
         {"32 IIR filters", StateFile::ZazIir, setI32(6, 32)},
         {"band gain up to 16 dB", StateFile::ZazIir, setF64(10, 16.0)},
@@ -203,6 +210,10 @@ TEST(ZazStateFiles, ADamagedFileReadsAsMissingAndChangesNothing) {
         {StateFile::ZazIir, [](StateImages& i) { i.ZazIir.Record = {48000, 31, 0.0, 0.0}; }},
         {StateFile::Peq, [](StateImages& i) { i.Peq.Header.TargetLevel = -50.0; }},
         {StateFile::Peq, [](StateImages& i) { i.Peq.Header.TargetLevel = 50.0; }},
+        {StateFile::ZazFir, [](StateImages& i) { i.ZazFirState.Taps = 1024, i.ZazFirState.LatencyMs = 20.3; }},
+        {StateFile::ZazFir, [](StateImages& i) { i.ZazFirState.Taps = 256, i.ZazFirState.LatencyMs = 1.0; }},
+        // Kept under automatic latency while the taps were lowered: the start holds it to them.
+        {StateFile::ZazFir, [](StateImages& i) { i.ZazFirState.Taps = 256, i.ZazFirState.LatencyMs = 5.0; }},
     };
     for (const Edge& e : edges) {
         SCOPED_TRACE(stateFileName(e.file));

@@ -5,6 +5,7 @@
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Locale.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/MousePointer.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/TwipsGeometry.h"
@@ -479,8 +480,18 @@ void FrmWizZunfeld::Form_Load() {
     ZazLink::state().LinkLastCounter = 0;
     g_hooks.CalvexaInit(*this);
 
-    installLanguageTable(LoadLanguageFile(QDir(start.ProgramFolder).filePath(QStringLiteral("SarnixLanguagesZaz.ini")).toStdString()),
-                         start.LanguageFlag);
+    const QString languageFile = QStringLiteral("SarnixLanguagesZaz.ini");
+    LanguageTable language = LoadLanguageFile(QDir(start.ProgramFolder).filePath(languageFile).toStdString());
+    const std::string languageDamage = languageDamageList(language, 20);
+    installLanguageTable(std::move(language), start.LanguageFlag);
+    // Said once: a damaged file leaves some controls in the other language or without text, and
+    // the keys tell which lines of the file to mend.
+    if (!languageDamage.empty()) {
+        QString head = langText("StrMsgLanguageKeys");
+        if (head.isEmpty()) head = languageFile + QStringLiteral(": keys missing or spelt otherwise:");
+        platform::showMessage(head + QStringLiteral("\n\n") + QString::fromStdString(languageDamage), languageFile,
+                              platform::Buttons::Ok, platform::Icon::Warning);
+    }
     m_captions = PrintLanguageCaptions(start.LanguageFlag);
     setAddButtonText(m_captions.AddText.toStdString());
     InitLanguageStrings(m_captions);

@@ -206,8 +206,9 @@ public:
     void LoadZAZPrj();
     void MenuOdmItem_Click(int16_t index);
     bool LoadZAZFromPrj(int16_t device, int16_t zazKind, const QString& path);
-    // The stored correction the last project read left becomes the working one.
-    void LoadEdit(int16_t device, int16_t zazKind);
+    // The stored correction the last project read left becomes the working one; false when it
+    // did not (the user kept the response held, or it could not be kept).
+    bool LoadEdit(int16_t device, int16_t zazKind);
     bool AutoSaveZazInSession();
     // The current correction as `path` plus ".zaz"; false (and said) when it was not written.
     bool saveCorrection(const QString& path);

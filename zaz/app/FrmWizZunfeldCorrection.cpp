@@ -255,7 +255,10 @@ void FrmWizZunfeld::SaveAllTmp() {
         if (file == S::StateFile::Extra && !windowHooks().SaveAllPlotTraces(*this))
             failed.push_back(QStringLiteral("the plots' trace files"));
         const std::vector<uint8_t> bytes = S::encodeStateFile(file, images);
-        if (!platform::writeFileWhole(stateFilePath(file), bytes)) failed.push_back(QLatin1String(S::stateFileName(file)));
+        // A file the next start would refuse is not written: the one there still opens.
+        S::StateImages readBack;
+        if (!S::decodeStateFile(file, bytes, readBack) || !platform::writeFileWhole(stateFilePath(file), bytes))
+            failed.push_back(QLatin1String(S::stateFileName(file)));
     }
     StateFileFailures += failed;
     if (!failed.isEmpty())

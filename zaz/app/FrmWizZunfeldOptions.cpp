@@ -538,6 +538,9 @@ void FrmWizZunfeld::SetLimitFIRTap() {
     TextTaps->setText(plain(taps));
     fir.taps = taps;
     correction.MaxLatencyMs = S::maxLatencyMs(taps);
+    // Fewer taps hold the latency kept under automatic latency too: it is the one shown, designed
+    // with and kept for the next start once automatic latency goes off.
+    S::holdLatencyToTaps(fir);
     if (!fir.autoLatency) {
         // A box without a number, also when the device information calls, means the stored latency.
         const double latency = numberIn(TextLatency).value_or(fir.latencyMs);

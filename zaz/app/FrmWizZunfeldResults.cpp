@@ -150,8 +150,11 @@ bool FrmWizZunfeld::LoadLastIr() {
     if (!QFileInfo::exists(path)) return LoadDefaultIR();
     std::optional<IrResponse> response = CurrentIr::readIrFile(path);
     if (!response) {
-        // A damaged or foreign file gives way to the flat response, written over it.
+        // A damaged or foreign file, or one holding a response no reader takes (which every save
+        // would carry into a correction file that does not open), gives way to the flat response,
+        // written over it.
         qWarning("the kept response Tmp/Ir.tmp could not be read; the flat response replaces it");
+        StateFileFailures.push_back(QStringLiteral("Ir.tmp"));
         LoadDefaultIR();
         return false;
     }

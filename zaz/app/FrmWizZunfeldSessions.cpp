@@ -226,8 +226,8 @@ void FrmWizZunfeld::MenuOdmItem_Click(int16_t index) {
     const QString name = MenuOdmItem[size_t(index)]->text();
     const QString base = ModZAZSession::projectBase(name);
     const int16_t device = ZazMain::state().ZazDeviceIndex, kind = ZazMain::state().ZazKind;
-    if (LoadZAZFromPrj(device, kind, base + QStringLiteral(".zaz"))) {
-        LoadEdit(device, kind);
+    // A load the user declined leaves the caption naming what is loaded.
+    if (LoadZAZFromPrj(device, kind, base + QStringLiteral(".zaz")) && LoadEdit(device, kind)) {
         const auto& record = ZazLink::state().ZazDeviceRecord;
         QString device = QString::fromLatin1(record.Name.data(), qsizetype(record.Name.size()));
         while (device.endsWith(QLatin1Char(' '))) device.chop(1);
@@ -242,19 +242,22 @@ bool FrmWizZunfeld::LoadZAZFromPrj(int16_t device, int16_t zazKind, const QStrin
     return ModZAZSession::LoadZAZFromPrj(device, zazKind, path, GetAllowedCorrType());
 }
 
-void FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
+bool FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
     const ModZAZSession::StoredCorrection& staging = ModZAZSession::projectStaging();
-    if (!staging.filled) return;
+    if (!staging.filled) return false;
     const Z::ZazFileContent& stored = staging.content;
     auto& correction = S::correctionState();
     const int16_t resetBefore = correction.ResetUnusedFilters;
     correction.ResetUnusedFilters = stored.records.ZazIir.ResetUnusedFilters;
 
     const QString irName = CurrentIr::nameText(stored.response.name);
-    if (LabelImportExportIR && LabelImportExportIR->text() != irName &&
+    // The question guards the response held: asked whenever the stored one differs from it, never
+    // when they are the same. Names tell nothing here: every measurement bears the same one.
+    const std::optional<IrResponse> held = CurrentIr::readIrFile(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath));
+    if (held && !sameResponse(*held, stored.response) &&
         platform::showMessage(langText("StrMsgBox_19"), langText("StrMsgBox_20"), Buttons::YesNo, Icon::None) !=
             platform::Answer::Yes)
-        return;
+        return false;
 
     // The response is kept first: a save takes its response from the file, so a correction loaded
     // over a response the file does not hold would be saved with the wrong one.
@@ -262,7 +265,7 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
         correction.ResetUnusedFilters = resetBefore;
         StateFileFailures.push_back(QStringLiteral("Ir.tmp"));
         platform::showMessage(langText("StrMsgIrNotKept"), langText("StrZAZ"), Buttons::Ok, Icon::Warning);
-        return;
+        return false;
     }
     CurrentIr::state().CurrentIrName = irName;
     if (LabelImportExportIR) {
@@ -290,6 +293,7 @@ void FrmWizZunfeld::LoadEdit(int16_t, int16_t) {
     startFromImages(loaded);
     images.DeviceState = live;
     correction.ResetUnusedFilters = stored.records.ZazIir.ResetUnusedFilters;
+    return true;
 }
 
 }  // namespace zaz

@@ -124,7 +124,9 @@ SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineRe
     content.records.DeviceState.ModelVariant = variant;
 
     const std::optional<std::vector<uint8_t>> bytes = Z::encodeZazFile(content);
-    if (!bytes || !platform::writeFileWhole(path + QStringLiteral(".zaz"), *bytes)) report.result = SaveResult::NotWritten;
+    // Only a file its readers open again is written; an older file of the name stays whole.
+    if (!bytes || !Z::decodeZazFile(*bytes) || !platform::writeFileWhole(path + QStringLiteral(".zaz"), *bytes))
+        report.result = SaveResult::NotWritten;
     return report;
 }
 

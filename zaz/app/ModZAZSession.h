@@ -44,7 +44,7 @@ struct SaveReport {
 // Writes the current correction as `path` plus ".zaz": the device block from the last
 // computation kept for uploads, the response of Tmp/Ir.tmp, the curves of `results` (nullptr:
 // none yet) and the records of the correction as the close would write them. Written whole or
-// not at all.
+// not at all, and not at all when the correction file's reader would refuse it (NotWritten).
 SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineResults* results);
 
 // Reads `path` (with its extension) into `staging`. A file that is missing, of another version

@@ -34,7 +34,9 @@ QString irVerifyTmpPath(const QString& zazRootPath) {
 
 bool writeIrFile(const QString& path, const IrResponse& response) {
     const std::optional<std::vector<uint8_t>> bytes = encodeIrFile(response);
-    if (!bytes) return false;
+    // A file its reader would refuse is not written: the next start or save could not open it,
+    // while the old file still opens.
+    if (!bytes || !decodeIrFile(*bytes)) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     return platform::writeFileWhole(path, *bytes);
 }

@@ -30,14 +30,16 @@ void reset();
 QString irTmpPath(const QString& zazRootPath);        // Tmp/Ir.tmp
 QString irVerifyTmpPath(const QString& zazRootPath);  // Tmp/IrVerify.tmp
 
-// Writes a response file whole; false when it could not (an old file stays as it was).
+// Writes a response file whole; false when it could not, or when its reader would refuse the
+// response (an old file stays as it was).
 bool writeIrFile(const QString& path, const IrResponse& response);
 // The current response and the last verification as kept between runs: Tmp/Ir.tmp and
 // Tmp/IrVerify.tmp under the data root, written whole.
 bool SaveIrTmp(const QString& zazRootPath, const IrResponse& response);
 bool SaveIrVerifyTmp(const QString& zazRootPath, const IrResponse& response);
-// Reads a response file, bounded by its size; nothing when it is missing, damaged or not of
-// version 2.
+// Reads a response file, bounded by its size; nothing when it is missing, damaged, not of
+// version 2 or holds a response no reader takes (responseSound): the start judges Tmp/Ir.tmp as
+// the import and the correction files judge a response.
 std::optional<IrResponse> readIrFile(const QString& path, IrFileError* error = nullptr);
 
 // The response of captured samples at 48000 Hz, written as Tmp/Ir.tmp (Tmp/IrVerify.tmp) under

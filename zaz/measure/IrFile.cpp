@@ -16,6 +16,10 @@ bool responseSound(const IrResponse& r) {
            std::all_of(r.phaseDeg.begin(), r.phaseDeg.end(), phase);
 }
 
+bool sameResponse(const IrResponse& a, const IrResponse& b) {
+    return a.freq == b.freq && a.magnDb == b.magnDb && a.phaseDeg == b.phaseDeg;
+}
+
 std::optional<std::vector<uint8_t>> encodeIrFile(const IrResponse& response) {
     const size_t n = response.freq.size();
     if (n == 0 || n > size_t(kIrFileMaxPoints) || response.magnDb.size() != n || response.phaseDeg.size() != n ||
@@ -60,6 +64,7 @@ std::optional<IrResponse> decodeIrFile(std::span<const uint8_t> bytes, IrFileErr
         out.name.push_back(code > 255 ? '?' : char(code));
     }
     if (r.failed()) return fail(IrFileError::Short);
+    if (!responseSound(out)) return fail(IrFileError::Values);
     return out;
 }
 

@@ -27,10 +27,10 @@ inline constexpr int32_t kIrFileMaxPoints = 1 << 20;
 std::optional<std::vector<uint8_t>> encodeIrFile(const IrResponse& response);
 
 // Why a file was not read.
-enum class IrFileError { None, Short, Version, Count, Name };
-// Nothing for a version other than 2, an upper index below 0 or above kIrFileMaxPoints - 1, or
-// counts the bytes cannot hold; error says which. Bytes after the name are ignored. A code above
-// 255 in the name reads as "?".
+enum class IrFileError { None, Short, Version, Count, Name, Values };
+// Nothing for a version other than 2, an upper index below 0 or above kIrFileMaxPoints - 1,
+// counts the bytes cannot hold, or a response that is not sound (responseSound); error says
+// which. Bytes after the name are ignored. A code above 255 in the name reads as "?".
 std::optional<IrResponse> decodeIrFile(std::span<const uint8_t> bytes, IrFileError* error = nullptr);
 
 // The most a response's magnitude (dB) may be from 0: beyond the engine's floor (-300 dB) and
@@ -38,8 +38,12 @@ std::optional<IrResponse> decodeIrFile(std::span<const uint8_t> bytes, IrFileErr
 inline constexpr double kMostResponseDb = 400.0;
 // A response the program can compute from and keep in a correction file: each point a number, no
 // frequency below 0 and no magnitude beyond kMostResponseDb (the points may come in an imported
-// file's order). What the correction file refuses to read, the import refuses to take.
+// file's order). Every reader of a response judges by it (the response file, the correction
+// file, the import), so what one refuses no other takes.
 bool responseSound(const IrResponse& response);
+
+// The same response: the same points in the same order, whatever either is named.
+bool sameResponse(const IrResponse& a, const IrResponse& b);
 
 // Bytes the largest file takes: what a reader loads at most.
 inline constexpr int64_t kIrFileMaxBytes = 2 + 4 + int64_t(kIrFileMaxPoints) * 24 + 2 + 2 * 65535;

@@ -221,7 +221,7 @@ std::optional<ZazFileContent> decodeZazFile(std::span<const uint8_t> bytes, ZazF
         std::vector<uint8_t> file{uint8_t(kIrFileVersion & 0xFF), uint8_t(kIrFileVersion >> 8)};
         file.insert(file.end(), bytes.begin() + std::ptrdiff_t(start), bytes.begin() + std::ptrdiff_t(r.position()));
         std::optional<IrResponse> response = decodeIrFile(file);
-        if (!response || !responseSound(*response)) return fail(ZazFileError::Response);
+        if (!response) return fail(ZazFileError::Response);
         c.response = std::move(*response);
     }
 

@@ -1,5 +1,7 @@
 #include "zaz/state/CorrectionOptions.h"
 
+#include "zaz/state/CorrectionState.h"
+
 #include "platform/base/Rounding.h"
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/RoomEqEngine.h"
@@ -166,7 +168,13 @@ int32_t FilterCountOfTyped(double typed, int32_t limit) {
 
 void limitToChannel(ZazSetupParams& set, int32_t firTaps, int32_t iirBands) {
     if (firTaps > 0) set.firOptions.taps = TapsOfTyped(set.firOptions.taps, firTaps);
+    holdLatencyToTaps(set.firOptions);
     if (iirBands > 0) set.iirOptions.count = FilterCountOfTyped(set.iirOptions.count, iirBands);
+}
+
+void holdLatencyToTaps(FirOptionParams& fir) {
+    const double most = maxLatencyMs(fir.taps);
+    if (fir.latencyMs > most) fir.latencyMs = platform::roundHalfEvenTo(most, 2);
 }
 
 std::vector<IirBandRow> ListIirBands(std::span<int32_t> frequency, std::span<int32_t> gainCode,

@@ -83,8 +83,11 @@ bool ApplyFirClick(FirOptionParams& fir, bool phaseCorrectionOn, FirClick click)
 int32_t FilterCountOfTyped(double typed, int32_t limit);
 
 // The FIR taps and the IIR filter count of `set` held to a channel's limits as typed values are
-// (a limit of 0, a kind with no limits, leaves its value as it is).
+// (a limit of 0, a kind with no limits, leaves its value as it is), and the latency to the taps.
 void limitToChannel(ZazSetupParams& set, int32_t firTaps, int32_t iirBands);
+// A latency above what the taps allow (maxLatencyMs) is lowered to it, automatic latency on or
+// off: the box shows it once automatic latency goes off, and the state files keep it.
+void holdLatencyToTaps(FirOptionParams& fir);
 
 struct IirBandRow {
     int32_t frequency = 0;  // Hz

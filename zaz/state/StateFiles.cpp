@@ -1,9 +1,12 @@
 #include "zaz/state/StateFiles.h"
 
 #include "zaz/state/CorrectionOptions.h"
+#include "zaz/state/CorrectionState.h"
 
+#include "common/ZazPayload.h"
 #include "platform/base/ByteStream.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zaz::state {
@@ -32,6 +35,17 @@ constexpr double kMostBandGainDb = 15.0, kMostTargetLevelDb = 50.0;
 
 using platform::ByteReader;
 using platform::ByteWriter;
+
+// The FIR box takes taps from kMinFirTaps to the most a section computes, and a latency from 1 ms
+// to what the most taps allow: beyond, the box would show a latency no design can have. Within,
+// the start holds the latency to the taps read (a latency kept under automatic latency while the
+// taps were lowered was written so).
+bool firOptionsTaken(const ZazFirStateRecord& f) {
+    int32_t mostTaps = 0;
+    for (int16_t kind = 0; kind < common::ZazPayload::kKinds; ++kind)
+        mostTaps = std::max<int32_t>(mostTaps, common::ZazPayload::section(kind)->computedTaps);
+    return f.Taps >= kMinFirTaps && f.Taps <= mostTaps && f.LatencyMs >= 1.0 && f.LatencyMs <= maxLatencyMs(mostTaps);
+}
 
 // ---- writing ----
 
@@ -337,7 +351,7 @@ bool decodeStateRecord(StateFile file, ByteReader& r, RecordForm form, StateImag
         ZazFirStateRecord f;
         f.Taps = r.i32(), f.LatencyMs = in.real();
         for (int16_t* v : {&f.MinPhase, &f.LinearPhase, &f.AutoLatency, &f.MinLatency, &f.MinError}) *v = in.flag();
-        if (!in.ok()) return false;
+        if (!in.ok() || !firOptionsTaken(f)) return false;
         images.ZazFirState = f;
         return true;
     }

@@ -4,7 +4,9 @@
 #include <array>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace zaz {
@@ -110,40 +112,62 @@ LanguageTable parseLanguageFile(std::string_view text) {
     // Such a file holds no usable text: it reads as a missing one rather than ending the program.
     if (!keyed || !english || keyed->empty() || english->empty()) return {};
     LanguageTable table;
-    for (const auto& [key, chinese] : *keyed) {
-        table.keys.push_back(key);
-        table.chinese.push_back(chinese);
-    }
-    const auto keyedFirst = firstOfEachKey(*keyed);
     const auto englishFirst = firstOfEachKey(*english);
-    // A file whose English lines carry other names than the key section's can only be read by
-    // position.
-    if (std::none_of(english->begin(), english->end(), [&](const auto& entry) { return keyedFirst.contains(entry.first); })) {
-        for (const auto& entry : *english) table.english.push_back(entry.second);
-        return table;
-    }
-    // The sections name the same keys, so a line missing from one of them, or two lines swapped,
-    // shows as a key that differs from the one at its place. Reading by position would then put
-    // every later text on its neighbour's control (a RENAME caption on the button that deletes),
-    // so such a text is read by its key, and a key that has no English line keeps its Chinese text
-    // rather than taking another's.
-    for (size_t i = 0; i < table.keys.size(); ++i) {
-        if (i < english->size() && (*english)[i].first == table.keys[i]) {
-            table.english.push_back((*english)[i].second);
-        } else {
-            const auto at = englishFirst.find(table.keys[i]);
-            table.english.push_back(at == englishFirst.end() ? std::string() : (*english)[at->second].second);
-        }
-    }
-    // A key the key section lost keeps its English text in both languages.
-    for (size_t i = 0; i < english->size(); ++i) {
-        const std::string& key = (*english)[i].first;
-        if (keyedFirst.contains(key) || englishFirst.at(key) != i) continue;
+    const auto keyedFirst = firstOfEachKey(*keyed);
+    // A key's English text comes from its own line. Only where the file has none is the line at
+    // the key's place taken, and only when that line's key is one the file does not know (the
+    // key spelt otherwise): a line of a known key is that key's, so a line lost or moved never
+    // puts a text on its neighbour's control (a RENAME caption on the button that deletes). A key
+    // left without an English line shows its Chinese text.
+    std::vector<bool> taken(english->size(), false);
+    for (size_t i = 0; i < keyed->size(); ++i) {
+        const std::string& key = (*keyed)[i].first;
         table.keys.push_back(key);
-        table.english.push_back((*english)[i].second);
+        table.chinese.push_back((*keyed)[i].second);
+        if (const auto own = englishFirst.find(key); own != englishFirst.end()) {
+            table.english.push_back((*english)[own->second].second);
+            taken[own->second] = true;
+            continue;
+        }
+        if (keyedFirst.at(key) != i) {  // a key written twice: the lookups take its first line
+            table.english.emplace_back();
+            continue;
+        }
+        if (i < english->size() && !keyedFirst.contains((*english)[i].first) && !taken[i]) {
+            table.english.push_back((*english)[i].second);
+            taken[i] = true;
+            table.misspelt.emplace_back(key, (*english)[i].first);
+            continue;
+        }
+        table.english.emplace_back();
+        table.missingEnglish.push_back(key);
+    }
+    // A key the key section lost keeps its English text in both languages; a spelling taken as
+    // another key's is none.
+    std::unordered_set<std::string_view> spellings;
+    for (const auto& entry : table.misspelt) spellings.insert(entry.second);
+    for (size_t j = 0; j < english->size(); ++j) {
+        const std::string& key = (*english)[j].first;
+        if (taken[j] || keyedFirst.contains(key) || englishFirst.at(key) != j || spellings.contains(key)) continue;
+        table.keys.push_back(key);
+        table.english.push_back((*english)[j].second);
         table.chinese.emplace_back();
+        table.missingKeys.push_back(key);
     }
     return table;
+}
+
+std::string languageDamageList(const LanguageTable& table, size_t most) {
+    // A line "=text" has an empty key: named so that the line still says something.
+    const auto named = [](const std::string& key) { return key.empty() ? std::string("\"\"") : key; };
+    std::vector<std::string> lines;
+    for (const std::string& key : table.missingEnglish) lines.push_back(named(key));
+    for (const auto& [key, spelling] : table.misspelt) lines.push_back(named(key) + " (" + named(spelling) + ")");
+    for (const std::string& key : table.missingKeys) lines.push_back(named(key));
+    std::string out;
+    for (size_t i = 0; i < std::min(most, lines.size()); ++i) out += (i ? "\n" : "") + lines[i];
+    if (lines.size() > most) out += "\n... (" + std::to_string(lines.size() - most) + ")";
+    return out;
 }
 
 LanguageTable LoadLanguageFile(const std::string& path) {

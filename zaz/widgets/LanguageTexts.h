@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The room-EQ program's texts by language key. Until the language file is loaded, a built-in
@@ -21,19 +22,27 @@ QString langText(std::string_view key);
 using LangLookup = std::function<std::optional<std::string>(std::string_view key)>;
 void installLangLookup(LangLookup lookup);
 
-// The language file's three lists, one entry per key. The n-th English text belongs to the n-th
-// key of the key section, whatever key the English section writes beside it, unless the English
-// section writes the key section's keys: then a line whose key is not the one at its place is read
-// by its key, so that a lost or swapped line moves no text onto another key.
+// The language file's three lists, one entry per key. A key's English text is the text of the
+// English line of that key; where the English section has no line of the key, the line at the
+// key's place is taken when its key is one the key section does not know (the key spelt
+// otherwise), and none else: no line gives its text to another key. A key left without an English
+// line shows its Chinese text; a key only the English section writes is added with its English
+// text. What was missing or spelt otherwise is listed, for the start to say once.
 struct LanguageTable {
     std::vector<std::string> keys;
     std::vector<std::string> english;
     std::vector<std::string> chinese;
+    std::vector<std::string> missingEnglish;                       // keys with no English line
+    std::vector<std::pair<std::string, std::string>> misspelt;     // key, the English line's spelling
+    std::vector<std::string> missingKeys;                          // English keys the key section lacks
     // Chinese only for language 1, and the other language's text when the key has none in this
-    // one; nothing for a key the table does not hold; "" for a key past the end of a shorter
-    // English section that names its keys otherwise.
+    // one; nothing for a key the table does not hold.
     std::optional<std::string> text(std::string_view key, int16_t languageFlag) const;
+    bool damaged() const { return !missingEnglish.empty() || !misspelt.empty() || !missingKeys.empty(); }
 };
+// The keys a damaged file lacks or spells otherwise, one line each ("key" missing, "key (spelling)"
+// misspelt), at most `most` lines and then how many more; empty for an undamaged table.
+std::string languageDamageList(const LanguageTable& table, size_t most);
 
 // Reads the language file's text (UTF-8, lines ended by CR LF or LF): keys and Chinese texts
 // from the first section whose header holds "StringCN", English texts from the first whose
