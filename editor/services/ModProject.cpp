@@ -130,8 +130,7 @@ int16_t LoadTempProject() {
     auto project = ProjectFile::decode(span(*bytes), ProjectFile::Form::Record);
     if (!project) return 0;
     // A value no unit can hold would reach the unit at its next connect: the start goes on without
-    // the last run's devices rather than with a damaged one, and says which file and value, since
-    // the exit never writes such a value.
+    // the last run's devices rather than with a damaged one, and says which file and value.
     if (const auto fault = ProjectFile::firstOutOfRange(*project)) {
         error(QString::fromUtf8(tr2("The project of the last run, %1, is not loaded: %2, which no unit can hold.",
                                     "上次运行的项目 %1 没有载入: %2, 超出设备范围。"))
@@ -150,8 +149,8 @@ int16_t LoadTempProject() {
 }
 
 void SaveProject() {
-    // Load refuses a project holding a value no unit can hold, so such a file is never written.
-    // The editor takes no such value from a unit or a file, so this guards against its own faults.
+    // Load refuses a project holding a value no unit can hold, so such a file is never written. A
+    // read takes what a unit holds unjudged, so the editor may hold such a value: the save names it.
     if (const auto fault = ProjectFile::firstOutOfRange(ProjectFile::capture(ProjectFile::kPrjVersion))) {
         error(QString::fromUtf8(tr2("The project is not saved: %1, which no unit can hold.", "项目没有保存: %1, 超出设备范围。"))
                   .arg(ParamRanges::heldText(*fault)));
