@@ -113,7 +113,8 @@ TEST_F(SubProgramFiles, ValuesBeyondTheControlsSurviveLoadingPagingAndSaving) {
         // pass below 20 Hz, as a unit may report them.
         {{SubParam::InputCompKnee, 101}, {SubParam::GateThreshold, 7}, {SubParam::LimiterAttack, 37},
          {SubParam::OutputCompMakeup, 121}, {SubParam::OutputDelay + 1, 45}, {SubParam::OutputDelay + 2, 50},
-         {SubParam::OutputGain, 200}, {SubParam::InputHighPassFreqHigh, 0}, {SubParam::InputHighPassFreqLow, 10}},
+         {SubParam::OutputGain, 200}, {SubParam::InputHighPassFreqHigh, 0}, {SubParam::InputHighPassFreqLow, 10},
+         {SubParam::HardLimiter, 19}, {SubParam::HardLimiterMakeup, 121}},
     };
     logInAdmin(A);
     for (const auto& held : cases) {
