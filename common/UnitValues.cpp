@@ -17,14 +17,23 @@ constexpr int kFrequencyMin = platform::dsp::kPeqFrequencyMinHz;
 constexpr int kFrequencyMax = platform::dsp::kPeqFrequencyMaxHz;
 
 // The units' lists and scales.
-constexpr int kLevelCodeMax = 255;
-constexpr int kGainCodeMax = 191;          // +12 dB, the top of every gain fader and of the group offset
+constexpr int kLevelCodeMax = 255;         // +24.8 dB; every fader stops lower, a unit may hold any code
+constexpr int kGroupGainCodeMax = 191;     // +12 dB, the top of the group offset
 constexpr int kPeqShapeLast = 17;          // "Ext"
 constexpr int kPeqQCodeLast = 100;
 constexpr int kPeqGainCodeLast = 60;       // +15 dB
 constexpr int kSatFilterTypeLast = 22;     // "<-75dB NXF"
+constexpr int kIirFilterTypeLast = 8;      // "-24dB/oct BS", the last slope a pass filter's list offers
 constexpr int kSubFilterTypeLast = 8;      // "-24dB/oct BS"
+// Crossover types an output's IIR filters take: every slope and the NXF types, not the two "---"
+// entries; its MIR filters take the slopes the MIR list offers, without -6 and -18 dB/oct.
+constexpr uint32_t kNoSlopeTypes = (1u << 13) | (1u << 14);
+constexpr uint32_t kNotMirTypes = kNoSlopeTypes | (1u << 1) | (1u << 5);
 constexpr int kDelayStepsLast = 47;        // 47/48 ms
+// An output's delay as a unit may report it beyond the 40 ms and 47 steps its controls take: the
+// whole milliseconds a signed 16-bit count holds, any step count.
+constexpr int kOutputDelayLastMs = 32767;
+constexpr int kOutputDelayStepsLast = 255;
 constexpr int kGateThresholdLast = 6, kGateAttackLast = 25, kGateReleaseLast = 16;
 constexpr int kCompThresholdLast = 200, kCompAttackLast = 48, kCompReleaseLast = 29;
 constexpr int kCompRatioLast = 31;         // 33:1, what the ratio entry converts the largest ratios to
@@ -32,17 +41,23 @@ constexpr int kCompKneeLast = 100;
 constexpr int kCompMakeupLast = 120;       // 12 dB in tenths
 constexpr int kLimThresholdLast = 200, kLimAttackLast = 36, kLimReleaseLast = 20;
 constexpr int kSatHardLimitLast = 22;
-constexpr int kSubHardLimitLast = 18;
 constexpr int kSatMakeupHundredthsLast = 1200;
-constexpr int kTapsLast = 1024;            // the taps a set holds
+constexpr int kInputTapsLast = 1024;       // the taps an input set holds
+constexpr int kOutputTapsLast = 512;       // the taps an output set holds
 constexpr int kFirWindowLast = 10;
 constexpr int kXoverModeLast = 2;
-constexpr int kNoiseLevelLast = 40;        // -10 dB
 constexpr int kSatGroupDelayLastMs = 70;   // what a SAT keeps of a group delay
 constexpr int kSubGroupDelayLastMs = 249;
 
 Field one(std::string name, int at, int last, Shown shown = Shown::Number, uint8_t mask = 0xFF, int first = 0) {
     return Field{std::move(name), at, -1, 256, mask, first, last, shown};
+}
+// A byte that holds any value its bits carry (a level code, a SUB's dynamics index).
+Field anyCode(std::string name, int at, Shown shown, uint8_t mask = 0xFF) { return one(std::move(name), at, mask, shown, mask); }
+Field typeField(std::string name, int at, int last, uint32_t refused = 0) {
+    Field f = one(std::move(name), at, last, Shown::FilterType);
+    f.refused = refused;
+    return f;
 }
 Field pair(std::string name, int high, int low, int first, int last, Shown shown) {
     return Field{std::move(name), high, low, 256, 0xFF, first, last, shown};
@@ -52,34 +67,39 @@ Field frequency(std::string name, int high, int low) {
 }
 
 // Whole milliseconds (two bytes, high first) and 1/48 ms steps.
-void delay(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at, int lastMs) {
+void delay(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at, int lastMs,
+           int lastSteps = kDelayStepsLast) {
     f.push_back(pair(channel + " delay", at[0], at[1], 0, lastMs, Shown::Ms));
-    f.push_back(one(channel + " delay fine steps", at[2], kDelayStepsLast, Shown::Steps));
+    f.push_back(one(channel + " delay fine steps", at[2], lastSteps, Shown::Steps));
 }
 
-void gate(std::vector<Field>& f, int threshold, int attack, int release) {
-    f.push_back(one("gate threshold", threshold, kGateThresholdLast, Shown::Index));
-    f.push_back(one("gate attack", attack, kGateAttackLast, Shown::Index, kValueBits));
-    f.push_back(one("gate release", release, kGateReleaseLast, Shown::Index));
+// The dynamics of a SAT keep their lists' codes; a SUB may hold any code beyond them, as its
+// device or a program file reports it (`wide`).
+int lastCode(bool wide, int listLast, uint8_t mask = 0xFF) { return wide ? mask : listLast; }
+
+void gate(std::vector<Field>& f, int threshold, int attack, int release, bool wide) {
+    f.push_back(one("gate threshold", threshold, lastCode(wide, kGateThresholdLast), Shown::Index));
+    f.push_back(one("gate attack", attack, lastCode(wide, kGateAttackLast, kValueBits), Shown::Index, kValueBits));
+    f.push_back(one("gate release", release, lastCode(wide, kGateReleaseLast), Shown::Index));
 }
 
 // Fields in the order threshold, ratio, knee, release, attack, makeup.
-void compressor(std::vector<Field>& f, const std::string& channel, const std::array<int, 6>& at) {
+void compressor(std::vector<Field>& f, const std::string& channel, const std::array<int, 6>& at, bool wide) {
     const std::string c = channel + " compressor ";
-    f.push_back(one(c + "threshold", at[0], kCompThresholdLast, Shown::CompDb));
-    f.push_back(one(c + "ratio", at[1], kCompRatioLast, Shown::Index));
-    f.push_back(one(c + "knee", at[2], kCompKneeLast, Shown::Percent));
-    f.push_back(one(c + "release", at[3], kCompReleaseLast, Shown::Index, kValueBits));
-    f.push_back(one(c + "attack", at[4], kCompAttackLast, Shown::Index));
-    f.push_back(one(c + "makeup", at[5], kCompMakeupLast, Shown::TenthsDb));
+    f.push_back(one(c + "threshold", at[0], lastCode(wide, kCompThresholdLast), Shown::CompDb));
+    f.push_back(one(c + "ratio", at[1], lastCode(wide, kCompRatioLast), Shown::Index));
+    f.push_back(one(c + "knee", at[2], lastCode(wide, kCompKneeLast), Shown::Percent));
+    f.push_back(one(c + "release", at[3], lastCode(wide, kCompReleaseLast, kValueBits), Shown::Index, kValueBits));
+    f.push_back(one(c + "attack", at[4], lastCode(wide, kCompAttackLast), Shown::Index));
+    f.push_back(one(c + "makeup", at[5], lastCode(wide, kCompMakeupLast), Shown::TenthsDb));
 }
 
 // Threshold, release (with the OFF switch), attack.
-void peakLimiter(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at) {
+void peakLimiter(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at, bool wide) {
     const std::string c = channel + " peak limiter ";
-    f.push_back(one(c + "threshold", at[0], kLimThresholdLast, Shown::CompDb));
-    f.push_back(one(c + "release", at[1], kLimReleaseLast, Shown::Index, kValueBits));
-    f.push_back(one(c + "attack", at[2], kLimAttackLast, Shown::Index));
+    f.push_back(one(c + "threshold", at[0], lastCode(wide, kLimThresholdLast), Shown::CompDb));
+    f.push_back(one(c + "release", at[1], lastCode(wide, kLimReleaseLast, kValueBits), Shown::Index, kValueBits));
+    f.push_back(one(c + "attack", at[2], lastCode(wide, kLimAttackLast), Shown::Index));
 }
 
 // A band's shape, frequency, Q code and gain code (the bypass bit aside).
@@ -98,38 +118,39 @@ std::vector<Field> makeSatFields(bool withMakeup) {
     for (int s = 0; s < 2; ++s)
         f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
     for (int channel = 0; channel <= 2; ++channel) {
-        f.push_back(one(satChannel(channel) + " gain", S::gainByte(channel), kGainCodeMax, Shown::Level));
-        delay(f, satChannel(channel), S::delayBytes(channel), satDelayLastMs(channel));
+        f.push_back(anyCode(satChannel(channel) + " gain", S::gainByte(channel), Shown::Level));
+        if (channel == 0) delay(f, satChannel(channel), S::delayBytes(channel), satDelayLastMs(channel));
+        else delay(f, satChannel(channel), S::delayBytes(channel), kOutputDelayLastMs, kOutputDelayStepsLast);
     }
-    gate(f, S::GateThreshold, S::GateAttack, S::GateRelease);
+    gate(f, S::GateThreshold, S::GateAttack, S::GateRelease, false);
     f.push_back(one("loudness Hi-Boost", S::LoudnessHigh, 255, Shown::Percent));
     f.push_back(one("loudness Lo-Boost", S::LoudnessLow, 127, Shown::Percent, kValueBits));
-    f.push_back(one("input filter type", S::InputFilterType, kSatFilterTypeLast, Shown::FilterType));
+    f.push_back(typeField("input filter type", S::InputFilterType, kIirFilterTypeLast));
     f.push_back(frequency("input filter frequency", S::InputFilterFreqHigh, S::InputFilterFreqLow));
     for (int b = 0; b < S::kFirstOutputPeqBand; ++b)
         band(f, "PEQ band " + std::to_string(b) + " of the input",
              {S::peqByte(b, 0, 0), S::peqByte(b, 0, 1), S::peqByte(b, 0, 2), S::peqByte(b, 0, 3), S::peqByte(b, 0, 4)});
     for (int k = 0; k < 2; ++k)
         f.push_back(pair("input FIR " + std::to_string(k + 1) + " taps", S::InputFirTapsHigh + k, S::InputFirTapsLow + k,
-                         0, kTapsLast, Shown::Taps));
+                         0, kInputTapsLast, Shown::Taps));
     for (int channel = 0; channel <= 2; ++channel) {
         std::array<int, 6> at{};
         for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
-        compressor(f, satChannel(channel), at);
+        compressor(f, satChannel(channel), at, false);
     }
     for (int o = 0; o < 2; ++o) {
         const std::string output = satChannel(o + 1);
-        f.push_back(one(output + " high-pass type", S::OutputHighPassType + o, kSatFilterTypeLast, Shown::FilterType));
+        f.push_back(typeField(output + " high-pass type", S::OutputHighPassType + o, kSatFilterTypeLast, kNoSlopeTypes));
         f.push_back(frequency(output + " high-pass frequency", S::OutputHighPassFreqHigh + o, S::OutputHighPassFreqLow + o));
-        f.push_back(one(output + " low-pass type", S::OutputLowPassType + o, kSatFilterTypeLast, Shown::FilterType));
+        f.push_back(typeField(output + " low-pass type", S::OutputLowPassType + o, kSatFilterTypeLast, kNoSlopeTypes));
         f.push_back(frequency(output + " low-pass frequency", S::OutputLowPassFreqHigh + o, S::OutputLowPassFreqLow + o));
         for (int b = S::kFirstOutputPeqBand; b <= S::kLastPeqBand; ++b)
             band(f, "PEQ band " + std::to_string(b) + " of the " + output,
                  {S::peqByte(b, o + 1, 0), S::peqByte(b, o + 1, 1), S::peqByte(b, o + 1, 2), S::peqByte(b, o + 1, 3),
                   S::peqByte(b, o + 1, 4)});
-        f.push_back(pair(output + " FIR taps", S::OutputFirTapsHigh + o, S::OutputFirTapsLow + o, 0, kTapsLast,
+        f.push_back(pair(output + " FIR taps", S::OutputFirTapsHigh + o, S::OutputFirTapsLow + o, 0, kOutputTapsLast,
                          Shown::Taps));
-        peakLimiter(f, output, {S::limByte(o + 1, 0), S::limByte(o + 1, 1), S::limByte(o + 1, 2)});
+        peakLimiter(f, output, {S::limByte(o + 1, 0), S::limByte(o + 1, 1), S::limByte(o + 1, 2)}, false);
         f.push_back(one(output + " hard limiter", S::HardLimiter + o, kSatHardLimitLast, Shown::Index));
         if (withMakeup) {
             f.push_back(Field{output + " makeup gain", S::MakeupTenths + o, S::MakeupHundredths + o, 10, 0xFF, 0,
@@ -143,8 +164,8 @@ std::vector<Field> makeSatFields(bool withMakeup) {
                               S::FirHighPassFreqLow + o));
         f.back().first = 0;
         f.push_back(one(output + " FIR window", S::FirWindowType + o, kFirWindowLast, Shown::Index));
-        f.push_back(one(output + " MIR high-pass type", S::MirHighPassType + o, kSatFilterTypeLast, Shown::FilterType));
-        f.push_back(one(output + " MIR low-pass type", S::MirLowPassType + o, kSatFilterTypeLast, Shown::FilterType));
+        f.push_back(typeField(output + " MIR high-pass type", S::MirHighPassType + o, kSatFilterTypeLast, kNotMirTypes));
+        f.push_back(typeField(output + " MIR low-pass type", S::MirLowPassType + o, kSatFilterTypeLast, kNotMirTypes));
     }
     if (withMakeup) f.push_back(one("L/H link of the makeup gains", S::MakeupLink, 1));
     f.push_back(one("room correction", S::RoomCorrection, 255, Shown::Percent));
@@ -159,29 +180,31 @@ std::vector<Field> makeSubFields() {
         f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
     for (int channel = 0; channel <= 1; ++channel) {
         const std::string name = channel == 0 ? "input" : "output";
-        f.push_back(one(name + " gain", S::gainByte(channel), kGainCodeMax, Shown::Level));
-        delay(f, name, S::delayBytes(channel), subDelayLastMs(channel));
+        f.push_back(anyCode(name + " gain", S::gainByte(channel), Shown::Level));
+        if (channel == 0) delay(f, name, S::delayBytes(channel), subDelayLastMs(channel));
+        else delay(f, name, S::delayBytes(channel), kOutputDelayLastMs, kOutputDelayStepsLast);
         std::array<int, 6> at{};
         for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
-        compressor(f, name, at);
+        compressor(f, name, at, true);
     }
-    gate(f, S::GateThreshold, S::GateAttack, S::GateRelease);
+    gate(f, S::GateThreshold, S::GateAttack, S::GateRelease, true);
     f.push_back(one("loudness Lo-Boost", S::Loudness, 127, Shown::Percent, kValueBits));
-    f.push_back(one("input high-pass type", S::InputHighPassType, kSubFilterTypeLast, Shown::FilterType));
-    f.push_back(frequency("input high-pass frequency", S::InputHighPassFreqHigh, S::InputHighPassFreqLow));
-    f.push_back(one("output high-pass type", S::OutputHighPassType, kSubFilterTypeLast, Shown::FilterType));
-    f.push_back(frequency("output high-pass frequency", S::OutputHighPassFreqHigh, S::OutputHighPassFreqLow));
-    f.push_back(one("output low-pass type", S::OutputLowPassType, kSubFilterTypeLast, Shown::FilterType));
-    f.push_back(frequency("output low-pass frequency", S::OutputLowPassFreqHigh, S::OutputLowPassFreqLow));
+    // A SUB's pass filters may report any frequency, below 20 Hz and above 20000 Hz included.
+    f.push_back(typeField("input high-pass type", S::InputHighPassType, kSubFilterTypeLast));
+    f.push_back(pair("input high-pass frequency", S::InputHighPassFreqHigh, S::InputHighPassFreqLow, 0, 65535, Shown::Hz));
+    f.push_back(typeField("output high-pass type", S::OutputHighPassType, kSubFilterTypeLast));
+    f.push_back(pair("output high-pass frequency", S::OutputHighPassFreqHigh, S::OutputHighPassFreqLow, 0, 65535, Shown::Hz));
+    f.push_back(typeField("output low-pass type", S::OutputLowPassType, kSubFilterTypeLast));
+    f.push_back(pair("output low-pass frequency", S::OutputLowPassFreqHigh, S::OutputLowPassFreqLow, 0, 65535, Shown::Hz));
     for (int b = 0; b <= S::kLastPeqBand; ++b) {
         const int channel = b < S::kFirstOutputPeqBand ? 0 : 1;
         band(f, "PEQ band " + std::to_string(b) + " of the " + (channel == 0 ? "input" : "output"),
              {S::peqByte(b, channel, 0), S::peqByte(b, channel, 1), S::peqByte(b, channel, 2),
               S::peqByte(b, channel, 3), S::peqByte(b, channel, 4)});
     }
-    peakLimiter(f, "output", {S::LimiterThreshold, S::LimiterRelease, S::LimiterAttack});
-    f.push_back(one("hard limiter", S::HardLimiter, kSubHardLimitLast, Shown::Index));
-    f.push_back(one("makeup gain", S::HardLimiterMakeup, kCompMakeupLast, Shown::TenthsDb));
+    peakLimiter(f, "output", {S::LimiterThreshold, S::LimiterRelease, S::LimiterAttack}, true);
+    f.push_back(anyCode("hard limiter", S::HardLimiter, Shown::Index));
+    f.push_back(anyCode("makeup gain", S::HardLimiterMakeup, Shown::TenthsDb));
     return f;
 }
 
@@ -199,12 +222,12 @@ std::vector<Field> makeInfoFields(bool sat) {
     f.push_back(one("access point key length", Info::ApKeyLength, Info::TextCapacity));
     f.push_back(one("noise generator", Info::NoiseOn, 1));
     f.push_back(one("noise generator type", Info::NoiseType, 1));
-    f.push_back(one("noise generator level", Info::NoiseLevel, kNoiseLevelLast, Shown::NoiseDb));
+    f.push_back(anyCode("noise generator level", Info::NoiseLevel, Shown::NoiseDb));  // a level code, -50 dB + code
     f.push_back(one("auto sleep", Info::SleepEnable, 1));
     f.push_back(one("auto sleep time", Info::SleepTime, 2, Shown::Index));
     f.push_back(one("auto standby", Info::StandbyEnable, 1));
     f.push_back(one("auto standby time", Info::StandbyTime, 2, Shown::Index));
-    f.push_back(one("group gain offset", Info::GroupGain, kGainCodeMax, Shown::Level));
+    f.push_back(one("group gain offset", Info::GroupGain, kGroupGainCodeMax, Shown::Level));
     delay(f, "group", {Info::GroupDelay, Info::GroupDelay + 1, Info::GroupDelay + 2},
           sat ? kSatGroupDelayLastMs : kSubGroupDelayLastMs);
     for (int b = 0; b < Info::GroupEqBandCount; ++b)
@@ -226,8 +249,12 @@ int valueOf(const Field& field, std::span<const uint8_t> image) {
     return field.low < 0 ? first : first * field.scale + image[size_t(field.low)];
 }
 
+namespace {
+bool refusedType(const Field& field, int value) { return value >= 0 && value < 32 && (field.refused >> value) & 1u; }
+}  // namespace
+
 std::optional<Fault> judge(const Field& field, int value) {
-    if (value >= field.first && value <= field.last) return std::nullopt;
+    if (value >= field.first && value <= field.last && !refusedType(field, value)) return std::nullopt;
     return Fault{field.name, field.at, value, field.shown};
 }
 
@@ -245,8 +272,10 @@ std::optional<Fault> firstFault(std::span<const Field> fields, std::span<const u
 void foldIntoRanges(std::span<uint8_t> image, std::span<const Field> fields) {
     for (const Field& field : fields) {
         const int value = valueOf(field, image);
-        if (value >= field.first && value <= field.last) continue;
-        const int folded = field.first + value % (field.last - field.first + 1);
+        if (!judge(field, value)) continue;
+        const int width = field.last - field.first + 1;
+        int folded = field.first + value % width;
+        while (refusedType(field, folded)) folded = field.first + (folded - field.first + 1) % width;
         if (field.low < 0) {
             image[size_t(field.at)] = uint8_t((image[size_t(field.at)] & ~field.mask) | folded);
         } else {

@@ -6,17 +6,21 @@
 #include <vector>
 
 // What a unit can hold, field by field, for the SAT and SUB parameter images (record layout), the
-// info block and the group values a group gives its members. Every reader of outside bytes (project,
-// program, backup and start-up files, blocks read from a unit) judges them by this one table, and
-// every writer writes only what it accepts, so a reader refuses exactly what no unit can hold.
+// info block and the group values a group gives its members. Load Project, the program loads and
+// Restore judge what comes from outside by this one table, and Save Project and Save Program refuse
+// what it refuses. A block read from a unit is never judged: the unit is the truth,
+// and a value it holds beyond a control is shown at the control's end and kept until changed.
 //
 // The ranges are the units' own, wider than a control's where a unit is known to keep more than
-// its control offers: level codes to 255 (the source gains show codes above 131), loudness to the
-// 7 bits its byte has for it, the room correction's percentage, the compressor ratio's 33:1 that
-// the typed entry converts to, FIR tap counts up to the 1024 taps a set holds, and unequal makeup
-// gains with the L/H link on. Bytes every value of which means something (switch and source bits,
-// locks, mutes and polarities, which the windows read as on for any value but 0, names, bytes
-// carried unchanged) have no range.
+// its control offers: level codes to 255 (source and channel gains), loudness to the 7 bits its
+// byte has for it, the room correction's percentage, the noise generator's level code, the
+// compressor ratio's 33:1 that the typed entry converts to, output delays past the 40 ms and 47
+// steps of their controls, a SUB's dynamics codes past their lists and its pass filters' frequencies
+// below 20 Hz and above 20000 Hz, input FIR tap counts up to the 1024 taps an input set holds, and
+// unequal makeup gains with the L/H link on. A type byte takes only the types its lists offer or its
+// filters design (never the crossover list's two "---" entries). Bytes every value of which means
+// something (switch and source bits, locks, mutes and polarities, which the windows read as on for
+// any value but 0, names, bytes carried unchanged) have no range.
 namespace common::UnitValues {
 
 // How a window shows a field's value, so that a refusal can name it as the user knows it.
@@ -38,7 +42,7 @@ enum class Shown : uint8_t {
     Index,      // a position in a list of times or levels
 };
 
-// The whole milliseconds a channel's delay takes (channel 0 the input, then the outputs).
+// The whole milliseconds a channel's delay control takes (channel 0 the input, then the outputs).
 constexpr int satDelayLastMs(int channel) { return channel == 0 ? 300 : 40; }
 constexpr int subDelayLastMs(int channel) { return channel == 0 ? 200 : 40; }
 
@@ -50,6 +54,7 @@ struct Field {
     uint8_t mask = 0xFF;  // the bits that carry the value (a switch bit aside)
     int first = 0, last = 255;
     Shown shown = Shown::Number;
+    uint32_t refused = 0;  // values below 32 within first..last that the field still refuses, one bit each
 };
 
 struct Fault {

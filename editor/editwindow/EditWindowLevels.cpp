@@ -104,6 +104,7 @@ void EditWindowLevels::TextInGain_Enter() {
                                                FamilyValues::kGainFaderMax,
                                                FamilyValues::gainText(FamilyValues::kGainFaderMax - Slider1[0]->value())))
         return;
+    storeTypedGain(device, EditState::editChannel(device), FamilyValues::kGainFaderMax - Slider1[0]->value());
     loadGain(device, EditState::editChannel(device));
 }
 

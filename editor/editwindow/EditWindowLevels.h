@@ -65,6 +65,9 @@ protected:
     // The kind's gain procedure for `channel`: the fader's gain sent to the device and its
     // linked units.
     virtual void loadGain(int16_t device, int16_t channel) = 0;
+    // A typed gain code into the channel's byte before it is sent: what is typed replaces a gain
+    // beyond the fader even where the fader already stands at its end.
+    virtual void storeTypedGain(int16_t device, int16_t channel, int code) = 0;
 };
 
 }  // namespace editor

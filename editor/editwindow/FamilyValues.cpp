@@ -102,6 +102,16 @@ int keptUnlessMoved(int stored, bool unitHolds, int placedAt, int standsAt, int 
 
 void storeTyped(uint8_t& byte, int index, uint8_t mask) { byte = uint8_t((byte & ~mask) | (index & mask)); }
 
+void storeDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps delay) {
+    image[size_t(at[0])] = uint8_t((delay.whole >> 8) & 0xFF);
+    image[size_t(at[1])] = uint8_t(delay.whole & 0xFF);
+    image[size_t(at[2])] = uint8_t(delay.fine);
+}
+
+void takeShownDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps placed, DelaySteps controls) {
+    if (controls != placed) storeDelay(image, at, controls);
+}
+
 QString decimalText(double value) { return ParamBytes::DecimalText(value); }
 
 void ShowWrongValue() { ShowWrongValue(QStringLiteral("  不正确的值")); }

@@ -83,6 +83,12 @@ struct DelaySteps {
     bool operator==(const DelaySteps&) const = default;
 };
 constexpr int16_t kDelayFineMax = 47;  // the fine up-down's top: 47/48 ms
+// A delay into its three bytes at `at` of `image` (whole milliseconds high and low, fine steps).
+void storeDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps delay);
+// What the up-downs give for the delay they show: the bytes as they are while the up-downs still
+// stand where showing them put them (`placed`), so a delay a unit holds beyond their travel stays,
+// else the up-downs' delay.
+void takeShownDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps placed, DelaySteps controls);
 // The delay as the window shows it, cut (not rounded) to 1 us, or to 1 mm with `unit` 1 (metres).
 QString delayText(DelaySteps delay, int16_t unit);
 // A group delay offset (info bytes b, c, d from `offset`) as its label shows it: empty for no

@@ -167,7 +167,7 @@ void ComputeFirResponse(int16_t device, int16_t output, int16_t kind, std::span<
 
 bool DesignFirXover(int16_t device, int16_t o) {
     if (!validDevice(device) || (o != 1 && o != 2)) return false;
-    const uint8_t* p = satParams(device);
+    uint8_t* p = satParams(device);
     auto& ft = FT::state();
     auto& block = ft.OutputFirTaps[size_t(device)][size_t(o - 1)];
     std::vector<double> used;
@@ -176,10 +176,14 @@ bool DesignFirXover(int16_t device, int16_t o) {
                                   : p[SatParam::FirHighPassFreqHigh + 1] * 256.0 + p[SatParam::FirHighPassFreqLow + 1];
         if (frequency < kFirXoverFrequencyMinHz) frequency = kFirXoverFrequencyMinHz;
         const int32_t pass = o - 1;
-        // A count off the menu's list is designed (and shown) as the list's last, while the image
-        // keeps the count the unit holds: only a choice from the menu changes it.
+        // An output's set holds 512 taps: a count the design cannot take becomes 512, in the image
+        // too, so the unit and every file are given what was designed.
         int32_t count = p[SatParam::OutputFirTapsHigh + o - 1] * 256 + p[SatParam::OutputFirTapsLow + o - 1];
-        if (count < kFirXoverTapsMin || count > kFirXoverTapsMax) count = kFirXoverTapsMax;
+        if (count < kFirXoverTapsMin || count > kFirXoverTapsMax) {
+            count = kFirXoverTapsMax;
+            p[SatParam::OutputFirTapsHigh + o - 1] = uint8_t(kFirXoverTapsMax / 256);
+            p[SatParam::OutputFirTapsLow + o - 1] = uint8_t(kFirXoverTapsMax % 256);
+        }
         const int window = p[SatParam::FirWindowType + o - 1];
         const double attenuation = firAttenuation(window, p[SatParam::FirWindowAttenuation + o - 1]);
         auto& fir = *dspCalculators().fir;

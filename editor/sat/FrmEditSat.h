@@ -436,6 +436,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void loadGain(int16_t device, int16_t channel) override { LoadGain_SAT(device, channel, 0); }
+    void storeTypedGain(int16_t device, int16_t channel, int code) override;
 
 private:
     void createControls();

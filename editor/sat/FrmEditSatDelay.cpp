@@ -2,6 +2,9 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/SatHelpers.h"
 
+#include "common/SatParamMap.h"
+#include "editor/editwindow/FamilyValues.h"
+
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/EditState.h"
@@ -100,6 +103,8 @@ void FrmEditSat::TextDly_Enter(int16_t index) {
         MES::ShowDelay_SAT(device, channel);
         return;
     }
+    // What is typed replaces a delay beyond the up-downs even where they already stand at its end.
+    FamilyValues::storeDelay(SatHelpers::params(device).data(), common::SatParam::delayBytes(channel), *delay);
     MES::View::setDelayUpDowns(device, frameOf(channel), delay->whole, delay->fine);
     LoadDLY_SAT(device, channel);
 }

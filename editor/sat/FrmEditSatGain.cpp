@@ -113,6 +113,11 @@ void FrmEditSat::LoadDLF_SAT(int16_t device) {
     MES::LinkLoudnessFilter_SAT(device);
 }
 
+void FrmEditSat::storeTypedGain(int16_t device, int16_t channel, int code) {
+    const int at = common::SatParam::gainByte(channel);
+    if (validDevice(device) && at >= 0) MES::storeTyped(SatHelpers::params(device)[size_t(at)], code);
+}
+
 void FrmEditSat::LoadGain_SAT(int16_t device, int16_t channel, int16_t k) {
     MES::SendGain_SAT(device, channel, k);
     const graphs::SatGraphSettings* view = graphs::graphSettings(device);

@@ -11,6 +11,7 @@
 #include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/SectionControls.h"
 #include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/ModEditSat.h"
 #include "platform/base/FlagScope.h"
@@ -164,6 +165,8 @@ void FrmEditSat::TextNoiseLev_Enter() {
         return;
     }
     if (entry->clampedText) TextNoiseLev->setText(*entry->clampedText);
+    // What is typed replaces a level beyond the up-down even where it already stands at its end.
+    FamilyValues::storeTyped(info(device)[Info::NoiseLevel], entry->index);
     {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
         UpDownNoiseLev->SetValueClamped(entry->index);

@@ -54,11 +54,7 @@ void takeDelay(int16_t device, int16_t channel, int16_t) {
     if (const auto controls = View::delayUpDowns(device, index)) delay = {(*controls)[0], (*controls)[1]};
     View::paintDelayText(device, index, delayText(delay, delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SAT(device, 0));
-    const auto b = delayBytes(channel);
-    auto& p = params(device);
-    p[size_t(b[0])] = uint8_t((delay.whole >> 8) & 0xFF);
-    p[size_t(b[1])] = uint8_t(delay.whole & 0xFF);
-    p[size_t(b[2])] = uint8_t(delay.fine);
+    FamilyValues::takeShownDelay(params(device).data(), delayBytes(channel), stepsFromBytes(device, channel), delay);
 }
 
 void placeDelay(int16_t device, int16_t channel, int16_t) {

@@ -5,8 +5,10 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/sat/ModEditSatView.h"
 
 #include <algorithm>
@@ -44,7 +46,11 @@ void takeNoise(int16_t device, int16_t, int16_t element) {
     const int16_t code =
         int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(info(device)[Info::NoiseLevel]), 0, kNoiseLevelMax));
     View::paintNoiseLevelText(device, code);
-    info(device)[Info::NoiseLevel] = uint8_t(code);
+    // A level the unit holds beyond the up-down shows at its end and stays until it is moved.
+    const int stored = info(device)[Info::NoiseLevel];
+    info(device)[Info::NoiseLevel] = uint8_t(FamilyValues::keptUnlessMoved(
+        stored, common::UnitValues::holds(common::UnitValues::infoFields(true), Info::NoiseLevel, stored),
+        shownLevel(device), code, code));
 }
 
 void syncShowNoise(int16_t device, int16_t, int16_t element) {

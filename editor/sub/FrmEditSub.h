@@ -286,6 +286,7 @@ public:
 
 protected:
     void loadGain(int16_t device, int16_t channel) override { LoadGAIN_SUB(device, channel, 0); }
+    void storeTypedGain(int16_t device, int16_t channel, int code) override;
 
 private:
     // Twips. The graph frame ends before the meters at 15600; the plot leaves room in it for the

@@ -236,9 +236,14 @@ void FrmEditSub::NGText_Enter(int16_t index) {
     if (!validDevice(device) || index < 0 || index > 2) return;
     const int16_t max = FamilyValues::kGateSliderMax[size_t(index)];
     QSlider* slider = SliderNG[size_t(index)];
-    if (SubEntryKeys::takeFaderEntry(NGText[size_t(index)], slider, FamilyValues::GateEntry(index, NGText[size_t(index)]->text()),
-                                     max))
-        LoadNG_SUB(device, EditState::editPage(device));
+    if (!SubEntryKeys::takeFaderEntry(NGText[size_t(index)], slider,
+                                      FamilyValues::GateEntry(index, NGText[size_t(index)]->text()), max))
+        return;
+    // What is typed replaces a code beyond the fader even where it already stands at its end.
+    static constexpr std::array<int, 3> kGateBytes{SubParam::GateThreshold, SubParam::GateAttack, SubParam::GateRelease};
+    FamilyValues::storeTyped(params(device)[size_t(kGateBytes[size_t(index)])], max - slider->value(),
+                             index == 1 ? 0x7F : 0xFF);
+    LoadNG_SUB(device, EditState::editPage(device));
 }
 
 void FrmEditSub::CmpText_Enter(int16_t index) {
@@ -262,9 +267,14 @@ void FrmEditSub::LimText_Enter(int16_t index) {
     if (!validDevice(device) || index < 0 || index > 2) return;
     const int16_t max = FamilyValues::kLimSliderMax[size_t(index)];
     QSlider* slider = SliderLim[size_t(index)];
-    if (SubEntryKeys::takeFaderEntry(LimText[size_t(index)], slider,
-                                     FamilyValues::LimiterEntry(index, LimText[size_t(index)]->text()), max))
-        LoadLIM_SUB(device, 1);
+    if (!SubEntryKeys::takeFaderEntry(LimText[size_t(index)], slider,
+                                      FamilyValues::LimiterEntry(index, LimText[size_t(index)]->text()), max))
+        return;
+    static constexpr std::array<int, 3> kLimiterBytes{SubParam::LimiterThreshold, SubParam::LimiterRelease,
+                                                      SubParam::LimiterAttack};
+    FamilyValues::storeTyped(params(device)[size_t(kLimiterBytes[size_t(index)])], max - slider->value(),
+                             index == 1 ? 0x7F : 0xFF);
+    LoadLIM_SUB(device, 1);
 }
 
 void FrmEditSub::HLimText_Enter(int16_t index) {
@@ -274,9 +284,13 @@ void FrmEditSub::HLimText_Enter(int16_t index) {
     const int16_t max = MES::kHardLimiterSliderMax[size_t(index)];
     QSlider* slider = SliderHLim[size_t(index)];
     const QString text = HLimText[size_t(index)]->text();
-    if (SubEntryKeys::takeFaderEntry(HLimText[size_t(index)], slider,
-                                     index == 0 ? MES::HardLimiterEntry_SUB(text) : FamilyValues::CompressorEntry(5, text), max))
-        LoadHLIM_SUB(device, 1, index);
+    if (!SubEntryKeys::takeFaderEntry(HLimText[size_t(index)], slider,
+                                      index == 0 ? MES::HardLimiterEntry_SUB(text) : FamilyValues::CompressorEntry(5, text), max))
+        return;
+    // The hard limiter's fader stands at its step + 1, the makeup's at the maximum - code.
+    FamilyValues::storeTyped(params(device)[size_t(index == 0 ? SubParam::HardLimiter : SubParam::HardLimiterMakeup)],
+                             index == 0 ? slider->value() - 1 : max - slider->value());
+    LoadHLIM_SUB(device, 1, index);
 }
 
 void FrmEditSub::TextDLF_Enter(int16_t index) {

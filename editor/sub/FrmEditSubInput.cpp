@@ -9,6 +9,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/editwindow/FamilyControls.h"
+#include "editor/editwindow/FamilyValues.h"
 #include "editor/sub/ModEditSub.h"
 #include "editor/sub/SubEntryKeys.h"
 #include "editor/sub/ModEditSubView.h"
@@ -177,6 +178,8 @@ void FrmEditSub::TextNoiseLev_Enter() {
         return;
     }
     if (entry->clampedText) TextNoiseLev->setText(*entry->clampedText);
+    // What is typed replaces a level beyond the up-down even where it already stands at its end.
+    FamilyValues::storeTyped(DeviceImages::state().SubInfoBlocks[size_t(device)][Info::NoiseLevel], entry->index);
     MES::View::setNoiseLevelUpDown(device, entry->index);
     MES::SendNoiseLevel_SUB(device);
     MES::LinkNoiseGenerator_SUB(device);

@@ -94,6 +94,11 @@ void FrmEditSub::createLevelControls() {
     LabelDelayGroup->setToolTip(QStringLiteral("Group delay"));
 }
 
+void FrmEditSub::storeTypedGain(int16_t device, int16_t channel, int code) {
+    const int at = common::SubParam::gainByte(channel);
+    if (validDevice(device) && at >= 0) FamilyValues::storeTyped(params(device)[size_t(at)], code);
+}
+
 void FrmEditSub::LoadGAIN_SUB(int16_t device, int16_t channel, int16_t fader) {
     MES::SendGain_SUB(device, channel, fader);
     MES::LinkGain_SUB(device, channel);
@@ -143,6 +148,8 @@ void FrmEditSub::TextDly_Enter(int16_t index) {
         SubEntryKeys::warn(SubEntryKeys::Warning::Value);
         return;
     }
+    // What is typed replaces a delay beyond the up-downs even where they already stand at its end.
+    FamilyValues::storeDelay(params(device).data(), common::SubParam::delayBytes(channel), *delay);
     MES::View::setDelayUpDowns(device, channel, delay->whole, delay->fine);
     LoadDELAY_SUB(device, channel);
 }

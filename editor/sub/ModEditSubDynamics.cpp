@@ -2,6 +2,7 @@
 
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
+#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
@@ -176,9 +177,14 @@ int16_t hardLimiterPosition(int16_t device, int16_t field) {
 }
 
 void takeHardLimiter(int16_t device, int16_t, int16_t field) {
-    const int16_t position = View::hardLimiterFader(device, field).value_or(hardLimiterPosition(device, field));
+    const int16_t placed = hardLimiterPosition(device, field);
+    const int16_t position = View::hardLimiterFader(device, field).value_or(placed);
     const int code = field == 0 ? position - 1 : kHardLimiterSliderMax[1] - position;
-    subParams(device)[size_t(hardLimiterByte(field))] = uint8_t(code);
+    // A code the unit holds beyond the fader shows at its end and stays until the fader moves.
+    uint8_t& byte = subParams(device)[size_t(hardLimiterByte(field))];
+    byte = uint8_t(FamilyValues::keptUnlessMoved(
+        byte, common::UnitValues::holds(common::UnitValues::subFields(), hardLimiterByte(field), byte), placed, position,
+        code));
     View::paintHardLimiter(device, field, position,
                            field == 0 ? hardLimiterText(code) : FamilyValues::decimalText(code / 10.0));
 }

@@ -53,17 +53,22 @@ std::array<uint8_t, 8> hpLpFrame(int16_t device, int16_t channel, int16_t filter
 }
 
 // The window's type and frequency into the image. A text that is no number takes the stored
-// frequency; every filter, the low-pass too, is held to 20..20000 Hz and cut to whole hertz.
+// frequency; every filter, the low-pass too, is held to 20..20000 Hz and cut to whole hertz. A
+// frequency the unit holds beyond that shows at the nearer end and stays while the box still holds
+// what showing it put there.
 void takeHpLp(int16_t device, int16_t channel, int16_t filter) {
     const int type = hpLpTypeByte(channel, filter);
     auto& p = subParams(device);
     const std::optional<View::HpLpControls> controls = View::hpLpControls(device, filter);
+    const int stored = storedHz(device, type);
     std::optional<double> hz = controls ? FamilyValues::parseEntryNumber(controls->frequencyText) : std::nullopt;
-    if (!hz) hz = storedHz(device, type);
+    if (!hz) hz = stored;
     const int whole = int(std::trunc(std::clamp(*hz, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz))));
-    const std::array<uint8_t, 2> bytes = dsp::PeqFrequencyBytes(whole);
-    p[size_t(type + 1)] = bytes[0];
-    p[size_t(type + 2)] = bytes[1];
+    if (controls && controls->frequencyText != QString::number(stored)) {
+        const std::array<uint8_t, 2> bytes = dsp::PeqFrequencyBytes(whole);
+        p[size_t(type + 1)] = bytes[0];
+        p[size_t(type + 2)] = bytes[1];
+    }
     if (controls && controls->type >= 0) p[size_t(type)] = uint8_t(std::min<int>(controls->type, kHpLpLastType));
     View::paintHpLpFrequency(device, filter, QString::number(whole));
 }

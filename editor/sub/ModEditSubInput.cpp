@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
+#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -83,7 +84,11 @@ void takeNoise(int16_t device, int16_t, int16_t element) {
     }
     const int16_t code = int16_t(std::clamp<int>(View::noiseLevelUpDown(device).value_or(shownLevel(device)), 0, FamilyValues::kNoiseLevelMax));
     View::paintNoiseLevelText(device, code);
-    subInfo(device)[Info::NoiseLevel] = uint8_t(code);
+    // A level the unit holds beyond the up-down shows at its end and stays until it is moved.
+    const int stored = subInfo(device)[Info::NoiseLevel];
+    subInfo(device)[Info::NoiseLevel] = uint8_t(FamilyValues::keptUnlessMoved(
+        stored, common::UnitValues::holds(common::UnitValues::infoFields(false), Info::NoiseLevel, stored),
+        shownLevel(device), code, code));
 }
 
 // What the unit changed itself is shown, never sent back.

@@ -3,6 +3,7 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
+#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -37,10 +38,13 @@ SectionBytes gainBytes(int16_t channel, int16_t) {
 void takeGain(int16_t device, int16_t channel, int16_t) {
     auto& p = subParams(device);
     const int byte = gainByte(channel);
-    const int16_t position =
-        View::gainFader(device).value_or(FamilyValues::positionOfIndex(p[size_t(byte)], kGainFaderMax));
+    const int stored = p[size_t(byte)];
+    const int16_t placed = FamilyValues::positionOfIndex(stored, kGainFaderMax);
+    const int16_t position = View::gainFader(device).value_or(placed);
     const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
-    p[size_t(byte)] = uint8_t(code);
+    // A gain the unit holds above the fader's top shows there and stays until the fader moves.
+    p[size_t(byte)] = uint8_t(FamilyValues::keptUnlessMoved(
+        stored, common::UnitValues::holds(common::UnitValues::subFields(), byte, stored), placed, position, code));
     View::paintGain(device, position, FamilyValues::gainText(code));
     if (channel == 0) ShowGain_SUB(device);
 }
@@ -138,11 +142,8 @@ void takeDelay(int16_t device, int16_t channel, int16_t) {
     const DelaySteps delay = controlDelay(device, channel);
     View::paintDelayText(device, channel, FamilyValues::delayText(delay, FamilyValues::delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
-    auto& p = subParams(device);
     const int b = delayFirstByte(channel);
-    p[size_t(b)] = uint8_t((delay.whole >> 8) & 0xFF);
-    p[size_t(b + 1)] = uint8_t(delay.whole & 0xFF);
-    p[size_t(b + 2)] = uint8_t(delay.fine);
+    FamilyValues::takeShownDelay(subParams(device).data(), {b, b + 1, b + 2}, placedDelay(device, channel), delay);
 }
 
 void placeDelay(int16_t device, int16_t channel, int16_t) {

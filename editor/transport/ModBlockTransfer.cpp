@@ -3,15 +3,12 @@
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "common/SubParamMap.h"
-#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/EditWindowPort.h"
 #include "editor/devicemodel/EditorGlobals.h"
-#include "editor/devicemodel/ParamRanges.h"
 #include "editor/transport/ModTxRx.h"
-#include "platform/ui/MessageBoxes.h"
 
 #include <QTime>
 
@@ -76,7 +73,8 @@ int16_t writeBlocks(int16_t device, int32_t address, int32_t length, const uint8
     return -1;
 }
 
-// Reads `length` bytes in blocks of up to 192 into out; -1 or 0.
+// Reads `length` bytes in blocks of up to 192 into out; -1 or 0. What a unit sends is taken byte for
+// byte, never judged: it is what the unit holds, and only a failed exchange fails a read.
 int16_t readBlocks(int16_t device, int32_t address, int32_t length, uint8_t* out) {
     for (int32_t offset = 0; offset < length; offset += kLanBlock) {
         const int32_t size = std::min(kLanBlock, length - offset);
@@ -89,27 +87,6 @@ QString nameFrom(const uint8_t* bytes) {
     QString name;
     for (int i = 0; i < kNameLength; ++i) name.append(QChar(bytes[i]));
     return name;
-}
-
-// What a unit sends is judged as every file is: a value no unit can hold is not taken, so the
-// editor never holds what it would refuse to load again, and the user learns which value it is.
-bool refused(int16_t device, const std::optional<common::UnitValues::Fault>& fault) {
-    if (!fault) return false;
-    ParamRanges::Fault held = ParamRanges::fromTable(*fault);
-    held.unit = ParamRanges::unitName(Devices::record(device));
-    platform::showMessage(QString::fromUtf8(tr2("%1, which no unit can hold: its settings are not taken.",
-                                                "%1, 超出设备范围: 设置没有被读取。"))
-                              .arg(ParamRanges::heldText(held)),
-                          QString::fromUtf8(tr2(" Error", " 错误")), platform::Buttons::Ok, platform::Icon::Warning);
-    return true;
-}
-
-bool refusedInfo(int16_t device, std::span<const uint8_t> block) {
-    return refused(device, common::UnitValues::firstInfoFaultAsSent(block, !isSubKind(Devices::record(device).Kind)));
-}
-
-bool refusedParams(int16_t device, std::span<const uint8_t> block) {
-    return refused(device, common::UnitValues::firstParamsFaultAsSent(block, Devices::record(device).Kind));
 }
 
 }  // namespace
@@ -153,7 +130,6 @@ int16_t ReadSatInfoBlock(int16_t device, int16_t selector) {
     auto& buffer = DI::state().TransferBuffer;
     std::array<uint8_t, common::kInfoBlockSize> block{};
     if (readBlocks(device, common::kInfoBlockAddress, common::kInfoBlockSize, block.data()) != -1) return 0;
-    if (refusedInfo(device, block)) return 0;
     std::copy(block.begin(), block.end(), buffer.begin());
     DI::UnpackSatInfoBlock(device, selector);
     return -1;
@@ -167,7 +143,6 @@ int16_t WriteSatInfoBlock(int16_t device, int16_t selector) {
 int16_t ReadSatParams(int16_t device, int16_t selector) {
     std::array<uint8_t, common::kSatParamsSize> block{};
     if (readBlocks(device, common::kSatParamsAddress, common::kSatParamsSize, block.data()) != -1) return 0;
-    if (refusedParams(device, block)) return 0;
     std::copy(block.begin(), block.end(), DI::state().TransferBuffer.begin());
     DI::UnpackSatParams(device, selector);
     DI::FixSatFirDesignDefaults(device);
@@ -201,7 +176,6 @@ int16_t ReadSatProgram(int16_t device, int16_t p) {
     if (!validDevice(device) || !validProgram(p)) return 0;
     std::array<uint8_t, common::kSatParamsSize> block{};
     if (readBlocks(device, programBase(p) + kProgramRecordOffset, common::kSatParamsSize, block.data()) != -1) return 0;
-    if (refusedParams(device, block)) return 0;
     std::copy(block.begin(), block.end(), DI::state().TransferBuffer.begin());
     DI::UnpackSatParams(device, DI::Readback);
     return -1;
@@ -253,7 +227,6 @@ int16_t SendConnectHandshake(int16_t device) {
 int16_t ReadSubInfoBlock(int16_t device, int16_t selector) {
     std::array<uint8_t, common::kInfoBlockSize> block{};
     if (readBlocks(device, common::kInfoBlockAddress, common::kInfoBlockSize, block.data()) != -1) return 0;
-    if (refusedInfo(device, block)) return 0;
     std::copy(block.begin(), block.end(), DI::state().TransferBuffer.begin());
     DI::UnpackSubInfoBlock(device, selector);
     return -1;
@@ -267,7 +240,6 @@ int16_t WriteSubInfoBlock(int16_t device, int16_t selector) {
 int16_t ReadSubParams(int16_t device, int16_t selector) {
     std::array<uint8_t, common::kSubParamsSize> block{};
     if (readBlocks(device, common::kSubParamsAddress, common::kSubParamsSize, block.data()) != -1) return 0;
-    if (refusedParams(device, block)) return 0;
     std::copy(block.begin(), block.end(), DI::state().TransferBuffer.begin());
     DI::UnpackSubParams(device, selector);
     return -1;
@@ -297,7 +269,6 @@ int16_t ReadSubProgram(int16_t device, int16_t p) {
     if (!validDevice(device) || !validProgram(p)) return 0;
     std::array<uint8_t, common::kSubParamsSize> block{};
     if (readBlocks(device, programBase(p) + kProgramRecordOffset, common::kSubParamsSize, block.data()) != -1) return 0;
-    if (refusedParams(device, block)) return 0;
     std::copy(block.begin(), block.end(), DI::state().TransferBuffer.begin());
     DI::UnpackSubParams(device, DI::Readback);
     return -1;

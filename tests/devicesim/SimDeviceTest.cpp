@@ -1,5 +1,4 @@
 // The simulator's own behaviour, seen through raw sockets as the editor's peer sees it.
-#include "tests/devicesim/FreePort.h"
 #include "tests/devicesim/RawClient.h"
 #include "tools/devicesim/SimDevice.h"
 
@@ -27,7 +26,6 @@ using devicesim::Fault;
 using devicesim::SimDevice;
 using simtest::Bytes;
 using simtest::frame;
-using simtest::freePort;
 using simtest::RawClient;
 using simtest::readFrame;
 using simtest::writeFrame;
@@ -354,15 +352,19 @@ TEST(UniqueIdText, TwelveHexDigitsOnly) {
 // ---- the command from the shell ----
 
 TEST(DevicesimCommand, PrintsReadyServesAndExitsZeroOnTerm) {
-    const uint16_t port = freePort("127.0.0.8");
     QTemporaryDir dir;
     const QString link = dir.filePath("ttySIM");
     QProcess p;
-    p.start(DEVICESIM_PATH, {"--kind", "1", "--address", "127.0.0.8", "--port", QString::number(port), "--uid",
+    p.start(DEVICESIM_PATH, {"--kind", "1", "--address", "127.0.0.8", "--port", "0", "--uid",
                              "001A2B3C4D5E", "--firmware", "0.3.6", "--name", "BASS", "--serial", link});
     ASSERT_TRUE(p.waitForStarted(3000));
     ASSERT_TRUE(p.waitForReadyRead(5000));
-    EXPECT_EQ(p.readLine().trimmed(), "ready");
+    // Port 0: the command takes a free one and tells it after "ready".
+    const QList<QByteArray> ready = p.readLine().trimmed().split(' ');
+    ASSERT_EQ(ready.size(), 2);
+    EXPECT_EQ(ready[0], "ready");
+    const uint16_t port = uint16_t(ready[1].toUInt());
+    ASSERT_NE(port, 0);
     struct stat st{};
     EXPECT_EQ(::lstat(link.toLocal8Bit().constData(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
@@ -434,7 +436,7 @@ TEST(DevicesimCommand, NeverReplacesARealFileWithItsSerialLink) {
         f.write("keep me");
     }
     QProcess p;
-    p.start(DEVICESIM_PATH, {"--kind", "0", "--address", "127.0.0.8", "--port", QString::number(freePort("127.0.0.8")),
+    p.start(DEVICESIM_PATH, {"--kind", "0", "--address", "127.0.0.8", "--port", "0",
                              "--serial", path});
     ASSERT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), 1);

@@ -1,4 +1,3 @@
-#include "tests/devicesim/FreePort.h"
 #include "tests/devicesim/RawClient.h"
 #include "tools/devicesim/SimDevice.h"
 
@@ -27,7 +26,7 @@ bool identifies(const std::string& address, uint16_t port) {
 TEST(SimRestart, NetworkSettingsTakeEffectOnlyAtARestart) {
     devicesim::Config config;
     config.address = "127.0.0.61";
-    config.port = freePort("127.0.0.61");
+    // port 0: one free on every address, so the addresses it moves to find it free as well
     devicesim::SimDevice unit(config);
     ASSERT_TRUE(unit.start());
     const uint16_t port = unit.port();
@@ -77,7 +76,6 @@ TEST(SimRestart, NetworkSettingsTakeEffectOnlyAtARestart) {
 TEST(SimRestart, UnitsGetTheSecretsTheTestGivesThem) {
     devicesim::Config config;
     config.address = "127.0.0.63";
-    config.port = freePort("127.0.0.63");
     config.userPassword = "ab";
     config.apKey = "0123456789";
     devicesim::SimDevice unit(config);
@@ -88,12 +86,15 @@ TEST(SimRestart, UnitsGetTheSecretsTheTestGivesThem) {
 }
 
 TEST(SimRestart, HangupSignalRestartsTheCommandsUnit) {
-    const uint16_t port = freePort("127.0.0.64");
     QProcess p;
-    p.start(DEVICESIM_PATH, {"--kind", "0", "--address", "127.0.0.64", "--port", QString::number(port)});
+    p.start(DEVICESIM_PATH, {"--kind", "0", "--address", "127.0.0.64", "--port", "0"});
     ASSERT_TRUE(p.waitForStarted(3000));
     ASSERT_TRUE(p.waitForReadyRead(5000));
-    EXPECT_EQ(p.readLine().trimmed(), "ready");
+    const QList<QByteArray> ready = p.readLine().trimmed().split(' ');
+    ASSERT_EQ(ready.size(), 2);
+    EXPECT_EQ(ready[0], "ready");
+    const uint16_t port = uint16_t(ready[1].toUInt());
+    ASSERT_NE(port, 0);
     {
         RawClient editor;
         ASSERT_TRUE(editor.connectTo("127.0.0.64", port));

@@ -1,7 +1,6 @@
 // The simulator under careless and hostile clients: one that never reads, floods of junk,
 // slow replies, bursts of connections, and a journal that must stay bounded; and the faults
 // and front-panel changes the command offers to checks run from the shell.
-#include "tests/devicesim/FreePort.h"
 #include "tools/devicesim/SimDevice.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +25,6 @@ using devicesim::EventKind;
 using devicesim::Fault;
 using devicesim::ParseStep;
 using devicesim::SimDevice;
-using simtest::freePort;
 using Bytes = std::vector<uint8_t>;
 using Clock = std::chrono::steady_clock;
 
@@ -311,10 +309,15 @@ TEST(RequestParser, SplitsFramesJunkAndAcknowledgementsFromAnyBuffer) {
 
 struct Command {
     QProcess p;
-    uint16_t port = freePort("127.0.0.9");
+    uint16_t port = 0;
+    // The command takes a port free on every address and tells it with its ready line.
     bool start(QStringList extra) {
-        p.start(DEVICESIM_PATH, QStringList{"--kind", "0", "--address", "127.0.0.9", "--port", QString::number(port)} + extra);
-        return p.waitForStarted(3000) && p.waitForReadyRead(5000) && p.readLine().trimmed() == "ready";
+        p.start(DEVICESIM_PATH, QStringList{"--kind", "0", "--address", "127.0.0.9", "--port", "0"} + extra);
+        if (!p.waitForStarted(3000) || !p.waitForReadyRead(5000)) return false;
+        const QList<QByteArray> ready = p.readLine().trimmed().split(' ');
+        if (ready.size() != 2 || ready[0] != "ready") return false;
+        port = uint16_t(ready[1].toUInt());
+        return port != 0;
     }
     void signal(int s) { ::kill(pid_t(p.processId()), s); }
     ~Command() {

@@ -5,6 +5,7 @@
 // kept), the editor's copy stays what the unit holds when the window shows any page, and saved
 // again it reads back as the same values, as it does when encoded again.
 #include "common/DeviceImageLayout.h"
+#include "common/SatParamMap.h"
 #include "common/ProtocolConstants.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/FirEqTargetCodec.h"
@@ -198,6 +199,16 @@ void runInput(fuzz::Input& in) {
         EditSatRefresh::ShowDeviceParams(kSlot);
         EditSatRefresh::ShowOutputParams(kSlot);
     }
+    // In FIR crossover mode the design gives an output's tap count it cannot take the 512 taps its
+    // set holds; nothing else changes.
+    if (expected[common::SatParam::XoverMode] == 1)
+        for (int o = 0; o < 2; ++o) {
+            const int count = expected[size_t(common::SatParam::OutputFirTapsHigh + o)] * 256 +
+                              expected[size_t(common::SatParam::OutputFirTapsLow + o)];
+            if (count >= 256 && count <= 512) continue;
+            expected[size_t(common::SatParam::OutputFirTapsHigh + o)] = 2;
+            expected[size_t(common::SatParam::OutputFirTapsLow + o)] = 0;
+        }
     FUZZ_CHECK(images.SatParams[kSlot] == expected);
     FUZZ_CHECK(fuzz::link().written.size() == frames);
     FUZZ_CHECK(after->eqTarget == DeviceImages::EncodeFirEqTarget(decoded->eqTarget));

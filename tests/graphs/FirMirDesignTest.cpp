@@ -87,9 +87,11 @@ TEST_F(FirMirFixture, StoredImpulseGivesLatencyAndAFlatDelayFreePhase) {
 }
 
 TEST_F(FirMirFixture, TapCountBytesAreCheckedBeforeTheDesign) {
-    // A count off the list (one a unit can hold) is designed with 512 taps and kept as it is.
+    // An output's set holds 512 taps: a count the design cannot take is designed with 512 taps and
+    // written back as 512, the 1024 an input set holds included.
     struct Case { uint8_t hi, lo; int taps; uint8_t hiAfter, loAfter; };
-    for (const Case& c : {Case{1, 0, 256, 1, 0}, Case{0, 255, 512, 0, 255}, Case{2, 1, 512, 2, 1}, Case{1, 128, 384, 1, 128}}) {
+    for (const Case& c : {Case{1, 0, 256, 1, 0}, Case{0, 255, 512, 2, 0}, Case{2, 1, 512, 2, 0}, Case{1, 128, 384, 1, 128},
+                          Case{4, 0, 512, 2, 0}}) {
         firDesignBytes(1, 1000, 0, 4, 0);  // Hamming: its end taps are not zero
         params()[470] = c.hi; params()[472] = c.lo;
         outTaps(1).fill(12345);

@@ -99,7 +99,7 @@ TEST_F(Delays, SendsSyncsAndLinksEachChannel) {
     EXPECT_EQ(params(5)[343], 3);
 
     // A read-back output delay goes through the window only on that output's page; the controls
-    // hold a device value past their range at its end.
+    // hold a device value past their range at its end, and the image keeps what the unit holds.
     Devices::record(1).EditWindowOpen = -1;
     for (int16_t page : {2, 1}) {
         SCOPED_TRACE(page);
@@ -112,8 +112,9 @@ TEST_F(Delays, SendsSyncsAndLinksEachChannel) {
         MES::SyncDelay_SAT(1, 2);
         settle({1});
         if (page == 2) {
-            EXPECT_EQ(frames(1), Frames{frame(1, 2, {1, 1, 0, 40, 47})});
-            EXPECT_EQ(p[341], 40);
+            EXPECT_EQ(frames(1), Frames{frame(1, 2, {1, 1, 0, 45, 50})});
+            EXPECT_EQ(p[341], 45);
+            EXPECT_EQ(p[343], 50);
         } else {
             EXPECT_TRUE(frames(1).empty());
             EXPECT_EQ(p[341], 45);

@@ -132,11 +132,8 @@ struct RangeCase {
 // Per family the edge of its control's range; bits that are switches (gate, loudness,
 // compressor and limiter OFF, band bypass) are set so that only the value bits count.
 const RangeCase kCases[] = {
-    {"input gain", 0, {{20, 191}}, {{20, 192}}},
-    {"output gain", 3, {{335, 191}}, {{335, 192}}},
     {"input delay 300 ms", 0, {{23, 1}, {24, 44}}, {{23, 1}, {24, 45}}},
-    {"output delay 40 ms", 4, {{338, 0}, {340, 40}}, {{338, 0}, {340, 41}}},
-    {"output delay fine steps", 0, {{343, 47}}, {{343, 48}}},
+    {"output delay 32767 ms", 4, {{338, 127}, {340, 255}}, {{338, 128}, {340, 0}}},
     {"gate threshold", 0, {{26, 6}}, {{26, 7}}},
     {"gate attack, gate OFF", 5, {{28, 0x80 | 25}}, {{28, 0x80 | 26}}},
     {"gate release", 0, {{27, 16}}, {{27, 17}}},
@@ -159,15 +156,20 @@ const RangeCase kCases[] = {
     {"output PEQ frequency 20 Hz", 0, {{373 + 15, 0}, {389 + 15, 20}}, {{373 + 15, 0}, {389 + 15, 19}}},
     {"output PEQ Q", 8, {{405 + 6, 100}}, {{405 + 6, 101}}},
     {"output PEQ gain", 0, {{421 + 1, 60}}, {{421 + 1, 61}}},
-    // A set holds 1024 taps.
-    {"FIR crossover taps 1024, FIR mode", 0, {{470, 4}, {472, 0}, {520, 1}}, {{470, 4}, {472, 1}, {520, 1}}},
+    // An input set holds 1024 taps, an output's 512.
+    {"FIR crossover taps 512, FIR mode", 0, {{470, 2}, {472, 0}, {520, 1}}, {{470, 2}, {472, 1}, {520, 1}}},
     {"input FIR taps 1024", 5, {{324, 4}, {326, 0}}, {{324, 4}, {326, 1}}},
-    // PEQ shapes run to 17 ("Ext"), crossover types to 22 ("<-75dB NXF"), FIR windows to 10 ("Sine").
+    // PEQ shapes run to 17 ("Ext"), crossover types to 22 ("<-75dB NXF") but the two "---" entries
+    // 13 and 14, the MIR types without -6 and -18 dB/oct, the input filter's to 8 ("-24dB/oct BS"),
+    // FIR windows to 10 ("Sine").
     {"input PEQ shape", 0, {{35 + 3, 17}}, {{35 + 3, 90}}},
     {"output PEQ shape", 4, {{357 + 5, 17}}, {{357 + 5, 18}}},
     {"output high-pass type", 0, {{345, 22}}, {{345, 195}}},
-    {"input filter type", 3, {{31, 22}}, {{31, 23}}},
+    {"output low-pass type 13", 0, {{350, 12}}, {{350, 13}}},
+    {"output high-pass type 14", 4, {{344, 15}}, {{344, 14}}},
+    {"input filter type", 3, {{31, 8}}, {{31, 9}}},
     {"MIR low-pass type", 0, {{524, 22}}, {{524, 23}}},
+    {"MIR high-pass type -18dB/oct", 0, {{521, 6}}, {{521, 5}}},
     {"FIR window", 8, {{516, 10}}, {{516, 11}}},
 };
 
@@ -235,13 +237,15 @@ const KeptCase kKept[] = {
     {"makeup without a fader", 7, {{495, 200}, {518, 12}}},
     {"source gains above 0 dB", 0, {{18, 140}, {19, 255}}},
     {"L/H link of unequal makeups", 5, {{496, 1}, {494, 57}, {495, 58}}},
-    {"FIR taps 0, FIR mode", 0, {{470, 0}, {472, 0}, {520, 1}}},
+    {"FIR taps 0, IIR mode", 0, {{470, 0}, {472, 0}, {520, 0}}},
+    {"input and output gains above +12 dB", 3, {{20, 200}, {335, 255}}},
+    {"output delay 41 ms and 50 fine steps", 4, {{338, 0}, {340, 41}, {343, 50}}},
     {"Lo-Boost 110 % and Hi-Boost 255 %", 0, {{30, 110}, {29, 255}}},
     {"Lo-Boost 127 %, OFF, and Hi-Boost 101 %", 5, {{30, 0x80 | 127}, {29, 101}}},
     {"mutes, polarity and source bits", 0, {{21, 7}, {22, 9}, {336, 0xFF}, {337, 0xFC}, {17, 0xFF}}},
     {"room correction off the 5 % grid", 0, {{500, 37}}},
-    {"FIR crossover taps off the list, IIR mode", 0, {{470, 0}, {472, 40}, {471, 3}, {473, 232}, {520, 0}}},
-    {"FIR crossover taps off the list, MIR mode", 0, {{470, 0}, {472, 40}, {471, 3}, {473, 232}, {520, 2}}},
+    {"FIR crossover taps off the list, IIR mode", 0, {{470, 0}, {472, 40}, {471, 1}, {473, 200}, {520, 0}}},
+    {"FIR crossover taps off the list, MIR mode", 0, {{470, 0}, {472, 40}, {471, 1}, {473, 200}, {520, 2}}},
 };
 
 class DefinedFiles : public SatProgramRangeTest, public testing::WithParamInterface<KeptCase> {};
@@ -347,18 +351,17 @@ struct SubRangeCase {
     Bytes beyond;  // one step beyond: refused
 };
 
-// SUB delays: 200 ms in, 40 ms out, 47/48 ms fine; HP/LP types 0..8 ("-24dB/oct BS"); PEQ shapes
-// 0..17 ("Ext"), gain codes 0..60; hard limiter 19 positions (codes 0..18), makeup 0..120.
+// SUB delays: 200 ms in and 47/48 ms fine, outputs to the 32767 ms a unit may report; HP/LP types
+// 0..8 ("-24dB/oct BS"); PEQ shapes 0..17 ("Ext"), gain codes 0..60. The dynamics, a hard limiter
+// and makeup past their faders among them, hold any code, as a unit or a program file may.
 const SubRangeCase kSubCases[] = {
     {"input delay 200 ms", {{23, 0}, {24, 200}}, {{23, 0}, {24, 201}}},
-    {"output delay 40 ms", {{67, 0}, {68, 40}}, {{67, 0}, {68, 41}}},
+    {"output delay 32767 ms", {{67, 127}, {68, 255}}, {{67, 128}, {68, 0}}},
     {"input delay fine steps", {{25, 47}}, {{25, 48}}},
     {"output high-pass type", {{70, 8}}, {{70, 195}}},
     {"output low-pass type", {{73, 8}}, {{73, 9}}},
     {"input PEQ shape", {{34 + 2, 17}}, {{34 + 2, 90}}},
     {"output PEQ gain, bypassed", {{109 + 3, 0x80 | 60}}, {{109 + 3, 0x80 | 61}}},
-    {"hard limiter", {{126, 18}}, {{126, 19}}},
-    {"makeup", {{127, 120}}, {{127, 121}}},
 };
 
 class SubProgramRanges : public sattest::ProgramFileFixture, public testing::WithParamInterface<SubRangeCase> {

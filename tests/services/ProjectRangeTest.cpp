@@ -56,48 +56,45 @@ Edit subBytes(std::vector<std::pair<int, uint8_t>> bytes) {
 }
 
 // Per family of the SUB, the info block and the group record the edge of what a unit holds.
-// SUB gains: fader positions 1..192 are codes 191..0; delays: 200 ms in, 40 ms out, 47/48 ms fine;
-// SUB filter types 0..8 ("-24dB/oct BS"), SAT crossover types 0..22, PEQ shapes 0..17 ("Ext");
-// compressor ratio index 31 is 33:1; FIR tap counts up to the 1024 taps a set holds;
-// hard limiter 19 positions (codes 0..18), makeup 121 (codes 0..120); PEQ Q up-down 0..100, gain
-// slider 61 positions (codes 0..60), frequency 20..20000 Hz; noise level -50..-10 dB (codes 0..40);
-// group delays: L/R coarse up-down 0..70, SUB 0..249.
+// Delays: 200 ms in, outputs to the 32767 ms a unit may report; SUB filter types 0..8 ("-24dB/oct
+// BS"), SAT crossover types 0..22 but the two "---" entries, the MIR list without -6 and -18
+// dB/oct, the input filter's 0..8; PEQ shapes 0..17 ("Ext"); the SAT compressor ratio index 31 is
+// 33:1; FIR tap counts up to the 1024 taps an input set holds and the 512 of an output; PEQ Q
+// up-down 0..100, gain slider 61 positions (codes 0..60), frequency 20..20000 Hz; group delays: L/R
+// coarse up-down 0..70, SUB 0..249. Gains, the noise level, a SUB's dynamics and its pass filters'
+// frequencies hold any value.
 const RangeCase kCases[] = {
-    {"SUB input gain", subBytes({{Sub::InputGain, 191}}), subBytes({{Sub::InputGain, 192}})},
-    {"SUB output gain", subBytes({{Sub::OutputGain, 191}}), subBytes({{Sub::OutputGain, 192}})},
     {"SUB input delay 200 ms", subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 200}}),
      subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 201}})},
-    {"SUB output delay 40 ms", subBytes({{Sub::OutputDelay + 1, 40}}), subBytes({{Sub::OutputDelay + 1, 41}})},
-    {"SUB delay fine steps", subBytes({{Sub::OutputDelay + 2, 47}}), subBytes({{Sub::OutputDelay + 2, 48}})},
+    {"SUB output delay 32767 ms", subBytes({{Sub::OutputDelay, 127}, {Sub::OutputDelay + 1, 255}}),
+     subBytes({{Sub::OutputDelay, 128}, {Sub::OutputDelay + 1, 0}})},
     {"SUB output high-pass type", subBytes({{Sub::OutputHighPassType, 8}}), subBytes({{Sub::OutputHighPassType, 195}})},
     {"SUB output low-pass type", subBytes({{Sub::OutputLowPassType, 0}}), subBytes({{Sub::OutputLowPassType, 9}})},
-    {"SUB gate attack, OFF", subBytes({{Sub::GateAttack, 0x80 | 25}}), subBytes({{Sub::GateAttack, 0x80 | 26}})},
     {"SUB input PEQ shape", subBytes({{Sub::InputPeqType + 4, 17}}), subBytes({{Sub::InputPeqType + 4, 90}})},
-    {"SUB output compressor knee", subBytes({{Sub::OutputCompKnee, 100}}), subBytes({{Sub::OutputCompKnee, 101}})},
-    {"SUB input compressor release, OFF", subBytes({{Sub::InputCompRelease, 0x80 | 29}}),
-     subBytes({{Sub::InputCompRelease, 0x80 | 30}})},
-    {"SUB peak limiter release, OFF", subBytes({{Sub::LimiterRelease, 0x80 | 20}}),
-     subBytes({{Sub::LimiterRelease, 0x80 | 21}})},
-    {"SUB peak limiter attack", subBytes({{Sub::LimiterAttack, 36}}), subBytes({{Sub::LimiterAttack, 37}})},
-    {"SUB hard limiter", subBytes({{Sub::HardLimiter, 18}}), subBytes({{Sub::HardLimiter, 19}})},
-    {"SUB makeup", subBytes({{Sub::HardLimiterMakeup, 120}}), subBytes({{Sub::HardLimiterMakeup, 121}})},
-    {"SUB output low pass 20 kHz", subBytes({{Sub::OutputLowPassFreqHigh, 78}, {Sub::OutputLowPassFreqLow, 32}}),
-     subBytes({{Sub::OutputLowPassFreqHigh, 78}, {Sub::OutputLowPassFreqLow, 33}})},
     {"SUB input PEQ 20 Hz", subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 20}}),
      subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 19}})},
     {"SUB output PEQ Q", subBytes({{Sub::OutputPeqQ + 7, 100}}), subBytes({{Sub::OutputPeqQ + 7, 101}})},
     {"SUB output PEQ gain, bypassed", subBytes({{Sub::OutputPeqGain, 0x80 | 60}}),
      subBytes({{Sub::OutputPeqGain, 0x80 | 61}})},
-    {"SUB noise level", [] { subInfo()[Info::NoiseLevel] = 40; }, [] { subInfo()[Info::NoiseLevel] = 41; }},
-    {"SAT noise level", [] { satInfo()[Info::NoiseLevel] = 40; }, [] { satInfo()[Info::NoiseLevel] = 41; }},
+    {"SUB auto sleep time", [] { subInfo()[Info::SleepTime] = 2; }, [] { subInfo()[Info::SleepTime] = 3; }},
+    {"SAT WLAN security", [] { satInfo()[Info::WlanSecurity] = 3; }, [] { satInfo()[Info::WlanSecurity] = 4; }},
     {"SAT gate threshold", [] { sat()[Sat::GateThreshold] = 6; }, [] { sat()[Sat::GateThreshold] = 7; }},
     {"SAT output PEQ gain", [] { sat()[Sat::OutputPeqGain + 3] = 60; }, [] { sat()[Sat::OutputPeqGain + 3] = 61; }},
     {"SAT input PEQ shape", [] { sat()[Sat::InputPeqType + 50] = 17; }, [] { sat()[Sat::InputPeqType + 50] = 90; }},
     {"SAT output high-pass type", [] { sat()[Sat::OutputHighPassType + 1] = 22; },
      [] { sat()[Sat::OutputHighPassType + 1] = 195; }},
     {"SAT output low-pass type", [] { sat()[Sat::OutputLowPassType] = 22; }, [] { sat()[Sat::OutputLowPassType] = 23; }},
-    {"SAT FIR taps", [] { sat()[Sat::OutputFirTapsHigh] = 4, sat()[Sat::OutputFirTapsLow] = 0; },
-     [] { sat()[Sat::OutputFirTapsHigh] = 4, sat()[Sat::OutputFirTapsLow] = 1; }},
+    {"SAT crossover type 13, never offered", [] { sat()[Sat::OutputLowPassType + 1] = 12; },
+     [] { sat()[Sat::OutputLowPassType + 1] = 13; }},
+    {"SAT crossover type 14, never offered", [] { sat()[Sat::OutputHighPassType] = 15; },
+     [] { sat()[Sat::OutputHighPassType] = 14; }},
+    {"SAT MIR type -6dB/oct, not on the MIR list", [] { sat()[Sat::MirHighPassType] = 2; },
+     [] { sat()[Sat::MirHighPassType] = 1; }},
+    {"SAT input filter type", [] { sat()[Sat::InputFilterType] = 8; }, [] { sat()[Sat::InputFilterType] = 9; }},
+    {"SAT output FIR taps", [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 0; },
+     [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 1; }},
+    {"SAT input FIR taps", [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 0; },
+     [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 1; }},
     {"SAT compressor ratio", [] { sat()[Sat::InputCompRatio] = 31; }, [] { sat()[Sat::InputCompRatio] = 32; }},
     {"group mute", [] { group().Mute = 1; }, [] { group().Mute = 2; }},
     {"group gain offset", [] { group().GainOffset = 191; }, [] { group().GainOffset = 192; }},

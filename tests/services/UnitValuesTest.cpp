@@ -1,7 +1,8 @@
-// What a unit can hold: every field of the images has a range, values a unit keeps beyond its
+// What a unit can hold: every field of the images has a range, and values a unit keeps beyond its
 // control's range come from the unit, through Save Project and the exit and the next start, and go
-// back to the unit unchanged, while a value no unit can hold is refused where it is read.
+// back to the unit unchanged. A read takes whatever the unit holds.
 #include "common/DeviceImageLayout.h"
+#include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
 #include "common/SubParamMap.h"
 #include "common/UnitValues.h"
@@ -160,8 +161,8 @@ const HeldCase kHeld[] = {
     {"compressor ratio index 31", kSatSlot, {{Sat::OutputCompRatio + 1, 31}}},
     {"linked makeups, one changed", kSatSlot, {{Sat::MakeupLink, 1}, {Sat::MakeupTenths, 57}, {Sat::MakeupTenths + 1, 58}}},
     {"SUB Lo-Boost 105 %", kSubSlot, {{Sub::Loudness, 105}}},
-    {"FIR mode, 1024 taps", kSatSlot,
-     {{Sat::XoverMode, 1}, {Sat::OutputFirTapsHigh, 4}, {Sat::OutputFirTapsLow, 0}}},
+    {"FIR mode, 300 taps, off the menu's list", kSatSlot,
+     {{Sat::XoverMode, 1}, {Sat::OutputFirTapsHigh, 1}, {Sat::OutputFirTapsLow, 44}}},
 };
 
 class HeldValues : public testsupport::SimFixture, public testing::WithParamInterface<HeldCase> {
@@ -267,34 +268,40 @@ TEST_P(HeldValues, ComeFromTheUnitThroughSaveExitAndStartAndGoBackUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(ReadBack, HeldValues, testing::ValuesIn(kHeld));
 
-TEST_F(HeldValues, AValueNoUnitCanHoldIsNotTakenFromTheUnitAndTheMessageNamesItAsShown) {
+// Mend: a value beyond the table made every read of its unit fail as if the unit had stopped
+// answering. A read takes what the unit holds: a noise level code of 45 and a PEQ shape of 90 are
+// taken without a word, in the live images and from a stored program.
+TEST_F(HeldValues, AReadTakesWhatTheUnitHoldsWhateverItIs) {
     ASSERT_EQ(readUnit(kSatSlot), -1);
     ASSERT_EQ(readUnit(kSubSlot), -1);
-    const DeviceImages::State before = DeviceImages::state();
     const uint8_t noise[1] = {45};
     unit(kSatSlot).write(uint32_t(Info::NoiseLevel), noise);
-    EXPECT_EQ(ModBlockTransfer::ReadInfoBlock(kSatSlot, DeviceImages::Live), 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString("Stage Left (127.0.0.2) holds -5 dB as its noise generator level, which no "
-                                             "unit can hold: its settings are not taken."));
-    EXPECT_EQ(DeviceImages::state().SatInfoBlocks, before.SatInfoBlocks);
-
     const uint8_t shape[1] = {90};
     unit(kSubSlot).write(uint32_t(common::kSubParamsAddress + Sub::InputPeqType + 2), shape);
-    boxes.clear();
-    EXPECT_EQ(ModBlockTransfer::ReadParams(kSubSlot, DeviceImages::Live), 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString("Floor Sub (127.0.0.3) holds shape 90 as its PEQ band 2 of the input shape, "
-                                             "which no unit can hold: its settings are not taken."));
-    EXPECT_EQ(DeviceImages::state().SubParams, before.SubParams);
-
-    // What the editor holds is what it saves and finds again at the next start.
-    boxes.clear();
-    ASSERT_TRUE(ModProject::SaveTempProject());
-    forgetEverything();
-    EXPECT_EQ(ModProject::LoadTempProject(), -1);
+    EXPECT_EQ(ModBlockTransfer::ReadInfoBlock(kSatSlot, DeviceImages::Live), -1);
+    EXPECT_EQ(ModBlockTransfer::ReadParams(kSubSlot, DeviceImages::Live), -1);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
-    EXPECT_EQ(DeviceImages::state().SatParams[kSatSlot], before.SatParams[kSatSlot]);
+    EXPECT_EQ(DeviceImages::state().SatInfoBlocks[kSatSlot][Info::NoiseLevel], 45);
+    EXPECT_EQ(DeviceImages::state().SubParams[kSubSlot][Sub::InputPeqType + 2], 90);
+    EXPECT_EQ(Devices::record(kSatSlot).IsOnline, -1);
+    EXPECT_EQ(Devices::record(kSubSlot).IsOnline, -1);
+
+    // A program stored in the unit with it is recalled into the editor as it stands.
+    std::vector<uint8_t> program = unit(kSubSlot).read(common::kSubParamsAddress, common::kSubParamsSize);
+    program[Sub::GateThreshold] = 9;
+    unit(kSubSlot).write(common::Protocol::kProgramBase + 3 * common::Protocol::kProgramStride + common::kSubParamsAddress,
+                         program);
+    EXPECT_EQ(ModBlockTransfer::ReadProgram(kSubSlot, 3), -1);
+    EXPECT_EQ(DeviceImages::state().SubReadback[kSubSlot][Sub::InputPeqType + 2], 90);
+    EXPECT_EQ(DeviceImages::state().SubReadback[kSubSlot][Sub::GateThreshold], 9);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+
+    // Save Project still names what Load Project would refuse.
+    dialogs.chooseNext(QDir(folder.path()).filePath("Project/shape.prj"));
+    ModProject::SaveProject();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].text, QString("The project is not saved: Floor Sub (127.0.0.3) holds shape 90 as its PEQ "
+                                             "band 2 of the input shape, which no unit can hold."));
 }
 
 }  // namespace

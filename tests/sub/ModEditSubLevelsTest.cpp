@@ -89,7 +89,9 @@ TEST_F(SubSync, MuteAndPolarityAreShownWithoutSending) {
     expectNothingSent();
 }
 
-TEST_F(SubSync, AnOutputDelayIsClampedOnItsPageAndOnlyCopiedOnTheOther) {
+// A delay past the up-downs' travel shows at their end on its page, and the image keeps what the
+// unit holds until the user changes it.
+TEST_F(SubSync, AnOutputDelayShowsAtTheEndOfItsControlsOnItsPageAndIsKept) {
     readback(A)[67] = 0; readback(A)[68] = 45; readback(A)[69] = 47;
     MES::SyncDelay_SUB(A, 1);
     EXPECT_EQ(params(A)[68], 45);  // copied; the INPUT page shows nothing of it
@@ -100,7 +102,9 @@ TEST_F(SubSync, AnOutputDelayIsClampedOnItsPageAndOnlyCopiedOnTheOther) {
     window->SetPageTab(A, 1);
     MES::SyncDelay_SUB(A, 1);
     EXPECT_EQ(window->UpDownDlyA[1]->UpDownVal, 40);
-    EXPECT_EQ(params(A)[68], 40);
+    EXPECT_EQ(window->UpDownDlyF[1]->UpDownVal, 47);
+    EXPECT_EQ(params(A)[68], 45);
+    EXPECT_EQ(params(A)[69], 47);
     EXPECT_EQ(window->TextDly[1]->text(), "40.979");
 
     readback(A)[23] = 0; readback(A)[24] = 7; readback(A)[25] = 0;

@@ -101,7 +101,7 @@ TEST_F(SubProgramFiles, LoadWritesTheUnitAndKeepsWhatItsRecallModeProtects) {
 }
 
 // Values a unit holds beyond its window's controls (Lo-Boost above 100 %, source gains above 0 dB,
-// the 33:1 ratio) load, show at the controls' ends on every page, and stay what the unit holds; a
+// the 33:1 ratio, dynamics codes past their lists, delays, gains and frequencies past their ends) load, show at the controls' ends on every page, and stay what the unit holds; a
 // saved program keeps them. Moving a control is what changes such a value.
 TEST_F(SubProgramFiles, ValuesBeyondTheControlsSurviveLoadingPagingAndSaving) {
     struct Held { int byte; uint8_t value; };
@@ -109,6 +109,12 @@ TEST_F(SubProgramFiles, ValuesBeyondTheControlsSurviveLoadingPagingAndSaving) {
         {{SubParam::Loudness, 105}, {SubParam::SourceGain, 140}, {SubParam::SourceGain + 1, 255},
          {SubParam::InputCompRatio, 31}, {SubParam::OutputCompRatio, 31}},
         {{SubParam::Loudness, 0x80 | 127}, {SubParam::SourceGain, 132}},
+        // Codes past the dynamics' lists, an output delay past 40 ms, a gain past +12 dB and a high
+        // pass below 20 Hz, as a unit may report them.
+        {{SubParam::InputCompKnee, 101}, {SubParam::GateThreshold, 7}, {SubParam::LimiterAttack, 37},
+         {SubParam::OutputCompMakeup, 121}, {SubParam::OutputDelay + 1, 45}, {SubParam::OutputDelay + 2, 50},
+         {SubParam::OutputGain, 200}, {SubParam::InputHighPassFreqHigh, 0}, {SubParam::InputHighPassFreqLow, 10},
+         {SubParam::HardLimiter, 19}, {SubParam::HardLimiterMakeup, 121}},
     };
     logInAdmin(A);
     for (const auto& held : cases) {

@@ -33,7 +33,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts a simulated device on `address` (all devices share one port) and lists it in
+    // Starts a simulated device on `address` (all devices share one port: the first takes one
+    // free on every address, and the editor's link is told it) and lists it in
     // `slot` as a network device, in use and on-line with its channel open. With identify, a SAT
     // or SUB is identified with command 0 so later frames carry its address byte.
     devicesim::SimDevice& addNetworkDevice(int16_t slot, uint8_t kind, const std::string& address,

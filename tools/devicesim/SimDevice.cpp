@@ -276,7 +276,43 @@ void SimDevice::fillFactory() {
 
 SimDevice::~SimDevice() { stop(); }
 
+namespace {
+
+// A port no socket of this machine holds on any address now: devices that share one port on
+// several loopback addresses (as units share the one the editor is told) then find it free on
+// each, where a port free on the first address alone may be held on another.
+uint16_t portFreeEverywhere() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_addr.s_addr = htonl(INADDR_ANY);
+    uint16_t port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&any), sizeof any) == 0) {
+        socklen_t len = sizeof any;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&any), &len) == 0) port = ntohs(any.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+}  // namespace
+
 bool SimDevice::openListener(std::string* error) {
+    if (m_port == 0 && m_config.port == 0) {
+        // Any free port: one free on every address, tried a few times in case another program
+        // takes it between the choice and the bind; the kernel's own choice as the last resort.
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            m_port = portFreeEverywhere();
+            if (m_port == 0) break;
+            if (openListenerOn(nullptr)) return true;
+            m_port = 0;
+        }
+    }
+    return openListenerOn(error);
+}
+
+bool SimDevice::openListenerOn(std::string* error) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         if (error) *error = std::strerror(errno);

@@ -58,7 +58,7 @@ struct Config {
     uint8_t kind = 0;                    // model kind 0..8: 1 SUB, the others SAT
     uint8_t variant = 0;                 // low four bits of the model byte
     std::string address = "127.0.0.2";  // loopback address to listen on
-    uint16_t port = 0;                   // 0: any free port, see port()
+    uint16_t port = 0;                   // 0: a port free on every address, see port()
     std::array<uint8_t, 6> uniqueId{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E};
     std::array<uint8_t, 3> firmware{0, 3, 7};
     std::string name = "SIM DEVICE";    // the unit's name at info bytes 5-20 to begin with
@@ -184,6 +184,7 @@ private:
     void closeNetworkConnections();
     void applySecrets();
     bool openListener(std::string* error);
+    bool openListenerOn(std::string* error);  // on the port chosen (0: the kernel's choice)
     void handleInput(Connection& c);
     // One bootloader request of the connection from `pos`; Closed when the link was closed.
     enum class BootTurn { Next, Wait, Closed };

@@ -19,7 +19,8 @@ const char* kUsage =
     "                 [--journal N] [--stall-timeout MS] [--boot-fault FAULT]...\n"
     "\n"
     "Simulates one loudspeaker processor on the IPv4 address A (a loopback address such as\n"
-    "127.0.0.2) and TCP port P (default 1001). K is the model kind 0..8 (1 is the SUB model).\n"
+    "127.0.0.2) and TCP port P (default 1001; 0 takes a port free on every address and prints\n"
+    "it after 'ready'). K is the model kind 0..8 (1 is the SUB model).\n"
     "--announce sends the device's announce to HOST:PORT every second; --serial also serves\n"
     "the device as a USB unit on a pty and links PATH to it. Prints 'ready' once it listens and\n"
     "serves until SIGINT or SIGTERM. The unit starts as it leaves the factory and keeps what it\n"
@@ -136,7 +137,7 @@ int main(int argc, char** argv) {
             config.address = value;
             haveAddress = true;
         } else if (arg == "--port") {
-            if (!parseNumber(value, 1, 65535, n)) return fail("--port takes 1..65535");
+            if (!parseNumber(value, 0, 65535, n)) return fail("--port takes 0..65535");
             config.port = uint16_t(n);
         } else if (arg == "--uid") {
             if (!devicesim::parseUniqueId(value, config.uniqueId)) return fail("--uid takes 12 hex digits");
@@ -226,7 +227,9 @@ int main(int argc, char** argv) {
     device.setSlowReplyMs(int(slowMs));
     if (haveFault) device.injectFaultAtFrame(int(faultFrom), fault, -1);
     if (refuse) device.setRefuseConnections(true);
-    std::printf("ready\n");
+    // A port of its own choosing is told with the ready line, for the caller to connect to.
+    if (config.port == 0) std::printf("ready %u\n", unsigned(device.port()));
+    else std::printf("ready\n");
     std::fflush(stdout);
     for (;;) {
         int signal = 0;
