@@ -123,7 +123,7 @@ Range RollOffs(std::span<const double> freq, std::span<const double> level, doub
     if (weight == 0.0) return range;
     const double threshold = sum / weight - 6.0;
     const double binHz = freq[1] - freq[0];
-    const size_t start = std::min(freq.size() - 2, static_cast<size_t>(std::nearbyint(1000.0 / binHz)));
+    const size_t start = std::clamp<size_t>(static_cast<size_t>(std::nearbyint(1000.0 / binHz)), 1, freq.size() - 2);
     size_t top = 0;  // the first bin of the stretch below the threshold; 0: none
     for (size_t k = start; k >= 1 && freq[k] >= 20.0; --k) {
         if (level[k] >= threshold) {
@@ -163,8 +163,9 @@ Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const doub
     // below the threshold over a third of an octave and more at 120-240 Hz, so the low end is
     // judged on the level averaged over an octave, against that level's own mean.
     const std::vector<double> third = SmoothDb(magnDb, 1.0 / 3.0);
-    if (mode == 1) range = RollOffs(freq, third, 1.0);
-    else {
+    if (mode == 1) {
+        range = RollOffs(freq, third, 1.0);
+    } else {
         range.lo = RollOffs(freq, LogFrequencyMeanDb(freq, magnDb, 1.0), 2.0).lo;
         range.hi = RollOffs(freq, third, 2.0).hi;
     }
