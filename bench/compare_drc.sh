@@ -11,7 +11,11 @@
 # them as device codes (bands-<taps>-<kind>-<type>.json; KEEP=dir keeps our taps and bands there).
 #
 # Range: --range LOW HIGH (Hz) is the magnitude correction range of our designs; by default
-# 40-8000 Hz, from where the program's correction starts.
+# 40-8000 Hz, where the rooms' loudspeaker rolls off. Beside them, our FIR and FIR+IIR designs at
+# 512 and 1024 taps are made at the program's own start-up settings (rows "... program": the room
+# mode, automatic window and range, no smoothing, the room's phase corrected with automatic
+# latency, the 20 dB limit), as a user gets them who measures and corrects. Every row says where
+# its range lay (range_Hz; DRC's: where its target, pa-48.0.txt, is at full level).
 #
 # Dip rooms (--dips): a seed N is the mixed room N with one or two deep narrow dips at 150-600 Hz;
 # a seed lN is the mixed room N with one dip 8-10 dB deep and a few tenths of an octave wide at
@@ -39,6 +43,11 @@
 # FIR+IIR) are at least as flat, and the 1024-tap rms below. Goals on dip rooms: our 512- and
 # 1024-tap minimum-phase designs at least as flat (300-8000 Hz max) as every preset at equal
 # boost, and our rms below every preset's.
+#
+# The bass goal, at the program's start-up settings: our FIR+IIR designs (512 and 1024 taps) leave
+# 40-300 Hz flatter than uncorrected in every room (max and rms), and flatter on rms than the
+# preset flattest there apart from `insane` (65536 taps, 62 ms of latency: no unit runs it) in at
+# least six rooms of seven. The last lines count the rooms that meet each part.
 #
 # Usage: bench/compare_drc.sh [--dips|--modes] [--equal-boost] [--range LOW HIGH] [seed ...]
 # (BUILD_DIR defaults to ./build; REPS, the timed repeats, 3; MAX_BOOST, our limit, 20 dB as the
@@ -95,21 +104,28 @@ median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 field() { tr ' ' '\n' | sed -n "s/^$1=//p"; }
 less() { awk -v a="$1" -v b="$2" 'BEGIN {exit !(a < b)}'; }
 
-format='%-5s %-30s %6s %5s %8s %8s %-12s %-12s %-12s %9s %7s %9s %8s %9s %8s %8s %s\n'
-printf "$format" seed filter taps bands lat_ms boost_dB "300-8k max/rms" "40-300 max/rms" "40-16k max/rms" prering_dB \
-  time_s design_ms rss_MB spread_dB late_dB tail_dB unfilled
+format='%-5s %-30s %6s %5s %-11s %8s %8s %-12s %-12s %-12s %9s %7s %9s %8s %9s %8s %8s %s\n'
+printf "$format" seed filter taps bands range_Hz lat_ms boost_dB "300-8k max/rms" "40-300 max/rms" "40-16k max/rms" \
+  prering_dB time_s design_ms rss_MB spread_dB late_dB tail_dB unfilled
 summary=()
+# Where DRC corrects: its target at full level (within half a dB of its top).
+drcRange="$(awk '!/^#/ && NF >= 2 {f[NR] = $1; v[NR] = $2; if ($2 > top || NR == 1) top = $2}
+  END {for (i = 1; i <= NR; ++i) if ((i in v) && v[i] >= top - 0.5) {if (lo == "") lo = f[i]; hi = f[i]}
+       printf "%g-%g", lo, hi}' "$targets/pa-48.0.txt")"
+# Rooms counted against the bass goal (program's settings), and the sums of the bass figures.
+goalRooms=0
+declare -A goalUnc goalDrc lfSum
 for seed in "${seeds[@]}"; do
   room="$kind" number="$seed"
   if [ "${seed#l}" != "$seed" ]; then room=lowdip number="${seed#l}"; fi
   if [ "$kind" = modes ]; then room=modes; fi
   (cd "$work" && "$tool" simulate "$number" rs.pcm room.f32 "$room")
   last=""
-  row() {  # name, filter file, seconds, design ms, rss kB[, bands file[, unfilled]]; leaves the evaluation in $last
+  row() {  # name, filter file, seconds, design ms, rss kB[, bands file[, unfilled[, range]]]; leaves the evaluation in $last
     local bands=()
     [ -n "${6:-}" ] && bands=(--bands "$6")
     last="$(cd "$work" && "$tool" evaluate room.f32 "$2" "${bands[@]}")"
-    printf "$format" "$seed" "$1" "$(echo "$last" | field taps)" "$(echo "$last" | field bands)" \
+    printf "$format" "$seed" "$1" "$(echo "$last" | field taps)" "$(echo "$last" | field bands)" "${8:--}" \
       "$(echo "$last" | field latency_ms)" "$(echo "$last" | field boost_db)" \
       "$(echo "$last" | field flat300_8k_max)/$(echo "$last" | field flat300_8k_rms)" \
       "$(echo "$last" | field lf40_300_max)/$(echo "$last" | field lf40_300_rms)" \
@@ -117,19 +133,24 @@ for seed in "${seeds[@]}"; do
       "$(echo "$last" | field prering_db)" "$3" "$4" "$(( $5 / 1024 ))" \
       "$(echo "$last" | field spread_db)" "$(echo "$last" | field late_db)" "$(echo "$last" | field tail_db)" "${7:--}"
   }
-  ours() {  # taps, kind, max boost, label, repeats[, fir|iir|firiir]; leaves the evaluation in $last, the seconds in $secs
+  # The range a design printed, as LOW-HIGH in whole Hz.
+  rangeOf() { awk -v a="$(echo "$1" | field range_low)" -v b="$(echo "$1" | field range_high)" 'BEGIN {printf "%.0f-%.0f", a, b}'; }
+  ours() {  # taps, kind (min|lin|auto|program), max boost, label, repeats[, fir|iir|firiir]; leaves the evaluation in $last, the seconds in $secs, the range in $rng
     local times=() designs=() rss=0 out type="${6:-fir}" unfilled=""
-    local name="$1-$2-$type"
+    local name="$1-$2-$type" ranged=("${range[@]}")
+    # At the program's settings the range is the engine's automatic one, as the program starts.
+    [ "$2" = program ] && ranged=(--range auto)
     for ((rep = 0; rep < $5; ++rep)); do
       out="$(cd "$work" && /usr/bin/time -f "TIME %e %M" "$tool" design rs.pcm "$1" "$2" "ours-$name.f32" "$3" \
-        --type "$type" "${range[@]}" --bands "bands-$name.json" 2>&1)"
+        --type "$type" "${ranged[@]}" --bands "bands-$name.json" 2>&1)"
       times+=("$(echo "$out" | awk '/^TIME/ {print $2}')")
       designs+=("$(echo "$out" | field design_ms)")
       unfilled="$(echo "$out" | field unfilled)"
       rss="$(echo "$out" | awk '/^TIME/ {print $3}')"
     done
+    rng="$(rangeOf "$out")"
     secs="$(printf '%s\n' "${times[@]}" | median)"
-    row "$4" "ours-$name.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss" "bands-$name.json" "$unfilled"
+    row "$4" "ours-$name.f32" "$secs" "$(printf '%s\n' "${designs[@]}" | median)" "$rss" "bands-$name.json" "$unfilled" "$rng"
     if [ -n "$keep" ]; then mkdir -p "$keep/$seed" && cp "$work/ours-$name.f32" "$work/bands-$name.json" "$keep/$seed/"; fi
   }
   # Our design whose boost column matches `want`, never above it: the boost column is what is
@@ -139,7 +160,7 @@ for seed in "${seeds[@]}"; do
   # moves by the difference. It ends early when a design below `want` leaves its limit unused:
   # more limit would change nothing.
   matched() {  # taps, kind, want, label[, fir|firiir]; leaves the evaluation in $last
-    local limit="$3" b peak lo="" loB="" hi="" hiB="" best="" bestB="" bestLast="" bestLimit="" out u bestU=""
+    local limit="$3" b peak lo="" loB="" hi="" hiB="" best="" bestB="" bestLast="" bestLimit="" out u bestU="" r bestR=""
     local type="${5:-fir}"
     local name="$1-$2-$type"
     # One design at `limit`: its filter and bands as ours-$name.*, its evaluation in $last.
@@ -147,13 +168,14 @@ for seed in "${seeds[@]}"; do
       out="$(cd "$work" && "$tool" design rs.pcm "$1" "$2" "ours-$name.f32" "$limit" --type "$type" "${range[@]}" \
         --bands "bands-$name.json")"
       u="$(echo "$out" | field unfilled)"
+      r="$(rangeOf "$out")"
       last="$(cd "$work" && "$tool" evaluate room.f32 "ours-$name.f32" --bands "bands-$name.json")"
       b="$(echo "$last" | field boost_db)"
     }
     keep() {
       cp "$work/ours-$name.f32" "$work/best-$name.f32"
       cp "$work/bands-$name.json" "$work/best-bands-$name.json"
-      best=1 bestB="$b" bestLast="$last" bestLimit="$limit" bestU="$u"
+      best=1 bestB="$b" bestLast="$last" bestLimit="$limit" bestU="$u" bestR="$r"
     }
     for attempt in 1 2 3 4 5 6 7 8; do
       designAt "$1" "$2"
@@ -190,12 +212,13 @@ for seed in "${seeds[@]}"; do
     else
       echo "compare_drc: no limit kept the $1-tap $type boost at or below $3 dB" >&2
     fi
-    row "$4 $limit" "ours-$name.f32" - - 0 "bands-$name.json" "$bestU"
+    row "$4 $limit" "ours-$name.f32" - - 0 "bands-$name.json" "$bestU" "$bestR"
   }
   printf '\x00\x00\x80\x3f' > "$work/unity.f32"
   row uncorrected unity.f32 - - 0
+  uncLfMax="$(echo "$last" | field lf40_300_max)" uncLfRms="$(echo "$last" | field lf40_300_rms)"
   declare -A pMax pRms pBoost pLfMax pLfRms
-  bestMax="" bestRms="" bestLf="" drcFastest=1e9
+  bestMax="" bestRms="" bestLf="" unitLf="" drcFastest=1e9
   for preset in "${presets[@]}"; do
     times=(); rss=0
     for ((rep = 0; rep < reps; ++rep)); do
@@ -206,13 +229,16 @@ for seed in "${seeds[@]}"; do
     done
     t="$(printf '%s\n' "${times[@]}" | median)"
     drcFastest="$(awk -v a="$t" -v b="$drcFastest" 'BEGIN {print (a < b ? a : b)}')"
-    row "drc $preset" "rps-$preset.pcm" "$t" - "$rss"
+    row "drc $preset" "rps-$preset.pcm" "$t" - "$rss" "" - "$drcRange"
     pMax[$preset]="$(echo "$last" | field flat300_8k_max)"
     pRms[$preset]="$(echo "$last" | field flat300_8k_rms)"
     pBoost[$preset]="$(echo "$last" | field boost_db)"
     pLfMax[$preset]="$(echo "$last" | field lf40_300_max)"
     pLfRms[$preset]="$(echo "$last" | field lf40_300_rms)"
     if [ -z "$bestLf" ] || less "${pLfRms[$preset]}" "${pLfRms[$bestLf]}"; then bestLf="$preset"; fi
+    if [ "$preset" != insane ] && { [ -z "$unitLf" ] || less "${pLfRms[$preset]}" "${pLfRms[$unitLf]}"; }; then
+      unitLf="$preset"
+    fi
     if [ -z "$bestMax" ] || less "${pMax[$preset]}" "${pMax[$bestMax]}"; then bestMax="$preset"; fi
     if [ -z "$bestRms" ] || less "${pRms[$preset]}" "${pRms[$bestRms]}"; then bestRms="$preset"; fi
   done
@@ -233,6 +259,17 @@ for seed in "${seeds[@]}"; do
     done
   done
   ours 1024 min "$boost" "ours iir" "$reps" iir
+  # At the program's start-up settings: the bass and where the automatic range started.
+  declare -A gLfMax gLfRms gMs
+  gRange=""
+  for taps in 512 1024; do
+    for type in fir firiir; do
+      ours "$taps" program "$boost" "ours $taps ${type/firiir/fir+iir} program" "$reps" "$type"
+      gLfMax[$taps-$type]="$(echo "$last" | field lf40_300_max)"
+      gLfRms[$taps-$type]="$(echo "$last" | field lf40_300_rms)"
+      gRange="$rng"
+    done
+  done
   # Which wins per room among the presets and our 1024-tap minimum-phase design at our limit.
   winner() {  # max|rms; prints the winner
     local w="ours" v
@@ -262,6 +299,26 @@ for seed in "${seeds[@]}"; do
   line+="$(printf ' %-8s %5s/%-5s %5s/%-5s %5s/%-5s %5s/%-5s %5s/%-5s %-4s' "$bestLf" "${pLfMax[$bestLf]}" "${pLfRms[$bestLf]}" \
     "${oLfMax[1024-firiir]}" "${oLfRms[1024-firiir]}" "${oLfMax[512-firiir]}" "${oLfRms[512-firiir]}" \
     "${oLfMax[1024-min]}" "${oLfRms[1024-min]}" "${oLfMax[512-min]}" "${oLfRms[512-min]}" "$lfVerdict")"
+  # The bass at the program's settings: where its automatic range lay, uncorrected, the preset
+  # flattest there apart from insane (rms), our FIR+IIR and FIR alone at 1024/512 taps, and whether
+  # both FIR+IIR designs are flatter than uncorrected (max and rms) and than that preset (rms).
+  uncVerdict=yes drcVerdict=yes
+  for taps in 512 1024; do
+    if ! less "${gLfRms[$taps-firiir]}" "$uncLfRms" || ! less "${gLfMax[$taps-firiir]}" "$uncLfMax"; then uncVerdict=no; fi
+    if ! less "${gLfRms[$taps-firiir]}" "${pLfRms[$unitLf]}"; then drcVerdict=no; fi
+  done
+  goalRooms=$((goalRooms + 1))
+  [ "$uncVerdict" = yes ] && goalUnc[n]=$(( ${goalUnc[n]:-0} + 1 ))
+  [ "$drcVerdict" = yes ] && goalDrc[n]=$(( ${goalDrc[n]:-0} + 1 ))
+  add() { lfSum[$1]="$(awk -v s="${lfSum[$1]:-0}" -v x="$2" 'BEGIN {print s + x}')"; }
+  add uncMax "$uncLfMax"; add uncRms "$uncLfRms"; add drcMax "${pLfMax[$unitLf]}"; add drcRms "${pLfRms[$unitLf]}"
+  for taps in 512 1024; do
+    for type in fir firiir; do add "$taps-$type-max" "${gLfMax[$taps-$type]}"; add "$taps-$type-rms" "${gLfRms[$taps-$type]}"; done
+  done
+  line+="$(printf ' %-11s %5s/%-5s %-8s %5s/%-5s %5s/%-5s %5s/%-5s %5s/%-5s %5s/%-5s %-4s %-4s' "$gRange" "$uncLfMax" "$uncLfRms" \
+    "$unitLf" "${pLfMax[$unitLf]}" "${pLfRms[$unitLf]}" \
+    "${gLfMax[1024-firiir]}" "${gLfRms[1024-firiir]}" "${gLfMax[512-firiir]}" "${gLfRms[512-firiir]}" \
+    "${gLfMax[1024-fir]}" "${gLfRms[1024-fir]}" "${gLfMax[512-fir]}" "${gLfRms[512-fir]}" "$uncVerdict" "$drcVerdict")"
   if [ "$equal" = 1 ]; then
     # Per preset, our designs at its boost: how many presets each is at least as flat as.
     declare -A eMax eRms
@@ -299,7 +356,7 @@ for seed in "${seeds[@]}"; do
     'BEGIN {printf " %8.1f %8.1f", (o > 0 ? d / o : 0), (b > 0 ? d / b : 0)}')"
   [ "$equal" = 1 ] && line+="  $verdict"
   summary+=("$line")
-  unset pMax pRms pBoost pLfMax pLfRms oMax oRms oSpread oLate oTail oLfMax oLfRms
+  unset pMax pRms pBoost pLfMax pLfRms oMax oRms oSpread oLate oTail oLfMax oLfRms gLfMax gLfRms gMs
 done
 echo
 echo "Per room ($kind; our range ${low}-${high} Hz), 300-8000 Hz 1/6-octave deviation (dB): the preset that wins"
@@ -314,6 +371,12 @@ echo "designs flatter than that preset on max and on rms."
 header="$(printf '%-5s %-8s %5s %-8s %5s %6s %5s %5s %5s %-8s %-8s %11s %13s %11s' seed max_win max rms_win rms limit \
   1024 rms 512 win_max win_rms spread late tail)"
 header+="$(printf ' %-8s %11s %11s %11s %11s %11s %-6s' lf_best lf_drc lf_both1024 lf_both512 lf_fir1024 lf_fir512 lf_win)"
+echo "At the program's start-up settings (automatic range), the bass (max/rms, dB): prog_range, where the"
+echo "automatic range lay (Hz); uncorrected; lf_unit, the preset flattest there on rms apart from insane,"
+echo "and its figures; our FIR+IIR at 1024 and 512 taps, our FIR alone at 1024 and 512; <unc: both FIR+IIR"
+echo "designs flatter than uncorrected (max and rms); <drc: both flatter than that preset (rms)."
+header+="$(printf ' %-11s %11s %-8s %11s %11s %11s %11s %11s %-4s %-4s' prog_range p_unc lf_unit p_unit p_both1024 \
+  p_both512 p_fir1024 p_fir512 '<unc' '<drc')"
 if [ "$equal" = 1 ]; then
   echo "At equal boost (--equal-boost): our 1024/512 max and rms at the boost of the preset that wins on"
   echo "max; then, each design at each preset's own boost, for how many presets the 1024-tap design is at"
@@ -329,3 +392,15 @@ header+="$(printf ' %8s %8s' x_faster x_both)"
 [ "$equal" = 1 ] && header+="  verdict"
 echo "$header"
 printf '%s\n' "${summary[@]}"
+# The bass goal over the rooms of this run, at the program's start-up settings.
+mean() { awk -v s="${lfSum[$1]:-0}" -v n="$goalRooms" 'BEGIN {printf "%.2f", (n > 0 ? s / n : 0)}'; }
+echo
+echo "Bass at the program's start-up settings, mean over $goalRooms rooms (40-300 Hz max/rms, dB): uncorrected" \
+  "$(mean uncMax)/$(mean uncRms); DRC's flattest preset but insane $(mean drcMax)/$(mean drcRms);" \
+  "FIR+IIR 1024 $(mean 1024-firiir-max)/$(mean 1024-firiir-rms), 512 $(mean 512-firiir-max)/$(mean 512-firiir-rms);" \
+  "FIR 1024 $(mean 1024-fir-max)/$(mean 1024-fir-rms), 512 $(mean 512-fir-max)/$(mean 512-fir-rms)"
+unc="${goalUnc[n]:-0}" drc="${goalDrc[n]:-0}"
+met=no
+[ "$unc" -eq "$goalRooms" ] && [ $((drc * 7)) -ge $((goalRooms * 6)) ] && met=yes
+echo "Goal (FIR+IIR at 512 and 1024 taps): flatter than uncorrected in every room: $unc/$goalRooms;" \
+  "flatter than DRC's flattest preset but insane in at least six rooms of seven: $drc/$goalRooms; met: $met"

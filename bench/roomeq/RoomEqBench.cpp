@@ -1,6 +1,7 @@
 // Speed of the room-EQ engine against its goals (ms, one core): full recompute after a load
-// 120 (FIR) / 300 (FIR + 31 IIR bands), response of a 5.5 s capture 50, the measurement's
-// 2^20-point deconvolution 150. Each benchmark reports its goal as the counter goal_ms.
+// 120 (FIR) / 300 (FIR + 31 IIR bands), a correction at the program's start-up settings with
+// 1024 taps and bands 333, response of a 5.5 s capture 50, the measurement's 2^20-point
+// deconvolution 150. Each benchmark reports its goal as the counter goal_ms.
 #include "platform/roomeq/Fft.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
@@ -163,6 +164,15 @@ void BM_FullRecompute_Fir1024PhaseLongerLookAhead(benchmark::State& state) {
     state.counters["goal_ms"] = 120;
     state.counters["latency"] = latency;
 }
+// A measurement corrected as the program starts (room mode, automatic window and range, no
+// smoothing, the room's phase with automatic latency, 10 bands) with 1024 taps and the bands:
+// what a user waits for after measuring, held under a third of a second.
+void BM_FullRecompute_ProgramStartFirIir1024(benchmark::State& state) {
+    EngineSettings settings;
+    settings.correctionType = CorrectionType::FirIir;
+    settings.fir.taps = 1024;
+    fullRecompute(state, settings, 333);
+}
 void BM_FullRecompute_Fir512Iir31(benchmark::State& state) {
     fullRecompute(state, roomSettings(CorrectionType::FirIir, 512, false), 300);
 }
@@ -253,6 +263,7 @@ BENCHMARK(BM_FullRecompute_Fir512ZeroPhaseHalfDelay)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_LinearPhaseOverZeroPhaseHalfDelay)->Arg(1024)->Arg(512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024Phase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir1024PhaseLongerLookAhead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecompute_ProgramStartFirIir1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Fir512Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullRecompute_Iir31)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragHandOver_IrWindow)->Unit(benchmark::kMillisecond);

@@ -206,7 +206,7 @@ struct StagedComputation::Impl {
 
     void StageRanges(const EngineSettings& s) {
         const std::vector<double>& magn = results.irCs->magn;
-        const Range automaticMagn = AutomaticMagnitudeRange(freqC, SmoothDb(magn, 1.0 / 3.0));
+        const Range automaticMagn = AutomaticMagnitudeRange(freqC, magn, s.mode);
         rangeMagn = s.corrMagn.autoRange ? automaticMagn : UserRange(s.corrMagn);
         // Room phase above a few kHz changes with every step of the listener: leave it alone.
         const Range automaticPhase{std::max(rangeMagn.lo, 100.0), std::min(rangeMagn.hi, s.mode == 1 ? 8000.0 : 2000.0)};

@@ -127,7 +127,9 @@ std::vector<double> TargetMagnitude(std::span<const double> freq, const TargetSe
 struct Range {
     double lo = 300.0, hi = 8000.0;
 };
-Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const double> smoothedMagnDb);
+// The range between the -6 dB points of the response's roll-offs re its 200 Hz..2 kHz level, found
+// outwards from 1 kHz; `magnDb` the response as smoothed by the user, `mode` 0 room, 1 loudspeaker.
+Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const double> magnDb, int mode);
 std::vector<CorrBand> AutomaticBands(std::span<const double> freq, std::span<const double> smoothedMagnDb, Range range);
 std::vector<double> PercentCurve(std::span<const double> freq, bool on, Range range, const std::vector<CorrBand>& bands);
 

@@ -87,32 +87,87 @@ std::vector<double> TargetMagnitude(std::span<const double> freq, const TargetSe
     return db;
 }
 
-Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const double> smoothedMagnDb) {
+namespace {
+
+// Each bin's level averaged in dB over `octaves` around it, every part of an octave weighed alike:
+// a peak and a dip of the same size and width move it alike (a power mean is lifted by peaks and
+// would put the bass's roll-off below where it is).
+std::vector<double> LogFrequencyMeanDb(std::span<const double> freq, std::span<const double> db, double octaves) {
+    const size_t n = freq.size();
+    std::vector<double> sum(n + 1, 0.0), weight(n + 1, 0.0), mean(db.begin(), db.end());
+    for (size_t k = 0; k < n; ++k) {
+        const double w = freq[k] > 0.0 ? 1.0 / freq[k] : 0.0;
+        sum[k + 1] = sum[k] + w * db[k];
+        weight[k + 1] = weight[k] + w;
+    }
+    const double binHz = freq[1] - freq[0];
+    const double half = std::exp2(octaves / 2.0);
+    for (size_t k = 1; k < n; ++k) {
+        const size_t lo = std::max<size_t>(1, static_cast<size_t>(std::ceil(freq[k] / half / binHz - 1e-9)));
+        const size_t hi = std::min(n - 1, static_cast<size_t>(std::floor(freq[k] * half / binHz + 1e-9)));
+        if (hi >= lo && weight[hi + 1] > weight[lo]) mean[k] = (sum[hi + 1] - sum[lo]) / (weight[hi + 1] - weight[lo]);
+    }
+    return mean;
+}
+
+// The -6 dB points of `level` re its 200 Hz..2 kHz mean outwards from 1 kHz: where it falls below
+// that and stays below for a frequency ratio of `lasting` or to the end (20 Hz, 20 kHz).
+Range RollOffs(std::span<const double> freq, std::span<const double> level, double lasting) {
     Range range{20.0, 20000.0};
-    if (freq.size() != smoothedMagnDb.size() || freq.size() < 3) return range;
     double sum = 0.0, weight = 0.0;
     for (size_t k = 1; k < freq.size(); ++k) {
         if (freq[k] < 200.0 || freq[k] > 2000.0) continue;
-        sum += smoothedMagnDb[k] / freq[k];
+        sum += level[k] / freq[k];
         weight += 1.0 / freq[k];
     }
     if (weight == 0.0) return range;
     const double threshold = sum / weight - 6.0;
     const double binHz = freq[1] - freq[0];
-    const size_t start = static_cast<size_t>(std::nearbyint(1000.0 / binHz));
-    for (size_t k = start; k >= 1; --k) {
-        if (freq[k] < 20.0) break;
-        if (smoothedMagnDb[k] < threshold) {
-            range.lo = freq[std::min(k + 1, freq.size() - 1)];
+    const size_t start = std::clamp<size_t>(static_cast<size_t>(std::nearbyint(1000.0 / binHz)), 1, freq.size() - 2);
+    size_t top = 0;  // the first bin of the stretch below the threshold; 0: none
+    for (size_t k = start; k >= 1 && freq[k] >= 20.0; --k) {
+        if (level[k] >= threshold) {
+            top = 0;
+            continue;
+        }
+        if (top == 0) top = k;
+        if (freq[top] >= lasting * freq[k] || k == 1 || freq[k - 1] < 20.0) {
+            range.lo = freq[top + 1];
             break;
         }
     }
-    for (size_t k = start; k < freq.size(); ++k) {
-        if (freq[k] > 20000.0) break;
-        if (smoothedMagnDb[k] < threshold) {
-            range.hi = freq[k - 1];
+    size_t bottom = 0;
+    for (size_t k = start; k < freq.size() && freq[k] <= 20000.0; ++k) {
+        if (level[k] >= threshold) {
+            bottom = 0;
+            continue;
+        }
+        if (bottom == 0) bottom = k;
+        if (freq[k] >= lasting * freq[bottom] || k + 1 == freq.size() || freq[k + 1] > 20000.0) {
+            range.hi = freq[bottom - 1];
             break;
         }
+    }
+    return range;
+}
+
+}  // namespace
+
+Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const double> magnDb, int mode) {
+    Range range{20.0, 20000.0};
+    if (freq.size() != magnDb.size() || freq.size() < 3) return range;
+    // A loudspeaker measured near by: its roll-offs are the first -6 dB points of its third-octave
+    // level. In a room, a fall of that level ends the range only where it lasts an octave (or runs
+    // to the end), as a roll-off does and a dip does not. In the bass, modes rise and fall by 10 dB
+    // and more within a sixth of an octave: a dip between two of them took the third-octave level
+    // below the threshold over a third of an octave and more at 120-240 Hz, so the low end is
+    // judged on the level averaged over an octave, against that level's own mean.
+    const std::vector<double> third = SmoothDb(magnDb, 1.0 / 3.0);
+    if (mode == 1) {
+        range = RollOffs(freq, third, 1.0);
+    } else {
+        range.lo = RollOffs(freq, LogFrequencyMeanDb(freq, magnDb, 1.0), 2.0).lo;
+        range.hi = RollOffs(freq, third, 2.0).hi;
     }
     range.lo = std::clamp(range.lo, 20.0, 20000.0);
     range.hi = std::clamp(range.hi, range.lo, 20000.0);

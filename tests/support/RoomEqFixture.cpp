@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <utility>
 
 #include "platform/dsp/DeviceFilters.h"
@@ -95,6 +96,42 @@ NoisyMeasurement MeasuredMixedRoomWithNoise(uint64_t seed) {
     auto it = noises.find(seed);
     if (it == noises.end()) it = noises.emplace(seed, NoiseAlone(seed, 1234.0, -80.0, c)).first;
     return {c.ir, it->second};
+}
+
+const SpeakerRollOff& SimulatedSpeakerRollOff() {
+    static const SpeakerRollOff rollOff = [] {
+        const std::vector<double> ir = rq::makeRoom(rq::RoomKind::Speaker, 1);
+        std::vector<double> hz, db;
+        for (double f = 10.0; f < 23000.0; f *= std::exp2(1.0 / 48.0)) {
+            std::complex<double> sum = 0.0, turn = std::polar(1.0, -2.0 * std::numbers::pi * f / 48000.0), z = 1.0;
+            for (size_t n = 0; n < ir.size(); ++n, z *= turn) sum += ir[n] * z;
+            hz.push_back(f);
+            db.push_back(20.0 * std::log10(std::abs(sum)));
+        }
+        double level = 0.0;
+        int count = 0;
+        for (size_t k = 0; k < hz.size(); ++k)
+            if (hz[k] >= 200.0 && hz[k] <= 2000.0) level += db[k], ++count;
+        level /= count;
+        const size_t kHz = size_t(std::lower_bound(hz.begin(), hz.end(), 1000.0) - hz.begin());
+        auto below = [&](double fall, int step) {
+            for (size_t k = kHz; k > 0 && k + 1 < hz.size(); k += size_t(step))
+                if (db[k] < level - fall) return hz[k];
+            return step < 0 ? hz.front() : hz.back();
+        };
+        return SpeakerRollOff{below(6.0, -1), below(12.0, -1), below(6.0, 1)};
+    }();
+    return rollOff;
+}
+
+std::vector<double> RoomWithDipBetweenModes(uint64_t seed, double dipHz, double depthDb) {
+    std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+    const double third = std::exp2(1.0 / 2.0);
+    rq::applyBiquads({rq::designBell(dipHz / third, 5.0, 6.0), rq::designBell(dipHz * third, 5.0, 6.0),
+                      rq::designBell(dipHz, 2.0, depthDb)},
+                     room);
+    rq::normalizeRoom(room);
+    return room;
 }
 
 rq::EngineSettings Loaded(const std::vector<double>& capture) {

@@ -75,6 +75,19 @@ NoiseBoundCheck DeviationWithinNoise(const std::vector<double>& a, const Windowe
                                      const std::vector<double>& b, const WindowedParts& bParts, double lo, double hi,
                                      double base);
 
+// Where the simulated rooms' loudspeaker (rq::RoomKind::Speaker: a second-order high-pass at
+// 55 Hz) rolls off, from its own response (a plain DFT of its IR on a 1/48-octave grid): the
+// frequencies below and above 1 kHz where it first falls 6 dB (and, below, 12 dB) under its
+// 200 Hz..2 kHz level (the mean of its dB over log frequency).
+struct SpeakerRollOff {
+    double low6 = 0.0, low12 = 0.0, high6 = 0.0;
+};
+const SpeakerRollOff& SimulatedSpeakerRollOff();
+
+// A mixed room (rq::RoomKind::RoomMixed, `seed`) with a dip of `depthDb` between two modes at
+// `dipHz`: two +6 dB modes (Q 5) a third of an octave either side and the dip (Q 3) between them.
+std::vector<double> RoomWithDipBetweenModes(uint64_t seed, double dipHz, double depthDb);
+
 // Settings with the response of `capture` loaded, as ComputeIrResponse + LoadIrResponse give it.
 rq::EngineSettings Loaded(const std::vector<double>& capture);
 

@@ -8,6 +8,7 @@
 
 #include "platform/audio/SimAudioIo.h"
 #include "platform/audio/ZazEngine.h"
+#include "platform/base/Rounding.h"
 #include "platform/roomeq/Stages.h"
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/Locale.h"
@@ -286,6 +287,46 @@ TEST_F(ZazAcceptance, MixedRoomsCorrectedThroughThePageMeetTheAgreedFigures) {
                   << dev6.p95 << " dB, max " << dev6.max << " dB, rms " << before.rms << " -> " << dev6.rms
                   << " dB, max gain " << realisedMaxGainDb(*r.zaz) << " dB\n";
     }
+}
+
+// The program as it starts corrects from where the loudspeaker rolls off. On a room with a dip
+// between two modes at 160 Hz (such dips ended the automatic range at 120-240 Hz), measured from
+// the page with nothing set: the engine was handed the start-up settings (automatic window and
+// range), the page's range boxes show the automatic range it took, which starts near the
+// loudspeaker's roll-off (SimulatedSpeakerRollOff), and the correction the page keeps acts from
+// there: fully from the range's start, and the bass above it flatter in the page's prediction.
+TEST_F(ZazAcceptance, AsItStartsTheProgramCorrectsFromTheLoudspeakersRollOff) {
+    const std::vector<double> room = roomeq_test::RoomWithDipBetweenModes(301, 160.0, -7.0);
+    FrmWizZunfeld& w = openOn(room, 3011);
+    measure(w);
+    EXPECT_EQ(handed.mode, 0);
+    EXPECT_TRUE(handed.irWindow.automatic);
+    EXPECT_TRUE(handed.corrMagn.on);
+    EXPECT_TRUE(handed.corrMagn.autoRange);
+    EXPECT_FALSE(handed.corrMagn.autoBands);
+    const rq::EngineResults r = expectDirectRunResults(w);
+    ASSERT_TRUE(r.zaz && r.irC && r.irCs && r.corrCurveMagn && r.targetPostEqMagn);
+
+    const roomeq_test::SpeakerRollOff& speaker = roomeq_test::SimulatedSpeakerRollOff();
+    const double low = r.rangeMagn.autoMin, high = r.rangeMagn.autoMax;
+    EXPECT_GE(low, speaker.low12);
+    EXPECT_LE(low, speaker.low6 * std::exp2(1.0 / 3.0));
+    EXPECT_GE(high, speaker.high6 * std::exp2(-1.0 / 3.0));
+    EXPECT_EQ(w.TextFreqMinMax[0]->text(), QString::number(platform::roundHalfEven(low), 'f', 0));
+    EXPECT_EQ(w.TextFreqMinMax[1]->text(), QString::number(platform::roundHalfEven(high), 'f', 0));
+
+    const std::vector<double>& freq = r.irC->zazFreq;
+    EXPECT_EQ(S::calcResults().ZazCorrCurveMagn, *r.corrCurveMagn);
+    for (size_t k = 0; k < freq.size(); ++k)
+        if (freq[k] >= low && freq[k] <= high) {
+            ASSERT_EQ((*r.corrCurveMagn)[k], 1.0) << freq[k] << " Hz";
+        }
+    const double bassFrom = low * std::sqrt(2.0);
+    const roomeq_test::Stats before = roomeq_test::Deviation(r.irCs->magn, *r.targetPostEqMagn, bassFrom, 300.0, true);
+    const roomeq_test::Stats after = roomeq_test::Deviation(r.zaz->irCsEq.magn, *r.targetPostEqMagn, bassFrom, 300.0, true);
+    EXPECT_LT(after.rms, before.rms);
+    std::cout << "[ figures  ] range " << low << "-" << high << " Hz; predicted bass from " << bassFrom
+              << " Hz: rms " << before.rms << " -> " << after.rms << " dB\n";
 }
 
 // The IIR acceptance on rooms of the unit's own bells: the room-EQ channel's bands fitted over

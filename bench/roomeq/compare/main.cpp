@@ -2,17 +2,21 @@
 // from it, and judges any correction filter (ours or another tool's) on the true room the same way.
 //
 //   roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip|modes]
-//   roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB, 20]
+//   roomeq_compare design <measured.f32> <taps> <min|lin|auto|program> <filter.f32> [max boost dB, 20]
 //                         [--type fir|iir|firiir] [--range auto|<low Hz> <high Hz>] [--bands <bands.json>]
 //   roomeq_compare evaluate <room.f32> <filter.f32> [octaves the spread is read at, 1/6] [--bands <bands.json>]
 //
 // Files are raw 32-bit float, 48 kHz, mono. The measured IR has 262144 samples with its peak at
-// 9600; evaluate prints one line of key=value figures. The range defaults to 40-8000 Hz, from where
-// the program's correction starts. A design with bands writes them as the unit receives them: a JSON
-// list of [frequency Hz, gain code, Q code], gain dB = code * 0.5 - 15, Q = the device's bell Q
-// table at the code; evaluate plays them through the device's own bell before the taps. A design
-// without taps (--type iir) writes the single tap 1.0. A design also prints where the boost limit
-// leaves a dip short (unfilled=).
+// 9600; evaluate prints one line of key=value figures. The range defaults to 40-8000 Hz, where the
+// loudspeaker of the simulated rooms rolls off and the treble the comparison judges ends.
+// `program` designs at the program's own start-up settings (the room mode, automatic window and
+// range, no smoothing, the room's phase corrected with automatic latency): only the taps, the
+// type, the limit and a --range given are the command line's. A design prints where its range
+// started and ended (range_low=, range_high=). A design with bands writes them as the unit
+// receives them: a JSON list of [frequency Hz, gain code, Q code], gain dB = code * 0.5 - 15, Q =
+// the device's bell Q table at the code; evaluate plays them through the device's own bell before
+// the taps. A design without taps (--type iir) writes the single tap 1.0. A design also prints
+// where the boost limit leaves a dip short (unfilled=).
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
@@ -96,9 +100,11 @@ int simulate(uint64_t seed, const std::string& measuredPath, const std::string& 
 
 struct DesignOptions {
     CorrectionType type = CorrectionType::Fir;
-    // The program corrects from 40 Hz as it starts; 8000 Hz is the top the comparison has always
-    // judged the taps to. `--range auto` takes the engine's automatic range instead.
+    // 40 Hz, where the loudspeakers of the comparison's rooms roll off; 8000 Hz is the top the
+    // comparison has always judged the taps to. `--range auto` takes the engine's automatic range
+    // instead, as the program does at its start-up settings.
     bool autoRange = false;
+    bool rangeGiven = false;
     double low = 40.0, high = 8000.0;
     std::string bandsPath;
 };
@@ -169,23 +175,28 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
         std::fprintf(stderr, "roomeq_compare: the IR gives no response\n");
         return 1;
     }
+    // The settings' own defaults are the set the program hands over as it starts.
     EngineSettings s;
     s.response = response;
-    s.mode = 0;
     s.correctionType = options.type;
     s.maxBoost = maxBoost;
-    s.irWindow.automatic = false;
-    s.irWindow.start0 = -0.02;
-    s.irWindow.stop0 = 0.1;
-    s.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
-    s.corrMagn.autoRange = options.autoRange;
+    s.fir.taps = taps;
+    const bool program = kind == "program";
+    const bool autoRange = program ? !options.rangeGiven || options.autoRange : options.autoRange;
+    s.corrMagn.autoRange = autoRange;
     s.corrMagn.userMin = options.low;
     s.corrMagn.userMax = options.high;
-    s.corrPhase.on = false;
-    s.fir.taps = taps;
-    s.fir.autoLatency = kind == "auto";
-    s.fir.minimumPhase = kind == "min";
-    s.fir.linearPhase = kind == "lin";
+    if (!program) {
+        s.mode = 0;
+        s.irWindow.automatic = false;
+        s.irWindow.start0 = -0.02;
+        s.irWindow.stop0 = 0.1;
+        s.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
+        s.corrPhase.on = false;
+        s.fir.autoLatency = kind == "auto";
+        s.fir.minimumPhase = kind == "min";
+        s.fir.linearPhase = kind == "lin";
+    }
     // One design per process, so the process's time is the time of one correction (the transform
     // plans made on the way count, as they would in a program started for it).
     StagedComputation computation;
@@ -197,8 +208,8 @@ int design(const std::string& measuredPath, int taps, const std::string& kind, c
         std::fprintf(stderr, "roomeq_compare: no correction designed\n");
         return 1;
     }
-    const double low = options.autoRange ? r.rangeMagn.autoMin : options.low;
-    const double high = options.autoRange ? r.rangeMagn.autoMax : options.high;
+    const double low = autoRange ? r.rangeMagn.autoMin : options.low;
+    const double high = autoRange ? r.rangeMagn.autoMax : options.high;
     std::printf("design_ms=%.2f latency_samples=%d bands=%zu range_low=%.1f range_high=%.1f unfilled=%s\n", ms,
                 r.zaz->latencySamples, r.zaz->iirFreq.size(), low, high, unfilled(r, maxBoost).c_str());
     if (!options.bandsPath.empty() && !writeBands(options.bandsPath, *r.zaz)) return 1;
@@ -239,7 +250,7 @@ int evaluate(const std::string& roomPath, const std::string& filterPath, double 
 int usage() {
     std::fprintf(stderr,
                  "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip|modes]\n"
-                 "       roomeq_compare design <measured.f32> <taps> <min|lin|auto> <filter.f32> [max boost dB]\n"
+                 "       roomeq_compare design <measured.f32> <taps> <min|lin|auto|program> <filter.f32> [max boost dB]\n"
                  "                             [--type fir|iir|firiir] [--range auto|<low Hz> <high Hz>] [--bands <bands.json>]\n"
                  "       roomeq_compare evaluate <room.f32> <filter.f32> [spread octaves] [--bands <bands.json>]\n");
     return 2;
@@ -265,10 +276,11 @@ int main(int argc, char** argv) {
             optionsOk = optionsOk && (t == "fir" || t == "iir" || t == "firiir");
             used = 2;
         } else if (name == "--range" && i + 1 < args.size() && args[i + 1] == "auto") {
-            options.autoRange = true;
+            options.autoRange = options.rangeGiven = true;
             used = 2;
         } else if (name == "--range" && i + 2 < args.size()) {
             options.autoRange = false;
+            options.rangeGiven = true;
             options.low = std::atof(args[i + 1].c_str());
             options.high = std::atof(args[i + 2].c_str());
             optionsOk = optionsOk && options.low >= 20.0 && options.high <= 20000.0 && options.low < options.high;
@@ -298,6 +310,9 @@ int main(int argc, char** argv) {
     }
     // The boost limit is absolute while other tools limit it against their own level: a room
     // whose dips need more is compared at equal boost by giving the other tool's figure here.
+    if (command == "design" && (n == 5 || n == 6) && args[3] != "min" && args[3] != "lin" && args[3] != "auto" &&
+        args[3] != "program")
+        return usage();
     if (command == "design" && (n == 5 || n == 6))
         return design(args[1], std::atoi(args[2].c_str()), args[3], args[4], n == 6 ? std::atof(args[5].c_str()) : 20.0,
                       options);
