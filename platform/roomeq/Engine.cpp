@@ -27,8 +27,8 @@ constexpr double kModesTopHz = 300.0;
 // above a range's start from 40 Hz reaches there with its skirt.
 constexpr double kOutsideRangeDb = 1.0, kOutsideFromHz = 30.0;
 // How much less flat bands and taps may be predicted than the taps alone, at the worst and on rms
-// (dB): less than the prediction can tell from the room.
-constexpr double kLessFlatDb = 0.05, kLessFlatRmsDb = 0.02;
+// (dB): none, as the prediction errs by a few hundredths of a dB against the room itself.
+constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.0;
 // A dip narrower than this (octaves) gets no band's boost.
 constexpr double kNarrowDipOctaves = 1.0 / 3.0;
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
@@ -290,8 +290,8 @@ struct StagedComputation::Impl {
 
     // Whether `a` leaves the room less flat than `b` at its worst or over the whole (level-free,
     // a sixth of an octave, each octave alike), in the bass as its modes ring (40-300 Hz, the cut
-    // at least kBassWindowStop long) or above it (300-8000 Hz, the settings' cut), each within the
-    // range: as a listener, and a verification, judge the two.
+    // at least kBassWindowStop long) or above it (300-8000 Hz within the range, the settings'
+    // cut): as a listener, and a verification, judge the two.
     bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s) const {
         EngineSettings sixth = s;
         sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
@@ -301,7 +301,9 @@ struct StagedComputation::Impl {
             double lo, hi;
             const CutWindow* cut;
         };
-        const Region regions[] = {{std::max(40.0, rangeMagn.lo), std::min(kModesTopHz, rangeMagn.hi), &bassWindow},
+        // The bass is judged whole, also below a range starting in it: what a set does to the
+        // range's share of it moves the level the rest is heard against.
+        const Region regions[] = {{40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow},
                                   {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), nullptr}};
         // Below the range (past its roll-off) the correction stays at unity: a band's skirt
         // reaching there (as far as 10 dB under a range from 200 Hz) counts against its set.

@@ -205,6 +205,11 @@ double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
 
 // The weight per octave a first hold below the range adds, re the range's own.
 constexpr double kBelowRangeWeight = 4.0;
+// Ranges starting below this (Hz) are held so: those reach into the bass, where the room's modes
+// below the start are heard as they are. A range from 300 Hz up keeps the light hold its
+// flatness in the range was tuned with (held where it strayed, a 512-tap design from 300 Hz
+// lost up to a fifth of a dB of its 95th percentile there).
+constexpr double kHeldRangesBelowHz = 300.0;
 
 std::vector<double> Weight(const FirRequest& request, const std::vector<double>& freq) {
     std::vector<double> w(freq.size());
@@ -1384,8 +1389,9 @@ bool HoldWhereStraying(const FirRequest& request, std::span<const double> taps, 
     size_t firstAsked = 0;
     while (firstAsked < request.magnPercent.size() && !(request.magnPercent[firstAsked] > 0.0)) ++firstAsked;
     if (firstAsked == 0 || firstAsked >= request.magnPercent.size()) return false;
+    const std::vector<double> freq = AxisFrequencies(request.magnPercent.size());
+    if (freq[firstAsked] >= kHeldRangesBelowHz * std::exp2(-0.5)) return false;
     const std::vector<double> gain = SmoothDb(FirMagnitudeDb(taps), 1.0 / 6.0);
-    const std::vector<double> freq = AxisFrequencies(gain.size());
     const double reach = std::exp2(1.0 / 12.0);
     bool strays = false;
     hold.resize(gain.size(), 0.0);
@@ -1402,8 +1408,6 @@ bool HoldWhereStraying(const FirRequest& request, std::span<const double> taps, 
 
 FirDesign DesignFir(const FirRequest& request) {
     FirDesign design = DesignFirOnce(request);
-    // Taps beside bands leave the low end to them, and are judged with them (Engine.cpp).
-    if (!request.otherDb.empty()) return design;
     // Below the range the correction is to stay at unity. Held there by a light weight, a fit
     // may stray there (512 taps from 200 Hz left a notch of 25 dB an octave below, where nothing
     // was asked): it is made again, held at unity where it strayed, twice at most. Held firmly
