@@ -27,10 +27,13 @@ constexpr double kModesTopHz = 300.0;
 // above a range's start from 40 Hz reaches there with its skirt.
 constexpr double kOutsideRangeDb = 1.0, kOutsideFromHz = 30.0;
 // How much less flat bands and taps may be predicted than the taps alone, at the worst and on rms
-// (dB): none, as the prediction errs by a few hundredths of a dB against the room itself.
-constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.0;
-// A dip narrower than this (octaves) gets no band's boost.
-constexpr double kNarrowDipOctaves = 1.0 / 3.0;
+// (dB): none at the worst, where the prediction errs by up to a tenth of a dB against the room
+// itself; on rms a few hundredths, which bands that take 2.5 dB of rms off the bass may cost
+// above it.
+constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.05;
+// Above the bass, at the worst: bands at 1024 taps answer for 300-375 Hz, where they leave the
+// worst point up to half a dB above the taps' alone while taking half the rms off the bass.
+constexpr double kLessFlatAboveDb = 0.5;
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -300,11 +303,13 @@ struct StagedComputation::Impl {
         struct Region {
             double lo, hi;
             const CutWindow* cut;
+            double worstAllowance, rmsAllowance;
         };
         // The bass is judged whole, also below a range starting in it: what a set does to the
         // range's share of it moves the level the rest is heard against.
-        const Region regions[] = {{40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow},
-                                  {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), nullptr}};
+        const Region regions[] = {
+            {40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow, kLessFlatDb, kLessFlatRmsDb},
+            {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), nullptr, kLessFlatAboveDb, kLessFlatRmsDb}};
         // Below the range (past its roll-off) the correction stays at unity: a band's skirt
         // reaching there (as far as 10 dB under a range from 200 Hz) counts against its set.
         auto outside = [&](const std::vector<Complex>& correction) {
@@ -336,7 +341,7 @@ struct StagedComputation::Impl {
                 return out;
             };
             const Spread x = spread(a), y = spread(b);
-            if (x.worst > y.worst + kLessFlatDb || x.rms > y.rms + kLessFlatRmsDb) return true;
+            if (x.worst > y.worst + region.worstAllowance || x.rms > y.rms + region.rmsAllowance) return true;
         }
         return false;
     }
@@ -361,11 +366,7 @@ struct StagedComputation::Impl {
         // it the taps take what they resolve, as elsewhere (a split held at 512 taps' 750 Hz for
         // 1024 taps left 375-750 Hz to bands fitted on the long cut: over 300-8000 Hz, 0.6 dB
         // less flat at the worst than the taps alone, on the comparison's 30 rooms).
-        // The same split at every tap count, so more taps take over what fewer did and never
-        // leave the bands another range to answer for (1024 taps' bands up to 375 Hz and 512
-        // taps' up to 750 Hz left 1024 taps less flat in the bass than 512 in a quarter of the
-        // rooms); above it the taps, which resolve a sixth of an octave there from 1024 taps.
-        const double roomSplit = kModesTopHz;
+        const double roomSplit = std::max(tapsSplit, kModesTopHz);
         const bool bassByBands = useIir && useFir && s.mode == 0 && rangeMagn.lo < roomSplit;
         const double split = !useFir ? 20000.0 : bassByBands ? roomSplit : tapsSplit;
         CutWindow bassWindow = window;
@@ -391,13 +392,6 @@ struct StagedComputation::Impl {
             std::vector<double> desired(bins);
             for (size_t k = 0; k < bins; ++k)
                 desired[k] = (targetDb[k] - bandsLevel[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
-            // A band never boosts into a narrow dip: a boost is asked only as far as the level
-            // smoothed by a third of an octave (power, which fills what is narrower) asks for it.
-            // Such a dip moves with the listener, and a band at its ceiling in one rang over the
-            // taps' range beside it (4 dB at the worst over 300-8000 Hz, against 1.6 without bands).
-            const std::vector<double> broad = SmoothDb(bandsLevel, kNarrowDipOctaves);
-            for (size_t k = 0; k < bins; ++k)
-                if (desired[k] > 0.0) desired[k] = std::min(desired[k], std::max(0.0, (targetDb[k] - broad[k]) * percentMagn[k]));
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
             request.maxGain = gainHi;
             request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;

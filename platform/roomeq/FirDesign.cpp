@@ -210,6 +210,9 @@ constexpr double kBelowRangeWeight = 4.0;
 // flatness in the range was tuned with (held where it strayed, a 512-tap design from 300 Hz
 // lost up to a fifth of a dB of its 95th percentile there).
 constexpr double kHeldRangesBelowHz = 300.0;
+// Strays are sought from here up (Hz): below it the loudspeaker has rolled off, and a range from
+// 40 Hz rolls off into it.
+constexpr double kStrayFromHz = 30.0;
 
 std::vector<double> Weight(const FirRequest& request, const std::vector<double>& freq) {
     std::vector<double> w(freq.size());
@@ -1396,7 +1399,7 @@ bool HoldWhereStraying(const FirRequest& request, std::span<const double> taps, 
     bool strays = false;
     hold.resize(gain.size(), 0.0);
     for (size_t k = 1; k < std::min(firstAsked, gain.size()); ++k) {
-        if (!(freq[k] >= 20.0) || std::fabs(gain[k]) <= kBelowRangeStrayDb) continue;
+        if (!(freq[k] >= kStrayFromHz) || std::fabs(gain[k]) <= kBelowRangeStrayDb) continue;
         strays = true;
         const size_t a = size_t(std::floor(double(k) / reach)), b = std::min(firstAsked - 1, size_t(std::ceil(double(k) * reach)));
         for (size_t j = a; j <= b; ++j) hold[j] = std::max(hold[j], hold[j] > 0.0 ? 2.0 * hold[j] : kBelowRangeWeight);
@@ -1408,6 +1411,9 @@ bool HoldWhereStraying(const FirRequest& request, std::span<const double> taps, 
 
 FirDesign DesignFir(const FirRequest& request) {
     FirDesign design = DesignFirOnce(request);
+    // Taps beside bands leave the low end to them, and are judged with them (Engine.cpp): held
+    // there, they left the bass of a mixed room at twice the rms the bands and taps reach.
+    if (!request.otherDb.empty()) return design;
     // Below the range the correction is to stay at unity. Held there by a light weight, a fit
     // may stray there (512 taps from 200 Hz left a notch of 25 dB an octave below, where nothing
     // was asked): it is made again, held at unity where it strayed, twice at most. Held firmly
