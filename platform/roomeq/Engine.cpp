@@ -21,6 +21,19 @@ constexpr double kBassWindowStop = 0.5;
 // listener judges, where the modes ring far longer than the cut the taps are designed on. With
 // the taps' share there, the taps undid what the bands did.
 constexpr double kModesTopHz = 300.0;
+// The most a correction's level (a sixth of an octave) may stray from 0 dB below its range's
+// roll-off (dB).
+// From kOutsideFromHz up: below it the loudspeaker has rolled off, and a band on a mode just
+// above a range's start from 40 Hz reaches there with its skirt.
+constexpr double kOutsideRangeDb = 1.0, kOutsideFromHz = 30.0;
+// How much less flat bands and taps may be predicted than the taps alone, at the worst and on rms
+// (dB): none at the worst, where the prediction errs by up to a tenth of a dB against the room
+// itself; on rms a few hundredths, which bands that take 2.5 dB of rms off the bass may cost
+// above it.
+constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.05;
+// Above the bass, at the worst: bands at 1024 taps answer for 300-375 Hz, where they leave the
+// worst point up to half a dB above the taps' alone while taking half the rms off the bass.
+constexpr double kLessFlatAboveDb = 0.5;
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -242,15 +255,108 @@ struct StagedComputation::Impl {
     }
 
     void StageCorrection(const EngineSettings& s) {
+        ZazResult zaz;
+        std::vector<Complex> correction = DesignCorrection(s, s.correctionType, zaz);
+        if (s.correctionType == CorrectionType::FirIir && !zaz.iirFreq.empty()) {
+            // Bands beside the taps are there to do what the taps cannot: where a set of them
+            // leaves the room less flat than the taps alone would (a band count too small for
+            // the modes, a band's skirt reaching past what it was fitted for), in the bass or
+            // above it, the taps alone are played.
+            ZazResult alone;
+            std::vector<Complex> taps = DesignCorrection(s, CorrectionType::Fir, alone);
+            if (LessFlat(correction, taps, s)) {
+                correction = std::move(taps);
+                zaz = std::move(alone);
+            }
+        }
+
+        // The correction's own curves.
+        const std::vector<double> impulse = InverseReal(correction, kSizeB);
+        const size_t shown = std::max<size_t>(std::max<size_t>(zaz.firTaps.size(), 4096), 0);
+        zaz.time.resize(shown);
+        BuildTimeAxis(zaz.time, -zaz.latencySamples / 48000.0);
+        zaz.timeLin.assign(impulse.begin(), impulse.begin() + static_cast<long>(shown));
+        zaz.timeLog = LogOf(zaz.timeLin);
+        FillCurve(correction, freqC, zaz.correction);
+
+        // What a measurement of the corrected system will show.
+        const Equalized eq = Equalize(correction, s, true);
+        zaz.eqTime.resize(eq.cut.samples.size());
+        BuildTimeAxis(zaz.eqTime, eq.cut.startTime);
+        zaz.eqTimeLin = Scaled(eq.cut.samples, 1.0 / peakValue);
+        zaz.eqTimeLog = LogOf(zaz.eqTimeLin);
+        FillCurve(eq.spectrum, freqC, zaz.irCEq);
+        FillCurve(eq.smoothed, freqC, zaz.irCsEq);
+        results.zaz = Share(std::move(zaz));
+        pending.zaz = true;
+    }
+
+    // Whether `a` leaves the room less flat than `b` at its worst or over the whole (level-free,
+    // a sixth of an octave, each octave alike), in the bass as its modes ring (40-300 Hz, the cut
+    // at least kBassWindowStop long) or above it (300-8000 Hz within the range, the settings'
+    // cut): as a listener, and a verification, judge the two.
+    bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s) const {
+        EngineSettings sixth = s;
+        sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
+        CutWindow bassWindow = window;
+        bassWindow.stop = std::max(window.stop, kBassWindowStop);
+        struct Region {
+            double lo, hi;
+            const CutWindow* cut;
+            double worstAllowance, rmsAllowance;
+        };
+        // The bass is judged whole, also below a range starting in it: what a set does to the
+        // range's share of it moves the level the rest is heard against.
+        const Region regions[] = {
+            {40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow, kLessFlatDb, kLessFlatRmsDb},
+            {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), nullptr, kLessFlatAboveDb, kLessFlatRmsDb}};
+        // Below the range (past its roll-off) the correction stays at unity: a band's skirt
+        // reaching there (as far as 10 dB under a range from 200 Hz) counts against its set.
+        auto outside = [&](const std::vector<Complex>& correction) {
+            const double edge = rangeMagn.lo * std::exp2(-0.5);
+            std::vector<double> db(correction.size());
+            for (size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
+            db = SmoothDb(db, 1.0 / 6.0);
+            double worst = 0.0;
+            for (size_t k = 0; k < db.size(); ++k)
+                if (freqC[k] >= kOutsideFromHz && freqC[k] <= edge) worst = std::max(worst, std::fabs(db[k]));
+            return worst;
+        };
+        if (outside(a) > std::max(kOutsideRangeDb, outside(b))) return true;
+        for (const Region& region : regions) {
+            if (!(region.hi > region.lo * 1.1)) continue;
+            const std::vector<double> grid = LogGrid(region.lo, region.hi, 48);
+            auto spread = [&](const std::vector<Complex>& correction) {
+                const std::vector<double> level =
+                    InterpolateAxisC(PredictedDb(correction, sixth, nullptr, nullptr, region.cut), grid);
+                double mean = 0.0;
+                for (double l : level) mean += l;
+                mean /= static_cast<double>(level.size());
+                Spread out;
+                for (double l : level) {
+                    out.worst = std::max(out.worst, std::fabs(l - mean));
+                    out.rms += (l - mean) * (l - mean);
+                }
+                out.rms = std::sqrt(out.rms / static_cast<double>(level.size()));
+                return out;
+            };
+            const Spread x = spread(a), y = spread(b);
+            if (x.worst > y.worst + region.worstAllowance || x.rms > y.rms + region.rmsAllowance) return true;
+        }
+        return false;
+    }
+
+    // The correction of `type` under the settings: bands and taps, written into `zaz` (taps,
+    // bands, latency), and their response on axis C.
+    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz) {
         const std::vector<double>& measured = results.irCs->magn;
         const size_t bins = freqC.size();
         const double maxBoost = std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0;
-        ZazResult zaz;
         std::vector<Complex> correction(bins, Complex(1.0, 0.0));
         std::vector<double> iirDb(bins, 0.0);
 
-        const bool useIir = s.correctionType != CorrectionType::Fir;
-        const bool useFir = s.correctionType != CorrectionType::Iir;
+        const bool useIir = type != CorrectionType::Fir;
+        const bool useFir = type != CorrectionType::Iir;
         const int taps = std::clamp(s.fir.taps, 16, 8192);
         // With the FIR beside it, the bands take the low end the taps cannot resolve.
         const double tapsSplit = 8.0 * kSampleRate / taps;
@@ -794,26 +900,7 @@ struct StagedComputation::Impl {
         if (bassByBands) percentMagn = std::move(rangePercent);
         zaz.latencySamples = latency;
         zaz.latencyMs = latency / 48.0;
-
-        // The correction's own curves.
-        const std::vector<double> impulse = InverseReal(correction, kSizeB);
-        const size_t shown = std::max<size_t>(std::max<size_t>(zaz.firTaps.size(), 4096), 0);
-        zaz.time.resize(shown);
-        BuildTimeAxis(zaz.time, -latency / 48000.0);
-        zaz.timeLin.assign(impulse.begin(), impulse.begin() + static_cast<long>(shown));
-        zaz.timeLog = LogOf(zaz.timeLin);
-        FillCurve(correction, freqC, zaz.correction);
-
-        // What a measurement of the corrected system will show.
-        const Equalized eq = Equalize(correction, s, true);
-        zaz.eqTime.resize(eq.cut.samples.size());
-        BuildTimeAxis(zaz.eqTime, eq.cut.startTime);
-        zaz.eqTimeLin = Scaled(eq.cut.samples, 1.0 / peakValue);
-        zaz.eqTimeLog = LogOf(zaz.eqTimeLin);
-        FillCurve(eq.spectrum, freqC, zaz.irCEq);
-        FillCurve(eq.smoothed, freqC, zaz.irCsEq);
-        results.zaz = Share(std::move(zaz));
-        pending.zaz = true;
+        return correction;
     }
 
     // The last fits and what they were asked. The fit is the costly part of a correction with

@@ -203,13 +203,28 @@ double SolveForDelay(const Problem& p, int delay, std::vector<double>& taps) {
     return Residual(p, b, taps);
 }
 
+// The weight per octave a first hold below the range adds, re the range's own.
+constexpr double kBelowRangeWeight = 4.0;
+// Ranges starting below this (Hz) are held so: those reach into the bass, where the room's modes
+// below the start are heard as they are. A range from 300 Hz up keeps the light hold its
+// flatness in the range was tuned with (held where it strayed, a 512-tap design from 300 Hz
+// lost up to a fifth of a dB of its 95th percentile there).
+constexpr double kHeldRangesBelowHz = 300.0;
+// Strays are sought from here up (Hz): below it the loudspeaker has rolled off, and a range from
+// 40 Hz rolls off into it.
+constexpr double kStrayFromHz = 30.0;
+
 std::vector<double> Weight(const FirRequest& request, const std::vector<double>& freq) {
     std::vector<double> w(freq.size());
+    size_t firstAsked = 0;
+    while (firstAsked < freq.size() && firstAsked < request.magnPercent.size() && !(request.magnPercent[firstAsked] > 0.0))
+        ++firstAsked;
     for (size_t k = 0; k < freq.size(); ++k) {
         const double f = std::max(freq[k], 20.0);
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         // Equal weight per octave, more inside the band.
-        double v = (1.0 / f) * (0.02 + percent);
+        const double held = k < firstAsked && k < request.holdAtUnity.size() ? request.holdAtUnity[k] : 0.0;
+        double v = (1.0 / f) * (0.02 + percent + held);
         // Above `highFrequency` a hundredth of the weight, a tenth for a minimum-phase fit: held by
         // a hundredth, 512 taps let their ripple rise there to 6-9 dB where nothing is asked, above
         // every boost the correction range asks, which the speaker pays for in headroom and
@@ -1355,7 +1370,9 @@ std::vector<char> HeldAtLimit(std::span<const double> wanted, std::span<const do
     return hold;
 }
 
-FirDesign DesignFir(const FirRequest& request) {
+namespace {
+
+FirDesign DesignFirOnce(const FirRequest& request) {
     FirDesign design = DesignFirWith(request, true);
     // A room's excess phase the taps cannot follow at the look-ahead with its pre-echo paid for
     // gives a minimum-phase design; the shorter delay of the latency search may still hold some.
@@ -1363,6 +1380,49 @@ FirDesign DesignFir(const FirRequest& request) {
     if (room && design.minimumPhase) {
         FirDesign second = DesignFirWith(request, false);
         if (!second.minimumPhase) design = std::move(second);
+    }
+    return design;
+}
+
+// Where taps stray below the range (past its roll-off, up to the first bin asked anything) by
+// more than kBelowRangeStrayDb at a sixth of an octave: the weight `hold` adds there (per octave,
+// re the range's 1) to hold them at unity, over the smoothing window around each such bin. False
+// where they stray nowhere.
+bool HoldWhereStraying(const FirRequest& request, std::span<const double> taps, std::vector<double>& hold) {
+    size_t firstAsked = 0;
+    while (firstAsked < request.magnPercent.size() && !(request.magnPercent[firstAsked] > 0.0)) ++firstAsked;
+    if (firstAsked == 0 || firstAsked >= request.magnPercent.size()) return false;
+    const std::vector<double> freq = AxisFrequencies(request.magnPercent.size());
+    if (freq[firstAsked] >= kHeldRangesBelowHz * std::exp2(-0.5)) return false;
+    const std::vector<double> gain = SmoothDb(FirMagnitudeDb(taps), 1.0 / 6.0);
+    const double reach = std::exp2(1.0 / 12.0);
+    bool strays = false;
+    hold.resize(gain.size(), 0.0);
+    for (size_t k = 1; k < std::min(firstAsked, gain.size()); ++k) {
+        if (!(freq[k] >= kStrayFromHz) || std::fabs(gain[k]) <= kBelowRangeStrayDb) continue;
+        strays = true;
+        const size_t a = size_t(std::floor(double(k) / reach)), b = std::min(firstAsked - 1, size_t(std::ceil(double(k) * reach)));
+        for (size_t j = a; j <= b; ++j) hold[j] = std::max(hold[j], hold[j] > 0.0 ? 2.0 * hold[j] : kBelowRangeWeight);
+    }
+    return strays;
+}
+
+}  // namespace
+
+FirDesign DesignFir(const FirRequest& request) {
+    FirDesign design = DesignFirOnce(request);
+    // Taps beside bands leave the low end to them, and are judged with them (Engine.cpp): held
+    // there, they left the bass of a mixed room at twice the rms the bands and taps reach.
+    if (!request.otherDb.empty()) return design;
+    // Below the range the correction is to stay at unity. Held there by a light weight, a fit
+    // may stray there (512 taps from 200 Hz left a notch of 25 dB an octave below, where nothing
+    // was asked): it is made again, held at unity where it strayed, twice at most. Held firmly
+    // over the whole low end from the start, designs that stay there anyway lost flatness in the
+    // range.
+    FirRequest held = request;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!HoldWhereStraying(held, design.taps, held.holdAtUnity)) break;
+        design = DesignFirOnce(held);
     }
     return design;
 }

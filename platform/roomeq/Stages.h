@@ -263,6 +263,10 @@ struct FirRequest {
     // Multiplies the fit's weight per bin (axis C; empty = 1): a refit leans on where the last
     // design strayed most.
     std::vector<double> weightScale;
+    // Below the range (where the percent curve is 0 up to its first bin asked anything): weight
+    // per octave added per bin (re the range's 1; empty = none) to hold the fit at unity there.
+    // DesignFir sets it where a design strays there by more than kBelowRangeStrayDb.
+    std::vector<double> holdAtUnity;
     // Per bin (axis C; empty = none): the correction holds the whole limit here. A smoothed
     // response shows the full boost at a dip only where the filter gives it over the whole
     // smoothing window, so the caller marks the window around every bin whose wanted correction
@@ -288,6 +292,7 @@ struct FirDesign {
     int lead = 0;                  // zero-phase correction: taps ahead of the delay that may differ from 0 (0: all)
     bool preEchoOver = false;      // a response was given and its pre-echo passes the limit all the same
 };
+inline constexpr double kBelowRangeStrayDb = 1.0;
 FirDesign DesignFir(const FirRequest& request);
 // The magnitude a design asks the taps for (dB, axis C), limited so it never asks for more than
 // `ceiling` of boost anywhere, less `lowered` (dB per bin, may be empty) where the boost guard

@@ -1,0 +1,161 @@
+// What a correction may do and where: nothing below the range's start (beyond the percent curve's
+// half-octave roll-off), and bands that never leave a room less flat than the taps alone. Each correction is played on the true room as the unit plays it
+// and judged by the tests' own code (CorrectionFigures: the bass 40-300 Hz cut at 500 ms,
+// 300-8000 Hz cut at 100 ms, both at a sixth of an octave). The rooms are mixed rooms of seeds the
+// engine was not shaped on, each with two strong modes at 40-120 Hz, a dip of 6-8 dB between
+// modes at 150-250 Hz and a deep narrow dip just below where one tap count's bands used to hand
+// over to the taps (8 x 48000 / taps).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "platform/roomeq/Stages.h"
+#include "tests/support/CorrectionFigures.h"
+#include "tests/support/RoomEqFixture.h"
+
+using namespace roomeq_test;
+namespace cf = correctionfigures;
+
+namespace {
+
+struct ScopeRoom {
+    uint64_t seed;
+    int splitTaps;  // the tap count whose hand-over the narrow dip sits just below
+    std::vector<double> truth;
+    const std::vector<double>* capture = nullptr;
+    std::string name;
+};
+
+// A mixed room with two strong modes at 40-120 Hz, a broad dip of 6-8 dB at 150-250 Hz and a deep
+// narrow dip (14-16 dB, Q 7-9) at 0.85-0.95 of 8 x 48000 / splitTaps, all drawn from the seed.
+std::vector<double> MakeScopeRoom(uint64_t seed, int splitTaps) {
+    std::vector<double> h = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x5C0Full);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const double first = uniform(40.0, 60.0);
+    std::vector<rq::Biquad> sections = {
+        rq::designBell(first, uniform(5.0, 8.0), uniform(8.0, 12.0)),
+        rq::designBell(first * uniform(1.6, 2.0), uniform(5.0, 8.0), uniform(8.0, 12.0)),
+        rq::designBell(uniform(150.0, 250.0), uniform(2.0, 3.0), -uniform(6.0, 8.0)),
+        rq::designBell(8.0 * 48000.0 / splitTaps * uniform(0.85, 0.95), uniform(7.0, 9.0), -uniform(14.0, 16.0)),
+    };
+    rq::applyBiquads(sections, h);
+    rq::normalizeRoom(h);
+    return h;
+}
+
+const std::vector<ScopeRoom>& Rooms() {
+    static const std::vector<ScopeRoom> rooms = [] {
+        std::vector<ScopeRoom> out;
+        const std::pair<uint64_t, int> drawn[] = {{301, 1024}, {302, 512}, {303, 1024}, {304, 512}};
+        for (const auto& [seed, splitTaps] : drawn) {
+            ScopeRoom r;
+            r.seed = seed;
+            r.splitTaps = splitTaps;
+            r.truth = MakeScopeRoom(seed, splitTaps);
+            r.name = "room " + std::to_string(seed);
+            out.push_back(std::move(r));
+        }
+        return out;
+    }();
+    return rooms;
+}
+
+const std::vector<double>& CaptureOf(const ScopeRoom& room) {
+    static std::map<uint64_t, std::vector<double>> captures;
+    auto it = captures.find(room.seed);
+    if (it == captures.end()) it = captures.emplace(room.seed, Measure(room.truth, room.seed)).first;
+    return it->second;
+}
+
+// The comparison's settings: cut -20/+100 ms, a sixth of an octave, minimum phase, 20 dB.
+rq::EngineSettings CompareSettings(const std::vector<double>& capture, double lo, rq::CorrectionType type, int taps) {
+    rq::EngineSettings s = RoomSettings(capture);
+    s.correctionType = type;
+    s.corrMagn.userMin = lo;
+    s.maxBoost = 20.0;
+    s.corrPhase.on = false;
+    s.fir.taps = taps;
+    s.fir.minimumPhase = true;
+    s.fir.autoLatency = false;
+    return s;
+}
+
+struct Outcome {
+    cf::Figures figures;
+    double belowRangeDb = 0.0;  // largest |gain| of the correction, a sixth of an octave, below the range
+};
+
+Outcome Judge(const ScopeRoom& room, const rq::EngineSettings& s) {
+    const rq::EngineResults r = Design(s);
+    Outcome o;
+    if (!r.zaz) {
+        ADD_FAILURE() << "no correction";
+        return o;
+    }
+    const std::vector<double> bands =
+        s.correctionType == rq::CorrectionType::Fir ? std::vector<double>{} : Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir);
+    const std::vector<double> taps = s.correctionType == rq::CorrectionType::Iir ? std::vector<double>{1.0} : r.zaz->firTaps;
+    o.figures = cf::Judge(room.truth, cf::DeviceTaps(taps), 1.0 / 6.0, bands);
+    const std::vector<double> gain = rq::stages::SmoothDb(DeviceGainDb(*r.zaz, s.correctionType), 1.0 / 6.0);
+    const std::vector<double> freq = rq::stages::AxisFrequencies(gain.size());
+    const double edge = s.corrMagn.userMin * std::exp2(-0.5);
+    for (size_t k = 0; k < gain.size(); ++k)
+        if (freq[k] >= 30.0 && freq[k] <= edge) o.belowRangeDb = std::max(o.belowRangeDb, std::fabs(gain[k]));
+    return o;
+}
+
+}  // namespace
+
+// Below a range starting at 200 Hz (as an automatic range may) the correction stays within a dB
+// of unity (a sixth of an octave, 30 Hz up to the half octave of the range's roll-off), taps alone
+// and with bands. Before, 512 taps left a notch of 7-15 dB at 110-140 Hz in these rooms, 1024 taps
+// up to 7 dB, and bands up to 10 dB.
+TEST(CorrectionScope, NothingBelowTheRange) {
+    for (const ScopeRoom& room : Rooms()) {
+        for (int taps : {512, 1024}) {
+            for (rq::CorrectionType type : {rq::CorrectionType::Fir, rq::CorrectionType::FirIir}) {
+                SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps, type " << int(type));
+                const Outcome o = Judge(room, CompareSettings(CaptureOf(room), 200.0, type, taps));
+                EXPECT_LE(o.belowRangeDb, 1.0);
+                EXPECT_LE(o.figures.tailDb, -40.0);
+            }
+        }
+    }
+}
+
+// Bands beside the taps never leave the room less flat than the taps alone at the same settings,
+// over the bass (cut at 500 ms) and over 300-8000 Hz (cut at 100 ms), at the worst and on rms,
+// at 1, 3, 10 and 31 bands, 512 and 1024 taps, from 40 and from 200 Hz. Before, a band or three
+// left 300-8000 Hz up to 7 dB less flat at the worst than the taps alone (room 303, 512 taps:
+// 8.78 against 1.58 dB) and the bass up to 5 dB (room 303, 1024 taps, one band: 8.05 against
+// 2.70 dB).
+TEST(CorrectionScope, BandsNeverLessFlatThanTapsAlone) {
+    for (const ScopeRoom& room : Rooms()) {
+        for (double lo : {40.0, 200.0}) {
+            for (int taps : {512, 1024}) {
+                const Outcome alone = Judge(room, CompareSettings(CaptureOf(room), lo, rq::CorrectionType::Fir, taps));
+                for (int count : {1, 3, 10, 31}) {
+                    SCOPED_TRACE(testing::Message() << room.name << " from " << lo << " Hz, " << taps << " taps, " << count
+                                                    << " bands");
+                    rq::EngineSettings s = CompareSettings(CaptureOf(room), lo, rq::CorrectionType::FirIir, taps);
+                    s.iir.count = count;
+                    const Outcome both = Judge(room, s);
+                    // The choice is made on the engine's prediction, which errs by up to a tenth
+                    // of a dB at the bass's worst point against the true room.
+                    EXPECT_LE(both.figures.flat40to300Max, alone.figures.flat40to300Max + 0.1);
+                    EXPECT_LE(both.figures.flat40to300Rms, alone.figures.flat40to300Rms + 0.05);
+                    // Above the bass bands at 1024 taps answer for 300-375 Hz and may leave the
+                    // worst point there up to half a dB higher than the taps alone.
+                    EXPECT_LE(both.figures.flat300to8kMax, alone.figures.flat300to8kMax + 0.5);
+                    EXPECT_LE(both.figures.flat300to8kRms, alone.figures.flat300to8kRms + 0.05);
+                }
+            }
+        }
+    }
+}
