@@ -34,10 +34,10 @@ protected:
         ASSERT_EQ(Z::listenSelection().ListenZazName, name);
         w.CheckZazDeviceMatch();  // as the page's periodic check does within a second
     }
-    // A user waits for the processing mark to stop.
+    // A user waits for the engine's answer to what was changed.
     static void waitForTheEngine(FrmWizZunfeld& w) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return zaz::state::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); },
-                                    60000));
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+        ASSERT_GT(zaz::state::calcResults().IrCEqMagn.size(), 1u);
     }
     // Clicks `button`, answers its one question with `answer`; the question asked.
     platform::Message answered(QWidget* button, Answer answer) {
