@@ -101,6 +101,7 @@ TEST_F(ListenButtons, EachButtonDoesWhatItsCaptionSays) {
     click(w.UCBtnAsio[3]);
     EXPECT_EQ(w.VerifyViewOn, 0);
     QString measuring;
+    ASSERT_TRUE(unitOnLine());
     ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
         [&measuring](zaz::FrmMeasure& d) {
             measuring = d.windowTitle();
@@ -159,7 +160,8 @@ TEST_F(ListenButtons, EachButtonDoesWhatItsCaptionSays) {
     waitForTheEngine(w);
     click(w.UCBtnSelPage[3]);
 
-    // STORE asks the unit first; without it, it says so and stores nothing.
+    // STORE asks the unit first; off line, it says so and stores nothing.
+    ASSERT_TRUE(setUnitOnLine(false));
     pickRow(w, "B");
     click(w.UCBtnSession[4]);
     ASSERT_EQ(boxes.shown().size(), 1u);

@@ -263,6 +263,7 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
     // Upload from the ZAZ page's toolbar, then the LISTEN page.
     w.UCBtnSelPage_ButtonClick(2);
     ASSERT_TRUE(w.ImageBtn[2]->isVisible());
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     boxes.clear();
     click(w.ImageBtn[2]);
     ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
@@ -327,12 +328,13 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadLeavesTheUnitRunningExactlyThatCorrection)
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "type " << step.type);
         w.UCBtnSelPage_ButtonClick(2);
-        // The type as the user picks it; the start's own type needs no new computation.
+        // The type as the user picks it; the start's own type needs no new computation, but the
+        // page hands its options over as it opens.
         if (S::correctionState().ZazSetup.correctionType != step.type) {
             w.LabelSelCorr_Click(int16_t(step.type));
             ASSERT_EQ(S::correctionState().ZazSetup.correctionType, step.type);
-            ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
         }
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
         const std::vector<double> firTaps = S::calcResults().ZazFirTaps;
         const std::vector<int32_t> bandFreq = S::calcResults().IirBandFreq;
         if (step.type != 1) {
@@ -468,9 +470,9 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBef
     for (int k = int(first); k < room.maxBands; ++k) EXPECT_EQ(gainOf(unit, k) & 0x80, 0x80) << "slot " << k << " reset";
     expectTaps(S::calcResults().ZazFirTaps);
 
-    // 400..8000 Hz: the taps take it all, no band. The new taps go, no band is sent, the IIR
-    // part goes off.
-    zaz::test::Bytes before = uploadRightAfter([&] { emit w.UCPlot1[0]->SendCorrMagnVal(0, 400, 8000); });
+    // 2000..8000 Hz, well above where the taps leave the bass to bands: the taps take it all, no
+    // band. The new taps go, no band is sent, the IIR part goes off.
+    zaz::test::Bytes before = uploadRightAfter([&] { emit w.UCPlot1[0]->SendCorrMagnVal(0, 2000, 8000); });
     ASSERT_TRUE(engine(w).results().zaz);
     ASSERT_TRUE(engine(w).results().zaz->iirFreq.empty());
     EXPECT_TRUE(S::calcResults().IirBandFreq.empty());
@@ -517,6 +519,8 @@ TEST_F(ProgramOnItsOwnRoom, AUnitOffLineIsNeitherMeasuredNorTestedNorVerified) {
     measure(w);
     // A correction in the unit, so that LISTEN offers VERIFY.
     w.UCBtnSelPage_ButtonClick(2);
+    // The page hands its options over as it opens: the upload waits for their answer.
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     boxes.clear();
     click(w.ImageBtn[2]);
     ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
@@ -588,6 +592,7 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(w.ImageBtn[2]->isVisible() && w.ImageProcessing->isVisible());
     ASSERT_TRUE(w.rect().contains(w.ImageProcessing->mapTo(&w, w.ImageProcessing->rect().bottomRight())));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     testsupport::PaintCounter paints;
     w.ImageProcessing->installEventFilter(&paints);
     ASSERT_TRUE(editor.slow(150, 12));

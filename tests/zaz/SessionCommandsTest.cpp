@@ -803,11 +803,11 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     w.ZazUploaded = 0;
     emit w.gAudio().StartProcessing();
     ASSERT_TRUE(w.processingActive());
-    const zaz::test::Bytes stored = editor.params();
+    const zaz::test::Bytes held = editor.params();
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgUploadPending")});
     EXPECT_EQ(w.ZazUploaded, 0);
-    EXPECT_EQ(editor.params(), stored);
+    EXPECT_EQ(editor.params(), held);
     window.reset();
     zaz::ZazLink::reset();
 }

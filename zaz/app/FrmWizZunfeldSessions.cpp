@@ -174,15 +174,15 @@ bool FrmWizZunfeld::correctionPending() const {
 }
 
 void FrmWizZunfeld::uploadCorrection() {
+    auto& link = ZazLink::state();
+    if (!deviceOnline()) {
+        platform::showMessage(langText("StrMsgBox_0"), langText("StrSTORE"), Buttons::Ok, Icon::Warning);
+        return;
+    }
     // What the store holds may be an earlier change's correction until the engine has answered
     // the last one: that would reach the unit as this one.
     if (correctionPending()) {
         platform::showMessage(langText("StrMsgUploadPending"), langText("StrSTORE"), Buttons::Ok, Icon::Warning);
-        return;
-    }
-    auto& link = ZazLink::state();
-    if (!deviceOnline()) {
-        platform::showMessage(langText("StrMsgBox_0"), langText("StrSTORE"), Buttons::Ok, Icon::Warning);
         return;
     }
     auto& device = ModZAZDevice::state();
