@@ -218,6 +218,26 @@ protected:
         choose(w, 1, 0);
         choose(w, 2, 0);
     }
+    // The program started, its simulated room chosen and measured through the unit.
+    FrmWizZunfeld* startMeasured() {
+        FrmWizZunfeld* w = startProgram();
+        if (!w) return nullptr;
+        chooseSimulatedRoom(*w);
+        measure(*w);
+        return w;
+    }
+    // The correction uploaded from the ZAZ page's toolbar (once the engine has answered the
+    // options the page hands over as it opens), then the LISTEN page, which offers VERIFY.
+    void uploadThenListen(FrmWizZunfeld& w) {
+        w.UCBtnSelPage_ButtonClick(2);
+        ASSERT_TRUE(w.ImageBtn[2]->isVisible());
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+        boxes.clear();
+        click(w.ImageBtn[2]);
+        ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+        w.UCBtnSelPage_ButtonClick(3);
+        ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
+    }
     // VERIFY of the LISTEN page, its dialog started as it opens; the verification's curves.
     S::ComparisonCurves verify(FrmWizZunfeld& w) {
         CI::state().VerifyDone = 0;
@@ -260,15 +280,7 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
     const rq::EngineResults first = measure(w);
     ASSERT_TRUE(first.zaz && first.zaz->firTaps.size() > 1);
 
-    // Upload from the ZAZ page's toolbar, then the LISTEN page.
-    w.UCBtnSelPage_ButtonClick(2);
-    ASSERT_TRUE(w.ImageBtn[2]->isVisible());
-    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
-    boxes.clear();
-    click(w.ImageBtn[2]);
-    ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
-    w.UCBtnSelPage_ButtonClick(3);
-    ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(uploadThenListen(w));
     // The upload stores the correction and switches it on.
     ASSERT_EQ(w.UCBtnByp[1]->myStatus, 1);
     const zaz::test::Bytes params = editor.params();
@@ -312,11 +324,9 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
 // the unit runs exactly the correction last sent (the part it does not use switched off), the
 // Enable buttons and the closing box say which, and VERIFY hears what that correction predicts.
 TEST_F(ProgramOnItsOwnRoom, EachUploadLeavesTheUnitRunningExactlyThatCorrection) {
-    FrmWizZunfeld* started = startProgram();
+    FrmWizZunfeld* started = startMeasured();
     ASSERT_TRUE(started);
     FrmWizZunfeld& w = *started;
-    chooseSimulatedRoom(w);
-    measure(w);
     struct Step {
         int32_t type;
         const char* runs;
@@ -397,11 +407,9 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadLeavesTheUnitRunningExactlyThatCorrection)
 TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBefore) {
     namespace SP = common::SatParam;
     namespace ZP = common::ZazPayload;
-    FrmWizZunfeld* started = startProgram();
+    FrmWizZunfeld* started = startMeasured();
     ASSERT_TRUE(started);
     FrmWizZunfeld& w = *started;
-    chooseSimulatedRoom(w);
-    measure(w);
     w.UCBtnSelPage_ButtonClick(2);
     const ZP::Section& room = *ZP::section(3);
     const auto gainOf = [&](const zaz::test::Bytes& p, int k) { return p[size_t(ZP::bandByte(room, k, ZP::GainCode))]; };
@@ -512,20 +520,11 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBef
 // and do nothing: the unit is sent nothing, the kept responses stay as they were. On line again,
 // a measurement runs.
 TEST_F(ProgramOnItsOwnRoom, AUnitOffLineIsNeitherMeasuredNorTestedNorVerified) {
-    FrmWizZunfeld* started = startProgram();
+    FrmWizZunfeld* started = startMeasured();
     ASSERT_TRUE(started);
     FrmWizZunfeld& w = *started;
-    chooseSimulatedRoom(w);
-    measure(w);
     // A correction in the unit, so that LISTEN offers VERIFY.
-    w.UCBtnSelPage_ButtonClick(2);
-    // The page hands its options over as it opens: the upload waits for their answer.
-    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
-    boxes.clear();
-    click(w.ImageBtn[2]);
-    ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
-    w.UCBtnSelPage_ButtonClick(3);
-    ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(uploadThenListen(w));
 
     const QDir tmp(QDir(zaz::ZazMain::state().ZazRootPath).filePath("Tmp"));
     const auto bytesOf = [&](const char* name) {
