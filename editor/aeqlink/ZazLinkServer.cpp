@@ -92,9 +92,12 @@ std::optional<std::vector<uint8_t>> replyFor(int16_t ConnId, std::span<const uin
         case LF::IirBypass:
         case LF::FirBypass: {
             if (frame.size() != LF::kHeadBytes) return refused;
+            // The reply echoes the value as the unit's new state: for a unit off line, or lost
+            // while it was sent, there is none, and the switch is refused instead.
+            if (!onlineFlag(ConnId)) return refused;
             const bool applied = frame[2] == LF::IirBypass ? results.SetZazIirBypass(ConnId, kind, frame[5])
                                                             : results.SetZazFirBypass(ConnId, kind, frame[5]);
-            if (!applied) return refused;
+            if (!applied || !onlineFlag(ConnId)) return refused;
             return head(frame, frame[5]);
         }
         case LF::OnlineQuery:

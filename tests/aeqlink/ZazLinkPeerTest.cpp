@@ -134,10 +134,11 @@ TEST_F(PeerProgram, TheProgramSwitchesTunnelsAsksAndReReadsThroughTheEditor) {
     EXPECT_EQ(frames[1].data, (Bytes{9, 8, 7, 6, 5, 4, 3, 2, 1}));
     EXPECT_EQ(frames[2].command, 16);
 
-    // The unit goes off line: the tunnel sends nothing and the program learns it.
+    // The unit goes off line: the tunnel sends nothing, and the program learns it and takes the
+    // exchange as failed rather than the unit's zeros as its answer.
     Devices::record(D).IsOnline = 0;
     say("tunnel 9 0 0 0 0 0 0 0 0");
-    EXPECT_EQ(expectLine("tunnel 9"), "tunnel 9 0 0 01780D000D00000D0000000000");
+    EXPECT_EQ(expectLine("tunnel 9"), "tunnel 9 -1 0 01780D000D00000D0000000000");
     say("send 32 0");
     EXPECT_EQ(expectLine("send 32"), "send 32 1 0");
     EXPECT_EQ(device().received().size(), 3u);

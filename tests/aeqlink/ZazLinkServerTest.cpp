@@ -175,6 +175,27 @@ TEST_F(LinkServer, AppliedCommandsAreAnsweredWithTheirEchoOrTheOnlineFlag) {
     EXPECT_TRUE(device().received().empty());
 }
 
+// The bypass switches echo their value as the unit's new state. Off line there is none: they are
+// refused and not taken, and one that loses the unit while it is sent is refused too.
+TEST_F(LinkServer, BypassSwitchesOfAUnitOffLineAreRefused) {
+    applyAll();
+    globals().ZazKind = 3;
+    Devices::record(D).IsOnline = 0;
+    EXPECT_EQ(ask(frame(30, 1)), Bytes{});
+    EXPECT_EQ(ask(frame(31, 1)), Bytes{});
+    EXPECT_TRUE(applied.empty());
+    EXPECT_TRUE(device().received().empty());
+
+    Devices::record(D).IsOnline = -1;
+    ZazResults::hooks().SetZazIirBypass = [](int16_t d, int16_t, uint8_t) {
+        Devices::record(d).IsOnline = 0;
+        return true;
+    };
+    EXPECT_EQ(ask(frame(30, 1)), Bytes{});
+    Devices::record(D).IsOnline = -1;
+    EXPECT_EQ(ask(frame(31, 1)), (Bytes{D, 120, 31, 0, 0, 1})) << "on line, the switch is answered";
+}
+
 TEST_F(LinkServer, TunnelledCommandsReachTheUnitFrameForFrame) {
     const uint8_t a = device().config().addressByte;
     const Bytes answerOf8{0xF0, 0x78, a, 8, 0xF7};

@@ -16,6 +16,8 @@
 //                  update runs as its status poll would start it; T is 1 when the program took
 //                  the notice the update sent it (command 35), else 0
 //   slow MS N   -> "@ slow"         the unit answers each of its next N frames MS ms late
+//   online F    -> "@ online"       the unit's tile reads On-line (F 1) or Off-line (F 0), as
+//                  after the editor lost it; off line the editor sends it nothing
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
@@ -116,6 +118,9 @@ protected:
             unit(D).setSlowReplyMs(words.value(1).toInt());
             unit(D).injectFault(devicesim::Fault::SlowReply, words.value(2).toInt());
             say("slow");
+        } else if (verb == "online") {
+            Devices::record(D).IsOnline = words.value(1) == "1" ? int16_t(-1) : int16_t(0);
+            say("online");
         } else if (verb == "quit") {
             say("bye");
             return false;

@@ -81,7 +81,8 @@ TEST(CalcResultStore, BeforeAnyResultEachArrayHoldsOneZeroAndTheExtremesTheirSta
     const S::CalcResultArrays& s = S::calcResults();
     for (const auto* array : {&s.IrCPhaseRad, &s.ZazPhaseRad, &s.IrCsEqPhaseRad, &s.ZazFirTaps, &s.AutoBandFreqMagn})
         EXPECT_EQ(*array, std::vector<double>{0.0});
-    EXPECT_EQ(s.IirBandFreq, std::vector<int32_t>{0});
+    // No band before a correction has one: a band of zeros would reach the unit as 0 Hz, -15 dB.
+    EXPECT_TRUE(s.IirBandFreq.empty() && s.IirBandGain.empty() && s.IirBandQ.empty());
     EXPECT_EQ(s.MagnMaxCurve[0], -20);
     EXPECT_EQ(s.MagnMinCurve[9], 20);
     EXPECT_EQ(s.GroupDelayMaxCurve[1], -30);

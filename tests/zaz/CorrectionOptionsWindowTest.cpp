@@ -9,6 +9,7 @@
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/RoomEqFixture.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/EngineAtRest.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/ModZAZDevice.h"
@@ -28,7 +29,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -535,23 +535,10 @@ TEST_F(OptionsWindow, OptionClicksFollowThePhaseCorrection) {
     EXPECT_EQ(w.LabelCheckMinPhase->property("ForeColor").toUInt(), 0x1CA0FAu);
 }
 
-// Waits until the engine has been quiet for a while and answers with a correction.
+// Waits until the engine has answered everything handed over, with a correction.
 const roomeq_test::rq::ZazResult* settledResult(platform::audio::ZazEngine& engine) {
-    QElapsedTimer clock;
-    clock.start();
-    uint64_t seen = engine.computationCount();
-    qint64 quietSince = clock.elapsed();
-    while (clock.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QTest::qWait(50);
-        if (engine.computationCount() != seen) {
-            seen = engine.computationCount();
-            quietSince = clock.elapsed();
-        } else if (clock.elapsed() - quietSince > 1500 && engine.results().zaz) {
-            return engine.results().zaz.get();
-        }
-    }
-    return nullptr;
+    if (!zaz::test::waitForEngineAtRest(engine, [] { return true; })) return nullptr;
+    return engine.results().zaz.get();
 }
 
 void loadRoom(platform::audio::ZazEngine& engine, const std::vector<double>& capture) {
@@ -637,8 +624,8 @@ TEST_F(OptionsWindow, AResultFillsTheIirListAndTheBoxesThroughTheEvents) {
     ASSERT_NE(result, nullptr);
     ASSERT_FALSE(result->iirFreq.empty());
     const auto& table = S::gridTables().TabIIRZaz;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !w.processingActive() && table.LastRow == int16_t(result->iirFreq.size() - 1); }, 60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_EQ(table.LastRow, int16_t(result->iirFreq.size() - 1));
     const zaz::GridTab& grid = *w.calculateGrids[zaz::ModZAZHook::GridIir];
     for (size_t i = 0; i < result->iirFreq.size(); ++i) {
         SCOPED_TRACE(i);
@@ -682,7 +669,7 @@ TEST_F(OptionsWindow, TheAutomaticWindowComesBackAsTheEngineCutIt) {
         FrmWizZunfeld& w = start();
         ASSERT_TRUE(set().irWindow.automatic);
         ASSERT_NE(settledResult(engine()), nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.processingActive() && !w.plotTimerActive(); }, 60000));
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
         cut = engine().results().window;
         // The room's own cut, not the one the engine starts with.
         ASSERT_NE(cut.autoStop0, S::CalcResultArrays::kEngineStartWindow.autoStop0);

@@ -108,6 +108,8 @@ public:
         const auto words = answer("front", 10000, true);
         return words && words->value(1) == "1";
     }
+    // The unit's tile On-line or Off-line, as after the editor lost the unit.
+    bool online(bool on) { return ask(QStringLiteral("online %1").arg(on ? 1 : 0), "online").has_value(); }
     // The unit answers each of its next `frames` frames `ms` late.
     bool slow(int ms, int frames) { return ask(QStringLiteral("slow %1 %2").arg(ms).arg(frames), "slow").has_value(); }
     std::vector<int> commands() {

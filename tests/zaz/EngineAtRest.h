@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/audio/ZazEngine.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ZazAudio.h"
 
 #include <QDeadlineTimer>
 #include <QTest>
@@ -24,6 +26,12 @@ inline bool waitForEngineAtRest(platform::audio::ZazEngine& engine, const std::f
         if (engine.handedOverGeneration() == handed && answered()) return true;
         if (deadline.hasExpired()) return false;
     }
+}
+
+// The window's engine at rest, its processing mark stopped and its drawing of the answer done.
+inline bool waitForWindowAtRest(zaz::FrmWizZunfeld& w, int timeoutMs = 120000) {
+    return waitForEngineAtRest(*w.gAudio().gZaz(), [&w] { return !w.processingActive() && !w.plotTimerActive(); },
+                               timeoutMs);
 }
 
 }  // namespace zaz::test

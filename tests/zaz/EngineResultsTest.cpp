@@ -124,7 +124,8 @@ TEST_F(EngineResults, AMeasuredRoomReachesTheStoreAndEveryPlot) {
     };
     zaz::MeasureLink::settings().pollMs = 20;
     FrmWizZunfeld& w = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 60000));  // the flat response's answer
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));  // the flat response's answer
+    ASSERT_TRUE(settled(w));
     const int simulated = int(Asio::state().AsioDriverNames.lastIndexOf(QString::fromLatin1(SimAudioIo::kCardName)));
     ASSERT_GE(simulated, 0);
     choose(w, 0, simulated);
@@ -133,12 +134,10 @@ TEST_F(EngineResults, AMeasuredRoomReachesTheStoreAndEveryPlot) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.plotTimerActive(); }, 60000));
     std::array<uint64_t, 3> drawn{};
     for (size_t i = 0; i < 3; ++i) drawn[i] = w.UCPlotMis[i]->model().drawCount;
-    const uint64_t before = engine(w).computationCount();
     ASSERT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[0]));
     ASSERT_EQ(CI::state().MeasureDone, -1);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return engine(w).computationCount() > before && settled(w) && w.ResultsDrawn && !w.plotTimerActive(); },
-        60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_TRUE(settled(w) && w.ResultsDrawn);
     // The new measurement is drawn once on each measure plot.
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(w.UCPlotMis[i]->model().drawCount, drawn[i] + 1) << i;
 
@@ -201,7 +200,9 @@ TEST_F(EngineResults, OneDrawingPerTickWithTheMarksOfEachFlag) {
     int deliveries = 0;
     FrmWizZunfeld& w = open();
     QObject::connect(&w.gAudio(), &zaz::ZazAudio::DataAvailable, [&] { ++deliveries; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 60000));
+    // The ticks are the test's: the drawing waits for them, the engine does not.
+    ASSERT_TRUE(zaz::test::waitForEngineAtRest(engine(w), [&] { return !w.processingActive(); }));
+    ASSERT_TRUE(settled(w));
     ASSERT_TRUE(w.plotTimerActive());
     EXPECT_EQ(w.ResultsDrawn, 0);
     ASSERT_GE(deliveries, 1);
@@ -275,7 +276,8 @@ TEST_F(EngineResults, OneDrawingPerTickWithTheMarksOfEachFlag) {
 TEST_F(EngineResults, TheProcessingMarkRunsFromStartToEnd) {
     testsupport::SteppedTicks ticks;
     FrmWizZunfeld& w = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 60000));
+    ASSERT_TRUE(zaz::test::waitForEngineAtRest(engine(w), [&] { return !w.processingActive(); }));
+    ASSERT_TRUE(settled(w));
     const qint64 idle = w.ImageProcessing->pixmap().cacheKey();
     emit w.gAudio().StartProcessing();
     emit w.gAudio().StartProcessing();
@@ -346,7 +348,8 @@ TEST_F(EngineResults, SavingThePlotTracesWritesTwelveFilesInTheirOrder) {
 TEST_F(EngineResults, ABurstOfWindowHandOversEndsWithTheLastOnesResults) {
     keepRoomResponse("room");
     FrmWizZunfeld& w = open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settled(w); }, 60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_TRUE(settled(w));
     auto& setup = S::correctionState().ZazSetup;
     setup.irWindow.automatic = false;
     double start = 0;
@@ -356,8 +359,9 @@ TEST_F(EngineResults, ABurstOfWindowHandOversEndsWithTheLastOnesResults) {
         engine(w).SetIrWindow(setup.irWindow);
         QTest::qWait(10);
     }
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return engine(w).results().window.start0 == start && settled(w) && !w.plotTimerActive(); }, 60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_EQ(engine(w).results().window.start0, start);
+    ASSERT_TRUE(settled(w));
     const S::CalcResultArrays& s = S::calcResults();
     EXPECT_EQ(s.IrWindowStart, start);
     EXPECT_EQ(s.IrCTime, engine(w).results().irC->time);

@@ -64,7 +64,6 @@ TEST_F(JackMeasurePage, MeasuresARoomClientFromThePage) {
     ASSERT_EQ(Asio::state().AsioDriverNames.value(0), QString::fromLatin1(RtAudioIo::kJackCardName));
     chooseAll(w);
     platform::audio::ZazEngine& engine = *w.gAudio().gZaz();
-    const uint64_t computed = engine.computationCount();
     ASSERT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[0]));
     EXPECT_TRUE(boxes.shown().empty()) << (boxes.shown().empty() ? "" : boxes.shown()[0].text.toStdString());
     EXPECT_EQ(CI::state().MeasureDone, -1);
@@ -79,12 +78,8 @@ TEST_F(JackMeasurePage, MeasuresARoomClientFromThePage) {
     EXPECT_EQ(saved->name, "tmpIRMis");
 
     // After the dialog the engine computes from the measured response and the measure plots draw it.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return engine.computationCount() > computed && zaz::state::calcResults().IrCEqMagn.size() > 1 &&
-                   !w.processingActive() && w.ResultsDrawn && !w.plotTimerActive();
-        },
-        60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_TRUE(zaz::state::calcResults().IrCEqMagn.size() > 1 && w.ResultsDrawn);
     ASSERT_TRUE(engine.results().ir);
     EXPECT_EQ(zaz::state::calcResults().IrTime, engine.results().ir->time);
     for (size_t i = 0; i < 3; ++i) {

@@ -34,10 +34,10 @@ protected:
         ASSERT_EQ(Z::listenSelection().ListenZazName, name);
         w.CheckZazDeviceMatch();  // as the page's periodic check does within a second
     }
-    // A user waits for the processing mark to stop.
+    // A user waits for the engine's answer to what was changed.
     static void waitForTheEngine(FrmWizZunfeld& w) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return zaz::state::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); },
-                                    60000));
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+        ASSERT_GT(zaz::state::calcResults().IrCEqMagn.size(), 1u);
     }
     // Clicks `button`, answers its one question with `answer`; the question asked.
     platform::Message answered(QWidget* button, Answer answer) {
@@ -101,6 +101,7 @@ TEST_F(ListenButtons, EachButtonDoesWhatItsCaptionSays) {
     click(w.UCBtnAsio[3]);
     EXPECT_EQ(w.VerifyViewOn, 0);
     QString measuring;
+    ASSERT_TRUE(unitOnLine());
     ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
         [&measuring](zaz::FrmMeasure& d) {
             measuring = d.windowTitle();
@@ -159,7 +160,8 @@ TEST_F(ListenButtons, EachButtonDoesWhatItsCaptionSays) {
     waitForTheEngine(w);
     click(w.UCBtnSelPage[3]);
 
-    // STORE asks the unit first; without it, it says so and stores nothing.
+    // STORE asks the unit first; off line, it says so and stores nothing.
+    ASSERT_TRUE(setUnitOnLine(false));
     pickRow(w, "B");
     click(w.UCBtnSession[4]);
     ASSERT_EQ(boxes.shown().size(), 1u);

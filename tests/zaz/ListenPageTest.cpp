@@ -15,6 +15,7 @@
 #include "platform/ui/WholeFile.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
+#include "tests/zaz/EngineAtRest.h"
 #include "tests/zaz/StoredCorrections.h"
 #include "zaz/app/FrmWizZunfeld.h"
 #include "zaz/app/FrmZAZSaveFile.h"
@@ -414,7 +415,8 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     ASSERT_TRUE(editor.startForProgram(kKind, 0, peerFolder.path()));
     FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_GT(S::calcResults().IrCEqMagn.size(), 1u);
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
     ASSERT_EQ(sel.SessionZazLastRow, 2);

@@ -26,6 +26,8 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "tests/roomeq/MeasureCompare.h"
+#include "tests/zaz/EditorPeerProcess.h"
+#include "tests/zaz/EngineAtRest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -197,9 +199,34 @@ protected:
         for (size_t i = 0; i < 3; ++i)
             if (d.ProcessOptions[i] != 0) click(d.LabelOptionCorr[i]);
     }
+    // A measurement asks the editor first whether the unit is there. Unless the test brought an
+    // editor of its own, this starts one with a simulated unit on line for the program's section
+    // and links the program to it; the program's view of its unit stays as the test made it.
+    // False when the editor could not be started.
+    bool unitOnLine() {
+#ifdef NAXO_ZAZ_EDITOR_PEER
+        if (unitEditor) return true;
+        if (zaz::ZazLink::state().ZazPort != 0) return true;
+        const zaz::ZazMain::State kept = zaz::ZazMain::state();
+        unitEditor = std::make_unique<zaz::test::EditorProcess>();
+        const bool started = unitEditorFolder.isValid() &&
+                             unitEditor->startForProgram(kept.ZazKind, 0, unitEditorFolder.path());
+        zaz::ZazMain::state() = kept;
+        return started;
+#else
+        return false;
+#endif
+    }
+    // The unit of the editor unitOnLine started: its tile On-line or Off-line.
+#ifdef NAXO_ZAZ_EDITOR_PEER
+    bool setUnitOnLine(bool on) { return unitEditor && unitEditor->online(on); }
+#else
+    bool setUnitOnLine(bool) { return false; }
+#endif
     // Clicks `button` (the page's measure button, or VERIFY) and, in the measuring dialog it
     // opens, starts a measurement with nothing of the unit switched; whether the dialog came.
     bool measureWithNothingSwitched(QWidget* button) {
+        if (!unitOnLine()) return false;
         return whileModal<zaz::FrmMeasure>(
             [](zaz::FrmMeasure& d) {
                 untickAll(d);
@@ -213,6 +240,10 @@ protected:
         std::vector<std::shared_ptr<platform::audio::AudioIo>>{std::make_shared<platform::audio::SimAudioIo>(), std::make_shared<platform::audio::SimAudioIo>()});
     std::unique_ptr<FrmWizZunfeld> window;
     testsupport::ScriptedMessageBoxes boxes;
+#ifdef NAXO_ZAZ_EDITOR_PEER
+    QTemporaryDir unitEditorFolder;
+    std::unique_ptr<zaz::test::EditorProcess> unitEditor;
+#endif
 };
 
 }  // namespace zaztest

@@ -133,8 +133,9 @@ TEST_F(MeasurePage, AMeasurementFromStartToTheSavedResponse) {
     ScriptedMeasurer& m = scripted();
     chooseAll(w);
     const std::vector<double> room = platform::roomeq::makeRoom(platform::roomeq::RoomKind::Speaker, 2);
+    ASSERT_TRUE(unitOnLine());
     platform::audio::ZazEngine& engine = *w.gAudio().gZaz();
-    const uint64_t computed = engine.computationCount();
+    const uint64_t handed = engine.handedOverGeneration();
     const bool driven = whileModal<zaz::FrmMeasure>(
         [&](zaz::FrmMeasure& d) {
             EXPECT_EQ(d.ProcessOptions, (zaz::MeasureProcesses::Options{-1, -1, -1}));
@@ -181,7 +182,10 @@ TEST_F(MeasurePage, AMeasurementFromStartToTheSavedResponse) {
     platform::audio::ZazEngine::ComputeIrResponse(room, expected.freq, expected.magnDb, expected.phaseDeg);
     EXPECT_EQ(saved->magnDb, expected.magnDb);
     // The engine computes from the measured response.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return engine.computationCount() > computed; }, 10000));
+    EXPECT_GT(engine.handedOverGeneration(), handed);
+    // The ticks are the test's: the window's drawing waits for them, the engine does not.
+    EXPECT_TRUE(zaz::test::waitForEngineAtRest(engine, [] { return true; }));
+    EXPECT_TRUE(engine.results().ir);
 }
 
 TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
@@ -190,6 +194,7 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
     ScriptedMeasurer& m = scripted();
     chooseAll(w);
     zaz::MeasureLink::settings().timeOutMs = 3000;
+    ASSERT_TRUE(unitOnLine());
     const QString title = text("StrIRTitleFrame_1");
     struct Case {
         const char* what;
@@ -198,9 +203,13 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
         int starts, stops;
     };
     const Case cases[] = {
-        {"the link cannot switch the unit",
-         [&](zaz::FrmMeasure& d) { click(d.UCBtnStart); },  // no editor to reach
-         zaz::MeasureLink::switchOffFailedText(), 0, 0},
+        {"the unit off line",
+         [&](zaz::FrmMeasure& d) {
+             ASSERT_TRUE(setUnitOnLine(false));
+             click(d.UCBtnStart);
+             ASSERT_TRUE(setUnitOnLine(true));
+         },
+         text("StrMsgBox_0"), 0, 0},
         {"the card refuses",
          [&](zaz::FrmMeasure& d) {
              m.refusal = "card busy";
@@ -273,6 +282,7 @@ TEST_F(MeasurePage, ClosedMidSweepTheMeasurementStopsAtOnceAndKeepsNothing) {
     cards = std::make_shared<platform::audio::AudioIoSet>(std::vector<std::shared_ptr<platform::audio::AudioIo>>{card});
     FrmWizZunfeld& w = open();
     chooseAll(w);
+    ASSERT_TRUE(unitOnLine());
     const QString irTmp = CI::irTmpPath(zaz::ZazMain::state().ZazRootPath);
     QFile kept(irTmp);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
@@ -311,6 +321,7 @@ TEST_F(MeasurePage, TheMicrophoneTestShowsTheLevelAndRepeats) {
     FrmWizZunfeld& w = open();
     ScriptedMeasurer& m = scripted();
     chooseAll(w);
+    ASSERT_TRUE(unitOnLine());
     CI::state().MeasureMode = 1;
     const bool driven = whileModal<zaz::FrmTestMic>(
         [&](zaz::FrmTestMic& d) {
@@ -384,6 +395,7 @@ TEST_F(MeasurePage, TheMeasuringDialogsShowEveryTextWholeAndTheirPictures) {
         FrmWizZunfeld& w = open();
         ScriptedMeasurer& m = scripted();
         chooseAll(w);
+        ASSERT_TRUE(unitOnLine());
         ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
             [&](zaz::FrmMeasure& d) {
                 look(d, "measure");
@@ -412,6 +424,7 @@ TEST_F(MeasurePage, TheMicrophoneTestTimesOutAndStops) {
     FrmWizZunfeld& w = open();
     ScriptedMeasurer& m = scripted();
     chooseAll(w);
+    ASSERT_TRUE(unitOnLine());
     zaz::MeasureLink::settings().timeOutMs = 1000;
     ASSERT_TRUE(whileModal<zaz::FrmTestMic>(
         [&](zaz::FrmTestMic& d) {

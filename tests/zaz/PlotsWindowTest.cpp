@@ -9,6 +9,7 @@
 #include "tests/support/Gestures.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
+#include "tests/zaz/EngineAtRest.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/ModZAZProject.h"
 #include "zaz/app/ModZAZSession.h"
@@ -65,12 +66,8 @@ protected:
     FrmWizZunfeld& startDrawn() {
         FrmWizZunfeld& w = start();
         w.resize(1400, 900);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive() && w.ResultsDrawn &&
-                       !w.plotTimerActive();
-            },
-            60000));
+        EXPECT_TRUE(zaz::test::waitForWindowAtRest(w));
+        EXPECT_TRUE(S::calcResults().IrCEqMagn.size() > 1 && w.ResultsDrawn);
         return w;
     }
     static void page(FrmWizZunfeld& w, int16_t n) { QTest::mouseClick(w.UCBtnSelPage[size_t(n)], Qt::LeftButton); }

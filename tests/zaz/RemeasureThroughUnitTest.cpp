@@ -8,6 +8,7 @@
 
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
+#include "common/ZazPayload.h"
 #include "platform/audio/ZazEngine.h"
 #include "tests/support/PaintCounter.h"
 #include "zaz/app/ModZAZAsio.h"
@@ -17,6 +18,7 @@
 #include "tests/support/RoomEqFixture.h"
 #include "tests/zaz/EditorPeerProcess.h"
 #include "zaz/app/FrmMeasure.h"
+#include "zaz/app/FrmTestMic.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/plots/UCPlotCalcolate.h"
@@ -43,15 +45,10 @@ protected:
     // Measures from the page with the unit's processing left as it is, and waits for the engine's
     // answer to the new response to be drawn.
     rq::EngineResults measure(FrmWizZunfeld& w) {
-        const uint64_t before = engine(w).computationCount();
         EXPECT_TRUE(measureWithNothingSwitched(w.UCBtnAsio[0]));
         EXPECT_EQ(CI::state().MeasureDone, -1);
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return engine(w).computationCount() > before && S::calcResults().IrCEqMagn.size() > 1 &&
-                       !w.processingActive() && w.ResultsDrawn && !w.plotTimerActive();
-            },
-            120000));
+        EXPECT_TRUE(zaz::test::waitForWindowAtRest(w));
+        EXPECT_TRUE(S::calcResults().IrCEqMagn.size() > 1 && w.ResultsDrawn);
         return engine(w).results();
     }
     // `verify`: instead of measuring again from the measure page, the user verifies the stored
@@ -89,12 +86,10 @@ void RemeasureThroughUnit::correctAndRemeasure(int32_t type, size_t button, bool
     set.corrRangeMagn.autoRange = false;
     set.corrRangeMagn.userMin = 300, set.corrRangeMagn.userMax = 8000;
     // The start's own answer first, so that the measurements' answers are told from it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
-    const uint64_t started = engine(w).computationCount();
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_GT(S::calcResults().IrCEqMagn.size(), 1u);
     engine(w).SetZazSetup(set);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return engine(w).computationCount() > started && !w.processingActive() && !w.plotTimerActive(); },
-        60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     chooseAll(w);
 
     const rq::EngineResults first = measure(w);
@@ -210,7 +205,8 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* found = qobject_cast<FrmWizZunfeld*>(w)) program = found;
         if (!program) return nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return S::calcResults().IrCEqMagn.size() > 1 && !program->processingActive(); }, 60000));
+        EXPECT_TRUE(zaz::test::waitForWindowAtRest(*program));
+        EXPECT_GT(S::calcResults().IrCEqMagn.size(), 1u);
         return program;
     }
     // The measure page's card menus set to the simulated room, as a user picks them.
@@ -221,6 +217,26 @@ protected:
         choose(w, 0, room);
         choose(w, 1, 0);
         choose(w, 2, 0);
+    }
+    // The program started, its simulated room chosen and measured through the unit.
+    FrmWizZunfeld* startMeasured() {
+        FrmWizZunfeld* w = startProgram();
+        if (!w) return nullptr;
+        chooseSimulatedRoom(*w);
+        measure(*w);
+        return w;
+    }
+    // The correction uploaded from the ZAZ page's toolbar (once the engine has answered the
+    // options the page hands over as it opens), then the LISTEN page, which offers VERIFY.
+    void uploadThenListen(FrmWizZunfeld& w) {
+        w.UCBtnSelPage_ButtonClick(2);
+        ASSERT_TRUE(w.ImageBtn[2]->isVisible());
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+        boxes.clear();
+        click(w.ImageBtn[2]);
+        ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+        w.UCBtnSelPage_ButtonClick(3);
+        ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
     }
     // VERIFY of the LISTEN page, its dialog started as it opens; the verification's curves.
     S::ComparisonCurves verify(FrmWizZunfeld& w) {
@@ -259,20 +275,12 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
     set.correctionType = 0;
     set.corrRangeMagn.autoRange = false;
     set.corrRangeMagn.userMin = 300, set.corrRangeMagn.userMax = 8000;
-    const uint64_t handed = engine(w).computationCount();
     engine(w).SetZazSetup(set);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine(w).computationCount() > handed && !w.processingActive(); }, 60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     const rq::EngineResults first = measure(w);
     ASSERT_TRUE(first.zaz && first.zaz->firTaps.size() > 1);
 
-    // Upload from the ZAZ page's toolbar, then the LISTEN page.
-    w.UCBtnSelPage_ButtonClick(2);
-    ASSERT_TRUE(w.ImageBtn[2]->isVisible());
-    boxes.clear();
-    click(w.ImageBtn[2]);
-    ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
-    w.UCBtnSelPage_ButtonClick(3);
-    ASSERT_TRUE(w.UCBtnAsio[2]->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(uploadThenListen(w));
     // The upload stores the correction and switches it on.
     ASSERT_EQ(w.UCBtnByp[1]->myStatus, 1);
     const zaz::test::Bytes params = editor.params();
@@ -316,11 +324,9 @@ TEST_F(ProgramOnItsOwnRoom, TheVerificationHearsWhatTheUnitsTapsDo) {
 // the unit runs exactly the correction last sent (the part it does not use switched off), the
 // Enable buttons and the closing box say which, and VERIFY hears what that correction predicts.
 TEST_F(ProgramOnItsOwnRoom, EachUploadLeavesTheUnitRunningExactlyThatCorrection) {
-    FrmWizZunfeld* started = startProgram();
+    FrmWizZunfeld* started = startMeasured();
     ASSERT_TRUE(started);
     FrmWizZunfeld& w = *started;
-    chooseSimulatedRoom(w);
-    measure(w);
     struct Step {
         int32_t type;
         const char* runs;
@@ -332,15 +338,13 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadLeavesTheUnitRunningExactlyThatCorrection)
     for (const Step& step : steps) {
         SCOPED_TRACE(testing::Message() << "type " << step.type);
         w.UCBtnSelPage_ButtonClick(2);
-        // The type as the user picks it; the start's own type needs no new computation.
+        // The type as the user picks it; the start's own type needs no new computation, but the
+        // page hands its options over as it opens.
         if (S::correctionState().ZazSetup.correctionType != step.type) {
-            const uint64_t handed = engine(w).computationCount();
             w.LabelSelCorr_Click(int16_t(step.type));
             ASSERT_EQ(S::correctionState().ZazSetup.correctionType, step.type);
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return engine(w).computationCount() > handed && !w.processingActive() && !w.plotTimerActive(); },
-                60000));
         }
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
         const std::vector<double> firTaps = S::calcResults().ZazFirTaps;
         const std::vector<int32_t> bandFreq = S::calcResults().IirBandFreq;
         if (step.type != 1) {
@@ -395,6 +399,184 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadLeavesTheUnitRunningExactlyThatCorrection)
     }
 }
 
+// Each correction uploaded right after the change that started its computation: refused while
+// the engine has not answered, with nothing sent, then exactly the result of that change once it
+// has. FIR+IIR, then the same with a range that leaves no band (the IIR part goes off and no band
+// is sent), then IIR with "Reset unused filters" off (the slots past its bands keep running, as
+// the closing box says). What counts is what the unit holds: its bands, taps and bypass bits.
+TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBefore) {
+    namespace SP = common::SatParam;
+    namespace ZP = common::ZazPayload;
+    FrmWizZunfeld* started = startMeasured();
+    ASSERT_TRUE(started);
+    FrmWizZunfeld& w = *started;
+    w.UCBtnSelPage_ButtonClick(2);
+    const ZP::Section& room = *ZP::section(3);
+    const auto gainOf = [&](const zaz::test::Bytes& p, int k) { return p[size_t(ZP::bandByte(room, k, ZP::GainCode))]; };
+    const auto closing = [](std::initializer_list<QString> lines) {
+        QString text = zaz::langText("StrMsgBox_24");
+        for (const QString& line : lines) text += "\r\n" + line;
+        return text;
+    };
+    // The change, the upload clicked at once (refused, the unit untouched), then clicked again
+    // once the engine has answered; the unit's parameters before that upload.
+    const auto uploadRightAfter = [&](const std::function<void()>& change) {
+        const zaz::test::Bytes before = editor.params();
+        change();
+        EXPECT_TRUE(w.correctionPending());
+        boxes.clear();
+        w.ZazUploaded = 0;
+        click(w.ImageBtn[2]);
+        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgUploadPending")});
+        EXPECT_EQ(w.ZazUploaded, 0);
+        EXPECT_EQ(editor.params(), before) << "nothing reached the unit while the engine computed";
+        EXPECT_TRUE(zaz::test::waitForWindowAtRest(w));
+        boxes.clear();
+        click(w.ImageBtn[2]);
+        EXPECT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+        return before;
+    };
+    const auto expectTaps = [&](const std::vector<double>& firTaps) {
+        const std::vector<double> taps = unitTaps();
+        double peak = 0;
+        for (double t : firTaps) peak = std::max(peak, std::abs(t));
+        const double scale = peak > 4.0 ? 4.0 / peak : 1.0;
+        for (size_t i = 0; i < taps.size(); ++i)
+            ASSERT_LE(std::abs(taps[i] - (i < firTaps.size() ? firTaps[i] * scale : 0.0)), 1.0 / 2097152) << "tap " << i;
+    };
+    const auto expectBandsFrom = [&](const zaz::test::Bytes& now, size_t from, const zaz::test::Bytes& was) {
+        for (int k = int(from); k < room.maxBands; ++k)
+            for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+                const size_t at = size_t(ZP::bandByte(room, k, ZP::BandField(field)));
+                EXPECT_EQ(now[at], was[at]) << "slot " << k << " field " << field;
+            }
+    };
+    const auto expectComputedBands = [&](const zaz::test::Bytes& now) {
+        const S::CalcResultArrays& r = S::calcResults();
+        for (size_t k = 0; k < r.IirBandFreq.size(); ++k) {
+            EXPECT_EQ(now[SP::InputPeqFreqHigh + 10 + k] * 256 + now[SP::InputPeqFreqLow + 10 + k], r.IirBandFreq[k]) << k;
+            EXPECT_EQ(now[SP::InputPeqQ + 10 + k], r.IirBandQ[k]) << k;
+            EXPECT_EQ(now[SP::InputPeqGain + 10 + k], r.IirBandGain[k]) << "band " << k << " runs";
+        }
+    };
+    const auto firOff = [](const zaz::test::Bytes& p) { return p[SP::InputFirEnable] & 1; };
+    const auto iirOff = [](const zaz::test::Bytes& p) { return (p[SP::InputEqBypass] >> 1) & 1; };
+    ASSERT_EQ(S::correctionState().ResetUnusedFilters, 1);
+
+    // FIR+IIR over 40..8000 Hz, picked over another type.
+    if (S::correctionState().ZazSetup.correctionType == 2) w.LabelSelCorr_Click(0);
+    emit w.UCPlot1[0]->SendCorrMagnVal(0, 40, 8000);
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    uploadRightAfter([&] { w.LabelSelCorr_Click(2); });
+    const size_t first = S::calcResults().IirBandFreq.size();
+    ASSERT_GE(first, 2u) << "the room's modes below 300 Hz take bands";
+    EXPECT_EQ(boxes.texts(), QStringList{closing({zaz::langText("StrMsgSectionBothOn")})});
+    zaz::test::Bytes unit = editor.params();
+    EXPECT_EQ(firOff(unit), 0);
+    EXPECT_EQ(iirOff(unit), 0);
+    expectComputedBands(unit);
+    for (int k = int(first); k < room.maxBands; ++k) EXPECT_EQ(gainOf(unit, k) & 0x80, 0x80) << "slot " << k << " reset";
+    expectTaps(S::calcResults().ZazFirTaps);
+
+    // 2000..8000 Hz, well above where the taps leave the bass to bands: the taps take it all, no
+    // band. The new taps go, no band is sent, the IIR part goes off.
+    zaz::test::Bytes before = uploadRightAfter([&] { emit w.UCPlot1[0]->SendCorrMagnVal(0, 2000, 8000); });
+    ASSERT_TRUE(engine(w).results().zaz);
+    ASSERT_TRUE(engine(w).results().zaz->iirFreq.empty());
+    EXPECT_TRUE(S::calcResults().IirBandFreq.empty());
+    EXPECT_EQ(boxes.texts(), QStringList{closing({zaz::langText("StrMsgSectionFirOn")})});
+    unit = editor.params();
+    EXPECT_EQ(firOff(unit), 0);
+    EXPECT_EQ(iirOff(unit), 1);
+    expectBandsFrom(unit, 0, before);
+    expectTaps(S::calcResults().ZazFirTaps);
+
+    // IIR with one band at most and "Reset unused filters" off: the band goes, the slots after
+    // it keep what they held, and those that run (the first upload's bands) are told.
+    emit w.ImgOptionIIR->clicked();
+    ASSERT_EQ(S::correctionState().ResetUnusedFilters, 0);
+    w.TextnFilterIIR->selectAll();
+    QTest::keyClicks(w.TextnFilterIIR, "1");
+    QTest::keyClick(w.TextnFilterIIR, Qt::Key_Return);
+    ASSERT_EQ(S::correctionState().ZazSetup.iirOptions.count, 1);
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    before = uploadRightAfter([&] { w.LabelSelCorr_Click(1); });
+    const size_t bands = S::calcResults().IirBandFreq.size();
+    ASSERT_EQ(bands, 1u);
+    int running = 0;
+    for (int k = int(bands); k < room.maxBands; ++k) running += (gainOf(before, k) & 0x80) == 0;
+    EXPECT_EQ(running, int(first - bands)) << "the first upload's bands past this one's";
+    EXPECT_EQ(boxes.texts(),
+              QStringList{closing({zaz::langText("StrMsgSectionIirOnFirOff"),
+                                   zaz::langText("StrMsgSectionSlotsRun").arg(running).arg(zaz::langText("StrLabelFIRAEQ_6"))})});
+    unit = editor.params();
+    EXPECT_EQ(firOff(unit), 1);
+    EXPECT_EQ(iirOff(unit), 0);
+    expectComputedBands(unit);
+    expectBandsFrom(unit, bands, before);
+}
+
+// With the unit's tile Off-line, the measurement, the microphone test and VERIFY each say so
+// and do nothing: the unit is sent nothing, the kept responses stay as they were. On line again,
+// a measurement runs.
+TEST_F(ProgramOnItsOwnRoom, AUnitOffLineIsNeitherMeasuredNorTestedNorVerified) {
+    FrmWizZunfeld* started = startMeasured();
+    ASSERT_TRUE(started);
+    FrmWizZunfeld& w = *started;
+    // A correction in the unit, so that LISTEN offers VERIFY.
+    ASSERT_NO_FATAL_FAILURE(uploadThenListen(w));
+
+    const QDir tmp(QDir(zaz::ZazMain::state().ZazRootPath).filePath("Tmp"));
+    const auto bytesOf = [&](const char* name) {
+        QFile file(tmp.filePath(QString::fromLatin1(name)));
+        return file.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(file.readAll()) : std::nullopt;
+    };
+    const std::optional<QByteArray> ir = bytesOf("Ir.tmp"), irVerify = bytesOf("IrVerify.tmp");
+    ASSERT_TRUE(ir);
+    const zaz::test::Bytes params = editor.params();
+    const size_t commands = editor.commands().size();
+    ASSERT_TRUE(editor.online(false));
+    CI::state().MeasureDone = 0;
+    CI::state().VerifyDone = 0;
+    struct Attempt {
+        const char* what;
+        int16_t page;
+        size_t button;
+        bool micTest;
+        const char* title;
+    };
+    const Attempt attempts[] = {{"MEASURE", 1, 0, false, "StrIRTitleFrame_1"},
+                                {"the microphone test", 1, 1, true, "strMicWin_3"},
+                                {"VERIFY", 3, 2, false, "StrIRTitleFrame_1"}};
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.what);
+        w.UCBtnSelPage_ButtonClick(a.page);
+        boxes.clear();
+        // Started with the options the dialog opens with: the unit's processing to be switched.
+        const bool driven =
+            a.micTest ? whileModal<zaz::FrmTestMic>([](zaz::FrmTestMic& d) { click(d.UCBtn[1]); },
+                                                    [&] { click(w.UCBtnAsio[a.button]); })
+                      : whileModal<zaz::FrmMeasure>([](zaz::FrmMeasure& d) { click(d.UCBtnStart); },
+                                                    [&] { click(w.UCBtnAsio[a.button]); });
+        ASSERT_TRUE(driven);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_0"));
+        EXPECT_EQ(boxes.shown()[0].title, zaz::langText(a.title));
+        EXPECT_EQ(CI::state().MeasureDone, 0);
+        EXPECT_EQ(CI::state().VerifyDone, 0);
+        EXPECT_EQ(bytesOf("Ir.tmp"), ir);
+        EXPECT_EQ(bytesOf("IrVerify.tmp"), irVerify);
+        EXPECT_EQ(editor.commands().size(), commands) << "the unit was sent nothing";
+        EXPECT_EQ(editor.params(), params);
+    }
+
+    ASSERT_TRUE(editor.online(true));
+    boxes.clear();
+    measure(w);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_NE(bytesOf("Ir.tmp"), ir);
+}
+
 // An upload that waits on a slow unit shows the processing mark frame by frame meanwhile, and
 // leaves it idle after.
 TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
@@ -409,6 +591,7 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     QCoreApplication::processEvents();
     ASSERT_TRUE(w.ImageBtn[2]->isVisible() && w.ImageProcessing->isVisible());
     ASSERT_TRUE(w.rect().contains(w.ImageProcessing->mapTo(&w, w.ImageProcessing->rect().bottomRight())));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     testsupport::PaintCounter paints;
     w.ImageProcessing->installEventFilter(&paints);
     ASSERT_TRUE(editor.slow(150, 12));

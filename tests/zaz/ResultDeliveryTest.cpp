@@ -238,7 +238,7 @@ TEST_F(ResultDelivery, TheCorrectionTypeDecidesTapsOrBands) {
     setup.correctionType = 0;
     take(r, fresh);
     EXPECT_EQ(s.ZazFirTaps, r.zaz->firTaps);
-    EXPECT_EQ(s.IirBandFreq, std::vector<int32_t>{0});
+    EXPECT_TRUE(s.IirBandFreq.empty());
     EXPECT_EQ(S::calcResults().NewFlags.NewIirBands, 0);
     setup.correctionType = 1;
     auto other = std::make_shared<R::ZazResult>(*r.zaz);
@@ -249,6 +249,42 @@ TEST_F(ResultDelivery, TheCorrectionTypeDecidesTapsOrBands) {
     EXPECT_EQ(s.ZazFirTaps, r.zaz->firTaps);  // the last FIR stays
     EXPECT_EQ(s.IirBandGain, r.zaz->iirGainCode);
     EXPECT_EQ(S::calcResults().NewFlags.NewIirBands, -1);
+}
+
+// The bands are exactly the last band result's: fewer bands leave none of the earlier ones
+// behind, and a result without bands leaves none at all, while an FIR result keeps them.
+TEST_F(ResultDelivery, EachBandResultReplacesTheBandsWhole) {
+    const R::EngineResults r = everyGroup();
+    R::ResultFlags fresh;
+    fresh.zaz = true;
+    S::CalcResultArrays& s = S::calcResults();
+    const auto bands = [&](int32_t type, std::vector<int32_t> freq) {
+        auto zaz = std::make_shared<R::ZazResult>(*r.zaz);
+        zaz->iirGainCode.assign(freq.size(), 40);
+        zaz->iirQCode.assign(freq.size(), 12);
+        zaz->iirFreq = std::move(freq);
+        R::EngineResults next = r;
+        next.zaz = zaz;
+        setup.correctionType = type;
+        take(next, fresh);
+    };
+    const struct {
+        const char* what;
+        int32_t type;
+        std::vector<int32_t> freq, held;
+    } steps[] = {
+        {"ten bands", 2, {40, 50, 63, 80, 100, 125, 160, 200, 250, 315}, {40, 50, 63, 80, 100, 125, 160, 200, 250, 315}},
+        {"two bands", 1, {1000, 2000}, {1000, 2000}},
+        {"an FIR result keeps them", 0, {}, {1000, 2000}},
+        {"no band", 2, {}, {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        bands(step.type, step.freq);
+        EXPECT_EQ(s.IirBandFreq, step.held);
+        EXPECT_EQ(s.IirBandGain.size(), step.held.size());
+        EXPECT_EQ(s.IirBandQ.size(), step.held.size());
+    }
 }
 
 TEST_F(ResultDelivery, AutomaticLimitsAndThreeAutomaticBandsAreTaken) {

@@ -13,6 +13,7 @@
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
+#include "tests/zaz/EngineAtRest.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "tests/zaz/StateImagesFixture.h"
 #include "common/SatParamMap.h"
@@ -906,11 +907,10 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
     // As the program starts: the window (with its link client) first, then the connection.
     FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
-    // The user saves and uploads once the engine's first answer is in and its processing mark has
-    // stopped: no later result replaces the correction below.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
-    QElapsedTimer computing;
+    // The user saves and uploads once the engine has answered the start and its processing mark
+    // has stopped: no later result replaces the correction below.
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_GT(S::calcResults().IrCEqMagn.size(), 1u);
     S::correctionState().ZazSetup.correctionType = 2;
     auto& m = S::calcResults();
     m.IirBandFreq = {100, 1000, 10000};
@@ -940,9 +940,7 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
         EXPECT_LE(std::abs(stepsOff), 1.0) << "tap " << i;
     }
 
-    computing.start();
-    while (w.processingActive() && computing.elapsed() < 60000) QTest::qWait(20);
-    ASSERT_FALSE(w.processingActive());
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText("StrMsgSectionBothOn"));
@@ -962,14 +960,16 @@ TEST_F(SessionCommands, TheCorrectionSavedAndUploadedFromTheToolbarIsWhatTheUnit
             EXPECT_EQ(now[size_t(ZP::bandByte(s, k, ZP::BandField(field)))], sent[k][size_t(field)])
                 << "band " << k << " field " << field;
 
-    // While the engine computes the button does nothing at all.
+    // While the engine computes the button sends nothing and says why.
     boxes.clear();
     w.ZazUploaded = 0;
     emit w.gAudio().StartProcessing();
     ASSERT_TRUE(w.processingActive());
+    const zaz::test::Bytes held = editor.params();
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
-    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgUploadPending")});
     EXPECT_EQ(w.ZazUploaded, 0);
+    EXPECT_EQ(editor.params(), held);
     window.reset();
     zaz::ZazLink::reset();
 }
@@ -990,8 +990,8 @@ TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
     FrmWizZunfeld& w = start();
     ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
     ASSERT_EQ(S::correctionState().ResetUnusedFilters, 0);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return S::calcResults().IrCEqMagn.size() > 1 && !w.processingActive(); }, 60000));
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_GT(S::calcResults().IrCEqMagn.size(), 1u);
     S::correctionState().ZazSetup.correctionType = 1;
     auto& m = S::calcResults();
     m.IirBandFreq = {100, 1000, 10000};
@@ -999,12 +999,19 @@ TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
     m.IirBandQ = {10, 20, 30};
     const zaz::test::Bytes before = editor.params();
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
-    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText("StrMsgSectionIirOnFirOff"));
-    const zaz::test::Bytes now = editor.params();
-    ASSERT_EQ(now.size(), before.size());
     namespace ZP = common::ZazPayload;
     const ZP::Section& s = *ZP::section(3);
+    // The slots past the three bands that the unit runs (their gain's bit 7 clear) keep running,
+    // and the closing box says how many.
+    int running = 0;
+    for (int k = 3; k < s.maxBands; ++k) running += (before[size_t(ZP::bandByte(s, k, ZP::GainCode))] & 0x80) == 0;
+    QString closing = zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText("StrMsgSectionIirOnFirOff");
+    if (running > 0)
+        closing += "\r\n" + zaz::langText("StrMsgSectionSlotsRun").arg(running).arg(zaz::langText("StrLabelFIRAEQ_6"));
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, closing);
+    const zaz::test::Bytes now = editor.params();
+    ASSERT_EQ(now.size(), before.size());
     const ZP::Band sent[3] = {{0, 0, 100, 10, 20}, {0, 3, 232, 20, 30}, {0, 0x27, 0x10, 30, 40}};
     for (int k = 0; k < s.maxBands; ++k)
         for (int field = 0; field < int(ZP::kBandBytes); ++field) {

@@ -10,6 +10,7 @@
 #include "tests/zaz/EditorPeerProcess.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionState.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -56,6 +57,7 @@ protected:
         results.IirBandQ = {10, 20, 30};
     }
     void TearDown() override {
+        zaz::state::resetCorrectionState();
         L::reset();
         M::reset();
         zaz::state::resetCalcResults();
@@ -177,6 +179,51 @@ TEST_F(UploadEndToEnd, AnIirDesignLongerThanTheOutputTakesIsNotCut) {
         for (int field = 0; field < int(ZP::kBandBytes); ++field)
             EXPECT_EQ(now[size_t(ZP::bandByte(s, k, ZP::BandField(field)))], expected[size_t(field)]) << field;
     }
+}
+
+// A correction without bands has no IIR part, "Reset unused filters" on or off: FIR+IIR sends
+// the taps only and leaves the section's IIR off over whatever its slots hold; IIR alone on the
+// input has nothing to send and the unit stays as it was.
+TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff) {
+    auto& results = zaz::state::calcResults();
+    for (auto* band : {&results.IirBandFreq, &results.IirBandGain, &results.IirBandQ}) band->clear();
+    const ZP::Section& room = *ZP::section(3);
+    for (int16_t reset : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "reset unused filters " << reset);
+        zaz::state::correctionState().ResetUnusedFilters = reset;
+        L::reset();
+        EditorProcess unit;
+        ASSERT_TRUE(unit.startForProgram(3, 0, folder.path()));
+        L::hooks().UnloadMainWindow = [] {};
+        L::createClient();
+        ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
+        const Bytes was = unit.params();
+        boxes.clear();
+        M::state().UploadCancelled = 0;
+        upload(3, 2);
+        EXPECT_EQ(M::state().UploadCancelled, 0);
+        EXPECT_EQ(boxes.texts(), QStringList{closing("StrMsgSectionFirOn")});
+        const std::vector<int> commands = unit.commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdPeqBand)), 0);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdLoadFir)), 1);
+        const Bytes now = unit.params();
+        ASSERT_EQ(now.size(), was.size());
+        EXPECT_EQ(now[SP::InputEqBypass] & 0x02, 0x02) << "the room EQ's bands off";
+        EXPECT_EQ(now[SP::InputFirEnable] & 0x01, 0) << "its FIR on";
+        for (int k = 0; k < room.maxBands; ++k)
+            for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+                const size_t at = size_t(ZP::bandByte(room, k, ZP::BandField(field)));
+                EXPECT_EQ(now[at], was[at]) << "slot " << k << " field " << field;
+            }
+    }
+    connect(0, 0);
+    boxes.clear();
+    M::state().UploadCancelled = 0;
+    upload(0, 1);
+    EXPECT_EQ(M::state().UploadCancelled, -1);
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgUploadNothing")});
+    EXPECT_TRUE(editor.commands().empty());
+    EXPECT_EQ(editor.params(), before);
 }
 
 // A correction as the engine leaves it: a short lead-in, the main tap (the largest, not the first),

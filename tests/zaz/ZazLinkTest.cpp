@@ -202,8 +202,10 @@ TEST_F(LinkClient, ATunnelReplyTellsTheUnitsStateOrIsRefused) {
         int16_t result;
         int16_t online;
     };
-    // For the tunnel only 1 means on line; a reply that does not answer 13 tells nothing.
-    const Case cases[] = {{"1", 13, 1, 0, -1}, {"2", 13, 2, 0, 0}, {"1 again", 13, 1, 0, -1}, {"wrong head", 12, 0, -1, -1}};
+    // For the tunnel only 1 means on line; off line the editor sent nothing, so the exchange
+    // failed. A reply that does not answer 13 tells nothing.
+    const Case cases[] = {{"1", 13, 1, 0, -1},  {"2", 13, 2, -1, 0},          {"1 again", 13, 1, 0, -1},
+                          {"0", 13, 0, -1, 0}, {"wrong head", 12, 0, -1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         editorAnswers(Bytes{kId, 120, c.byte2, 0, 13, c.byte5, 0, 13, 0xF0, 0x78, 0x21, 8, 0xF7});

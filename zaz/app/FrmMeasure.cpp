@@ -84,6 +84,10 @@ bool FrmMeasure::running() const { return m_measureTimer->isActive() || m_timeOu
 void FrmMeasure::UCBtnStart_ButtonClick() {
     const QString title = langText("StrIRTitleFrame_1");
     const int16_t mode = CurrentIr::state().MeasureMode;
+    if (!MeasureLink::UnitOnLine(title)) {
+        unload();
+        return;
+    }
     if (!MeasureLink::SetMeasureProcesses(ProcessOptions, mode, false)) {
         platform::showMessage(MeasureLink::switchOffFailedText(), title, platform::Buttons::Ok, platform::Icon::Warning);
         unload();

@@ -123,6 +123,11 @@ void FrmTestMic::UCBtn_ButtonClick(int16_t index) {
     if (index != 1 || running()) return;
     const QString stop = langText("strMicWin_3");
     UCBtn[1]->eStatus(1, stop);
+    if (!MeasureLink::UnitOnLine(stop)) {
+        UCBtn[1]->eStatus(0, stop);
+        done(QDialog::Rejected);
+        return;
+    }
     if (!MeasureLink::SetMeasureProcesses(ProcessOptions, 0, false)) {
         platform::showMessage(MeasureLink::switchOffFailedText(), stop, platform::Buttons::Ok, platform::Icon::Warning);
         UCBtn[1]->eStatus(0, stop);

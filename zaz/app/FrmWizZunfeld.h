@@ -439,6 +439,9 @@ public:
     void TimerProcessing_Timer();
     int16_t matchCheckTicks() const { return m_matchCheckTicks; }
     bool processingActive() const;
+    // The correction in the store may not answer the settings yet: the processing mark runs, a
+    // hand-over to the engine is still unanswered, or the engine has delivered no correction.
+    bool correctionPending() const;
     // Long device work (a request waiting on the editor) shows the processing mark frame by
     // frame while it waits; once it ends the mark is the engine's again.
     void showLinkWait(bool waiting);

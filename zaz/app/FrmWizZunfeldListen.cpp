@@ -3,7 +3,6 @@
 // measuring the room again through it to compare before, after and predicted.
 #include "zaz/app/FrmWizZunfeld.h"
 
-#include "common/LinkFrame.h"
 #include "platform/audio/ZazEngine.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/MessageBoxes.h"
@@ -424,13 +423,7 @@ void FrmWizZunfeld::GridTabSession_ItemStateChanged(int16_t row, int16_t state) 
     if (row >= 0 && size_t(row) < sel.SessionZazList.size()) sel.SessionZazList[size_t(row)].Checked = state;
 }
 
-bool FrmWizZunfeld::deviceOnline() {
-    auto& link = ZazLink::state();
-    // Only an answer says the unit is there: a query that failed counts as off line.
-    if (!ZazLink::SendEditorCommand(link.ClientId, link.LinkMarker, common::LinkFrame::OnlineQuery, 0, 0))
-        link.ZazDeviceRecord.IsOnline = 0;
-    return link.ZazDeviceRecord.IsOnline != 0;
-}
+bool FrmWizZunfeld::deviceOnline() { return ZazLink::AskDeviceOnline(); }
 
 void FrmWizZunfeld::GridTabSession_ItemDblClick(int16_t row) {
     Z::ListenSelection& sel = Z::listenSelection();

@@ -167,11 +167,22 @@ void FrmWizZunfeld::ImageBtn_Click(int16_t index) {
     }
 }
 
+bool FrmWizZunfeld::correctionPending() const {
+    const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
+    return processingActive() || !engine || engine->handedOverGeneration() != engine->deliveredGeneration() ||
+           !engine->results().zaz;
+}
+
 void FrmWizZunfeld::uploadCorrection() {
-    if (processingActive()) return;
     auto& link = ZazLink::state();
     if (!deviceOnline()) {
         platform::showMessage(langText("StrMsgBox_0"), langText("StrSTORE"), Buttons::Ok, Icon::Warning);
+        return;
+    }
+    // What the store holds may be an earlier change's correction until the engine has answered
+    // the last one: that would reach the unit as this one.
+    if (correctionPending()) {
+        platform::showMessage(langText("StrMsgUploadPending"), langText("StrSTORE"), Buttons::Ok, Icon::Warning);
         return;
     }
     auto& device = ModZAZDevice::state();

@@ -56,6 +56,12 @@ bool SetMeasureProcesses(const MP::Options& options, int16_t measureMode, bool o
     return true;
 }
 
+bool UnitOnLine(const QString& title) {
+    if (ZazLink::AskDeviceOnline()) return true;
+    platform::showMessage(langText("StrMsgBox_0"), title, platform::Buttons::Ok, platform::Icon::Warning);
+    return false;
+}
+
 QString switchOffFailedText() {
     return chinese() ? QStringLiteral("无法为测量切换设备的处理：已恢复原状，未进行测量。")
                      : QStringLiteral("The unit's processing could not be switched for the measurement: it was put "

@@ -28,6 +28,11 @@ Settings& settings();  // tests shorten them
 // must not start. On sends every command and is false when any of them failed.
 bool SetMeasureProcesses(const MeasureProcesses::Options& options, int16_t measureMode, bool on);
 
+// Asks the editor whether the unit is on line before a run; when it is not (or the editor does
+// not answer) shows the off-line text under `title` and is false: a run through a unit that is
+// not there would take whatever it plays for the room, and nothing it switches would reach it.
+bool UnitOnLine(const QString& title);
+
 // The end of a dialog's run: StopMeasurer stops the measuring object when the run started it;
 // RestoreProcesses switches back on what the run switched off, a failure told under `title`.
 // Each clears its flag, so a second end does nothing.

@@ -78,8 +78,9 @@ public:
     // False when the upload did not bring every part it meant to send into the unit.
     bool run() {
         const ZP::Section* s = ZP::section(m_kind);
-        // No bands and no free slots to bypass: the band part has nothing to carry.
-        if (s && m_sendIir && freq().empty() && zaz::state::correctionState().ResetUnusedFilters != 1) m_sendIir = false;
+        // A correction without bands has no IIR part: the section's IIR goes off rather than on over
+        // whatever its slots held before.
+        if (m_sendIir && freq().empty()) m_sendIir = false;
         if (!s || (!m_sendFir && !m_sendIir)) return refuse("StrMsgUploadNothing", platform::Icon::Information);
         if (m_sendFir) {
             const ZP::Unfit unfit = takeCoefficients(*s);
@@ -102,9 +103,14 @@ public:
         const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_sendIir);
         if (!on) return refuse("StrMsgUploadSwitchFailed", platform::Icon::Warning);
         // The LISTEN page marks the correction as the one in the unit instead.
-        if (!m_listen)
-            platform::showMessage(langText("StrMsgBox_24") + QStringLiteral("\r\n") + SwitchesText(*on),
-                                  langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Information);
+        if (!m_listen) {
+            QString text = langText("StrMsgBox_24") + QStringLiteral("\r\n") + SwitchesText(*on);
+            const int stillRunning = m_sendIir && zaz::state::correctionState().ResetUnusedFilters != 1
+                                         ? SlotsRunningBeyond(m_kind, freq().size())
+                                         : 0;
+            if (stillRunning > 0) text += QStringLiteral("\r\n") + SlotsStillRunningText(stillRunning);
+            platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Information);
+        }
         return true;
     }
 
@@ -204,6 +210,20 @@ QString SwitchesText(const SectionSwitches& on) {
     if (on.fir && on.iir) return langText("StrMsgSectionBothOn");
     if (on.fir) return langText("StrMsgSectionFirOn");
     return langText("StrMsgSectionIirOnFirOff");
+}
+
+int SlotsRunningBeyond(int16_t zazKind, size_t bands) {
+    const ZP::Section* s = ZP::section(zazKind);
+    if (!s) return 0;
+    const auto& params = ZazMain::state().ZazSatParams;
+    int running = 0;
+    for (int k = int(bands); k < s->maxBands; ++k)
+        if ((params[size_t(ZP::bandByte(*s, k, ZP::GainCode))] & 0x80) == 0) ++running;
+    return running;
+}
+
+QString SlotsStillRunningText(int count) {
+    return langText("StrMsgSectionSlotsRun").arg(count).arg(langText("StrLabelFIRAEQ_6"));
 }
 
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page) {

@@ -65,16 +65,22 @@ struct SectionSwitches {
 std::optional<SectionSwitches> SwitchSectionTo(int16_t device, int16_t zazKind, bool fir, bool iir);
 // One line for the upload's closing box: what now runs in the section.
 QString SwitchesText(const SectionSwitches& on);
+// How many of the section's band slots from `bands` on run in the unit as the program's
+// parameter image holds them (not bypassed): an upload of `bands` bands with "Reset unused
+// filters" off leaves them as they were.
+int SlotsRunningBeyond(int16_t zazKind, size_t bands);
+// The closing box's line for `count` such slots.
+QString SlotsStillRunningText(int count);
 
 // Page of the main window the LISTEN page is (its stored correction is sent).
 constexpr int16_t kListenPage = 3;
 
 // The whole upload of a correction of `correctionType` (0 FIR, 1 IIR, 2 both) from `page`: the
 // FIR part first, then the bands, each only once the previous one was acknowledged, then the
-// section's switches (SwitchSectionTo). Shows the
-// closing message (success outside the LISTEN page; a refusal, nothing to send or a failure
-// naming the part on any page) and sets UploadCancelled to -1 unless every part sent reached
-// the unit.
+// section's switches (SwitchSectionTo). A correction without bands sends no band part and leaves
+// the section's IIR off. Shows the closing message (success outside the LISTEN page, with the
+// slots beyond the bands that still run; a refusal, nothing to send or a failure naming the part
+// on any page) and sets UploadCancelled to -1 unless every part sent reached the unit.
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page);
 
 // The FIR part: the coefficients scaled to the peak and padded to the section's taps. False when

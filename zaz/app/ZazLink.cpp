@@ -138,6 +138,13 @@ bool SendEditorCommand(int16_t clientId, uint8_t marker, uint8_t command, uint16
     return true;
 }
 
+bool AskDeviceOnline() {
+    // Only an answer says the unit is there: a query that failed counts as off line.
+    if (!SendEditorCommand(g_state.ClientId, g_state.LinkMarker, LF::OnlineQuery, 0, 0))
+        g_state.ZazDeviceRecord.IsOnline = 0;
+    return g_state.ZazDeviceRecord.IsOnline != 0;
+}
+
 int16_t TunnelDeviceCommand(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5, uint8_t p6,
                             uint8_t p7, uint8_t p8) {
     const uint8_t marker = g_state.LinkMarker;
@@ -166,9 +173,10 @@ int16_t TunnelDeviceCommand(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3,
     if (WriteDataToServer(frame, uint16_t(replyLength)) != 0) return -1;
     const auto& reply = g_state.LinkReplyBuffer;
     // A reply that does not answer this request tells nothing about the unit.
-    if (!LF::answers(reply, uint8_t(g_state.ClientId), marker, LF::Tunnel)) return -1;
+    if (!LF::answers(reply, uint8_t(g_state.ClientId), marker, LF::Tunnel) || reply.size() <= 5) return -1;
     g_state.ZazDeviceRecord.IsOnline = flag(reply[5] == 1);
-    return 0;
+    // Off line, the editor sends nothing and answers zeros: nothing reached the unit.
+    return reply[5] == 1 ? int16_t(0) : int16_t(-1);
 }
 
 std::vector<uint8_t> ReadUnitMemory(uint32_t address, uint32_t length) {

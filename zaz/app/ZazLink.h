@@ -85,9 +85,11 @@ int32_t WriteDataToServer(std::span<const uint8_t> frame, uint16_t replyLength);
 // Commands 30, 31, 32 and 36 (6 bytes) and 33 and 34 (length bytes of ZazPayloadBuffer);
 // connects first when needed. True when the editor answered with the request's head.
 bool SendEditorCommand(int16_t clientId, uint8_t marker, uint8_t command, uint16_t length, uint8_t value);
+// Asks the editor whether the unit is on line (command 32); no answer counts as off line.
+bool AskDeviceOnline();
 // Has the editor send a device command to the unit (TunnelDataBuffer carries the data of 7 and
-// 23) and read its answer. 0 when the exchange was made, -1 when it failed or the reply does
-// not answer it.
+// 23) and read its answer. 0 when the exchange was made, -1 when it failed, the reply does not
+// answer it or the editor says the unit is off line (it then sent nothing).
 int16_t TunnelDeviceCommand(uint8_t command, uint8_t p1, uint8_t p2, uint8_t p3, uint8_t p4, uint8_t p5, uint8_t p6,
                             uint8_t p7, uint8_t p8);
 

@@ -36,7 +36,8 @@ CalcResultArrays oneElementEach() {
           &store.ZazFirTaps, &store.AutoBandFreqMagn, &store.AutoBandCorrMagn, &store.AutoBandWidthMagn,
           &store.AutoBandFreqPhase, &store.AutoBandCorrPhase, &store.AutoBandWidthPhase})
         array->assign(1, 0.0);
-    for (std::vector<int32_t>* array : {&store.IirBandFreq, &store.IirBandGain, &store.IirBandQ}) array->assign(1, 0);
+    // No band before a correction holds one: a band of zeros would be a 0 Hz, -15 dB band to the unit.
+    for (std::vector<int32_t>* array : {&store.IirBandFreq, &store.IirBandGain, &store.IirBandQ}) array->clear();
     for (ComparisonCurves* set : {&store.ListenCurves, &store.VerifyCurves})
         for (std::vector<double>* array : comparisonArrays(*set)) array->assign(1, 0.0);
     return store;

@@ -57,7 +57,8 @@ struct CalcResultArrays {
     std::vector<double> IrCPhaseRad, IrCsPhaseRad, ZazPhaseRad, IrCEqPhaseRad, IrCsEqPhaseRad;
     // The correction: the FIR coefficients (1.0 unity) and the IIR bands, element i of the three
     // band arrays one band (frequency Hz, gain code: dB = code x 0.5 - 15, Q code). Each keeps the
-    // last result of its kind while the other kind is computed.
+    // last result of its kind while the other kind is computed; the bands are exactly those of the
+    // last result with bands in it, none before one and none when it had none.
     std::vector<double> ZazFirTaps;
     std::vector<int32_t> IirBandFreq, IirBandGain, IirBandQ;
     // The engine's own bands while automatic bands are on: Hz, amount 0..1, bandwidth in octaves.
@@ -99,8 +100,8 @@ struct CalcResultArrays {
     bool IrWindowDragged = false;
 };
 
-// The program's one store; reset dimensions every array with one element 0, as before any result,
-// and clears the new-data flags.
+// The program's one store; reset dimensions every curve array with one element 0 and empties the
+// band arrays, as before any result, and clears the new-data flags.
 CalcResultArrays& calcResults();
 void resetCalcResults();
 

@@ -63,9 +63,9 @@ void copyPhase(const std::vector<double>& from, std::vector<double>& radians, st
     copyCurve(radians, degrees, kDegreesPerRadian);
 }
 
-void copyBands(const std::vector<int32_t>& from, std::vector<int32_t>& to) {
-    if (!from.empty()) to = from;
-}
+// Unlike a curve, a band array is re-dimensioned to the result's bands each time, none included:
+// bands kept from an earlier result would be uploaded as this one's.
+void copyBands(const std::vector<int32_t>& from, std::vector<int32_t>& to) { to = from; }
 
 // The automatic bands of one correction into its arrays and its table's rows.
 void takeAutoBands(const std::vector<platform::roomeq::CorrBand>& bands, std::vector<double>& freq,

@@ -27,8 +27,9 @@ struct DeliveryOutcome {
 // window and correction type decide what is read, its window takes the automatic pairs and taper
 // of a new response, and its correction ranges take the automatic limits when those are automatic. `windowDragged`: the user dragged the IR window since the last
 // drawing, which drew it already. The automatic band tables
-// of `tables` mark the bands in use. An empty engine array, and a curve longer than its frequency
-// axis, leave the stored array (and its extremes) as they were.
+// of `tables` mark the bands in use. An empty engine curve, and a curve longer than its frequency
+// axis, leave the stored array (and its extremes) as they were; the bands of an IIR or FIR+IIR
+// correction always become exactly the result's, none when it has none.
 DeliveryOutcome takeDelivery(const platform::roomeq::EngineResults& results, const platform::roomeq::ResultFlags& fresh,
                              platform::audio::ZazSetupParams& setup, ZazGridTables& tables, CalcResultArrays& store,
                              bool windowDragged);
