@@ -116,20 +116,11 @@ public:
         program.close();
         boxes.answerNext(platform::Answer::Yes);
         ASSERT_TRUE(main->QueryUnload());
-        EditState::reset();
-        for (QPointer<QWidget>& w : ModGroups::state().EditGroupWindows) delete w.data();
-        delete main.data();
-        splash.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OutsideObjects::reset();
+        closeEditor();
         Devices::reset();
         DeviceImages::reset();
         Groups::reset();
-        splash = std::make_unique<frmSplash>(frmSplash::Settings{.programFolder = folder.path(), .timerMs = 3600000});
-        splash->show();
-        splash->Timer1_Timer();
-        main = MainWindowState::state().MainWindow.data();
-        ASSERT_NE(main, nullptr);
+        startEditor();
     }
 
     // The room-EQ program of the left unit, connected with the link's token, correcting ROOM EQ

@@ -28,21 +28,6 @@ const Room kRooms[] = {{"mixed room 5", rq::RoomKind::RoomMixed, 5},
                        {"room with low modes 6", rq::RoomKind::RoomLowModes, 6},
                        {"room with dips 7", rq::RoomKind::RoomDips, 7}};
 
-// The comparison's settings (bench/compare_drc.sh): the room cut -20/+100 ms and smoothed by a
-// sixth of an octave, corrected from 40 Hz (where the program's correction starts) to 8 kHz with
-// the program's 20 dB limit, minimum phase.
-rq::EngineSettings BassSettings(const std::vector<double>& capture, rq::CorrectionType type, int taps) {
-    rq::EngineSettings s = RoomSettings(capture);
-    s.correctionType = type;
-    s.corrMagn.userMin = 40.0;
-    s.maxBoost = 20.0;
-    s.corrPhase.on = false;
-    s.fir.taps = taps;
-    s.fir.minimumPhase = true;
-    s.fir.autoLatency = false;
-    return s;
-}
-
 // The correction as the unit plays it, judged on the true room.
 cf::Figures Judged(const std::vector<double>& truth, const rq::ZazResult& zaz, rq::CorrectionType type) {
     const std::vector<double> bands = type == rq::CorrectionType::Fir ? std::vector<double>{}
@@ -65,8 +50,8 @@ TEST(BassCorrection, FirIirFlattensTheBassAndKeepsTheRest) {
         const cf::Figures before = cf::Judge(truth, {1.0});
         for (int taps : {512, 1024}) {
             SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps");
-            const rq::EngineResults both = Design(BassSettings(capture, rq::CorrectionType::FirIir, taps));
-            const rq::EngineResults alone = Design(BassSettings(capture, rq::CorrectionType::Fir, taps));
+            const rq::EngineResults both = Design(ComparisonSettings(capture, rq::CorrectionType::FirIir, taps));
+            const rq::EngineResults alone = Design(ComparisonSettings(capture, rq::CorrectionType::Fir, taps));
             ASSERT_TRUE(both.zaz && alone.zaz);
             const cf::Figures f = Judged(truth, *both.zaz, rq::CorrectionType::FirIir);
             const cf::Figures firOnly = Judged(truth, *alone.zaz, rq::CorrectionType::Fir);
@@ -125,7 +110,7 @@ TEST(BassCorrection, MoreTapsNeverLessFlat) {
     std::vector<Case> cases;
     for (const Room& room : kRooms) {
         truths.push_back(rq::makeRoom(room.kind, room.seed));
-        cases.push_back({room.name, &truths.back(), BassSettings(SharedCapture(room.kind, room.seed), rq::CorrectionType::Fir, 0),
+        cases.push_back({room.name, &truths.back(), ComparisonSettings(SharedCapture(room.kind, room.seed), rq::CorrectionType::Fir, 0),
                          {rq::CorrectionType::Fir, rq::CorrectionType::FirIir}});
     }
     // The program's start-up settings: automatic window and range, no smoothing, the room's phase
@@ -172,7 +157,7 @@ TEST(BassCorrection, AModeJustBelowTheRangeIsCorrected) {
         const std::vector<double> truth = rq::makeRoom(rq::RoomKind::RoomLowModes, seed);
         const cf::Figures before = cf::Judge(truth, {1.0});
         const rq::EngineResults r =
-            Design(BassSettings(SharedCapture(rq::RoomKind::RoomLowModes, seed), rq::CorrectionType::FirIir, 512));
+            Design(ComparisonSettings(SharedCapture(rq::RoomKind::RoomLowModes, seed), rq::CorrectionType::FirIir, 512));
         ASSERT_TRUE(r.zaz);
         const cf::Figures f = Judged(truth, *r.zaz, rq::CorrectionType::FirIir);
         EXPECT_GE(before.flat40to300Max, 8.0);  // the room shows the fault at all

@@ -73,19 +73,6 @@ const std::vector<double>& CaptureOf(const ScopeRoom& room) {
     return it->second;
 }
 
-// The comparison's settings: cut -20/+100 ms, a sixth of an octave, minimum phase, 20 dB.
-rq::EngineSettings CompareSettings(const std::vector<double>& capture, double lo, rq::CorrectionType type, int taps) {
-    rq::EngineSettings s = RoomSettings(capture);
-    s.correctionType = type;
-    s.corrMagn.userMin = lo;
-    s.maxBoost = 20.0;
-    s.corrPhase.on = false;
-    s.fir.taps = taps;
-    s.fir.minimumPhase = true;
-    s.fir.autoLatency = false;
-    return s;
-}
-
 struct Outcome {
     cf::Figures figures;
     double belowRangeDb = 0.0;  // largest |gain| of the correction, a sixth of an octave, below the range
@@ -121,7 +108,7 @@ TEST(CorrectionScope, NothingBelowTheRange) {
         for (int taps : {512, 1024}) {
             for (rq::CorrectionType type : {rq::CorrectionType::Fir, rq::CorrectionType::FirIir}) {
                 SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps, type " << int(type));
-                const Outcome o = Judge(room, CompareSettings(CaptureOf(room), 200.0, type, taps));
+                const Outcome o = Judge(room, ComparisonSettings(CaptureOf(room), type, taps, 200.0));
                 EXPECT_LE(o.belowRangeDb, 1.0);
                 EXPECT_LE(o.figures.tailDb, -40.0);
             }
@@ -139,11 +126,11 @@ TEST(CorrectionScope, BandsNeverLessFlatThanTapsAlone) {
     for (const ScopeRoom& room : Rooms()) {
         for (double lo : {40.0, 200.0}) {
             for (int taps : {512, 1024}) {
-                const Outcome alone = Judge(room, CompareSettings(CaptureOf(room), lo, rq::CorrectionType::Fir, taps));
+                const Outcome alone = Judge(room, ComparisonSettings(CaptureOf(room), rq::CorrectionType::Fir, taps, lo));
                 for (int count : {1, 3, 10, 31}) {
                     SCOPED_TRACE(testing::Message() << room.name << " from " << lo << " Hz, " << taps << " taps, " << count
                                                     << " bands");
-                    rq::EngineSettings s = CompareSettings(CaptureOf(room), lo, rq::CorrectionType::FirIir, taps);
+                    rq::EngineSettings s = ComparisonSettings(CaptureOf(room), rq::CorrectionType::FirIir, taps, lo);
                     s.iir.count = count;
                     const Outcome both = Judge(room, s);
                     // The choice is made on the engine's prediction, which errs by up to a tenth

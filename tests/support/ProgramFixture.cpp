@@ -31,6 +31,10 @@ ProgramFixture::~ProgramFixture() = default;
 void ProgramFixture::SetUp() {
     EditWindowFixture::SetUp();
     useTestOutsideSettings();  // the fixture's links reach the simulators
+    startEditor();
+}
+
+void ProgramFixture::startEditor() {
     // The form's own timer never fires by itself: the fixture runs its tick, as two seconds would.
     splash = std::make_unique<frmSplash>(frmSplash::Settings{.programFolder = folder.path(), .timerMs = 3600000});
     splash->show();
@@ -39,13 +43,17 @@ void ProgramFixture::SetUp() {
     ASSERT_NE(main, nullptr) << "the main window did not load";
 }
 
-void ProgramFixture::TearDown() {
+void ProgramFixture::closeEditor() {
     EditState::reset();
     for (QPointer<QWidget>& w : ModGroups::state().EditGroupWindows) delete w.data();
     delete main.data();
     splash.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     OutsideObjects::reset();
+}
+
+void ProgramFixture::TearDown() {
+    closeEditor();
     OutsideObjects::settings() = OutsideObjects::Settings{};
     EditWindowFixture::TearDown();
 }

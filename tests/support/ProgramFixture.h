@@ -33,6 +33,10 @@ protected:
     // A SAT unit listed on USB, off-line, with its tile: its status text opens the connect dialog.
     void addOfflineUsbUnit(int16_t slot);
     editor::FrmDevice& tile(int16_t slot);
+    // The start as the splash form's tick runs it, in the fixture's program folder; and the windows
+    // and outside objects of a run taken down again, the tables of devices and groups left as they are.
+    void startEditor();
+    void closeEditor();
 
     QTemporaryDir folder;
     std::unique_ptr<editor::frmSplash> splash;

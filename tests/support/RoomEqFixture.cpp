@@ -157,6 +157,18 @@ rq::EngineSettings RoomSettings(const std::vector<double>& capture) {
     return s;
 }
 
+rq::EngineSettings ComparisonSettings(const std::vector<double>& capture, rq::CorrectionType type, int taps, double lo) {
+    rq::EngineSettings s = RoomSettings(capture);
+    s.correctionType = type;
+    s.corrMagn.userMin = lo;
+    s.maxBoost = 20.0;
+    s.corrPhase.on = false;
+    s.fir.taps = taps;
+    s.fir.minimumPhase = true;
+    s.fir.autoLatency = false;
+    return s;
+}
+
 rq::EngineResults Design(const rq::EngineSettings& settings) {
     rq::StagedComputation computation;
     computation.Run(settings);

@@ -96,6 +96,12 @@ rq::EngineSettings Loaded(const std::vector<double>& capture);
 // magnitude corrected over 300..8000 Hz, 6 dB boost at most. Phase and FIR options are the caller's.
 rq::EngineSettings RoomSettings(const std::vector<double>& capture);
 
+// The comparison's settings (bench/compare_drc.sh): RoomSettings corrected from `lo` (40 Hz, where
+// the program's correction starts, unless told) to 8 kHz with the program's 20 dB limit, the
+// room's phase left alone, `taps` minimum-phase taps without automatic latency.
+rq::EngineSettings ComparisonSettings(const std::vector<double>& capture, rq::CorrectionType type, int taps,
+                                      double lo = 40.0);
+
 rq::EngineResults Design(const rq::EngineSettings& settings);
 
 // The room with the correction applied as the device plays it: taps in 24 bits, bands through
