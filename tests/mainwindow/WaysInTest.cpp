@@ -179,6 +179,23 @@ void writePresetRow(WaysIn& t) {
     ModGroups::ShowGroupWindow(kGroup);
 }
 
+// Load Project of a project whose right unit's output low pass is of `type`.
+WayIn projectWithOutputLowPass(const char* what, uint8_t type) {
+    return {what,
+            [type](WaysIn& t) {
+                ProjectFile::Project project = ProjectFile::capture(ProjectFile::kPrjVersion);
+                project.blocks[kRight]->satParams[Sat::OutputLowPassType + 1] = type;
+                const auto bytes = ProjectFile::encode(project, ProjectFile::Form::Contiguous);
+                ASSERT_TRUE(bytes.has_value());
+                t.writeFile(QDir(t.folder.path()).filePath("Project/site.prj"), *bytes);
+            },
+            [](WaysIn& t) {
+                t.dialogs.chooseNext(QDir(t.folder.path()).filePath("Project/site.prj"));
+                t.main->ImageButton_Click(1);
+            },
+            " File wrong "};
+}
+
 const WayIn kWays[] = {
     {"a preset row with band type 30", writePresetRow,
      [](WaysIn& t) {
@@ -197,19 +214,8 @@ const WayIn kWays[] = {
          EXPECT_TRUE(reply->body.empty()) << "refused as any bad link command";
      },
      ""},
-    {"a project whose output low pass is of type 23",
-     [](WaysIn& t) {
-         ProjectFile::Project project = ProjectFile::capture(ProjectFile::kPrjVersion);
-         project.blocks[kRight]->satParams[Sat::OutputLowPassType + 1] = 23;
-         const auto bytes = ProjectFile::encode(project, ProjectFile::Form::Contiguous);
-         ASSERT_TRUE(bytes.has_value());
-         t.writeFile(QDir(t.folder.path()).filePath("Project/site.prj"), *bytes);
-     },
-     [](WaysIn& t) {
-         t.dialogs.chooseNext(QDir(t.folder.path()).filePath("Project/site.prj"));
-         t.main->ImageButton_Click(1);
-     },
-     " File wrong "},
+    projectWithOutputLowPass("a project whose output low pass is of type 23", 23),
+    projectWithOutputLowPass("a project whose output low pass is of type 13, a \"---\" of the list", 13),
     {"a SAT program file whose EQ target holds a NaN",
      [](WaysIn& t) {
          const QString path = QDir(t.folder.path()).filePath("preset/stage.sat");
