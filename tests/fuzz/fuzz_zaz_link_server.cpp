@@ -2,8 +2,9 @@
 // FIR taps, tunnelled device commands) applied to a SAT unit on a link that answers from the
 // input. Whatever a frame holds, the editor answers only a frame of its program (with the
 // request's head, as long as the request asks), a refused frame changes no parameter and reaches
-// no unit, and a tunnel passes on only the commands it relays, as their own frames: a block read
-// only within what the unit plays, with nothing but its address and length.
+// no unit (but for FIR taps taken in part, and a switch whose sending lost the unit), and a tunnel
+// passes on only the commands it relays, as their own frames: a block read only within what the
+// unit plays, with nothing but its address and length.
 #include "common/DeviceImageLayout.h"
 #include "common/LinkFrame.h"
 #include "common/ProtocolConstants.h"
@@ -62,6 +63,7 @@ void oneFrame(fuzz::Input& in, fuzz::Input& replies) {
     }
     const auto paramsBefore = DeviceImages::state().SatParams[kSlot];
     const size_t writtenBefore = fuzz::link().written.size();
+    const bool onlineBefore = Devices::record(kSlot).IsOnline == -1;
 
     const std::optional<std::vector<uint8_t>> reply = ZazLinkServer::replyFor(kSlot, frame);
 
@@ -70,8 +72,11 @@ void oneFrame(fuzz::Input& in, fuzz::Input& replies) {
     const bool refused = !reply || reply->empty();
     if (refused) {
         const bool firTaps = frame.size() >= 3 && frame[2] == LF::FirTaps;
-        // A FIR the unit did not take whole is refused after part of it went out.
-        if (!firTaps) {
+        const bool bypass = frame.size() >= 3 && (frame[2] == LF::IirBypass || frame[2] == LF::FirBypass);
+        const bool lostWhileSent = onlineBefore && Devices::record(kSlot).IsOnline != -1;
+        // A FIR the unit did not take whole is refused after part of it went out, and so is a
+        // switch whose sending lost the unit.
+        if (!firTaps && !(bypass && lostWhileSent)) {
             FUZZ_CHECK(DeviceImages::state().SatParams[kSlot] == paramsBefore);
             FUZZ_CHECK(fuzz::link().written.size() == writtenBefore);
         }
