@@ -34,6 +34,16 @@ constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.05;
 // Above the bass, at the worst: bands at 1024 taps answer for 300-375 Hz, where they leave the
 // worst point up to half a dB above the taps' alone while taking half the rms off the bass.
 constexpr double kLessFlatAboveDb = 0.5;
+// In a room the correction is designed on the response smoothed at least this wide (octaves),
+// whatever the plots show. Unsmoothed, the level between a room's modes and in its reflections'
+// comb holds detail that a step of the listener moves and that neither taps nor bands resolve:
+// designed on it, the program's start-up settings left the bass of seven mixed rooms at 7.88 /
+// 3.30 dB max / rms (a sixth of an octave over a 500 ms cut; uncorrected 8.57 / 3.12), the
+// bands then losing to the taps alone in every room.
+constexpr double kRoomDesignSmoothing = 0.166;
+// Beside bands in a room, the automatic phase range starts where the taps are this many periods
+// long (1500 Hz at 1024 taps; at 512 taps above the 2 kHz the room's phase is taken up to).
+constexpr double kRoomPhasePeriods = 32.0;
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -109,6 +119,21 @@ std::vector<double> LogOf(std::span<const double> values) {
 
 }  // namespace
 
+// The smoothing a correction is designed on: in a room at least kRoomDesignSmoothing wide
+// everywhere, wider where the user's rows are; elsewhere the user's.
+static SmoothingSettings DesignSmoothing(const SmoothingSettings& user, int mode) {
+    if (mode != 0) return user;
+    const std::vector<double> widths = WidthPerBin(user, kBinsB);
+    if (std::all_of(widths.begin() + 1, widths.end(), [](double w) { return w >= kRoomDesignSmoothing; })) return user;
+    SmoothingSettings design;
+    design.rows = {SmoothingRow{0.0, 24000.0, kRoomDesignSmoothing}};
+    for (SmoothingRow row : user.rows) {
+        if (!(row.width >= kRoomDesignSmoothing)) row.width = kRoomDesignSmoothing;
+        design.rows.push_back(row);
+    }
+    return design;
+}
+
 struct StagedComputation::Impl {
     bool hasApplied = false;
     EngineSettings applied;
@@ -127,6 +152,7 @@ struct StagedComputation::Impl {
     Range rangeMagn, rangePhase;
     std::vector<double> percentMagn, percentPhase;
     std::vector<double> targetDb, postDb;
+    std::vector<double> designMagn;  // the level the correction is designed on (dB, axis C)
 
     EngineResults results;
     ResultFlags pending;
@@ -143,7 +169,7 @@ struct StagedComputation::Impl {
         if (!SameWindowInput(s.irWindow, a.irWindow) || s.mode != a.mode) dirtyWindow = true;
         if (!(s.smoothMagn == a.smoothMagn) || !(s.smoothPhase == a.smoothPhase)) dirtySmoothing = true;
         if (!SameRangeInput(s.corrMagn, a.corrMagn) || !SameRangeInput(s.corrPhase, a.corrPhase) ||
-            s.correctionType != a.correctionType || s.mode != a.mode)
+            s.correctionType != a.correctionType || s.mode != a.mode || s.fir.taps != a.fir.taps)
             dirtyRanges = true;
         if (!(s.target == a.target) || !(s.postEq == a.postEq)) dirtyTarget = true;
         if (!(s.fir == a.fir) || !(s.iir == a.iir) || s.maxBoost != a.maxBoost || s.correctionType != a.correctionType)
@@ -215,14 +241,33 @@ struct StagedComputation::Impl {
         FillCurve(spectrumCs, freqC, cs);
         results.irCs = Share(std::move(cs));
         pending.irCs = true;
+        const SmoothingSettings design = DesignSmoothing(s.smoothMagn, s.mode);
+        if (design == s.smoothMagn) {
+            designMagn = results.irCs->magn;
+        } else {
+            std::vector<double> power(spectrumC.size());
+            for (size_t k = 0; k < power.size(); ++k) power[k] = std::norm(spectrumC[k]);
+            power = numeric::SmoothPower(power, WidthPerBin(design, power.size()));
+            designMagn.resize(power.size());
+            for (size_t k = 0; k < power.size(); ++k) designMagn[k] = 10.0 * std::log10(std::max(power[k], 1e-30));
+        }
     }
 
     void StageRanges(const EngineSettings& s) {
         const std::vector<double>& magn = results.irCs->magn;
-        const Range automaticMagn = AutomaticMagnitudeRange(freqC, magn, s.mode);
+        // On the level the correction is designed on: the range a room is corrected over does not
+        // move with the smoothing of its plots.
+        const Range automaticMagn = AutomaticMagnitudeRange(freqC, designMagn, s.mode);
         rangeMagn = s.corrMagn.autoRange ? automaticMagn : UserRange(s.corrMagn);
         // Room phase above a few kHz changes with every step of the listener: leave it alone.
-        const Range automaticPhase{std::max(rangeMagn.lo, 100.0), std::min(rangeMagn.hi, s.mode == 1 ? 8000.0 : 2000.0)};
+        // Beside the bands, in a room, the taps take the room's phase only where they are
+        // kRoomPhasePeriods periods long: lower, what they undid of it cost the bands' bass (on
+        // seven mixed rooms at 1024 taps, from 100 Hz 7.9 / 3.3 dB max / rms over 40-300 Hz,
+        // from 750 Hz 3.9 / 1.4, from 1500 Hz 3.8 / 1.3; at 512 taps the bands were dropped in
+        // three rooms of seven from 1500 Hz, in none with the phase left alone).
+        const bool besideBands = s.mode == 0 && s.correctionType == CorrectionType::FirIir;
+        const double phaseFrom = besideBands ? kRoomPhasePeriods * kSampleRate / std::clamp(s.fir.taps, 16, 8192) : 100.0;
+        const Range automaticPhase{std::max(rangeMagn.lo, phaseFrom), std::min(rangeMagn.hi, s.mode == 1 ? 8000.0 : 2000.0)};
         rangePhase = s.corrPhase.autoRange ? automaticPhase : UserRange(s.corrPhase);
         const std::vector<CorrBand> autoBands = AutomaticBands(freqC, magn, rangeMagn);
         percentMagn = PercentCurve(freqC, s.corrMagn.on, rangeMagn, s.corrMagn.autoBands ? autoBands : s.corrMagn.bands);
@@ -254,7 +299,10 @@ struct StagedComputation::Impl {
         pending.target = pending.postEq = pending.targetPostEq = true;
     }
 
-    void StageCorrection(const EngineSettings& s) {
+    void StageCorrection(const EngineSettings& user) {
+        // The design's own settings: the user's, with the room's smoothing floor.
+        EngineSettings s = user;
+        s.smoothMagn = DesignSmoothing(user.smoothMagn, user.mode);
         ZazResult zaz;
         std::vector<Complex> correction = DesignCorrection(s, s.correctionType, zaz);
         if (s.correctionType == CorrectionType::FirIir && !zaz.iirFreq.empty()) {
@@ -265,8 +313,22 @@ struct StagedComputation::Impl {
             ZazResult alone;
             std::vector<Complex> taps = DesignCorrection(s, CorrectionType::Fir, alone);
             if (LessFlat(correction, taps, s)) {
-                correction = std::move(taps);
-                zaz = std::move(alone);
+                // Where the taps are too short for the split to sit at the modes' top, bands
+                // fitted only that far, the taps taking the rest, may still help where the set
+                // reaching the split did not (a mixed room at 512 taps: its bass 1.5 against the
+                // taps' 4.3 dB at the worst, above it half a dB less flat than the taps alone).
+                ZazResult bass;
+                std::vector<Complex> bassOnly;
+                if (s.mode == 0 && 8.0 * kSampleRate / std::clamp(s.fir.taps, 16, 8192) > kModesTopHz * 1.25 &&
+                    rangeMagn.lo < kModesTopHz)
+                    bassOnly = DesignCorrection(s, s.correctionType, bass, kModesTopHz);
+                if (!bass.iirFreq.empty() && !LessFlat(bassOnly, taps, s)) {
+                    correction = std::move(bassOnly);
+                    zaz = std::move(bass);
+                } else {
+                    correction = std::move(taps);
+                    zaz = std::move(alone);
+                }
             }
         }
 
@@ -279,8 +341,8 @@ struct StagedComputation::Impl {
         zaz.timeLog = LogOf(zaz.timeLin);
         FillCurve(correction, freqC, zaz.correction);
 
-        // What a measurement of the corrected system will show.
-        const Equalized eq = Equalize(correction, s, true);
+        // What a measurement of the corrected system will show, smoothed as the plots are.
+        const Equalized eq = Equalize(correction, user, true);
         zaz.eqTime.resize(eq.cut.samples.size());
         BuildTimeAxis(zaz.eqTime, eq.cut.startTime);
         zaz.eqTimeLin = Scaled(eq.cut.samples, 1.0 / peakValue);
@@ -348,8 +410,10 @@ struct StagedComputation::Impl {
 
     // The correction of `type` under the settings: bands and taps, written into `zaz` (taps,
     // bands, latency), and their response on axis C.
-    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz) {
-        const std::vector<double>& measured = results.irCs->magn;
+    // `bandsTop` (Hz), when given, is where the bands of FIR+IIR in a room stop and the taps take
+    // over, instead of where the taps resolve a sixth of an octave.
+    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0) {
+        const std::vector<double>& measured = designMagn;
         const size_t bins = freqC.size();
         const double maxBoost = std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0;
         std::vector<Complex> correction(bins, Complex(1.0, 0.0));
@@ -366,7 +430,7 @@ struct StagedComputation::Impl {
         // it the taps take what they resolve, as elsewhere (a split held at 512 taps' 750 Hz for
         // 1024 taps left 375-750 Hz to bands fitted on the long cut: over 300-8000 Hz, 0.6 dB
         // less flat at the worst than the taps alone, on the comparison's 30 rooms).
-        const double roomSplit = std::max(tapsSplit, kModesTopHz);
+        const double roomSplit = bandsTop > 0.0 ? bandsTop : std::max(tapsSplit, kModesTopHz);
         const bool bassByBands = useIir && useFir && s.mode == 0 && rangeMagn.lo < roomSplit;
         const double split = !useFir ? 20000.0 : bassByBands ? roomSplit : tapsSplit;
         CutWindow bassWindow = window;

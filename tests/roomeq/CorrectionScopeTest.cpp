@@ -146,3 +146,107 @@ TEST(CorrectionScope, BandsNeverLessFlatThanTapsAlone) {
         }
     }
 }
+
+// At the program's start-up settings (the room mode, automatic window and range, no smoothing,
+// the room's phase ticked with automatic latency, ten bands) FIR+IIR keeps its bands and leaves
+// the bass flatter than uncorrected, at its worst and on rms, at 512 and 1024 taps. Before, the
+// correction was designed on the unsmoothed response with the room's phase taken from 100 Hz:
+// the bands lost to the taps alone in every room and the bass ended at about the room's own.
+TEST(CorrectionScope, AtTheStartUpSettingsTheBandsFlattenTheBass) {
+    for (const ScopeRoom& room : Rooms()) {
+        const cf::Figures uncorrected = cf::Judge(room.truth, {1.0});
+        for (int taps : {512, 1024}) {
+            SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps");
+            rq::EngineSettings s = Loaded(CaptureOf(room));
+            s.correctionType = rq::CorrectionType::FirIir;
+            s.fir.taps = taps;
+            const rq::EngineResults r = Design(s);
+            ASSERT_TRUE(r.zaz);
+            EXPECT_FALSE(r.zaz->iirFreq.empty());
+            const cf::Figures both = cf::Judge(room.truth, cf::DeviceTaps(r.zaz->firTaps), 1.0 / 6.0,
+                                               Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir));
+            EXPECT_LT(both.flat40to300Max, uncorrected.flat40to300Max);
+            EXPECT_LT(both.flat40to300Rms, 0.5 * uncorrected.flat40to300Rms);
+            EXPECT_LE(both.flat300to8kRms, uncorrected.flat300to8kRms);
+            RecordProperty("room_" + std::to_string(room.seed) + "_" + std::to_string(taps) + "_bass",
+                           std::to_string(both.flat40to300Max) + "/" + std::to_string(both.flat40to300Rms));
+        }
+    }
+}
+
+// The plots' smoothing narrower than a sixth of an octave leaves a room's correction and its
+// automatic range as they are (the design's floor); wider smoothing still reaches the design. The
+// plots show the smoothing asked for. In the loudspeaker mode the design takes the plots' own.
+TEST(CorrectionScope, TheDesignInARoomIsSmoothedAtLeastASixthOfAnOctave) {
+    const ScopeRoom& room = Rooms().front();
+    struct Case {
+        int mode;
+        double width;
+        bool sameAsUnsmoothed;
+    };
+    const Case cases[] = {{0, 1.0 / 12, true}, {0, 1.0 / 24, true}, {0, 1.0 / 3, false}, {1, 1.0 / 12, false}};
+    for (int mode : {0, 1}) {
+        rq::EngineSettings plain = Loaded(CaptureOf(room));
+        plain.mode = mode;
+        plain.correctionType = rq::CorrectionType::FirIir;
+        const rq::EngineResults unsmoothed = Design(plain);
+        ASSERT_TRUE(unsmoothed.zaz && unsmoothed.irCs);
+        for (const Case& c : cases) {
+            if (c.mode != mode) continue;
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", width " << c.width);
+            rq::EngineSettings s = plain;
+            s.smoothMagn = Octaves(c.width);
+            const rq::EngineResults r = Design(s);
+            ASSERT_TRUE(r.zaz && r.irCs);
+            EXPECT_NE(r.irCs->magn, unsmoothed.irCs->magn);
+            EXPECT_EQ(r.zaz->firTaps == unsmoothed.zaz->firTaps && r.zaz->iirFreq == unsmoothed.zaz->iirFreq &&
+                          r.zaz->iirGainCode == unsmoothed.zaz->iirGainCode,
+                      c.sameAsUnsmoothed);
+            if (mode == 0) {
+                EXPECT_EQ(r.rangeMagn.autoMin, unsmoothed.rangeMagn.autoMin);
+            }
+        }
+    }
+}
+
+// Beside bands in a room the taps take the room's phase from where they are 32 periods long
+// (1500 Hz at 1024 taps, nothing below the 2 kHz top at 512); FIR alone and the loudspeaker mode
+// keep the range from 100 Hz. The plotted phase-correction curve says the same.
+TEST(CorrectionScope, RoomPhaseBesideBandsStartsWhereTheTapsResolveIt) {
+    const ScopeRoom& room = Rooms().front();
+    struct Case {
+        int mode;
+        rq::CorrectionType type;
+        int taps;
+        double from;  // 0: no phase range
+    };
+    const Case cases[] = {
+        {0, rq::CorrectionType::FirIir, 1024, 1500.0},
+        {0, rq::CorrectionType::FirIir, 512, 0.0},
+        {0, rq::CorrectionType::Fir, 1024, 100.0},
+        {1, rq::CorrectionType::FirIir, 1024, 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", type " << int(c.type) << ", " << c.taps << " taps");
+        rq::EngineSettings s = Loaded(CaptureOf(room));
+        s.mode = c.mode;
+        s.correctionType = c.type;
+        s.fir.taps = c.taps;
+        s.corrMagn.autoRange = false;
+        s.corrMagn.userMin = 40.0;
+        s.corrMagn.userMax = 16000.0;
+        const rq::EngineResults r = Design(s);
+        ASSERT_TRUE(r.corrCurvePhase && r.irC);
+        const std::vector<double>& freq = r.irC->zazFreq;
+        double firstFull = 0.0;
+        for (size_t k = 0; k < freq.size() && firstFull == 0.0; ++k)
+            if ((*r.corrCurvePhase)[k] >= 0.999) firstFull = freq[k];
+        if (c.from == 0.0) {
+            EXPECT_GE(r.rangePhase.autoMin, r.rangePhase.autoMax);
+            EXPECT_EQ(*std::max_element(r.corrCurvePhase->begin(), r.corrCurvePhase->end()), 0.0);
+        } else {
+            EXPECT_DOUBLE_EQ(r.rangePhase.autoMin, c.from);
+            EXPECT_NEAR(firstFull, c.from, 0.02 * c.from);
+        }
+    }
+}
