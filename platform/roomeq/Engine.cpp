@@ -44,6 +44,10 @@ constexpr double kRoomDesignSmoothing = 0.166;
 // Beside bands in a room, the automatic phase range starts where the taps are this many periods
 // long (1500 Hz at 1024 taps; at 512 taps above the 2 kHz the room's phase is taken up to).
 constexpr double kRoomPhasePeriods = 32.0;
+// In a room the automatic phase range ends here (Hz): above it the room's phase changes with
+// every step of the listener.
+constexpr double kRoomPhaseTopHz = 2000.0;
+double RoomPhaseFrom(int taps) { return kRoomPhasePeriods * kSampleRate / taps; }
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -266,8 +270,8 @@ struct StagedComputation::Impl {
         // from 750 Hz 3.9 / 1.4, from 1500 Hz 3.8 / 1.3; at 512 taps the bands were dropped in
         // three rooms of seven from 1500 Hz, in none with the phase left alone).
         const bool besideBands = s.mode == 0 && s.correctionType == CorrectionType::FirIir;
-        const double phaseFrom = besideBands ? kRoomPhasePeriods * kSampleRate / std::clamp(s.fir.taps, 16, 8192) : 100.0;
-        const Range automaticPhase{std::max(rangeMagn.lo, phaseFrom), std::min(rangeMagn.hi, s.mode == 1 ? 8000.0 : 2000.0)};
+        const double phaseFrom = besideBands ? RoomPhaseFrom(std::clamp(s.fir.taps, 16, 8192)) : 100.0;
+        const Range automaticPhase{std::max(rangeMagn.lo, phaseFrom), std::min(rangeMagn.hi, s.mode == 1 ? 8000.0 : kRoomPhaseTopHz)};
         rangePhase = s.corrPhase.autoRange ? automaticPhase : UserRange(s.corrPhase);
         const std::vector<CorrBand> autoBands = AutomaticBands(freqC, magn, rangeMagn);
         percentMagn = PercentCurve(freqC, s.corrMagn.on, rangeMagn, s.corrMagn.autoBands ? autoBands : s.corrMagn.bands);
@@ -565,6 +569,16 @@ struct StagedComputation::Impl {
                 // listener, so what is undone here is heard as pre-echo elsewhere: it gets a
                 // budget. A loudspeaker's own phase (near field) is undone in full.
                 if (s.mode == 0) request.response = spectrumC;
+            } else if (bassByBands && s.fir.autoLatency && !s.fir.minimumPhase && !s.fir.linearPhase &&
+                       RoomPhaseFrom(taps) < kRoomPhaseTopHz) {
+                // Magnitude only, beside bands, with taps long enough to take the room's phase:
+                // the design the phase would have, with no phase to undo (its look-ahead, its
+                // pre-echo budget). Left to the latency search, the taps went minimum phase and
+                // ended less flat than with the phase (a room with its worst point 300-8000 Hz at
+                // 2.5 dB against 1.7, its bass at 2.9 against 2.0).
+                request.phasePercent = percentMagn;
+                request.excessPhase.assign(bins, 0.0);
+                request.response = spectrumC;
             } else if (s.fir.linearPhase && !s.fir.minimumPhase) {
                 // A linear-phase correction rings ahead of the sound as long as after it: that
                 // pre-echo gets a budget.

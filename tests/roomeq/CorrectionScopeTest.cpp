@@ -149,27 +149,49 @@ TEST(CorrectionScope, BandsNeverLessFlatThanTapsAlone) {
 
 // At the program's start-up settings (the room mode, automatic window and range, no smoothing,
 // the room's phase ticked with automatic latency, ten bands) FIR+IIR keeps its bands and leaves
-// the bass flatter than uncorrected, at its worst and on rms, at 512 and 1024 taps. Before, the
-// correction was designed on the unsmoothed response with the room's phase taken from 100 Hz:
-// the bands lost to the taps alone in every room and the bass ended at about the room's own.
+// the bass flatter than uncorrected, at its worst and on rms, at 512 and 1024 taps; with PHASE
+// unticked (magnitude only) it is as flat as with it, in the bass, over 300-8000 Hz and at the top
+// octave. Before, the correction was designed on the unsmoothed response with the room's phase
+// taken from 100 Hz: the bands lost to the taps alone in every room and the bass ended about as
+// uneven as the room's own or worse (room 302 at 512 taps: 13.3 / 6.5 dB max / rms against 13.3 /
+// 6.2 uncorrected); magnitude only at 1024 taps then went minimum phase and stayed less flat than
+// with the phase (room 301: 2.5 against 1.7 dB at the worst over 300-8000 Hz).
 TEST(CorrectionScope, AtTheStartUpSettingsTheBandsFlattenTheBass) {
     for (const ScopeRoom& room : Rooms()) {
         const cf::Figures uncorrected = cf::Judge(room.truth, {1.0});
         for (int taps : {512, 1024}) {
-            SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps");
-            rq::EngineSettings s = Loaded(CaptureOf(room));
-            s.correctionType = rq::CorrectionType::FirIir;
-            s.fir.taps = taps;
-            const rq::EngineResults r = Design(s);
-            ASSERT_TRUE(r.zaz);
-            EXPECT_FALSE(r.zaz->iirFreq.empty());
-            const cf::Figures both = cf::Judge(room.truth, cf::DeviceTaps(r.zaz->firTaps), 1.0 / 6.0,
-                                               Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir));
-            EXPECT_LT(both.flat40to300Max, uncorrected.flat40to300Max);
-            EXPECT_LT(both.flat40to300Rms, 0.5 * uncorrected.flat40to300Rms);
-            EXPECT_LE(both.flat300to8kRms, uncorrected.flat300to8kRms);
-            RecordProperty("room_" + std::to_string(room.seed) + "_" + std::to_string(taps) + "_bass",
-                           std::to_string(both.flat40to300Max) + "/" + std::to_string(both.flat40to300Rms));
+            cf::Figures withPhase;
+            for (bool phase : {true, false}) {
+                SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps, phase " << phase);
+                rq::EngineSettings s = Loaded(CaptureOf(room));
+                s.correctionType = rq::CorrectionType::FirIir;
+                s.fir.taps = taps;
+                s.corrPhase.on = phase;
+                const rq::EngineResults r = Design(s);
+                ASSERT_TRUE(r.zaz);
+                EXPECT_FALSE(r.zaz->iirFreq.empty());
+                const cf::Figures both = cf::Judge(room.truth, cf::DeviceTaps(r.zaz->firTaps), 1.0 / 6.0,
+                                                   Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir));
+                EXPECT_LT(both.flat40to300Max, uncorrected.flat40to300Max);
+                EXPECT_LT(both.flat40to300Rms, 0.5 * uncorrected.flat40to300Rms);
+                EXPECT_LE(both.flat300to8kRms, uncorrected.flat300to8kRms);
+                if (phase) {
+                    withPhase = both;
+                } else {
+                    // The two settle on their own latencies (at 1024 taps the phase design may
+                    // take less look-ahead to keep its pre-echo in budget), which moves a worst
+                    // point by up to a tenth in the bass and two tenths above it.
+                    EXPECT_LE(both.flat40to300Max, withPhase.flat40to300Max + 0.1);
+                    EXPECT_LE(both.flat40to300Rms, withPhase.flat40to300Rms + 0.05);
+                    EXPECT_LE(both.flat300to8kMax, withPhase.flat300to8kMax + 0.2);
+                    EXPECT_LE(both.flat300to8kRms, withPhase.flat300to8kRms + 0.05);
+                    EXPECT_LE(both.ripple10to20k, withPhase.ripple10to20k + 0.1);
+                }
+                RecordProperty("room_" + std::to_string(room.seed) + "_" + std::to_string(taps) + (phase ? "_phase" : "_magnitude"),
+                               std::to_string(both.flat40to300Max) + "/" + std::to_string(both.flat40to300Rms) + " " +
+                                   std::to_string(both.flat300to8kMax) + "/" + std::to_string(both.flat300to8kRms) + " " +
+                                   std::to_string(both.ripple10to20k));
+            }
         }
     }
 }

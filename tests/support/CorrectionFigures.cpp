@@ -125,6 +125,8 @@ Figures Judge(const std::vector<double>& room, const std::vector<double>& taps, 
     Deviation(Levels(longCut, longSize, 40.0, 300.0, 1.0 / 6.0), f.flat40to300Max, f.flat40to300Rms);
     Deviation(Levels(h, kCutSize, 300.0, 8000.0, 1.0 / 6.0), f.flat300to8kMax, f.flat300to8kRms);
     Deviation(Levels(h, kCutSize, 40.0, 16000.0, 1.0 / 6.0), f.flat40to16kMax, f.flat40to16kRms);
+    const std::vector<double> top = Levels(h, kCutSize, 10000.0, 20000.0, 1.0 / 6.0);
+    f.ripple10to20k = *std::max_element(top.begin(), top.end()) - *std::min_element(top.begin(), top.end());
     const std::vector<double> levels = Levels(h, kCutSize, 300.0, 8000.0, std::max(spreadOctaves, 1.0 / 48.0));
     f.spread = *std::max_element(levels.begin(), levels.end()) - *std::min_element(levels.begin(), levels.end());
 

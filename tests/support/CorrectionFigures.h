@@ -14,6 +14,9 @@ struct Figures {
     // The same over 40..300 Hz, the room cut -20 / +500 ms: the modes ring far beyond 100 ms, and
     // a correction of the bass is heard (and judged) on what they ring.
     double flat40to300Max = 0.0, flat40to300Rms = 0.0;
+    // Largest minus smallest 1/6-octave level over 10..20 kHz, cut at 100 ms (dB): a comb the
+    // taps leave at the top shows here.
+    double ripple10to20k = 0.0;
     // Largest minus smallest level over 300..8000 Hz on that grid, the level smoothed by the
     // given width but never less than 1/48 octave (dB).
     double spread = 0.0;

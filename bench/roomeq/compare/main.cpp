@@ -237,11 +237,11 @@ int evaluate(const std::string& roomPath, const std::string& filterPath, double 
     if (f.preRingDb > -290.0) std::snprintf(preRing, sizeof preRing, "%.1f", f.preRingDb);
     // lf40_300: 40-300 Hz over a 500 ms cut (CorrectionFigures.h).
     std::printf("flat300_8k_max=%.2f flat300_8k_rms=%.2f flat40_16k_max=%.2f flat40_16k_rms=%.2f "
-                "lf40_300_max=%.2f lf40_300_rms=%.2f "
+                "lf40_300_max=%.2f lf40_300_rms=%.2f hf10_20k_pp=%.2f "
                 "prering_db=%s latency_ms=%.2f boost_db=%.2f peak_gain_db=%.2f taps=%zu bands=%zu "
                 "spread_db=%.2f late_db=%.2f tail_db=%.1f\n",
                 f.flat300to8kMax, f.flat300to8kRms, f.flat40to16kMax, f.flat40to16kRms, f.flat40to300Max,
-                f.flat40to300Rms, preRing, f.latencyMs, f.boostDb, f.peakGainDb, f.taps, bands.size(), f.spread,
+                f.flat40to300Rms, f.ripple10to20k, preRing, f.latencyMs, f.boostDb, f.peakGainDb, f.taps, bands.size(), f.spread,
                 f.lateDb, f.tailDb);
     return 0;
 }
