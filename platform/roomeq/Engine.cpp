@@ -41,8 +41,8 @@ constexpr double kLessFlatAboveDb = 0.5;
 // 3.30 dB max / rms (a sixth of an octave over a 500 ms cut; uncorrected 8.57 / 3.12), the
 // bands then losing to the taps alone in every room.
 constexpr double kRoomDesignSmoothing = 0.166;
-// Beside bands in a room, the automatic phase range starts where the taps are this many periods
-// long (1500 Hz at 1024 taps; at 512 taps above the 2 kHz the room's phase is taken up to).
+// In a room the automatic phase range starts where the taps are this many periods long (1500 Hz
+// at 1024 taps; at 512 taps above the 2 kHz the room's phase is taken up to).
 constexpr double kRoomPhasePeriods = 32.0;
 // In a room the automatic phase range ends here (Hz): above it the room's phase changes with
 // every step of the listener.
@@ -264,13 +264,13 @@ struct StagedComputation::Impl {
         const Range automaticMagn = AutomaticMagnitudeRange(freqC, designMagn, s.mode);
         rangeMagn = s.corrMagn.autoRange ? automaticMagn : UserRange(s.corrMagn);
         // Room phase above a few kHz changes with every step of the listener: leave it alone.
-        // Beside the bands, in a room, the taps take the room's phase only where they are
-        // kRoomPhasePeriods periods long: lower, what they undid of it cost the bands' bass (on
-        // seven mixed rooms at 1024 taps, from 100 Hz 7.9 / 3.3 dB max / rms over 40-300 Hz,
-        // from 750 Hz 3.9 / 1.4, from 1500 Hz 3.8 / 1.3; at 512 taps the bands were dropped in
-        // three rooms of seven from 1500 Hz, in none with the phase left alone).
-        const bool besideBands = s.mode == 0 && s.correctionType == CorrectionType::FirIir;
-        const double phaseFrom = besideBands ? RoomPhaseFrom(std::clamp(s.fir.taps, 16, 8192)) : 100.0;
+        // In a room the taps take the room's phase only where they are kRoomPhasePeriods
+        // periods long: lower, what they undid of it cost the level. On seven mixed rooms, the
+        // bass (40-300 Hz) beside bands at 1024 taps: from 100 Hz 7.9 / 3.3 dB max / rms, from
+        // 750 Hz 3.9 / 1.4, from 1500 Hz 3.8 / 1.3; at 512 taps the bands were dropped in three
+        // rooms of seven from 1500 Hz, in none with the phase left alone; 512 taps alone from
+        // 100 Hz left one room's bass at 15.3 dB at the worst (9.3 uncorrected).
+        const double phaseFrom = s.mode == 0 ? RoomPhaseFrom(std::clamp(s.fir.taps, 16, 8192)) : 100.0;
         const Range automaticPhase{std::max(rangeMagn.lo, phaseFrom), std::min(rangeMagn.hi, s.mode == 1 ? 8000.0 : kRoomPhaseTopHz)};
         rangePhase = s.corrPhase.autoRange ? automaticPhase : UserRange(s.corrPhase);
         const std::vector<CorrBand> autoBands = AutomaticBands(freqC, magn, rangeMagn);
@@ -335,6 +335,20 @@ struct StagedComputation::Impl {
                 }
             }
         }
+        if (s.mode == 0 && s.correctionType != CorrectionType::Iir && zaz.iirFreq.empty() && rangeMagn.lo < kModesTopHz &&
+            BassLessFlat(correction, s)) {
+            // Taps too short for the room's modes can leave its bass less flat than it was: they
+            // are tried from the bass's top up, and kept there where that is not less flat (a
+            // mixed room at 512 taps, its range from 64 Hz: the bass 11.6 / 5.2 dB max / rms
+            // against 10.8 / 4.7 uncorrected, from 300 Hz up 11.0 / 4.8, and 300-8000 Hz 1.0
+            // dB at the worst against 2.5).
+            ZazResult above;
+            std::vector<Complex> fromTop = DesignCorrection(s, CorrectionType::Fir, above, kModesTopHz);
+            if (!LessFlat(fromTop, correction, s)) {
+                correction = std::move(fromTop);
+                zaz = std::move(above);
+            }
+        }
 
         // The correction's own curves.
         const std::vector<double> impulse = InverseReal(correction, kSizeB);
@@ -361,7 +375,9 @@ struct StagedComputation::Impl {
     // a sixth of an octave, each octave alike), in the bass as its modes ring (40-300 Hz, the cut
     // at least kBassWindowStop long) or above it (300-8000 Hz within the range, the settings'
     // cut): as a listener, and a verification, judge the two.
-    bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s) const {
+    // With `bassOnly`, the bass alone.
+    bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
+                  bool bassOnly = false) const {
         EngineSettings sixth = s;
         sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
         CutWindow bassWindow = window;
@@ -388,8 +404,9 @@ struct StagedComputation::Impl {
                 if (freqC[k] >= kOutsideFromHz && freqC[k] <= edge) worst = std::max(worst, std::fabs(db[k]));
             return worst;
         };
-        if (outside(a) > std::max(kOutsideRangeDb, outside(b))) return true;
+        if (!bassOnly && outside(a) > std::max(kOutsideRangeDb, outside(b))) return true;
         for (const Region& region : regions) {
+            if (bassOnly && &region != &regions[0]) break;
             if (!(region.hi > region.lo * 1.1)) continue;
             const std::vector<double> grid = LogGrid(region.lo, region.hi, 48);
             auto spread = [&](const std::vector<Complex>& correction) {
@@ -410,6 +427,12 @@ struct StagedComputation::Impl {
             if (x.worst > y.worst + region.worstAllowance || x.rms > y.rms + region.rmsAllowance) return true;
         }
         return false;
+    }
+
+    // Whether `correction` leaves the bass (40-300 Hz, cut at least kBassWindowStop long, a sixth
+    // of an octave) less flat at its worst than the room uncorrected.
+    bool BassLessFlat(const std::vector<Complex>& correction, const EngineSettings& s) const {
+        return LessFlat(correction, std::vector<Complex>(correction.size(), Complex(1.0, 0.0)), s, true);
     }
 
     // The correction of `type` under the settings: bands and taps, written into `zaz` (taps,
@@ -544,11 +567,14 @@ struct StagedComputation::Impl {
         int latency = 0;
         // The taps correct from the split up; their percent curve stands in for the range's
         // while they are designed.
+        // Taps alone with `bandsTop` given leave the bass below it as it is.
+        const bool tapsAbove = bassByBands || (!useIir && bandsTop > 0.0);
+        const double tapsFrom = bassByBands ? split : bandsTop;
         std::vector<double> rangePercent;
-        if (bassByBands) {
+        if (tapsAbove) {
             rangePercent = percentMagn;
             const std::vector<double> above =
-                PercentCurve(freqC, s.corrMagn.on, Range{split, std::max(split, rangeMagn.hi)}, {});
+                PercentCurve(freqC, s.corrMagn.on, Range{tapsFrom, std::max(tapsFrom, rangeMagn.hi)}, {});
             for (size_t k = 0; k < bins; ++k) percentMagn[k] = std::min(percentMagn[k], above[k]);
         }
         if (useFir) {
@@ -975,7 +1001,7 @@ struct StagedComputation::Impl {
             zaz.firTaps = std::move(design.taps);
             (void)iirPeak;
         }
-        if (bassByBands) percentMagn = std::move(rangePercent);
+        if (tapsAbove) percentMagn = std::move(rangePercent);
         zaz.latencySamples = latency;
         zaz.latencyMs = latency / 48.0;
         return correction;

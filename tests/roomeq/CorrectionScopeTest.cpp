@@ -231,10 +231,11 @@ TEST(CorrectionScope, TheDesignInARoomIsSmoothedAtLeastASixthOfAnOctave) {
     }
 }
 
-// Beside bands in a room the taps take the room's phase from where they are 32 periods long
-// (1500 Hz at 1024 taps, nothing below the 2 kHz top at 512); FIR alone and the loudspeaker mode
-// keep the range from 100 Hz. The plotted phase-correction curve says the same.
-TEST(CorrectionScope, RoomPhaseBesideBandsStartsWhereTheTapsResolveIt) {
+// In a room the automatic phase range starts where the taps are 32 periods long (1500 Hz at 1024
+// taps; at 512 nothing is left below the 2 kHz top), beside bands or alone; the loudspeaker mode
+// keeps it from 100 Hz. The plotted phase-correction curve says the same. From 100 Hz, 512 taps
+// alone left a mixed room's bass at 15.3 dB at the worst (9.3 uncorrected).
+TEST(CorrectionScope, RoomPhaseStartsWhereTheTapsResolveIt) {
     const ScopeRoom& room = Rooms().front();
     struct Case {
         int mode;
@@ -245,8 +246,10 @@ TEST(CorrectionScope, RoomPhaseBesideBandsStartsWhereTheTapsResolveIt) {
     const Case cases[] = {
         {0, rq::CorrectionType::FirIir, 1024, 1500.0},
         {0, rq::CorrectionType::FirIir, 512, 0.0},
-        {0, rq::CorrectionType::Fir, 1024, 100.0},
+        {0, rq::CorrectionType::Fir, 1024, 1500.0},
+        {0, rq::CorrectionType::Fir, 512, 0.0},
         {1, rq::CorrectionType::FirIir, 1024, 100.0},
+        {1, rq::CorrectionType::Fir, 512, 100.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", type " << int(c.type) << ", " << c.taps << " taps");

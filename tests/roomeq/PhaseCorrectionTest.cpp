@@ -203,7 +203,11 @@ TEST(PhaseCorrection, RoomPhaseKeepsThePreEchoWithinItsBudget) {
         const std::vector<double>& capture = MeasuredMixedRoom(seed);
         rq::EngineSettings s = RoomSettings(capture);
         s.corrPhase.on = true;
-        s.corrPhase.autoRange = true;  // up to 2 kHz in a room
+        // The room's phase over the whole range up to 2 kHz (the automatic range takes it only
+        // where the taps are 32 periods long).
+        s.corrPhase.autoRange = false;
+        s.corrPhase.userMin = 300.0;
+        s.corrPhase.userMax = 2000.0;
         s.fir.taps = 1024;
         s.fir.autoLatency = true;
         const rq::EngineResults r = Design(s);
@@ -249,7 +253,9 @@ TEST(PhaseCorrection, DipRoomsKeepThePreEchoBudgetAndTheLimit) {
         const std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomDips, seed);
         rq::EngineSettings s = RoomSettings(SharedCapture(rq::RoomKind::RoomDips, seed));
         s.corrPhase.on = true;
-        s.corrPhase.autoRange = true;
+        s.corrPhase.autoRange = false;
+        s.corrPhase.userMin = 300.0;
+        s.corrPhase.userMax = 2000.0;
         s.fir.taps = 1024;
         s.fir.autoLatency = true;
         const rq::EngineResults r = Design(s);
