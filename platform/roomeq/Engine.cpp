@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <future>
 #include <limits>
+#include <mutex>
+#include <system_error>
 
 #include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/RoomEqEngine.h"
@@ -479,15 +482,15 @@ struct StagedComputation::Impl {
         }
         if (useIir) {
             const double hi = std::min(rangeMagn.hi, split);
-            IirRequest request;
+            IirRequest shared;
             std::vector<double> desired(bins);
             for (size_t k = 0; k < bins; ++k)
                 desired[k] = (targetDb[k] - bandsLevel[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
-            request.maxGain = gainHi;
-            request.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
-            request.count = std::clamp(s.iir.count, 0, 50);
-            request.boostCeiling = maxBoost;
+            shared.maxGain = gainHi;
+            shared.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
+            shared.count = std::clamp(s.iir.count, 0, 50);
+            shared.boostCeiling = maxBoost;
             // The bands' share of the range: a set of them is judged on what it leaves there (over
             // the whole range, the taps' share would outweigh theirs by octaves and the choice
             // would follow the level the bands leave up there).
@@ -496,7 +499,9 @@ struct StagedComputation::Impl {
                 if (freqC[k] < rangeMagn.lo || freqC[k] > hi) bandsPercent[k] = 0.0;
             // Bands fitted on the grid from `from` up, then refitted on their prediction; returns
             // the best set, `score` the level-free rms its prediction leaves over their share.
+            // Each fit has its own request, so the two below may run side by side.
             auto fitFrom = [&](double from, double& score) {
+                IirRequest request = shared;
                 request.gridHz = LogGrid(from, hi, 96);
                 request.desiredDb = InterpolateAxisC(desired, request.gridHz);
                 std::vector<IirBand> bands = KeptFit(request, nullptr);
@@ -539,20 +544,29 @@ struct StagedComputation::Impl {
                 }
                 return kept;
             };
-            double score = 0.0;
-            std::vector<IirBand> kept = fitFrom(rangeMagn.lo, score);
             // The smoothed level at the range's start is a mean reaching half the smoothing width
             // below it, so a mode just below the start shows there at nearly its full height
             // (a room with its first mode at 37 Hz kept 8 dB of it at a 40 Hz start). A grid from
             // there lets a band sit on such a mode, but spends the bands' work on the roll-off
             // below the range as well: the set whose prediction is flatter over the range is kept.
+            // The two fits are independent and the costliest part of a design: the second runs
+            // on a thread of its own.
             const std::vector<double> smoothing = WidthPerBin(s.smoothMagn, bins);
             const size_t startBin = static_cast<size_t>(
                 std::clamp(std::lround(rangeMagn.lo / (24000.0 / static_cast<double>(bins - 1))), 0L, static_cast<long>(bins - 1)));
             const double below = std::max(20.0, rangeMagn.lo * std::exp2(-smoothing[startBin] / 2.0));
+            double score = 0.0, belowScore = std::numeric_limits<double>::infinity();
+            std::future<std::vector<IirBand>> belowFit;
             if (below < rangeMagn.lo * 0.999) {
-                double belowScore = 0.0;
-                std::vector<IirBand> fromBelow = fitFrom(below, belowScore);
+                try {
+                    belowFit = std::async(std::launch::async, [&] { return fitFrom(below, belowScore); });
+                } catch (const std::system_error&) {
+                    belowFit = std::async(std::launch::deferred, [&] { return fitFrom(below, belowScore); });
+                }
+            }
+            std::vector<IirBand> kept = fitFrom(rangeMagn.lo, score);
+            if (belowFit.valid()) {
+                std::vector<IirBand> fromBelow = belowFit.get();
                 if (belowScore < score) kept = std::move(fromBelow), score = belowScore;
             }
             const std::vector<IirBand> bands = std::move(kept);
@@ -1016,14 +1030,23 @@ struct StagedComputation::Impl {
         std::vector<IirBand> start, bands;
     };
     std::deque<KeptIirFit> keptFits;
+    std::mutex keptFitsMutex;  // a design fits two sets side by side
 
     std::vector<IirBand> KeptFit(const IirRequest& request, const std::vector<IirBand>* start) {
-        for (const KeptIirFit& kept : keptFits)
-            if (kept.started == (start != nullptr) && (!start || kept.start == *start) && kept.request == request)
-                return kept.bands;
+        {
+            const std::lock_guard<std::mutex> lock(keptFitsMutex);
+            for (const KeptIirFit& kept : keptFits)
+                if (kept.started == (start != nullptr) && (!start || kept.start == *start) && kept.request == request)
+                    return kept.bands;
+        }
         std::vector<IirBand> bands = FitIir(request, start);
+        const std::lock_guard<std::mutex> lock(keptFitsMutex);
         keptFits.push_back({request, start != nullptr, start ? *start : std::vector<IirBand>(), bands});
-        if (keptFits.size() > 6) keptFits.pop_front();  // the three fits of two computations
+        // The fits of two computations: per set of bands a fit and up to three refits, from the
+        // range's start and from below it, and a second set where the first lost (bands up to
+        // 300 Hz): up to 16 each. Six kept the refits of one set only, and a FIR option handed
+        // over beside 31 bands fitted them all again.
+        if (keptFits.size() > 32) keptFits.pop_front();
         return bands;
     }
 
