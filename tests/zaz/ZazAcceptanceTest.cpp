@@ -13,6 +13,7 @@
 #include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/UCButton.h"
+#include "tests/support/CorrectionFigures.h"
 #include "tests/support/RoomEqFixture.h"
 #include "zaz/app/FrmZAZSaveFile.h"
 #include "zaz/app/ZazAudio.h"
@@ -327,6 +328,44 @@ TEST_F(ZazAcceptance, AsItStartsTheProgramCorrectsFromTheLoudspeakersRollOff) {
     EXPECT_LT(after.rms, before.rms);
     std::cout << "[ figures  ] range " << low << "-" << high << " Hz; predicted bass from " << bassFrom
               << " Hz: rms " << before.rms << " -> " << after.rms << " dB\n";
+}
+
+// The program as it starts, FIR+IIR picked on the correction page and nothing else set: the
+// correction the page keeps, played on the true room as the unit plays it (taps and bands), leaves
+// the bass (40-300 Hz, cut at 500 ms, a sixth of an octave) flatter than uncorrected at its worst
+// and on rms with its bands kept, and the room's phase is taken only where the unit's taps are 32
+// periods long. Before, designed on the unsmoothed response with the room's phase from 100 Hz,
+// the bass ended at 6.7 / 2.8 dB max / rms (10.5 / 4.0 uncorrected) and 300-8000 Hz less flat than
+// uncorrected (2.9 against 1.9 dB rms).
+TEST_F(ZazAcceptance, AsItStartsFirIirFlattensTheBassOfTheRoom) {
+    const std::vector<double> room = roomeq_test::RoomWithDipBetweenModes(302, 200.0, -8.0);
+    FrmWizZunfeld& w = openOn(room, 3021);
+    measure(w);
+    w.UCPictureVertical_PicClick(4);
+    act(w, [&] { emit w.LabelSelCorr[2]->clicked(); });
+    ASSERT_EQ(handed.correctionType, rq::CorrectionType::FirIir);
+    EXPECT_TRUE(handed.corrPhase.on);
+    EXPECT_TRUE(handed.corrPhase.autoRange);
+    EXPECT_EQ(handed.smoothMagn, rq::SmoothingSettings{});
+    const rq::EngineResults r = expectDirectRunResults(w);
+    ASSERT_TRUE(r.zaz);
+    EXPECT_FALSE(r.zaz->iirFreq.empty());
+    const double phaseFrom = 32.0 * 48000.0 / handed.fir.taps;
+    if (phaseFrom < 2000.0) {
+        EXPECT_DOUBLE_EQ(r.rangePhase.autoMin, std::max(phaseFrom, r.rangeMagn.autoMin));
+    } else {
+        EXPECT_GE(r.rangePhase.autoMin, r.rangePhase.autoMax);
+    }
+    namespace cf = correctionfigures;
+    const cf::Figures uncorrected = cf::Judge(room, {1.0});
+    const cf::Figures corrected = cf::Judge(room, cf::DeviceTaps(r.zaz->firTaps), 1.0 / 6.0,
+                                            roomeq_test::Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir));
+    EXPECT_LT(corrected.flat40to300Max, uncorrected.flat40to300Max);
+    EXPECT_LT(corrected.flat40to300Rms, 0.5 * uncorrected.flat40to300Rms);
+    EXPECT_LE(corrected.flat300to8kRms, uncorrected.flat300to8kRms);
+    std::cout << "[ figures  ] " << handed.fir.taps << " taps, " << r.zaz->iirFreq.size() << " bands; bass "
+              << uncorrected.flat40to300Max << "/" << uncorrected.flat40to300Rms << " -> " << corrected.flat40to300Max
+              << "/" << corrected.flat40to300Rms << " dB\n";
 }
 
 // The IIR acceptance on rooms of the unit's own bells: the room-EQ channel's bands fitted over
