@@ -51,6 +51,8 @@ constexpr double kRoomPhasePeriods = 32.0;
 // every step of the listener.
 constexpr double kRoomPhaseTopHz = 2000.0;
 double RoomPhaseFrom(int taps) { return kRoomPhasePeriods * kSampleRate / taps; }
+// Where taps resolve a sixth of an octave (Hz): beside them, bands take the range below it.
+double TapsSplitHz(int taps) { return 8.0 * kSampleRate / taps; }
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -322,11 +324,12 @@ struct StagedComputation::Impl {
             if (LessFlat(correction, taps, s)) {
                 // Where the taps are too short for the split to sit at the modes' top, bands
                 // fitted only that far, the taps taking the rest, may still help where the set
-                // reaching the split did not (a mixed room at 512 taps: its bass 1.5 against the
-                // taps' 4.3 dB at the worst, above it half a dB less flat than the taps alone).
+                // reaching the split did not (a mixed room at 512 taps: the set up to 750 Hz
+                // predicted 0.56 dB less flat than the taps alone at the worst over 300-8000 Hz;
+                // the set up to 300 Hz leaves its bass at 2.25 dB at the worst, the taps 5.13).
                 ZazResult bass;
                 std::vector<Complex> bassOnly;
-                if (s.mode == 0 && 8.0 * kSampleRate / std::clamp(s.fir.taps, 16, 8192) > kModesTopHz * 1.25 &&
+                if (s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
                     rangeMagn.lo < kModesTopHz)
                     bassOnly = DesignCorrection(s, s.correctionType, bass, kModesTopHz);
                 if (!bass.iirFreq.empty() && !LessFlat(bassOnly, taps, s)) {
@@ -453,7 +456,7 @@ struct StagedComputation::Impl {
         const bool useFir = type != CorrectionType::Iir;
         const int taps = std::clamp(s.fir.taps, 16, 8192);
         // With the FIR beside it, the bands take the low end the taps cannot resolve.
-        const double tapsSplit = 8.0 * kSampleRate / taps;
+        const double tapsSplit = TapsSplitHz(taps);
         // In a room the modes there ring far longer than the window the taps are designed on,
         // and a correction of the bass is heard on what they ring: the bands are fitted to the
         // room cut at least kBassWindowStop long, and the taps leave the bass to them. Above
