@@ -617,8 +617,8 @@ struct StagedComputation::Impl {
                 // Magnitude only, beside bands, with taps long enough to take the room's phase:
                 // the design the phase would have, with no phase to undo (its look-ahead, its
                 // pre-echo budget). Left to the latency search, the taps went minimum phase and
-                // ended less flat than with the phase (a room with its worst point 300-8000 Hz at
-                // 2.5 dB against 1.7, its bass at 2.9 against 2.0).
+                // ended less flat than with the phase (one mixed room's worst point over
+                // 300-8000 Hz at 2.5 dB against 1.7, another's bass at 2.9 against 2.0).
                 request.phasePercent = percentMagn;
                 request.excessPhase.assign(bins, 0.0);
                 request.response = spectrumC;
