@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/Stages.h"
@@ -151,6 +153,53 @@ Range RollOffs(std::span<const double> freq, std::span<const double> level, doub
     return range;
 }
 
+// Points of a room's level below the high-pass fitted to it count this much (of 1) in the fit:
+// the dips between modes are deeper and wider than the modes are high, and counted in full they
+// drew the corner up into an octave-wide dip (to 53 Hz in a mixed room whose loudspeaker is 6 dB
+// down at 42 Hz; at 0.3, 42 Hz).
+constexpr double kDipWeight = 0.3;
+
+// The -6 dB point of the high-pass that best explains `level` (re its 200 Hz..2 kHz mean) below
+// 300 Hz: Butterworth slopes of 6 to 24 dB an octave, the corner anywhere from 15 to 300 Hz,
+// least squares over a log-frequency grid. Modes and the dips between them lie on both sides of
+// such a curve and leave its corner near the loudspeaker's; the -6 dB rule alone follows a dip of
+// an octave's width.
+double FittedLowRollOff(std::span<const double> freq, std::span<const double> level) {
+    double sum = 0.0, weight = 0.0;
+    for (size_t k = 1; k < freq.size(); ++k) {
+        if (freq[k] < 200.0 || freq[k] > 2000.0) continue;
+        sum += level[k] / freq[k];
+        weight += 1.0 / freq[k];
+    }
+    if (weight == 0.0) return 20.0;
+    const double reference = sum / weight;
+    const double binHz = freq[1] - freq[0];
+    std::vector<double> f, y;
+    for (double hz = 20.0; hz <= 300.0; hz *= std::exp2(1.0 / 24.0)) {
+        const double at = hz / binHz;
+        const size_t k = std::min(freq.size() - 2, static_cast<size_t>(at));
+        const double t = at - static_cast<double>(k);
+        f.push_back(hz);
+        y.push_back((1.0 - t) * level[k] + t * level[k + 1] - reference);
+    }
+    double best = std::numeric_limits<double>::infinity(), low6 = 20.0;
+    for (int order = 1; order <= 4; ++order) {
+        for (double corner = 15.0; corner <= 300.0; corner *= std::exp2(1.0 / 48.0)) {
+            double error = 0.0;
+            for (size_t i = 0; i < f.size(); ++i) {
+                const double model = -10.0 * std::log10(1.0 + std::pow(corner / f[i], 2.0 * order));
+                const double r = y[i] - model;
+                error += (r < 0.0 ? kDipWeight : 1.0) * r * r;
+            }
+            if (error < best) {
+                best = error;
+                low6 = corner / std::pow(std::pow(10.0, 0.6) - 1.0, 1.0 / (2.0 * order));
+            }
+        }
+    }
+    return low6;
+}
+
 }  // namespace
 
 Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const double> magnDb, int mode) {
@@ -167,6 +216,13 @@ Range AutomaticMagnitudeRange(std::span<const double> freq, std::span<const doub
         range = RollOffs(freq, third, 1.0);
     } else {
         range.lo = RollOffs(freq, LogFrequencyMeanDb(freq, magnDb, 1.0), 2.0).lo;
+        // Where that rule ends the range more than a quarter of an octave above the roll-off a
+        // high-pass fit finds, an octave-wide dip ended it (a mixed room: 64 Hz by the rule, 42
+        // by the fit; the bass below the rule's end went uncorrected and stayed at 10.8 dB from
+        // flat at its worst). Where the two agree, the rule's end is kept: a mode below the
+        // roll-off holds the room's level up there and is the room's to correct.
+        const double fitted = FittedLowRollOff(freq, LogFrequencyMeanDb(freq, magnDb, 1.0 / 3.0));
+        if (range.lo > fitted * std::exp2(1.0 / 4.0)) range.lo = fitted;
         range.hi = RollOffs(freq, third, 2.0).hi;
     }
     range.lo = std::clamp(range.lo, 20.0, 20000.0);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "platform/roomeq/Stages.h"
 #include "tests/support/RoomEqFixture.h"
@@ -57,6 +58,18 @@ std::vector<RangeRoom> RangeRooms() {
         rooms.push_back({"room with a deep narrow dip " + std::to_string(seed), rq::makeRoom(rq::RoomKind::RoomDips, seed)});
     }
     rooms.push_back({"room with a dip at 300-450 Hz 301", rq::makeRoom(rq::RoomKind::RoomLowDip, 301)});
+    // An octave-wide dip of 10 dB at the bottom of the bass, above the loudspeaker's knee, with a
+    // mode above it: the room's level averaged over an octave falls 6 dB below its mean there
+    // and stays below down to the roll-off (the rule alone ended these ranges at 85 and 103 Hz).
+    // A dip over the knee itself moves the system's own -6 dB point up with it, so these lie
+    // clear of it.
+    for (const auto& [seed, hz] : {std::pair<uint64_t, double>{305, 72.0}, {306, 80.0}}) {
+        std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+        rq::applyBiquads({rq::designBell(hz, 1.4, -10.0), rq::designBell(hz * 1.6, 5.0, 6.0)}, room);
+        rq::normalizeRoom(room);
+        rooms.push_back({"mixed room " + std::to_string(seed) + " with an octave-wide dip at " + std::to_string(int(hz)) + " Hz",
+                         std::move(room), true});
+    }
     // A 10 dB dip in the treble, most of an octave wide at half its depth.
     std::vector<double> treble = rq::makeRoom(rq::RoomKind::RoomMixed, 304);
     rq::applyBiquads({rq::designBell(3500.0, 2.0, -10.0)}, treble);
