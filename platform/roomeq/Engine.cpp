@@ -29,8 +29,6 @@ constexpr double kModesTopHz = 300.0;
 // From kOutsideFromHz up: below it the loudspeaker has rolled off, and a band on a mode just
 // above a range's start from 40 Hz reaches there with its skirt.
 constexpr double kOutsideRangeDb = 1.0, kOutsideFromHz = 30.0;
-// A band's gain code for 0 dB (a code is half a dB, from -15 dB).
-constexpr int kZeroGainCode = 30;
 // How much less flat bands and taps may be predicted than the taps alone, at the worst and on rms
 // (dB): none at the worst, where the prediction errs by up to a tenth of a dB against the room
 // itself; on rms a few hundredths, which bands that take 2.5 dB of rms off the bass may cost
@@ -324,41 +322,23 @@ struct StagedComputation::Impl {
             ZazResult alone;
             std::vector<Complex> taps = DesignCorrection(s, CorrectionType::Fir, alone);
             if (LessFlat(correction, taps, s)) {
-                // Other sets are tried in turn, the first one not less flat than the taps alone
-                // kept:
-                // - Where the taps are too short for the split to sit at the modes' top, bands
-                //   fitted only that far, the taps taking the rest (a mixed room at 512 taps: the
-                //   set up to 750 Hz predicted 0.56 dB less flat than the taps alone at the worst
-                //   over 300-8000 Hz; the set up to 300 Hz leaves its bass at 2.25 dB at the
-                //   worst, the taps 5.13).
-                // - A set whose skirts reach below the range, held there (HoldBelowRange): a band
-                //   on a mode near the range's start lost its whole set (a mixed room at 512 taps,
-                //   its range from 53 Hz: the taps alone left the bass at 10.98 dB at the worst
-                //   against 10.83 uncorrected, the held set 8.25).
-                const bool splitAboveBass = s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
-                                            rangeMagn.lo < kModesTopHz;
-                struct Try {
-                    double bandsTop;
-                    bool holdBelow;
-                };
-                std::vector<Try> tries;
-                if (splitAboveBass) tries.push_back({kModesTopHz, false});
-                if (s.mode == 0) {
-                    tries.push_back({0.0, true});
-                    if (splitAboveBass) tries.push_back({kModesTopHz, true});
+                // Where the taps are too short for the split to sit at the modes' top, bands
+                // fitted only that far, the taps taking the rest, may still help where the set
+                // reaching the split did not (a mixed room at 512 taps: the set up to 750 Hz
+                // predicted 0.56 dB less flat than the taps alone at the worst over 300-8000 Hz;
+                // the set up to 300 Hz leaves its bass at 2.25 dB at the worst, the taps 5.13).
+                ZazResult bass;
+                std::vector<Complex> bassOnly;
+                if (s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
+                    rangeMagn.lo < kModesTopHz)
+                    bassOnly = DesignCorrection(s, s.correctionType, bass, kModesTopHz);
+                if (!bass.iirFreq.empty() && !LessFlat(bassOnly, taps, s)) {
+                    correction = std::move(bassOnly);
+                    zaz = std::move(bass);
+                } else {
+                    correction = std::move(taps);
+                    zaz = std::move(alone);
                 }
-                correction = taps;
-                ZazResult chosen = alone;
-                for (const Try& t : tries) {
-                    ZazResult r;
-                    std::vector<Complex> c = DesignCorrection(s, s.correctionType, r, t.bandsTop, t.holdBelow);
-                    if (!r.iirFreq.empty() && !LessFlat(c, taps, s)) {
-                        correction = std::move(c);
-                        chosen = std::move(r);
-                        break;
-                    }
-                }
-                zaz = std::move(chosen);
             }
         }
         if (s.mode == 0 && s.correctionType != CorrectionType::Iir && zaz.iirFreq.empty() && rangeMagn.lo < kModesTopHz &&
@@ -455,44 +435,6 @@ struct StagedComputation::Impl {
         return false;
     }
 
-    // Brings the bands' summed gain below the range (kOutsideFromHz up to the percent curve's
-    // half-octave roll-off, a sixth of an octave) within kOutsideRangeDb: the band that gives most
-    // of it at its worst point steps its gain half a dB towards 0, and so on; a band at 0 dB goes.
-    // Returns whether any band changed.
-    bool HoldBelowRange(std::vector<IirBand>& bands) const {
-        const double edge = rangeMagn.lo * std::exp2(-0.5);
-        if (!(edge > kOutsideFromHz)) return false;
-        bool changed = false;
-        for (int step = 0; step < 200 && !bands.empty(); ++step) {
-            std::vector<Complex> response(freqC.size(), Complex(1.0, 0.0));
-            AccumulateBells(freqC, BandFilters(bands), response);
-            std::vector<double> db(response.size());
-            for (size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(response[k]), 1e-15));
-            db = SmoothDb(db, 1.0 / 6.0);
-            size_t worst = 0;
-            double most = 0.0;
-            for (size_t k = 0; k < db.size(); ++k)
-                if (freqC[k] >= kOutsideFromHz && freqC[k] <= edge && std::fabs(db[k]) > most) most = std::fabs(db[k]), worst = k;
-            // A tenth under the limit: the choice that follows judges the taps and bands together.
-            if (most <= kOutsideRangeDb * 0.9) return changed;
-            size_t culprit = 0;
-            double share = 0.0;
-            for (size_t b = 0; b < bands.size(); ++b) {
-                std::vector<Complex> one(1, Complex(1.0, 0.0));
-                const double at[] = {freqC[worst]};
-                AccumulateBells(at, BandFilters({bands[b]}), one);
-                const double g = 20.0 * std::log10(std::abs(one[0]));
-                if (g * db[worst] > 0.0 && std::fabs(g) > share) share = std::fabs(g), culprit = b;
-            }
-            if (share == 0.0) return changed;
-            IirBand& band = bands[culprit];
-            band.gainCode += band.gainCode > kZeroGainCode ? -1 : 1;
-            if (band.gainCode == kZeroGainCode) bands.erase(bands.begin() + static_cast<long>(culprit));
-            changed = true;
-        }
-        return changed;
-    }
-
     // Whether `correction` leaves the bass (40-300 Hz, cut at least kBassWindowStop long, a sixth
     // of an octave) less flat at its worst than the room uncorrected.
     bool BassLessFlat(const std::vector<Complex>& correction, const EngineSettings& s) const {
@@ -503,10 +445,7 @@ struct StagedComputation::Impl {
     // bands, latency), and their response on axis C.
     // `bandsTop` (Hz), when given, is where the bands of FIR+IIR in a room stop and the taps take
     // over, instead of where the taps resolve a sixth of an octave.
-    // With `holdBelow`, the bands are held below the range (HoldBelowRange); where that changes
-    // none of them the design stops there, with no bands and an empty response.
-    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0,
-                                          bool holdBelow = false) {
+    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0) {
         const std::vector<double>& measured = designMagn;
         const size_t bins = freqC.size();
         const double maxBoost = std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0;
@@ -633,7 +572,6 @@ struct StagedComputation::Impl {
                 std::vector<IirBand> fromBelow = belowFit.get();
                 if (belowScore < score) kept = std::move(fromBelow), score = belowScore;
             }
-            if (holdBelow && !HoldBelowRange(kept)) return {};
             const std::vector<IirBand> bands = std::move(kept);
             for (const IirBand& band : bands) {
                 zaz.iirFreq.push_back(band.freq);
