@@ -118,6 +118,7 @@ TEST(CorrectionScope, NothingBelowTheRange) {
 
 // Bands beside the taps never leave the room less flat than the taps alone at the same settings,
 // over the bass (cut at 500 ms) and over 300-8000 Hz (cut at 100 ms), at the worst and on rms,
+// within 0.05 dB (0.1 at the bass's worst point, where the choice's prediction errs by that much),
 // at 1, 3, 10 and 31 bands, 512 and 1024 taps, from 40 and from 200 Hz. Before, a band or three
 // left 300-8000 Hz up to 7 dB less flat at the worst than the taps alone (room 303, 512 taps:
 // 8.78 against 1.58 dB) and the bass up to 5 dB (room 303, 1024 taps, one band: 8.05 against
@@ -137,9 +138,7 @@ TEST(CorrectionScope, BandsNeverLessFlatThanTapsAlone) {
                     // of a dB at the bass's worst point against the true room.
                     EXPECT_LE(both.figures.flat40to300Max, alone.figures.flat40to300Max + 0.1);
                     EXPECT_LE(both.figures.flat40to300Rms, alone.figures.flat40to300Rms + 0.05);
-                    // Above the bass bands at 1024 taps answer for 300-375 Hz and may leave the
-                    // worst point there up to half a dB higher than the taps alone.
-                    EXPECT_LE(both.figures.flat300to8kMax, alone.figures.flat300to8kMax + 0.5);
+                    EXPECT_LE(both.figures.flat300to8kMax, alone.figures.flat300to8kMax + 0.05);
                     EXPECT_LE(both.figures.flat300to8kRms, alone.figures.flat300to8kRms + 0.05);
                 }
             }
