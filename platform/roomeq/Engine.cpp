@@ -322,22 +322,38 @@ struct StagedComputation::Impl {
             ZazResult alone;
             std::vector<Complex> taps = DesignCorrection(s, CorrectionType::Fir, alone);
             if (LessFlat(correction, taps, s)) {
-                // Where the taps are too short for the split to sit at the modes' top, bands
-                // fitted only that far, the taps taking the rest, may still help where the set
-                // reaching the split did not (a mixed room at 512 taps: the set up to 750 Hz
-                // predicted 0.56 dB less flat than the taps alone at the worst over 300-8000 Hz;
-                // the set up to 300 Hz leaves its bass at 2.25 dB at the worst, the taps 5.13).
-                ZazResult bass;
-                std::vector<Complex> bassOnly;
-                if (s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
-                    rangeMagn.lo < kModesTopHz)
-                    bassOnly = DesignCorrection(s, s.correctionType, bass, kModesTopHz);
-                if (!bass.iirFreq.empty() && !LessFlat(bassOnly, taps, s)) {
-                    correction = std::move(bassOnly);
-                    zaz = std::move(bass);
-                } else {
-                    correction = std::move(taps);
-                    zaz = std::move(alone);
+                // Other sets are tried in turn, the first not less flat than the taps alone kept:
+                // - The same bands with taps that undo no phase. Undoing the room's phase beside
+                //   bands, within its pre-echo budget, could cost the level a broad rise of 6 dB
+                //   at 2.2-2.8 kHz, where the phase range rolls off (a room of deep dips at 1024
+                //   taps: over 300-8000 Hz 5.9 dB at the worst; the taps alone 2.4, leaving the
+                //   bass at 7.7 dB, 6.5 uncorrected; these bands with taps on the level alone 1.2
+                //   and 2.1).
+                // - Where the taps are too short for the split to sit at the modes' top, bands
+                //   fitted only that far, the taps taking the rest (a mixed room at 512 taps: the
+                //   set up to 750 Hz predicted 0.56 dB less flat than the taps alone at the worst
+                //   over 300-8000 Hz; the set up to 300 Hz leaves its bass at 2.25 dB at the
+                //   worst, the taps 5.13).
+                const bool phased = std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; });
+                const bool splitAboveBass = s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
+                                            rangeMagn.lo < kModesTopHz;
+                struct Try {
+                    double bandsTop;
+                    bool magnitudeOnly;
+                };
+                std::vector<Try> tries;
+                if (s.mode == 0 && phased) tries.push_back({0.0, true});
+                if (splitAboveBass) tries.push_back({kModesTopHz, false});
+                correction = std::move(taps);
+                zaz = std::move(alone);
+                for (const Try& t : tries) {
+                    ZazResult tried;
+                    std::vector<Complex> set = DesignCorrection(s, s.correctionType, tried, t.bandsTop, t.magnitudeOnly);
+                    if (!tried.iirFreq.empty() && !LessFlat(set, correction, s)) {
+                        correction = std::move(set);
+                        zaz = std::move(tried);
+                        break;
+                    }
                 }
             }
         }
@@ -445,7 +461,9 @@ struct StagedComputation::Impl {
     // bands, latency), and their response on axis C.
     // `bandsTop` (Hz), when given, is where the bands of FIR+IIR in a room stop and the taps take
     // over, instead of where the taps resolve a sixth of an octave.
-    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0) {
+    // With `magnitudeOnly` the taps undo no phase, as with the phase range switched off.
+    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0,
+                                          bool magnitudeOnly = false) {
         const std::vector<double>& measured = designMagn;
         const size_t bins = freqC.size();
         const double maxBoost = std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0;
@@ -602,7 +620,7 @@ struct StagedComputation::Impl {
             request.magnPercent = percentMagn;
             request.postDb = postDb;
             if (useIir) request.otherDb = iirDb;
-            if (std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; })) {
+            if (!magnitudeOnly && std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; })) {
                 request.phasePercent = percentPhase;
                 request.excessPhase.resize(bins);
                 std::vector<double> wrapped(bins);

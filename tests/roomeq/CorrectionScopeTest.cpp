@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/roomeq/SimulatedRoomDevice.h"
 #include "platform/roomeq/Stages.h"
 #include "tests/support/CorrectionFigures.h"
 #include "tests/support/RoomEqFixture.h"
@@ -297,4 +298,39 @@ TEST(CorrectionScope, RoomPhaseStartsWhereTheTapsResolveIt) {
             EXPECT_NEAR(firstFull, c.from, 0.02 * c.from);
         }
     }
+}
+
+// Where undoing the room's phase beside bands costs the level more than the bands gain, the same
+// bands are played with taps that correct the level alone, before the bands are given up. In a
+// room of deep dips at 1024 taps the phase design beside the bands rose 6 dB at 2.2-2.8 kHz,
+// where the phase range rolls off within its pre-echo budget: the bands were dropped and the
+// taps alone left the bass at 7.7 dB from flat at its worst, 6.5 uncorrected. Measured as the
+// program measures, judged on the true room against the taps alone at the same settings and
+// against the room uncorrected.
+TEST(CorrectionScope, BesideBandsThePhaseGivesWayBeforeTheBands) {
+    const std::vector<double> truth = rq::makeRoom(rq::RoomKind::RoomDips, 212);
+    rq::SimulatedRoomSettings card;
+    card.roomIr = truth;
+    card.seed = 1212;
+    const rq::SimulatedMeasurement measured = rq::measureThroughDevice(card);
+    ASSERT_TRUE(measured.error.empty()) << measured.error;
+    const cf::Figures uncorrected = cf::Judge(truth, {1.0});
+    rq::EngineSettings s = Loaded(measured.ir);
+    s.fir.taps = 1024;
+    const rq::EngineResults alone = Design(s);
+    s.correctionType = rq::CorrectionType::FirIir;
+    const rq::EngineResults both = Design(s);
+    ASSERT_TRUE(alone.zaz && both.zaz);
+    EXPECT_FALSE(both.zaz->iirFreq.empty());
+    const cf::Figures a = cf::Judge(truth, cf::DeviceTaps(alone.zaz->firTaps));
+    const cf::Figures b =
+        cf::Judge(truth, cf::DeviceTaps(both.zaz->firTaps), 1.0 / 6.0, Corrected({1.0}, *both.zaz, rq::CorrectionType::Iir));
+    EXPECT_LT(b.flat40to300Max, a.flat40to300Max - 1.0);
+    EXPECT_LT(b.flat40to300Rms, a.flat40to300Rms);
+    EXPECT_LE(b.flat300to8kMax, a.flat300to8kMax + 0.05);
+    EXPECT_LE(b.flat300to8kRms, a.flat300to8kRms + 0.05);
+    EXPECT_LT(b.flat40to300Max, uncorrected.flat40to300Max);
+    RecordProperty("bass", std::to_string(b.flat40to300Max) + "/" + std::to_string(b.flat40to300Rms) + " against " +
+                               std::to_string(a.flat40to300Max) + "/" + std::to_string(a.flat40to300Rms) + " alone");
+    RecordProperty("above", std::to_string(b.flat300to8kMax) + " against " + std::to_string(a.flat300to8kMax) + " alone");
 }
