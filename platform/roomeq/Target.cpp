@@ -187,7 +187,10 @@ double FittedLowRollOff(std::span<const double> freq, std::span<const double> le
         for (double corner = 15.0; corner <= 300.0; corner *= std::exp2(1.0 / 48.0)) {
             double error = 0.0;
             for (size_t i = 0; i < f.size(); ++i) {
-                const double model = -10.0 * std::log10(1.0 + std::pow(corner / f[i], 2.0 * order));
+                const double square = (corner / f[i]) * (corner / f[i]);
+                double power = square;
+                for (int n = 1; n < order; ++n) power *= square;
+                const double model = -10.0 * std::log10(1.0 + power);
                 const double r = y[i] - model;
                 error += (r < 0.0 ? kDipWeight : 1.0) * r * r;
             }
