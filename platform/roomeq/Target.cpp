@@ -163,7 +163,7 @@ constexpr double kDipWeight = 0.3;
 // 300 Hz: Butterworth slopes of 6 to 24 dB an octave, the corner anywhere from 15 to 300 Hz,
 // least squares over a log-frequency grid. Modes and the dips between them lie on both sides of
 // such a curve and leave its corner near the loudspeaker's; the -6 dB rule alone follows a dip of
-// an octave's width.
+// an octave's width. Infinity where there is nothing to fit.
 double FittedLowRollOff(std::span<const double> freq, std::span<const double> level) {
     double sum = 0.0, weight = 0.0;
     for (size_t k = 1; k < freq.size(); ++k) {
@@ -171,7 +171,8 @@ double FittedLowRollOff(std::span<const double> freq, std::span<const double> le
         sum += level[k] / freq[k];
         weight += 1.0 / freq[k];
     }
-    if (weight == 0.0) return 20.0;
+    const double none = std::numeric_limits<double>::infinity();
+    if (!(weight > 0.0) || !std::isfinite(sum)) return none;
     const double reference = sum / weight;
     const double binHz = freq[1] - freq[0];
     std::vector<double> f, y;
@@ -179,10 +180,13 @@ double FittedLowRollOff(std::span<const double> freq, std::span<const double> le
         const double at = hz / binHz;
         const size_t k = std::min(freq.size() - 2, static_cast<size_t>(at));
         const double t = at - static_cast<double>(k);
+        const double value = (1.0 - t) * level[k] + t * level[k + 1] - reference;
+        if (!std::isfinite(value)) continue;
         f.push_back(hz);
-        y.push_back((1.0 - t) * level[k] + t * level[k + 1] - reference);
+        y.push_back(value);
     }
-    double best = std::numeric_limits<double>::infinity(), low6 = 20.0;
+    if (f.size() < 24) return none;  // less than an octave of level to fit
+    double best = std::numeric_limits<double>::infinity(), low6 = none;
     for (int order = 1; order <= 4; ++order) {
         for (double corner = 15.0; corner <= 300.0; corner *= std::exp2(1.0 / 48.0)) {
             double error = 0.0;
