@@ -334,7 +334,6 @@ struct StagedComputation::Impl {
                 //   set up to 750 Hz predicted 0.56 dB less flat than the taps alone at the worst
                 //   over 300-8000 Hz; the set up to 300 Hz leaves its bass at 2.25 dB at the
                 //   worst, the taps 5.13).
-                const bool phased = std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; });
                 const bool splitAboveBass = s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
                                             rangeMagn.lo < kModesTopHz;
                 struct Try {
@@ -342,7 +341,7 @@ struct StagedComputation::Impl {
                     bool magnitudeOnly;
                 };
                 std::vector<Try> tries;
-                if (s.mode == 0 && phased) tries.push_back({0.0, true});
+                if (s.mode == 0 && PhaseAsked()) tries.push_back({0.0, true});
                 if (splitAboveBass) tries.push_back({kModesTopHz, false});
                 correction = std::move(taps);
                 zaz = std::move(alone);
@@ -449,6 +448,11 @@ struct StagedComputation::Impl {
             if (x.worst > y.worst + region.worstAllowance || x.rms > y.rms + region.rmsAllowance) return true;
         }
         return false;
+    }
+
+    // Whether the phase is to be undone anywhere.
+    bool PhaseAsked() const {
+        return std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; });
     }
 
     // Whether `correction` leaves the bass (40-300 Hz, cut at least kBassWindowStop long, a sixth
@@ -620,7 +624,7 @@ struct StagedComputation::Impl {
             request.magnPercent = percentMagn;
             request.postDb = postDb;
             if (useIir) request.otherDb = iirDb;
-            if (!magnitudeOnly && std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; })) {
+            if (!magnitudeOnly && PhaseAsked()) {
                 request.phasePercent = percentPhase;
                 request.excessPhase.resize(bins);
                 std::vector<double> wrapped(bins);
