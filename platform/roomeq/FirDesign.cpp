@@ -1411,8 +1411,8 @@ bool HoldWhereStraying(const FirRequest& request, std::span<const double> taps, 
 
 FirDesign DesignFir(const FirRequest& request) {
     FirDesign design = DesignFirOnce(request);
-    // Taps beside bands leave the low end to them, and are judged with them (Engine.cpp): held
-    // there, they left the bass of a mixed room at twice the rms the bands and taps reach.
+    // Taps beside bands come with their own hold below their share and are judged with the bands
+    // (Engine.cpp): the holds below where taps alone stray are not theirs.
     if (!request.otherDb.empty()) return design;
     // Below the range the correction is to stay at unity. Held there by a light weight, a fit
     // may stray there (512 taps from 200 Hz left a notch of 25 dB an octave below, where nothing

@@ -50,20 +50,17 @@ std::vector<double> MakeScopeRoom(uint64_t seed, int splitTaps) {
     return h;
 }
 
+ScopeRoom Drawn(uint64_t seed, int splitTaps) {
+    ScopeRoom r;
+    r.seed = seed;
+    r.splitTaps = splitTaps;
+    r.truth = MakeScopeRoom(seed, splitTaps);
+    r.name = "room " + std::to_string(seed);
+    return r;
+}
+
 const std::vector<ScopeRoom>& Rooms() {
-    static const std::vector<ScopeRoom> rooms = [] {
-        std::vector<ScopeRoom> out;
-        const std::pair<uint64_t, int> drawn[] = {{301, 1024}, {302, 512}, {303, 1024}, {304, 512}};
-        for (const auto& [seed, splitTaps] : drawn) {
-            ScopeRoom r;
-            r.seed = seed;
-            r.splitTaps = splitTaps;
-            r.truth = MakeScopeRoom(seed, splitTaps);
-            r.name = "room " + std::to_string(seed);
-            out.push_back(std::move(r));
-        }
-        return out;
-    }();
+    static const std::vector<ScopeRoom> rooms = {Drawn(301, 1024), Drawn(302, 512), Drawn(303, 1024), Drawn(304, 512)};
     return rooms;
 }
 
@@ -334,3 +331,28 @@ TEST(CorrectionScope, BesideBandsThePhaseGivesWayBeforeTheBands) {
                                std::to_string(a.flat40to300Max) + "/" + std::to_string(a.flat40to300Rms) + " alone");
     RecordProperty("above", std::to_string(b.flat300to8kMax) + " against " + std::to_string(a.flat300to8kMax) + " alone");
 }
+
+// At the program's start-up settings the taps beside the bands leave the bass to them: bands and
+// taps leave it no less flat than the bands alone would (a tenth of a dB at the worst, the
+// prediction's error, and 0.05 dB on rms), at 512 and 1024 taps. Before, 1024 taps were held at
+// unity below their share by a light weight only and rang into the bass: room 304 at 3.49 / 1.17
+// dB max / rms against 3.07 / 0.90 for its bands alone, room 301 at 0.71 dB rms against 0.64.
+TEST(CorrectionScope, TapsBesideBandsLeaveTheBassToThem) {
+    for (const ScopeRoom& room : Rooms()) {
+        for (int taps : {512, 1024}) {
+            SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps");
+            rq::EngineSettings s = Loaded(CaptureOf(room));
+            s.correctionType = rq::CorrectionType::FirIir;
+            s.fir.taps = taps;
+            const rq::EngineResults r = Design(s);
+            ASSERT_TRUE(r.zaz);
+            ASSERT_FALSE(r.zaz->iirFreq.empty());
+            const std::vector<double> bands = Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir);
+            const cf::Figures both = cf::Judge(room.truth, cf::DeviceTaps(r.zaz->firTaps), 1.0 / 6.0, bands);
+            const cf::Figures alone = cf::Judge(room.truth, {1.0}, 1.0 / 6.0, bands);
+            EXPECT_LE(both.flat40to300Max, alone.flat40to300Max + 0.1);
+            EXPECT_LE(both.flat40to300Rms, alone.flat40to300Rms + 0.05);
+        }
+    }
+}
+
