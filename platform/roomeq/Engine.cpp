@@ -5,6 +5,7 @@
 #include <limits>
 #include <mutex>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/RoomEqEngine.h"
@@ -37,6 +38,8 @@ constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.05;
 // Above the bass, at the worst: bands at 1024 taps answer for 300-375 Hz, where they leave the
 // worst point up to half a dB above the taps' alone while taking half the rms off the bass.
 constexpr double kLessFlatAboveDb = 0.5;
+// How far the prediction of a correction's worst point errs against the room itself (dB).
+constexpr double kPredictionErrsDb = 0.1;
 // In a room the correction is designed on the response smoothed at least this wide (octaves),
 // whatever the plots show. Unsmoothed, the level between a room's modes and in its reflections'
 // comb holds detail that a step of the listener moves and that neither taps nor bands resolve:
@@ -91,6 +94,16 @@ std::shared_ptr<const T> Share(T&& value) {
     return std::make_shared<const T>(std::forward<T>(value));
 }
 
+// `work` run on a thread of its own, or where none can be had, when its result is asked for.
+template <typename Work>
+std::future<std::invoke_result_t<Work>> Beside(Work work) {
+    try {
+        return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, work);
+    }
+}
+
 bool SameWindowInput(const IrWindowSettings& a, const IrWindowSettings& b) {
     return a.start0 == b.start0 && a.stop0 == b.stop0 && a.start1 == b.start1 && a.stop1 == b.stop1 &&
            a.taperPercent == b.taperPercent && a.automatic == b.automatic;
@@ -142,6 +155,11 @@ static SmoothingSettings DesignSmoothing(const SmoothingSettings& user, int mode
     }
     return design;
 }
+
+// What the taps of a design correct: as the settings ask; the level alone, shaped as the phase
+// would shape them (as with the phase range switched off); or the level alone, free of that shape
+// (the latency search, minimum phase where that is flattest, with its own refits).
+enum class TapsTake { Asked, Level, LevelFree };
 
 struct StagedComputation::Impl {
     bool hasApplied = false;
@@ -312,15 +330,18 @@ struct StagedComputation::Impl {
         // The design's own settings: the user's, with the room's smoothing floor.
         EngineSettings s = user;
         s.smoothMagn = DesignSmoothing(user.smoothMagn, user.mode);
-        ZazResult zaz;
-        std::vector<Complex> correction = DesignCorrection(s, s.correctionType, zaz);
+        ZazResult zaz, alone;
+        // The taps alone a set of bands is weighed against are designed beside it.
+        std::future<std::vector<Complex>> tapsAlone;
+        if (s.correctionType == CorrectionType::FirIir) tapsAlone = Beside([&] { return FlatterTake(s, CorrectionType::Fir, alone); });
+        TapsTake chosenTake = TapsTake::Asked;
+        std::vector<Complex> correction = FlatterTake(s, s.correctionType, zaz, &chosenTake);
+        std::vector<Complex> taps = tapsAlone.valid() ? tapsAlone.get() : std::vector<Complex>();
         if (s.correctionType == CorrectionType::FirIir && !zaz.iirFreq.empty()) {
             // Bands beside the taps are there to do what the taps cannot: where a set of them
             // leaves the room less flat than the taps alone would (a band count too small for
             // the modes, a band's skirt reaching past what it was fitted for), in the bass or
             // above it, the taps alone are played.
-            ZazResult alone;
-            std::vector<Complex> taps = DesignCorrection(s, CorrectionType::Fir, alone);
             if (LessFlat(correction, taps, s)) {
                 // Other sets are tried in turn, the first not less flat than the taps alone kept:
                 // - The same bands with taps that undo no phase. Undoing the room's phase beside
@@ -338,16 +359,16 @@ struct StagedComputation::Impl {
                                             rangeMagn.lo < kModesTopHz;
                 struct Try {
                     double bandsTop;
-                    bool magnitudeOnly;
+                    TapsTake take;
                 };
                 std::vector<Try> tries;
-                if (s.mode == 0 && PhaseAsked()) tries.push_back({0.0, true});
-                if (splitAboveBass) tries.push_back({kModesTopHz, false});
+                if (s.mode == 0 && PhaseAsked()) tries.push_back({0.0, TapsTake::Level});
+                if (splitAboveBass) tries.push_back({kModesTopHz, chosenTake});
                 correction = std::move(taps);
                 zaz = std::move(alone);
                 for (const Try& t : tries) {
                     ZazResult tried;
-                    std::vector<Complex> set = DesignCorrection(s, s.correctionType, tried, t.bandsTop, t.magnitudeOnly);
+                    std::vector<Complex> set = DesignCorrection(s, s.correctionType, tried, t.bandsTop, t.take);
                     if (!tried.iirFreq.empty() && !LessFlat(set, correction, s)) {
                         correction = std::move(set);
                         zaz = std::move(tried);
@@ -397,8 +418,11 @@ struct StagedComputation::Impl {
     // at least kBassWindowStop long) or above it (300-8000 Hz within the range, the settings'
     // cut): as a listener, and a verification, judge the two.
     // With `bassOnly`, the bass alone.
+    // `bassWorstAllowance` and `aboveWorstAllowance` are what `a` may lose at the worst in the
+    // bass and above it.
     bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
-                  bool bassOnly = false) const {
+                  bool bassOnly = false, double aboveWorstAllowance = kLessFlatAboveDb,
+                  double bassWorstAllowance = kLessFlatDb) const {
         EngineSettings sixth = s;
         sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
         CutWindow bassWindow = window;
@@ -411,8 +435,8 @@ struct StagedComputation::Impl {
         // The bass is judged whole, also below a range starting in it: what a set does to the
         // range's share of it moves the level the rest is heard against.
         const Region regions[] = {
-            {40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow, kLessFlatDb, kLessFlatRmsDb},
-            {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), nullptr, kLessFlatAboveDb, kLessFlatRmsDb}};
+            {40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow, bassWorstAllowance, kLessFlatRmsDb},
+            {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), nullptr, aboveWorstAllowance, kLessFlatRmsDb}};
         // Below the range (past its roll-off) the correction stays at unity: a band's skirt
         // reaching there (as far as 10 dB under a range from 200 Hz) counts against its set.
         auto outside = [&](const std::vector<Complex>& correction) {
@@ -450,6 +474,49 @@ struct StagedComputation::Impl {
         return false;
     }
 
+    // The correction of `type` with taps as the settings ask, or, in a room whose phase range is
+    // the program's own, with taps on the level alone free of the phase's shape: those are played
+    // where the design asked is less flat than them (at the bass's worst point by more than the
+    // prediction errs) and they are not less flat than it, by the allowances bands are judged by.
+    // A room's taps take its phase only over a narrow range (at 1024 taps 1.5-2 kHz), and that
+    // design, like the level shaped as it (the phase range switched off beside bands), keeps its
+    // pre-echo in a budget instead of leaning on its worst errors. On the comparison's 27 mixed
+    // rooms at the start-up settings and 1024 taps, taps alone left the bass less flat at its
+    // worst than 512 taps did in 12 rooms, now in 6 (room 105: 9.5 dB, 9.4 uncorrected, now 5.2),
+    // and bands and taps left 300-8000 Hz at 1.39 dB at the worst on average, now 1.32. A phase
+    // range the user set is undone as set. The two designs run side by side.
+    // `take`, when given, is set to what the taps of the kept design correct.
+    std::vector<Complex> FlatterTake(const EngineSettings& s, CorrectionType type, ZazResult& zaz, TapsTake* take = nullptr) {
+        const bool weigh = s.mode == 0 && type != CorrectionType::Iir &&
+                           (PhaseAsked() ? s.corrPhase.autoRange : ShapedAsPhase(s, type));
+        ZazResult level;
+        std::future<std::vector<Complex>> designed;
+        if (weigh) designed = Beside([&] { return DesignCorrection(s, type, level, 0.0, TapsTake::LevelFree); });
+        std::vector<Complex> correction = DesignCorrection(s, type, zaz);
+        if (take) *take = TapsTake::Asked;
+        if (weigh) {
+            std::vector<Complex> onLevel = designed.get();
+            if ((type != CorrectionType::FirIir || !level.iirFreq.empty()) &&
+                LessFlat(correction, onLevel, s, false, kLessFlatAboveDb, kPredictionErrsDb) && !LessFlat(onLevel, correction, s)) {
+                correction = std::move(onLevel);
+                zaz = std::move(level);
+                if (take) *take = TapsTake::LevelFree;
+            }
+        }
+        return correction;
+    }
+
+    // Whether taps on the level alone take the shape the phase would give them (FlatterTake
+    // weighs them against taps free of it): beside bands in a room, with taps long enough to take
+    // the room's phase, their latency left to the program. Left to the latency search alone, the
+    // taps there went minimum phase and in some rooms ended less flat than with the phase (one
+    // mixed room's worst point over 300-8000 Hz at 2.5 dB against 1.7, another's bass at 2.9
+    // against 2.0).
+    bool ShapedAsPhase(const EngineSettings& s, CorrectionType type) const {
+        return type == CorrectionType::FirIir && s.mode == 0 && s.fir.autoLatency && !s.fir.minimumPhase &&
+               !s.fir.linearPhase && RoomPhaseFrom(std::clamp(s.fir.taps, 16, 8192)) < kRoomPhaseTopHz;
+    }
+
     // Whether the phase is to be undone anywhere.
     bool PhaseAsked() const {
         return std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; });
@@ -465,9 +532,11 @@ struct StagedComputation::Impl {
     // bands, latency), and their response on axis C.
     // `bandsTop` (Hz), when given, is where the bands of FIR+IIR in a room stop and the taps take
     // over, instead of where the taps resolve a sixth of an octave.
-    // With `magnitudeOnly` the taps undo no phase, as with the phase range switched off.
+    // `take` says what the taps correct (TapsTake).
     std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0,
-                                          bool magnitudeOnly = false) {
+                                          TapsTake take = TapsTake::Asked) {
+        // A design's own copy: designs run side by side, and the taps' share below changes it.
+        std::vector<double> percentMagn = this->percentMagn;
         const std::vector<double>& measured = designMagn;
         const size_t bins = freqC.size();
         const double maxBoost = std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0;
@@ -583,11 +652,7 @@ struct StagedComputation::Impl {
             double score = 0.0, belowScore = std::numeric_limits<double>::infinity();
             std::future<std::vector<IirBand>> belowFit;
             if (below < rangeMagn.lo * 0.999) {
-                try {
-                    belowFit = std::async(std::launch::async, [&] { return fitFrom(below, belowScore); });
-                } catch (const std::system_error&) {
-                    belowFit = std::async(std::launch::deferred, [&] { return fitFrom(below, belowScore); });
-                }
+                belowFit = Beside([&] { return fitFrom(below, belowScore); });
             }
             std::vector<IirBand> kept = fitFrom(rangeMagn.lo, score);
             if (belowFit.valid()) {
@@ -609,9 +674,7 @@ struct StagedComputation::Impl {
         // Taps alone with `bandsTop` given leave the bass below it as it is.
         const bool tapsAbove = bassByBands || (!useIir && bandsTop > 0.0);
         const double tapsFrom = bassByBands ? split : bandsTop;
-        std::vector<double> rangePercent;
         if (tapsAbove) {
-            rangePercent = percentMagn;
             const std::vector<double> above =
                 PercentCurve(freqC, s.corrMagn.on, Range{tapsFrom, std::max(tapsFrom, rangeMagn.hi)}, {});
             for (size_t k = 0; k < bins; ++k) percentMagn[k] = std::min(percentMagn[k], above[k]);
@@ -634,7 +697,7 @@ struct StagedComputation::Impl {
             }
             request.postDb = postDb;
             if (useIir) request.otherDb = iirDb;
-            if (!magnitudeOnly && PhaseAsked()) {
+            if (take == TapsTake::Asked && PhaseAsked()) {
                 request.phasePercent = percentPhase;
                 request.excessPhase.resize(bins);
                 std::vector<double> wrapped(bins);
@@ -644,13 +707,9 @@ struct StagedComputation::Impl {
                 // listener, so what is undone here is heard as pre-echo elsewhere: it gets a
                 // budget. A loudspeaker's own phase (near field) is undone in full.
                 if (s.mode == 0) request.response = spectrumC;
-            } else if (bassByBands && s.fir.autoLatency && !s.fir.minimumPhase && !s.fir.linearPhase &&
-                       RoomPhaseFrom(taps) < kRoomPhaseTopHz) {
-                // Magnitude only, beside bands, with taps long enough to take the room's phase:
-                // the design the phase would have, with no phase to undo (its look-ahead, its
-                // pre-echo budget). Left to the latency search, the taps went minimum phase and
-                // ended less flat than with the phase (one mixed room's worst point over
-                // 300-8000 Hz at 2.5 dB against 1.7, another's bass at 2.9 against 2.0).
+            } else if (take != TapsTake::LevelFree && bassByBands && ShapedAsPhase(s, type)) {
+                // The design the phase would have, with no phase to undo (its look-ahead, its
+                // pre-echo budget).
                 request.phasePercent = percentMagn;
                 request.excessPhase.assign(bins, 0.0);
                 request.response = spectrumC;
@@ -1050,7 +1109,6 @@ struct StagedComputation::Impl {
             zaz.firTaps = std::move(design.taps);
             (void)iirPeak;
         }
-        if (tapsAbove) percentMagn = std::move(rangePercent);
         zaz.latencySamples = latency;
         zaz.latencyMs = latency / 48.0;
         return correction;
@@ -1062,27 +1120,37 @@ struct StagedComputation::Impl {
     struct KeptIirFit {
         IirRequest request;
         bool started = false;
-        std::vector<IirBand> start, bands;
+        std::vector<IirBand> start;
+        std::shared_future<std::vector<IirBand>> bands;
     };
     std::deque<KeptIirFit> keptFits;
-    std::mutex keptFitsMutex;  // a design fits two sets side by side
+    // A design fits two sets side by side, and designs of the same bands with other taps run side
+    // by side: a fit asked while the same is under way waits for it.
+    std::mutex keptFitsMutex;
 
     std::vector<IirBand> KeptFit(const IirRequest& request, const std::vector<IirBand>* start) {
+        std::promise<std::vector<IirBand>> promise;
+        std::shared_future<std::vector<IirBand>> fit;
         {
             const std::lock_guard<std::mutex> lock(keptFitsMutex);
             for (const KeptIirFit& kept : keptFits)
                 if (kept.started == (start != nullptr) && (!start || kept.start == *start) && kept.request == request)
-                    return kept.bands;
+                    fit = kept.bands;
+            if (fit.valid()) return fit.get();
+            fit = promise.get_future().share();
+            keptFits.push_back({request, start != nullptr, start ? *start : std::vector<IirBand>(), fit});
+            // The fits of two computations: per set of bands a fit and up to three refits, from
+            // the range's start and from below it, and a second set where the first lost (bands
+            // up to 300 Hz): up to 16 each. Six kept the refits of one set only, and a FIR option
+            // handed over beside 31 bands fitted them all again.
+            if (keptFits.size() > 32) keptFits.pop_front();
         }
-        std::vector<IirBand> bands = FitIir(request, start);
-        const std::lock_guard<std::mutex> lock(keptFitsMutex);
-        keptFits.push_back({request, start != nullptr, start ? *start : std::vector<IirBand>(), bands});
-        // The fits of two computations: per set of bands a fit and up to three refits, from the
-        // range's start and from below it, and a second set where the first lost (bands up to
-        // 300 Hz): up to 16 each. Six kept the refits of one set only, and a FIR option handed
-        // over beside 31 bands fitted them all again.
-        if (keptFits.size() > 32) keptFits.pop_front();
-        return bands;
+        try {
+            promise.set_value(FitIir(request, start));
+        } catch (...) {
+            promise.set_exception(std::current_exception());
+        }
+        return fit.get();
     }
 
     static std::vector<Complex> WithTaps(const std::vector<Complex>& base, const std::vector<double>& taps) {

@@ -356,3 +356,37 @@ TEST(CorrectionScope, TapsBesideBandsLeaveTheBassToThem) {
     }
 }
 
+// A room's phase is undone (at 1024 taps over 1.5-2 kHz, as the program starts) only where that
+// leaves the level no less flat than taps on the level alone (PHASE unticked) would: never less
+// flat both in the bass (by more than the prediction's tenth of a dB) and over 300-8000 Hz at the
+// worst, taps alone or beside bands. Before, the phase design, which keeps its pre-echo in a
+// budget rather than leaning on its worst errors, was played whatever it cost: taps alone left
+// room 307's bass at 11.23 dB at the worst and 300-8000 Hz at 1.71 (on the level alone 8.67 and
+// 1.55), room 309's at 7.48 and 2.24 (6.54 and 1.43); beside bands, room 304's at 3.49 and 1.40
+// (2.41 and 1.16).
+TEST(CorrectionScope, TheRoomsPhaseNeverCostsTheLevelEverywhere) {
+    std::vector<ScopeRoom> rooms = Rooms();
+    rooms.push_back(Drawn(307, 1024));
+    rooms.push_back(Drawn(309, 1024));
+    for (const ScopeRoom& room : rooms) {
+        for (rq::CorrectionType type : {rq::CorrectionType::Fir, rq::CorrectionType::FirIir}) {
+            cf::Figures figures[2];
+            for (bool phase : {false, true}) {
+                rq::EngineSettings s = Loaded(CaptureOf(room));
+                s.correctionType = type;
+                s.fir.taps = 1024;
+                s.corrPhase.on = phase;
+                const rq::EngineResults r = Design(s);
+                ASSERT_TRUE(r.zaz);
+                const std::vector<double> bands =
+                    type == rq::CorrectionType::Fir ? std::vector<double>{} : Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir);
+                figures[phase] = cf::Judge(room.truth, cf::DeviceTaps(r.zaz->firTaps), 1.0 / 6.0, bands);
+            }
+            SCOPED_TRACE(testing::Message() << room.name << ", type " << int(type) << ": bass " << figures[1].flat40to300Max
+                                            << " against " << figures[0].flat40to300Max << ", 300-8000 Hz "
+                                            << figures[1].flat300to8kMax << " against " << figures[0].flat300to8kMax);
+            EXPECT_FALSE(figures[1].flat40to300Max > figures[0].flat40to300Max + 0.1 &&
+                         figures[1].flat300to8kMax > figures[0].flat300to8kMax + 0.05);
+        }
+    }
+}
