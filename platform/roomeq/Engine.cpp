@@ -1131,26 +1131,31 @@ struct StagedComputation::Impl {
     std::vector<IirBand> KeptFit(const IirRequest& request, const std::vector<IirBand>* start) {
         std::promise<std::vector<IirBand>> promise;
         std::shared_future<std::vector<IirBand>> fit;
+        bool fitsHere = false;
         {
             const std::lock_guard<std::mutex> lock(keptFitsMutex);
             for (const KeptIirFit& kept : keptFits)
                 if (kept.started == (start != nullptr) && (!start || kept.start == *start) && kept.request == request)
                     fit = kept.bands;
-            if (fit.valid()) return fit.get();
-            fit = promise.get_future().share();
-            keptFits.push_back({request, start != nullptr, start ? *start : std::vector<IirBand>(), fit});
-            // The fits of two computations: per set of bands a fit and up to three refits, from
-            // the range's start and from below it, and a second set where the first lost (bands
-            // up to 300 Hz): up to 16 each. Six kept the refits of one set only, and a FIR option
-            // handed over beside 31 bands fitted them all again.
-            if (keptFits.size() > 32) keptFits.pop_front();
+            if (!fit.valid()) {
+                fitsHere = true;
+                fit = promise.get_future().share();
+                keptFits.push_back({request, start != nullptr, start ? *start : std::vector<IirBand>(), fit});
+                // The fits of two computations: per set of bands a fit and up to three refits,
+                // from the range's start and from below it, and a second set where the first lost
+                // (bands up to 300 Hz): up to 16 each. Six kept the refits of one set only, and a
+                // FIR option handed over beside 31 bands fitted them all again.
+                if (keptFits.size() > 32) keptFits.pop_front();
+            }
         }
-        try {
-            promise.set_value(FitIir(request, start));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
+        if (fitsHere) {
+            try {
+                promise.set_value(FitIir(request, start));
+            } catch (...) {
+                promise.set_exception(std::current_exception());
+            }
         }
-        return fit.get();
+        return fit.get();  // where the same fit is under way elsewhere, waits for it (not holding the lock)
     }
 
     static std::vector<Complex> WithTaps(const std::vector<Complex>& base, const std::vector<double>& taps) {
