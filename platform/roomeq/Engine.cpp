@@ -331,9 +331,10 @@ struct StagedComputation::Impl {
         EngineSettings s = user;
         s.smoothMagn = DesignSmoothing(user.smoothMagn, user.mode);
         ZazResult zaz, alone;
-        // The taps alone a set of bands is weighed against are designed beside it.
+        // The taps alone a set of bands is weighed against are designed beside it (where no band
+        // is asked for, there is no set to weigh).
         std::future<std::vector<Complex>> tapsAlone;
-        if (s.correctionType == CorrectionType::FirIir) tapsAlone = Beside([&] { return FlatterTake(s, CorrectionType::Fir, alone); });
+        if (s.correctionType == CorrectionType::FirIir && s.iir.count > 0) tapsAlone = Beside([&] { return FlatterTake(s, CorrectionType::Fir, alone); });
         TapsTake chosenTake = TapsTake::Asked;
         std::vector<Complex> correction = FlatterTake(s, s.correctionType, zaz, &chosenTake);
         std::vector<Complex> taps = tapsAlone.valid() ? tapsAlone.get() : std::vector<Complex>();
