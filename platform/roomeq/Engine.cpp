@@ -35,11 +35,29 @@ constexpr double kOutsideRangeDb = 1.0, kOutsideFromHz = 30.0;
 // itself; on rms a few hundredths, which bands that take 2.5 dB of rms off the bass may cost
 // above it.
 constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.05;
-// Above the bass, at the worst: bands at 1024 taps answer for 300-375 Hz, where they leave the
-// worst point up to half a dB above the taps' alone while taking half the rms off the bass.
+// Above the bass, at the worst, where the taps resolve the room from the modes' top (1024 taps and
+// more): bands at 1024 taps answer for 300-375 Hz, where they leave the worst point up to half a
+// dB above the taps' alone while taking half the rms off the bass. Shorter taps get none: there
+// bands fitted only up to the modes' top take the place of a set that loses (at 512 taps a set
+// losing by 0.4 dB was played, over 300-8000 Hz 2.61 dB at the worst against 2.27 with the taps
+// alone; on the 36 rooms of the simulator's other kinds, 300-8000 Hz lost to the taps alone in 9
+// designs, now 6, and the bass at 512 taps went from 2.18 dB at the worst on average to 2.13).
 constexpr double kLessFlatAboveDb = 0.5;
+// Bands fitted over taps already designed take the range up to here (Hz): past the bass, where
+// taps beside bands fill the dips less well than taps alone. Up to the bass's top only, their
+// skirts left 300-8000 Hz up to 2 dB less flat than the taps alone at the worst, with nothing
+// there to take them back.
+constexpr double kBandsOverTopHz = 2.0 * kModesTopHz;
 // How far the prediction of a correction's worst point errs against the room itself (dB).
 constexpr double kPredictionErrsDb = 0.1;
+// Above the bass a listener hears the level of the first this long (s), whatever longer cut a room
+// is corrected on (its automatic cut runs to the noise, 500 ms in the comparison's rooms). Judged
+// there, the prediction follows the true room to about a tenth of a dB at the worst (a mixed room
+// at 1024 taps: bands and taps 1.44 dB predicted, 1.53 measured; the taps alone 1.28 and 1.30).
+constexpr double kAboveWindowStop = 0.1;
+// Taps that leave the bass within this of its worst point uncorrected (dB) leave it as it was:
+// held at unity below their share, they still ripple there by a few hundredths.
+constexpr double kAsItWasDb = 0.05;
 // In a room the correction is designed on the response smoothed at least this wide (octaves),
 // whatever the plots show. Unsmoothed, the level between a room's modes and in its reflections'
 // comb holds detail that a step of the listener moves and that neither taps nor bands resolve:
@@ -88,6 +106,9 @@ constexpr double kCeilingOverAsked = 1.0;
 // A phase correction's longer look-ahead is kept only while its magnitude's level-free rms error
 // is at most this much above the shorter one's (dB).
 constexpr double kLongerLookAheadRmsDb = 0.1;
+
+// The boost limit of a correction, bands and taps together (dB).
+double MaxBoostOf(const EngineSettings& s) { return std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0; }
 
 template <typename T>
 std::shared_ptr<const T> Share(T&& value) {
@@ -160,6 +181,17 @@ static SmoothingSettings DesignSmoothing(const SmoothingSettings& user, int mode
 // would shape them (as with the phase range switched off); or the level alone, free of that shape
 // (the latency search, minimum phase where that is flattest, with its own refits).
 enum class TapsTake { Asked, Level, LevelFree };
+
+// Where two corrections are weighed: the bass and above it, or the bass alone (the outside of the
+// range counts with the whole only).
+enum class Judged { Whole, Bass };
+
+// Taps already designed that bands are fitted over, and the bands the fit starts from (empty: its
+// own placement).
+struct Underneath {
+    const std::vector<Complex>& taps;
+    std::vector<IirBand> start;
+};
 
 struct StagedComputation::Impl {
     bool hasApplied = false;
@@ -334,64 +366,110 @@ struct StagedComputation::Impl {
         // The taps alone a set of bands is weighed against are designed beside it (where no band
         // is asked for, there is no set to weigh).
         std::future<std::vector<Complex>> tapsAlone;
-        if (s.correctionType == CorrectionType::FirIir && s.iir.count > 0) tapsAlone = Beside([&] { return FlatterTake(s, CorrectionType::Fir, alone); });
-        TapsTake chosenTake = TapsTake::Asked;
+        TapsTake chosenTake = TapsTake::Asked, aloneTake = TapsTake::Asked;
+        if (s.correctionType == CorrectionType::FirIir && s.iir.count > 0)
+            tapsAlone = Beside([&] {
+                std::vector<Complex> c = FlatterTake(s, CorrectionType::Fir, alone, &aloneTake);
+                KeepTheBass(s, c, alone, aloneTake);
+                return c;
+            });
+        bool tapsPlayed = false;
         std::vector<Complex> correction = FlatterTake(s, s.correctionType, zaz, &chosenTake);
         std::vector<Complex> taps = tapsAlone.valid() ? tapsAlone.get() : std::vector<Complex>();
         if (s.correctionType == CorrectionType::FirIir && !zaz.iirFreq.empty()) {
-            // Bands beside the taps are there to do what the taps cannot: where a set of them
+            // Bands beside the taps are there to do what the taps cannot. Where a set of them
             // leaves the room less flat than the taps alone would (a band count too small for
             // the modes, a band's skirt reaching past what it was fitted for), in the bass or
-            // above it, the taps alone are played.
-            if (LessFlat(correction, taps, s)) {
-                // Other sets are tried in turn, the first not less flat than the taps alone kept:
-                // - The same bands with taps that undo no phase. Undoing the room's phase beside
-                //   bands, within its pre-echo budget, could cost the level a broad rise of 6 dB
-                //   at 2.2-2.8 kHz, where the phase range rolls off (a room of deep dips at 1024
-                //   taps: over 300-8000 Hz 5.9 dB at the worst; the taps alone 2.4, leaving the
-                //   bass at 7.7 dB, 6.5 uncorrected; these bands with taps on the level alone 1.2
-                //   and 2.1).
-                // - Where the taps are too short for the split to sit at the modes' top, bands
-                //   fitted only that far, the taps taking the rest (a mixed room at 512 taps: the
-                //   set up to 750 Hz predicted 0.56 dB less flat than the taps alone at the worst
-                //   over 300-8000 Hz; the set up to 300 Hz leaves its bass at 2.25 dB at the
-                //   worst, the taps 5.13).
-                const bool splitAboveBass = s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
-                                            rangeMagn.lo < kModesTopHz;
-                struct Try {
-                    double bandsTop;
-                    TapsTake take;
+            // above it, other sets are weighed, and failing them the taps alone are played. A set
+            // may lose at the worst above the bass by up to kLessFlatAboveDb; where it loses at
+            // all, the other sets are weighed too, and played where they do not lose at all
+            // and cost the bass no more than the prediction errs.
+            // The other sets, designed side by side:
+            // - The same bands with taps that undo no phase. Undoing the room's phase beside
+            //   bands, within its pre-echo budget, could cost the level a broad rise of 6 dB at
+            //   2.2-2.8 kHz, where the phase range rolls off (a room of deep dips at 1024 taps:
+            //   over 300-8000 Hz 5.9 dB at the worst; the taps alone 2.4, leaving the bass at
+            //   7.7 dB, 6.5 uncorrected; these bands with taps on the level alone 1.2 and 2.1).
+            // - Where the taps are too short for the split to sit at the modes' top, bands fitted
+            //   only that far, the taps taking the rest (a mixed room at 512 taps: the set up to
+            //   750 Hz predicted 0.56 dB less flat than the taps alone at the worst over 300-8000
+            //   Hz; the set up to 300 Hz leaves its bass at 2.25 dB at the worst, the taps 5.13).
+            // - The taps take back what the bands cannot do: bands fitted over taps already
+            //   designed (the taps alone, and the taps from the bass's top up), starting from the
+            //   set's own bands. Taps beside bands take over from them where the taps resolve the
+            //   room and fill the dips just above it less well than the taps alone: on the
+            //   comparison's 27 mixed rooms at the start-up settings, 300-8000 Hz was up to 0.2 dB
+            //   less flat at the worst than with the taps alone in 14 designs of 54, now in 8,
+            //   the bass at 1024 taps at the worst 1.73 dB on average, now 1.70, and 300-8000 Hz
+            //   1.33, now 1.29 (fitted afresh, 300-8000 Hz lost to the taps alone in 6 designs,
+            //   but 1024 taps left the bass less flat than 512 in 6 rooms instead of 2).
+            // Of the sets that do not lose at all, the one flattest in the bass is played; where
+            // none, and the first set loses by more than it may, the first of the first two that
+            // loses by no more than that (the bands fitted over taps are played only where they
+            // do not lose at all: losing, they left 300-8000 Hz up to 0.2 dB less flat than the
+            // taps alone where the first two lost by more).
+            const bool splitAboveBass = s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
+                                        rangeMagn.lo < kModesTopHz;
+            const double mayLoseAbove = splitAboveBass ? kLessFlatDb : kLessFlatAboveDb;
+            const bool losesAtAll = LessFlat(correction, taps, s, Judged::Whole, kLessFlatDb);
+            const bool loses = losesAtAll && LessFlat(correction, taps, s, Judged::Whole, mayLoseAbove);
+            if (losesAtAll) {
+                std::vector<IirBand> start;
+                for (size_t i = 0; i < zaz.iirFreq.size(); ++i) start.push_back({zaz.iirFreq[i], zaz.iirGainCode[i], zaz.iirQCode[i]});
+                struct Set {
+                    bool mayLose;  // may be played losing by what a set may lose
+                    std::future<std::vector<Complex>> designed;
+                    ZazResult zaz;
+                    std::vector<Complex> correction;
                 };
-                std::vector<Try> tries;
-                if (s.mode == 0 && PhaseAsked()) tries.push_back({0.0, TapsTake::Level});
-                if (splitAboveBass) tries.push_back({kModesTopHz, chosenTake});
-                correction = std::move(taps);
-                zaz = std::move(alone);
-                for (const Try& t : tries) {
-                    ZazResult tried;
-                    std::vector<Complex> set = DesignCorrection(s, s.correctionType, tried, t.bandsTop, t.take);
-                    if (!tried.iirFreq.empty() && !LessFlat(set, correction, s)) {
-                        correction = std::move(set);
-                        zaz = std::move(tried);
-                        break;
+                std::deque<Set> sets;  // a deque: the designs write into their sets while more are added
+                auto add = [&](bool mayLose, auto design) {
+                    Set& set = sets.emplace_back();
+                    set.mayLose = mayLose;
+                    set.designed = Beside([&set, design] { return design(set.zaz); });
+                };
+                if (s.mode == 0 && PhaseAsked())
+                    add(true, [&](ZazResult& z) { return DesignCorrection(s, s.correctionType, z, 0.0, TapsTake::Level); });
+                if (splitAboveBass)
+                    add(true, [&, take = chosenTake](ZazResult& z) { return DesignCorrection(s, s.correctionType, z, kModesTopHz, take); });
+                if (s.mode == 0) {
+                    add(false, [&](ZazResult& z) {
+                        z = alone;
+                        return BandsOver(s, taps, z, start);
+                    });
+                    add(false, [&](ZazResult& z) {
+                        z = alone;
+                        const std::vector<Complex> under = DesignCorrection(s, CorrectionType::Fir, z, kModesTopHz, aloneTake);
+                        return BandsOver(s, under, z, start);
+                    });
+                }
+                Set* flattest = nullptr;
+                Set* firstLosing = nullptr;
+                for (Set& set : sets) {
+                    set.correction = set.designed.get();
+                    if (set.zaz.iirFreq.empty() || set.correction.empty()) continue;
+                    auto flatterThan = [&](const Set* other) { return !other || LessFlat(other->correction, set.correction, s, Judged::Bass); };
+                    if (!LessFlat(set.correction, taps, s, Judged::Whole, kLessFlatDb)) {
+                        if ((loses || !LessFlat(set.correction, correction, s, Judged::Bass, kLessFlatAboveDb, kPredictionErrsDb)) &&
+                            flatterThan(flattest))
+                            flattest = &set;
+                    } else if (loses && set.mayLose && !firstLosing && !LessFlat(set.correction, taps, s, Judged::Whole, mayLoseAbove)) {
+                        firstLosing = &set;
                     }
+                }
+                if (!flattest && loses) flattest = firstLosing;
+                if (flattest) {
+                    correction = std::move(flattest->correction);
+                    zaz = std::move(flattest->zaz);
+                } else if (loses) {
+                    correction = taps;
+                    zaz = alone;
+                    tapsPlayed = true;
                 }
             }
         }
-        if (s.mode == 0 && s.correctionType != CorrectionType::Iir && zaz.iirFreq.empty() && rangeMagn.lo < kModesTopHz &&
-            BassLessFlat(correction, s)) {
-            // Taps too short for the room's modes can leave its bass less flat than it was: they
-            // are tried from the bass's top up, and kept there where that is not less flat (a
-            // mixed room at 512 taps, its range from 64 Hz: the bass 11.6 / 5.2 dB max / rms
-            // against 10.8 / 4.7 uncorrected, from 300 Hz up 11.0 / 4.8, and 300-8000 Hz 1.0
-            // dB at the worst against 2.5).
-            ZazResult above;
-            std::vector<Complex> fromTop = DesignCorrection(s, CorrectionType::Fir, above, kModesTopHz);
-            if (!LessFlat(fromTop, correction, s)) {
-                correction = std::move(fromTop);
-                zaz = std::move(above);
-            }
-        }
+        // Taps alone (and bands that lost to them) had their bass weighed where they were designed.
+        if (s.correctionType != CorrectionType::Iir && zaz.iirFreq.empty() && !tapsPlayed) KeepTheBass(s, correction, zaz, chosenTake);
 
         // The correction's own curves.
         const std::vector<double> impulse = InverseReal(correction, kSizeB);
@@ -414,20 +492,75 @@ struct StagedComputation::Impl {
         pending.zaz = true;
     }
 
+    // Taps too short for a room's modes can leave its bass less flat than it was (`correction`,
+    // its design in `zaz`, its taps taking `kept`). They are then designed from the bass's top up
+    // three ways, side by side: held lightly below the top, where they may still move the bass;
+    // held there firmly; and held firmly from half an octave higher. The first that leaves the
+    // bass as it was is played; failing that, the first not less flat than the taps were, or
+    // else the last where it is not less flat in the bass.
+    // A mixed room at 512 taps, its range from 64 Hz: the bass 11.6 / 5.2 dB max / rms against
+    // 10.8 / 4.7 uncorrected, from 300 Hz up 11.0 / 4.8, and 300-8000 Hz 1.0 dB at the worst
+    // against 2.5. Another: the bass at 4.8 dB at the worst, 4.1 uncorrected; held from 300 Hz,
+    // 4.2, and 300-8000 Hz 1.4 dB against 2.7.
+    // From the top the taps take what the kept taps take, the level alone where the room's phase
+    // range is the program's own (a room of modes at 1024 taps: the bass at 7.7 dB at the worst,
+    // 6.5 uncorrected; from the top with the phase, 6.0 dB at the worst over 300-8000 Hz against
+    // 2.3; on the level alone 6.9 and 1.0).
+    void KeepTheBass(const EngineSettings& s, std::vector<Complex>& correction, ZazResult& zaz, TapsTake kept) {
+        if (s.mode != 0 || !(rangeMagn.lo < kModesTopHz) || !BassLessFlat(correction, s)) return;
+        const TapsTake take = PhaseAsked() && s.corrPhase.autoRange ? TapsTake::LevelFree : kept;
+        struct FromTop {
+            double top;
+            bool held;
+        };
+        const FromTop tries[] = {{kModesTopHz, false}, {kModesTopHz, true}, {kModesTopHz * std::sqrt(2.0), true}};
+        std::vector<Complex> flatter;
+        ZazResult flatterZaz;
+        ZazResult aboves[std::size(tries)];
+        std::future<std::vector<Complex>> designs[std::size(tries)];
+        for (size_t i = 0; i < std::size(tries); ++i)
+            designs[i] = Beside([&, i] { return DesignCorrection(s, CorrectionType::Fir, aboves[i], tries[i].top, take, tries[i].held); });
+        for (const FromTop& t : tries) {
+            const size_t i = static_cast<size_t>(&t - tries);
+            ZazResult& above = aboves[i];
+            std::vector<Complex> fromTop = designs[i].get();
+            if (!BassLessFlat(fromTop, s, kAsItWasDb)) {
+                flatter = std::move(fromTop);
+                flatterZaz = std::move(above);
+                break;
+            }
+            const bool last = &t == &tries[std::size(tries) - 1];
+            if (flatter.empty() && (!LessFlat(fromTop, correction, s) || (last && !LessFlat(fromTop, correction, s, Judged::Bass)))) {
+                flatter = std::move(fromTop);
+                flatterZaz = std::move(above);
+            }
+        }
+        if (!flatter.empty()) {
+            correction = std::move(flatter);
+            zaz = std::move(flatterZaz);
+        }
+    }
+
     // Whether `a` leaves the room less flat than `b` at its worst or over the whole (level-free,
     // a sixth of an octave, each octave alike), in the bass as its modes ring (40-300 Hz, the cut
-    // at least kBassWindowStop long) or above it (300-8000 Hz within the range, the settings'
-    // cut): as a listener, and a verification, judge the two.
-    // With `bassOnly`, the bass alone.
+    // at least kBassWindowStop long) or above it (300-8000 Hz within the range, the cut at most
+    // kAboveWindowStop long): as a listener, and a verification, judge the two.
+    // The bass's long cut is read on a transform twice as long as axis C: on axis C a sixth of an
+    // octave at 45 Hz holds three or four bins, and the level of a mode's flank between them went
+    // unseen (taps alone in a room of modes at 512 taps, predicted 5.7 dB at the worst, measured
+    // on the true room 8.1; read so, 8.1).
+    // With `judged` Bass, the bass alone.
     // `bassWorstAllowance` and `aboveWorstAllowance` are what `a` may lose at the worst in the
     // bass and above it.
     bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
-                  bool bassOnly = false, double aboveWorstAllowance = kLessFlatAboveDb,
+                  Judged judged = Judged::Whole, double aboveWorstAllowance = kLessFlatAboveDb,
                   double bassWorstAllowance = kLessFlatDb) const {
         EngineSettings sixth = s;
         sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
         CutWindow bassWindow = window;
         bassWindow.stop = std::max(window.stop, kBassWindowStop);
+        CutWindow aboveWindow = window;
+        aboveWindow.stop = std::min(window.stop, kAboveWindowStop);
         struct Region {
             double lo, hi;
             const CutWindow* cut;
@@ -437,7 +570,7 @@ struct StagedComputation::Impl {
         // range's share of it moves the level the rest is heard against.
         const Region regions[] = {
             {40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow, bassWorstAllowance, kLessFlatRmsDb},
-            {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), nullptr, aboveWorstAllowance, kLessFlatRmsDb}};
+            {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), &aboveWindow, aboveWorstAllowance, kLessFlatRmsDb}};
         // Below the range (past its roll-off) the correction stays at unity: a band's skirt
         // reaching there (as far as 10 dB under a range from 200 Hz) counts against its set.
         auto outside = [&](const std::vector<Complex>& correction) {
@@ -450,14 +583,14 @@ struct StagedComputation::Impl {
                 if (freqC[k] >= kOutsideFromHz && freqC[k] <= edge) worst = std::max(worst, std::fabs(db[k]));
             return worst;
         };
-        if (!bassOnly && outside(a) > std::max(kOutsideRangeDb, outside(b))) return true;
+        if (judged == Judged::Whole && outside(a) > std::max(kOutsideRangeDb, outside(b))) return true;
         for (const Region& region : regions) {
-            if (bassOnly && &region != &regions[0]) break;
+            if (judged == Judged::Bass && &region != &regions[0]) break;
             if (!(region.hi > region.lo * 1.1)) continue;
             const std::vector<double> grid = LogGrid(region.lo, region.hi, 48);
             auto spread = [&](const std::vector<Complex>& correction) {
-                const std::vector<double> level =
-                    InterpolateAxisC(PredictedDb(correction, sixth, nullptr, nullptr, region.cut), grid);
+                const std::vector<double> level = InterpolateAxisC(
+                    PredictedDb(correction, sixth, nullptr, nullptr, region.cut, region.cut == &bassWindow ? kSizeA : kSizeB), grid);
                 double mean = 0.0;
                 for (double l : level) mean += l;
                 mean /= static_cast<double>(level.size());
@@ -498,7 +631,7 @@ struct StagedComputation::Impl {
         if (weigh) {
             std::vector<Complex> onLevel = designed.get();
             if ((type != CorrectionType::FirIir || !level.iirFreq.empty()) &&
-                LessFlat(correction, onLevel, s, false, kLessFlatAboveDb, kPredictionErrsDb) && !LessFlat(onLevel, correction, s)) {
+                LessFlat(correction, onLevel, s, Judged::Whole, kLessFlatAboveDb, kPredictionErrsDb) && !LessFlat(onLevel, correction, s)) {
                 correction = std::move(onLevel);
                 zaz = std::move(level);
                 if (take) *take = TapsTake::LevelFree;
@@ -523,10 +656,33 @@ struct StagedComputation::Impl {
         return std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; });
     }
 
+    // Bands fitted over the taps `under` (their design in `zaz`, which takes the bands), from the
+    // range's start up to kBandsOverTopHz, and the two together under the boost limit (the taps
+    // scaled down where they meet a band's boost over it). Empty where no band was fitted.
+    std::vector<Complex> BandsOver(const EngineSettings& s, const std::vector<Complex>& under, ZazResult& zaz,
+                                   const std::vector<IirBand>& start) {
+        ZazResult bands;
+        const Underneath over{under, start};
+        std::vector<Complex> set = DesignCorrection(s, CorrectionType::FirIir, bands, kBandsOverTopHz, TapsTake::Asked, false, &over);
+        if (bands.iirFreq.empty()) return {};
+        FirDesign taps;
+        taps.taps = zaz.firTaps;
+        GuardCombined(taps, set, MaxBoostOf(s));
+        set = WithTaps(set, taps.taps);
+        zaz.iirFreq = std::move(bands.iirFreq);
+        zaz.iirGainCode = std::move(bands.iirGainCode);
+        zaz.iirQCode = std::move(bands.iirQCode);
+        zaz.firTaps = std::move(taps.taps);
+        zaz.gainReduced = zaz.gainReduced || taps.gainReduced;
+        return set;
+    }
+
     // Whether `correction` leaves the bass (40-300 Hz, cut at least kBassWindowStop long, a sixth
     // of an octave) less flat at its worst than the room uncorrected.
-    bool BassLessFlat(const std::vector<Complex>& correction, const EngineSettings& s) const {
-        return LessFlat(correction, std::vector<Complex>(correction.size(), Complex(1.0, 0.0)), s, true);
+    // `allowance`: what it may lose there at the worst (dB).
+    bool BassLessFlat(const std::vector<Complex>& correction, const EngineSettings& s, double allowance = kLessFlatDb) const {
+        return LessFlat(correction, std::vector<Complex>(correction.size(), Complex(1.0, 0.0)), s, Judged::Bass, kLessFlatAboveDb,
+                        allowance);
     }
 
     // The correction of `type` under the settings: bands and taps, written into `zaz` (taps,
@@ -534,18 +690,22 @@ struct StagedComputation::Impl {
     // `bandsTop` (Hz), when given, is where the bands of FIR+IIR in a room stop and the taps take
     // over, instead of where the taps resolve a sixth of an octave.
     // `take` says what the taps correct (TapsTake).
+    // `holdBelow`: taps alone from `bandsTop` are held at unity below it as taps beside bands are.
     std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0,
-                                          TapsTake take = TapsTake::Asked) {
+                                          TapsTake take = TapsTake::Asked, bool holdBelow = false,
+                                          const Underneath* over = nullptr) {
         // A design's own copy: designs run side by side, and the taps' share below changes it.
         std::vector<double> percentMagn = this->percentMagn;
         const std::vector<double>& measured = designMagn;
         const size_t bins = freqC.size();
-        const double maxBoost = std::isfinite(s.maxBoost) ? std::clamp(s.maxBoost, 0.0, 60.0) : 0.0;
+        const double maxBoost = MaxBoostOf(s);
         std::vector<Complex> correction(bins, Complex(1.0, 0.0));
         std::vector<double> iirDb(bins, 0.0);
 
         const bool useIir = type != CorrectionType::Fir;
-        const bool useFir = type != CorrectionType::Iir;
+        const bool useFir = type != CorrectionType::Iir && !over;
+        // Bands fitted over given taps count them as taps beside them.
+        const bool withTaps = useFir || over;
         const int taps = std::clamp(s.fir.taps, 16, 8192);
         // With the FIR beside it, the bands take the low end the taps cannot resolve.
         const double tapsSplit = TapsSplitHz(taps);
@@ -556,8 +716,8 @@ struct StagedComputation::Impl {
         // 1024 taps left 375-750 Hz to bands fitted on the long cut: over 300-8000 Hz, 0.6 dB
         // less flat at the worst than the taps alone, on the comparison's 30 rooms).
         const double roomSplit = bandsTop > 0.0 ? bandsTop : std::max(tapsSplit, kModesTopHz);
-        const bool bassByBands = useIir && useFir && s.mode == 0 && rangeMagn.lo < roomSplit;
-        const double split = !useFir ? 20000.0 : bassByBands ? roomSplit : tapsSplit;
+        const bool bassByBands = useIir && withTaps && s.mode == 0 && rangeMagn.lo < roomSplit;
+        const double split = !withTaps ? 20000.0 : bassByBands ? roomSplit : tapsSplit;
         CutWindow bassWindow = window;
         bassWindow.stop = std::max(window.stop, kBassWindowStop);
         // What the bands answer for: in the modes' region the room as it rings (the long cut),
@@ -566,9 +726,9 @@ struct StagedComputation::Impl {
         // split, the bands left the short one less flat above 300 Hz (on the comparison's 30
         // rooms at 512 taps, 1.72 dB at the worst over 300-8000 Hz on average, now 1.45).
         std::vector<double> longShare(bins, bassByBands ? 1.0 : 0.0);
-        std::vector<double> bandsLevel = measured;
+        std::vector<double> bandsLevel = over ? PredictedDb(over->taps, s) : measured;
         if (bassByBands) {
-            const std::vector<double> rung = CutLevelDb(bassWindow, s);
+            const std::vector<double> rung = over ? PredictedDb(over->taps, s, nullptr, nullptr, &bassWindow) : CutLevelDb(bassWindow, s);
             for (size_t k = 0; k < bins; ++k) {
                 const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 3.0 + 0.5;
                 longShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
@@ -580,7 +740,7 @@ struct StagedComputation::Impl {
             IirRequest shared;
             std::vector<double> desired(bins);
             for (size_t k = 0; k < bins; ++k)
-                desired[k] = (targetDb[k] - bandsLevel[k]) * percentMagn[k] + (useFir ? 0.0 : postDb[k]);
+                desired[k] = (targetDb[k] + (over ? postDb[k] : 0.0) - bandsLevel[k]) * percentMagn[k] + (withTaps ? 0.0 : postDb[k]);
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
             shared.maxGain = gainHi;
             shared.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
@@ -599,19 +759,23 @@ struct StagedComputation::Impl {
                 IirRequest request = shared;
                 request.gridHz = LogGrid(from, hi, 96);
                 request.desiredDb = InterpolateAxisC(desired, request.gridHz);
-                std::vector<IirBand> bands = KeptFit(request, nullptr);
+                std::vector<IirBand> bands = KeptFit(request, over && !over->start.empty() ? &over->start : nullptr);
                 // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
                 // narrow mode is wider and shallower there than it is) and fit again on that. The
                 // refits need not settle (a band that fills a dip in the cut also moves its
                 // neighbours there), so each is judged on that prediction and the best is kept;
                 // the refits go on while one of the last two paid.
-                const int refits = useFir && !bassByBands ? 0 : 3;
+                const int refits = withTaps && !bassByBands ? 0 : 3;
                 std::vector<IirBand> kept = bands;
                 score = std::numeric_limits<double>::infinity();
                 int failed = 0;
                 for (int pass = 0; pass <= refits && !bands.empty(); ++pass) {
                     std::vector<Complex> trial(bins, Complex(1.0, 0.0));
                     AccumulateBells(freqC, BandFilters(bands), trial);
+                    std::vector<double> bandsDb(bins, 0.0);
+                    for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
+                    if (over)
+                        for (size_t k = 0; k < bins; ++k) trial[k] *= over->taps[k];
                     std::vector<double> got = PredictedDb(trial, s);
                     if (bassByBands) {
                         const std::vector<double> rung = PredictedDb(trial, s, nullptr, nullptr, &bassWindow);
@@ -631,8 +795,6 @@ struct StagedComputation::Impl {
                     std::vector<double> left(bins);
                     for (size_t k = 0; k < bins; ++k) left[k] = std::clamp(error[k], -12.0, 12.0) * (percentMagn[k] > 0.0 ? 1.0 : 0.0);
                     const std::vector<double> leftOnGrid = InterpolateAxisC(left, request.gridHz);
-                    std::vector<double> bandsDb(bins, 0.0);
-                    for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
                     const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
                     for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
                     bands = KeptFit(request, &bands);
@@ -686,7 +848,7 @@ struct StagedComputation::Impl {
             request.desiredDb.resize(bins);
             for (size_t k = 0; k < bins; ++k) request.desiredDb[k] = targetDb[k] - (measured[k] + iirDb[k]);
             request.magnPercent = percentMagn;
-            if (useIir) {
+            if (useIir || (tapsAbove && holdBelow)) {
                 // Below their share the taps beside bands are held at unity with the weight of
                 // the range itself: held lightly, 1024 taps rang there into the bands' bass (on
                 // the comparison's 27 mixed rooms at the start-up settings, the bass at the worst
@@ -1205,13 +1367,14 @@ struct StagedComputation::Impl {
     // level without its phase, which the refits do not need.
     // With `between`, also the lowest and highest level a measurement read between the bins
     // shows (SmoothPowerBounds), in dB; with `wider`, the level smoothed twice as wide, in dB.
-    // With `cutBy`, cut by that window instead of the settings'.
+    // With `cutBy`, cut by that window instead of the settings'; with `size`, on the axis of a
+    // transform that long instead of axis C.
     std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s,
                                     numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr,
-                                    const CutWindow* cutBy = nullptr) const {
+                                    const CutWindow* cutBy = nullptr, int size = kSizeB) const {
         const std::vector<double> y = InverseReal(Convolved(correction), kSizeA);
         const int shift = PeakOffset(y) - peak;
-        const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, cutBy ? *cutBy : window, shift), shift);
+        const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, cutBy ? *cutBy : window, shift), shift, size);
         std::vector<double> power(cut.size());
         for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
         const std::vector<double> widths = WidthPerBin(s.smoothMagn, cut.size());

@@ -71,8 +71,9 @@ struct Cut {
 };
 // Cuts h (circular, t = 0 at index 0) around `peakOffset` with `shift` extra samples of delay.
 Cut CutImpulse(std::span<const double> h, int peakOffset, const CutWindow& window, int shift = 0);
-// The cut's spectrum on axis B, t = 0 at offset `reference`.
-std::vector<Complex> CutSpectrum(const Cut& cut, int reference = 0);
+// The cut's spectrum on axis B, t = 0 at offset `reference`; with `size`, on the axis of a
+// transform that long (a cut longer than half of axis B is read between its bins there).
+std::vector<Complex> CutSpectrum(const Cut& cut, int reference = 0, int size = kSizeB);
 // The taper of both sides as the program draws it.
 void TukeyWindow(std::span<double> weights, int nl, int nr, int taperPercent);
 

@@ -142,15 +142,15 @@ Cut CutImpulse(std::span<const double> h, int peakOffset, const CutWindow& windo
     return cut;
 }
 
-std::vector<Complex> CutSpectrum(const Cut& cut, int reference) {
-    std::vector<double> buffer(kSizeB, 0.0);
+std::vector<Complex> CutSpectrum(const Cut& cut, int reference, int size) {
+    std::vector<double> buffer(static_cast<size_t>(size), 0.0);
     for (size_t i = 0; i < cut.samples.size(); ++i) {
-        long position = (cut.firstOffset + static_cast<long>(i) - reference) % kSizeB;
-        if (position < 0) position += kSizeB;
+        long position = (cut.firstOffset + static_cast<long>(i) - reference) % size;
+        if (position < 0) position += size;
         buffer[static_cast<size_t>(position)] += cut.samples[i];
     }
-    std::vector<Complex> spectrum(kBinsB);
-    ForwardReal(kSizeB, buffer.data(), spectrum.data());
+    std::vector<Complex> spectrum(static_cast<size_t>(size / 2 + 1));
+    ForwardReal(size, buffer.data(), spectrum.data());
     return spectrum;
 }
 

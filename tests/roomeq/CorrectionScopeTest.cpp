@@ -193,13 +193,14 @@ TEST(CorrectionScope, AtTheStartUpSettingsTheBandsFlattenTheBass) {
     }
 }
 
-// Taps alone at the program's start-up settings leave the bass flatter on the whole (rms) than
-// the room uncorrected, at 512 and 1024 taps. Before (the design on the unsmoothed response, the
-// room's phase from 100 Hz) 512 taps left room 302's at 6.45 dB rms against 6.20 uncorrected.
-// At the worst point they still may not: rooms 302 (512 taps) and 304 end 0.7-2.1 dB above the
-// room's own (13.99 against 13.32, 11.02 and 11.68 against 9.60), where the engine's prediction
-// of the long cut puts them below it.
-TEST(CorrectionScope, AtTheStartUpSettingsTapsAloneLeaveTheBassFlatterOnTheWhole) {
+// Taps alone at the program's start-up settings never leave the bass less flat than the room
+// uncorrected, at its worst (within 0.1 dB, what the engine's prediction errs by there) or on the
+// whole (within 0.05 dB), at 512 and 1024 taps. Before, rooms 302 (512 taps) and 304 ended 0.7-2.1
+// dB above the room's own at the worst (13.99 against 13.32, 11.02 and 11.68 against 9.60), where
+// the engine's prediction of the long cut, read on the design's own axis, put them below it; and
+// before that (the design on the unsmoothed response, the room's phase from 100 Hz) 512 taps
+// left room 302's at 6.45 dB rms against 6.20.
+TEST(CorrectionScope, AtTheStartUpSettingsTapsAloneNeverLeaveTheBassLessFlat) {
     for (const ScopeRoom& room : Rooms()) {
         const cf::Figures uncorrected = cf::Judge(room.truth, {1.0});
         for (int taps : {512, 1024}) {
@@ -209,7 +210,8 @@ TEST(CorrectionScope, AtTheStartUpSettingsTapsAloneLeaveTheBassFlatterOnTheWhole
             const rq::EngineResults r = Design(s);
             ASSERT_TRUE(r.zaz);
             const cf::Figures alone = cf::Judge(room.truth, cf::DeviceTaps(r.zaz->firTaps));
-            EXPECT_LT(alone.flat40to300Rms, uncorrected.flat40to300Rms);
+            EXPECT_LE(alone.flat40to300Max, uncorrected.flat40to300Max + 0.1);
+            EXPECT_LE(alone.flat40to300Rms, uncorrected.flat40to300Rms + 0.05);
             RecordProperty("room_" + std::to_string(room.seed) + "_" + std::to_string(taps) + "_taps",
                            std::to_string(alone.flat40to300Max) + "/" + std::to_string(alone.flat40to300Rms) + " of " +
                                std::to_string(uncorrected.flat40to300Max) + "/" + std::to_string(uncorrected.flat40to300Rms));
