@@ -496,8 +496,11 @@ struct StagedComputation::Impl {
     // its design in `zaz`, its taps taking `kept`). They are then designed from the bass's top up
     // three ways, side by side: held lightly below the top, where they may still move the bass;
     // held there firmly; and held firmly from half an octave higher. The first that leaves the
-    // bass as it was is played; failing that, the first not less flat than the taps were, or
-    // else the last where it is not less flat in the bass.
+    // bass as it was, and not less flat at its worst than the taps did, is played; failing that,
+    // the first not less flat than the taps were, or else the last where it is not less flat in
+    // the bass. (Taps that left the bass flatter at its worst than uncorrected but less flat on
+    // rms kept a worst point 1 dB lower than taps held from the top: 5.2 dB against 6.2 and 6.2
+    // uncorrected, in a mixed room at 512 taps.)
     // A mixed room at 512 taps, its range from 64 Hz: the bass 11.6 / 5.2 dB max / rms against
     // 10.8 / 4.7 uncorrected, from 300 Hz up 11.0 / 4.8, and 300-8000 Hz 1.0 dB at the worst
     // against 2.5. Another: the bass at 4.8 dB at the worst, 4.1 uncorrected; held from 300 Hz,
@@ -524,7 +527,8 @@ struct StagedComputation::Impl {
             const size_t i = static_cast<size_t>(&t - tries);
             ZazResult& above = aboves[i];
             std::vector<Complex> fromTop = designs[i].get();
-            if (!BassLessFlat(fromTop, s, kAsItWasDb)) {
+            if (!BassLessFlat(fromTop, s, kAsItWasDb) &&
+                !LessFlat(fromTop, correction, s, Judged::Bass, kLessFlatAboveDb, kLessFlatDb, std::numeric_limits<double>::infinity())) {
                 flatter = std::move(fromTop);
                 flatterZaz = std::move(above);
                 break;
@@ -551,10 +555,10 @@ struct StagedComputation::Impl {
     // on the true room 8.1; read so, 8.1).
     // With `judged` Bass, the bass alone.
     // `bassWorstAllowance` and `aboveWorstAllowance` are what `a` may lose at the worst in the
-    // bass and above it.
+    // bass and above it, `bassRmsAllowance` what it may lose on rms in the bass.
     bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
                   Judged judged = Judged::Whole, double aboveWorstAllowance = kLessFlatAboveDb,
-                  double bassWorstAllowance = kLessFlatDb) const {
+                  double bassWorstAllowance = kLessFlatDb, double bassRmsAllowance = kLessFlatRmsDb) const {
         EngineSettings sixth = s;
         sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
         CutWindow bassWindow = window;
@@ -569,7 +573,7 @@ struct StagedComputation::Impl {
         // The bass is judged whole, also below a range starting in it: what a set does to the
         // range's share of it moves the level the rest is heard against.
         const Region regions[] = {
-            {40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow, bassWorstAllowance, kLessFlatRmsDb},
+            {40.0, std::min(kModesTopHz, rangeMagn.hi), &bassWindow, bassWorstAllowance, bassRmsAllowance},
             {std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), &aboveWindow, aboveWorstAllowance, kLessFlatRmsDb}};
         // Below the range (past its roll-off) the correction stays at unity: a band's skirt
         // reaching there (as far as 10 dB under a range from 200 Hz) counts against its set.
