@@ -496,7 +496,8 @@ struct StagedComputation::Impl {
     // its design in `zaz`, its taps taking `kept`). They are then designed from the bass's top up
     // three ways, side by side: held lightly below the top, where they may still move the bass;
     // held there firmly; and held firmly from half an octave higher. The first that leaves the
-    // bass as it was, and not less flat at its worst than the taps did, is played; failing that,
+    // bass as it was, and not less flat at its worst than the taps did by more than the
+    // prediction errs, is played; failing that,
     // the first not less flat than the taps were, or else the last where it is not less flat in
     // the bass. (Taps that left the bass flatter at its worst than uncorrected but less flat on
     // rms kept a worst point 1 dB lower than taps held from the top: 5.2 dB against 6.2 and 6.2
@@ -528,7 +529,7 @@ struct StagedComputation::Impl {
             ZazResult& above = aboves[i];
             std::vector<Complex> fromTop = designs[i].get();
             if (!BassLessFlat(fromTop, s, kAsItWasDb) &&
-                !LessFlat(fromTop, correction, s, Judged::Bass, kLessFlatAboveDb, kLessFlatDb, std::numeric_limits<double>::infinity())) {
+                !LessFlat(fromTop, correction, s, Judged::Bass, kLessFlatAboveDb, kPredictionErrsDb, std::numeric_limits<double>::infinity())) {
                 flatter = std::move(fromTop);
                 flatterZaz = std::move(above);
                 break;
