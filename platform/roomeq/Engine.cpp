@@ -609,16 +609,16 @@ struct StagedComputation::Impl {
     bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
                   Judged judged = Judged::Whole, double aboveWorstAllowance = kLessFlatAboveDb,
                   double bassWorstAllowance = kLessFlatDb, double bassRmsAllowance = kLessFlatRmsDb) const {
-        const Judgement x = Judge(a, s, judged), y = Judge(b, s, judged);
-        if (judged == Judged::Whole && x.outside > std::max(kOutsideRangeDb, y.outside)) return true;
-        if (x.bass && (x.bass->worst > y.bass->worst + bassWorstAllowance || x.bass->rms > y.bass->rms + bassRmsAllowance)) return true;
-        return x.above && (x.above->worst > y.above->worst + aboveWorstAllowance || x.above->rms > y.above->rms + kLessFlatRmsDb);
+        if (judged == Judged::Whole && OutsideDb(a) > std::max(kOutsideRangeDb, OutsideDb(b))) return true;
+        const std::optional<Spread> xBass = SpreadIn(a, s, true), yBass = SpreadIn(b, s, true);
+        if (xBass && (xBass->worst > yBass->worst + bassWorstAllowance || xBass->rms > yBass->rms + bassRmsAllowance)) return true;
+        if (judged == Judged::Bass) return false;
+        const std::optional<Spread> xAbove = SpreadIn(a, s, false), yAbove = SpreadIn(b, s, false);
+        return xAbove && (xAbove->worst > yAbove->worst + aboveWorstAllowance || xAbove->rms > yAbove->rms + kLessFlatRmsDb);
     }
 
-    // What a listener (and LessFlat) hears of a correction: its level below the range (past its
-    // roll-off, where it stays at unity: a band's skirt reaching there, as far as 10 dB under a
-    // range from 200 Hz, counts against it), and its spread in the bass and above it, each where
-    // the range holds it (the bass alone with `judged` Bass).
+    // What a listener (and LessFlat) hears of a correction: its level below the range, and its
+    // spread in the bass and above it, where the range holds them.
     struct Spread {
         double worst = 0.0, rms = 0.0;
     };
@@ -626,42 +626,47 @@ struct StagedComputation::Impl {
         double outside = 0.0;
         std::optional<Spread> bass, above;
     };
-    Judgement Judge(const std::vector<Complex>& correction, const EngineSettings& s, Judged judged = Judged::Whole) const {
-        EngineSettings sixth = s;
-        sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
-        CutWindow bassWindow = window;
-        bassWindow.stop = std::max(window.stop, kBassWindowStop);
-        CutWindow aboveWindow = window;
-        aboveWindow.stop = std::min(window.stop, kAboveWindowStop);
-        Judgement out;
-        if (judged == Judged::Whole) {
-            const double edge = rangeMagn.lo * std::exp2(-0.5);
-            std::vector<double> db(correction.size());
-            for (size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
-            db = SmoothDb(db, 1.0 / 6.0);
-            for (size_t k = 0; k < db.size(); ++k)
-                if (freqC[k] >= kOutsideFromHz && freqC[k] <= edge) out.outside = std::max(out.outside, std::fabs(db[k]));
-        }
-        auto spread = [&](double lo, double hi, const CutWindow& cut, size_t size) -> std::optional<Spread> {
-            if (!(hi > lo * 1.1)) return std::nullopt;
-            const std::vector<double> grid = LogGrid(lo, hi, 48);
-            const std::vector<double> level = InterpolateAxisC(PredictedDb(correction, sixth, nullptr, nullptr, &cut, size), grid);
-            double mean = 0.0;
-            for (double l : level) mean += l;
-            mean /= static_cast<double>(level.size());
-            Spread out;
-            for (double l : level) {
-                out.worst = std::max(out.worst, std::fabs(l - mean));
-                out.rms += (l - mean) * (l - mean);
-            }
-            out.rms = std::sqrt(out.rms / static_cast<double>(level.size()));
-            return out;
-        };
+    Judgement Judge(const std::vector<Complex>& correction, const EngineSettings& s) const {
+        return {OutsideDb(correction), SpreadIn(correction, s, true), SpreadIn(correction, s, false)};
+    }
+
+    // The most a correction's level strays from 0 dB below the range, past its roll-off (dB, a
+    // sixth of an octave), where it stays at unity: a band's skirt reaching there (as far as 10 dB
+    // under a range from 200 Hz) counts against it.
+    double OutsideDb(const std::vector<Complex>& correction) const {
+        const double edge = rangeMagn.lo * std::exp2(-0.5);
+        std::vector<double> db(correction.size());
+        for (size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
+        db = SmoothDb(db, 1.0 / 6.0);
+        double worst = 0.0;
+        for (size_t k = 0; k < db.size(); ++k)
+            if (freqC[k] >= kOutsideFromHz && freqC[k] <= edge) worst = std::max(worst, std::fabs(db[k]));
+        return worst;
+    }
+
+    // The spread a correction leaves in the bass (`bass`) or above it, none where the range holds
+    // too little of it.
+    std::optional<Spread> SpreadIn(const std::vector<Complex>& correction, const EngineSettings& s, bool bass) const {
         // The bass is judged whole, also below a range starting in it: what a set does to the
         // range's share of it moves the level the rest is heard against.
-        out.bass = spread(40.0, std::min(kModesTopHz, rangeMagn.hi), bassWindow, kSizeA);
-        if (judged == Judged::Whole)
-            out.above = spread(std::max(kModesTopHz, rangeMagn.lo), std::min(8000.0, rangeMagn.hi), aboveWindow, kSizeB);
+        const double lo = bass ? 40.0 : std::max(kModesTopHz, rangeMagn.lo);
+        const double hi = bass ? std::min(kModesTopHz, rangeMagn.hi) : std::min(8000.0, rangeMagn.hi);
+        if (!(hi > lo * 1.1)) return std::nullopt;
+        EngineSettings sixth = s;
+        sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
+        CutWindow cut = window;
+        cut.stop = bass ? std::max(window.stop, kBassWindowStop) : std::min(window.stop, kAboveWindowStop);
+        const std::vector<double> grid = LogGrid(lo, hi, 48);
+        const std::vector<double> level = InterpolateAxisC(PredictedDb(correction, sixth, nullptr, nullptr, &cut, bass ? kSizeA : kSizeB), grid);
+        double mean = 0.0;
+        for (double l : level) mean += l;
+        mean /= static_cast<double>(level.size());
+        Spread out;
+        for (double l : level) {
+            out.worst = std::max(out.worst, std::fabs(l - mean));
+            out.rms += (l - mean) * (l - mean);
+        }
+        out.rms = std::sqrt(out.rms / static_cast<double>(level.size()));
         return out;
     }
 
