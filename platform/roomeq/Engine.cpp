@@ -538,7 +538,11 @@ struct StagedComputation::Impl {
         const Judgement a = Judge(atSplit, s), b = Judge(lower, s);
         auto sum = [](const Judgement& j) { return (j.bass ? j.bass->worst : 0.0) + (j.above ? j.above->worst : 0.0); };
         if (!(sum(b) < sum(a)) || b.outside > std::max(kOutsideRangeDb, a.outside)) return false;
-        return taps.empty() || !LessFlat(lower, taps, s, Judged::Whole, kLessFlatDb);
+        if (taps.empty()) return true;
+        // As LessFlat(lower, taps, s, Judged::Whole, kLessFlatDb), on the judgement already made.
+        const Judgement t = Judge(taps, s);
+        return !(b.outside > std::max(kOutsideRangeDb, t.outside) || Wider(b.bass, t.bass, kLessFlatDb, kLessFlatRmsDb) ||
+                 Wider(b.above, t.above, kLessFlatDb, kLessFlatRmsDb));
     }
 
     // Taps too short for a room's modes can leave its bass less flat than it was (`correction`,
@@ -610,11 +614,8 @@ struct StagedComputation::Impl {
                   Judged judged = Judged::Whole, double aboveWorstAllowance = kLessFlatAboveDb,
                   double bassWorstAllowance = kLessFlatDb, double bassRmsAllowance = kLessFlatRmsDb) const {
         if (judged == Judged::Whole && OutsideDb(a) > std::max(kOutsideRangeDb, OutsideDb(b))) return true;
-        const std::optional<Spread> xBass = SpreadIn(a, s, true), yBass = SpreadIn(b, s, true);
-        if (xBass && (xBass->worst > yBass->worst + bassWorstAllowance || xBass->rms > yBass->rms + bassRmsAllowance)) return true;
-        if (judged == Judged::Bass) return false;
-        const std::optional<Spread> xAbove = SpreadIn(a, s, false), yAbove = SpreadIn(b, s, false);
-        return xAbove && (xAbove->worst > yAbove->worst + aboveWorstAllowance || xAbove->rms > yAbove->rms + kLessFlatRmsDb);
+        if (Wider(SpreadIn(a, s, true), SpreadIn(b, s, true), bassWorstAllowance, bassRmsAllowance)) return true;
+        return judged == Judged::Whole && Wider(SpreadIn(a, s, false), SpreadIn(b, s, false), aboveWorstAllowance, kLessFlatRmsDb);
     }
 
     // What a listener (and LessFlat) hears of a correction: its level below the range, and its
@@ -628,6 +629,10 @@ struct StagedComputation::Impl {
     };
     Judgement Judge(const std::vector<Complex>& correction, const EngineSettings& s) const {
         return {OutsideDb(correction), SpreadIn(correction, s, true), SpreadIn(correction, s, false)};
+    }
+    // Whether spread `x` is wider than `y` by more than the allowances, at the worst and on rms.
+    static bool Wider(const std::optional<Spread>& x, const std::optional<Spread>& y, double worstAllowance, double rmsAllowance) {
+        return x && y && (x->worst > y->worst + worstAllowance || x->rms > y->rms + rmsAllowance);
     }
 
     // The most a correction's level strays from 0 dB below the range, past its roll-off (dB, a
