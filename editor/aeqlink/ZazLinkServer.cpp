@@ -92,12 +92,14 @@ std::optional<std::vector<uint8_t>> replyFor(int16_t ConnId, std::span<const uin
         case LF::IirBypass:
         case LF::FirBypass: {
             if (frame.size() != LF::kHeadBytes) return refused;
-            // The reply echoes the value as the unit's new state: for a unit off line, or lost
-            // while it was sent, there is none, and the switch is refused instead.
+            // The reply echoes the value as the unit's new state: for a unit off line there is
+            // none, and the switch is refused before anything changes. A unit lost while the
+            // switch was sent to it is refused by the applier, which then leaves the image and
+            // the linked units as they were; once the unit took it, the echo stands.
             if (!onlineFlag(ConnId)) return refused;
             const bool applied = frame[2] == LF::IirBypass ? results.SetZazIirBypass(ConnId, kind, frame[5])
                                                             : results.SetZazFirBypass(ConnId, kind, frame[5]);
-            if (!applied || !onlineFlag(ConnId)) return refused;
+            if (!applied) return refused;
             return head(frame, frame[5]);
         }
         case LF::OnlineQuery:

@@ -8,6 +8,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/ParamBytes.h"
+#include "editor/devicemodel/SmallHelpers.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/editwindow/PeqBands.h"
 #include "editor/graphs/SatResponses.h"
@@ -15,6 +16,8 @@
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/sat/ModEditSatXover.h"
 #include "editor/sat/SatFirStore.h"
+#include "editor/transport/ModTxRx.h"
+#include "platform/base/FlagScope.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QCoreApplication>
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace editor::ZazResults {
@@ -63,6 +67,28 @@ void setBypassBit(int16_t device, int byte, int bit, uint8_t value) {
     b = ParamBytes::state().CmdParamBuffer[3];
 }
 
+bool online(int16_t device) { return Devices::record(device).IsOnline == -1; }
+
+// Sets a bypass bit and sends it (`send` shows and sends the byte) to the unit first. A unit lost
+// on the way may or may not hold the switch: its byte and window go back to what they showed,
+// sent nowhere, and the caller leaves the linked units alone, so that the program's refusal, the
+// image and the linked units agree.
+bool switchUnit(int16_t device, int byte, int bit, uint8_t value, int16_t channel, const std::function<void()>& send) {
+    const uint8_t before = params(device)[size_t(byte)];
+    const bool wasOnline = online(device);
+    setBypassBit(device, byte, bit, value);
+    send();
+    if (wasOnline && !online(device)) {
+        params(device)[size_t(byte)] = before;
+        platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
+        send();
+        graphs::RefreshGraph(device, channel);
+        return false;
+    }
+    graphs::RefreshGraph(device, channel);
+    return true;
+}
+
 // Taps decoded from the link come back as the very bytes the program sent; missing ones are 0.
 template <size_t N>
 std::array<int32_t, N> devicePatterns(const std::vector<double>& taps) {
@@ -89,6 +115,38 @@ bool StoreZazOutputFir(int16_t device, int16_t kind, const std::vector<double>& 
     return SatFirStore::StoreOutputFir(device, fir);
 }
 
+// What storing a FIR changes in a unit's images: its names, tap counts and peak, its taps and
+// their responses.
+struct FirImage {
+    DeviceImages::SatParamImage image{};
+    FirTaps::InputTaps inputTaps{};
+    FirTaps::OutputTaps outputTaps{};
+    std::array<QString, 4> names;
+    std::array<FirTaps::Response, 2> inputResponse;
+    std::array<FirTaps::Response, 2> outputResponse;
+    std::array<double, 2> outputLatency{};
+
+    static FirImage of(int16_t device) {
+        const auto& t = FirTaps::state();
+        const auto d = size_t(device);
+        return FirImage{params(device), t.InputFirTaps[d], t.OutputFirTaps[d], t.FirNames[d],
+                        t.InputFirResponse[d], t.OutputFirResponse[d], t.OutputFirLatency[d]};
+    }
+    void restore(int16_t device, int16_t output, int16_t inputSlot) const {
+        auto& t = FirTaps::state();
+        const auto d = size_t(device);
+        DeviceImages::state().SatParams[d] = image;
+        t.InputFirTaps[d] = inputTaps;
+        t.OutputFirTaps[d] = outputTaps;
+        t.FirNames[d] = names;
+        t.InputFirResponse[d] = inputResponse;
+        t.OutputFirResponse[d] = outputResponse;
+        t.OutputFirLatency[d] = outputLatency;
+        SmallHelpers::SetFirNameToolTip(device, output == 0 ? inputSlot : int16_t(0), output);
+        graphs::RefreshGraph(device, output);
+    }
+};
+
 void LinkZazInputFir(int16_t device, int16_t kind) {
     SatFirStore::LinkInputFir(device, ZP::section(kind)->firChannel, SatFirStore::NameBlock::Whole, true);
 }
@@ -111,11 +169,10 @@ Hooks g_hooks = defaults();
 bool SetZazIirBypass(int16_t device, int16_t zazKind, uint8_t value) {
     const ZP::Section* s = ZP::section(zazKind);
     if (!s || !accepts(device)) return false;
-    setBypassBit(device, s->eqBypassByte, s->eqBypassBit, value);
     // The input's three sections are told apart by their bit; an output has one section.
     const int16_t section = s->output == 0 ? int16_t(s->eqBypassBit) : int16_t(3);
-    MES::SendEqBypass_SAT(device, section, s->output);
-    graphs::RefreshGraph(device, s->output);
+    const auto show = [&] { MES::SendEqBypass_SAT(device, section, s->output); };
+    if (!switchUnit(device, s->eqBypassByte, s->eqBypassBit, value, s->output, show)) return false;
     MES::LinkEqBypass_SAT(device, section, s->output);
     return true;
 }
@@ -123,11 +180,10 @@ bool SetZazIirBypass(int16_t device, int16_t zazKind, uint8_t value) {
 bool SetZazFirBypass(int16_t device, int16_t zazKind, uint8_t value) {
     const ZP::Section* s = ZP::section(zazKind);
     if (!s || s->firBypassByte < 0 || !accepts(device)) return false;
-    setBypassBit(device, s->firBypassByte, s->firBypassBit, value);
     const int16_t channel = s->output;
     const int16_t fir = s->output == 0 ? s->firChannel : int16_t(2);
-    MES::SendFirEnable_SAT(device, channel, fir);
-    graphs::RefreshGraph(device, channel);
+    const auto show = [&] { MES::SendFirEnable_SAT(device, channel, fir); };
+    if (!switchUnit(device, s->firBypassByte, s->firBypassBit, value, channel, show)) return false;
     MES::LinkFirEnable_SAT(device, channel, fir);
     return true;
 }
@@ -141,10 +197,12 @@ bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> 
     auto bandAt = [&](size_t k) {
         return int16_t(channel == 0 ? s->firstBand + int(k) : MES::kFirstOutputPeqBand + int(k));
     };
-    // The program is outside the editor: a band no unit can hold is refused whole, before any
-    // band reaches the unit or its linked units.
+    // The program is outside the editor: a band value no unit can hold is refused whole, before
+    // any band reaches the unit or its linked units. Only what the command changes is judged: a
+    // slot sent back as the unit holds it (a free slot under "Reset unused filters") passes.
     {
-        DeviceImages::SatParamImage taken = params(device);
+        const DeviceImages::SatParamImage& held = params(device);
+        DeviceImages::SatParamImage taken = held;
         std::vector<int> written;
         for (size_t k = 0; k < count; ++k) {
             const ZP::Band b = ZP::band(bands, k);
@@ -154,10 +212,11 @@ bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> 
                 written.push_back(at);
             }
         }
-        for (const UV::Field& field : UV::satFields(Devices::record(device).Kind))
-            if (std::find(written.begin(), written.end(), field.at) != written.end() &&
-                UV::judge(field, UV::valueOf(field, taken)))
-                return false;
+        for (const UV::Field& field : UV::satFields(Devices::record(device).Kind)) {
+            if (std::find(written.begin(), written.end(), field.at) == written.end()) continue;
+            const int value = UV::valueOf(field, taken);
+            if (value != UV::valueOf(field, held) && UV::judge(field, value)) return false;
+        }
     }
     auto& p = params(device);
     for (size_t k = 0; k < count; ++k) {
@@ -180,14 +239,17 @@ bool ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> t
     if (!s || s->firTaps == 0 || zazKind != globals().ZazKind || !accepts(device)) return false;
     const std::vector<double> values = ZP::decodeTaps(taps, size_t(s->firTaps));
     // A FIR the unit did not take in whole goes no further: the linked units would be copied
-    // from an image holding only part of it.
-    if (s->output == 0) {
-        if (!StoreZazInputFir(device, zazKind, values)) return false;
-        LinkZazInputFir(device, zazKind);
-    } else {
-        if (!StoreZazOutputFir(device, zazKind, values)) return false;
-        LinkZazOutputFir(device, zazKind);
+    // from an image holding only part of it, and the image itself goes back to the FIR it held,
+    // so that it agrees with the refusal the program is sent.
+    const FirImage before = FirImage::of(device);
+    const bool stored = s->output == 0 ? StoreZazInputFir(device, zazKind, values)
+                                       : StoreZazOutputFir(device, zazKind, values);
+    if (!stored) {
+        before.restore(device, s->output, s->firChannel);
+        return false;
     }
+    if (s->output == 0) LinkZazInputFir(device, zazKind);
+    else LinkZazOutputFir(device, zazKind);
     graphs::RefreshGraph(device, s->output);
     markWritten(device);
     return true;

@@ -13,18 +13,21 @@
 // images and window only, and counts as applied.
 namespace editor::ZazResults {
 
-// Command 30: the section's EQ bypass bit set for value 1, cleared for any other value.
+// Command 30: the section's EQ bypass bit set for value 1, cleared for any other value. A unit
+// lost while the switch is sent to it leaves its image, its window and its linked units as they
+// were, and the switch counts as not applied.
 bool SetZazIirBypass(int16_t device, int16_t zazKind, uint8_t value);
 // Command 31: the same for the section's FIR; INPUT has none and takes nothing.
 bool SetZazFirBypass(int16_t device, int16_t zazKind, uint8_t value);
 // Command 33: whole bands only, into the section's first bands up to its limit; further bands
 // and bytes past the last whole band are not taken. Sets the ZAZ mark. False, with nothing
-// taken or sent, when a band taken holds a value no unit can hold (a shape beyond the list, a
-// frequency, Q or gain beyond its range).
+// taken or sent, when a band changes a value to one no unit can hold (a shape beyond the list, a
+// frequency, Q or gain beyond its range); a value sent back as the unit holds it is taken.
 bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> bands);
 // Command 34: the section's FIR (1024 taps for ROOM EQ and PRE X-OVER, 512 for an output; a
 // shorter payload is padded with zero taps, a longer one cut), named, loaded and linked; sets
-// the ZAZ mark. Not applied for INPUT, or when a unit on line did not take the whole FIR.
+// the ZAZ mark. Not applied for INPUT, or when a unit on line did not take the whole FIR; its
+// image and window then keep the FIR they held, and its linked units are not touched.
 bool ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> taps);
 
 // The dispatcher calls these; a test of the link alone may put its own in place.

@@ -176,7 +176,8 @@ TEST_F(LinkServer, AppliedCommandsAreAnsweredWithTheirEchoOrTheOnlineFlag) {
 }
 
 // The bypass switches echo their value as the unit's new state. Off line there is none: they are
-// refused and not taken, and one that loses the unit while it is sent is refused too.
+// refused and not taken. Once sent, the applier's word stands: one that lost the unit and left
+// everything as it was is refused, one the unit took is echoed though the unit went off line after.
 TEST_F(LinkServer, BypassSwitchesOfAUnitOffLineAreRefused) {
     applyAll();
     globals().ZazKind = 3;
@@ -189,11 +190,17 @@ TEST_F(LinkServer, BypassSwitchesOfAUnitOffLineAreRefused) {
     Devices::record(D).IsOnline = -1;
     ZazResults::hooks().SetZazIirBypass = [](int16_t d, int16_t, uint8_t) {
         Devices::record(d).IsOnline = 0;
+        return false;
+    };
+    EXPECT_EQ(ask(frame(30, 1)), Bytes{}) << "lost while sent, not applied";
+    Devices::record(D).IsOnline = -1;
+    ZazResults::hooks().SetZazFirBypass = [](int16_t d, int16_t, uint8_t) {
+        Devices::record(d).IsOnline = 0;
         return true;
     };
-    EXPECT_EQ(ask(frame(30, 1)), Bytes{});
+    EXPECT_EQ(ask(frame(31, 1)), (Bytes{D, 120, 31, 0, 0, 1})) << "taken, then off line: answered as taken";
     Devices::record(D).IsOnline = -1;
-    EXPECT_EQ(ask(frame(31, 1)), (Bytes{D, 120, 31, 0, 0, 1})) << "on line, the switch is answered";
+    EXPECT_EQ(ask(frame(31, 0)), (Bytes{D, 120, 31, 0, 0, 0})) << "on line, the switch is answered";
 }
 
 TEST_F(LinkServer, TunnelledCommandsReachTheUnitFrameForFrame) {

@@ -170,6 +170,37 @@ TEST_F(Results, BypassSwitchesTheSectionOnTheUnitItsLinkedUnitsAndTheWindow) {
     }
 }
 
+// A unit lost while its switch is sent: the program hears "not applied", and so it is: the image
+// and the window keep the switch as it was, and the linked unit on line is not switched.
+TEST_F(Results, ASwitchThatLosesTheUnitLeavesItsImageWindowAndLinkedUnitsAsTheyWere) {
+    const BypassCase cases[] = {
+        {"ROOM EQ EQ off", 3, 30, 1, 34, 0x05, 0x07, 6, {0, 1, 1}},
+        {"HIGH FIR off", 2, 31, 1, 437, 0x01, 0x03, 13, {1, 1, 1}},
+    };
+    for (const BypassCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Devices::record(1).IsOnline = -1;
+        unit(1).clearFaults();
+        for (int16_t slot : {1, 2}) setByte(slot, c.byte, c.before);
+        correct(c.kind);
+        const auto shown = [&] {
+            if (c.unitCommand == 13) return window->UCBtnFirEn[2]->MyCaption;
+            return window->LabelEqByp[size_t(c.kind - 2)]->text();
+        };
+        unit(1).injectFaultAtFrame(1, devicesim::Fault::CloseConnection, 1000);
+        EXPECT_EQ(ask(frame(c.command, c.value)), Bytes{}) << "refused";
+        EXPECT_EQ(Devices::record(1).IsOnline, 0) << "the unit was lost";
+        EXPECT_FALSE(framesOf(1, c.unitCommand).empty()) << "the switch was on its way";
+        EXPECT_EQ(params(1)[size_t(c.byte)], c.before) << "the image";
+        EXPECT_EQ(shown(), "ON") << "the window shows the section running, as the image holds it";
+        EXPECT_EQ(Devices::record(2).IsOnline, -1);
+        EXPECT_TRUE(unit(2).received().empty()) << "the linked unit";
+        EXPECT_EQ(params(2)[size_t(c.byte)], c.before);
+        EXPECT_EQ(memoryByte(2, c.byte), c.before);
+    }
+    unit(1).clearFaults();
+}
+
 TEST_F(Results, ASwitchTheSectionDoesNotHaveChangesNothing) {
     setByte(1, 290, 0x00);
     setByte(1, 437, 0x00);
@@ -268,6 +299,68 @@ TEST_F(Results, PeqBandsLandInTheSectionsSlotsOfTheUnitItsLinkedUnitsAndTheWindo
         EXPECT_TRUE(unit(3).received().empty());
         EXPECT_TRUE(unit(4).received().empty());
     }
+}
+
+// With "Reset unused filters" the program sends every slot of the section: its own bands, and
+// the free slots back as the unit holds them, bypassed. A slot holding a Q beyond the control's
+// list (taken from the unit) passes as it is; a band that changes a value to one the table
+// refuses is still refused whole.
+TEST_F(Results, FreeSlotsSentBackAsTheUnitHoldsThemPassAndOnlyWhatChangesIsJudged) {
+    correct(3);
+    constexpr int kOdd = 10 + 5;  // ROOM EQ slot 5
+    const ZP::Band flat{0, 0x03, 0xE8, 10, 30};
+    for (int s = 10; s <= 40; ++s)
+        for (int f = 0; f < 5; ++f) setByte(1, ModEditSat::peqByte(int16_t(s), 0, f), flat[size_t(f)]);
+    setByte(1, 188 + kOdd, 120);
+    setByte(1, kMark, 0);
+    // The three computed bands, then slots 3 to 30 as the unit holds them, bypassed.
+    const auto resetPayload = [&](std::optional<std::pair<int, uint8_t>> changed) {
+        std::vector<ZP::Band> bands;
+        for (size_t k = 0; k < 31; ++k) {
+            ZP::Band b;
+            if (k < 3) {
+                b = bandOf(k);
+            } else {
+                for (int f = 0; f < 5; ++f) b[size_t(f)] = params(1)[size_t(ModEditSat::peqByte(int16_t(10 + k), 0, f))];
+                b = ZP::bypassed(b);
+            }
+            bands.push_back(b);
+        }
+        if (changed) bands[size_t(kOdd - 10)][size_t(changed->first)] = changed->second;
+        return ZP::encodeBands(bands);
+    };
+    const Bytes refusedBands[] = {
+        resetPayload(std::pair<int, uint8_t>{ZP::QCode, 121}),  // the odd Q changed to another beyond the list
+        resetPayload(std::pair<int, uint8_t>{ZP::Shape, 30}),   // a shape no unit holds beside it
+    };
+    for (const Bytes& payload : refusedBands) {
+        clear();
+        const auto before = params(1);
+        EXPECT_EQ(ask(frame(33, 0, payload)), Bytes{});
+        EXPECT_TRUE(unit(1).received().empty());
+        EXPECT_EQ(params(1), before);
+    }
+    // A band set to the odd Q where the unit holds another: a change, judged and refused.
+    {
+        std::vector<ZP::Band> bands{bandOf(0)};
+        bands[0][ZP::QCode] = 120;
+        clear();
+        EXPECT_EQ(ask(frame(33, 0, ZP::encodeBands(bands))), Bytes{});
+        EXPECT_TRUE(unit(1).received().empty());
+    }
+
+    clear();
+    const Bytes payload = resetPayload(std::nullopt);
+    EXPECT_EQ(ask(frame(33, 0, payload)), (Bytes{D, 120, 33, uint8_t(payload.size() >> 8), uint8_t(payload.size()), 1}));
+    // The unit holds the new bands, the free slots bypassed, and the mark. (What the odd slot's Q
+    // becomes is its band controls' matter: they take the band back from the window.)
+    for (size_t k = 0; k < 3; ++k)
+        for (int f = 0; f < 5; ++f)
+            EXPECT_EQ(memoryByte(1, ModEditSat::peqByte(int16_t(10 + k), 0, f)), bandOf(k)[size_t(f)]) << k;
+    EXPECT_EQ(memoryByte(1, 239 + kOdd), 0x80 | 30);
+    EXPECT_EQ(memoryByte(1, 239 + 40), 0x80 | 30);
+    EXPECT_EQ(memoryByte(1, kMark), 1);
+    EXPECT_EQ(framesOf(1, 5).size(), 31u);
 }
 
 TEST_F(Results, ABandWithGainBit7IsStoredSentAndShownBypassed) {
@@ -519,8 +612,8 @@ TEST_F(Results, OutputFirFillsTheOutputOfTheUnitAndTheLinkedUnitsInItsMode) {
 }
 
 // A unit on line that misses its name, a tap block or the load has not taken the FIR: the
-// program hears "not applied", no mark is set and no linked unit is served from the half-done
-// images.
+// program hears "not applied", no mark is set, the image keeps the FIR it held and no linked unit
+// is served.
 TEST_F(Results, AFirTheUnitDidNotTakeIsNotAppliedNorLinked) {
     correct(3);
     const Bytes payload = ZP::encodeTaps(std::vector<double>(1024, 0.25));
@@ -531,8 +624,17 @@ TEST_F(Results, AFirTheUnitDidNotTakeIsNotAppliedNorLinked) {
         setByte(1, kMark, 0);
         clear();
         unit(1).injectFaultAtFrame(failingFrame, devicesim::Fault::CloseConnection, 1000);
+        const auto imageBefore = params(1);
+        const auto tapsBefore = FirTaps::state().InputFirTaps[1];
+        const QString nameBefore = Devices::GetFirName(1, 0, 0);
+        const QString tipBefore = window->Label1NameFir[0]->toolTip();
         EXPECT_EQ(ask(frame(34, 0, payload)), Bytes{});
         EXPECT_EQ(params(1)[kMark], 0);
+        // The image goes back to the FIR it held, as the refusal says.
+        EXPECT_EQ(params(1), imageBefore);
+        EXPECT_EQ(FirTaps::state().InputFirTaps[1], tapsBefore);
+        EXPECT_EQ(Devices::GetFirName(1, 0, 0), nameBefore);
+        EXPECT_EQ(window->Label1NameFir[0]->toolTip(), tipBefore);
         EXPECT_GE(int(unit(1).received().size()), failingFrame);
         for (const devicesim::Frame& f : unit(1).received()) EXPECT_NE(f.blockAddress, 910u) << "no mark sent";
         for (int16_t slot : {2, 3, 4, 5}) EXPECT_TRUE(unit(slot).received().empty()) << slot;
