@@ -137,6 +137,13 @@ bool SaveTempProject() {
     return projectWritten && extIrWritten;
 }
 
+namespace {
+std::optional<ProjectFile::ExtIrProject> readTempExtIr() {
+    const auto bytes = readWhole(tempExtIrPath());
+    return bytes ? ProjectFile::decodeExtIr(span(*bytes), false) : std::nullopt;
+}
+}  // namespace
+
 int16_t LoadTempProject() {
     const QString path = tempProjectPath();
     const QFileInfo file(path);
@@ -146,10 +153,16 @@ int16_t LoadTempProject() {
     const auto bytes = readWhole(path);
     auto project = bytes ? ProjectFile::decode(span(*bytes), ProjectFile::Form::Record) : std::nullopt;
     if (!project) {
-        // The next exit writes this run under the same names: the file, and the companion that
-        // goes with it, are kept aside for the user to recover or remove.
+        // The next exit writes this run under the same name: the file is kept aside for the user
+        // to recover or remove. The companion holds the external IR slots alone: read whole, they
+        // are taken and written back at the next exit; only a companion that cannot be read is
+        // kept aside with it.
         const QString kept = keepAside(path);
-        const QString keptExtIr = QFileInfo::exists(tempExtIrPath()) ? keepAside(tempExtIrPath()) : QString();
+        QString keptExtIr;
+        if (QFileInfo::exists(tempExtIrPath())) {
+            if (const auto extIr = readTempExtIr()) ProjectFile::applyExtIr(*extIr);
+            else keptExtIr = keepAside(tempExtIrPath());
+        }
         QString text = kept.isEmpty()
                            ? QString::fromUtf8(tr2("The devices and groups of the last run could not be read from %1, "
                                                    "and the file could not be moved aside: the next exit writes over it.",
@@ -168,8 +181,7 @@ int16_t LoadTempProject() {
     Parsed parsed;
     parsed.project = std::move(*project);
     if (QFileInfo::exists(tempExtIrPath())) {
-        const auto extBytes = readWhole(tempExtIrPath());
-        parsed.extIr = extBytes ? ProjectFile::decodeExtIr(span(*extBytes), false) : std::nullopt;
+        parsed.extIr = readTempExtIr();
         if (!parsed.extIr) {
             // The companion holds the external IR slots alone: its damage costs those, not the
             // devices and groups.

@@ -190,6 +190,7 @@ TEST_F(StartUp, TheTickLoadsTheMainWindowAndBringsBackTheLastRunsDevices) {
     EXPECT_EQ(endedWith, -100);
 }
 
+// Both files cut: each is kept aside, and the start goes on with neither.
 TEST_F(StartUp, ADamagedDeviceListIsKeptAsideAndSaidAndTheStartGoesOn) {
     start();
     Devices::record(3).InUse = -1;
@@ -202,8 +203,9 @@ TEST_F(StartUp, ADamagedDeviceListIsKeptAsideAndSaidAndTheStartGoesOn) {
     file.resize(whole.size() - 40);  // cut inside the last group record
     file.close();
     QFile companion(ModProject::tempExtIrPath());
-    ASSERT_TRUE(companion.open(QIODevice::ReadOnly));
-    const QByteArray irSlots = companion.readAll();
+    ASSERT_TRUE(companion.open(QIODevice::ReadWrite));
+    const QByteArray irSlots = companion.readAll().chopped(100);
+    companion.resize(irSlots.size());
     companion.close();
     Devices::reset();
 
@@ -237,6 +239,51 @@ TEST_F(StartUp, ADamagedDeviceListIsKeptAsideAndSaidAndTheStartGoesOn) {
     EXPECT_EQ(QFileInfo(kept).size(), whole.size() - 40);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_TRUE(boxes.shown()[0].text.contains("tmpPrj.unread2.zlv")) << boxes.shown()[0].text.toStdString();
+}
+
+// A cut device list beside a companion that reads whole: only the list is kept aside; the last
+// run's external IR slots are taken, stay in place and are written back by the next exit.
+TEST_F(StartUp, ADamagedDeviceListKeepsTheExternalIrSlotsThatReadWhole) {
+    start();
+    Devices::record(3).InUse = -1;
+    Devices::record(3).Address = "10.1.2.3";
+    graphs::deviceResponses(3)->ExternalIrSlots[1].Name = "horn.txt";
+    graphs::deviceResponses(3)->ExternalIrSlots[1].Imported = -1;
+    ASSERT_TRUE(ModProject::SaveTempProject());
+    QFile file(ModProject::tempProjectPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() - 40);
+    file.close();
+    QFile companion(ModProject::tempExtIrPath());
+    ASSERT_TRUE(companion.open(QIODevice::ReadOnly));
+    const QByteArray irSlots = companion.readAll();
+    companion.close();
+    Devices::reset();
+    graphs::ResetExternalIrSlots(3);
+
+    splash->Timer1_Timer();
+    ASSERT_NE(splash->mainWindow(), nullptr);
+    EXPECT_EQ(Devices::record(3).InUse, 0) << "the list is not taken";
+    const QString kept = QDir(folder.path()).filePath("tmpPrj.unread.zlv");
+    const QStringList said = boxes.texts().filter("of the last run");
+    ASSERT_EQ(said.size(), 1) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(said[0], QString("The devices and groups of the last run could not be read from %1: the file is kept as %2.")
+                           .arg(QDir::toNativeSeparators(ModProject::tempProjectPath()), QDir::toNativeSeparators(kept)));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("tmpExtPrj.unread.zlv")));
+    ASSERT_TRUE(companion.open(QIODevice::ReadOnly));
+    EXPECT_EQ(companion.readAll(), irSlots) << "left in place";
+    companion.close();
+    EXPECT_EQ(graphs::deviceResponses(3)->ExternalIrSlots[1].Name, "horn.txt");
+    EXPECT_EQ(graphs::deviceResponses(3)->ExternalIrSlots[1].Imported, -1);
+
+    // The next exit writes them back, and the start after it finds them.
+    ASSERT_TRUE(ModProject::SaveTempProject());
+    graphs::ResetExternalIrSlots(3);
+    boxes.clear();
+    EXPECT_EQ(ModProject::LoadTempProject(), -1);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(graphs::deviceResponses(3)->ExternalIrSlots[1].Name, "horn.txt");
 }
 
 TEST_F(StartUp, ADamagedCompanionCostsOnlyTheExternalIrSlotsAndIsSaid) {
