@@ -112,6 +112,17 @@ void band(std::vector<Field>& f, const std::string& name, const std::array<int, 
 
 std::string satChannel(int channel) { return channel == 0 ? "input" : "output " + std::to_string(channel); }
 
+// The fields appended to `f` from `from` on are set on `place`.
+void setOn(std::vector<Field>& f, size_t from, Place place) {
+    for (size_t i = from; i < f.size(); ++i) f[i].place = place;
+}
+
+Place satPage(int channel) { return channel == 0 ? Place::InputPage : channel == 1 ? Place::LowPage : Place::HighPage; }
+Place satBandPage(int band) {
+    // Input bands 0 to 9, then the 31 of ROOM EQ and the 10 of PRE X-OVER.
+    return band < 10 ? Place::InputPage : band < 41 ? Place::RoomEqPage : Place::PreXoverPage;
+}
+
 std::vector<Field> makeSatFields(bool withMakeup) {
     namespace S = SatParam;
     std::vector<Field> f;
@@ -119,26 +130,38 @@ std::vector<Field> makeSatFields(bool withMakeup) {
         f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
     for (int channel = 0; channel <= 2; ++channel) {
         f.push_back(anyCode(satChannel(channel) + " gain", S::gainByte(channel), Shown::Level));
+        const size_t from = f.size();
         if (channel == 0) delay(f, satChannel(channel), S::delayBytes(channel), satDelayLastMs(channel));
         else delay(f, satChannel(channel), S::delayBytes(channel), kOutputDelayLastMs, kOutputDelayStepsLast);
+        setOn(f, from, satPage(channel));
     }
+    size_t from = f.size();
     gate(f, S::GateThreshold, S::GateAttack, S::GateRelease, false);
     f.push_back(one("loudness Hi-Boost", S::LoudnessHigh, 255, Shown::Percent));
     f.push_back(one("loudness Lo-Boost", S::LoudnessLow, 127, Shown::Percent, kValueBits));
     f.push_back(typeField("input filter type", S::InputFilterType, kIirFilterTypeLast));
     f.push_back(frequency("input filter frequency", S::InputFilterFreqHigh, S::InputFilterFreqLow));
-    for (int b = 0; b < S::kFirstOutputPeqBand; ++b)
+    setOn(f, from, Place::InputPage);
+    for (int b = 0; b < S::kFirstOutputPeqBand; ++b) {
+        from = f.size();
         band(f, "PEQ band " + std::to_string(b) + " of the input",
              {S::peqByte(b, 0, 0), S::peqByte(b, 0, 1), S::peqByte(b, 0, 2), S::peqByte(b, 0, 3), S::peqByte(b, 0, 4)});
-    for (int k = 0; k < 2; ++k)
+        setOn(f, from, satBandPage(b));
+    }
+    for (int k = 0; k < 2; ++k) {
         f.push_back(pair("input FIR " + std::to_string(k + 1) + " taps", S::InputFirTapsHigh + k, S::InputFirTapsLow + k,
                          0, kInputTapsLast, Shown::Taps));
+        f.back().place = k == 0 ? Place::RoomEqPage : Place::PreXoverPage;
+    }
     for (int channel = 0; channel <= 2; ++channel) {
         std::array<int, 6> at{};
         for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
+        from = f.size();
         compressor(f, satChannel(channel), at, false);
+        setOn(f, from, satPage(channel));
     }
     for (int o = 0; o < 2; ++o) {
+        from = f.size();
         const std::string output = satChannel(o + 1);
         f.push_back(typeField(output + " high-pass type", S::OutputHighPassType + o, kSatFilterTypeLast, kNoSlopeTypes));
         f.push_back(frequency(output + " high-pass frequency", S::OutputHighPassFreqHigh + o, S::OutputHighPassFreqLow + o));
@@ -166,10 +189,16 @@ std::vector<Field> makeSatFields(bool withMakeup) {
         f.push_back(one(output + " FIR window", S::FirWindowType + o, kFirWindowLast, Shown::Index));
         f.push_back(typeField(output + " MIR high-pass type", S::MirHighPassType + o, kSatFilterTypeLast, kNotMirTypes));
         f.push_back(typeField(output + " MIR low-pass type", S::MirLowPassType + o, kSatFilterTypeLast, kNotMirTypes));
+        setOn(f, from, satPage(o + 1));
     }
-    if (withMakeup) f.push_back(one("L/H link of the makeup gains", S::MakeupLink, 1));
+    if (withMakeup) {
+        f.push_back(one("L/H link of the makeup gains", S::MakeupLink, 1));
+        f.back().place = Place::LowPage;
+    }
     f.push_back(one("room correction", S::RoomCorrection, 255, Shown::Percent));
+    f.back().place = Place::RoomEqPage;
     f.push_back(one("crossover output mode", S::XoverMode, kXoverModeLast, Shown::Index));
+    f.back().place = Place::LowPage;  // the output pages' crossover column
     return f;
 }
 
@@ -180,31 +209,42 @@ std::vector<Field> makeSubFields() {
         f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
     for (int channel = 0; channel <= 1; ++channel) {
         const std::string name = channel == 0 ? "input" : "output";
+        const Place page = channel == 0 ? Place::InputPage : Place::OutputPage;
         f.push_back(anyCode(name + " gain", S::gainByte(channel), Shown::Level));
+        const size_t from = f.size();
         if (channel == 0) delay(f, name, S::delayBytes(channel), subDelayLastMs(channel));
         else delay(f, name, S::delayBytes(channel), kOutputDelayLastMs, kOutputDelayStepsLast);
         std::array<int, 6> at{};
         for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
         compressor(f, name, at, true);
+        setOn(f, from, page);
     }
+    size_t from = f.size();
     gate(f, S::GateThreshold, S::GateAttack, S::GateRelease, true);
     f.push_back(one("loudness Lo-Boost", S::Loudness, 127, Shown::Percent, kValueBits));
     // A SUB's pass filters may report any frequency, below 20 Hz and above 20000 Hz included.
     f.push_back(typeField("input high-pass type", S::InputHighPassType, kSubFilterTypeLast));
     f.push_back(pair("input high-pass frequency", S::InputHighPassFreqHigh, S::InputHighPassFreqLow, 0, 65535, Shown::Hz));
+    setOn(f, from, Place::InputPage);
+    from = f.size();
     f.push_back(typeField("output high-pass type", S::OutputHighPassType, kSubFilterTypeLast));
     f.push_back(pair("output high-pass frequency", S::OutputHighPassFreqHigh, S::OutputHighPassFreqLow, 0, 65535, Shown::Hz));
     f.push_back(typeField("output low-pass type", S::OutputLowPassType, kSubFilterTypeLast));
     f.push_back(pair("output low-pass frequency", S::OutputLowPassFreqHigh, S::OutputLowPassFreqLow, 0, 65535, Shown::Hz));
+    setOn(f, from, Place::OutputPage);
     for (int b = 0; b <= S::kLastPeqBand; ++b) {
         const int channel = b < S::kFirstOutputPeqBand ? 0 : 1;
+        from = f.size();
         band(f, "PEQ band " + std::to_string(b) + " of the " + (channel == 0 ? "input" : "output"),
              {S::peqByte(b, channel, 0), S::peqByte(b, channel, 1), S::peqByte(b, channel, 2),
               S::peqByte(b, channel, 3), S::peqByte(b, channel, 4)});
+        setOn(f, from, channel == 0 ? Place::InputPage : Place::OutputPage);
     }
+    from = f.size();
     peakLimiter(f, "output", {S::LimiterThreshold, S::LimiterRelease, S::LimiterAttack}, true);
     f.push_back(anyCode("hard limiter", S::HardLimiter, Shown::Index));
     f.push_back(anyCode("makeup gain", S::HardLimiterMakeup, Shown::TenthsDb));
+    setOn(f, from, Place::OutputPage);
     return f;
 }
 
@@ -223,10 +263,17 @@ std::vector<Field> makeInfoFields(bool sat) {
     f.push_back(one("noise generator", Info::NoiseOn, 1));
     f.push_back(one("noise generator type", Info::NoiseType, 1));
     f.push_back(anyCode("noise generator level", Info::NoiseLevel, Shown::NoiseDb));  // a level code, -50 dB + code
+    setOn(f, 0, Place::Settings);
+    for (Field& field : f)
+        if (field.at == Info::NoiseOn || field.at == Info::NoiseType || field.at == Info::NoiseLevel)
+            field.place = Place::EditWindow;
+    size_t from = f.size();
     f.push_back(one("auto sleep", Info::SleepEnable, 1));
     f.push_back(one("auto sleep time", Info::SleepTime, 2, Shown::Index));
     f.push_back(one("auto standby", Info::StandbyEnable, 1));
     f.push_back(one("auto standby time", Info::StandbyTime, 2, Shown::Index));
+    setOn(f, from, Place::Settings);
+    from = f.size();
     f.push_back(one("group gain offset", Info::GroupGain, kGroupGainCodeMax, Shown::Level));
     delay(f, "group", {Info::GroupDelay, Info::GroupDelay + 1, Info::GroupDelay + 2},
           sat ? kSatGroupDelayLastMs : kSubGroupDelayLastMs);
@@ -234,11 +281,14 @@ std::vector<Field> makeInfoFields(bool sat) {
         band(f, "group EQ band " + std::to_string(b + 1),
              {Info::GroupEqType + b, Info::GroupEqFreqHigh + b, Info::GroupEqFreqLow + b, Info::GroupEqQ + b,
               Info::GroupEqGain + b});
+    setOn(f, from, Place::Group);
+    from = f.size();
     if (sat) {
         f.push_back(one("low way speaker load", Info::SpeakerLoads, 2));
         f.push_back(one("high way speaker load", Info::SpeakerLoads + 1, 2));
         f.push_back(one("power limiter", Info::PowerLimiter, 1));
     }
+    setOn(f, from, Place::Settings);
     return f;
 }
 
@@ -255,7 +305,7 @@ bool refusedType(const Field& field, int value) { return value >= 0 && value < 3
 
 std::optional<Fault> judge(const Field& field, int value) {
     if (value >= field.first && value <= field.last && !refusedType(field, value)) return std::nullopt;
-    return Fault{field.name, field.at, value, field.shown};
+    return Fault{field.name, field.at, value, field.shown, field.place};
 }
 
 bool holds(std::span<const Field> fields, int at, int value) {
@@ -335,7 +385,7 @@ std::optional<Fault> firstParamsFaultAsSent(std::span<const uint8_t> params, int
 }
 
 std::optional<Fault> firstGroupFault(const GroupValues& g) {
-    if (g.mute > 1) return Fault{"group mute", -1, g.mute, Shown::Number};
+    if (g.mute > 1) return Fault{"group mute", -1, g.mute, Shown::Number, Place::Group};
     // The group's values as its members' info blocks hold them, judged as those.
     for (const bool sat : {true, false}) {
         InfoBlockBytes info{};

@@ -42,6 +42,20 @@ enum class Shown : uint8_t {
     Index,      // a position in a list of times or levels
 };
 
+// Where a user sets a field: a page of the unit's edit window, the row above its pages, its
+// settings window, or the window of its group.
+enum class Place : uint8_t {
+    EditWindow,
+    InputPage,     // a SAT's or a SUB's INPUT
+    LowPage,       // a SAT's output 1
+    HighPage,      // a SAT's output 2
+    RoomEqPage,
+    PreXoverPage,
+    OutputPage,    // a SUB's OUTPUT
+    Settings,
+    Group,
+};
+
 // The whole milliseconds a channel's delay control takes (channel 0 the input, then the outputs).
 constexpr int satDelayLastMs(int channel) { return channel == 0 ? 300 : 40; }
 constexpr int subDelayLastMs(int channel) { return channel == 0 ? 200 : 40; }
@@ -55,6 +69,7 @@ struct Field {
     int first = 0, last = 255;
     Shown shown = Shown::Number;
     uint32_t refused = 0;  // values below 32 within first..last that the field still refuses, one bit each
+    Place place = Place::EditWindow;
 };
 
 struct Fault {
@@ -62,6 +77,7 @@ struct Fault {
     int at = -1;        // its byte in the image, -1 outside one
     int value = 0;      // as the field takes it (two-byte values whole, the switch bit aside)
     Shown shown = Shown::Number;
+    Place place = Place::EditWindow;  // where the user sets it
     bool operator==(const Fault&) const = default;
 };
 

@@ -18,6 +18,8 @@ struct Fault {
     QString parameter;  // e.g. "gate threshold", "PEQ band 34 of the input Q"
     QString shown;      // the value as the window shows it: "110 %", "201 ms", "-5 dB"
     QString unit;       // where it lies when that is not said by the caller: a unit or a group
+    common::UnitValues::Shown as = common::UnitValues::Shown::Number;        // how its control shows it
+    common::UnitValues::Place place = common::UnitValues::Place::EditWindow;  // where the user sets it
     bool operator==(const Fault&) const = default;
 };
 
@@ -30,6 +32,12 @@ QString shownText(common::UnitValues::Shown shown, int value);
 QString unitName(const DeviceRecord& record);
 // "KEV210RQ (10.0.0.4) holds 201 ms as its input delay"
 QString heldText(const Fault& fault);
+
+// Why a save writes nothing, and what the user does about it: what the unit or group holds, that
+// the editor does not save it (its reader would refuse the file), and the page or window where
+// its control is set. One text for Save Project and Save Program, in the user's language.
+enum class Save { Project, Program };
+QString notSavedText(const Fault& fault, Save save);
 
 // The info block of a SAT (`sat`) or a SUB.
 std::optional<Fault> FirstInfoOutOfRange(const DeviceImages::DeviceInfoBlock& info, bool sat);

@@ -74,9 +74,7 @@ void warnWrongFile() { warn(text("Wrong file", "错误的文件"), text("Can't l
 bool holdsOnlyUnitValues(int16_t device, std::optional<ParamRanges::Fault> fault) {
     if (!fault) return true;
     fault->unit = ParamRanges::unitName(Devices::record(device));
-    warn(text("The program is not saved: %1, which no unit can hold.", "程序没有保存: %1, 超出设备范围。")
-             .arg(ParamRanges::heldText(*fault)),
-         text("Can't save File", "无法保存文件"));
+    warn(ParamRanges::notSavedText(*fault, ParamRanges::Save::Program), text("Can't save File", "无法保存文件"));
     return false;
 }
 

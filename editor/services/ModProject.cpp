@@ -200,11 +200,11 @@ int16_t LoadTempProject() {
 }
 
 void SaveProject() {
-    // Load refuses a project holding a value no unit can hold, so such a file is never written. A
-    // read takes what a unit holds unjudged, so the editor may hold such a value: the save names it.
+    // Load refuses a project holding a value beyond the table of what units hold, so such a file
+    // is never written. A read takes what a unit holds unjudged, so the editor may hold such a
+    // value: the save names it and where the user sets it.
     if (const auto fault = ProjectFile::firstOutOfRange(ProjectFile::capture(ProjectFile::kPrjVersion))) {
-        error(QString::fromUtf8(tr2("The project is not saved: %1, which no unit can hold.", "项目没有保存: %1, 超出设备范围。"))
-                  .arg(ParamRanges::heldText(*fault)));
+        error(ParamRanges::notSavedText(*fault, ParamRanges::Save::Project));
         return;
     }
     const std::optional<platform::FileChoice> choice = platform::fileDialogs().show(

@@ -11,15 +11,24 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/EditWindows.h"
+#include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/FrmEditSat.h"
+#include "editor/sat/SatProgramFile.h"
+#include "editor/devicemodel/EditorGlobals.h"
 #include "editor/services/ModProject.h"
 #include "editor/sub/FrmEditSub.h"
 #include "platform/transport/TcpTransport.h"
+#include "platform/ui/UCCombo.h"
 #include "platform/ui/UCUpDown.h"
+#include "tests/support/ScriptedFileDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -207,6 +216,96 @@ TEST_P(UnitReadBack, IsTakenShownAtTheControlsEndAndGivenBackUnchanged) {
     EXPECT_EQ(Devices::record(c.slot).InUse, -1) << "the tile is back";
     EXPECT_EQ(Devices::record(c.slot).Name, name);
     for (auto [at, value] : c.bytes) EXPECT_EQ(int(inTheEditor(c, at)), int(value)) << "after the start, byte " << at;
+}
+
+// A unit holding a crossover type the editor does not save (type 13, never offered) makes Save
+// Project and Save Program write nothing and say so, in both languages: the unit, what it holds,
+// and the page and control where the user sets it. Following that lets both save.
+TEST_F(UnitReadBack, ASaveSaysWhereToSetWhatTheUnitHoldsAndWritesNothing) {
+    testsupport::ScriptedFileDialogs dialogs;
+    ReadBackCase type13{"SAT output 1 low-pass type 13", kSatSlot, Block::Params, {{Sat::OutputLowPassType, 13}}, 1, {}, {}};
+    setOnTheUnit(type13);
+    ModVuMeter::PollDevices();
+    expectHeld(type13, "after the automatic update");
+
+    // What a save must leave as it was: a project and a program saved before.
+    const QString project = QDir(folder.path()).filePath("Project/hall.prj");
+    const QString program =
+        QDir(folder.path()).filePath("hall" + SatProgramFile::ModelExtension(Devices::record(kSatSlot).Kind));
+    QDir(folder.path()).mkpath("Project");
+    const QByteArray before("saved before");
+    for (const QString& path : {project, program}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    const QString unitName = Devices::record(kSatSlot).Name.trimmed() + " (127.0.0.2)";
+    struct Said {
+        int16_t language;
+        QString project, program;
+    };
+    const Said said[] = {
+        {0,
+         "The project is not saved: " + unitName +
+             " holds type 13 as its output 1 low-pass type, which the editor does not save: choose a type on its LOW page.",
+         "The program is not saved: " + unitName +
+             " holds type 13 as its output 1 low-pass type, which the editor does not save: choose a type on its LOW page."},
+        {1,
+         QString::fromUtf8("项目没有保存: ") + unitName +
+             QString::fromUtf8(" 的 output 1 low-pass type 为 type 13, 编辑器不保存该值: 请在其 LOW 页上选择类型。"),
+         QString::fromUtf8("程序没有保存: ") + unitName +
+             QString::fromUtf8(" 的 output 1 low-pass type 为 type 13, 编辑器不保存该值: 请在其 LOW 页上选择类型。")},
+    };
+    FrmEditSat* window = sat(openOn(kSatSlot, 1));
+    ASSERT_NE(window, nullptr);
+    for (const Said& s : said) {
+        SCOPED_TRACE(s.language);
+        globals().LanguageFlag = s.language;
+        boxes.clear();
+        dialogs.chooseNext(project);
+        main->ImageButton_Click(0);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, s.project);
+        boxes.clear();
+        dialogs.chooseNext(program);
+        QTest::mouseClick(window->ImageBtn[1], Qt::LeftButton);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, s.program);
+        EXPECT_TRUE(dialogs.shown().empty()) << "refused before a name is asked";
+        for (const QString& path : {project, program}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before) << path.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("Project/hall"))) << "no companion written";
+    }
+    globals().LanguageFlag = 0;
+    expectHeld(type13, "after the refused saves");
+
+    // The user does as told: a type chosen on the LOW page, and both saves go through.
+    boxes.clear();
+    ASSERT_LE(int(DeviceImages::state().SatParams[kSatSlot][Sat::XoverMode]), 1) << "the IIR low pass is on the page";
+    QTest::mouseClick(window->UCComboHpLp[1], Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(main->XoverHpLpMenu->isVisible());
+    main->XoverHpLpMenu->hide();
+    main->XoverHpLpMenuItem[7]->trigger();
+    EXPECT_EQ(DeviceImages::state().SatParams[kSatSlot][Sat::OutputLowPassType], 7);
+    EXPECT_EQ(satRecordOnTheUnit()[Sat::OutputLowPassType], 7);
+    dialogs.chooseNext(project);
+    main->ImageButton_Click(0);
+    dialogs.chooseNext(program);
+    QTest::mouseClick(window->ImageBtn[1], Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    for (const QString& path : {project, program}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_NE(file.readAll(), before) << path.toStdString();
+    }
+    // The project saved opens again.
+    dialogs.chooseNext(project);
+    main->ImageButton_Click(1);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(DeviceImages::state().SatParams[kSatSlot][Sat::OutputLowPassType], 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(PartsExpect, UnitReadBack, testing::ValuesIn(kCases),

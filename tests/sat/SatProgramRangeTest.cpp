@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <map>
 
 using namespace editor;
 namespace PF = editor::SatProgramFile;
@@ -37,10 +38,21 @@ constexpr int16_t kPartner = 2;
 
 using Bytes = std::vector<std::pair<int, uint8_t>>;
 
-// What Save Program says when the unit in `slot` holds `fault`: the unit as its tile names it.
+// What Save Program says when the unit in `slot` holds `fault`: the unit as its tile names it,
+// and where its control is set.
 QString notSavedText(int16_t slot, const ParamRanges::Fault& fault) {
-    return QString("The program is not saved: %1 (%2) holds %3 as its %4, which no unit can hold.")
-        .arg(Devices::record(slot).Name.trimmed(), Devices::record(slot).Address, fault.shown, fault.parameter);
+    using common::UnitValues::Place;
+    using common::UnitValues::Shown;
+    static const std::map<Place, QString> pages{{Place::InputPage, "INPUT"},     {Place::LowPage, "LOW"},
+                                                {Place::HighPage, "HIGH"},       {Place::RoomEqPage, "ROOM EQ"},
+                                                {Place::PreXoverPage, "PRE X-OVER"}, {Place::OutputPage, "OUTPUT"}};
+    QString todo;
+    if (!pages.contains(fault.place)) todo = QString("set its %1 in its edit window").arg(fault.parameter);
+    else if (fault.as == Shown::FilterType) todo = QString("choose a type on its %1 page").arg(pages.at(fault.place));
+    else if (fault.as == Shown::Shape) todo = QString("choose a shape on its %1 page").arg(pages.at(fault.place));
+    else todo = QString("set its %1 on its %2 page").arg(fault.parameter, pages.at(fault.place));
+    return QString("The program is not saved: %1 (%2) holds %3 as its %4, which the editor does not save: %5.")
+        .arg(Devices::record(slot).Name.trimmed(), Devices::record(slot).Address, fault.shown, fault.parameter, todo);
 }
 
 // "byte: want -> got" for every byte that differs, for the failure message.

@@ -41,6 +41,7 @@ struct RangeCase {
     const char* what;
     Edit last;    // the last value its control holds: loads
     Edit beyond;  // one step beyond: refused
+    const char* todo;  // what the refusal tells the user to do, %1 the value's name
 };
 
 DeviceImages::SubParamImage& sub() { return DeviceImages::state().SubParams[kSubSlot]; }
@@ -65,47 +66,77 @@ Edit subBytes(std::vector<std::pair<int, uint8_t>> bytes) {
 // frequencies hold any value.
 const RangeCase kCases[] = {
     {"SUB input delay 200 ms", subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 200}}),
-     subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 201}})},
+     subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 201}}),
+     "set its %1 on its INPUT page"},
     {"SUB output delay 32767 ms", subBytes({{Sub::OutputDelay, 127}, {Sub::OutputDelay + 1, 255}}),
-     subBytes({{Sub::OutputDelay, 128}, {Sub::OutputDelay + 1, 0}})},
-    {"SUB output high-pass type", subBytes({{Sub::OutputHighPassType, 8}}), subBytes({{Sub::OutputHighPassType, 195}})},
-    {"SUB output low-pass type", subBytes({{Sub::OutputLowPassType, 0}}), subBytes({{Sub::OutputLowPassType, 9}})},
-    {"SUB input PEQ shape", subBytes({{Sub::InputPeqType + 4, 17}}), subBytes({{Sub::InputPeqType + 4, 90}})},
+     subBytes({{Sub::OutputDelay, 128}, {Sub::OutputDelay + 1, 0}}),
+     "set its %1 on its OUTPUT page"},
+    {"SUB output high-pass type", subBytes({{Sub::OutputHighPassType, 8}}), subBytes({{Sub::OutputHighPassType, 195}}),
+     "choose a type on its OUTPUT page"},
+    {"SUB output low-pass type", subBytes({{Sub::OutputLowPassType, 0}}), subBytes({{Sub::OutputLowPassType, 9}}),
+     "choose a type on its OUTPUT page"},
+    {"SUB input PEQ shape", subBytes({{Sub::InputPeqType + 4, 17}}), subBytes({{Sub::InputPeqType + 4, 90}}),
+     "choose a shape on its INPUT page"},
     {"SUB input PEQ 20 Hz", subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 20}}),
-     subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 19}})},
-    {"SUB output PEQ Q", subBytes({{Sub::OutputPeqQ + 7, 100}}), subBytes({{Sub::OutputPeqQ + 7, 101}})},
+     subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 19}}),
+     "set its %1 on its INPUT page"},
+    {"SUB output PEQ Q", subBytes({{Sub::OutputPeqQ + 7, 100}}), subBytes({{Sub::OutputPeqQ + 7, 101}}),
+     "set its %1 on its OUTPUT page"},
     {"SUB output PEQ gain, bypassed", subBytes({{Sub::OutputPeqGain, 0x80 | 60}}),
-     subBytes({{Sub::OutputPeqGain, 0x80 | 61}})},
-    {"SUB auto sleep time", [] { subInfo()[Info::SleepTime] = 2; }, [] { subInfo()[Info::SleepTime] = 3; }},
-    {"SAT WLAN security", [] { satInfo()[Info::WlanSecurity] = 3; }, [] { satInfo()[Info::WlanSecurity] = 4; }},
-    {"SAT gate threshold", [] { sat()[Sat::GateThreshold] = 6; }, [] { sat()[Sat::GateThreshold] = 7; }},
-    {"SAT output PEQ gain", [] { sat()[Sat::OutputPeqGain + 3] = 60; }, [] { sat()[Sat::OutputPeqGain + 3] = 61; }},
-    {"SAT input PEQ shape", [] { sat()[Sat::InputPeqType + 50] = 17; }, [] { sat()[Sat::InputPeqType + 50] = 90; }},
+     subBytes({{Sub::OutputPeqGain, 0x80 | 61}}),
+     "set its %1 on its OUTPUT page"},
+    {"SUB auto sleep time", [] { subInfo()[Info::SleepTime] = 2; }, [] { subInfo()[Info::SleepTime] = 3; },
+     "set its %1 in its settings window"},
+    {"SAT WLAN security", [] { satInfo()[Info::WlanSecurity] = 3; }, [] { satInfo()[Info::WlanSecurity] = 4; },
+     "set its %1 in its settings window"},
+    {"SAT gate threshold", [] { sat()[Sat::GateThreshold] = 6; }, [] { sat()[Sat::GateThreshold] = 7; },
+     "set its %1 on its INPUT page"},
+    {"SAT output PEQ gain", [] { sat()[Sat::OutputPeqGain + 3] = 60; }, [] { sat()[Sat::OutputPeqGain + 3] = 61; },
+     "set its %1 on its HIGH page"},
+    {"SAT input PEQ shape", [] { sat()[Sat::InputPeqType + 50] = 17; }, [] { sat()[Sat::InputPeqType + 50] = 90; },
+     "choose a shape on its PRE X-OVER page"},
     {"SAT output high-pass type", [] { sat()[Sat::OutputHighPassType + 1] = 22; },
-     [] { sat()[Sat::OutputHighPassType + 1] = 195; }},
-    {"SAT output low-pass type", [] { sat()[Sat::OutputLowPassType] = 22; }, [] { sat()[Sat::OutputLowPassType] = 23; }},
+     [] { sat()[Sat::OutputHighPassType + 1] = 195; },
+     "choose a type on its HIGH page"},
+    {"SAT output low-pass type", [] { sat()[Sat::OutputLowPassType] = 22; }, [] { sat()[Sat::OutputLowPassType] = 23; },
+     "choose a type on its LOW page"},
     {"SAT crossover type 13, never offered", [] { sat()[Sat::OutputLowPassType + 1] = 12; },
-     [] { sat()[Sat::OutputLowPassType + 1] = 13; }},
+     [] { sat()[Sat::OutputLowPassType + 1] = 13; },
+     "choose a type on its HIGH page"},
     {"SAT crossover type 14, never offered", [] { sat()[Sat::OutputHighPassType] = 15; },
-     [] { sat()[Sat::OutputHighPassType] = 14; }},
+     [] { sat()[Sat::OutputHighPassType] = 14; },
+     "choose a type on its LOW page"},
     {"SAT MIR type -6dB/oct, not on the MIR list", [] { sat()[Sat::MirHighPassType] = 2; },
-     [] { sat()[Sat::MirHighPassType] = 1; }},
-    {"SAT input filter type", [] { sat()[Sat::InputFilterType] = 8; }, [] { sat()[Sat::InputFilterType] = 9; }},
+     [] { sat()[Sat::MirHighPassType] = 1; },
+     "choose a type on its LOW page"},
+    {"SAT input filter type", [] { sat()[Sat::InputFilterType] = 8; }, [] { sat()[Sat::InputFilterType] = 9; },
+     "choose a type on its INPUT page"},
     {"SAT output FIR taps", [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 0; },
-     [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 1; }},
+     [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 1; },
+     "set its %1 on its LOW page"},
     {"SAT input FIR taps", [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 0; },
-     [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 1; }},
-    {"SAT compressor ratio", [] { sat()[Sat::InputCompRatio] = 31; }, [] { sat()[Sat::InputCompRatio] = 32; }},
-    {"group mute", [] { group().Mute = 1; }, [] { group().Mute = 2; }},
-    {"group gain offset", [] { group().GainOffset = 191; }, [] { group().GainOffset = 192; }},
-    {"group L/R delay", [] { group().SatDelayOffset = {0, 70, 47}; }, [] { group().SatDelayOffset = {0, 71, 0}; }},
-    {"group SUB delay", [] { group().SubDelayOffset = {0, 249, 0}; }, [] { group().SubDelayOffset = {1, 0, 0}; }},
+     [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 1; },
+     "set its %1 on its ROOM EQ page"},
+    {"SAT compressor ratio", [] { sat()[Sat::InputCompRatio] = 31; }, [] { sat()[Sat::InputCompRatio] = 32; },
+     "set its %1 on its INPUT page"},
+    {"group mute", [] { group().Mute = 1; }, [] { group().Mute = 2; },
+     "set its %1 in the window of its group"},
+    {"group gain offset", [] { group().GainOffset = 191; }, [] { group().GainOffset = 192; },
+     "set its %1 in the window of its group"},
+    {"group L/R delay", [] { group().SatDelayOffset = {0, 70, 47}; }, [] { group().SatDelayOffset = {0, 71, 0}; },
+     "set its %1 in the window of its group"},
+    {"group SUB delay", [] { group().SubDelayOffset = {0, 249, 0}; }, [] { group().SubDelayOffset = {1, 0, 0}; },
+     "set its %1 in the window of its group"},
     {"group delay fine steps", [] { group().SubDelayOffset = {0, 0, 47}; },
-     [] { group().SubDelayOffset = {0, 0, 48}; }},
+     [] { group().SubDelayOffset = {0, 0, 48}; },
+     "set its %1 in the window of its group"},
     {"group EQ frequency", [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 32; },
-     [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 33; }},
-    {"group EQ Q", [] { group().EqQ[0] = 100; }, [] { group().EqQ[0] = 101; }},
-    {"group EQ gain, bypassed", [] { group().EqGain[2] = 0x80 | 60; }, [] { group().EqGain[2] = 0x80 | 61; }},
+     [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 33; },
+     "set its %1 in the window of its group"},
+    {"group EQ Q", [] { group().EqQ[0] = 100; }, [] { group().EqQ[0] = 101; },
+     "set its %1 in the window of its group"},
+    {"group EQ gain, bypassed", [] { group().EqGain[2] = 0x80 | 60; }, [] { group().EqGain[2] = 0x80 | 61; },
+     "set its %1 in the window of its group"},
 };
 
 class ProjectRanges : public ::testing::TestWithParam<RangeCase> {
@@ -268,8 +299,10 @@ TEST_P(ProjectRanges, BeyondIsNeverSavedAndTheMessageSaysWhere) {
     EXPECT_EQ(dialogs.shown().size(), asked) << "refused before a name is asked";
     EXPECT_FALSE(QFile::exists(prjPath()));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString("The project is not saved: %1 holds %2 as its %3, which no unit can hold.")
-                                         .arg(fault->unit, fault->shown, fault->parameter));
+    const QString todo = QString(c.todo).contains("%1") ? QString(c.todo).arg(fault->parameter) : QString(c.todo);
+    EXPECT_EQ(boxes.shown()[0].text,
+              QString("The project is not saved: %1 holds %2 as its %3, which the editor does not save: %4.")
+                  .arg(fault->unit, fault->shown, fault->parameter, todo));
     // The unit as its tile names it, the group by its name.
     const QString what(c.what);
     const QString unit = what.startsWith("group")  ? QString("group Front")

@@ -301,7 +301,8 @@ TEST_F(HeldValues, AReadTakesWhatTheUnitHoldsWhateverItIs) {
     ModProject::SaveProject();
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].text, QString("The project is not saved: Floor Sub (127.0.0.3) holds shape 90 as its PEQ "
-                                             "band 2 of the input shape, which no unit can hold."));
+                                             "band 2 of the input shape, which the editor does not save: choose a shape "
+                                             "on its INPUT page."));
 }
 
 }  // namespace
