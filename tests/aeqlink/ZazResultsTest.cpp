@@ -668,6 +668,8 @@ TEST_F(Results, AMarkTheUnitDidNotTakeIsToldAfterTheReply) {
         ASSERT_TRUE(reply.has_value());
         ASSERT_EQ(reply->size(), 6u) << "applied";
         EXPECT_EQ((*reply)[2], c.command);
+        EXPECT_EQ((*reply)[5], 0) << "the unit was lost at the mark, and the on-line byte says so";
+        EXPECT_EQ(Devices::record(1).IsOnline, 0);
         const std::vector<devicesim::Frame> got = unit(1).received();
         ASSERT_GE(int(got.size()), c.markFrame);
         EXPECT_EQ(got[size_t(c.markFrame - 1)].blockAddress, 910u) << "the mark was the frame that failed";
