@@ -5,6 +5,7 @@
 #include "tests/support/ProgramRun.h"
 #include "tests/support/RawLinkPeer.h"
 #include "zaz/app/LanguageCaptions.h"
+#include "zaz/app/ZazLanguageKeys.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -306,9 +307,13 @@ TEST_F(Language, ADamagedFileGivesNoKeyAnotherKeysText) {
          {"a", "乙", "c", "d"}, allChinese, "B"},
         {"a key line lost", "A=甲\r\nC=丙\r\nD=丁\r\n", "A=a\r\nB=b\r\nC=c\r\nD=d\r\n", {"a", "b", "c", "d"},
          {"甲", "b", "丙", "丁"}, "B"},
-        // Every English key spelt otherwise: by position, as the sections' order says.
+        // Every English key spelt otherwise, a line for each key: the file's own form, read by
+        // the order of its lines; nothing to say.
         {"English keys all spelt otherwise", cn, "1=a\r\n2=b\r\n3=c\r\n4=d\r\n", {"a", "b", "c", "d"}, allChinese,
-         "A (1)\nB (2)\nC (3)\nD (4)"},
+         ""},
+        // One line fewer: by position still, but a line is lost somewhere and the start says so.
+        {"English keys all spelt otherwise, a line short", cn, "1=a\r\n2=b\r\n3=c\r\n", {"a", "b", "c", "丁"},
+         allChinese, "D\nA (1)\nB (2)\nC (3)"},
         {"an English section of one line", cn, "X=x\r\n", {"x", "乙", "丙", "丁"}, allChinese, "B\nC\nD\nA (X)"},
     };
     for (const Case& c : cases) {
@@ -325,12 +330,47 @@ TEST_F(Language, ADamagedFileGivesNoKeyAnotherKeysText) {
     }
     // A long list ends with how many more there are.
     const zaz::LanguageTable all =
-        zaz::parseLanguageFile(std::string("[StringCN]\r\n") + cn + "[StringEN]\r\n1=a\r\n2=b\r\n3=c\r\n4=d\r\n");
-    EXPECT_EQ(zaz::languageDamageList(all, 3), "A (1)\nB (2)\nC (3)\n... (1)");
+        zaz::parseLanguageFile(std::string("[StringCN]\r\n") + cn + "[StringEN]\r\n1=a\r\n2=b\r\n3=c\r\n");
+    EXPECT_EQ(zaz::languageDamageList(all, 3), "D\nA (1)\nB (2)\n... (1)");
     // A line "=text" has an empty key: the list still names it.
     const zaz::LanguageTable blank = zaz::parseLanguageFile("[StringCN]\r\n=空\r\nA=甲\r\n[StringEN]\r\nA=a\r\n");
     EXPECT_TRUE(blank.damaged());
     EXPECT_EQ(zaz::languageDamageList(blank, 20), "\"\"");
+}
+
+// The program knows its keys though a damaged file's key section may not: a line of one of them
+// is that key's, never the text of the key at its place.
+TEST_F(Language, ALineOfAKeyTheProgramKnowsIsThatKeysOnly) {
+    const std::span<const std::string_view> program = zaz::programLanguageKeys();
+    struct Case {
+        const char* what;
+        const char* file;
+        bool programKeys;
+        std::vector<std::pair<const char*, std::optional<std::string>>> english, chinese;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"ON's key line, OFF's English line", "[StringCN]\nStrON=开\n[StringEN]\nStrOFF=OFF\n", true,
+         {{"StrON", "开"}, {"StrOFF", "OFF"}}, {{"StrON", "开"}, {"StrOFF", "OFF"}}, "StrON\nStrOFF"},
+        // The file alone cannot tell OFF's line from ON's spelt otherwise: it reads by order.
+        {"the same without the program's keys", "[StringCN]\nStrON=开\n[StringEN]\nStrOFF=OFF\n", false,
+         {{"StrON", "OFF"}, {"StrOFF", std::nullopt}}, {{"StrON", "开"}}, ""},
+        {"a program key among other spellings",
+         "[StringCN]\r\nStrON=开\r\nStrOFF=关\r\n[StringEN]\r\nOn line=ON\r\nStrSAVE=Save\r\n", true,
+         {{"StrON", "ON"}, {"StrOFF", "关"}, {"StrSAVE", "Save"}}, {{"StrOFF", "关"}, {"StrSAVE", "Save"}},
+         "StrOFF\nStrON (On line)\nStrSAVE"},
+        {"other spellings only, a line for each key",
+         "[StringCN]\r\nStrON=开\r\nStrOFF=关\r\n[StringEN]\r\nOn line=ON\r\nOff line=OFF\r\n", true,
+         {{"StrON", "ON"}, {"StrOFF", "OFF"}, {"On line", std::nullopt}}, {{"StrON", "开"}, {"StrOFF", "关"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zaz::LanguageTable table =
+            zaz::parseLanguageFile(c.file, c.programKeys ? program : std::span<const std::string_view>());
+        for (const auto& [key, text] : c.english) EXPECT_EQ(table.text(key, 0), text) << key;
+        for (const auto& [key, text] : c.chinese) EXPECT_EQ(table.text(key, 1), text) << key;
+        EXPECT_EQ(zaz::languageDamageList(table, 20), c.said);
+    }
 }
 
 TEST_F(Language, AFileWithoutBothSectionsOrKeyLinesReadsAsMissing) {
@@ -416,6 +456,9 @@ TEST_F(Language, TheShippedFileHoldsEveryKeyInBothSectionsInOneOrder) {
     ASSERT_EQ(keys.size(), 224u);
     const auto cn = sectionKeys(text, "StringCN");
     EXPECT_EQ(cn, sectionKeys(text, "StringEN"));
+    // The program's own list of its keys is the file's, from the one table.
+    const std::span<const std::string_view> program = zaz::programLanguageKeys();
+    EXPECT_EQ(std::vector<std::string>(program.begin(), program.end()), cn);
     const zaz::LanguageTable table = zaz::parseLanguageFile(text);
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
