@@ -1,11 +1,14 @@
 # Writes the room-EQ program's language file from its table of texts.
 #   cmake -DTABLE=<key, English, Chinese, role, tab separated> -DOUTPUT=<file> -P ZazLanguageFile.cmake
+# With -DKEYS=<file.cpp> instead of OUTPUT it writes the program's list of its keys, which the
+# language file's reader takes as the program's own.
 # The role is for the table's readers and is not written. The file holds a key section with the
 # Chinese texts and an English section in the same order, UTF-8, lines ended by CR LF. A text
 # holding "=" would be cut there when read, so it is refused.
 file(STRINGS "${TABLE}" lines ENCODING UTF-8)
 set(chinese "[StringCN]\r\n")
 set(english "[StringEN]\r\n")
+set(keys "")
 set(count 0)
 foreach(line IN LISTS lines)
   if(line MATCHES "^#" OR line STREQUAL "")
@@ -20,10 +23,24 @@ foreach(line IN LISTS lines)
   if(en MATCHES "=" OR cn MATCHES "=" OR key MATCHES "[= ]")
     message(FATAL_ERROR "${TABLE}: \"=\" or a blank where it would cut the text: ${key}")
   endif()
+  if(key MATCHES "[\"\\]")
+    message(FATAL_ERROR "${TABLE}: a quote or a backslash in a key: ${key}")
+  endif()
   string(APPEND chinese "${key}=${cn}\r\n")
   string(APPEND english "${key}=${en}\r\n")
+  string(APPEND keys "    \"${key}\",\n")
   math(EXPR count "${count} + 1")
 endforeach()
+if(DEFINED KEYS)
+  set(source "// Written by the build from ZazLanguageTable.tsv.\n#include \"zaz/app/ZazLanguageKeys.h\"\n\n")
+  string(APPEND source "namespace zaz {\nnamespace {\nconstexpr std::string_view kKeys[] = {\n${keys}};\n}  // namespace\n\n")
+  string(APPEND source "std::span<const std::string_view> programLanguageKeys() { return kKeys; }\n\n}  // namespace zaz\n")
+  # Rewritten only when the keys changed, so that a change of a text compiles nothing.
+  file(WRITE "${KEYS}.tmp" "${source}")
+  file(COPY_FILE "${KEYS}.tmp" "${KEYS}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${KEYS}.tmp")
+  return()
+endif()
 file(WRITE "${OUTPUT}.tmp" "${chinese}\r\n${english}")
 file(RENAME "${OUTPUT}.tmp" "${OUTPUT}")
 message(STATUS "Language file with ${count} keys: ${OUTPUT}")

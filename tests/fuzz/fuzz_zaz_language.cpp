@@ -1,11 +1,12 @@
 // The room-EQ program's language file (SarnixLanguagesZaz.ini) as its window reads it at the
-// start, in either language: any bytes. A file without both sections, or with no key line in one
-// of them, reads as a missing one; a file read gives each key the texts of its own line, trimmed
-// and of one line each (the first line of a key written twice), names only its own keys as
-// missing or spelt otherwise, and the window's text tables keep their sizes whatever the file
-// holds.
+// start, in either language, with the program's keys: any bytes. A file without both sections, or
+// with no key line in one of them, reads as a missing one; a file read gives each key the texts of
+// its own line, trimmed and of one line each (the first line of a key written twice), never takes
+// a line of a key the program knows for another key, names only its own keys as missing or spelt
+// otherwise, and the window's text tables keep their sizes whatever the file holds.
 #include "tests/fuzz/FuzzSupport.h"
 #include "zaz/app/LanguageCaptions.h"
+#include "zaz/app/ZazLanguageKeys.h"
 #include "zaz/widgets/LanguageTexts.h"
 
 #include <QFile>
@@ -41,9 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     }
-    const zaz::LanguageTable table = zaz::LoadLanguageFile(path.toStdString());
+    // Read as the window reads it, with the program's keys.
+    const std::span<const std::string_view> program = zaz::programLanguageKeys();
+    const zaz::LanguageTable table = zaz::LoadLanguageFile(path.toStdString(), program);
     const zaz::LanguageTable parsed =
-        zaz::parseLanguageFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        zaz::parseLanguageFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), program);
     FUZZ_CHECK(table.keys == parsed.keys && table.english == parsed.english && table.chinese == parsed.chinese);
     if (table.keys.empty()) {
         FUZZ_CHECK(table.english.empty() && table.chinese.empty());
@@ -59,7 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return std::find(table.keys.begin(), table.keys.end(), key) != table.keys.end();
     };
     for (const std::string& key : table.missingEnglish) FUZZ_CHECK(known(key));
-    for (const auto& entry : table.misspelt) FUZZ_CHECK(known(entry.first) && !known(entry.second));
+    // A line taken at another key's place is never one of a key the program knows.
+    const auto programKey = [&](const std::string& key) {
+        return std::find(program.begin(), program.end(), key) != program.end();
+    };
+    for (const auto& entry : table.misspelt)
+        FUZZ_CHECK(known(entry.first) && !known(entry.second) && !programKey(entry.second));
     for (const std::string& key : table.missingKeys) FUZZ_CHECK(known(key));
     FUZZ_CHECK(table.english.size() == table.keys.size());
     FUZZ_CHECK(table.damaged() == !zaz::languageDamageList(table, 20).empty());

@@ -238,19 +238,39 @@ TEST_F(ChannelWindow, LoadInfoDeviceKeepsTheTypeWithinTheChannel) {
 }
 
 // Without the editor the unit cannot be switched: the bit and the button go back, and the user
-// is told.
+// is told in the run's language what the correction is left as.
 TEST_F(ChannelWindow, ABypassTheEditorDidNotTakeIsPutBack) {
-    auto& params = zaz::ZazMain::state().ZazSatParams;
-    params[S::kIirBypassByte] = 0x02;
+    struct Case {
+        int16_t language;
+        uint8_t bits;  // the IIR bypass bit is 0x02
+        int16_t status;
+        const char* said;
+    };
+    const Case cases[] = {
+        {0, 0x02, 0, "The unit did not take the change: its IIR correction is left off"},
+        {0, 0x00, 1, "The unit did not take the change: its IIR correction is left on"},
+        {1, 0x02, 0, "设备未接收此更改：其 IIR 校正仍为关闭"},
+        {1, 0x00, 1, "设备未接收此更改：其 IIR 校正仍为打开"},
+    };
     L::settings().connectTimeoutMs = 200;
-    FrmWizZunfeld& w = start();
-    w.UpdateBypassButtons();
-    EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);  // bypassed
-    emit w.UCBtnByp[0]->Click();
-    EXPECT_EQ(params[S::kIirBypassByte], 0x02);
-    EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
-    ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.contains("IIR"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        auto& params = zaz::ZazMain::state().ZazSatParams;
+        params[S::kIirBypassByte] = c.bits;
+        zaz::ZazMain::state().LanguageFlag = c.language;
+        FrmWizZunfeld& w = start();
+        w.UpdateBypassButtons();
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, c.status);  // 0 bypassed
+        boxes.clear();
+        emit w.UCBtnByp[0]->Click();
+        EXPECT_EQ(params[S::kIirBypassByte], c.bits);
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, c.status);
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(c.said));
+        EXPECT_EQ(boxes.shown()[0].title, text("StrZAZ"));
+        window.reset();
+        resetWindowState();
+    }
 }
 
 TEST_F(ChannelWindow, ACommand35RefreshesOnTheZazAndListenPagesOnly) {

@@ -54,6 +54,17 @@ void respell(Lines& lines, const std::string& marker, const std::string& key, co
     line.replace(0, key.size(), spelling);
 }
 
+// Every key of the section spelt otherwise, as a file that counts only the order of its lines.
+void respellAll(Lines& lines, const std::string& marker) {
+    bool in = false;
+    int n = 0;
+    for (std::string& line : lines) {
+        if (!line.empty() && line[0] == '[') in = line.find(marker) != std::string::npos;
+        else if (const size_t eq = line.find('='); in && eq != std::string::npos)
+            line.replace(0, eq, "Text" + std::to_string(++n));
+    }
+}
+
 // The shipped texts of the session buttons, as the table of texts writes them.
 struct Captions {
     QString deleteText, rename, store, edit;
@@ -100,6 +111,9 @@ TEST_F(DamagedLanguageFile, EverySessionButtonKeepsItsOwnCaptionAndTheDeleteButt
         {"the delete key spelt otherwise in English",
          [](Lines& l) { respell(l, "StringEN", "StrMainBtn_7", "StrMainBtn7"); }, kEnglish, kChinese,
          {"StrMainBtn_7 (StrMainBtn7)"}},
+        // The file's other form: English keys of other names, a line for each key line. Read by
+        // the order of its lines, and nothing to say at every start.
+        {"every English key spelt otherwise", [](Lines& l) { respellAll(l, "StringEN"); }, kEnglish, kChinese, {}},
         {"the delete key lost from the key section",
          [](Lines& l) { removeLine(l, "StringCN", "StrMainBtn_7"); }, kEnglish,
          {kEnglish.deleteText, kChinese.rename, kChinese.store, kChinese.edit}, {"StrMainBtn_7"}},
@@ -159,6 +173,26 @@ TEST_F(DamagedLanguageFile, EverySessionButtonKeepsItsOwnCaptionAndTheDeleteButt
             resetWindowState();
         }
     }
+}
+
+// A file whose key section knows only the delete key and whose English section writes only the
+// rename key's line: that line is the rename key's, one the program knows, never the delete
+// button's caption.
+TEST_F(DamagedLanguageFile, TheDeleteButtonNeverShowsTheRenameKeysText) {
+    writeLanguageFile({"[StringCN]", "StrMainBtn_7=删除", "[StringEN]", "StrMainBtn_8=RENAME"});
+    zaz::ZazMain::state().LanguageFlag = 0;
+    window = std::make_unique<zaz::FrmWizZunfeld>();
+    window->show();
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("SarnixLanguagesZaz.ini"));
+    EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral("\nStrMainBtn_7\nStrMainBtn_8")))
+        << boxes.shown()[0].text.toStdString();
+    QTest::mouseClick(window->UCBtnSelPage[3], Qt::LeftButton);
+    zaz::FrmWizZunfeld& w = *window;
+    EXPECT_EQ(w.UCBtnSession[0]->MyCaption, kChinese.deleteText);  // its own text, in the other language
+    EXPECT_EQ(w.UCBtnSession[2]->MyCaption, kChinese.deleteText);
+    EXPECT_EQ(w.UCBtnSession[1]->MyCaption, kEnglish.rename);
+    EXPECT_EQ(w.UCBtnSession[3]->MyCaption, kEnglish.rename);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "tests/roomeq/MeasureCompare.h"
+#include "tests/support/RawLinkPeer.h"
 #include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
@@ -268,6 +269,51 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
         const std::optional<zaz::IrResponse> kept = CI::readIrFile(CI::irTmpPath(zaz::ZazMain::state().ZazRootPath));
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->name, "Default");
+    }
+}
+
+// The unit drops off line after the editor said it was there: the switching of its processing
+// fails, what reached it goes back, nothing is measured, and the box says so in the run's
+// language.
+TEST_F(MeasurePage, AUnitGoneOffLineBeforeTheSwitchIsToldInTheRunsLanguage) {
+    for (const int16_t language : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(language == 1 ? "Chinese" : "English");
+        zaz::ZazMain::state().LanguageFlag = language;
+        testsupport::RawLinkServer editor(17);
+        // On line to the question; every tunnelled command then finds the unit gone.
+        editor.setResponder([](const testsupport::RawMessage& m) -> std::optional<std::vector<uint8_t>> {
+            if (m.body.size() < 8 || m.body[2] != 13) return std::vector<uint8_t>{m.body[0], m.body[1], m.body[2], 0, 0, 1};
+            std::vector<uint8_t> reply(size_t(m.body[6]) << 8 | m.body[7], 0x55);
+            std::copy_n(m.body.begin(), 8, reply.begin());
+            reply[5] = 0;
+            return reply;
+        });
+        FrmWizZunfeld& w = open();
+        ScriptedMeasurer& m = scripted();
+        chooseAll(w);
+        zaz::ZazLink::state().LinkToken = std::vector<uint8_t>(16, 0x5A);
+        ASSERT_TRUE(zaz::ZazLink::ConnectToServer(editor.port()));
+        ASSERT_TRUE(editor.waitForClient(2000));
+        boxes.clear();
+        ASSERT_TRUE(whileModal<zaz::FrmMeasure>(
+            [&](zaz::FrmMeasure& d) {
+                ASSERT_TRUE(std::any_of(d.ProcessOptions.begin(), d.ProcessOptions.end(), [](int16_t o) { return o != 0; }))
+                    << "something of the unit is switched";
+                click(d.UCBtnStart);
+            },
+            [&] { click(w.UCBtnAsio[0]); }));
+        EXPECT_EQ(m.starts, 0);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, text("StrMsgMeasureSwitchFailed"));
+        EXPECT_EQ(boxes.shown()[0].title, text("StrIRTitleFrame_1"));
+        EXPECT_EQ(boxes.shown()[0].text.contains(QString::fromUtf8("设备")), language == 1);
+        EXPECT_EQ(boxes.shown()[0].text.contains(QStringLiteral("unit")), language == 0);
+        bool tunnelled = false;
+        for (const testsupport::RawMessage& asked : editor.answered()) tunnelled = tunnelled || asked.body[2] == 13;
+        EXPECT_TRUE(tunnelled);
+        EXPECT_EQ(CI::state().MeasureDone, 0);
+        window.reset();
+        zaz::ZazLink::reset();
     }
 }
 

@@ -3,12 +3,22 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ZazStartFile.h"
 #include "tests/support/ProgramRun.h"
+#include "platform/audio/ZazEngine.h"
+#include "platform/ui/MessageBoxes.h"
 #include "tests/support/RawLinkPeer.h"
+#include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/zaz/ProgramWindowFixture.h"
+#include "zaz/app/FrmWizZunfeld.h"
+#include "zaz/app/ZazAudio.h"
 #include "zaz/app/LanguageCaptions.h"
+#include "zaz/app/ZazLanguageKeys.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/measure/CurrentIr.h"
+#include "zaz/measure/IrFile.h"
 #include "zaz/widgets/LanguageTexts.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -306,9 +316,13 @@ TEST_F(Language, ADamagedFileGivesNoKeyAnotherKeysText) {
          {"a", "乙", "c", "d"}, allChinese, "B"},
         {"a key line lost", "A=甲\r\nC=丙\r\nD=丁\r\n", "A=a\r\nB=b\r\nC=c\r\nD=d\r\n", {"a", "b", "c", "d"},
          {"甲", "b", "丙", "丁"}, "B"},
-        // Every English key spelt otherwise: by position, as the sections' order says.
+        // Every English key spelt otherwise, a line for each key: the file's own form, read by
+        // the order of its lines; nothing to say.
         {"English keys all spelt otherwise", cn, "1=a\r\n2=b\r\n3=c\r\n4=d\r\n", {"a", "b", "c", "d"}, allChinese,
-         "A (1)\nB (2)\nC (3)\nD (4)"},
+         ""},
+        // One line fewer: by position still, but a line is lost somewhere and the start says so.
+        {"English keys all spelt otherwise, a line short", cn, "1=a\r\n2=b\r\n3=c\r\n", {"a", "b", "c", "丁"},
+         allChinese, "D\nA (1)\nB (2)\nC (3)"},
         {"an English section of one line", cn, "X=x\r\n", {"x", "乙", "丙", "丁"}, allChinese, "B\nC\nD\nA (X)"},
     };
     for (const Case& c : cases) {
@@ -325,12 +339,47 @@ TEST_F(Language, ADamagedFileGivesNoKeyAnotherKeysText) {
     }
     // A long list ends with how many more there are.
     const zaz::LanguageTable all =
-        zaz::parseLanguageFile(std::string("[StringCN]\r\n") + cn + "[StringEN]\r\n1=a\r\n2=b\r\n3=c\r\n4=d\r\n");
-    EXPECT_EQ(zaz::languageDamageList(all, 3), "A (1)\nB (2)\nC (3)\n... (1)");
+        zaz::parseLanguageFile(std::string("[StringCN]\r\n") + cn + "[StringEN]\r\n1=a\r\n2=b\r\n3=c\r\n");
+    EXPECT_EQ(zaz::languageDamageList(all, 3), "D\nA (1)\nB (2)\n... (1)");
     // A line "=text" has an empty key: the list still names it.
     const zaz::LanguageTable blank = zaz::parseLanguageFile("[StringCN]\r\n=空\r\nA=甲\r\n[StringEN]\r\nA=a\r\n");
     EXPECT_TRUE(blank.damaged());
     EXPECT_EQ(zaz::languageDamageList(blank, 20), "\"\"");
+}
+
+// The program knows its keys though a damaged file's key section may not: a line of one of them
+// is that key's, never the text of the key at its place.
+TEST_F(Language, ALineOfAKeyTheProgramKnowsIsThatKeysOnly) {
+    const std::span<const std::string_view> program = zaz::programLanguageKeys();
+    struct Case {
+        const char* what;
+        const char* file;
+        bool programKeys;
+        std::vector<std::pair<const char*, std::optional<std::string>>> english, chinese;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"ON's key line, OFF's English line", "[StringCN]\nStrON=开\n[StringEN]\nStrOFF=OFF\n", true,
+         {{"StrON", "开"}, {"StrOFF", "OFF"}}, {{"StrON", "开"}, {"StrOFF", "OFF"}}, "StrON\nStrOFF"},
+        // The file alone cannot tell OFF's line from ON's spelt otherwise: it reads by order.
+        {"the same without the program's keys", "[StringCN]\nStrON=开\n[StringEN]\nStrOFF=OFF\n", false,
+         {{"StrON", "OFF"}, {"StrOFF", std::nullopt}}, {{"StrON", "开"}}, ""},
+        {"a program key among other spellings",
+         "[StringCN]\r\nStrON=开\r\nStrOFF=关\r\n[StringEN]\r\nOn line=ON\r\nStrSAVE=Save\r\n", true,
+         {{"StrON", "ON"}, {"StrOFF", "关"}, {"StrSAVE", "Save"}}, {{"StrOFF", "关"}, {"StrSAVE", "Save"}},
+         "StrOFF\nStrON (On line)\nStrSAVE"},
+        {"other spellings only, a line for each key",
+         "[StringCN]\r\nStrON=开\r\nStrOFF=关\r\n[StringEN]\r\nOn line=ON\r\nOff line=OFF\r\n", true,
+         {{"StrON", "ON"}, {"StrOFF", "OFF"}, {"On line", std::nullopt}}, {{"StrON", "开"}, {"StrOFF", "关"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zaz::LanguageTable table =
+            zaz::parseLanguageFile(c.file, c.programKeys ? program : std::span<const std::string_view>());
+        for (const auto& [key, text] : c.english) EXPECT_EQ(table.text(key, 0), text) << key;
+        for (const auto& [key, text] : c.chinese) EXPECT_EQ(table.text(key, 1), text) << key;
+        EXPECT_EQ(zaz::languageDamageList(table, 20), c.said);
+    }
 }
 
 TEST_F(Language, AFileWithoutBothSectionsOrKeyLinesReadsAsMissing) {
@@ -416,6 +465,9 @@ TEST_F(Language, TheShippedFileHoldsEveryKeyInBothSectionsInOneOrder) {
     ASSERT_EQ(keys.size(), 224u);
     const auto cn = sectionKeys(text, "StringCN");
     EXPECT_EQ(cn, sectionKeys(text, "StringEN"));
+    // The program's own list of its keys is the file's, from the one table.
+    const std::span<const std::string_view> program = zaz::programLanguageKeys();
+    EXPECT_EQ(std::vector<std::string>(program.begin(), program.end()), cn);
     const zaz::LanguageTable table = zaz::parseLanguageFile(text);
     for (const std::string& key : keys) {
         SCOPED_TRACE(key);
@@ -574,6 +626,148 @@ TEST_F(Language, AQuestionBeforeADestructiveStepNamesTheStep) {
             for (const char* word : language == 1 ? c.chinese : c.english)
                 EXPECT_TRUE(text.contains(QString::fromUtf8(word), Qt::CaseInsensitive)) << text.toStdString() << " lacks " << word;
         }
+    }
+}
+
+// ---- The program's start in this process -----------------------------------------------------------
+
+// The window as the program's start makes it: the start file in the Bin folder of a program
+// folder of the test's own, read by the program's entry, which loads the window and connects to
+// an editor of the test's.
+class ProgramStart : public zaz::test::ProgramWindowTest {
+protected:
+    void SetUp() override {
+        ProgramWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("Bin"));
+        zaz::ZazMain::makeZazFolders(root());
+        workingFolder = QDir::currentPath();
+    }
+    void TearDown() override {
+        QDir::setCurrent(workingFolder);
+        ProgramWindowTest::TearDown();
+    }
+    QString root() const { return QDir(dir.path()).filePath("ZAZ"); }
+    QString irTmp() const { return QDir(root()).filePath("Tmp/Ir.tmp"); }
+    // The program's entry with the start file the editor writes; the window it shows, or nothing.
+    zaz::FrmWizZunfeld* startProgram(int16_t language) {
+        editor = std::make_unique<testsupport::RawLinkServer>(kToken.size() + 1);
+        SF::Contents contents = startContents(editor->port());
+        contents.LanguageFlag = language;
+        writeFile(QDir(dir.path()).filePath("Bin/bin.ini"), SF::encode(contents));
+        if (zaz::ZazMain::Main({"7", "5000"}, QDir(dir.path()).filePath("Bin")) || !editor->waitForClient(5000))
+            return nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* w = qobject_cast<zaz::FrmWizZunfeld*>(top); w && !window) {
+                // Closed by the test, not deleted by its close.
+                w->setAttribute(Qt::WA_DeleteOnClose, false);
+                window.reset(w);
+            }
+        return window.get();
+    }
+    void closeProgram() {
+        window->close();
+        window.reset();
+        editor.reset();
+        resetWindowState();
+        zaz::ZazLink::reset();
+    }
+    static QByteArray bytesOf(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    std::unique_ptr<testsupport::RawLinkServer> editor;
+    testsupport::ScriptedMessageBoxes boxes;
+    QString workingFolder;
+};
+
+// A kept response the start refuses is the user's measurement, perhaps: it is moved aside under
+// a name of its own, never over another such file, the start says once where it is, and the flat
+// response takes its place. One that cannot be moved stays as it is.
+TEST_F(ProgramStart, ARefusedResponseIsKeptAsideAndNamedOnce) {
+    const QByteArray version1("\x01\x00\x00\x00\x00\x00", 6);
+    zaz::IrResponse loud{{10, 100, 1000}, {0, 401, 0}, {0, 0, 0}, "tmpIRMis"};  // no reader takes 401 dB
+    std::vector<uint8_t> encoded = *zaz::encodeIrFile(loud);
+    const QByteArray refused(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size()));
+    const QString tmp = QDir(root()).filePath("Tmp");
+    struct Case {
+        const char* what;
+        int16_t language;
+        QByteArray kept;
+        int taken;         // names beside it taken already
+        QString aside;     // where the file goes; empty: it stays
+    };
+    const Case cases[] = {
+        {"an old version, in English", 0, version1, 0, "Ir-refused.tmp"},
+        {"a response no reader takes, in Chinese", 1, refused, 0, "Ir-refused.tmp"},
+        {"the first name taken", 0, refused, 1, "Ir-refused-2.tmp"},
+        {"every name taken", 1, refused, 99, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(tmp).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(tmp));
+        for (int n = 1; n <= c.taken; ++n) {
+            const QString name = n == 1 ? QStringLiteral("Ir-refused.tmp") : QStringLiteral("Ir-refused-%1.tmp").arg(n);
+            writeBytes(QDir(tmp).filePath(name), QByteArray("earlier ") + QByteArray::number(n));
+        }
+        writeBytes(irTmp(), c.kept);
+        boxes.clear();
+        zaz::FrmWizZunfeld* w = startProgram(c.language);
+        ASSERT_NE(w, nullptr);
+
+        // Once, in the run's language, naming the file and where it now lies.
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        const platform::Message& box = boxes.shown()[0];
+        EXPECT_EQ(box.title, zaz::langText("StrZAZ"));
+        EXPECT_EQ(box.icon, platform::Icon::Warning);
+        const QString head = zaz::langText(c.aside.isEmpty() ? "StrMsgIrLeft" : "StrMsgIrSetAside").section("%1", 0, 0);
+        ASSERT_FALSE(head.isEmpty());
+        EXPECT_TRUE(box.text.startsWith(head)) << box.text.toStdString();
+        EXPECT_EQ(box.text.contains(QString::fromUtf8("脉冲响应")), c.language == 1) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(irTmp()))) << box.text.toStdString();
+        if (c.aside.isEmpty()) {
+            EXPECT_EQ(bytesOf(irTmp()), c.kept) << "nothing is written over it";
+        } else {
+            const QString aside = QDir(tmp).filePath(c.aside);
+            EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(aside))) << box.text.toStdString();
+            EXPECT_EQ(bytesOf(aside), c.kept);
+            // The flat response in its place, as a first start writes it.
+            const std::optional<zaz::IrResponse> now = zaz::CurrentIr::readIrFile(irTmp());
+            ASSERT_TRUE(now);
+            EXPECT_EQ(now->name, "Default");
+        }
+        for (int n = 1; n <= c.taken; ++n) {
+            const QString name = n == 1 ? QStringLiteral("Ir-refused.tmp") : QStringLiteral("Ir-refused-%1.tmp").arg(n);
+            EXPECT_EQ(bytesOf(QDir(tmp).filePath(name)), QByteArray("earlier ") + QByteArray::number(n)) << n;
+        }
+        // The engine works on the flat response.
+        EXPECT_TRUE(w->StateFileFailures.contains(QStringLiteral("Ir.tmp")));
+        const auto& journal = w->gAudio().gZaz()->journal();
+        const auto loaded =
+            std::find_if(journal.begin(), journal.end(), [](const auto& e) { return e.member == "LoadIrResponse"; });
+        ASSERT_NE(loaded, journal.end());
+        const auto& response = *std::get<std::shared_ptr<const platform::roomeq::ResponseInput>>(loaded->argument);
+        EXPECT_EQ(response.magnDb, std::vector<double>(6001, 0.0));
+        closeProgram();
+
+        if (c.aside.isEmpty()) {
+            EXPECT_EQ(bytesOf(irTmp()), c.kept) << "the run wrote nothing over it";
+            continue;
+        }
+        // The next start takes the flat response it finds and says nothing.
+        boxes.clear();
+        ASSERT_NE(startProgram(c.language), nullptr);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(window->LabelImportExportIR->text(), QStringLiteral("Default"));
+        EXPECT_EQ(bytesOf(QDir(tmp).filePath(c.aside)), c.kept);
+        closeProgram();
     }
 }
 

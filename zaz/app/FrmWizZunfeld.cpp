@@ -17,6 +17,7 @@
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/ModZAZProject.h"
 #include "zaz/app/ZazAudio.h"
+#include "zaz/app/ZazLanguageKeys.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/AudioMeasurer.h"
@@ -481,7 +482,8 @@ void FrmWizZunfeld::Form_Load() {
     g_hooks.CalvexaInit(*this);
 
     const QString languageFile = QStringLiteral("SarnixLanguagesZaz.ini");
-    LanguageTable language = LoadLanguageFile(QDir(start.ProgramFolder).filePath(languageFile).toStdString());
+    LanguageTable language =
+        LoadLanguageFile(QDir(start.ProgramFolder).filePath(languageFile).toStdString(), programLanguageKeys());
     const std::string languageDamage = languageDamageList(language, 20);
     installLanguageTable(std::move(language), start.LanguageFlag);
     // Said once: a damaged file leaves some controls in the other language or without text, and

@@ -457,9 +457,11 @@ public:
     void CheckMinMaxPlotGroupDly();
     int16_t ResultsDrawn = 0;  // -1 once results were drawn
     // The current response at start: Tmp/Ir.tmp, or the flat default written there. False when
-    // the file was damaged (the default is loaded) or the default could not be written.
+    // the file was damaged (it is set aside, the default is loaded and the user told which file
+    // holds the old one) or the default could not be written.
     bool LoadLastIr();
     bool LoadDefaultIR();
+    void loadFlatResponse();  // the engine's only, the file untouched
 
     // The measure page (and the LISTEN page's card choices): the card and channel menu, the
     // control panel, the measurement and microphone test, the import and export of a response.

@@ -260,8 +260,7 @@ bool FrmWizZunfeld::sendBypass(int16_t button, const S::BypassBit& bit, bool byp
     bit.set(satParams(), before);
     UCBtnByp[size_t(button)]->eStatus(before ? 0 : 1, caption);
     platform::messageBoxes().show({langText("StrZAZ"),
-                                   QStringLiteral("The unit did not take the change: its %1 correction is left %2.")
-                                       .arg(caption, before ? QStringLiteral("off") : QStringLiteral("on")),
+                                   langText(before ? "StrMsgBypassLeftOff" : "StrMsgBypassLeftOn").arg(caption),
                                    platform::Buttons::Ok, platform::Icon::Warning});
     return false;
 }

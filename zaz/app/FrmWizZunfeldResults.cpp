@@ -5,6 +5,7 @@
 #include "platform/audio/ZazEngine.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/Locale.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/UCButton.h"
 #include "zaz/app/ZazAudio.h"
@@ -14,8 +15,10 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/ResultDelivery.h"
+#include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -151,11 +154,22 @@ bool FrmWizZunfeld::LoadLastIr() {
     std::optional<IrResponse> response = CurrentIr::readIrFile(path);
     if (!response) {
         // A damaged or foreign file, or one holding a response no reader takes (which every save
-        // would carry into a correction file that does not open), gives way to the flat response,
-        // written over it.
+        // would carry into a correction file that does not open), gives way to the flat response.
+        // What it holds may be the user's measurement: it is set aside first, and the flat response
+        // is written in its place only once it is; the user is told which file holds it.
         qWarning("the kept response Tmp/Ir.tmp could not be read; the flat response replaces it");
         StateFileFailures.push_back(QStringLiteral("Ir.tmp"));
-        LoadDefaultIR();
+        const QString aside = CurrentIr::setAside(path);
+        if (aside.isEmpty()) {
+            loadFlatResponse();
+            platform::showMessage(langText("StrMsgIrLeft").arg(QDir::toNativeSeparators(path)), langText("StrZAZ"),
+                                  platform::Buttons::Ok, platform::Icon::Warning);
+        } else {
+            LoadDefaultIR();
+            platform::showMessage(
+                langText("StrMsgIrSetAside").arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside)),
+                langText("StrZAZ"), platform::Buttons::Ok, platform::Icon::Warning);
+        }
         return false;
     }
     const QString name = CurrentIr::nameText(response->name);
@@ -168,17 +182,30 @@ bool FrmWizZunfeld::LoadLastIr() {
     return true;
 }
 
-bool FrmWizZunfeld::LoadDefaultIR() {
+namespace {
+
+IrResponse flatResponse() {
     IrResponse flat;
     flat.freq.resize(6001);
     for (size_t i = 0; i < flat.freq.size(); ++i) flat.freq[i] = double(i) * 24000 / 6000;
     flat.magnDb.assign(6001, 0.0);
     flat.phaseDeg.assign(6001, 0.0);
     flat.name = "Default";
-    const bool written = CurrentIr::SaveIrTmp(ZazMain::state().ZazRootPath, flat);
-    // The engine gets the flat response even when the file could not be kept.
+    return flat;
+}
+
+}  // namespace
+
+void FrmWizZunfeld::loadFlatResponse() {
+    IrResponse flat = flatResponse();
     if (platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr)
         engine->LoadIrResponse(std::move(flat.freq), std::move(flat.magnDb), std::move(flat.phaseDeg));
+}
+
+bool FrmWizZunfeld::LoadDefaultIR() {
+    const bool written = CurrentIr::SaveIrTmp(ZazMain::state().ZazRootPath, flatResponse());
+    // The engine gets the flat response even when the file could not be kept.
+    loadFlatResponse();
     return written;
 }
 

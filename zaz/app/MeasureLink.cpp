@@ -30,8 +30,6 @@ bool send(const MP::Step& step) {
     return ZazLink::TunnelDeviceCommand(step.command, d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]) == 0;
 }
 
-bool chinese() { return ZazMain::state().LanguageFlag == 1; }
-
 }  // namespace
 
 Settings& settings() { return g_settings; }
@@ -62,16 +60,9 @@ bool UnitOnLine(const QString& title) {
     return false;
 }
 
-QString switchOffFailedText() {
-    return chinese() ? QStringLiteral("无法为测量切换设备的处理：已恢复原状，未进行测量。")
-                     : QStringLiteral("The unit's processing could not be switched for the measurement: it was put "
-                                      "back and nothing was measured.");
-}
+QString switchOffFailedText() { return langText("StrMsgMeasureSwitchFailed"); }
 
-QString restoreFailedText() {
-    return chinese() ? QStringLiteral("无法恢复设备的处理：请在编辑器中检查设备。")
-                     : QStringLiteral("The unit's processing could not be put back: check the unit in the editor.");
-}
+QString restoreFailedText() { return langText("StrMsgMeasureRestoreFailed"); }
 
 OptionControls buildOptions(QWidget* parent, double left, double top, MP::Options& options, bool firShown) {
     OptionControls c;

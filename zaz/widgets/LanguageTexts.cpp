@@ -105,7 +105,7 @@ std::unordered_map<std::string_view, size_t> firstOfEachKey(const Entries& entri
 
 }  // namespace
 
-LanguageTable parseLanguageFile(std::string_view text) {
+LanguageTable parseLanguageFile(std::string_view text, std::span<const std::string_view> programKeys) {
     const std::vector<std::string_view> lines = linesOf(text);
     const auto keyed = section(lines, "StringCN");
     const auto english = section(lines, "StringEN");
@@ -114,12 +114,20 @@ LanguageTable parseLanguageFile(std::string_view text) {
     LanguageTable table;
     const auto englishFirst = firstOfEachKey(*english);
     const auto keyedFirst = firstOfEachKey(*keyed);
+    const std::unordered_set<std::string_view> program(programKeys.begin(), programKeys.end());
+    // A key the file's key section or the program knows: its line is its own.
+    const auto known = [&](const std::string& key) { return keyedFirst.contains(key) || program.contains(key); };
+    // English keys that are all other names, a line for each key line: only the order counts, and
+    // nothing is spelt otherwise.
+    const bool byOrder = english->size() == keyed->size() &&
+                         std::none_of(english->begin(), english->end(), [&](const auto& e) { return known(e.first); });
     // A key's English text comes from its own line. Only where the file has none is the line at
-    // the key's place taken, and only when that line's key is one the file does not know (the
-    // key spelt otherwise): a line of a known key is that key's, so a line lost or moved never
-    // puts a text on its neighbour's control (a RENAME caption on the button that deletes). A key
-    // left without an English line shows its Chinese text.
+    // the key's place taken, and only when that line's key is one neither the file nor the program
+    // knows (the key spelt otherwise): a line of a known key is that key's, so a line lost or moved
+    // never puts a text on its neighbour's control (a RENAME caption on the button that deletes).
+    // A key left without an English line shows its Chinese text.
     std::vector<bool> taken(english->size(), false);
+    std::unordered_set<std::string_view> spellings;  // of the lines taken at their place
     for (size_t i = 0; i < keyed->size(); ++i) {
         const std::string& key = (*keyed)[i].first;
         table.keys.push_back(key);
@@ -133,10 +141,11 @@ LanguageTable parseLanguageFile(std::string_view text) {
             table.english.emplace_back();
             continue;
         }
-        if (i < english->size() && !keyedFirst.contains((*english)[i].first) && !taken[i]) {
+        if (i < english->size() && !known((*english)[i].first) && !taken[i]) {
             table.english.push_back((*english)[i].second);
             taken[i] = true;
-            table.misspelt.emplace_back(key, (*english)[i].first);
+            spellings.insert((*english)[i].first);
+            if (!byOrder) table.misspelt.emplace_back(key, (*english)[i].first);
             continue;
         }
         table.english.emplace_back();
@@ -144,8 +153,6 @@ LanguageTable parseLanguageFile(std::string_view text) {
     }
     // A key the key section lost keeps its English text in both languages; a spelling taken as
     // another key's is none.
-    std::unordered_set<std::string_view> spellings;
-    for (const auto& entry : table.misspelt) spellings.insert(entry.second);
     for (size_t j = 0; j < english->size(); ++j) {
         const std::string& key = (*english)[j].first;
         if (taken[j] || keyedFirst.contains(key) || englishFirst.at(key) != j || spellings.contains(key)) continue;
@@ -170,12 +177,12 @@ std::string languageDamageList(const LanguageTable& table, size_t most) {
     return out;
 }
 
-LanguageTable LoadLanguageFile(const std::string& path) {
+LanguageTable LoadLanguageFile(const std::string& path, std::span<const std::string_view> programKeys) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return {};
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     if (file.bad()) return {};
-    return parseLanguageFile(text);
+    return parseLanguageFile(text, programKeys);
 }
 
 void installLanguageTable(LanguageTable table, int16_t languageFlag) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,10 +25,12 @@ void installLangLookup(LangLookup lookup);
 
 // The language file's three lists, one entry per key. A key's English text is the text of the
 // English line of that key; where the English section has no line of the key, the line at the
-// key's place is taken when its key is one the key section does not know (the key spelt
-// otherwise), and none else: no line gives its text to another key. A key left without an English
-// line shows its Chinese text; a key only the English section writes is added with its English
-// text. What was missing or spelt otherwise is listed, for the start to say once.
+// key's place is taken when its key is one neither the key section nor the program knows (the key
+// spelt otherwise), and none else: no line gives its text to another key. A key left without an
+// English line shows its Chinese text; a key only the English section writes is added with its
+// English text. What was missing or spelt otherwise is listed, for the start to say once; a file
+// whose English section names none of the known keys and has a line for each key line is read by
+// the order of its lines alone, as such a file is meant to be, and lists nothing.
 struct LanguageTable {
     std::vector<std::string> keys;
     std::vector<std::string> english;
@@ -48,9 +51,10 @@ std::string languageDamageList(const LanguageTable& table, size_t most);
 // from the first section whose header holds "StringCN", English texts from the first whose
 // header holds "StringEN". A file without either section, or whose sections hold no key lines,
 // gives an empty table, as a missing file does: every text is then empty.
-LanguageTable parseLanguageFile(std::string_view text);
+// `programKeys`: the keys the program itself asks for; a line of one of them is that key's only.
+LanguageTable parseLanguageFile(std::string_view text, std::span<const std::string_view> programKeys = {});
 // Reads the file at path; a missing or unreadable file gives an empty table.
-LanguageTable LoadLanguageFile(const std::string& path);
+LanguageTable LoadLanguageFile(const std::string& path, std::span<const std::string_view> programKeys = {});
 // Makes GetLangString answer from `table` in `languageFlag` (1 Chinese, any other English).
 void installLanguageTable(LanguageTable table, int16_t languageFlag);
 // The language the installed table answers in (1 Chinese), for the fixed texts that have no key;
