@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionState.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -449,6 +450,34 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         EXPECT_EQ(boxes.shown()[0].text, message);
         EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
     }
+}
+
+// "Reset unused filters" off: the closing box counts the slots past the bands that still act in
+// the unit, not those bypassed nor those at 0 dB (gain code 30), and says one slot in the singular.
+TEST_F(UploadToEditor, TheSlotsStillActingAreCountedAndOneIsSingular) {
+    struct Case {
+        int acting, flat;  // slots from 3 on; the rest of the 31 bypassed
+        const char* key;             // the third line's, none without
+    };
+    const Case cases[] = {{0, 5, nullptr}, {1, 4, "StrMsgSectionSlotRuns"}, {2, 1, "StrMsgSectionSlotsRun"}};
+    zaz::state::correctionState().ResetUnusedFilters = 0;
+    const ZP::Section& s = *ZP::section(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.acting << " acting, " << c.flat << " at 0 dB");
+        startEditor();
+        auto& image = zaz::ZazMain::state().ZazSatParams;
+        for (int k = 3; k < s.maxBands; ++k) {
+            uint8_t& gain = image[size_t(ZP::bandByte(s, k, ZP::GainCode))];
+            gain = k < 3 + c.acting ? 36 : k < 3 + c.acting + c.flat ? 30 : uint8_t(0x80 | 36);
+        }
+        M::SendZazToDevice(kId, 3, 1, kCalculatePage);
+        QString expected = text("StrMsgBox_24") + "\r\n" + text("StrMsgSectionIirOnFirOff");
+        if (c.key) expected += "\r\n" + text(c.key).arg(c.acting).arg(text("StrLabelFIRAEQ_6"));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, expected);
+    }
+    EXPECT_TRUE(text("StrMsgSectionSlotRuns").arg(1).startsWith("1 band slot of")) << "English, for one";
+    zaz::state::resetCorrectionState();
 }
 
 // The editor gone between the taps and the bands: nothing more reaches the unit, and the box names

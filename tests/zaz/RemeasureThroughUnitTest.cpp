@@ -503,12 +503,14 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBef
     before = uploadRightAfter([&] { w.LabelSelCorr_Click(1); });
     const size_t bands = S::calcResults().IirBandFreq.size();
     ASSERT_EQ(bands, 1u);
+    // Slots that act: not bypassed, and not at 0 dB (gain code 30), which changes nothing.
     int running = 0;
-    for (int k = int(bands); k < room.maxBands; ++k) running += (gainOf(before, k) & 0x80) == 0;
+    for (int k = int(bands); k < room.maxBands; ++k) running += (gainOf(before, k) & 0x80) == 0 && gainOf(before, k) != 30;
     EXPECT_EQ(running, int(first - bands)) << "the first upload's bands past this one's";
+    const char* slotsKey = running == 1 ? "StrMsgSectionSlotRuns" : "StrMsgSectionSlotsRun";
     EXPECT_EQ(boxes.texts(),
               QStringList{closing({zaz::langText("StrMsgSectionIirOnFirOff"),
-                                   zaz::langText("StrMsgSectionSlotsRun").arg(running).arg(zaz::langText("StrLabelFIRAEQ_6"))})});
+                                   zaz::langText(slotsKey).arg(running).arg(zaz::langText("StrLabelFIRAEQ_6"))})});
     unit = editor.params();
     EXPECT_EQ(firOff(unit), 1);
     EXPECT_EQ(iirOff(unit), 0);

@@ -1045,13 +1045,18 @@ TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     namespace ZP = common::ZazPayload;
     const ZP::Section& s = *ZP::section(3);
-    // The slots past the three bands that the unit runs (their gain's bit 7 clear) keep running,
-    // and the closing box says how many.
+    // The slots past the three bands that act in the unit (their gain's bit 7 clear, not at 0 dB)
+    // keep acting, and the closing box says how many.
     int running = 0;
-    for (int k = 3; k < s.maxBands; ++k) running += (before[size_t(ZP::bandByte(s, k, ZP::GainCode))] & 0x80) == 0;
+    for (int k = 3; k < s.maxBands; ++k) {
+        const uint8_t gain = before[size_t(ZP::bandByte(s, k, ZP::GainCode))];
+        running += (gain & 0x80) == 0 && gain != 30;
+    }
     QString closing = zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText("StrMsgSectionIirOnFirOff");
     if (running > 0)
-        closing += "\r\n" + zaz::langText("StrMsgSectionSlotsRun").arg(running).arg(zaz::langText("StrLabelFIRAEQ_6"));
+        closing += "\r\n" + zaz::langText(running == 1 ? "StrMsgSectionSlotRuns" : "StrMsgSectionSlotsRun")
+                                  .arg(running)
+                                  .arg(zaz::langText("StrLabelFIRAEQ_6"));
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(boxes.shown()[0].text, closing);
     const zaz::test::Bytes now = editor.params();
