@@ -89,6 +89,18 @@ protected:
         click(w, row);  // the first click of a double click selects
         QTest::mouseDClick(w.GridTabSession->Rows[size_t(row)].LabelFile, Qt::LeftButton);
     }
+#ifdef NAXO_ZAZ_EDITOR_PEER
+    // The editor with its unit for the section, the window started and connected to it, the
+    // engine's answer to the start drawn.
+    FrmWizZunfeld& startWithUnit(zaz::test::EditorProcess& editor) {
+        EXPECT_TRUE(editor.startForProgram(kKind, 0, peerFolder.path()));
+        FrmWizZunfeld& w = start();
+        EXPECT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
+        EXPECT_TRUE(zaz::test::waitForWindowAtRest(w));
+        return w;
+    }
+    QTemporaryDir peerFolder;
+#endif
     static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
     static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
     static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
@@ -411,12 +423,9 @@ TEST_F(ListenPage, AVerificationLoadsAfterBesideTheStoredCurves) {
 TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     writeCorrection("S", "A", 3);
     writeCorrection("S", "Big", maxBands() + 1);
-    QTemporaryDir peerFolder;
     zaz::test::EditorProcess editor;
-    ASSERT_TRUE(editor.startForProgram(kKind, 0, peerFolder.path()));
-    FrmWizZunfeld& w = start();
-    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
-    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
     ASSERT_GT(S::calcResults().IrCEqMagn.size(), 1u);
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
@@ -490,12 +499,9 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
     const std::vector<double> taps{1.0, -0.5, 0.25};
     writeCorrection("S", "A", 3);
     zaz::test::writeStoredCorrection(root(), "S", "N", 0, 2, taps);
-    QTemporaryDir peerFolder;
     zaz::test::EditorProcess editor;
-    ASSERT_TRUE(editor.startForProgram(kKind, 0, peerFolder.path()));
-    FrmWizZunfeld& w = start();
-    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
-    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
     const auto rowOf = [&](const char* name) {

@@ -77,6 +77,15 @@ protected:
         ASSERT_EQ(before.size(), size_t(common::kSatParamsSize));
     }
 
+    // A unit of its own for `kind`, the program's link started afresh and connected to it.
+    void connectAfresh(EditorProcess& unit, int16_t kind) {
+        L::reset();
+        ASSERT_TRUE(unit.startForProgram(kind, 0, folder.path()));
+        L::hooks().UnloadMainWindow = [] {};
+        L::createClient();
+        ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
+    }
+
     void upload(int16_t kind, int32_t type) { M::SendZazToDevice(L::state().ClientId, kind, type, kCalculatePage); }
     // The closing box: stored and switched on, then what now runs in the section.
     static QString closing(const char* runs) { return zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText(runs); }
@@ -192,12 +201,8 @@ TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff)
     for (int16_t reset : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "reset unused filters " << reset);
         zaz::state::correctionState().ResetUnusedFilters = reset;
-        L::reset();
         EditorProcess unit;
-        ASSERT_TRUE(unit.startForProgram(3, 0, folder.path()));
-        L::hooks().UnloadMainWindow = [] {};
-        L::createClient();
-        ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
+        connectAfresh(unit, 3);
         const Bytes was = unit.params();
         boxes.clear();
         M::state().UploadCancelled = 0;
@@ -238,12 +243,8 @@ TEST_F(UploadEndToEnd, AUnitLostDuringTheUploadIsSaidOffLineAndNothingCounts) {
     };
     for (const Case c : {Case{33, 1}, Case{34, 0}}) {
         SCOPED_TRACE(testing::Message() << "lost at command " << c.lostAt);
-        L::reset();
         EditorProcess unit;
-        ASSERT_TRUE(unit.startForProgram(3, 0, folder.path()));
-        L::hooks().UnloadMainWindow = [] {};
-        L::createClient();
-        ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
+        connectAfresh(unit, 3);
         ASSERT_TRUE(L::AskDeviceOnline());
         const Bytes was = unit.params();
         const common::SatParamBytes image = zaz::ZazMain::state().ZazSatParams;
