@@ -204,10 +204,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const std::vector<uint8_t> payload = s.ZazPayloadBuffer;
             const bool ok = L::SendEditorCommand(s.ClientId, s.LinkMarker, command, call.params[1] % 10, call.params[2]);
             const std::vector<uint8_t>& reply = s.LinkReplyBuffer;
+            // Bands and taps count as taken only for a unit their reply says is on line.
+            const bool part = command == LF::PeqBands || command == LF::FirTaps;
+            const bool answered = LF::answers(reply, client, s.LinkMarker, command) && reply.size() == LF::kHeadBytes;
             if (ok) {
-                FUZZ_CHECK(LF::answers(reply, client, s.LinkMarker, command) && reply.size() == LF::kHeadBytes);
-                if (command == LF::OnlineQuery) FUZZ_CHECK(s.ZazDeviceRecord.IsOnline == (reply[5] != 0 ? -1 : 0));
+                FUZZ_CHECK(answered);
+                if (command == LF::OnlineQuery || part) FUZZ_CHECK(s.ZazDeviceRecord.IsOnline == (reply[5] != 0 ? -1 : 0));
                 else FUZZ_CHECK(s.ZazDeviceRecord.IsOnline == onlineBefore);
+                if (part) FUZZ_CHECK(reply[5] != 0);
+            } else if (part && answered && reply[5] == 0) {
+                FUZZ_CHECK(s.ZazDeviceRecord.IsOnline == 0);
             } else {
                 FUZZ_CHECK(s.ZazDeviceRecord.IsOnline == onlineBefore);
             }

@@ -18,6 +18,9 @@
 //   slow MS N   -> "@ slow"         the unit answers each of its next N frames MS ms late
 //   online F    -> "@ online"       the unit's tile reads On-line (F 1) or Off-line (F 0), as
 //                  after the editor lost it; off line the editor sends it nothing
+//   lose C      -> "@ lose"         the unit drops out when link command C (33 or 34) next comes:
+//                  before the editor applies it the unit stops answering and its tile reads
+//                  Off-line, as once the editor has lost it
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
@@ -28,6 +31,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/aeqlink/ZazCommands.h"
+#include "editor/aeqlink/ZazResults.h"
 #include "editor/mainwindow/OutsideObjects.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/ZazStart.h"
@@ -60,6 +64,7 @@ QString hex(const std::vector<uint8_t>& bytes) {
 class EditorSide : public testsupport::EditWindowFixture {
 protected:
     void TearDown() override {
+        editor::ZazResults::resetHooks();
         ModAutoUpdate::reset();
         OutsideObjects::reset();
         ZazStart::reset();
@@ -76,6 +81,15 @@ protected:
             [&] { loop.quit(); });
         loop.exec();
     }
+
+    // The unit stops answering and the editor counts it off line, once, at link command `command`.
+    void dropOutAt(int command) {
+        if (m_loseAt != command) return;
+        m_loseAt = 0;
+        unit(D).injectFault(devicesim::Fault::Silence);
+        Devices::record(D).IsOnline = 0;
+    }
+    int m_loseAt = 0;
 
     // False once asked to end.
     bool act(const QStringList& words) {
@@ -121,6 +135,18 @@ protected:
         } else if (verb == "online") {
             Devices::record(D).IsOnline = words.value(1) == "1" ? int16_t(-1) : int16_t(0);
             say("online");
+        } else if (verb == "lose") {
+            m_loseAt = words.value(1).toInt();
+            auto& results = editor::ZazResults::hooks();
+            results.ApplyZazPeqBands = [this](int16_t device, int16_t kind, std::span<const uint8_t> bands) {
+                dropOutAt(33);
+                return editor::ZazResults::ApplyZazPeqBands(device, kind, bands);
+            };
+            results.ApplyZazFirTaps = [this](int16_t device, int16_t kind, std::span<const uint8_t> taps) {
+                dropOutAt(34);
+                return editor::ZazResults::ApplyZazFirTaps(device, kind, taps);
+            };
+            say("lose");
         } else if (verb == "quit") {
             say("bye");
             return false;

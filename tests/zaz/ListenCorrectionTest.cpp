@@ -158,9 +158,10 @@ TEST(ListenCorrection, TypesLatencyAndSwitches) {
     EXPECT_DOUBLE_EQ(firOnly.Context.Latency, 0.0125);
     EXPECT_EQ(firOnly.Info.FirTaps, 3);
     EXPECT_EQ(firOnly.Info.IirCount, 0);
-    EXPECT_EQ(firOnly.IirFreq, std::vector<int32_t>{0});
-    EXPECT_EQ(firOnly.IirQCode, std::vector<int32_t>{0});
-    EXPECT_EQ(firOnly.IirGainCode, std::vector<int32_t>{0});
+    // No band, not a band at 0 Hz that a store would send.
+    EXPECT_TRUE(firOnly.IirFreq.empty());
+    EXPECT_TRUE(firOnly.IirQCode.empty());
+    EXPECT_TRUE(firOnly.IirGainCode.empty());
     EXPECT_EQ(firOnly.Taps.size(), 3u);
 }
 

@@ -1,6 +1,7 @@
 // The LISTEN page of the main window, offscreen as the program starts it: the session's stored
 // corrections listed, clicked and double clicked, their INFO and buttons, deletions, the panel's
 // layout, and a store into the simulated unit with what the unit then holds.
+#include "common/ProtocolConstants.h"
 #include "common/ZazPayload.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "platform/audio/ZazEngine.h"
@@ -88,6 +89,18 @@ protected:
         click(w, row);  // the first click of a double click selects
         QTest::mouseDClick(w.GridTabSession->Rows[size_t(row)].LabelFile, Qt::LeftButton);
     }
+#ifdef NAXO_ZAZ_EDITOR_PEER
+    // The editor with its unit for the section, the window started and connected to it, the
+    // engine's answer to the start drawn.
+    FrmWizZunfeld& startWithUnit(zaz::test::EditorProcess& editor) {
+        EXPECT_TRUE(editor.startForProgram(kKind, 0, peerFolder.path()));
+        FrmWizZunfeld& w = start();
+        EXPECT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
+        EXPECT_TRUE(zaz::test::waitForWindowAtRest(w));
+        return w;
+    }
+    QTemporaryDir peerFolder;
+#endif
     static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
     static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
     static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
@@ -410,12 +423,9 @@ TEST_F(ListenPage, AVerificationLoadsAfterBesideTheStoredCurves) {
 TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     writeCorrection("S", "A", 3);
     writeCorrection("S", "Big", maxBands() + 1);
-    QTemporaryDir peerFolder;
     zaz::test::EditorProcess editor;
-    ASSERT_TRUE(editor.startForProgram(kKind, 0, peerFolder.path()));
-    FrmWizZunfeld& w = start();
-    ASSERT_TRUE(zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort));
-    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
     ASSERT_GT(S::calcResults().IrCEqMagn.size(), 1u);
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
@@ -477,6 +487,100 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrCantstorefLC"));
     EXPECT_EQ(editor.params(), held);
     EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// A FIR+IIR correction saved without bands, stored over one whose bands run: the unit gets the
+// taps, no band from it, its IIR off and its FIR on; with "Reset unused filters" on every slot is
+// bypassed, off they keep the bands of before, which the IIR Enable button then does not switch
+// on again, nor does the FIR button with the Link on. STORE and the double click alike.
+TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff) {
+    const std::vector<double> taps{1.0, -0.5, 0.25};
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "N", 0, 2, taps);
+    zaz::test::EditorProcess editor;
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    const Z::ListenSelection& sel = Z::listenSelection();
+    const auto rowOf = [&](const char* name) {
+        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
+            if (sel.SessionZazList[size_t(row)].Name == name) return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf("A"), 0);
+    ASSERT_GE(rowOf("N"), 0);
+    const ZP::Section& s = *ZP::section(kKind);
+    const auto iirBit = S::iirBypassBit(kKind);
+    const auto firBit = S::firBypassBit(kKind, 0);
+    ASSERT_TRUE(iirBit && firBit);
+    const auto loads = [&] {
+        const std::vector<int> commands = editor.commands();
+        return std::count(commands.begin(), commands.end(), int(common::Protocol::kCmdLoadFir));
+    };
+    struct Case {
+        int16_t reset;
+        bool doubleClicked;
+    };
+    for (const Case c : {Case{0, false}, Case{1, true}}) {
+        SCOPED_TRACE(testing::Message() << "reset unused filters " << c.reset << (c.doubleClicked ? ", double click" : ", STORE"));
+        S::correctionState().ResetUnusedFilters = c.reset;
+        const auto store = [&](const char* name) {
+            if (c.doubleClicked) {
+                doubleClick(w, rowOf(name));
+            } else {
+                click(w, rowOf(name));
+                ASSERT_TRUE(w.UCBtnSession[4]->myEnable);
+                QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+            }
+        };
+        // The three bands of A run in the unit first.
+        store("A");
+        ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+        const zaz::test::Bytes was = editor.params();
+        ASSERT_FALSE(was.empty());
+        ASSERT_FALSE(iirBit->isSet(was));
+        const auto loadsBefore = loads();
+        boxes.clear();
+
+        store("N");
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
+        EXPECT_EQ(sel.ListenZazIsCurrent, -1);
+        const zaz::test::Bytes now = editor.params();
+        ASSERT_EQ(now.size(), was.size());
+        EXPECT_TRUE(iirBit->isSet(now)) << "the unit's IIR off";
+        EXPECT_FALSE(firBit->isSet(now)) << "its FIR on";
+        EXPECT_EQ(loads(), loadsBefore + 1);
+        const std::vector<uint8_t> packed = ZP::encodeFirUpload(taps, 1024);
+        // The room EQ's FIR, input FIR 1, from unit memory 4096 on.
+        EXPECT_EQ(editor.memory(4096, 9), zaz::test::Bytes(packed.begin(), packed.begin() + 9));
+        for (int k = 0; k < s.maxBands; ++k)
+            for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+                const size_t at = size_t(ZP::bandByte(s, k, ZP::BandField(field)));
+                const uint8_t expected = c.reset == 1 && field == ZP::GainCode ? uint8_t(was[at] | 0x80) : was[at];
+                EXPECT_EQ(now[at], expected) << "slot " << k << " field " << field;
+            }
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+        EXPECT_EQ(w.UCBtnByp[1]->myStatus, 1);
+
+        // The IIR Enable button of a correction without bands switches no band on, nor does the
+        // FIR button linked to it; switched off and on, the FIR goes alone.
+        boxes.clear();
+        QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+        w.ImageBypBtnLink_Click();
+        QTest::mouseClick(w.UCBtnByp[1], Qt::LeftButton);
+        QTest::mouseClick(w.UCBtnByp[1], Qt::LeftButton);
+        w.ImageBypBtnLink_Click();
+        const zaz::test::Bytes after = editor.params();
+        EXPECT_TRUE(iirBit->isSet(after)) << "the bands of before stay off";
+        EXPECT_FALSE(firBit->isSet(after));
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+        EXPECT_EQ(w.UCBtnByp[1]->myStatus, 1);
+    }
     window.reset();
     zaz::ZazLink::reset();
 }

@@ -8,6 +8,7 @@
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "zaz/app/ModZAZDevice.h"
 #include "zaz/state/CalcResultArrays.h"
+#include "zaz/state/CorrectionState.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/widgets/LanguageTexts.h"
@@ -178,7 +179,8 @@ TEST_F(Section, FreeSlotsAreSentBypassedWithWhatTheImageHolds) {
 // ---- Whole uploads against a raw editor ------------------------------------------------------
 
 struct Reply {
-    enum Kind { Acknowledge, Silent, Short, WrongEcho, Drop } kind = Acknowledge;
+    // OffLine: the head with the unit off line, and off line from then on.
+    enum Kind { Acknowledge, Silent, Short, WrongEcho, Drop, OffLine } kind = Acknowledge;
 };
 
 class UploadToEditor : public ::testing::Test {
@@ -215,6 +217,8 @@ protected:
         L::createClient();
         ASSERT_TRUE(L::ConnectToServer(server->port()));
         ASSERT_TRUE(server->waitForClient(2000));
+        // As the callers' question before an upload leaves it.
+        s.ZazDeviceRecord.IsOnline = -1;
         editorReplies({});
     }
 
@@ -232,7 +236,8 @@ protected:
     // How the editor answers command 34 and command 33.
     void editorReplies(std::map<uint8_t, Reply::Kind> replies) {
         RawLinkServer* editor = server.get();
-        server->setResponder([editor, replies](const RawMessage& m) -> std::optional<Bytes> {
+        auto offLine = std::make_shared<bool>(false);
+        server->setResponder([editor, replies, offLine](const RawMessage& m) -> std::optional<Bytes> {
             const auto it = replies.find(m.body.at(2));
             const Reply::Kind kind = it == replies.end() ? Reply::Acknowledge : it->second;
             if (kind == Reply::Silent) return std::nullopt;
@@ -241,8 +246,11 @@ protected:
                 return std::nullopt;
             }
             if (kind == Reply::Short) return Bytes{m.body[0], m.body[1], m.body[2]};
+            if (kind == Reply::OffLine) *offLine = true;
             Bytes head(m.body.begin(), m.body.begin() + 5);
-            head.push_back(0);
+            // 30 and 31 echo their value; 32, 33 and 34 say whether the unit is on line.
+            const uint8_t command = m.body[2];
+            head.push_back(command == 30 || command == 31 ? m.body[5] : *offLine ? 0 : 1);
             if (kind == Reply::WrongEcho) head[2] = uint8_t(head[2] == 33 ? 34 : 33);
             return head;
         });
@@ -379,6 +387,11 @@ TEST_F(UploadToEditor, NothingForTheSectionIsSaidAndSendsNothing) {
     EXPECT_EQ(boxes.shown()[0].text, text("StrMsgUploadNothing"));
 }
 
+// A part the unit did not take ends the upload there. The editor is then asked whether the unit
+// is on line: off line, that is all the box says and nothing counts as the unit's; otherwise the
+// part is named, and taps that reached the unit do not play under the bands of before: the
+// section's IIR goes off and the box says what now runs. An editor that does not answer in time
+// has lost the link, and nothing more is sent.
 TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
     struct Case {
         const char* what;
@@ -386,22 +399,25 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         std::vector<uint8_t> sent;  // commands that went out
         const char* message;
         bool bandsTaken = false;    // the unit took the bands before the fault
+        bool iirOff = false;        // the section's IIR switched off after the fault
     };
     const Case cases[] = {
         {"no reply to the taps", {{34, Reply::Silent}}, {34}, "StrMsgUploadFirFailed"},
-        {"short reply to the taps", {{34, Reply::Short}}, {34}, "StrMsgUploadFirFailed"},
-        {"wrong echo to the taps", {{34, Reply::WrongEcho}}, {34}, "StrMsgUploadFirFailed"},
+        {"short reply to the taps", {{34, Reply::Short}}, {34, 32}, "StrMsgUploadFirFailed"},
+        {"wrong echo to the taps", {{34, Reply::WrongEcho}}, {34, 32}, "StrMsgUploadFirFailed"},
+        {"unit off line at the taps", {{34, Reply::OffLine}}, {34, 32}, "StrMsgBox_0"},
         {"no reply to the bands", {{33, Reply::Silent}}, {34, 33}, "StrMsgUploadBandsFailed"},
-        {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33}, "StrMsgUploadBandsFailed"},
-        {"editor gone between taps and bands", {{33, Reply::Drop}}, {34, 33}, "StrMsgUploadBandsFailed"},
+        {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33, 32, 30}, "StrMsgUploadBandsFailed", false, true},
+        {"unit off line between taps and bands", {{33, Reply::OffLine}}, {34, 33, 32}, "StrMsgBox_0"},
         {"no reply to the FIR's switch", {{31, Reply::Silent}}, {34, 33, 31}, "StrMsgUploadSwitchFailed", true},
-        {"wrong echo to the bands' switch", {{30, Reply::WrongEcho}}, {34, 33, 31, 30}, "StrMsgUploadSwitchFailed", true},
+        {"wrong echo to the bands' switch", {{30, Reply::WrongEcho}}, {34, 33, 31, 30, 32}, "StrMsgUploadSwitchFailed", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Each case on a link of its own: a dropped one is not taken up again.
+        // Each case on a link of its own, the bands of the section running before.
         startEditor();
         editorReplies(c.replies);
+        zaz::ZazMain::state().ZazSatParams[SP::InputEqBypass] &= uint8_t(~0x02);
         const common::SatParamBytes before = zaz::ZazMain::state().ZazSatParams;
 
         QElapsedTimer clock;
@@ -415,8 +431,12 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         EXPECT_EQ(M::state().UploadCancelled, -1);
         EXPECT_EQ(M::state().LastLinkResult, 0);
         // The image keeps the bands the unit holds, not those that did not arrive, and the
-        // switches it did not take as they were.
-        const common::SatParamBytes& now = zaz::ZazMain::state().ZazSatParams;
+        // switches as the unit took them.
+        common::SatParamBytes now = zaz::ZazMain::state().ZazSatParams;
+        if (c.iirOff) {
+            EXPECT_EQ(now[SP::InputEqBypass], before[SP::InputEqBypass] | 0x02) << "the bands of before off";
+            now[SP::InputEqBypass] = before[SP::InputEqBypass];
+        }
         if (!c.bandsTaken) {
             EXPECT_EQ(now, before);
         }
@@ -424,10 +444,55 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         if (c.sent.back() == 31) {
             EXPECT_EQ(now[SP::InputFirEnable], before[SP::InputFirEnable]);
         }
+        QString message = text(c.message);
+        if (c.iirOff) message += "\r\n" + M::SwitchesText(*M::SectionSwitchesNow(3));
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, text(c.message));
+        EXPECT_EQ(boxes.shown()[0].text, message);
         EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
     }
+}
+
+// "Reset unused filters" off: the closing box counts the slots past the bands that still act in
+// the unit, not those bypassed nor those at 0 dB (gain code 30), and says one slot in the singular.
+TEST_F(UploadToEditor, TheSlotsStillActingAreCountedAndOneIsSingular) {
+    struct Case {
+        int acting, flat;  // slots from 3 on; the rest of the 31 bypassed
+        const char* key;             // the third line's, none without
+    };
+    const Case cases[] = {{0, 5, nullptr}, {1, 4, "StrMsgSectionSlotRuns"}, {2, 1, "StrMsgSectionSlotsRun"}};
+    zaz::state::correctionState().ResetUnusedFilters = 0;
+    const ZP::Section& s = *ZP::section(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.acting << " acting, " << c.flat << " at 0 dB");
+        startEditor();
+        auto& image = zaz::ZazMain::state().ZazSatParams;
+        for (int k = 3; k < s.maxBands; ++k) {
+            uint8_t& gain = image[size_t(ZP::bandByte(s, k, ZP::GainCode))];
+            gain = k < 3 + c.acting ? 36 : k < 3 + c.acting + c.flat ? 30 : uint8_t(0x80 | 36);
+        }
+        M::SendZazToDevice(kId, 3, 1, kCalculatePage);
+        QString expected = text("StrMsgBox_24") + "\r\n" + text("StrMsgSectionIirOnFirOff");
+        if (c.key) expected += "\r\n" + text(c.key).arg(c.acting).arg(text("StrLabelFIRAEQ_6"));
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, expected);
+    }
+    EXPECT_TRUE(text("StrMsgSectionSlotRuns").arg(1).startsWith("1 band slot of")) << "English, for one";
+    zaz::state::resetCorrectionState();
+}
+
+// The editor gone between the taps and the bands: nothing more reaches the unit, and the box names
+// the part that did not arrive.
+TEST_F(UploadToEditor, TheEditorGoneBetweenTapsAndBandsEndsTheUpload) {
+    editorReplies({{33, Reply::Drop}});
+    const common::SatParamBytes before = zaz::ZazMain::state().ZazSatParams;
+    M::SendZazToDevice(kId, 3, 2, kCalculatePage);
+    EXPECT_EQ(M::state().UploadCancelled, -1);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(text("StrMsgUploadBandsFailed"))) << boxes.shown()[0].text.toStdString();
+    const common::SatParamBytes& now = zaz::ZazMain::state().ZazSatParams;
+    const ZP::Section& s = *ZP::section(3);
+    for (int k = 0; k < s.maxBands; ++k)
+        EXPECT_EQ(now[size_t(ZP::bandByte(s, k, ZP::GainCode))], before[size_t(ZP::bandByte(s, k, ZP::GainCode))]);
 }
 
 TEST_F(UploadToEditor, ACorrectionThatDoesNotFitIsRefusedBeforeAnythingIsSent) {

@@ -479,7 +479,8 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBef
     expectTaps(S::calcResults().ZazFirTaps);
 
     // 2000..8000 Hz, well above where the taps leave the bass to bands: the taps take it all, no
-    // band. The new taps go, no band is sent, the IIR part goes off.
+    // band. The new taps go, no band of the correction is sent, the IIR part goes off, and with
+    // "Reset unused filters" on every slot is bypassed: the first upload's bands wait nowhere.
     zaz::test::Bytes before = uploadRightAfter([&] { emit w.UCPlot1[0]->SendCorrMagnVal(0, 2000, 8000); });
     ASSERT_TRUE(engine(w).results().zaz);
     ASSERT_TRUE(engine(w).results().zaz->iirFreq.empty());
@@ -488,11 +489,16 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBef
     unit = editor.params();
     EXPECT_EQ(firOff(unit), 0);
     EXPECT_EQ(iirOff(unit), 1);
-    expectBandsFrom(unit, 0, before);
+    for (int k = 0; k < room.maxBands; ++k)
+        for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+            const size_t at = size_t(ZP::bandByte(room, k, ZP::BandField(field)));
+            EXPECT_EQ(unit[at], field == ZP::GainCode ? uint8_t(before[at] | 0x80) : before[at])
+                << "slot " << k << " field " << field;
+        }
     expectTaps(S::calcResults().ZazFirTaps);
 
     // IIR with one band at most and "Reset unused filters" off: the band goes, the slots after
-    // it keep what they held, and those that run (the first upload's bands) are told.
+    // it keep what they held, and since the reset above none of them acts, so none is told.
     emit w.ImgOptionIIR->clicked();
     ASSERT_EQ(S::correctionState().ResetUnusedFilters, 0);
     w.TextnFilterIIR->selectAll();
@@ -503,12 +509,11 @@ TEST_F(ProgramOnItsOwnRoom, EachUploadSendsTheResultOfTheLastChangeAndNothingBef
     before = uploadRightAfter([&] { w.LabelSelCorr_Click(1); });
     const size_t bands = S::calcResults().IirBandFreq.size();
     ASSERT_EQ(bands, 1u);
+    // Slots that act: not bypassed, and not at 0 dB (gain code 30), which changes nothing.
     int running = 0;
-    for (int k = int(bands); k < room.maxBands; ++k) running += (gainOf(before, k) & 0x80) == 0;
-    EXPECT_EQ(running, int(first - bands)) << "the first upload's bands past this one's";
-    EXPECT_EQ(boxes.texts(),
-              QStringList{closing({zaz::langText("StrMsgSectionIirOnFirOff"),
-                                   zaz::langText("StrMsgSectionSlotsRun").arg(running).arg(zaz::langText("StrLabelFIRAEQ_6"))})});
+    for (int k = int(bands); k < room.maxBands; ++k) running += (gainOf(before, k) & 0x80) == 0 && gainOf(before, k) != 30;
+    EXPECT_EQ(running, 0) << "the first upload's bands were bypassed by the band-less upload";
+    EXPECT_EQ(boxes.texts(), QStringList{closing({zaz::langText("StrMsgSectionIirOnFirOff")})});
     unit = editor.params();
     EXPECT_EQ(firOff(unit), 1);
     EXPECT_EQ(iirOff(unit), 0);

@@ -4,6 +4,7 @@
 #include "platform/audio/ZazEngine.h"
 #include "platform/base/ByteStream.h"
 #include "platform/roomeq/RoomEqEngine.h"
+#include "platform/roomeq/SyntheticRooms.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/UCButton.h"
@@ -226,6 +227,49 @@ TEST_F(SessionCommands, EnteringListenKeepsTheCorrectionOnlyWhenThereIsOne) {
     const auto saved = readZaz(path("Sessions/S/0_AutoSavedZaz.zaz"));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->response.name, "Hall IR");
+}
+
+// LISTEN entered right after a change of type, while the engine still computes: the automatic
+// save waits for the engine's answer, and its type, taps and bands come from that one computation,
+// not the new type beside the taps of the result before.
+TEST_F(SessionCommands, ListenEnteredRightAfterATypeChangeKeepsOneComputation) {
+    QDir().mkpath(path("Sessions/S"));
+    zaz::IrResponse room;
+    room.name = "Room";
+    ASSERT_EQ(platform::audio::ZazEngine::ComputeIrResponse(
+                  platform::roomeq::makeRoom(platform::roomeq::RoomKind::RoomMixed, 5), room.freq, room.magnDb,
+                  room.phaseDeg),
+              platform::roomeq::InputStatus::Ok);
+    ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), room));
+    FrmWizZunfeld& w = start();
+    w.LabelSelCorr_Click(0);
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    namespace ZP = common::ZazPayload;
+    const auto patterns = [](const std::vector<double>& taps) {
+        const std::vector<uint8_t> bytes = ZP::encodeFirUpload(taps, taps.size());
+        std::vector<int32_t> out;
+        for (size_t i = 0; i + 2 < bytes.size(); i += 3) out.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+        return out;
+    };
+    const std::vector<int32_t> firOnly = patterns(S::calcResults().ZazFirTaps);
+
+    w.LabelSelCorr_Click(2);
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    platform::audio::ZazEngine& engine = *w.gAudio().gZaz();
+    EXPECT_EQ(engine.deliveredGeneration(), engine.handedOverGeneration());
+    const auto saved = readZaz(path("Sessions/S/0_AutoSavedZaz.zaz"));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->records.ParamState.CorrType, 2);
+    const std::optional<Z::BlockContent> block = Z::readDeviceBlock(saved->deviceBlock);
+    ASSERT_TRUE(block);
+    const auto& computed = engine.results().zaz;
+    ASSERT_TRUE(computed);
+    EXPECT_EQ(block->tapPatterns, patterns(computed->firTaps));
+    EXPECT_NE(block->tapPatterns, firOnly) << "the taps of the FIR correction before";
+    EXPECT_EQ(block->iirFreq, computed->iirFreq);
+    EXPECT_EQ(block->iirGainCode, computed->iirGainCode);
+    EXPECT_EQ(block->iirQCode, computed->iirQCode);
+    EXPECT_EQ(block->iirCount, int32_t(computed->iirFreq.size()));
 }
 
 TEST_F(SessionCommands, SaveDialogModesAsATable) {
@@ -1001,13 +1045,18 @@ TEST_F(SessionCommands, AnUploadBeforeAnyClickKeepsTheRestoredResetSwitch) {
     QTest::mouseClick(w.ImageBtn[2], Qt::LeftButton);
     namespace ZP = common::ZazPayload;
     const ZP::Section& s = *ZP::section(3);
-    // The slots past the three bands that the unit runs (their gain's bit 7 clear) keep running,
-    // and the closing box says how many.
+    // The slots past the three bands that act in the unit (their gain's bit 7 clear, not at 0 dB)
+    // keep acting, and the closing box says how many.
     int running = 0;
-    for (int k = 3; k < s.maxBands; ++k) running += (before[size_t(ZP::bandByte(s, k, ZP::GainCode))] & 0x80) == 0;
+    for (int k = 3; k < s.maxBands; ++k) {
+        const uint8_t gain = before[size_t(ZP::bandByte(s, k, ZP::GainCode))];
+        running += (gain & 0x80) == 0 && gain != 30;
+    }
     QString closing = zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText("StrMsgSectionIirOnFirOff");
     if (running > 0)
-        closing += "\r\n" + zaz::langText("StrMsgSectionSlotsRun").arg(running).arg(zaz::langText("StrLabelFIRAEQ_6"));
+        closing += "\r\n" + zaz::langText(running == 1 ? "StrMsgSectionSlotRuns" : "StrMsgSectionSlotsRun")
+                                  .arg(running)
+                                  .arg(zaz::langText("StrLabelFIRAEQ_6"));
     ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(boxes.shown()[0].text, closing);
     const zaz::test::Bytes now = editor.params();

@@ -12,15 +12,18 @@
 
 namespace zaz::test {
 
-// A stored IIR correction of `bands` bands, computed from the response "Hall" and saved on
-// 5 November 2023 at 09:07, as `name` in session `session` of the data root `root`.
-inline void writeStoredCorrection(const QString& root, const QString& session, const QString& name, int bands) {
+// A stored correction of `bands` bands and the FIR `taps` (IIR for type 1, FIR+IIR for type 2),
+// computed from the response "Hall" and saved on 5 November 2023 at 09:07, as `name` in session
+// `session` of the data root `root`.
+inline void writeStoredCorrection(const QString& root, const QString& session, const QString& name, int bands,
+                                  int32_t type = 1, const std::vector<double>& taps = {}) {
     namespace Z = zaz::sessions;
     const QDir folder(QDir(root).filePath(QStringLiteral("Sessions/") + session));
     ASSERT_TRUE(QDir().mkpath(folder.path()));
     Z::ZazFileContent c;
     Z::DeviceBlockInput in;
-    in.correctionType = 1;
+    in.correctionType = type;
+    in.firTaps = taps;
     in.clock = {2023, 11, 5, 9, 7};
     std::vector<int32_t> freq, q, gain;
     for (int k = 0; k < bands; ++k) freq.push_back(100 + 50 * k), q.push_back(10 + k), gain.push_back(20 + k);
@@ -28,7 +31,7 @@ inline void writeStoredCorrection(const QString& root, const QString& session, c
     c.deviceBlock = Z::buildDeviceBlock(in).bytes;
     c.response = {{10, 100}, {0, 0}, {0, 0}, "Hall"};
     for (auto& array : c.curves.arrays) array.assign(64, 0.5);
-    c.records.ParamState.CorrType = 1;
+    c.records.ParamState.CorrType = type;
     c.records.MagnCorr.Range.Enabled = -1;
     c.records.PhaseCorr.Range.Enabled = 0;
     const auto bytes = Z::encodeZazFile(c);

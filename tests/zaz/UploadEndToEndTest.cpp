@@ -77,6 +77,15 @@ protected:
         ASSERT_EQ(before.size(), size_t(common::kSatParamsSize));
     }
 
+    // A unit of its own for `kind`, the program's link started afresh and connected to it.
+    void connectAfresh(EditorProcess& unit, int16_t kind) {
+        L::reset();
+        ASSERT_TRUE(unit.startForProgram(kind, 0, folder.path()));
+        L::hooks().UnloadMainWindow = [] {};
+        L::createClient();
+        ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
+    }
+
     void upload(int16_t kind, int32_t type) { M::SendZazToDevice(L::state().ClientId, kind, type, kCalculatePage); }
     // The closing box: stored and switched on, then what now runs in the section.
     static QString closing(const char* runs) { return zaz::langText("StrMsgBox_24") + "\r\n" + zaz::langText(runs); }
@@ -182,8 +191,9 @@ TEST_F(UploadEndToEnd, AnIirDesignLongerThanTheOutputTakesIsNotCut) {
 }
 
 // A correction without bands has no IIR part, "Reset unused filters" on or off: FIR+IIR sends
-// the taps only and leaves the section's IIR off over whatever its slots hold; IIR alone on the
-// input has nothing to send and the unit stays as it was.
+// the taps and leaves the section's IIR off; with the option off its slots hold what they held,
+// on they are all bypassed, so no earlier band waits there. IIR alone on the input has nothing to
+// send and the unit stays as it was.
 TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff) {
     auto& results = zaz::state::calcResults();
     for (auto* band : {&results.IirBandFreq, &results.IirBandGain, &results.IirBandQ}) band->clear();
@@ -191,12 +201,8 @@ TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff)
     for (int16_t reset : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "reset unused filters " << reset);
         zaz::state::correctionState().ResetUnusedFilters = reset;
-        L::reset();
         EditorProcess unit;
-        ASSERT_TRUE(unit.startForProgram(3, 0, folder.path()));
-        L::hooks().UnloadMainWindow = [] {};
-        L::createClient();
-        ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
+        connectAfresh(unit, 3);
         const Bytes was = unit.params();
         boxes.clear();
         M::state().UploadCancelled = 0;
@@ -204,7 +210,7 @@ TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff)
         EXPECT_EQ(M::state().UploadCancelled, 0);
         EXPECT_EQ(boxes.texts(), QStringList{closing("StrMsgSectionFirOn")});
         const std::vector<int> commands = unit.commands();
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdPeqBand)), 0);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdPeqBand)), reset == 1 ? room.maxBands : 0);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdLoadFir)), 1);
         const Bytes now = unit.params();
         ASSERT_EQ(now.size(), was.size());
@@ -213,7 +219,8 @@ TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff)
         for (int k = 0; k < room.maxBands; ++k)
             for (int field = 0; field < int(ZP::kBandBytes); ++field) {
                 const size_t at = size_t(ZP::bandByte(room, k, ZP::BandField(field)));
-                EXPECT_EQ(now[at], was[at]) << "slot " << k << " field " << field;
+                const uint8_t expected = reset == 1 && field == ZP::GainCode ? uint8_t(was[at] | 0x80) : was[at];
+                EXPECT_EQ(now[at], expected) << "slot " << k << " field " << field;
             }
     }
     connect(0, 0);
@@ -224,6 +231,36 @@ TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff)
     EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgUploadNothing")});
     EXPECT_TRUE(editor.commands().empty());
     EXPECT_EQ(editor.params(), before);
+}
+
+// The unit lost while the upload runs, at the taps or between the taps and the bands: the box
+// says it is off line, the upload counts as not made, and the program's image of the unit keeps
+// no band and no switch from it, whatever the editor did with what it got.
+TEST_F(UploadEndToEnd, AUnitLostDuringTheUploadIsSaidOffLineAndNothingCounts) {
+    struct Case {
+        int lostAt;      // link command at which the unit drops out
+        int firLoads;    // FIR loads the unit got
+    };
+    for (const Case c : {Case{33, 1}, Case{34, 0}}) {
+        SCOPED_TRACE(testing::Message() << "lost at command " << c.lostAt);
+        EditorProcess unit;
+        connectAfresh(unit, 3);
+        ASSERT_TRUE(L::AskDeviceOnline());
+        const Bytes was = unit.params();
+        const common::SatParamBytes image = zaz::ZazMain::state().ZazSatParams;
+        ASSERT_TRUE(unit.loseAt(c.lostAt));
+        boxes.clear();
+        M::state().UploadCancelled = 0;
+        upload(3, 2);
+        EXPECT_EQ(M::state().UploadCancelled, -1);
+        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_0")});
+        EXPECT_EQ(L::state().ZazDeviceRecord.IsOnline, 0);
+        EXPECT_EQ(zaz::ZazMain::state().ZazSatParams, image) << "no band or switch counted as the unit's";
+        const std::vector<int> commands = unit.commands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdLoadFir)), c.firLoads);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdPeqBand)), 0);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdEqBypass)), 0);
+    }
 }
 
 // A correction as the engine leaves it: a short lead-in, the main tap (the largest, not the first),

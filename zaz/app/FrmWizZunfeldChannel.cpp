@@ -272,9 +272,16 @@ void FrmWizZunfeld::UCBtnByp_ButtonClick(int16_t index) {
     const auto own = index == 0 ? iir : index == 1 ? fir : std::nullopt;
     if (!own) return;
     const bool bypass = !own->isSet(satParams());
+    // Switched on under a correction without bands, the IIR would play an earlier one's bands.
+    const bool iirStaysOff = !bypass && listenCorrectionWithoutBands();
+    if (index == 0 && iirStaysOff) {
+        platform::messageBoxes().show(
+            {langText("StrZAZ"), langText("StrMsgIirNoBands"), platform::Buttons::Ok, platform::Icon::Information});
+        return;
+    }
     if (!sendBypass(index, *own, bypass)) return;
     const auto linked = index == 0 ? fir : iir;
-    if (BypassLinked && linked) sendBypass(int16_t(1 - index), *linked, bypass);
+    if (BypassLinked && linked && !iirStaysOff) sendBypass(int16_t(1 - index), *linked, bypass);
 }
 
 void FrmWizZunfeld::RefreshDeviceInfo() {

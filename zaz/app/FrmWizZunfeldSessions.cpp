@@ -27,6 +27,8 @@
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -171,6 +173,15 @@ bool FrmWizZunfeld::correctionPending() const {
     const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
     return processingActive() || !engine || engine->handedOverGeneration() != engine->deliveredGeneration() ||
            !engine->results().zaz;
+}
+
+void FrmWizZunfeld::waitForEngine() {
+    const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
+    if (!engine) return;
+    // The engine's deliveries and the end of its processing arrive as events; clicks and keys
+    // are kept for afterwards, so nothing hands the engine a new change meanwhile.
+    while (processingActive() || engine->handedOverGeneration() != engine->deliveredGeneration())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 }
 
 void FrmWizZunfeld::uploadCorrection() {

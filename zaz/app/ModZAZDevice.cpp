@@ -63,31 +63,51 @@ bool sendPart(int16_t device, uint8_t command, std::vector<uint8_t> payload) {
     return acknowledged;
 }
 
+// Switches one part of the section in the unit and, once the editor acknowledged it, in the
+// program's image.
+bool switchPart(int16_t device, const state::BypassBit& bit, bool bypass) {
+    auto& link = ZazLink::state();
+    const bool taken = ZazLink::SendEditorCommand(device, link.LinkMarker, bit.command, 0, bypass ? 1 : 0);
+    g_state.LastLinkResult = taken ? -1 : 0;
+    if (taken) bit.set(ZazMain::state().ZazSatParams, bypass);
+    return taken;
+}
+
+// Whether a part failed for a unit off line: the editor is asked once it failed (a refusal may
+// come before the editor said why), and when it does not answer, the part's own reply decides.
+bool unitOffLine(int16_t device) {
+    auto& link = ZazLink::state();
+    ZazLink::SendEditorCommand(device, link.LinkMarker, LF::OnlineQuery, 0, 0);
+    return link.ZazDeviceRecord.IsOnline == 0;
+}
+
 // One upload: which parts go, the coefficients and bands they come from, the checks before
 // anything is sent, and the parts in order, the first failure ending it.
 class Upload {
 public:
     Upload(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page)
-        : m_device(device), m_kind(zazKind), m_listen(page == kListenPage) {
+        : m_device(device), m_kind(zazKind), m_listen(page == kListenPage), m_bands(BandsToSend(page)) {
         const bool fir = correctionType == 0 || correctionType == 2;
         const bool iir = correctionType == 1 || correctionType == 2;
         m_sendFir = fir && FirBlockState(zazKind) != kBlocked;
-        m_sendIir = iir && IirBlockState(zazKind) != kBlocked;
+        const bool iirPart = iir && IirBlockState(zazKind) != kBlocked;
+        // A correction without bands has no IIR part: the section's IIR goes off rather than on
+        // over whatever its slots held before, and with "Reset unused filters" on the band part
+        // bypasses every slot, so no earlier band waits there for the IIR to come on again.
+        m_iirOn = iirPart && !m_bands.none();
+        m_sendBands = m_iirOn || (iirPart && m_sendFir && resetUnused());
     }
 
     // False when the upload did not bring every part it meant to send into the unit.
     bool run() {
         const ZP::Section* s = ZP::section(m_kind);
-        // A correction without bands has no IIR part: the section's IIR goes off rather than on over
-        // whatever its slots held before.
-        if (m_sendIir && freq().empty()) m_sendIir = false;
-        if (!s || (!m_sendFir && !m_sendIir)) return refuse("StrMsgUploadNothing", platform::Icon::Information);
+        if (!s || (!m_sendFir && !m_iirOn)) return refuse("StrMsgUploadNothing", platform::Icon::Information);
         if (m_sendFir) {
             const ZP::Unfit unfit = takeCoefficients(*s);
             if (unfit != ZP::Unfit::None) return refuse(unfitKey(unfit), platform::Icon::Warning);
         }
-        if (m_sendIir) {
-            const ZP::Unfit unfit = bandsUnfit(*s, freq(), gain(), q());
+        if (m_sendBands) {
+            const ZP::Unfit unfit = bandsUnfit(*s, m_bands.freq, m_bands.gain, m_bands.q);
             if (unfit != ZP::Unfit::None) return refuse(unfitKey(unfit), platform::Icon::Warning);
         }
         g_state.UploadCancelled = 0;
@@ -96,18 +116,15 @@ public:
             FrmWarning::ask();
             if (g_state.WarningAnswer == 7) return false;
         }
-        if (m_sendFir && !SendZazFir(m_device, m_kind, m_coefficients))
-            return refuse("StrMsgUploadFirFailed", platform::Icon::Warning);
-        if (m_sendIir && !SendZazIir(m_device, m_kind, freq(), gain(), q()))
-            return refuse("StrMsgUploadBandsFailed", platform::Icon::Warning);
-        const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_sendIir);
-        if (!on) return refuse("StrMsgUploadSwitchFailed", platform::Icon::Warning);
+        if (m_sendFir && !SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
+        if (m_sendBands && !SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q))
+            return failed("StrMsgUploadBandsFailed", m_sendFir);
+        const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_iirOn);
+        if (!on) return failed("StrMsgUploadSwitchFailed", false);
         // The LISTEN page marks the correction as the one in the unit instead.
         if (!m_listen) {
             QString text = langText("StrMsgBox_24") + QStringLiteral("\r\n") + SwitchesText(*on);
-            const int stillRunning = m_sendIir && zaz::state::correctionState().ResetUnusedFilters != 1
-                                         ? SlotsRunningBeyond(m_kind, freq().size())
-                                         : 0;
+            const int stillRunning = m_iirOn && !resetUnused() ? SlotsRunningBeyond(m_kind, m_bands.freq.size()) : 0;
             if (stillRunning > 0) text += QStringLiteral("\r\n") + SlotsStillRunningText(stillRunning);
             platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Information);
         }
@@ -115,8 +132,28 @@ public:
     }
 
 private:
+    static bool resetUnused() { return state::correctionState().ResetUnusedFilters == 1; }
+
     bool refuse(const char* key, platform::Icon icon) {
         tell(key, icon);
+        return false;
+    }
+
+    // A part the unit did not take. Off line, the unit got nothing more and that is what is said.
+    // Otherwise the part is named; new taps already in the unit do not play under the bands of
+    // an earlier correction, so the section's IIR goes off, and the box says what now runs.
+    bool failed(const char* key, bool tapsTaken) {
+        if (unitOffLine(m_device)) return refuse("StrMsgBox_0", platform::Icon::Warning);
+        QString text = langText(key);
+        if (tapsTaken) {
+            const auto iirBit = state::iirBypassBit(m_kind);
+            const bool iirOff = iirBit && (iirBit->isSet(ZazMain::state().ZazSatParams) ||
+                                           switchPart(m_device, *iirBit, true));
+            const std::optional<SectionSwitches> now = SectionSwitchesNow(m_kind);
+            if (iirOff && now) text += QStringLiteral("\r\n") + SwitchesText(*now);
+            g_state.LastLinkResult = 0;
+        }
+        platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Warning);
         return false;
     }
 
@@ -131,15 +168,13 @@ private:
         return ZP::checkFirUpload(m_coefficients, size_t(s.computedTaps));
     }
 
-    std::span<const int32_t> freq() const { return m_listen ? g_state.StoredZazIirFreq : state::calcResults().IirBandFreq; }
-    std::span<const int32_t> gain() const { return m_listen ? g_state.StoredZazIirGain : state::calcResults().IirBandGain; }
-    std::span<const int32_t> q() const { return m_listen ? g_state.StoredZazIirQ : state::calcResults().IirBandQ; }
-
     int16_t m_device;
     int16_t m_kind;
     bool m_listen;
+    CorrectionBands m_bands;
     bool m_sendFir = false;
-    bool m_sendIir = false;
+    bool m_sendBands = false;  // the band part goes (the bands, or only the slots it bypasses)
+    bool m_iirOn = false;      // the section's IIR runs the correction's bands afterwards
     std::vector<double> m_coefficients;
 };
 
@@ -180,12 +215,27 @@ int16_t IirBlockState(int16_t) { return 0; }
 
 int16_t AskOverwrite(int16_t, int16_t) { return 0; }
 
-std::optional<SectionSwitches> SwitchSectionTo(int16_t device, int16_t zazKind, bool fir, bool iir) {
-    auto& params = ZazMain::state().ZazSatParams;
+CorrectionBands BandsToSend(int16_t page) {
+    if (page == kListenPage) return {g_state.StoredZazIirFreq, g_state.StoredZazIirGain, g_state.StoredZazIirQ};
+    const auto& computed = state::calcResults();
+    return {computed.IirBandFreq, computed.IirBandGain, computed.IirBandQ};
+}
+
+std::optional<SectionSwitches> SectionSwitchesNow(int16_t zazKind) {
+    const auto& params = ZazMain::state().ZazSatParams;
     const auto iirBit = state::iirBypassBit(zazKind);
     if (!iirBit) return std::nullopt;
     const auto firBit = state::firBypassBit(zazKind, params[state::kOutputModeByte]);
-    auto& link = ZazLink::state();
+    SectionSwitches now;
+    now.iir = iirBit->isSet(params) ? 0 : 1;
+    now.fir = firBit ? (firBit->isSet(params) ? 0 : 1) : -1;
+    return now;
+}
+
+std::optional<SectionSwitches> SwitchSectionTo(int16_t device, int16_t zazKind, bool fir, bool iir) {
+    const auto iirBit = state::iirBypassBit(zazKind);
+    if (!iirBit) return std::nullopt;
+    const auto firBit = state::firBypassBit(zazKind, ZazMain::state().ZazSatParams[state::kOutputModeByte]);
     // The part the correction does not use goes off first, so that at no moment the new part
     // runs under what an earlier correction left in the other one.
     std::vector<std::pair<state::BypassBit, bool>> order;
@@ -193,12 +243,8 @@ std::optional<SectionSwitches> SwitchSectionTo(int16_t device, int16_t zazKind, 
     if (!iir) order.push_back({*iirBit, true});
     if (firBit && fir) order.push_back({*firBit, false});
     if (iir) order.push_back({*iirBit, false});
-    for (const auto& [bit, bypass] : order) {
-        const bool taken = ZazLink::SendEditorCommand(device, link.LinkMarker, bit.command, 0, bypass ? 1 : 0);
-        g_state.LastLinkResult = taken ? -1 : 0;
-        if (!taken) return std::nullopt;
-        bit.set(params, bypass);
-    }
+    for (const auto& [bit, bypass] : order)
+        if (!switchPart(device, bit, bypass)) return std::nullopt;
     SectionSwitches on;
     on.iir = iir ? 1 : 0;
     on.fir = firBit ? (fir ? 1 : 0) : -1;
@@ -209,21 +255,27 @@ QString SwitchesText(const SectionSwitches& on) {
     if (on.fir < 0) return langText(on.iir ? "StrMsgSectionIirOn" : "StrMsgSectionIirOff");
     if (on.fir && on.iir) return langText("StrMsgSectionBothOn");
     if (on.fir) return langText("StrMsgSectionFirOn");
-    return langText("StrMsgSectionIirOnFirOff");
+    if (on.iir) return langText("StrMsgSectionIirOnFirOff");
+    return langText("StrMsgSectionBothOff");
 }
 
 int SlotsRunningBeyond(int16_t zazKind, size_t bands) {
     const ZP::Section* s = ZP::section(zazKind);
     if (!s) return 0;
     const auto& params = ZazMain::state().ZazSatParams;
+    // A band at 0 dB changes nothing, whatever its frequency and Q.
+    constexpr uint8_t kFlatGainCode = 30;
     int running = 0;
-    for (int k = int(bands); k < s->maxBands; ++k)
-        if ((params[size_t(ZP::bandByte(*s, k, ZP::GainCode))] & 0x80) == 0) ++running;
+    for (int k = int(bands); k < s->maxBands; ++k) {
+        const uint8_t gain = params[size_t(ZP::bandByte(*s, k, ZP::GainCode))];
+        if ((gain & 0x80) == 0 && gain != kFlatGainCode) ++running;
+    }
     return running;
 }
 
 QString SlotsStillRunningText(int count) {
-    return langText("StrMsgSectionSlotsRun").arg(count).arg(langText("StrLabelFIRAEQ_6"));
+    const char* key = count == 1 ? "StrMsgSectionSlotRuns" : "StrMsgSectionSlotsRun";
+    return langText(key).arg(count).arg(langText("StrLabelFIRAEQ_6"));
 }
 
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page) {

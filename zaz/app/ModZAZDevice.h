@@ -52,12 +52,27 @@ int16_t IirBlockState(int16_t zazKind);
 // unasked, since the FIR part is never sent where it would replace a crossover FIR.
 int16_t AskOverwrite(int16_t device, int16_t zazKind);
 
+// Page of the main window the LISTEN page is (its stored correction is sent).
+constexpr int16_t kListenPage = 3;
+
+// The bands of the correction an upload from `page` sends: the LISTEN page's stored correction,
+// else the last computation. A correction without bands has none here, and that alone decides
+// that it has no IIR part, on every page.
+struct CorrectionBands {
+    std::span<const int32_t> freq, gain, q;
+    bool none() const { return freq.empty(); }
+};
+CorrectionBands BandsToSend(int16_t page);
+
 // What runs in the section after an upload: 1 on, 0 off, -1 the section has no such part of its
 // own (no FIR on the input EQ, nor on an output whose FIR the crossover uses).
 struct SectionSwitches {
     int fir = -1;
     int iir = 0;
 };
+// The section's switches as the program's parameter image holds them (nothing for a kind that
+// is no section).
+std::optional<SectionSwitches> SectionSwitchesNow(int16_t zazKind);
 // Leaves the section running exactly the parts an upload sent: the parts sent switched on, the
 // other switched off, so an earlier correction's FIR never runs under new bands (or its bands
 // under a new FIR). The program's parameter image follows each switch the editor acknowledged.
@@ -65,32 +80,32 @@ struct SectionSwitches {
 std::optional<SectionSwitches> SwitchSectionTo(int16_t device, int16_t zazKind, bool fir, bool iir);
 // One line for the upload's closing box: what now runs in the section.
 QString SwitchesText(const SectionSwitches& on);
-// How many of the section's band slots from `bands` on run in the unit as the program's
-// parameter image holds them (not bypassed): an upload of `bands` bands with "Reset unused
-// filters" off leaves them as they were.
+// How many of the section's band slots from `bands` on act in the unit as the program's
+// parameter image holds them (not bypassed, and not at 0 dB): an upload of `bands` bands with
+// "Reset unused filters" off leaves them as they were.
 int SlotsRunningBeyond(int16_t zazKind, size_t bands);
 // The closing box's line for `count` such slots.
 QString SlotsStillRunningText(int count);
 
-// Page of the main window the LISTEN page is (its stored correction is sent).
-constexpr int16_t kListenPage = 3;
-
 // The whole upload of a correction of `correctionType` (0 FIR, 1 IIR, 2 both) from `page`: the
 // FIR part first, then the bands, each only once the previous one was acknowledged, then the
-// section's switches (SwitchSectionTo). A correction without bands sends no band part and leaves
-// the section's IIR off. Shows the closing message (success outside the LISTEN page, with the
-// slots beyond the bands that still run; a refusal, nothing to send or a failure naming the part
-// on any page) and sets UploadCancelled to -1 unless every part sent reached the unit.
+// section's switches (SwitchSectionTo). A correction without bands has no IIR part: the section's
+// IIR goes off, and with "Reset unused filters" on a band part bypasses every slot. Shows the
+// closing message (success outside the LISTEN page, with the slots beyond the bands that still
+// act; on any page a refusal, nothing to send, "the device is off line" when the unit dropped
+// out, or a failure naming the part and what the section now runs) and sets UploadCancelled to
+// -1 unless every part sent reached the unit. A unit that dropped out keeps no band in the
+// program's image.
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page);
 
 // The FIR part: the coefficients scaled to the peak and padded to the section's taps. False when
 // they do not fit (nothing sent) or the editor did not acknowledge them.
 bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients);
 // The band part: the bands of the arrays, the rest of the section's slots bypassed when the IIR
-// panel's "Reset unused filters" is on. The slots are kept in the program's parameter image once
-// the editor acknowledged them. False when there are more bands than the section takes or a band
-// does not fit (nothing sent), when there is nothing to send or the editor did not acknowledge
-// them.
+// panel's "Reset unused filters" is on (every slot for no band). The slots are kept in the
+// program's parameter image once the editor acknowledged them with the unit on line. False when
+// there are more bands than the section takes or a band does not fit (nothing sent), when there
+// is nothing to send or the editor did not acknowledge them.
 bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
                 std::span<const int32_t> qCode);
 

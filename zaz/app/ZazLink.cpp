@@ -135,6 +135,12 @@ bool SendEditorCommand(int16_t clientId, uint8_t marker, uint8_t command, uint16
     const auto& reply = g_state.LinkReplyBuffer;
     if (!LF::answers(reply, uint8_t(clientId), g_state.LinkMarker, command)) return false;
     if (command == LF::OnlineQuery) g_state.ZazDeviceRecord.IsOnline = flag(reply[5] != 0);
+    // Bands or taps for a unit off line went no further than the editor: not the unit's.
+    if (command == LF::PeqBands || command == LF::FirTaps) {
+        if (reply.size() < LF::kHeadBytes) return false;
+        g_state.ZazDeviceRecord.IsOnline = flag(reply[5] != 0);
+        return reply[5] != 0;
+    }
     return true;
 }
 

@@ -83,7 +83,8 @@ bool ConnectToServer(int32_t port);
 // (nothing sent), otherwise the link's code above 0.
 int32_t WriteDataToServer(std::span<const uint8_t> frame, uint16_t replyLength);
 // Commands 30, 31, 32 and 36 (6 bytes) and 33 and 34 (length bytes of ZazPayloadBuffer);
-// connects first when needed. True when the editor answered with the request's head.
+// connects first when needed. True when the editor answered with the request's head, and for 33
+// and 34 said the unit is on line (their reply's byte 5 sets the on-line flag either way).
 bool SendEditorCommand(int16_t clientId, uint8_t marker, uint8_t command, uint16_t length, uint8_t value);
 // Asks the editor whether the unit is on line (command 32); no answer counts as off line.
 bool AskDeviceOnline();

@@ -42,7 +42,7 @@ struct ListenCorrection {
     double TimeFirst = 0, TimeLast = 0;
     // The reset pairs of the unwrapped-phase and group-delay plots as the calculate plots had them.
     double PhaseResetMax = 0, PhaseResetMin = 0, DelayResetMax = 0, DelayResetMin = 0;
-    // What a store sends: tap patterns (one kUnityTap without taps), bands (one 0 each without).
+    // What a store sends: tap patterns (one kUnityTap without taps), bands (none without).
     std::vector<int32_t> Taps, IirFreq, IirQCode, IirGainCode;
 };
 

@@ -143,14 +143,11 @@ std::optional<BlockContent> readDeviceBlock(std::span<const uint8_t> b) {
         const size_t at = Block::Taps + 3 * size_t(i);
         c.tapPatterns.push_back(int32_t(b[at]) << 16 | int32_t(b[at + 1]) << 8 | b[at + 2]);
     }
-    if (c.iirCount == 0) {
-        c.iirFreq = c.iirQCode = c.iirGainCode = {0};
-    } else {
-        for (int32_t j = 0; j < c.iirCount; ++j) {
-            c.iirFreq.push_back(b[Block::FreqHigh + size_t(j)] * 256 + b[Block::FreqLow + size_t(j)]);
-            c.iirQCode.push_back(b[Block::QCode + size_t(j)]);
-            c.iirGainCode.push_back(b[Block::GainCode + size_t(j)]);
-        }
+    // A block without bands reads as no band: a 0 Hz band in its place would be sent as one.
+    for (int32_t j = 0; j < c.iirCount; ++j) {
+        c.iirFreq.push_back(b[Block::FreqHigh + size_t(j)] * 256 + b[Block::FreqLow + size_t(j)]);
+        c.iirQCode.push_back(b[Block::QCode + size_t(j)]);
+        c.iirGainCode.push_back(b[Block::GainCode + size_t(j)]);
     }
     c.day = b[Block::Day], c.month = b[Block::Month], c.year = word(b, Block::Year);
     c.hour = b[Block::Hour], c.minute = b[Block::Minute];

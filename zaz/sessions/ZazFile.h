@@ -58,7 +58,7 @@ DeviceBlock buildDeviceBlock(const DeviceBlockInput& input);
 struct BlockContent {
     int32_t firTaps = 0, iirCount = 0;
     std::vector<int32_t> tapPatterns;                  // firTaps unsigned 24-bit patterns
-    std::vector<int32_t> iirFreq, iirQCode, iirGainCode;  // one element 0 each when iirCount is 0
+    std::vector<int32_t> iirFreq, iirQCode, iirGainCode;  // iirCount each, empty without bands
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;
 };
 // Nothing when the block is not kDeviceBlockBytes long or counts more taps or bands than it has
