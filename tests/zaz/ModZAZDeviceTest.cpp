@@ -453,26 +453,37 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
 }
 
 // "Reset unused filters" off: the closing box counts the slots past the bands that still act in
-// the unit, not those bypassed nor those at 0 dB (gain code 30), and says one slot in the singular.
+// the unit, not those bypassed nor a bell at 0 dB (gain code 30), yet a high pass at 0 dB acts; one
+// slot is said in the singular.
 TEST_F(UploadToEditor, TheSlotsStillActingAreCountedAndOneIsSingular) {
     struct Case {
-        int acting, flat;  // slots from 3 on; the rest of the 31 bypassed
-        const char* key;             // the third line's, none without
+        int acting, flat, flatHighPass;  // slots from 3 on, in this order; the rest of the 31 bypassed
+        int counted;
+        const char* key;  // the third line's, none without
     };
-    const Case cases[] = {{0, 5, nullptr}, {1, 4, "StrMsgSectionSlotRuns"}, {2, 1, "StrMsgSectionSlotsRun"}};
+    const Case cases[] = {{0, 5, 0, 0, nullptr},
+                          {1, 4, 0, 1, "StrMsgSectionSlotRuns"},
+                          {2, 1, 0, 2, "StrMsgSectionSlotsRun"},
+                          {0, 3, 1, 1, "StrMsgSectionSlotRuns"}};
+    constexpr uint8_t kBell = 0, kHighPass2 = 11;
     zaz::state::correctionState().ResetUnusedFilters = 0;
     const ZP::Section& s = *ZP::section(3);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.acting << " acting, " << c.flat << " at 0 dB");
+        SCOPED_TRACE(testing::Message() << c.acting << " acting, " << c.flat << " bells and " << c.flatHighPass
+                                        << " high passes at 0 dB");
         startEditor();
         auto& image = zaz::ZazMain::state().ZazSatParams;
         for (int k = 3; k < s.maxBands; ++k) {
+            const int i = k - 3;
             uint8_t& gain = image[size_t(ZP::bandByte(s, k, ZP::GainCode))];
-            gain = k < 3 + c.acting ? 36 : k < 3 + c.acting + c.flat ? 30 : uint8_t(0x80 | 36);
+            gain = i < c.acting ? 36 : i < c.acting + c.flat + c.flatHighPass ? 30 : uint8_t(0x80 | 36);
+            image[size_t(ZP::bandByte(s, k, ZP::Shape))] = i >= c.acting + c.flat && i < c.acting + c.flat + c.flatHighPass
+                                                               ? kHighPass2
+                                                               : kBell;
         }
         M::SendZazToDevice(kId, 3, 1, kCalculatePage);
         QString expected = text("StrMsgBox_24") + "\r\n" + text("StrMsgSectionIirOnFirOff");
-        if (c.key) expected += "\r\n" + text(c.key).arg(c.acting).arg(text("StrLabelFIRAEQ_6"));
+        if (c.key) expected += "\r\n" + text(c.key).arg(c.counted).arg(text("StrLabelFIRAEQ_6"));
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, expected);
     }

@@ -263,12 +263,14 @@ int SlotsRunningBeyond(int16_t zazKind, size_t bands) {
     const ZP::Section* s = ZP::section(zazKind);
     if (!s) return 0;
     const auto& params = ZazMain::state().ZazSatParams;
-    // A band at 0 dB changes nothing, whatever its frequency and Q.
+    // A bell or shelf at 0 dB changes nothing; a pass, notch or all-pass shape acts at any gain.
     constexpr uint8_t kFlatGainCode = 30;
+    constexpr uint8_t kLastGainShape = 6;  // Bell, then the high and low shelves
     int running = 0;
     for (int k = int(bands); k < s->maxBands; ++k) {
         const uint8_t gain = params[size_t(ZP::bandByte(*s, k, ZP::GainCode))];
-        if ((gain & 0x80) == 0 && gain != kFlatGainCode) ++running;
+        const uint8_t shape = params[size_t(ZP::bandByte(*s, k, ZP::Shape))];
+        if ((gain & 0x80) == 0 && (gain != kFlatGainCode || shape > kLastGainShape)) ++running;
     }
     return running;
 }
