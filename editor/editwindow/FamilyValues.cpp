@@ -96,8 +96,8 @@ int16_t positionOfIndex(int index, int16_t maximum) {
     return int16_t(std::clamp<int>(maximum - index, 1, std::max<int>(1, maximum)));
 }
 
-int keptUnlessMoved(int stored, bool unitHolds, int placedAt, int standsAt, int controlValue) {
-    return unitHolds && standsAt == placedAt ? stored : controlValue;
+int keptUnlessMoved(int stored, int placedAt, int standsAt, int controlValue) {
+    return standsAt == placedAt ? stored : controlValue;
 }
 
 void storeTyped(uint8_t& byte, int index, uint8_t mask) { byte = uint8_t((byte & ~mask) | (index & mask)); }

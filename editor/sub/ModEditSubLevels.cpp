@@ -3,7 +3,6 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
-#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -43,8 +42,7 @@ void takeGain(int16_t device, int16_t channel, int16_t) {
     const int16_t position = View::gainFader(device).value_or(placed);
     const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
     // A gain the unit holds above the fader's top shows there and stays until the fader moves.
-    p[size_t(byte)] = uint8_t(FamilyValues::keptUnlessMoved(
-        stored, common::UnitValues::holds(common::UnitValues::subFields(), byte, stored), placed, position, code));
+    p[size_t(byte)] = uint8_t(FamilyValues::keptUnlessMoved(stored, placed, position, code));
     View::paintGain(device, position, FamilyValues::gainText(code));
     if (channel == 0) ShowGain_SUB(device);
 }

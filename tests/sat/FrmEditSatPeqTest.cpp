@@ -387,12 +387,12 @@ TEST_F(PeqControls, ShapesFromTheDeviceOutsideTheMenuAreHeldWhereTheyAreUsed) {
     const auto look = window->FaderEq[8]->look();
     window->Slider2_LostFocus(8);
     EXPECT_EQ(window->FaderEq[8]->look(), look);
-    // FLAT leaves its bypass bit and its shape alone.
+    // FLAT leaves its bypass bit, its shape and a Q past the table alone.
     testsupport::ScriptedMessageBoxes boxes;
     boxes.answerNext(platform::Answer::Yes);
     QTest::mouseClick(window->LabelEqFlat[0], Qt::LeftButton);
     EXPECT_EQ(bandOf(1, 8, 0), (Band{200, 3, 232, 19, 0x80 | 30}));
-    EXPECT_EQ(bandOf(1, 7, 0), (Band{17, 3, 232, 100, 30}));
+    EXPECT_EQ(bandOf(1, 7, 0), (Band{17, 3, 232, 250, 30}));
 }
 
 // ---- Knob: double click, keyboard, pictures ----------------------------------------------------------
