@@ -102,6 +102,11 @@ int keptUnlessMoved(int stored, int placedAt, int standsAt, int controlValue) {
 
 void storeTyped(uint8_t& byte, int index, uint8_t mask) { byte = uint8_t((byte & ~mask) | (index & mask)); }
 
+DelaySteps shownDelay(const uint8_t* image, const std::array<int, 3>& at, int wholeLimit) {
+    return {int16_t(std::min(image[size_t(at[0])] * 256 + image[size_t(at[1])], wholeLimit)),
+            int16_t(std::min<int>(image[size_t(at[2])], kDelayFineMax))};
+}
+
 void storeDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps delay) {
     image[size_t(at[0])] = uint8_t((delay.whole >> 8) & 0xFF);
     image[size_t(at[1])] = uint8_t(delay.whole & 0xFF);

@@ -83,6 +83,9 @@ struct DelaySteps {
     bool operator==(const DelaySteps&) const = default;
 };
 constexpr int16_t kDelayFineMax = 47;  // the fine up-down's top: 47/48 ms
+// A delay's three bytes at `at` of `image` as its up-downs and text show it: whole milliseconds up
+// to `wholeLimit`, fine steps up to 47. A delay a unit holds beyond them shows at their end.
+DelaySteps shownDelay(const uint8_t* image, const std::array<int, 3>& at, int wholeLimit);
 // A delay into its three bytes at `at` of `image` (whole milliseconds high and low, fine steps).
 void storeDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps delay);
 // What the up-downs give for the delay they show: the bytes as they are while the up-downs still

@@ -113,18 +113,10 @@ SectionBytes delayBytes(int16_t channel, int16_t) {
     return {{b, int16_t(b + 1), int16_t(b + 2)}, 3};
 }
 
-DelaySteps storedDelay(int16_t device, int16_t channel) {
-    const auto& p = subParams(device);
-    const int b = delayFirstByte(channel);
-    return {int16_t(p[size_t(b)] * 256 + p[size_t(b + 1)]), int16_t(p[size_t(b + 2)])};
-}
-
 // The up-downs' view of stored bytes: held within what the channel's controls can take.
 DelaySteps placedDelay(int16_t device, int16_t channel) {
-    const auto& p = subParams(device);
     const int b = delayFirstByte(channel);
-    return {int16_t(std::min<int>(p[size_t(b)] * 256 + p[size_t(b + 1)], delayWholeLimit(channel))),
-            int16_t(std::min<int>(p[size_t(b + 2)], kFineMax))};
+    return FamilyValues::shownDelay(subParams(device).data(), {b, b + 1, b + 2}, delayWholeLimit(channel));
 }
 
 bool delayFits(DelaySteps delay, int16_t channel) {
@@ -252,7 +244,7 @@ QString FormatGroupDelayOffset_SUB(int16_t device, int16_t channel) {
 void ShowDelay_SUB(int16_t device, int16_t channel) {
     if (!validSubDevice(device) || !validSubChannel(channel)) return;
     View::paintDelayText(device, channel,
-                         FamilyValues::delayText(storedDelay(device, channel), FamilyValues::delayUnit(device)));
+                         FamilyValues::delayText(placedDelay(device, channel), FamilyValues::delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
 }
 
