@@ -395,6 +395,22 @@ TEST_F(PeqControls, ShapesFromTheDeviceOutsideTheMenuAreHeldWhereTheyAreUsed) {
     EXPECT_EQ(bandOf(1, 7, 0), (Band{17, 3, 232, 250, 30}));
 }
 
+// A Q and a gain the unit holds past the controls' ends stay while the window shows them; what is
+// typed replaces them, the controls' ends included.
+TEST_F(PeqControls, TypingReplacesAQAndGainTheUnitHoldsPastTheControls) {
+    putBand(1, 2, 0, {0, 3, 232, 120, 70});
+    window->InitGUI(1);
+    EXPECT_TRUE(frames(1).empty());
+    EXPECT_EQ(bandOf(1, 2, 0), (Band{0, 3, 232, 120, 70}));
+    EXPECT_EQ(window->UDEqQ[2]->UpDownVal, 100);
+    clear();
+    testsupport::typeInto(window->TxtEqQ[2], "128");  // the Bell's last Q, code 100
+    expectSent(2, 0, {{0, 3, 232, 100, 70}});
+    testsupport::typeInto(window->TxtEqGain[2], "15");  // the slider's top, code 60
+    expectSent(2, 0, {{0, 3, 232, 100, 60}});
+    EXPECT_EQ(bandOf(1, 2, 0), (Band{0, 3, 232, 100, 60}));
+}
+
 // ---- Knob: double click, keyboard, pictures ----------------------------------------------------------
 
 TEST_F(PeqControls, DoubleClickAndKeysApplyOnceAndTheWorkedKnobIsMarked) {
