@@ -96,11 +96,16 @@ int16_t positionOfIndex(int index, int16_t maximum) {
     return int16_t(std::clamp<int>(maximum - index, 1, std::max<int>(1, maximum)));
 }
 
-int keptUnlessMoved(int stored, bool unitHolds, int placedAt, int standsAt, int controlValue) {
-    return unitHolds && standsAt == placedAt ? stored : controlValue;
+int keptUnlessMoved(int stored, int placedAt, int standsAt, int controlValue) {
+    return standsAt == placedAt ? stored : controlValue;
 }
 
 void storeTyped(uint8_t& byte, int index, uint8_t mask) { byte = uint8_t((byte & ~mask) | (index & mask)); }
+
+DelaySteps shownDelay(const uint8_t* image, const std::array<int, 3>& at, int wholeLimit) {
+    return {int16_t(std::min(image[size_t(at[0])] * 256 + image[size_t(at[1])], wholeLimit)),
+            int16_t(std::min<int>(image[size_t(at[2])], kDelayFineMax))};
+}
 
 void storeDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps delay) {
     image[size_t(at[0])] = uint8_t((delay.whole >> 8) & 0xFF);

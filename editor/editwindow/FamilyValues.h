@@ -15,10 +15,10 @@ namespace editor::FamilyValues {
 // device byte out of range shows the nearest end.
 int16_t positionOfIndex(int index, int16_t maximum);
 // What a control gives for the value it shows: the stored value itself while the control still
-// stands where showing that value put it (`placedAt`) and a unit can hold it, else the control's
-// own value. A value a unit holds beyond the control's travel is shown at its nearest end, and
-// showing it must not change it: only a move of the control does.
-int keptUnlessMoved(int stored, bool unitHolds, int placedAt, int standsAt, int controlValue);
+// stands where showing that value put it (`placedAt`), else the control's own value. A value a unit
+// holds beyond the control's travel, or beyond what any table says a unit holds, is shown at its
+// nearest end, and showing it must not change it: only a move of the control does.
+int keptUnlessMoved(int stored, int placedAt, int standsAt, int controlValue);
 // A typed value into its byte (the bits of `mask`) before the control that shows it is sent: what
 // the user types replaces a value beyond the control's travel even where the control, already at
 // its end, does not move.
@@ -83,6 +83,9 @@ struct DelaySteps {
     bool operator==(const DelaySteps&) const = default;
 };
 constexpr int16_t kDelayFineMax = 47;  // the fine up-down's top: 47/48 ms
+// A delay's three bytes at `at` of `image` as its up-downs and text show it: whole milliseconds up
+// to `wholeLimit`, fine steps up to 47. A delay a unit holds beyond them shows at their end.
+DelaySteps shownDelay(const uint8_t* image, const std::array<int, 3>& at, int wholeLimit);
 // A delay into its three bytes at `at` of `image` (whole milliseconds high and low, fine steps).
 void storeDelay(uint8_t* image, const std::array<int, 3>& at, DelaySteps delay);
 // What the up-downs give for the delay they show: the bytes as they are while the up-downs still

@@ -97,25 +97,16 @@ void faderPositions(const uint8_t* image, const SectionBytes& b, std::span<const
 }
 
 void storeFaderPositions(uint8_t* image, const SectionBytes& b, std::span<const int16_t> maxima, int offField,
-                         std::span<const int16_t> positions, std::span<const common::UnitValues::Field> held) {
+                         std::span<const int16_t> positions) {
     const int off = offField >= 0 ? image[size_t(b.at[size_t(offField)])] & 0x80 : 0;
     for (int f = 0; f < b.count; ++f) {
         const int at = b.at[size_t(f)];
         const int16_t maximum = maxima[size_t(f)];
         const int stored = image[size_t(at)] & (f == offField ? 0x7F : 0xFF);
-        const int index = FamilyValues::keptUnlessMoved(stored, common::UnitValues::holds(held, at, stored),
-                                                        positionOfIndex(stored, maximum), positions[size_t(f)],
+        const int index = FamilyValues::keptUnlessMoved(stored, positionOfIndex(stored, maximum), positions[size_t(f)],
                                                         (maximum - positions[size_t(f)]) & 0xFF);
         image[size_t(at)] = uint8_t(index + (f == offField ? off : 0));
     }
-}
-
-std::span<const common::UnitValues::Field> unitFields(const SectionImage& image, int16_t device) {
-    namespace UV = common::UnitValues;
-    if (&image == &kSubParamImage) return UV::subFields();
-    if (&image == &kSatInfoImage) return UV::infoFields(true);
-    if (&image == &kSubInfoImage) return UV::infoFields(false);
-    return UV::satFields(validDevice(device) ? Devices::record(device).Kind : 0);
 }
 
 void TransmitSection(const Section& s, int16_t device, int16_t channel, int16_t element) {

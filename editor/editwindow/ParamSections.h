@@ -85,12 +85,10 @@ std::array<int16_t, N> faderPositions(const uint8_t* image, const SectionBytes& 
     faderPositions(image, b, maxima, offField, positions);
     return positions;
 }
-// A fader that still stands where its byte placed it leaves a byte a unit can hold (by `held`) as
-// it is, beyond the fader's travel or not.
+// A fader that still stands where its byte placed it leaves the byte as it is, beyond the fader's
+// travel or not.
 void storeFaderPositions(uint8_t* image, const SectionBytes& b, std::span<const int16_t> maxima, int offField,
-                         std::span<const int16_t> positions, std::span<const common::UnitValues::Field> held);
-// The fields a unit holds in the section image of the device, by its kind.
-std::span<const common::UnitValues::Field> unitFields(const SectionImage& image, int16_t device);
+                         std::span<const int16_t> positions);
 
 // Whether the device's window is open on an output page.
 bool windowOnOutputPage(int16_t device);

@@ -104,6 +104,10 @@ PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes) {
 
 std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const std::array<uint8_t, 5>& image,
                                            PeqLook& look, const graphs::GraphScale& scale) {
+    // A control that still stands where the band's bytes placed it keeps those bytes: a frequency,
+    // Q or gain a unit holds beyond the control's range stays until the control moves.
+    const PeqControls placed = peqControlsFromBytes(image);
+    const bool frequencyKept = controls.frequencyText == placed.frequencyText;
     const std::optional<double> typed = parseEntryNumber(controls.frequencyText);
     const double frequency = typed ? *typed : double(dsp::PeqFrequencyFromBytes(image[kFreqHigh], image[kFreqLow]));
     const int hz = int(std::trunc(std::clamp(frequency, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz))));
@@ -112,11 +116,13 @@ std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const st
     const int16_t position = int16_t(std::clamp<int>(controls.gainPosition, 1, kPeqSliderMax));
     const uint8_t qCode = uint8_t(std::clamp<int>(controls.qCode, 0, kPeqQCodeLast));
     const uint8_t gainCode = uint8_t(kPeqSliderMax - position);
+    const int qByte = FamilyValues::keptUnlessMoved(image[kQ], placed.qCode, controls.qCode, qCode);
+    const int gainByte = FamilyValues::keptUnlessMoved(image[kGain] & 0x7F, placed.gainPosition, position, gainCode);
 
     look.shapeName = peqShapeName(shape);
     look.qText = peqQText(shape, qCode);
     look.gainText = peqGainText(position);
-    look.frequencyText = QString::number(hz);
+    look.frequencyText = frequencyKept ? placed.frequencyText : QString::number(hz);
     look.knobTopTwips = platform::KnobFader::knobTop(position, kPeqSliderMax, kPeqKnobTopTwips, kPeqKnobSpanTwips);
     look.handleTop = scale.handleTop(dsp::PeqGainDbFromCode(gainCode));
     look.handleLeft = scale.handleLeft(hz);
@@ -131,8 +137,9 @@ std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const st
         look.gainEnabled = shape <= 6 || shape == 13;
     }
 
-    const std::array<uint8_t, 2> f = dsp::PeqFrequencyBytes(hz);
-    return {uint8_t(shape), f[0], f[1], qCode, uint8_t(gainCode + (bypassed ? dsp::kPeqBypassBit : 0))};
+    const std::array<uint8_t, 2> f =
+        frequencyKept ? std::array<uint8_t, 2>{image[kFreqHigh], image[kFreqLow]} : dsp::PeqFrequencyBytes(hz);
+    return {uint8_t(shape), f[0], f[1], uint8_t(qByte), uint8_t(gainByte + (bypassed ? dsp::kPeqBypassBit : 0))};
 }
 
 std::optional<Entry> PeqGainEntry(const QString& text) {

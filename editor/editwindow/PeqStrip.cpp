@@ -183,10 +183,11 @@ bool takeTyped(QLineEdit* box, const std::optional<FamilyValues::Entry>& entry, 
 }
 }  // namespace
 
-bool enterGain(const PeqStrip& s) {
+bool enterGain(const PeqStrip& s, uint8_t& gainByte) {
     const std::optional<FamilyValues::Entry> entry = PeqBands::PeqGainEntry(s.gain->text());
     if (!takeTyped(s.gain, entry, PeqBands::peqGainText(int16_t(s.fader->Slider->value())))) return false;
     setFader(s, entry->index);
+    FamilyValues::storeTyped(gainByte, PeqBands::kPeqSliderMax - entry->index, 0x7F);
     return true;
 }
 
@@ -201,7 +202,7 @@ bool askFlat() {
                                  platform::Icon::Question) == platform::Answer::Yes;
 }
 
-bool enterQ(const PeqStrip& s, int shape, int readChars) {
+bool enterQ(const PeqStrip& s, int shape, uint8_t& qByte, int readChars) {
     const QString text = s.q->text().trimmed();
     const std::optional<int16_t> code = PeqBands::PeqQEntry(shape, readChars > 0 ? text.left(readChars) : text);
     if (!code) {
@@ -209,12 +210,13 @@ bool enterQ(const PeqStrip& s, int shape, int readChars) {
         s.q->setText(PeqBands::peqQText(shape, s.qArrows->UpDownVal));
         return false;
     }
-    if (*code == s.qArrows->UpDownVal) {
+    if (*code == qByte) {
         // The band already has that Q: nothing to send, the box shows the Q it has.
         s.q->setText(PeqBands::peqQText(shape, *code));
         return false;
     }
     s.qArrows->SetValueClamped(*code);
+    qByte = uint8_t(*code);
     return true;
 }
 

@@ -70,14 +70,16 @@ bool dragHandle(const PeqStrip& s, QLabel* readout, const graphs::GraphScale& sc
 int handlePressX(const PeqStrip& s, QPoint at);
 
 // Typed values after Enter. A refused text shows the message and puts back `held`; a held one shows
-// its bound. True when the band should be applied.
-bool enterGain(const PeqStrip& s);
+// its bound. True when the band should be applied. A typed gain or Q goes into the band's byte
+// (`gainByte`, its bypass bit kept; `qByte`) as well: typing replaces a value the unit holds beyond
+// the control even where the control, already at its end, does not move.
+bool enterGain(const PeqStrip& s, uint8_t& gainByte);
 bool enterFrequency(const PeqStrip& s, int storedHz);
 // FLAT's question, the device announces held off while it is asked; true on Yes.
 bool askFlat();
 
-// The Q field: the code of the typed Q set on the arrows. True when the code changed. With
-// `readChars` above 0 only that many characters of the trimmed text are read.
-bool enterQ(const PeqStrip& s, int shape, int readChars = 0);
+// The Q field: the code of the typed Q set on the arrows and into `qByte`. True when the band's
+// code changed. With `readChars` above 0 only that many characters of the trimmed text are read.
+bool enterQ(const PeqStrip& s, int shape, uint8_t& qByte, int readChars = 0);
 
 }  // namespace editor::PeqStrips

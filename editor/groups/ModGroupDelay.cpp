@@ -43,6 +43,17 @@ void SetGroupDelay(int16_t group, int16_t tab) {
         if (g.Member[size_t(device)] == -1) SendGroupDelayToMember(group, device, tab);
 }
 
+void ShowGroupDelays(int16_t group) {
+    if (!validGroup(group)) return;
+    GroupRecord& g = record(group);
+    for (int16_t tab = 0; tab < (g.Layout == 1 ? 2 : 1); ++tab) {
+        const auto& bytes = delayOf(g, tab);
+        const View::Delay shown{int16_t(bytes[0] * 256 + bytes[1]), bytes[2]};
+        View::setDelay(group, tab, shown);
+        View::paintDelayText(group, tab, delayText(group, shown));
+    }
+}
+
 void SendGroupDelayToMember(int16_t group, int16_t device, int16_t tab) {
     if (!validGroup(group) || !validDevice(device) || !validTab(tab)) return;
     GroupRecord& g = record(group);

@@ -37,9 +37,9 @@ uint8_t& inputGainByte(int16_t device, int16_t fader) {
                             : images.SatParams[size_t(device)][common::SatParam::InputGain];
 }
 
-// Shows fader i of group g at the code: knob, slider and text.
+// Shows fader i of group g at the code: knob, slider and text, a code above the top at the top.
 void showFader(int16_t group, int16_t fader, uint8_t code) {
-    View::setFader(group, fader, positionOf(code), FamilyValues::gainText(code));
+    View::setFader(group, fader, positionOf(code), FamilyValues::gainText(codeOf(positionOf(code))));
 }
 
 }  // namespace
@@ -63,6 +63,14 @@ void SetGroupInputGain(int16_t group, int16_t fader) {
     g.GainOffset = code;
     for (int16_t d = 1; d <= kMaxDevices; ++d)
         if (g.Member[size_t(d)] == -1) SendGroupGainToMember(group, d);
+}
+
+void ShowGroupFaders(int16_t group) {
+    if (!validGroup(group)) return;
+    const GroupRecord& g = record(group);
+    for (int16_t fader = 0; fader < 3; ++fader)
+        if (const int16_t device = memberOf(g, fader)) showFader(group, fader, inputGainByte(device, fader));
+    showFader(group, 3, g.GainOffset);
 }
 
 void SetMemberInputGain(int16_t device, uint8_t code, int16_t fader) {

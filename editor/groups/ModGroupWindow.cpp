@@ -107,30 +107,13 @@ void InitGroupWindow(int16_t group) {
     ModGroupEq::ShowGroupEqBands(group);
     ModGroupEq::RedrawGroupGraph(group);
     ModGroupEq::LoadGCursorGrp(group);
-    ApplyGroupMute(group);
-    const auto& images = DeviceImages::state();
-    const auto memberGain = [&](int16_t role) -> std::optional<uint8_t> {
-        const int16_t d = g.Role[size_t(role)];
-        if (!validDevice(d)) return std::nullopt;
-        return role == RoleSub ? images.SubParams[size_t(d)][common::SubParam::InputGain]
-                               : images.SatParams[size_t(d)][common::SatParam::InputGain];
-    };
-    for (int16_t fader = 0; fader < 3; ++fader) {
-        if (fader == RoleSub && g.Layout != 1) continue;
-        if (const auto code = memberGain(fader)) {
-            View::setFader(group, fader, int16_t(kGroupFaderMax - std::min<int>(*code, kGroupFaderMax - 1)), QString());
-            SetGroupInputGain(group, fader);
-        }
-    }
-    View::setFader(group, 3, int16_t(kGroupFaderMax - std::min<int>(g.GainOffset, kGroupFaderMax - 1)), QString());
-    SetGroupInputGain(group, 3);
+    // Showing a group writes no member and sends nothing: the members keep what they hold, and the
+    // sync check offers the group's values where they differ.
+    ShowGroupMutePicture(group);
+    RefreshGroupMute(group);
+    ShowGroupFaders(group);
     limitStoredSatDelay(g);
-    const int16_t tabs = g.Layout == 1 ? 2 : 1;
-    for (int16_t tab = 0; tab < tabs; ++tab) {
-        const auto& bytes = tab == 0 ? g.SatDelayOffset : g.SubDelayOffset;
-        View::setDelay(group, tab, {int16_t(bytes[0] * 256 + bytes[1]), bytes[2]});
-        SetGroupDelay(group, tab);
-    }
+    ShowGroupDelays(group);
     FrmEditZelvoGroup* w = View::windowOf(group);
     const bool withSub = g.Layout == 1;
     if (!withSub) windowState().GroupDelayTab[size_t(group)] = 0;

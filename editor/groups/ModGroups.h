@@ -124,8 +124,8 @@ void ShowGroupWindow(int16_t group);
 // there is room. The full layout (`full`) fits the work area wherever it can.
 QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, const QSize& opening, int step,
                         int index, const std::vector<QRect>& tiles = {});
-// The window's group controls from the record: LINK buttons, mute, faders, delays. Sends the
-// mute to members that differ, each member's input gain, the offsets and delays that differ.
+// The window's group controls from the record and the members' images: LINK buttons, EQ, mute,
+// faders, delays. Writes no member and sends nothing; only a move of a control does.
 void InitGroupWindow(int16_t group);
 // The member row of the device in group g: connection, interface and address, each written
 // only when it changed.
@@ -166,6 +166,9 @@ void LinkGroupMute(int16_t group);
 constexpr int16_t kGroupFaderMax = 192;      // position 1 is code 191 (+12 dB), 192 off
 constexpr int16_t kGroupFaderZeroDb = 61;    // code 131
 void SetGroupInputGain(int16_t group, int16_t fader);
+// The four faders at the members' input gains and the group's offset, as they are: a code above
+// the faders' top shows at their end and stays.
+void ShowGroupFaders(int16_t group);
 void SetMemberInputGain(int16_t device, uint8_t code, int16_t fader);
 void SendGroupGainToMember(int16_t group, int16_t device);
 void LinkGroupInputGain(int16_t group, int16_t fader);
@@ -173,6 +176,8 @@ void LinkGroupInputGain(int16_t group, int16_t fader);
 // ---- Delay: tab 0 L/R (the SAT members), tab 1 SUB
 constexpr int16_t kGroupDelayCoarseMax[2]{70, 249};
 void SetGroupDelay(int16_t group, int16_t tab);
+// The record's delays on their up-downs and texts; nothing sent.
+void ShowGroupDelays(int16_t group);
 void SendGroupDelayToMember(int16_t group, int16_t device, int16_t tab);
 void LinkGroupDelay(int16_t group, int16_t tab);
 void ShowGroupDelayTexts(int16_t group);

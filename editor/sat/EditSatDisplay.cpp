@@ -238,7 +238,7 @@ void ApplyUserLevel_SAT(int16_t device) {
     const bool locked = info[Info::GuiLock] != 0 && level != 1;
     for (QWidget* f : std::initializer_list<QWidget*>{w->Graph, w->FrameInput[0], w->FrameParam[9], w->FrameParam[14],
                                                       w->FrameParam[7], w->FrameParam[4], w->FrameOut, w->FramePreXover,
-                                                      w->FrameInp, w->FrameInpGeq})
+                                                      w->FrameInp, w->FrameInpGeq, w->FrameHpLp[4]})
         f->setEnabled(!locked);
     for (int i : {0, 1, 2, 3, 12, 13, 14, 15, 17, 18}) w->ImageBtn[size_t(i)]->setEnabled(!locked);
     setTextIfChanged(w->LblBtn[4], QString::fromUtf8(tr2("GUI", "界面")));

@@ -413,8 +413,6 @@ public:
     void XoverOutModeMenuItemSelected(int16_t k);
     void FIRParMenuItemSelected(int16_t k);
     void TextHpLpF_Enter(int16_t index);                     // Enter after the key filter
-    // The MIR low-pass field holds no byte of the unit: Enter checks and limits what was typed.
-    void TextMirFreq_Enter();
     // Applies an edited filter (0 HP, 1 LP, 2 input HP): IIR through command 10, MIR by a load.
     void LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel);
     void LabelXoverMode_Click();
@@ -467,7 +465,6 @@ private:
     graphs::GraphScale ownScale(int16_t view) const;
 
     int16_t m_device = 0;
-    std::array<uint8_t, 2> m_mirFrequency{0x4E, 0x20};  // the MIR field's last good value, high and low: 20000 Hz
     graphs::GraphScale m_readoutScale;
     graphs::GraphScale m_handleScale;
     std::array<int, 5> m_handleScaleKey{-1, -1, -1, -1, -1};

@@ -216,6 +216,7 @@ void FrmEditSat::LimText_Enter(int16_t index) {
         const QSignalBlocker block(SliderLim[size_t(index)]);
         SliderLim[size_t(index)]->setValue(MES::positionOfIndex(entry->index, MES::kLimSliderMax[size_t(index)]));
     }
+    MES::storeTyped(params(device)[size_t(MES::limByte(channel, index))], entry->index, index == 1 ? 0x7F : 0xFF);
     LoadLIM_SAT(device, channel);
 }
 

@@ -234,6 +234,7 @@ void FrmEditSat::TextRoomCorrection_Enter() {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
         UpDownRoomCorrection->SetValueClamped(entry->index);
     }
+    MES::storeTyped(params(device)[SatParam::RoomCorrection], 5 * UpDownRoomCorrection->UpDownVal);
     MES::SendRoomCorrection_SAT(device);
     graphs::RefreshGraph(device, 0);
     MES::LinkRoomCorrection_SAT(device);

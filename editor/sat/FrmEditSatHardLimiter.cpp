@@ -158,6 +158,15 @@ void FrmEditSat::HLimText_Enter(int16_t index) {
         const QSignalBlocker block(slider);
         slider->setValue(index == 0 ? entry->index + 1 : MES::kMakeupFaderMax - entry->index);
     }
+    // What is typed replaces a step or makeup beyond the fader even where the fader does not move.
+    auto& p = SatHelpers::params(device);
+    const int o = channel - 1;
+    if (index == 1) {
+        p[size_t(SatParam::MakeupTenths + o)] = uint8_t(entry->index / 10);
+        p[size_t(SatParam::MakeupHundredths + o)] = uint8_t(entry->index % 10);
+    } else if (Devices::record(device).Kind != 6) {
+        p[size_t(SatParam::HardLimiter + o)] = uint8_t(entry->index);
+    }
     configHLimFader(device, channel, index);
     LoadHLIM_SAT(device, channel, index);
 }

@@ -218,6 +218,8 @@ void FrmEditSat::NGText_Enter(int16_t index) {
         const QSignalBlocker block(SliderNG[size_t(index)]);
         SliderNG[size_t(index)]->setValue(MES::positionOfIndex(entry->index, MES::kGateSliderMax[size_t(index)]));
     }
+    const int byte = index == 0 ? SatParam::GateThreshold : index == 1 ? SatParam::GateAttack : SatParam::GateRelease;
+    MES::storeTyped(params(device)[size_t(byte)], entry->index, index == 1 ? 0x7F : 0xFF);
     MES::SendNoiseGate_SAT(device, EditState::editChannel(device));
     MES::LinkNoiseGate_SAT(device);
 }

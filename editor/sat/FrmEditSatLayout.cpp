@@ -115,6 +115,8 @@ void FrmEditSat::createInputFrames() {
     // The caption wraps beside its entry: on one line the two do not fit the frame.
     makeLabel(FrameHpLp[4], "LabelMirTitle", QStringLiteral("MIR LOW PASS"), 60, 30, 1020, 420)->setWordWrap(true);
     TextMirFreq = makeEntry(FrameHpLp[4], "TextMirFreq", 1140, 105, 720, 270, QStringLiteral("20000"));
+    // Nothing reads what this box would take: it shows its frequency and takes no typing.
+    TextMirFreq->setEnabled(false);
     for (int i = 0; i < 2; ++i) {
         UCTextHardman[size_t(i)] = new platform::UCTextUpDown(FrameHpLp[4]);
         UCTextHardman[size_t(i)]->setObjectName(indexed("UCTextHardman", i));

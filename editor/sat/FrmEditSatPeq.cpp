@@ -243,7 +243,8 @@ void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
 
 void FrmEditSat::TxtEqGain_Enter(int16_t b) {
     const std::optional<EditedBand> edited = editedBand(*this, b);
-    if (edited && PeqStrips::enterGain(peqStrip(b))) LoadPEQ_SAT(edited->device, b, edited->channel);
+    if (edited && PeqStrips::enterGain(peqStrip(b), params(edited->device)[size_t(MES::peqByte(b, edited->channel, 4))]))
+        LoadPEQ_SAT(edited->device, b, edited->channel);
 }
 
 void FrmEditSat::TxtEqFreq_Enter(int16_t b) {
@@ -254,7 +255,8 @@ void FrmEditSat::TxtEqFreq_Enter(int16_t b) {
 
 void FrmEditSat::TxtEqQ_Enter(int16_t b) {
     const std::optional<EditedBand> edited = editedBand(*this, b);
-    if (edited && PeqStrips::enterQ(peqStrip(b), MES::peqShape(edited->device, b, edited->channel)))
+    if (edited && PeqStrips::enterQ(peqStrip(b), MES::peqShape(edited->device, b, edited->channel),
+                                    params(edited->device)[size_t(MES::peqByte(b, edited->channel, 3))]))
         LoadPEQ_SAT(edited->device, b, edited->channel);
 }
 

@@ -185,7 +185,6 @@ void FrmEditSat::createXoverColumn() {
         new NumericEntryFilter(TextHpLpF[size_t(i)], 0, [this, i] { TextHpLpF_Enter(int16_t(i)); });
     }
     new NumericEntryFilter(TextFirFreq, 0, [this] { TextFirFreq_Enter(); });
-    new NumericEntryFilter(TextMirFreq, 0, [this] { TextMirFreq_Enter(); });
     connect(UCBtnMirMinLatency, &platform::UCButton::Click, this, &FrmEditSat::UCBtnMirMinLatency_Click);
     connect(LabelXoverMode, &platform::ClickableLabel::clicked, this, &FrmEditSat::LabelXoverMode_Click);
     connect(UCWinAtt, &platform::UCTextUpDown::KeyPress, this, &FrmEditSat::UCWinAtt_KeyPress);
@@ -289,12 +288,6 @@ void FrmEditSat::TextHpLpF_Enter(int16_t index) {
     if (enterFrequency(TextHpLpF[size_t(index)], p[size_t(hi)], p[size_t(lo)], MES::kXoverFrequencyMinHz,
                        MES::kXoverFrequencyMaxHz))
         LoadHPLP_SAT(device, index, channel);
-}
-
-void FrmEditSat::TextMirFreq_Enter() {
-    SetCurrentDeviceFromWindow();
-    enterFrequency(TextMirFreq, m_mirFrequency[0], m_mirFrequency[1], MES::kXoverFrequencyMinHz,
-                   MES::kXoverFrequencyMaxHz);
 }
 
 void FrmEditSat::LoadHPLP_SAT(int16_t device, int16_t filter, int16_t channel) {

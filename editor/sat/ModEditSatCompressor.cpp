@@ -76,8 +76,7 @@ SectionBytes switchBytes(int16_t channel, int16_t) {
 void takeCompressor(int16_t device, int16_t channel, int16_t) {
     const std::array<int16_t, 6> positions =
         View::compressorSliders(device, sectionOf(channel)).value_or(positionsFromBytes(device, channel));
-    storeFaderPositions(params(device).data(), compressorBytes(channel, 0), kCompSliderMax, kRelease, positions,
-                        unitFields(kSatParamImage, device));
+    storeFaderPositions(params(device).data(), compressorBytes(channel, 0), kCompSliderMax, kRelease, positions);
     View::paintCompressor(device, channel);
 }
 

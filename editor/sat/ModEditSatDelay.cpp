@@ -20,18 +20,13 @@ namespace editor::ModEditSat {
 
 namespace {
 
-constexpr int16_t kFineMax = kDelayFineMax;
-
 using SatHelpers::params;
 
 int16_t controlIndex(int16_t channel) { return channel == 0 ? 0 : 1; }
 
 // The up-downs' view of stored bytes: held within their ranges.
 DelaySteps stepsFromBytes(int16_t device, int16_t channel) {
-    const auto b = delayBytes(channel);
-    const auto& p = params(device);
-    return {int16_t(std::min<int>(p[size_t(b[0])] * 256 + p[size_t(b[1])], delayWholeLimit(channel))),
-            int16_t(std::min<int>(p[size_t(b[2])], kFineMax))};
+    return FamilyValues::shownDelay(params(device).data(), delayBytes(channel), delayWholeLimit(channel));
 }
 
 std::array<uint8_t, 8> delayFrame(int16_t device, int16_t channel, int16_t) {
@@ -98,10 +93,7 @@ std::optional<DelaySteps> DelayEntry(const QString& text, int16_t channel, int16
 
 void ShowDelay_SAT(int16_t device, int16_t channel) {
     if (!validDevice(device) || !validChannel(channel)) return;
-    const auto b = delayBytes(channel);
-    const auto& p = params(device);
-    const DelaySteps stored{int16_t(p[size_t(b[0])] * 256 + p[size_t(b[1])]), int16_t(p[size_t(b[2])])};
-    View::paintDelayText(device, controlIndex(channel), delayText(stored, delayUnit(device)));
+    View::paintDelayText(device, controlIndex(channel), delayText(stepsFromBytes(device, channel), delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SAT(device, 0));
 }
 

@@ -5,7 +5,6 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
-#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
@@ -63,9 +62,7 @@ void takeGain(int16_t device, int16_t channel, int16_t) {
     const int16_t position = View::gainFader(device).value_or(placed);
     const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
     // A gain the unit holds above the fader's top shows there and stays until the fader moves.
-    p[size_t(byte)] = uint8_t(keptUnlessMoved(
-        stored, common::UnitValues::holds(common::UnitValues::satFields(Devices::record(device).Kind), byte, stored),
-        placed, position, code));
+    p[size_t(byte)] = uint8_t(keptUnlessMoved(stored, placed, position, code));
     View::paintGain(device, position, gainText(code));
     if (channel == 0) ShowGain_SAT(device);
 }

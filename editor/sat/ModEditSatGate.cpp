@@ -39,8 +39,7 @@ std::array<uint8_t, 8> gateFrame(int16_t device, int16_t, int16_t) {
 // The sliders hold the gate.
 void takeGate(int16_t device, int16_t, int16_t) {
     const std::array<int16_t, 3> positions = View::gateSliders(device).value_or(positionsFromBytes(device));
-    storeFaderPositions(params(device).data(), gateBytes(0, 0), kGateSliderMax, kAttack, positions,
-                        unitFields(kSatParamImage, device));
+    storeFaderPositions(params(device).data(), gateBytes(0, 0), kGateSliderMax, kAttack, positions);
     View::paintGate(device);
 }
 

@@ -94,9 +94,11 @@ void sendMakeups(int16_t device, int16_t o) {
 void takeStep(int16_t device, int16_t channel, int16_t) {
     const int16_t o = int16_t(channel - 1);
     ShowHardLimiter_SAT(device, channel);
-    const int16_t position = View::hardLimiterFader(device, 0).value_or(stepPosition(device, o));
+    const int16_t placed = stepPosition(device, o);
+    const int16_t position = View::hardLimiterFader(device, 0).value_or(placed);
     View::paintHardLimiter(device, 0, position, hardLimiterText(position - 1));
-    if (Devices::record(device).Kind != 6) params(device)[size_t(SatParam::HardLimiter + o)] = uint8_t(position - 1);
+    uint8_t& step = params(device)[size_t(SatParam::HardLimiter + o)];
+    if (Devices::record(device).Kind != 6) step = uint8_t(FamilyValues::keptUnlessMoved(step, placed, position, position - 1));
 }
 
 const Section kStep{
@@ -118,12 +120,18 @@ const Section kStep{
 void takeMakeup(int16_t device, int16_t channel, int16_t) {
     const int16_t o = int16_t(channel - 1);
     auto& p = params(device);
-    const int16_t position = View::hardLimiterFader(device, 1).value_or(makeupPosition(device, o));
+    const int16_t placed = makeupPosition(device, o);
+    const int16_t position = View::hardLimiterFader(device, 1).value_or(placed);
     const int m = std::clamp(kMakeupFaderMax - position, 0, kMakeupFaderMax - 1);
     View::paintHardLimiter(device, 1, position, decimalText(m / 100.0));
-    p[size_t(SatParam::MakeupTenths + o)] = uint8_t(m / 10);
-    p[size_t(SatParam::MakeupHundredths + o)] = uint8_t(m % 10);
-    if (const auto check = View::lhLinkCheck(device)) p[SatParam::MakeupLink] = uint8_t(*check);
+    // Makeup bytes beyond the fader stay while it stands where they placed it; a link byte other
+    // than 1 that reads as on stays while the box is ticked.
+    if (position != placed) {
+        p[size_t(SatParam::MakeupTenths + o)] = uint8_t(m / 10);
+        p[size_t(SatParam::MakeupHundredths + o)] = uint8_t(m % 10);
+    }
+    if (const auto check = View::lhLinkCheck(device); check && (*check != 0) != (p[SatParam::MakeupLink] != 0))
+        p[SatParam::MakeupLink] = uint8_t(*check);
 }
 
 void placeMakeup(int16_t device, int16_t channel, int16_t) {

@@ -5,7 +5,6 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SatParamMap.h"
-#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/editwindow/FamilyValues.h"
@@ -48,9 +47,7 @@ void takeNoise(int16_t device, int16_t, int16_t element) {
     View::paintNoiseLevelText(device, code);
     // A level the unit holds beyond the up-down shows at its end and stays until it is moved.
     const int stored = info(device)[Info::NoiseLevel];
-    info(device)[Info::NoiseLevel] = uint8_t(FamilyValues::keptUnlessMoved(
-        stored, common::UnitValues::holds(common::UnitValues::infoFields(true), Info::NoiseLevel, stored),
-        shownLevel(device), code, code));
+    info(device)[Info::NoiseLevel] = uint8_t(FamilyValues::keptUnlessMoved(stored, shownLevel(device), code, code));
 }
 
 void syncShowNoise(int16_t device, int16_t, int16_t element) {

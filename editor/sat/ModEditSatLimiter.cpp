@@ -42,8 +42,7 @@ std::array<uint8_t, 8> limiterFrame(int16_t device, int16_t channel, int16_t) {
 // The sliders hold the three values.
 void takeLimiter(int16_t device, int16_t channel, int16_t) {
     const std::array<int16_t, 3> positions = View::limiterSliders(device).value_or(positionsFromBytes(device, channel));
-    storeFaderPositions(params(device).data(), limiterBytes(channel, 0), kLimSliderMax, kRelease, positions,
-                        unitFields(kSatParamImage, device));
+    storeFaderPositions(params(device).data(), limiterBytes(channel, 0), kLimSliderMax, kRelease, positions);
     View::paintLimiter(device, channel);
 }
 

@@ -39,7 +39,7 @@ void takeLoudness(int16_t device, int16_t, int16_t) {
     auto& p = params(device);
     const std::array<int16_t, 2> positions = View::loudnessSliders(device).value_or(loudnessPositions(device));
     View::paintLoudness(device, (p[SatParam::LoudnessLow] & kLoudnessOff) != 0);
-    storeFaderPositions(p.data(), kSliderBytes, kSliderMaxima, 0, positions, unitFields(kSatParamImage, device));
+    storeFaderPositions(p.data(), kSliderBytes, kSliderMaxima, 0, positions);
 }
 
 const Section kLoudness{
@@ -63,8 +63,7 @@ void takeSourceGain(int16_t device, int16_t, int16_t source) {
     const int stored = p[byte];
     const int shown = std::min<int>(stored, kSourceGainMax);
     const int16_t code = View::sourceGainUpDown(device, source).value_or(int16_t(shown));
-    p[byte] = uint8_t(keptUnlessMoved(stored, common::UnitValues::holds(unitFields(kSatParamImage, device), int(byte), stored),
-                                      shown, code, std::clamp<int>(code, 0, 255)));
+    p[byte] = uint8_t(keptUnlessMoved(stored, shown, code, std::clamp<int>(code, 0, 255)));
     View::paintSourceGainText(device, source, gainText(p[byte]));
 }
 

@@ -32,11 +32,14 @@ void showRoomCorrection(int16_t device, uint8_t percent) {
     View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(percent)));
 }
 
-// Without a window the stored value stands; from the window it is five times the up-down.
+// Without a window the stored value stands; from the window it is five times the up-down, once
+// the up-down has moved from where the stored value placed it.
 void takeRoomCorrection(int16_t device, int16_t, int16_t) {
     auto& p = params(device);
+    const uint8_t stored = p[SatParam::RoomCorrection];
     if (const auto v = View::roomCorrectionUpDown(device))
-        p[SatParam::RoomCorrection] = uint8_t(5 * std::clamp<int>(*v, 0, 20));
+        p[SatParam::RoomCorrection] =
+            uint8_t(FamilyValues::keptUnlessMoved(stored, std::min<int>(upDownOf(stored), 20), *v, 5 * std::clamp<int>(*v, 0, 20)));
     View::paintRoomCorrectionText(device, QString::number(5 * upDownOf(p[SatParam::RoomCorrection])));
 }
 
@@ -99,11 +102,8 @@ void SendRoomCorrection_SAT(int16_t device) { SendSection(kRoomCorrection, devic
 
 void RefreshRoomCorrection_SAT(int16_t device) {
     if (!validDevice(device)) return;
-    const uint8_t held = params(device)[SatParam::RoomCorrection];
-    View::setRoomCorrectionUpDown(device, upDownOf(held));
+    View::setRoomCorrectionUpDown(device, upDownOf(params(device)[SatParam::RoomCorrection]));
     SendRoomCorrection_SAT(device);
-    // A byte off the five-percent grid is the device's own value: showing it must not change it.
-    params(device)[SatParam::RoomCorrection] = held;
 }
 
 void SyncRoomCorrection_SAT(int16_t device) { SyncSection(kRoomCorrection, device, 0); }

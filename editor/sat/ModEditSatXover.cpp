@@ -285,9 +285,15 @@ void SendXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
         View::placeXoverFrame(device, XoverFrame::Cover, nxf, 1020, top);
         View::placeXoverFrame(device, low ? XoverFrame::HighPass : XoverFrame::LowPass, !nxf, 1020, top);
     }
-    ParamBytes::SplitLongToBytes(whole, 0);
-    p[size_t(b->hi)] = ParamBytes::state().CmdParamBuffer[2];
-    p[size_t(b->lo)] = ParamBytes::state().CmdParamBuffer[3];
+    // A frequency the unit holds beyond the box's range shows at its end and stays until another is
+    // typed (a typed one is stored before this).
+    const int storedHz = frequency(device, b->hi, b->lo);
+    const QString storedShown = QString::number(std::clamp(storedHz, kXoverFrequencyMinHz, kXoverFrequencyMaxHz));
+    if (text != stored && text != storedShown) {
+        ParamBytes::SplitLongToBytes(whole, 0);
+        p[size_t(b->hi)] = ParamBytes::state().CmdParamBuffer[2];
+        p[size_t(b->lo)] = ParamBytes::state().CmdParamBuffer[3];
+    }
     sendFilter(device, filter, channel, *b);
 }
 

@@ -52,6 +52,10 @@ using SubHelpers::validDevice;
 bool validBand(int16_t b) { return b >= 0 && b <= MES::kLastPeqBand; }
 int16_t channelOf(int16_t b) { return MES::peqChannel_SUB(b); }
 
+uint8_t& bandByte(int16_t device, int16_t b, int field) {
+    return DeviceImages::state().SubParams[size_t(device)][size_t(MES::peqByte(b, channelOf(b), field))];
+}
+
 int storedFrequency(int16_t device, int16_t b) {
     const auto& p = DeviceImages::state().SubParams[size_t(device)];
     return p[size_t(MES::peqByte(b, channelOf(b), 1))] * 256 + p[size_t(MES::peqByte(b, channelOf(b), 2))];
@@ -201,7 +205,7 @@ void FrmEditSub::TxtEqGain_Enter(int16_t b) {
     if (!device) return;
     if (!PeqBands::PeqGainEntry(EqStrip[size_t(b)].gain->text()))
         return SubEntryKeys::refuseEnter(EqStrip[size_t(b)].gain, SubEntryKeys::Field::Value);
-    if (Strips::enterGain(EqStrip[size_t(b)])) LoadPEQ_SUB(*device, b, channelOf(b));
+    if (Strips::enterGain(EqStrip[size_t(b)], bandByte(*device, b, 4))) LoadPEQ_SUB(*device, b, channelOf(b));
 }
 
 void FrmEditSub::TxtEqFreq_Enter(int16_t b) {
@@ -221,7 +225,7 @@ void FrmEditSub::TxtEqQ_Enter(int16_t b) {
     const QString typed = EqStrip[size_t(b)].q->text().trimmed();
     if (!PeqBands::PeqQEntry(MES::peqShape_SUB(*device, b, channelOf(b)), readChars > 0 ? typed.left(readChars) : typed))
         return SubEntryKeys::refuseEnter(EqStrip[size_t(b)].q, SubEntryKeys::Field::Q);
-    if (Strips::enterQ(EqStrip[size_t(b)], MES::peqShape_SUB(*device, b, channelOf(b)), readChars))
+    if (Strips::enterQ(EqStrip[size_t(b)], MES::peqShape_SUB(*device, b, channelOf(b)), bandByte(*device, b, 3), readChars))
         LoadPEQ_SUB(*device, b, channelOf(b));
 }
 

@@ -2,7 +2,6 @@
 
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
-#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
@@ -21,7 +20,6 @@ namespace editor::ModEditSub {
 namespace {
 namespace SubParam = common::SubParam;
 namespace Protocol = common::Protocol;
-using common::UnitValues::subFields;
 
 // ---- Gate ----------------------------------------------------------------------------------------
 
@@ -38,7 +36,7 @@ std::array<int16_t, 3> gatePositions(int16_t device) {
 void takeGate(int16_t device, int16_t, int16_t) {
     const auto positions = View::gateSliders(device).value_or(gatePositions(device));
     ParamSections::storeFaderPositions(subParams(device).data(), gateBytes(0, 0), FamilyValues::kGateSliderMax, kGateOff,
-                                    positions, subFields());
+                                    positions);
     View::paintGate(device);
 }
 
@@ -92,7 +90,7 @@ std::array<uint8_t, 8> compressorFrame(int16_t device, int16_t channel, int16_t)
 void takeCompressor(int16_t device, int16_t channel, int16_t) {
     const auto positions = View::compressorSliders(device, channel).value_or(compressorPositions(device, channel));
     ParamSections::storeFaderPositions(subParams(device).data(), compressorBytes(channel, 0), FamilyValues::kCompSliderMax,
-                                    kCompOff, positions, subFields());
+                                    kCompOff, positions);
     View::paintCompressor(device, channel);
 }
 
@@ -148,7 +146,7 @@ std::array<int16_t, 3> limiterPositions(int16_t device) {
 void takeLimiter(int16_t device, int16_t, int16_t) {
     const auto positions = View::limiterSliders(device).value_or(limiterPositions(device));
     ParamSections::storeFaderPositions(subParams(device).data(), limiterBytes(1, 0), FamilyValues::kLimSliderMax, kLimOff,
-                                    positions, subFields());
+                                    positions);
     View::paintLimiter(device);
 }
 
@@ -182,9 +180,7 @@ void takeHardLimiter(int16_t device, int16_t, int16_t field) {
     const int code = field == 0 ? position - 1 : kHardLimiterSliderMax[1] - position;
     // A code the unit holds beyond the fader shows at its end and stays until the fader moves.
     uint8_t& byte = subParams(device)[size_t(hardLimiterByte(field))];
-    byte = uint8_t(FamilyValues::keptUnlessMoved(
-        byte, common::UnitValues::holds(common::UnitValues::subFields(), hardLimiterByte(field), byte), placed, position,
-        code));
+    byte = uint8_t(FamilyValues::keptUnlessMoved(byte, placed, position, code));
     View::paintHardLimiter(device, field, position,
                            field == 0 ? hardLimiterText(code) : FamilyValues::decimalText(code / 10.0));
 }
@@ -221,8 +217,7 @@ int16_t loudnessPosition(int16_t device) {
 
 void takeLoudness(int16_t device, int16_t, int16_t) {
     const std::array<int16_t, 1> position{View::loudnessSlider(device).value_or(loudnessPosition(device))};
-    ParamSections::storeFaderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0, position,
-                                       subFields());
+    ParamSections::storeFaderPositions(subParams(device).data(), loudnessBytes(0, 0), kLoudnessMax, 0, position);
     View::paintLoudness(device);
 }
 

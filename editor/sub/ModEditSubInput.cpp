@@ -3,7 +3,6 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
-#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -54,8 +53,7 @@ void takeSourceGain(int16_t device, int16_t, int16_t source) {
     const int stored = subParams(device)[size_t(at)];
     const int16_t shown = shownGain(device, source);
     const int16_t code = int16_t(std::clamp<int>(View::sourceGainUpDown(device, source).value_or(shown), 0, kSourceGainMax));
-    subParams(device)[size_t(at)] = uint8_t(FamilyValues::keptUnlessMoved(
-        stored, common::UnitValues::holds(common::UnitValues::subFields(), at, stored), shown, code, code));
+    subParams(device)[size_t(at)] = uint8_t(FamilyValues::keptUnlessMoved(stored, shown, code, code));
     View::paintSourceGainText(device, source, FamilyValues::gainText(code));
 }
 
@@ -86,9 +84,7 @@ void takeNoise(int16_t device, int16_t, int16_t element) {
     View::paintNoiseLevelText(device, code);
     // A level the unit holds beyond the up-down shows at its end and stays until it is moved.
     const int stored = subInfo(device)[Info::NoiseLevel];
-    subInfo(device)[Info::NoiseLevel] = uint8_t(FamilyValues::keptUnlessMoved(
-        stored, common::UnitValues::holds(common::UnitValues::infoFields(false), Info::NoiseLevel, stored),
-        shownLevel(device), code, code));
+    subInfo(device)[Info::NoiseLevel] = uint8_t(FamilyValues::keptUnlessMoved(stored, shownLevel(device), code, code));
 }
 
 // What the unit changed itself is shown, never sent back.

@@ -3,7 +3,6 @@
 #include "common/DeviceImageLayout.h"
 #include "common/ProtocolConstants.h"
 #include "common/SubParamMap.h"
-#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/ParamBytes.h"
@@ -43,8 +42,7 @@ void takeGain(int16_t device, int16_t channel, int16_t) {
     const int16_t position = View::gainFader(device).value_or(placed);
     const int code = std::clamp(kGainFaderMax - position, 0, kGainFaderMax - 1);
     // A gain the unit holds above the fader's top shows there and stays until the fader moves.
-    p[size_t(byte)] = uint8_t(FamilyValues::keptUnlessMoved(
-        stored, common::UnitValues::holds(common::UnitValues::subFields(), byte, stored), placed, position, code));
+    p[size_t(byte)] = uint8_t(FamilyValues::keptUnlessMoved(stored, placed, position, code));
     View::paintGain(device, position, FamilyValues::gainText(code));
     if (channel == 0) ShowGain_SUB(device);
 }
@@ -115,18 +113,10 @@ SectionBytes delayBytes(int16_t channel, int16_t) {
     return {{b, int16_t(b + 1), int16_t(b + 2)}, 3};
 }
 
-DelaySteps storedDelay(int16_t device, int16_t channel) {
-    const auto& p = subParams(device);
-    const int b = delayFirstByte(channel);
-    return {int16_t(p[size_t(b)] * 256 + p[size_t(b + 1)]), int16_t(p[size_t(b + 2)])};
-}
-
 // The up-downs' view of stored bytes: held within what the channel's controls can take.
 DelaySteps placedDelay(int16_t device, int16_t channel) {
-    const auto& p = subParams(device);
     const int b = delayFirstByte(channel);
-    return {int16_t(std::min<int>(p[size_t(b)] * 256 + p[size_t(b + 1)], delayWholeLimit(channel))),
-            int16_t(std::min<int>(p[size_t(b + 2)], kFineMax))};
+    return FamilyValues::shownDelay(subParams(device).data(), {b, b + 1, b + 2}, delayWholeLimit(channel));
 }
 
 bool delayFits(DelaySteps delay, int16_t channel) {
@@ -254,7 +244,7 @@ QString FormatGroupDelayOffset_SUB(int16_t device, int16_t channel) {
 void ShowDelay_SUB(int16_t device, int16_t channel) {
     if (!validSubDevice(device) || !validSubChannel(channel)) return;
     View::paintDelayText(device, channel,
-                         FamilyValues::delayText(storedDelay(device, channel), FamilyValues::delayUnit(device)));
+                         FamilyValues::delayText(placedDelay(device, channel), FamilyValues::delayUnit(device)));
     if (channel == 0) View::paintDelayGroupOffset(device, FormatGroupDelayOffset_SUB(device, 0));
 }
 

@@ -76,33 +76,52 @@ protected:
     static int leftOf(QWidget* w) { return w->x(); }
 };
 
-TEST_F(GroupWindow, OpeningSendsEachMembersInputGainAndOnlyWhatDiffers) {
+// Showing a group changes no member: what differs stays, shown as it is, until a control moves or
+// the sync check pushes the group.
+TEST_F(GroupWindow, OpeningShowsTheMembersAsTheyAreAndSendsNothing) {
     auto& images = DeviceImages::state();
     images.SatParams[kRight][common::SatParam::InputMute] = 1;  // RIGHT muted alone
     images.SatInfoBlocks[kLeft][Info::GroupGain] = 100;         // LEFT's offset drifted
     images.SubInfoBlocks[kSub][Info::GroupDelay + 1] = 41;      // the SUB's delay drifted
+    images.SatParams[kLeft][common::SatParam::InputGain] = 200; // above the faders' top (+12 dB, 191)
     FrmEditZelvoGroup* w = openWindow();
     ASSERT_TRUE(w);
-    EXPECT_EQ(journal(kLeft), (Journal{cmd(1, {0, 0, satGain(kLeft)}), cmd(1, {4, 0, 131})}));
-    EXPECT_EQ(journal(kRight), (Journal{cmd(3, {0, 0, 0}), cmd(1, {0, 0, satGain(kRight)})}));
-    EXPECT_EQ(journal(kSub), (Journal{cmd(1, {0, 0, subGain(kSub)}), cmd(2, {2, 0, 0, 40, 0})}));
-    EXPECT_EQ(infoByte(kLeft, Info::GroupGain), 131);
-    EXPECT_EQ(infoByte(kSub, Info::GroupDelay + 1), 40);
+    for (int16_t d : {kLeft, kRight, kSub}) EXPECT_EQ(journal(d), Journal{}) << d;
+    EXPECT_EQ(satGain(kLeft), 200);
+    EXPECT_EQ(images.SatParams[kRight][common::SatParam::InputMute], 1);
+    EXPECT_EQ(images.SatInfoBlocks[kLeft][Info::GroupGain], 100);
+    EXPECT_EQ(images.SubInfoBlocks[kSub][Info::GroupDelay + 1], 41);
+    EXPECT_EQ(w->Slider1[0]->value(), 1) << "the LEFT fader at its top";
+    EXPECT_EQ(w->TextInGain[0]->text(), QStringLiteral("12"));
     EXPECT_EQ(w->LabelTitleBar->text(), QStringLiteral("HALL"));
     EXPECT_EQ(w->TextInGain[3]->text(), QStringLiteral("0"));
     EXPECT_EQ(w->TextDly[0]->text(), QStringLiteral("12.062"));  // 12 + 3/48 ms, cut to 1 us
     EXPECT_EQ(Groups::state().ZelvoGroups[0].Window, w->handle());
+    EXPECT_TRUE(ModGroups::groupOutOfStep(0)) << "the sync check still finds the drift";
+
+    // Opened again (the settings' confirm refills it): still nothing.
+    ModGroups::ShowGroupWindow(0);
+    for (int16_t d : {kLeft, kRight, kSub}) EXPECT_EQ(journal(d), Journal{}) << d;
+    EXPECT_EQ(satGain(kLeft), 200);
+
+    // A move of the LEFT fader is the user's: its code goes to the unit.
+    w->Slider1[0]->setValue(2);
+    w->Slider1_Scroll(0);
+    EXPECT_EQ(journal(kLeft), (Journal{cmd(1, {0, 0, 190})}));
+    EXPECT_EQ(satGain(kLeft), 190);
 }
 
-TEST_F(GroupWindow, AStoredLeftRightDelayBeyondTheRangeIsLimitedAndSent) {
+TEST_F(GroupWindow, AStoredLeftRightDelayBeyondTheRangeIsLimitedInTheGroupAlone) {
     GroupRecord& g = Groups::state().ZelvoGroups[0];
     g.SatDelayOffset = {1, 90, 7};
-    openWindow();
+    FrmEditZelvoGroup* w = openWindow();
+    ASSERT_TRUE(w);
     EXPECT_EQ(g.SatDelayOffset, (std::array<uint8_t, 3>{0, 70, 7}));
+    EXPECT_EQ(w->TextDly[0]->text(), QStringLiteral("70.145"));
     for (int16_t d : {kLeft, kRight}) {
         SCOPED_TRACE(d);
-        EXPECT_EQ(journal(d).back(), cmd(2, {2, 0, 0, 70, 7}));
-        EXPECT_EQ(infoByte(d, Info::GroupDelay + 1), 70);
+        EXPECT_EQ(journal(d), Journal{});
+        EXPECT_EQ(DeviceImages::state().SatInfoBlocks[size_t(d)][Info::GroupDelay + 1], 12) << "the member keeps its own";
     }
 }
 

@@ -1,7 +1,7 @@
 // A unit is the truth: values a unit reports beyond what its controls offer, set on the unit's own
 // side, are taken by the automatic update and by a connect in both modes, shown at the control's end
-// without being changed, given back to the unit by a load, and found again after the exit and the
-// next start.
+// without being changed (by paging, by the window's opening, by a group's forming and its window),
+// given back to the unit by a load, and found again after the exit and the next start.
 #include "tests/mainwindow/MainWindowHarness.h"
 
 #include "common/DeviceImageLayout.h"
@@ -10,6 +10,13 @@
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/GroupTable.h"
+#include "editor/groups/FrmEditZelvoGroup.h"
+#include "editor/groups/FrmSelGroup.h"
+#include "editor/groups/GroupView.h"
+#include "editor/groups/ModGroups.h"
+#include "editor/groups/ModSelGroup.h"
+#include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ModVuMeter.h"
@@ -31,6 +38,7 @@
 #include <QTest>
 #include <QLineEdit>
 #include <QSlider>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,7 +53,7 @@ namespace Sat = common::SatParam;
 namespace Sub = common::SubParam;
 namespace Info = common::Info;
 
-constexpr int16_t kSatSlot = 1, kSubSlot = 2;
+constexpr int16_t kSatSlot = 1, kSubSlot = 2, kRightSlot = 3;
 
 enum class Block { Info, Params };
 
@@ -86,22 +94,39 @@ const ReadBackCase kCases[] = {
      [](QWidget* w) { return sub(w)->TextHpLpF[2]->text(); }, "20"},
     {"SAT input gain 200", kSatSlot, Block::Params, {{Sat::InputGain, 200}}, 0,
      [](QWidget* w) { return sat(w)->TextInGain[0]->text(); }, "12"},
+    {"SAT gate threshold 7", kSatSlot, Block::Params, {{Sat::GateThreshold, 7}}, 0,
+     [](QWidget* w) { return sliderPlace(sat(w)->SliderNG[0]); }, "end"},
+    {"SAT input compressor knee 101", kSatSlot, Block::Params, {{Sat::InputCompKnee, 101}}, 0,
+     [](QWidget* w) { return sliderPlace(sat(w)->SliderCmp[2]); }, "end"},
+    {"SAT LOW limiter release 21", kSatSlot, Block::Params, {{Sat::limByte(1, 1), 21}}, 1,
+     [](QWidget* w) { return sliderPlace(sat(w)->SliderLim[1]); }, "end"},
+    {"SAT input PEQ Q 120", kSatSlot, Block::Params, {{Sat::InputPeqQ, 120}}, 0,
+     [](QWidget* w) { return number(sat(w)->UDEqQ[0]->UpDownVal); }, "100"},
+    {"SAT input high pass 10 Hz", kSatSlot, Block::Params,
+     {{Sat::InputFilterFreqHigh, 0}, {Sat::InputFilterFreqLow, 10}}, 0,
+     [](QWidget* w) { return sat(w)->TextHpLpF[2]->text(); }, "20"},
+    {"SAT room correction 42 %", kSatSlot, Block::Params, {{Sat::RoomCorrection, 42}}, 3,
+     [](QWidget* w) { return number(sat(w)->UpDownRoomCorrection->UpDownVal); }, "8"},
+    {"SUB PEQ Q 120", kSubSlot, Block::Params, {{Sub::InputPeqQ, 120}}, 0,
+     [](QWidget* w) { return number(sub(w)->EqStrip[0].qArrows->UpDownVal); }, "100"},
 };
 
-class UnitReadBack : public MainWindowSim, public testing::WithParamInterface<ReadBackCase> {
+// A SAT and a SUB unit connected in read mode, with nothing locked.
+class ReadBackUnits : public MainWindowSim {
 protected:
     void SetUp() override {
         MainWindowSim::SetUp();
         ModProject::settings().programFolder = folder.path();
         units[kSatSlot] = &addOfflineDevice(kSatSlot, 4, "127.0.0.2");
         units[kSubSlot] = &addOfflineDevice(kSubSlot, 1, "127.0.0.3");
-        for (int16_t slot : {kSatSlot, kSubSlot}) {
-            // No panel lock: the window takes the values from the update.
-            const uint8_t clear[] = {0};
-            for (uint32_t at : {218u, 219u}) unit(slot).write(at, clear);
-            ASSERT_EQ(connect(slot, true), -1) << slot;
-        }
+        for (int16_t slot : {kSatSlot, kSubSlot}) connectUnlocked(slot);
         boxes.clear();
+    }
+    void connectUnlocked(int16_t slot) {
+        // No panel lock: the window takes the values from the update.
+        const uint8_t clear[] = {0};
+        for (uint32_t at : {218u, 219u}) unit(slot).write(at, clear);
+        ASSERT_EQ(connect(slot, true), -1) << slot;
     }
     void TearDown() override {
         EditState::reset();
@@ -126,12 +151,13 @@ protected:
         const common::SatParamBytes device = common::satParamsRecordToDevice(record);
         unit(c.slot).frontPanelWrite(common::kSatParamsAddress, device, 0x02);
     }
-    common::SatParamBytes satRecordOnTheUnit() {
-        const std::vector<uint8_t> bytes = unit(kSatSlot).read(common::kSatParamsAddress, common::kSatParamsSize);
+    common::SatParamBytes satRecordOn(int16_t slot) {
+        const std::vector<uint8_t> bytes = unit(slot).read(common::kSatParamsAddress, common::kSatParamsSize);
         common::SatParamBytes device{};
         std::copy(bytes.begin(), bytes.end(), device.begin());
         return common::satParamsDeviceToRecord(device);
     }
+    common::SatParamBytes satRecordOnTheUnit() { return satRecordOn(kSatSlot); }
     // What the unit holds of the case's bytes.
     uint8_t onTheUnit(const ReadBackCase& c, int at) {
         if (c.block == Block::Info) return unit(c.slot).read(uint32_t(at), 1)[0];
@@ -167,9 +193,30 @@ protected:
         return connect(slot, readMode);
     }
 
+    // The exit's save, then the next start's load with every device, image and group as at start,
+    // the group windows shown again as the start shows them.
+    void exitAndStart() {
+        ASSERT_TRUE(ModProject::SaveTempProject());
+        for (int16_t slot = 1; slot < int16_t(units.size()); ++slot) {
+            if (!units[size_t(slot)]) continue;
+            Devices::record(slot) = DeviceRecord{};
+            DeviceImages::state().SatParams[size_t(slot)] = {};
+            DeviceImages::state().SubParams[size_t(slot)] = {};
+            DeviceImages::state().SatInfoBlocks[size_t(slot)] = {};
+            DeviceImages::state().SubInfoBlocks[size_t(slot)] = {};
+        }
+        for (auto& window : ModGroups::state().EditGroupWindows) delete window.data();
+        for (GroupRecord& g : Groups::state().ZelvoGroups) g = GroupRecord{};
+        EXPECT_EQ(ModProject::LoadTempProject(), -1);
+        ModProject::reopenGroupWindows();
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    }
+
     QTemporaryDir folder;
-    std::array<devicesim::SimDevice*, 3> units{};
+    std::array<devicesim::SimDevice*, 4> units{};
 };
+
+class UnitReadBack : public ReadBackUnits, public testing::WithParamInterface<ReadBackCase> {};
 
 TEST_P(UnitReadBack, IsTakenShownAtTheControlsEndAndGivenBackUnchanged) {
     const ReadBackCase& c = GetParam();
@@ -191,6 +238,12 @@ TEST_P(UnitReadBack, IsTakenShownAtTheControlsEndAndGivenBackUnchanged) {
     ASSERT_EQ(reconnect(c.slot, true), -1) << boxes.texts().join("|").toStdString();
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
     expectHeld(c, "after a read-mode connect");
+
+    // The window closed and opened again as the program opens it.
+    if (QWidget* w = EditState::windowOf(c.slot)) w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(c.shown(openOn(c.slot, c.page)), c.atTheEnd);
+    expectHeld(c, "after the window opened again");
     unit(c.slot).clearReceived();
     ASSERT_EQ(reconnect(c.slot, false), -1) << boxes.texts().join("|").toStdString();
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
@@ -203,16 +256,7 @@ TEST_P(UnitReadBack, IsTakenShownAtTheControlsEndAndGivenBackUnchanged) {
     if (QWidget* w = EditState::windowOf(c.slot)) w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QString name = Devices::record(c.slot).Name;
-    ASSERT_TRUE(ModProject::SaveTempProject());
-    for (int16_t slot : {kSatSlot, kSubSlot}) {
-        Devices::record(slot) = DeviceRecord{};
-        DeviceImages::state().SatParams[size_t(slot)] = {};
-        DeviceImages::state().SubParams[size_t(slot)] = {};
-        DeviceImages::state().SatInfoBlocks[size_t(slot)] = {};
-        DeviceImages::state().SubInfoBlocks[size_t(slot)] = {};
-    }
-    EXPECT_EQ(ModProject::LoadTempProject(), -1);
-    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    exitAndStart();
     EXPECT_EQ(Devices::record(c.slot).InUse, -1) << "the tile is back";
     EXPECT_EQ(Devices::record(c.slot).Name, name);
     for (auto [at, value] : c.bytes) EXPECT_EQ(int(inTheEditor(c, at)), int(value)) << "after the start, byte " << at;
@@ -315,6 +359,118 @@ INSTANTIATE_TEST_SUITE_P(PartsExpect, UnitReadBack, testing::ValuesIn(kCases),
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
                          });
+
+// One delay, one text: a delay beyond the up-downs shows at their end after paging, after a pick of
+// the delay unit menu (metres and back) and after a refused entry alike.
+TEST_F(ReadBackUnits, ADelayBeyondItsUpDownsShowsOneTextOnEveryPath) {
+    for (const ReadBackCase& c : {kCases[0], kCases[1]}) {
+        SCOPED_TRACE(c.what);
+        QWidget* window = openOn(c.slot, 1);
+        ASSERT_NE(window, nullptr);
+        QLineEdit* box = c.slot == kSatSlot ? sat(window)->TextDly[1] : sub(window)->TextDly[1];
+        setOnTheUnit(c);
+        ModVuMeter::PollDevices();
+        expectHeld(c, "after the automatic update");
+        openOn(c.slot, 0);
+        openOn(c.slot, 1);
+        const QString paged = box->text();
+        EXPECT_TRUE(paged.startsWith("40")) << "the up-downs' end, not the unit's 41 or 45: " << paged.toStdString();
+
+        const auto pickUnit = [&](int16_t unit) {
+            EditState::state().CurrentDevice = c.slot;
+            if (auto* s = sat(window)) s->DelayItemSelected(unit);
+            else sub(window)->DelayItemSelected(unit);
+        };
+        pickUnit(1);
+        const QString inMetres = box->text();
+        openOn(c.slot, 0);
+        openOn(c.slot, 1);
+        EXPECT_EQ(box->text(), inMetres) << "metres, paged";
+        pickUnit(0);
+        EXPECT_EQ(box->text(), paged) << "the unit menu";
+
+        if (c.slot == kSatSlot) {
+            // Letters never pass the key filter: an empty entry is refused and the delay shown again.
+            box->clear();
+            QTest::keyClicks(box, "abc");
+            QTest::keyClick(box, Qt::Key_Return);
+            EXPECT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(box->text(), paged) << "a refused entry";
+        }
+        expectHeld(c, "after every path");
+        boxes.clear();
+    }
+}
+
+// Two SATs, LEFT holding input gain 200 (above the group faders' +12 dB, code 191), formed into a
+// group in the group window as the user forms one.
+class GroupReadBack : public ReadBackUnits {
+protected:
+    void SetUp() override {
+        ReadBackUnits::SetUp();
+        units[kRightSlot] = &addOfflineDevice(kRightSlot, 4, "127.0.0.4");
+        connectUnlocked(kRightSlot);
+        for (int16_t n = 0; n <= 24; ++n) main->InitDeviceListMenuItem(n);  // as the main window's load does
+        setInputGain(kSatSlot, 200);
+        ASSERT_EQ(reconnect(kSatSlot, true), -1);
+        ASSERT_EQ(leftGain(), 200);
+        boxes.clear();
+    }
+    void setInputGain(int16_t slot, uint8_t code) {
+        common::SatParamBytes record = satRecordOn(slot);
+        record[Sat::InputGain] = code;
+        unit(slot).write(common::kSatParamsAddress, common::satParamsRecordToDevice(record));
+    }
+    static uint8_t leftGain() { return DeviceImages::state().SatParams[kSatSlot][Sat::InputGain]; }
+    // Every input gain command the LEFT unit received carries its own 200.
+    void expectOnlyItsOwnGainSent(const char* where) {
+        for (const devicesim::Frame& f : unit(kSatSlot).received()) {
+            if (f.command == 1 && f.params[0] == 0) { EXPECT_EQ(int(f.params[2]), 200) << where; }
+        }
+        EXPECT_EQ(int(leftGain()), 200) << where << ", the editor's";
+        EXPECT_EQ(int(satRecordOn(kSatSlot)[Sat::InputGain]), 200) << where << ", the unit's";
+    }
+};
+
+TEST_F(GroupReadBack, AMembersInputGainStaysThroughFormingTheGroupWindowExitStartAndALoad) {
+    for (int16_t slot : {kSatSlot, kRightSlot}) unit(slot).clearReceived();
+    ModSelGroup::state().SelGroupIsNew = -1;
+    {
+        FrmSelGroup dialog;
+        dialog.show();
+        QTest::mouseClick(dialog.OptionDev[0], Qt::LeftButton);
+        for (auto [field, slot] : {std::pair{0, kSatSlot}, std::pair{1, kRightSlot}}) {
+            QTest::mouseClick(dialog.LabelDeviceSel[size_t(field)], Qt::LeftButton);
+            main->DeviceListMenu->hide();
+            main->DeviceListMenuItem[size_t(slot)]->trigger();
+        }
+        boxes.answerNext(platform::Answer::Yes);
+        QTest::mouseClick(dialog.LabelButton[0], Qt::LeftButton);
+    }
+    ASSERT_EQ(Groups::state().ZelvoGroups[0].InUse, -1) << boxes.texts().join("|").toStdString();
+    boxes.clear();
+    FrmEditZelvoGroup* window = ModGroups::View::windowOf(0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Slider1[0]->value(), 1) << "the LEFT fader at its top";
+    EXPECT_EQ(window->TextInGain[0]->text(), QStringLiteral("12"));
+    expectOnlyItsOwnGainSent("after forming the group");
+
+    // The exit saves the group with its members; the start shows its window again.
+    unit(kSatSlot).clearReceived();
+    exitAndStart();
+    ASSERT_EQ(Groups::state().ZelvoGroups[0].InUse, -1);
+    ASSERT_NE(ModGroups::View::windowOf(0), nullptr);
+    EXPECT_EQ(int(leftGain()), 200) << "after the start";
+    exitAndStart();
+    EXPECT_EQ(int(leftGain()), 200) << "after a second exit and start";
+
+    // A connect in load mode gives the unit what the editor holds.
+    ASSERT_EQ(reconnect(kSatSlot, false), -1) << boxes.texts().join("|").toStdString();
+    bool written = false;
+    for (const auto& f : unit(kSatSlot).received()) written = written || f.command == 23;
+    EXPECT_TRUE(written) << "the load wrote the editor's images";
+    expectOnlyItsOwnGainSent("after a load-mode connect");
+}
 
 }  // namespace
 }  // namespace mainwindowtest

@@ -203,13 +203,13 @@ TEST_F(GainControls, ASourceGainThatTakesNoValueLooksAndActsDisabled) {
 
     QApplication::setActiveWindow(window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    window->TextMirFreq->setFocus();
-    window->TextMirFreq->end(false);
-    const QString before = window->TextMirFreq->text();
+    window->TextHpLpF[2]->setFocus();
+    window->TextHpLpF[2]->end(false);
+    const QString before = window->TextHpLpF[2]->text();
     QTest::mouseClick(idle, Qt::LeftButton);
     QWidget* target = QApplication::focusWidget();
     QTest::keyClicks(target ? target : window, "55");
-    EXPECT_EQ(window->TextMirFreq->text(), before);
+    EXPECT_EQ(window->TextHpLpF[2]->text(), before);
     EXPECT_EQ(idle->text(), "-4");
     EXPECT_TRUE(frames(1).empty());
 }

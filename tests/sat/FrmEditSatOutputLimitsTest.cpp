@@ -93,6 +93,28 @@ TEST_F(OutputLimits, PagesShowTheImagesWithoutSending) {
     EXPECT_TRUE(frames(2).empty());
 }
 
+// A step and a makeup the unit holds past the faders show at their ends and stay; what is typed
+// replaces them, the faders' ends included.
+TEST_F(OutputLimits, TypingReplacesAStepAndMakeupTheUnitHoldsPastTheFaders) {
+    start(0);
+    set(1, 492, 30);   // past the 23 steps
+    set(1, 494, 200);  // 20 dB, past the 12 dB top
+    window->SetPageTab(1, 2);
+    window->SetPageTab(1, 1);
+    EXPECT_EQ(window->SliderHLim[0]->value(), 23);
+    EXPECT_EQ(window->SliderHLim[1]->value(), 1);
+    EXPECT_EQ(params(1)[492], 30);
+    EXPECT_EQ(params(1)[494], 200);
+    EXPECT_TRUE(frames(1).empty());
+    testsupport::typeInto(window->HLimText[0], "-12");
+    EXPECT_EQ(params(1)[492], 22);
+    EXPECT_EQ(frames(1), Frames{frame(1, 19, {0, 22})});
+    clear();
+    testsupport::typeInto(window->HLimText[1], "12");
+    EXPECT_EQ(params(1)[494], 120);
+    EXPECT_EQ(frames(1), (Frames{makeupFrame(1, 0, 120, 0), lhFrame(1, 0)}));
+}
+
 TEST_F(OutputLimits, TypedLevelsAndMakeupsAreTakenOnTheirGridAndLinked) {
     start(0);
     window->SetPageTab(1, 1);

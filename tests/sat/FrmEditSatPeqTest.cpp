@@ -387,12 +387,28 @@ TEST_F(PeqControls, ShapesFromTheDeviceOutsideTheMenuAreHeldWhereTheyAreUsed) {
     const auto look = window->FaderEq[8]->look();
     window->Slider2_LostFocus(8);
     EXPECT_EQ(window->FaderEq[8]->look(), look);
-    // FLAT leaves its bypass bit and its shape alone.
+    // FLAT leaves its bypass bit, its shape and a Q past the table alone.
     testsupport::ScriptedMessageBoxes boxes;
     boxes.answerNext(platform::Answer::Yes);
     QTest::mouseClick(window->LabelEqFlat[0], Qt::LeftButton);
     EXPECT_EQ(bandOf(1, 8, 0), (Band{200, 3, 232, 19, 0x80 | 30}));
-    EXPECT_EQ(bandOf(1, 7, 0), (Band{17, 3, 232, 100, 30}));
+    EXPECT_EQ(bandOf(1, 7, 0), (Band{17, 3, 232, 250, 30}));
+}
+
+// A Q and a gain the unit holds past the controls' ends stay while the window shows them; what is
+// typed replaces them, the controls' ends included.
+TEST_F(PeqControls, TypingReplacesAQAndGainTheUnitHoldsPastTheControls) {
+    putBand(1, 2, 0, {0, 3, 232, 120, 70});
+    window->InitGUI(1);
+    EXPECT_TRUE(frames(1).empty());
+    EXPECT_EQ(bandOf(1, 2, 0), (Band{0, 3, 232, 120, 70}));
+    EXPECT_EQ(window->UDEqQ[2]->UpDownVal, 100);
+    clear();
+    testsupport::typeInto(window->TxtEqQ[2], "128");  // the Bell's last Q, code 100
+    expectSent(2, 0, {{0, 3, 232, 100, 70}});
+    testsupport::typeInto(window->TxtEqGain[2], "15");  // the slider's top, code 60
+    expectSent(2, 0, {{0, 3, 232, 100, 60}});
+    EXPECT_EQ(bandOf(1, 2, 0), (Band{0, 3, 232, 100, 60}));
 }
 
 // ---- Knob: double click, keyboard, pictures ----------------------------------------------------------

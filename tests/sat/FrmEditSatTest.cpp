@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -311,6 +312,12 @@ TEST_F(SatWindows, UserLevelDecidesTabsAndTheGuiLockOnlyBindsUsers) {
         EXPECT_TRUE(w->ImageBtn[5]->isEnabled());
         EXPECT_EQ(w->LblBtn[4]->text(), "GUI");
         if (level != 1) { EXPECT_EQ(EditState::editPage(1), 0); }
+        // No box shown invites typing under the lock; the MIR low pass never does.
+        for (QLineEdit* box : w->findChildren<QLineEdit*>()) {
+            if (locked && shown(box)) { EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString(); }
+        }
+        EXPECT_FALSE(w->TextMirFreq->isEnabled());
+        EXPECT_EQ(w->FrameHpLp[4]->isEnabled(), !locked);
     }
 }
 

@@ -232,23 +232,19 @@ TEST_F(XoverControls, TypedFrequenciesAreHeldToTheirRangesAndSentToTheLinkedUnit
     EXPECT_TRUE(journal(2).empty());
 }
 
-TEST_F(XoverControls, TheMirLowPassFieldIsHeldToTheFrequencyRangeAndSendsNothing) {
-    struct Case {
-        const char* typed;
-        const char* shown;
-        int messages;
-    };
-    // Letters never pass the key filter, so "abc" leaves an empty text: refused, the last good
-    // value comes back.
-    const Case cases[] = {{"99999", "20000", 0}, {"5", "20", 0}, {"1500", "1500", 0}, {"abc", "1500", 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        clear();
-        enter(window->TextMirFreq, QString::fromLatin1(c.typed));
-        EXPECT_EQ(window->TextMirFreq->text(), c.shown);
-        EXPECT_EQ(boxes.shown().size(), size_t(c.messages));
-        EXPECT_TRUE(journal(1).empty());
-    }
+// What the MIR low-pass box would take is read by nothing: it shows its frequency and takes no
+// typing, neither keys nor a click.
+TEST_F(XoverControls, TheMirLowPassBoxShowsItsFrequencyAndTakesNoTyping) {
+    QLineEdit* box = window->TextMirFreq;
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->text(), "20000");
+    QTest::mouseClick(box, Qt::LeftButton);
+    EXPECT_NE(QApplication::focusWidget(), box);
+    QTest::keyClicks(box, "1500");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(box->text(), "20000");
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(journal(1).empty());
 }
 
 TEST_F(XoverControls, WindowTypeTapCountAndAttenuationLoadTheFirCrossover) {

@@ -96,13 +96,14 @@ TEST_F(FamilyFrames, SuspendedSendingKeepsTheImageAndSendsNothing) {
 
 // Bytes out of the faders' ranges, as a device or file may hold them, are shown and sent as the
 // nearest end of the fader; no table is read past its end.
-TEST_F(FamilyFrames, OutOfRangeBytesAreHeldAtTheFaderEnds) {
+// Bytes a unit holds past the faders' ends show there and go out as they are until a fader moves.
+TEST_F(FamilyFrames, OutOfRangeBytesAreKeptUntilTheirFaderMoves) {
     params(1)[26] = 9;      // threshold index past the 7 entries
     params(1)[28] = 0xFF;   // OFF with attack index 127
     params(1)[27] = 200;
     MES::SendNoiseGate_SAT(1, 0);
     ASSERT_TRUE(sim(1).waitForFrames(1, 1000));
-    EXPECT_EQ(frames(1).front(), frame(1, 9, {0, 16, 0x80 + 25, 6}));
+    EXPECT_EQ(frames(1).front(), frame(1, 9, {0, 200, 0xFF, 9}));
     EXPECT_EQ(MES::gateText(0, 9), "-60");
     EXPECT_EQ(MES::gateText(1, 127), "1000");
     EXPECT_EQ(MES::gateText(2, -1), "30");

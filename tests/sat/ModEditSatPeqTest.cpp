@@ -60,6 +60,10 @@ TEST(PeqCoding, ControlsToBytesAndTextsPerShape) {
         {"empty takes the image", {0, 3, 232, 0, 30}, {"", 0, 31}, {0, 3, 232, 0, 30}, "0.4", "0", "1000", true, true},
         {"not a number takes the image", {0, 3, 232, 0, 30}, {"1k5", 0, 31}, {0, 3, 232, 0, 30}, "0.4", "0", "1000", true, true},
         {"Q code past the table", {0, 3, 232, 0, 30}, {"1000", 250, 0}, {0, 3, 232, 100, 60}, "128", "15", "1000", true, true},
+        // Controls standing where the bytes placed them keep bytes beyond their ranges.
+        {"a unit's Q 120 and gain 70 kept", {0, 3, 232, 120, 70}, {"1000", 100, 1}, {0, 3, 232, 120, 70}, "128", "15", "1000", true, true},
+        {"a unit's 25000 Hz kept", {0, 97, 168, 0, 30}, {"25000", 0, 31}, {0, 97, 168, 0, 30}, "0.4", "0", "25000", true, true},
+        {"a unit's Q 120 moved to 99", {0, 3, 232, 120, 30}, {"1000", 99, 31}, {0, 3, 232, 99, 30}, "121", "0", "1000", true, true},
     };
     for (const CodingCase& c : cases) {
         MES::PeqLook look;

@@ -198,13 +198,14 @@ TEST_F(Xover, FirAndMirLoadsRepeatOnLinkedUnitsOfTheSameModeOnBothOutputs) {
     EXPECT_EQ(ModTxRx::state().SuspendSend[0], 0);
 }
 
-TEST_F(Xover, IirFilterFrequencyIsHeldToTheRangeAndLinkedByTheMatrix) {
+// A frequency a unit holds past the box's range is kept: only a typed one replaces it.
+TEST_F(Xover, IirFilterFrequencyAUnitHoldsIsKeptAndLinkedByTheMatrix) {
     struct Case { int16_t filter, channel; int stored, type, hi, lo; std::string expected; };
     const Case cases[] = {
-        {0, 1, 25000, 7, 346, 348, cmd(10, {1, 0, 0, 78, 32, 7})},
-        {1, 2, 5, 3, 353, 355, cmd(10, {1, 1, 1, 0, 20, 3})},
+        {0, 1, 25000, 7, 346, 348, cmd(10, {1, 0, 0, 97, 168, 7})},
+        {1, 2, 5, 3, 353, 355, cmd(10, {1, 1, 1, 0, 5, 3})},
         {2, 0, 1234, 2, 32, 33, cmd(10, {0, 0, 0, 4, 210, 2})},
-        {2, 0, 0, 1, 32, 33, cmd(10, {0, 0, 0, 0, 20, 1})},
+        {2, 0, 0, 1, 32, 33, cmd(10, {0, 0, 0, 0, 0, 1})},
     };
     for (const Case& c : cases) {
         clearAll();
@@ -213,8 +214,8 @@ TEST_F(Xover, IirFilterFrequencyIsHeldToTheRangeAndLinkedByTheMatrix) {
         MES::SendXoverHpLp_SAT(1, c.filter, c.channel);
         EXPECT_EQ(journal(1), Journal{c.expected}) << c.filter << " " << c.channel;
     }
-    EXPECT_EQ(params(1)[346] * 256 + params(1)[348], 20000);
-    EXPECT_EQ(params(1)[353] * 256 + params(1)[355], 20);
+    EXPECT_EQ(params(1)[346] * 256 + params(1)[348], 25000);
+    EXPECT_EQ(params(1)[353] * 256 + params(1)[355], 5);
     clearAll();
     MES::SendXoverHpLp_SAT(1, 3, 1);
     MES::SendXoverHpLp_SAT(1, 0, 3);
@@ -226,7 +227,7 @@ TEST_F(Xover, IirFilterFrequencyIsHeldToTheRangeAndLinkedByTheMatrix) {
     clearAll();
     MES::LinkXoverHpLp_SAT(1, 0, 1);
     MES::LinkXoverHpLp_SAT(1, 2, 0);
-    const auto out = cmd(10, {1, 0, 0, 78, 32, 7}), in = cmd(10, {0, 0, 0, 0, 20, 1});
+    const auto out = cmd(10, {1, 0, 0, 97, 168, 7}), in = cmd(10, {0, 0, 0, 0, 0, 1});
     EXPECT_EQ(journal(2), (Journal{out, out, in, in}));
     EXPECT_EQ(journal(3), Journal{in});
     EXPECT_EQ(params(3)[344], 0);
