@@ -352,12 +352,13 @@ TEST_F(Results, FreeSlotsSentBackAsTheUnitHoldsThemPassAndOnlyWhatChangesIsJudge
     clear();
     const Bytes payload = resetPayload(std::nullopt);
     EXPECT_EQ(ask(frame(33, 0, payload)), (Bytes{D, 120, 33, uint8_t(payload.size() >> 8), uint8_t(payload.size()), 1}));
-    // The unit holds the new bands, the free slots bypassed, and the mark. (What the odd slot's Q
-    // becomes is its band controls' matter: they take the band back from the window.)
+    // The unit holds the new bands, the free slots bypassed with what they held (the odd Q too),
+    // and the mark.
     for (size_t k = 0; k < 3; ++k)
         for (int f = 0; f < 5; ++f)
             EXPECT_EQ(memoryByte(1, ModEditSat::peqByte(int16_t(10 + k), 0, f)), bandOf(k)[size_t(f)]) << k;
     EXPECT_EQ(memoryByte(1, 239 + kOdd), 0x80 | 30);
+    EXPECT_EQ(memoryByte(1, 188 + kOdd), 120);
     EXPECT_EQ(memoryByte(1, 239 + 40), 0x80 | 30);
     EXPECT_EQ(memoryByte(1, kMark), 1);
     EXPECT_EQ(framesOf(1, 5).size(), 31u);
