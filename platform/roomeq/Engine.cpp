@@ -8,6 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/base/Rounding.h"
 #include "platform/numeric/OctaveSmoothing.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/Stages.h"
@@ -317,7 +318,11 @@ struct StagedComputation::Impl {
         const std::vector<double>& magn = results.irCs->magn;
         // On the level the correction is designed on: the range a room is corrected over does not
         // move with the smoothing of its plots.
-        const Range automaticMagn = AutomaticMagnitudeRange(freqC, designMagn, s.mode);
+        // In whole Hz, as the program shows it and a user types it back: the automatic range and
+        // the same range typed in are the same range to the design.
+        Range automaticMagn = AutomaticMagnitudeRange(freqC, designMagn, s.mode);
+        automaticMagn.lo = platform::roundHalfEven(automaticMagn.lo);
+        automaticMagn.hi = std::max(platform::roundHalfEven(automaticMagn.hi), automaticMagn.lo);
         rangeMagn = s.corrMagn.autoRange ? automaticMagn : UserRange(s.corrMagn);
         // Room phase above a few kHz changes with every step of the listener: leave it alone.
         // In a room the taps take the room's phase only where they are kRoomPhasePeriods
@@ -429,7 +434,7 @@ struct StagedComputation::Impl {
                                         rangeMagn.lo < kModesTopHz;
             const double mayLoseAbove = splitAboveBass ? kLessFlatDb : kLessFlatAboveDb;
             const bool losesAtAll = LessFlat(correction, taps, s, Judged::Whole, kLessFlatDb);
-            const bool loses = losesAtAll && LessFlat(correction, taps, s, Judged::Whole, mayLoseAbove);
+            bool loses = losesAtAll && LessFlat(correction, taps, s, Judged::Whole, mayLoseAbove);
             if (losesAtAll) {
                 std::vector<IirBand> start;
                 for (size_t i = 0; i < zaz.iirFreq.size(); ++i) start.push_back({zaz.iirFreq[i], zaz.iirGainCode[i], zaz.iirQCode[i]});
@@ -475,6 +480,14 @@ struct StagedComputation::Impl {
                     }
                 }
                 if (!flattest && loses) flattest = firstLosing;
+                // Bands that leave both the bass and 300-8000 Hz flatter than the taps alone are
+                // never given up for what their skirt does below the range: there a range's start
+                // a few Hz higher or lower flipped the choice (a mixed room at 1024 taps from 50 Hz:
+                // the taps alone left its bass at 5.2 dB from flat at the worst, the bands, cutting
+                // a mode just below the start, 2.2 and 300-8000 Hz 0.97 dB against 1.04; from
+                // 45 Hz the bands stayed). Allowed to lose above by what a set may, they left a
+                // room 0.3 dB less flat there than the taps alone.
+                if (!flattest && loses && LosesOnlyBelow(correction, taps, s, kLessFlatDb)) loses = false;
                 if (flattest) {
                     correction = std::move(flattest->correction);
                     zaz = std::move(flattest->zaz);
@@ -616,6 +629,16 @@ struct StagedComputation::Impl {
         if (judged == Judged::Whole && OutsideDb(a) > std::max(kOutsideRangeDb, OutsideDb(b))) return true;
         if (Wider(SpreadIn(a, s, true), SpreadIn(b, s, true), bassWorstAllowance, bassRmsAllowance)) return true;
         return judged == Judged::Whole && Wider(SpreadIn(a, s, false), SpreadIn(b, s, false), aboveWorstAllowance, kLessFlatRmsDb);
+    }
+
+    // Whether `a` leaves the bass flatter than `b` at its worst by more than the prediction errs and
+    // no less flat on rms, and 300-8000 Hz less flat by no more than `aboveWorstAllowance` at the
+    // worst and kLessFlatRmsDb on rms: it loses to `b`, if at all, only below the range.
+    bool LosesOnlyBelow(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
+                        double aboveWorstAllowance) const {
+        const Judgement x = Judge(a, s), y = Judge(b, s);
+        if (!x.bass || !y.bass || !(x.bass->worst < y.bass->worst - kPredictionErrsDb) || x.bass->rms > y.bass->rms) return false;
+        return !Wider(x.above, y.above, aboveWorstAllowance, kLessFlatRmsDb);
     }
 
     // What a listener (and LessFlat) hears of a correction: its level below the range, and its
@@ -828,8 +851,21 @@ struct StagedComputation::Impl {
             // Each fit has its own request, so the two below may run side by side.
             auto fitFrom = [&](double from, double& score) {
                 IirRequest request = shared;
-                request.gridHz = LogGrid(from, hi, 96);
+                // Below the range's roll-off, where the choice judges what a set does to the level
+                // (from kOutsideFromHz), the grid holds the bands to what is asked there (none of
+                // the room's correction), a quarter of the points an octave: a band at the range's
+                // start is fitted with what its skirt does below it. Fitted from the start up only,
+                // the bands of a mixed room at 1024 taps from 50 Hz cut the level below the range
+                // by 5 dB, and the set was dropped for it.
+                const double edge = std::min(from, rangeMagn.lo * std::exp2(-0.5));
+                const std::vector<double> inRange = LogGrid(from, hi, 96);
+                request.gridHz = !inRange.empty() && edge > kOutsideFromHz * std::exp2(1.0 / 24.0)
+                                     ? LogGrid(kOutsideFromHz, edge, 24)
+                                     : std::vector<double>();
+                const size_t outside = request.gridHz.size();
+                request.gridHz.insert(request.gridHz.end(), inRange.begin(), inRange.end());
                 request.desiredDb = InterpolateAxisC(desired, request.gridHz);
+                request.lowestHz = from;
                 std::vector<IirBand> bands = KeptFit(request, over && !over->start.empty() ? &over->start : nullptr);
                 // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
                 // narrow mode is wider and shallower there than it is) and fit again on that. The
@@ -867,7 +903,8 @@ struct StagedComputation::Impl {
                     for (size_t k = 0; k < bins; ++k) left[k] = std::clamp(error[k], -12.0, 12.0) * (percentMagn[k] > 0.0 ? 1.0 : 0.0);
                     const std::vector<double> leftOnGrid = InterpolateAxisC(left, request.gridHz);
                     const std::vector<double> bandsOnGrid = InterpolateAxisC(bandsDb, request.gridHz);
-                    for (size_t i = 0; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
+                    // Below the roll-off the bands stay held to what was asked there.
+                    for (size_t i = outside; i < request.desiredDb.size(); ++i) request.desiredDb[i] = bandsOnGrid[i] + leftOnGrid[i];
                     bands = KeptFit(request, &bands);
                 }
                 return kept;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -644,6 +645,31 @@ double Extend(const Grid& grid, std::span<const double> hz, const Aim& desired, 
 
 }  // namespace
 
+std::optional<std::pair<size_t, size_t>> CancellingPair(const std::vector<IirBand>& bands) {
+    if (bands.size() < 2) return std::nullopt;
+    const std::vector<double> hz = LogGrid(20.0, 20000.0, 48);
+    const Grid grid = MakeGrid(hz);
+    std::vector<std::vector<double>> levels;
+    std::vector<double> gains;
+    for (const IirBand& band : bands) {
+        const PeqFilter filter = BandFilter(band);
+        std::vector<double> db(hz.size(), 0.0);
+        if (filter.gain != 0.0) AddShapeDb(grid, ShapeOf(filter.frequency, filter.q, filter.gain), db);
+        levels.push_back(std::move(db));
+        gains.push_back(filter.gain);
+    }
+    for (size_t a = 0; a < bands.size(); ++a)
+        for (size_t b = a + 1; b < bands.size(); ++b) {
+            if (!(gains[a] * gains[b] < 0.0) ||
+                std::fabs(std::log2(static_cast<double>(bands[a].freq) / bands[b].freq)) > kCancelNeighbourOctaves)
+                continue;
+            double most = 0.0;
+            for (size_t i = 0; i < hz.size(); ++i) most = std::max(most, std::fabs(levels[a][i] + levels[b][i]));
+            if (most <= kCancelWithinDb) return std::make_pair(a, b);
+        }
+    return std::nullopt;
+}
+
 PeqFilter BandFilter(const IirBand& band) {
     PeqFilter filter;
     filter.on = true;
@@ -691,7 +717,8 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     const Grid grid = MakeGrid(hz);
     const double gainLo = std::clamp(std::min(request.minGain, 0.0), -15.0, 0.0);
     const double gainHi = std::clamp(std::max(request.maxGain, 0.0), 0.0, 15.0);
-    const Bounds bounds{std::log(std::max(hz.front(), 20.0)), std::log(std::min(hz.back(), 20000.0)), gainLo, gainHi};
+    const double lowest = std::clamp(std::isfinite(request.lowestHz) ? request.lowestHz : 0.0, hz.front(), hz.back());
+    const Bounds bounds{std::log(std::max(lowest, 20.0)), std::log(std::min(hz.back(), 20000.0)), gainLo, gainHi};
     const bool capped = std::isfinite(ceiling);
     const Aim aim{desired, capped ? std::vector<double>(n, ceiling) : std::vector<double>()};
 
@@ -924,6 +951,14 @@ std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand
     }
     // A band that ended at 0 dB does nothing: drop it.
     std::erase_if(result, [](const IirBand& b) { return b.gainCode == 30; });
+    // Nor do two that cancel: a cut and a boost of one width on one spot (the fit can leave a
+    // pair as a local minimum, 400 Hz -2.5 dB beside 401 Hz +2.5 dB) take two slots and switch the
+    // bands on for nothing. Both go, and the others are polished again without them.
+    if (const auto pair = CancellingPair(result)) {
+        result.erase(result.begin() + static_cast<long>(pair->second));
+        result.erase(result.begin() + static_cast<long>(pair->first));
+        return FitIir(request, &result);
+    }
     std::sort(result.begin(), result.end(), [](const IirBand& a, const IirBand& b) { return a.freq < b.freq; });
     return result;
 }

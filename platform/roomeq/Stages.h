@@ -401,12 +401,20 @@ struct IirRequest {
     // The bands' summed gain never exceeds this anywhere in 20 Hz..20 kHz: neighbouring boosts
     // add up beyond what each band may give alone.
     double boostCeiling = std::numeric_limits<double>::infinity();
+    // The lowest centre a band may take (Hz; 0: the grid's first point). The grid may reach lower,
+    // so the fit weighs what the bands' skirts do below where they may sit.
+    double lowestHz = 0.0;
     bool operator==(const IirRequest&) const = default;
 };
 // `start` given: no greedy placement, the bands are polished from there (a refit after a small
 // change of the wanted curve).
 std::vector<IirBand> FitIir(const IirRequest& request, const std::vector<IirBand>* start = nullptr);
 PeqFilter BandFilter(const IirBand& band);
+// Two neighbouring bands (indices, the first lower; centres at most kCancelNeighbourOctaves
+// apart), a cut and a boost, that together stay within kCancelWithinDb of 0 dB over 20 Hz..20 kHz:
+// they cancel. FitIir never returns such a pair.
+inline constexpr double kCancelWithinDb = 1.0, kCancelNeighbourOctaves = 1.0 / 3.0;
+std::optional<std::pair<size_t, size_t>> CancellingPair(const std::vector<IirBand>& bands);
 // Log-spaced grid, `perOctave` points per octave, from lo to hi inclusive.
 std::vector<double> LogGrid(double lo, double hi, int perOctave);
 // Linear interpolation of an axis-C curve at arbitrary frequencies.

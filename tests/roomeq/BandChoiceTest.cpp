@@ -1,0 +1,120 @@
+// The bands of FIR+IIR in a room and the choice between them and the taps alone: a range a user
+// types in as the program shows the automatic one is the same range, and no two bands cancel.
+// The bands are read as the unit gets them (codes, the device's own bell). The rooms are of the
+// comparison's three kinds, drawn apart from every room the engine was shaped on (seeds 221-223;
+// the bench's rooms run from 101, the other tests' below 72 and from 301).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "platform/base/Rounding.h"
+#include "platform/dsp/DeviceFilters.h"
+#include "tests/support/RoomEqFixture.h"
+
+using namespace roomeq_test;
+namespace dsp = platform::dsp;
+
+namespace {
+
+struct Room {
+    const char* name;
+    rq::RoomKind kind;
+    uint64_t seed;
+};
+const Room kRooms[] = {{"mixed room 221", rq::RoomKind::RoomMixed, 221},
+                       {"room with low modes 222", rq::RoomKind::RoomLowModes, 222},
+                       {"room with dips 223", rq::RoomKind::RoomDips, 223}};
+
+// FIR+IIR at the program's start-up settings, the taps given.
+rq::EngineSettings StartUp(const Room& room, int taps) {
+    rq::EngineSettings s = Loaded(SharedCapture(room.kind, room.seed));
+    s.correctionType = rq::CorrectionType::FirIir;
+    s.fir.taps = taps;
+    return s;
+}
+
+// The level (dB) of one band coded as the unit gets it, through the device's own bell, 1/96 octave
+// over 20 Hz..20 kHz.
+std::vector<double> BandLevel(int freq, int gainCode, int qCode) {
+    const dsp::BiquadCoefficients s = dsp::DesignPeakingBiquad(freq, dsp::PeqQFromCode(0, uint8_t(qCode)),
+                                                               dsp::PeqGainDbFromCode(uint8_t(gainCode)));
+    std::vector<double> level;
+    for (double f = 20.0; f <= 20000.0; f *= std::exp2(1.0 / 96.0)) {
+        const std::complex<double> z = std::polar(1.0, -2.0 * M_PI * f / 48000.0);
+        const std::complex<double> h = (s.b0 + s.b1 * z + s.b2 * z * z) / (1.0 - s.a1 * z - s.a2 * z * z);
+        level.push_back(20.0 * std::log10(std::abs(h)));
+    }
+    return level;
+}
+
+// Two neighbouring bands (a third of an octave apart at most), a cut and a boost, whose sum stays
+// within a dB of 0 dB everywhere: they cancel. Empty when none do.
+std::string CancellingPair(const rq::ZazResult& zaz) {
+    const size_t n = zaz.iirFreq.size();
+    for (size_t a = 0; a < n; ++a)
+        for (size_t b = a + 1; b < n; ++b) {
+            if ((zaz.iirGainCode[a] - 30) * (zaz.iirGainCode[b] - 30) >= 0) continue;
+            if (std::fabs(std::log2(double(zaz.iirFreq[a]) / zaz.iirFreq[b])) > 1.0 / 3.0) continue;
+            const std::vector<double> x = BandLevel(zaz.iirFreq[a], zaz.iirGainCode[a], zaz.iirQCode[a]);
+            const std::vector<double> y = BandLevel(zaz.iirFreq[b], zaz.iirGainCode[b], zaz.iirQCode[b]);
+            double most = 0.0;
+            for (size_t i = 0; i < x.size(); ++i) most = std::max(most, std::fabs(x[i] + y[i]));
+            if (most <= 1.0)
+                return std::to_string(zaz.iirFreq[a]) + " Hz code " + std::to_string(zaz.iirGainCode[a]) + " beside " +
+                       std::to_string(zaz.iirFreq[b]) + " Hz code " + std::to_string(zaz.iirGainCode[b]);
+        }
+    return {};
+}
+
+}  // namespace
+
+// The automatic range reaches the design in whole Hz, as the program shows it, so typing the
+// range shown gives the same taps and bands. Before, an automatic range of 49.8-16013.7 Hz dropped
+// all ten bands of a room at 1024 taps while 16014 typed in kept them.
+TEST(BandChoice, TheAutomaticRangeTypedInIsTheSameDesign) {
+    for (const Room& room : kRooms) {
+        for (int taps : {512, 1024}) {
+            SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps");
+            rq::EngineSettings s = StartUp(room, taps);
+            const rq::EngineResults automatic = Design(s);
+            ASSERT_TRUE(automatic.zaz);
+            EXPECT_EQ(automatic.rangeMagn.autoMin, std::round(automatic.rangeMagn.autoMin));
+            EXPECT_EQ(automatic.rangeMagn.autoMax, std::round(automatic.rangeMagn.autoMax));
+            s.corrMagn.autoRange = false;
+            s.corrMagn.userMin = platform::roundHalfEven(automatic.rangeMagn.autoMin);
+            s.corrMagn.userMax = platform::roundHalfEven(automatic.rangeMagn.autoMax);
+            const rq::EngineResults typed = Design(s);
+            ASSERT_TRUE(typed.zaz);
+            EXPECT_EQ(typed.zaz->firTaps, automatic.zaz->firTaps);
+            EXPECT_EQ(typed.zaz->iirFreq, automatic.zaz->iirFreq);
+            EXPECT_EQ(typed.zaz->iirGainCode, automatic.zaz->iirGainCode);
+            EXPECT_EQ(typed.zaz->iirQCode, automatic.zaz->iirQCode);
+            EXPECT_EQ(typed.zaz->latencySamples, automatic.zaz->latencySamples);
+        }
+    }
+}
+
+// Ranges starting at 200-500 Hz (bands fitted up to the taps' split, 750 or 375 Hz, or the range's
+// start just below it) never keep a cut and a boost that cancel. Before, 400-8000 Hz at 512 taps
+// kept 400 Hz -2.5 dB beside 401 Hz +2.5 dB, and 300-8000 Hz 344 Hz -0.5 beside 346 Hz +0.5: two
+// slots taken and the bands switched on for nothing.
+TEST(BandChoice, NoTwoBandsCancel) {
+    for (const Room& room : {kRooms[0], kRooms[2]}) {
+        for (int taps : {512, 1024}) {
+            for (double lo = 200.0; lo <= 500.0; lo += 50.0) {
+                SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps, from " << lo << " Hz");
+                rq::EngineSettings s = StartUp(room, taps);
+                s.corrMagn.autoRange = false;
+                s.corrMagn.userMin = lo;
+                s.corrMagn.userMax = 8000.0;
+                const rq::EngineResults r = Design(s);
+                ASSERT_TRUE(r.zaz);
+                EXPECT_EQ(CancellingPair(*r.zaz), "");
+            }
+        }
+    }
+}
