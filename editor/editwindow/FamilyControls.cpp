@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
+#include <cmath>
 
 namespace editor::FamilyControls {
 
@@ -244,6 +246,16 @@ bool enterFrequency(QLineEdit* box, uint8_t& hi, uint8_t& lo, int minHz, int max
     }
     storeFrequency(hi, lo, hz);
     return true;
+}
+
+int takeFrequencyText(const QString& text, uint8_t& hi, uint8_t& lo, int minHz, int maxHz) {
+    const int storedHz = hi * 256 + lo;
+    const int shownHz = std::clamp(storedHz, minHz, maxHz);
+    const std::optional<double> typed = FamilyValues::parseEntryNumber(text);
+    if (!typed || text == QString::number(storedHz) || text == QString::number(shownHz)) return shownHz;
+    const int hz = int(std::floor(std::clamp(*typed, double(minHz), double(maxHz))));
+    storeFrequency(hi, lo, hz);
+    return hz;
 }
 
 }  // namespace editor::FamilyControls

@@ -80,6 +80,11 @@ void storeFrequency(uint8_t& hi, uint8_t& lo, double hz);
 // the frequency the pair holds; one outside minHz..maxHz is taken at the limit, the box shows it.
 // True when the pair took the value.
 bool enterFrequency(QLineEdit* box, uint8_t& hi, uint8_t& lo, int minHz, int maxHz);
+// A crossover box's text into its byte pair, as the box's filter is applied: a text that still
+// shows the pair's frequency, as held or at the box's limit, keeps the pair, so a frequency a unit
+// holds beyond minHz..maxHz stays until another is typed; another number is taken within the
+// limits. The whole hertz the box shows.
+int takeFrequencyText(const QString& text, uint8_t& hi, uint8_t& lo, int minHz, int maxHz);
 
 // Runs each key of a numeric field through the key filter and calls onEnter after Enter. A click
 // on the field while it is disabled takes the focus from the field that had it.

@@ -261,6 +261,10 @@ void FrmEditZelvoGroup::TxtEqGain_Enter(int16_t b) {
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
     FamilyControls::setSliderQuietly(Slider2[size_t(b)], entry->index);
+    // Typing replaces a gain the band holds beyond the fader even where the fader, already at its
+    // end, does not move; the bypass bit stays.
+    FamilyValues::storeTyped(Groups::state().ZelvoGroups[size_t(currentGroup())].EqGain[size_t(b)],
+                             PeqBands::kPeqSliderMax - entry->index, 0x7F);
     MGE::LoadPEQGrp(currentGroup(), b);
 }
 
@@ -278,20 +282,22 @@ void FrmEditZelvoGroup::TxtEqFreq_Enter(int16_t b) {
 
 void FrmEditZelvoGroup::TxtEqQ_Enter(int16_t b) {
     if (!validBand(b) || !SetCurrentGroupFromWindow()) return;
-    const int type = Groups::state().ZelvoGroups[size_t(currentGroup())].EqType[size_t(b)];
-    platform::UCUpDown* arrows = UDEqQ[size_t(b)];
+    GroupRecord& g = Groups::state().ZelvoGroups[size_t(currentGroup())];
+    const int type = g.EqType[size_t(b)];
     const std::optional<int16_t> code = PeqBands::PeqQEntry(type, TxtEqQ[size_t(b)]->text());
     if (!code) {
         wrongValue("  Incorrect Q value", "  不正确的 Q 值");
         TxtEqQ[size_t(b)]->insert(QStringLiteral(" "));
         return;
     }
-    if (*code == arrows->UpDownVal) {
+    UDEqQ[size_t(b)]->SetValueClamped(*code);
+    if (*code == g.EqQ[size_t(b)]) {
         // The band has that Q already: nothing to send, the text shows the Q it stands for.
         TxtEqQ[size_t(b)]->setText(PeqBands::peqQText(type, *code));
         return;
     }
-    arrows->SetValueClamped(*code);
+    // The typed Q replaces one the band holds beyond the arrows even where they do not move.
+    g.EqQ[size_t(b)] = uint8_t(*code);
     MGE::LoadPEQGrp(currentGroup(), b);
 }
 

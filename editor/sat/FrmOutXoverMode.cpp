@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QRadioButton>
 #include <QSlider>
+#include <algorithm>
 #include <cmath>
 
 namespace editor {
@@ -51,7 +52,10 @@ XoverModeWindow::State g_state;
 uint8_t* params(int16_t device) { return DeviceImages::state().SatParams[size_t(device)].data(); }
 bool bridged(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)][Info::OutputMode] != 0; }
 uint8_t kindOf(int16_t device) { return Devices::record(device).Kind; }
-int frequencyAt(const uint8_t* p, int high, int low) { return p[high] * 256 + p[low]; }
+// A frequency as its box shows it: one beyond the box's range at the range's end.
+int frequencyAt(const uint8_t* p, int high, int low) {
+    return std::clamp(p[high] * 256 + p[low], ModEditSat::kXoverFrequencyMinHz, ModEditSat::kXoverFrequencyMaxHz);
+}
 
 QString slopeName(uint8_t type) {
     return type < ValueTables::XoverSlopeNames.size() ? QString::fromLatin1(ValueTables::XoverSlopeNames[type])

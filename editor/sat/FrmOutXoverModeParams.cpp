@@ -210,13 +210,8 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
     const int hi = highByte(filter, o), lo = lowByte(filter, o);
     const uint8_t type = p[(filter == 0 ? SatParam::OutputHighPassType : SatParam::OutputLowPassType) + o];
     QLineEdit* box = TextHpLpF[size_t(filter)];
-    std::optional<double> typed = MES::parseEntryNumber(box->text());
-    if (!typed) {
-        box->setText(QString::number(p[hi] * 256 + p[lo]));
-        typed = double(p[hi] * 256 + p[lo]);
-    }
-    const double hz = std::floor(std::clamp(*typed, 20.0, 20000.0));
-    box->setText(QString::number(int(hz)));
+    box->setText(QString::number(FamilyControls::takeFrequencyText(box->text(), p[hi], p[lo], MES::kXoverFrequencyMinHz,
+                                                                   MES::kXoverFrequencyMaxHz)));
     UCComboHpLp[size_t(filter)]->cCaption(slopeName(type));
     // The crossing-side filter of the output with an NXF type carries the other one: the cover
     // frame takes that one's place.
@@ -227,7 +222,6 @@ void FrmOutXoverMode::LoadButterworthFilterFrm(int16_t device, int16_t filter, i
         SmallHelpers::PlaceFrame(FrameHpLp[5], nxf ? -1 : 0, 1020, 0, top, 4035);
         SmallHelpers::PlaceFrame(other, nxf ? 0 : -1, 1020, 0, top, 4035);
     }
-    FamilyControls::storeFrequency(p[hi], p[lo], hz);
     ModTxRx::TxCommand(device, Protocol::kCmdXoverFilter, 1, uint8_t(output - 1), uint8_t(filter), p[hi], p[lo], type,
                        0, 0);
 }

@@ -12,6 +12,7 @@
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
@@ -266,13 +267,13 @@ void SendXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
     const auto b = filterBytes(filter, channel);
     if (!b) return;
     auto& p = params(device);
-    const QString stored = QString::number(frequency(device, b->hi, b->lo));
-    // Without a window the stored frequency is the text; so is a text that is not a number.
-    QString text = View::xoverFrequencyText(device, filter).value_or(stored);
-    std::optional<double> value = parseEntryNumber(text);
-    if (!value) value = parseEntryNumber(stored);
-    const double hz = std::clamp(*value, double(kXoverFrequencyMinHz), double(kXoverFrequencyMaxHz));
-    const int whole = int(std::floor(hz));
+    // Without a window the stored frequency is the text. A frequency the unit holds beyond the
+    // box's range shows at its end and stays until another is typed (a typed one is stored before
+    // this).
+    const QString text =
+        View::xoverFrequencyText(device, filter).value_or(QString::number(frequency(device, b->hi, b->lo)));
+    const int whole = FamilyControls::takeFrequencyText(text, p[size_t(b->hi)], p[size_t(b->lo)],
+                                                        kXoverFrequencyMinHz, kXoverFrequencyMaxHz);
     View::setXoverFrequencyText(device, filter, QString::number(whole));
     const int type = p[size_t(b->type)];
     View::paintXoverSlope(device, filter, slopeName(type));
@@ -284,15 +285,6 @@ void SendXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
         const int top = low ? 900 : 1965;
         View::placeXoverFrame(device, XoverFrame::Cover, nxf, 1020, top);
         View::placeXoverFrame(device, low ? XoverFrame::HighPass : XoverFrame::LowPass, !nxf, 1020, top);
-    }
-    // A frequency the unit holds beyond the box's range shows at its end and stays until another is
-    // typed (a typed one is stored before this).
-    const int storedHz = frequency(device, b->hi, b->lo);
-    const QString storedShown = QString::number(std::clamp(storedHz, kXoverFrequencyMinHz, kXoverFrequencyMaxHz));
-    if (text != stored && text != storedShown) {
-        ParamBytes::SplitLongToBytes(whole, 0);
-        p[size_t(b->hi)] = ParamBytes::state().CmdParamBuffer[2];
-        p[size_t(b->lo)] = ParamBytes::state().CmdParamBuffer[3];
     }
     sendFilter(device, filter, channel, *b);
 }

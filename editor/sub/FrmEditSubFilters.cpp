@@ -93,7 +93,7 @@ void FrmEditSub::TextHpLpF_Enter(int16_t index) {
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
-    MES::LoadHPLP_SUB(device, index, channelOfFilter(index));
+    MES::EnterHpLp_SUB(device, index, channelOfFilter(index));
 }
 
 }  // namespace editor

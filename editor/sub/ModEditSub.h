@@ -145,6 +145,9 @@ void SyncXoverHpLp_SUB(int16_t device, int16_t filter, int16_t channel);
 void LinkXoverHpLp_SUB(int16_t device, int16_t filter, int16_t channel);
 // Send, the filter's response, the graph, then the linked SUBs.
 void LoadHPLP_SUB(int16_t device, int16_t filter, int16_t channel);
+// A typed frequency (the field's text, held to 20..20000 Hz) into the image, then LoadHPLP_SUB: it
+// replaces one the unit holds beyond the field even where the field shows the same end.
+void EnterHpLp_SUB(int16_t device, int16_t filter, int16_t channel);
 // "  Incorrect f value" (title "Warning") in the user's language.
 void ShowWrongFrequency_SUB();
 

@@ -5,6 +5,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/FamilyControls.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SubResponses.h"
 #include "editor/sub/ModEditSubSection.h"
@@ -54,21 +55,15 @@ std::array<uint8_t, 8> hpLpFrame(int16_t device, int16_t channel, int16_t filter
 
 // The window's type and frequency into the image. A text that is no number takes the stored
 // frequency; every filter, the low-pass too, is held to 20..20000 Hz and cut to whole hertz. A
-// frequency the unit holds beyond that shows at the nearer end and stays while the box still holds
-// what showing it put there.
+// frequency the unit holds beyond that shows at the nearer end and stays while the box still shows
+// it (a typed one is stored before this).
 void takeHpLp(int16_t device, int16_t channel, int16_t filter) {
     const int type = hpLpTypeByte(channel, filter);
     auto& p = subParams(device);
     const std::optional<View::HpLpControls> controls = View::hpLpControls(device, filter);
-    const int stored = storedHz(device, type);
-    std::optional<double> hz = controls ? FamilyValues::parseEntryNumber(controls->frequencyText) : std::nullopt;
-    if (!hz) hz = stored;
-    const int whole = int(std::trunc(std::clamp(*hz, double(dsp::kPeqFrequencyMinHz), double(dsp::kPeqFrequencyMaxHz))));
-    if (controls && controls->frequencyText != QString::number(stored)) {
-        const std::array<uint8_t, 2> bytes = dsp::PeqFrequencyBytes(whole);
-        p[size_t(type + 1)] = bytes[0];
-        p[size_t(type + 2)] = bytes[1];
-    }
+    const QString text = controls ? controls->frequencyText : QString::number(storedHz(device, type));
+    const int whole = FamilyControls::takeFrequencyText(text, p[size_t(type + 1)], p[size_t(type + 2)],
+                                                        dsp::kPeqFrequencyMinHz, dsp::kPeqFrequencyMaxHz);
     if (controls && controls->type >= 0) p[size_t(type)] = uint8_t(std::min<int>(controls->type, kHpLpLastType));
     View::paintHpLpFrequency(device, filter, QString::number(whole));
 }
@@ -130,6 +125,19 @@ void LoadHPLP_SUB(int16_t device, int16_t filter, int16_t channel) {
     graphs::ComputeSubXoverResponse(device, filter, channel);
     graphs::RefreshGraph(device, channel);
     LinkXoverHpLp_SUB(device, filter, channel);
+}
+
+void EnterHpLp_SUB(int16_t device, int16_t filter, int16_t channel) {
+    const int type = hpLpTypeByte(channel, filter);
+    const std::optional<View::HpLpControls> controls = View::hpLpControls(device, filter);
+    if (!validSubDevice(device) || type < 0 || !controls) return;
+    const std::optional<double> hz = FamilyValues::parseEntryNumber(controls->frequencyText);
+    if (!hz) return;
+    auto& p = subParams(device);
+    FamilyControls::storeFrequency(p[size_t(type + 1)], p[size_t(type + 2)],
+                                   std::trunc(std::clamp(*hz, double(dsp::kPeqFrequencyMinHz),
+                                                         double(dsp::kPeqFrequencyMaxHz))));
+    LoadHPLP_SUB(device, filter, channel);
 }
 
 void ShowWrongFrequency_SUB() {

@@ -183,6 +183,37 @@ TEST_F(GroupEq, TypedValuesAreClampedAndRoundedAsTheFieldsTable) {
     }
 }
 
+TEST_F(GroupEq, ABandHeldBeyondItsControlsStaysUntilAValueIsTyped) {
+    // The members hold band 1 as a Bell with Q code 120 and gain code 70, past the Q arrows' 100
+    // and the fader's +15 dB; the group took it from them when it was formed.
+    group().EqType[1] = 0;
+    group().EqQ[1] = 120;
+    group().EqGain[1] = 70;
+    for (int16_t d : {kLeft, kRight, kSub}) agree(0, d);
+    FrmEditZelvoGroup* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->UDEqQ[1]->UpDownVal, 100);
+    EXPECT_EQ(w->Slider2[1]->value(), 1);
+    EXPECT_EQ(group().EqQ[1], 120);
+    EXPECT_EQ(group().EqGain[1], 70);
+    for (int16_t d : {kLeft, kRight, kSub}) EXPECT_TRUE(journal(d).empty()) << d;
+
+    // The controls' ends typed: each replaces the held value and reaches every member, although
+    // neither control moves.
+    const uint8_t hi = group().EqFreqHi[1], lo = group().EqFreqLo[1];
+    type(w->TxtEqQ[1], QStringLiteral("999"));
+    EXPECT_EQ(group().EqQ[1], 100);
+    EXPECT_EQ(group().EqGain[1], 70);
+    type(w->TxtEqGain[1], QStringLiteral("15"));
+    EXPECT_EQ(group().EqGain[1], 60);
+    for (int16_t d : {kLeft, kRight, kSub}) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(journal(d), (Journal{cmd(5, {2, 0, 1, 0, hi, lo, 100, 70}), cmd(5, {2, 0, 1, 0, hi, lo, 100, 60})}));
+        EXPECT_EQ(infoByte(d, Info::GroupEqQ + 1), 100);
+        EXPECT_EQ(infoByte(d, Info::GroupEqGain + 1), 60);
+    }
+}
+
 TEST_F(GroupEq, RefusedKeysWarnAndTheFieldsTakeWhatTheRulesSay) {
     FrmEditZelvoGroup* w = open();
     struct Case {

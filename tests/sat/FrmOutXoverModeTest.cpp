@@ -717,6 +717,41 @@ TEST_F(XoverModeEditing, FrequencyEntriesAreHeldToTheirRangeAndSentWithTheirLink
     EXPECT_EQ(params(2)[437], 0x02);
 }
 
+TEST_F(XoverModeEditing, ASlopePickKeepsAFrequencyTheUnitHoldsBeyondTheBox) {
+    // Output 1's high pass at 10 Hz and its low pass at 25000 Hz, as a unit may hold them.
+    for (int16_t d : {1, 2}) {
+        info(d)[260] = 0x01;
+        configure(d, 0);
+    }
+    setFrequency(1, 346, 10);
+    setFrequency(1, 352, 25000);
+    FrmOutXoverMode& w = load(1, 1);
+    expectNothingSent();
+    // Shown at the boxes' ends, as the edit window shows them; the image keeps both.
+    EXPECT_EQ(w.TextHpLpF[0]->text(), QStringLiteral("20"));
+    EXPECT_EQ(w.TextHpLpF[1]->text(), QStringLiteral("20000"));
+    EXPECT_EQ(params(1)[346] * 256 + params(1)[348], 10);
+    EXPECT_EQ(params(1)[352] * 256 + params(1)[354], 25000);
+
+    // A slope picked on each side sends the frequency the unit holds with it.
+    for (int16_t filter : {0, 1}) {
+        w.UCComboHpLp_Click(filter);
+        w.XoverHpLpMenu->hide();
+        w.XoverHpLpMenuItem[3]->trigger();
+    }
+    EXPECT_EQ(params(1)[344], 3);
+    EXPECT_EQ(params(1)[350], 3);
+    EXPECT_EQ(params(1)[346] * 256 + params(1)[348], 10);
+    EXPECT_EQ(params(1)[352] * 256 + params(1)[354], 25000);
+    EXPECT_EQ(journal(1), (Journal{cmd(10, {1, 0, 0, 0, 10, 3}), cmd(10, {1, 0, 1, 97, 168, 3})}));
+
+    // Typing the box's end replaces it.
+    sim(1).clearReceived();
+    enter(w.TextHpLpF[0], "20");
+    EXPECT_EQ(params(1)[346] * 256 + params(1)[348], 20);
+    EXPECT_EQ(journal(1), (Journal{cmd(10, {1, 0, 0, 0, 20, 3})}));
+}
+
 TEST_F(XoverModeEditing, FirCrossoverParametersDesignSendAndLoadOnBothUnits) {
     FrmOutXoverMode& w = start(1);
     const Journal fir = Journal{block(854, 4), block(887, 14)} + taps(1, 512) + Journal{cmd(17, {1, 0})};

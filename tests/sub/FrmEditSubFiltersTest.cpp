@@ -9,6 +9,7 @@
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/graphs/SubResponses.h"
 #include "editor/editwindow/PeqStrip.h"
+#include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/FrmEditSub.h"
 #include "editor/sub/ModEditSub.h"
 #include "platform/ui/ClickableLabel.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -95,6 +97,32 @@ TEST_F(SubFilters, APickedSlopeSendsTheFrequencyHeldToItsRange) {
     box->setText(QStringLiteral("abc"));
     emit combo->activated(6);
     EXPECT_EQ(box->text(), QStringLiteral("20"));
+}
+
+// A unit holding its input high pass at 10 Hz: the window's refresh shows the box's end and sends
+// nothing, a slope picked goes out with the 10 Hz the unit holds, and only a typed value, even the
+// box's end, replaces it.
+TEST_F(SubFilters, AFrequencyHeldBeyondTheBoxStaysUntilOneIsTyped) {
+    const std::vector<uint8_t> held{2, 0, 10};
+    for (size_t i = 0; i < held.size(); ++i) params(A)[SubParam::InputHighPassType + i] = held[i];
+    unit(A).write(uint32_t(common::kSubParamsAddress + SubParam::InputHighPassType), held);
+    EditSubRefresh::ShowImages_SUB(A);
+    QLineEdit* box = window->TextHpLpF[2];
+    EXPECT_EQ(box->text(), QStringLiteral("20"));
+    for (int16_t slot : {A, B, C, D, Sat}) EXPECT_TRUE(frames(slot).empty()) << "unit " << slot;
+    EXPECT_EQ(params(A)[SubParam::InputHighPassFreqLow], 10);
+
+    QComboBox* combo = window->ComboHpLp[2];
+    combo->setCurrentIndex(6);
+    emit combo->activated(6);
+    EXPECT_EQ(box->text(), QStringLiteral("20"));
+    expectReached(10, {0, 0, 0, 0, 10, 6, 0, 0});
+    expectHeld(SubParam::InputHighPassFreqLow, 10);
+
+    clearAll();
+    typeInto(box, QStringLiteral("20"));
+    expectReached(10, {0, 0, 0, 0, 20, 6, 0, 0});
+    expectHeld(SubParam::InputHighPassFreqLow, 20);
 }
 
 // ---- PEQ bands --------------------------------------------------------------------------------------
