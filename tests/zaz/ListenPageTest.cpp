@@ -580,6 +580,16 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
         EXPECT_FALSE(firBit->isSet(after));
         EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
         EXPECT_EQ(w.UCBtnByp[1]->myStatus, 1);
+
+        // Nor once another correction, one with bands, is only chosen in the list: the unit
+        // still runs the taps without bands.
+        click(w, rowOf("A"));
+        ASSERT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+        boxes.clear();
+        QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+        EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of before stay off under the taps";
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
     }
     window.reset();
     zaz::ZazLink::reset();

@@ -425,12 +425,6 @@ void FrmWizZunfeld::GridTabSession_ItemStateChanged(int16_t row, int16_t state) 
 
 bool FrmWizZunfeld::deviceOnline() { return ZazLink::AskDeviceOnline(); }
 
-bool FrmWizZunfeld::listenCorrectionWithoutBands() const {
-    const Z::ListenSelection& sel = Z::listenSelection();
-    return sel.ListenZazLoaded != 0 && PC::IsCurrentZaz(sel.ListenSessionName, sel.ListenZazName) &&
-           ModZAZDevice::BandsToSend(ModZAZDevice::kListenPage).none();
-}
-
 void FrmWizZunfeld::GridTabSession_ItemDblClick(int16_t row) {
     Z::ListenSelection& sel = Z::listenSelection();
     if (row < 0 || row > sel.SessionZazLastRow || size_t(row) >= sel.SessionZazList.size()) return;

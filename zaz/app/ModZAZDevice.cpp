@@ -116,9 +116,13 @@ public:
             FrmWarning::ask();
             if (g_state.WarningAnswer == 7) return false;
         }
-        if (m_sendFir && !SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
+        if (m_sendFir) {
+            if (!SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
+            g_state.TapsWithoutBands = -1;
+        }
         if (m_sendBands && !SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q))
             return failed("StrMsgUploadBandsFailed", m_sendFir);
+        if (m_iirOn) g_state.TapsWithoutBands = 0;
         const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_iirOn);
         if (!on) return failed("StrMsgUploadSwitchFailed", false);
         // The LISTEN page marks the correction as the one in the unit instead.

@@ -33,6 +33,10 @@ struct State {
     int32_t WarningAnswer = 7;  // FrmWarning: 6 YES, 7 NO
     int16_t DontAskAgain = 0;   // 1: FrmWarning is not shown again in this run
     int16_t LastLinkResult = 0; // -1 the last command was acknowledged, 0 not
+    // -1 while the taps an upload brought into the unit run without bands of their own (none in
+    // the correction, or its band part not taken): whatever the slots hold belongs to an earlier
+    // correction, so the section's IIR is not switched on over them.
+    int16_t TapsWithoutBands = 0;
 };
 State& state();
 void reset();
