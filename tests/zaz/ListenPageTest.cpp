@@ -46,6 +46,7 @@
 #include <cmath>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -487,6 +488,21 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrCantstorefLC"));
     EXPECT_EQ(editor.params(), held);
     EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+
+    // A save over the correction the unit holds, and a deletion of it: the name no longer
+    // stands for what the unit holds, so nothing of that name counts as the unit's.
+    boxes.clear();
+    ASSERT_TRUE(w.saveCorrection(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A")));
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "saved over";
+    click(w, 0);
+    click(w, 1);
+    EXPECT_TRUE(w.UCBtnSession[4]->myEnable) << "the new A can be stored";
+    QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+    ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    boxes.answerNext(Answer::Yes);
+    QTest::mouseClick(w.UCBtnSession[2], Qt::LeftButton);
+    ASSERT_FALSE(QFileInfo::exists(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A.zaz")));
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "deleted";
     window.reset();
     zaz::ZazLink::reset();
 }
