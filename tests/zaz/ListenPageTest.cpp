@@ -503,6 +503,27 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     QTest::mouseClick(w.UCBtnSession[2], Qt::LeftButton);
     ASSERT_FALSE(QFileInfo::exists(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A.zaz")));
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "deleted";
+
+    // A store that stops half way: the unit took the taps of a FIR+IIR correction and dropped
+    // out at its bands, so the correction stored before no longer counts as the unit's.
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "N", 2, 2, {1.0, -0.5, 0.25});
+    w.ReInitfileListen();
+    const auto rowOf = [&](const char* name) {
+        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
+            if (sel.SessionZazList[size_t(row)].Name == name) return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf("N"), 0);
+    click(w, rowOf("A"));
+    QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+    ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    ASSERT_TRUE(editor.loseAt(33));
+    boxes.clear();
+    doubleClick(w, rowOf("N"));
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_0")});
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "the unit runs other taps now";
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
     window.reset();
     zaz::ZazLink::reset();
 }

@@ -11,6 +11,7 @@
 #include "zaz/state/ChannelLimits.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <algorithm>
 #include <optional>
@@ -147,6 +148,8 @@ private:
     // Otherwise the part is named; new taps already in the unit do not play under the bands of
     // an earlier correction, so the section's IIR goes off, and the box says what now runs.
     bool failed(const char* key, bool tapsTaken) {
+        // Whatever was stored before may have been replaced in part: it is no longer the unit's.
+        ModZAZPlotCalcolate::SetCurrentZaz("", "");
         if (unitOffLine(m_device)) return refuse("StrMsgBox_0", platform::Icon::Warning);
         QString text = langText(key);
         if (tapsTaken) {

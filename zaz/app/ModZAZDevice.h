@@ -99,7 +99,8 @@ QString SlotsStillRunningText(int count);
 // act; on any page a refusal, nothing to send, "the device is off line" when the unit dropped
 // out, or a failure naming the part and what the section now runs) and sets UploadCancelled to
 // -1 unless every part sent reached the unit. A unit that dropped out keeps no band in the
-// program's image.
+// program's image; an upload that stopped once it began sending leaves no correction counted as
+// the unit's.
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page);
 
 // The FIR part: the coefficients scaled to the peak and padded to the section's taps. False when
