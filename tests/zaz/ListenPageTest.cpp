@@ -46,6 +46,7 @@
 #include <cmath>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -487,6 +488,42 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrCantstorefLC"));
     EXPECT_EQ(editor.params(), held);
     EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+
+    // A save over the correction the unit holds, and a deletion of it: the name no longer
+    // stands for what the unit holds, so nothing of that name counts as the unit's.
+    boxes.clear();
+    ASSERT_TRUE(w.saveCorrection(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A")));
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "saved over";
+    click(w, 0);
+    click(w, 1);
+    EXPECT_TRUE(w.UCBtnSession[4]->myEnable) << "the new A can be stored";
+    QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+    ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    boxes.answerNext(Answer::Yes);
+    QTest::mouseClick(w.UCBtnSession[2], Qt::LeftButton);
+    ASSERT_FALSE(QFileInfo::exists(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A.zaz")));
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "deleted";
+
+    // A store that stops half way: the unit took the taps of a FIR+IIR correction and dropped
+    // out at its bands, so the correction stored before no longer counts as the unit's.
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "N", 2, 2, {1.0, -0.5, 0.25});
+    w.ReInitfileListen();
+    const auto rowOf = [&](const char* name) {
+        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
+            if (sel.SessionZazList[size_t(row)].Name == name) return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf("N"), 0);
+    click(w, rowOf("A"));
+    QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+    ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    ASSERT_TRUE(editor.loseAt(33));
+    boxes.clear();
+    doubleClick(w, rowOf("N"));
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_0")});
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "the unit runs other taps now";
+    EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
     window.reset();
     zaz::ZazLink::reset();
 }
@@ -580,6 +617,16 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
         EXPECT_FALSE(firBit->isSet(after));
         EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
         EXPECT_EQ(w.UCBtnByp[1]->myStatus, 1);
+
+        // Nor once another correction, one with bands, is only chosen in the list: the unit
+        // still runs the taps without bands.
+        click(w, rowOf("A"));
+        ASSERT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+        boxes.clear();
+        QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+        EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of before stay off under the taps";
+        EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
     }
     window.reset();
     zaz::ZazLink::reset();

@@ -139,6 +139,8 @@ TEST_F(SessionCommands, AddASessionThenSaveTheCorrectionIntoIt) {
     ASSERT_EQ(w.sessionNames(), std::vector<QString>{QStringLiteral("Hall A")});
     EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("Hall A"));
 
+    // A save waits for the engine's answer to the start, which would replace the taps set here.
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     S::calcResults().ZazFirTaps = {1.0, -0.5, 0.25};
     const DialogRun save = clickWithDialog(w, 1, [](FrmZAZSaveFile& d) { QTest::mouseClick(d.UCBtnSave, Qt::LeftButton); });
     ASSERT_TRUE(save.shown);
@@ -229,11 +231,13 @@ TEST_F(SessionCommands, EnteringListenKeepsTheCorrectionOnlyWhenThereIsOne) {
     EXPECT_EQ(saved->response.name, "Hall IR");
 }
 
-// LISTEN entered right after a change of type, while the engine still computes: the automatic
-// save waits for the engine's answer, and its type, taps and bands come from that one computation,
-// not the new type beside the taps of the result before.
-TEST_F(SessionCommands, ListenEnteredRightAfterATypeChangeKeepsOneComputation) {
+// Saved right after a change of type, while the engine still computes: every save (the save
+// dialog's correction and project, the automatic save on entering LISTEN) waits for the engine's
+// answer, and its type, taps and bands come from that one computation, not the new type beside
+// the taps of the result before.
+TEST_F(SessionCommands, SavedRightAfterATypeChangeKeepsOneComputation) {
     QDir().mkpath(path("Sessions/S"));
+    QDir().mkpath(path("Project"));
     zaz::IrResponse room;
     room.name = "Room";
     ASSERT_EQ(platform::audio::ZazEngine::ComputeIrResponse(
@@ -242,8 +246,6 @@ TEST_F(SessionCommands, ListenEnteredRightAfterATypeChangeKeepsOneComputation) {
               platform::roomeq::InputStatus::Ok);
     ASSERT_TRUE(zaz::CurrentIr::writeIrFile(zaz::CurrentIr::irTmpPath(root()), room));
     FrmWizZunfeld& w = start();
-    w.LabelSelCorr_Click(0);
-    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     namespace ZP = common::ZazPayload;
     const auto patterns = [](const std::vector<double>& taps) {
         const std::vector<uint8_t> bytes = ZP::encodeFirUpload(taps, taps.size());
@@ -251,25 +253,46 @@ TEST_F(SessionCommands, ListenEnteredRightAfterATypeChangeKeepsOneComputation) {
         for (size_t i = 0; i + 2 < bytes.size(); i += 3) out.push_back(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
         return out;
     };
-    const std::vector<int32_t> firOnly = patterns(S::calcResults().ZazFirTaps);
+    struct Way {
+        const char* what;
+        const char* file;
+        std::function<void()> save;
+    };
+    const auto dialog = [&](int16_t mode, const char* name) {
+        return [&, mode, name] {
+            onDialog([name](FrmZAZSaveFile& d) { type(d, QString::fromLatin1(name)); });
+            zaz::showSaveDialog(w, mode);
+        };
+    };
+    const std::vector<Way> ways{
+        {"the save dialog's correction", "Sessions/S/Now.zaz", dialog(3, "Now")},
+        {"the save dialog's project", "Project/Gig/Gig.zaz", dialog(6, "Gig")},
+        {"entering LISTEN", "Sessions/S/0_AutoSavedZaz.zaz", [&] { QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        w.LabelSelCorr_Click(0);
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+        const std::vector<int32_t> firOnly = patterns(S::calcResults().ZazFirTaps);
 
-    w.LabelSelCorr_Click(2);
-    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
-    platform::audio::ZazEngine& engine = *w.gAudio().gZaz();
-    EXPECT_EQ(engine.deliveredGeneration(), engine.handedOverGeneration());
-    const auto saved = readZaz(path("Sessions/S/0_AutoSavedZaz.zaz"));
-    ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->records.ParamState.CorrType, 2);
-    const std::optional<Z::BlockContent> block = Z::readDeviceBlock(saved->deviceBlock);
-    ASSERT_TRUE(block);
-    const auto& computed = engine.results().zaz;
-    ASSERT_TRUE(computed);
-    EXPECT_EQ(block->tapPatterns, patterns(computed->firTaps));
-    EXPECT_NE(block->tapPatterns, firOnly) << "the taps of the FIR correction before";
-    EXPECT_EQ(block->iirFreq, computed->iirFreq);
-    EXPECT_EQ(block->iirGainCode, computed->iirGainCode);
-    EXPECT_EQ(block->iirQCode, computed->iirQCode);
-    EXPECT_EQ(block->iirCount, int32_t(computed->iirFreq.size()));
+        w.LabelSelCorr_Click(2);
+        way.save();
+        platform::audio::ZazEngine& engine = *w.gAudio().gZaz();
+        EXPECT_EQ(engine.deliveredGeneration(), engine.handedOverGeneration());
+        const auto saved = readZaz(path(way.file));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->records.ParamState.CorrType, 2);
+        const std::optional<Z::BlockContent> block = Z::readDeviceBlock(saved->deviceBlock);
+        ASSERT_TRUE(block);
+        const auto& computed = engine.results().zaz;
+        ASSERT_TRUE(computed);
+        EXPECT_EQ(block->tapPatterns, patterns(computed->firTaps));
+        EXPECT_NE(block->tapPatterns, firOnly) << "the taps of the FIR correction before";
+        EXPECT_EQ(block->iirFreq, computed->iirFreq);
+        EXPECT_EQ(block->iirGainCode, computed->iirGainCode);
+        EXPECT_EQ(block->iirQCode, computed->iirQCode);
+        EXPECT_EQ(block->iirCount, int32_t(computed->iirFreq.size()));
+    }
 }
 
 TEST_F(SessionCommands, SaveDialogModesAsATable) {
@@ -477,6 +500,8 @@ TEST_F(SessionCommands, AProjectSavedLoadsBackIntoAFreshProgram) {
     S::StateImages saved;
     {
         FrmWizZunfeld& w = start();
+        // The save keeps the records as they stand once the engine answered the start.
+        ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
         w.LabelImportExportIR->setText(QStringLiteral("Hall IR"));
         saved = S::stateImages();
         S::captureStateImages(S::correctionState(), S::gridTables(), 6, saved);

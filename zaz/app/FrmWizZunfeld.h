@@ -655,9 +655,6 @@ private:
     void turnCorrCurveViewOff(int16_t index);
     void applyChannelLimits();
     bool sendBypass(int16_t button, const state::BypassBit& bit, bool bypass);
-    // The correction LISTEN shows is the one last stored into the unit and has no band of its
-    // own: the section's IIR is not switched on under it.
-    bool listenCorrectionWithoutBands() const;
     // Returns once the engine has delivered its answer to every change handed to it; the user's
     // input waits meanwhile, the processing mark turns.
     void waitForEngine();

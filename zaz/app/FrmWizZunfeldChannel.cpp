@@ -10,6 +10,7 @@
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCComboLabel.h"
+#include "zaz/app/ModZAZDevice.h"
 #include "zaz/app/PanelLook.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazLink.h"
@@ -272,8 +273,9 @@ void FrmWizZunfeld::UCBtnByp_ButtonClick(int16_t index) {
     const auto own = index == 0 ? iir : index == 1 ? fir : std::nullopt;
     if (!own) return;
     const bool bypass = !own->isSet(satParams());
-    // Switched on under a correction without bands, the IIR would play an earlier one's bands.
-    const bool iirStaysOff = !bypass && listenCorrectionWithoutBands();
+    // Switched on under taps that came without bands, the IIR would play an earlier correction's
+    // bands, whichever correction the list shows.
+    const bool iirStaysOff = !bypass && ModZAZDevice::state().TapsWithoutBands != 0;
     if (index == 0 && iirStaysOff) {
         platform::messageBoxes().show(
             {langText("StrZAZ"), langText("StrMsgIirNoBands"), platform::Buttons::Ok, platform::Icon::Information});

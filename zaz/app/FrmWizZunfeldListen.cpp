@@ -425,12 +425,6 @@ void FrmWizZunfeld::GridTabSession_ItemStateChanged(int16_t row, int16_t state) 
 
 bool FrmWizZunfeld::deviceOnline() { return ZazLink::AskDeviceOnline(); }
 
-bool FrmWizZunfeld::listenCorrectionWithoutBands() const {
-    const Z::ListenSelection& sel = Z::listenSelection();
-    return sel.ListenZazLoaded != 0 && PC::IsCurrentZaz(sel.ListenSessionName, sel.ListenZazName) &&
-           ModZAZDevice::BandsToSend(ModZAZDevice::kListenPage).none();
-}
-
 void FrmWizZunfeld::GridTabSession_ItemDblClick(int16_t row) {
     Z::ListenSelection& sel = Z::listenSelection();
     if (row < 0 || row > sel.SessionZazLastRow || size_t(row) >= sel.SessionZazList.size()) return;
@@ -488,7 +482,10 @@ void FrmWizZunfeld::UCBtnSession_ButtonClick(int16_t index) {
                                   langText("StrMainBtn_7"), Buttons::YesNo, Icon::None) != platform::Answer::Yes)
             return;
         // Only the corrections go: anything else the user keeps there stays, and is named.
-        for (const std::string& name : corrections) QFile::remove(QDir(folder).filePath(qs(name) + QStringLiteral(".zaz")));
+        for (const std::string& name : corrections) {
+            QFile::remove(QDir(folder).filePath(qs(name) + QStringLiteral(".zaz")));
+            ModZAZSession::CorrectionFileReplaced(QDir(folder).filePath(qs(name)));
+        }
         const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         if (!left.isEmpty() || !QDir().rmdir(folder))
             platform::showMessage(langText("StrMsgSessionKeepsFiles") + QLatin1Char(' ') + left.join(QStringLiteral(", ")),
@@ -537,8 +534,9 @@ void FrmWizZunfeld::UCBtnSession_ButtonClick(int16_t index) {
                              langText("StrAreyuoSure");
         if (platform::showMessage(text, langText("StrMainBtn_7"), Buttons::YesNo, Icon::None) != platform::Answer::Yes)
             return;
-        QFile::remove(QDir(ModZAZSession::sessionFolder(qs(sel.ListenSessionName)))
-                          .filePath(qs(sel.ListenZazName) + QStringLiteral(".zaz")));
+        const QString file = QDir(ModZAZSession::sessionFolder(qs(sel.ListenSessionName))).filePath(qs(sel.ListenZazName));
+        QFile::remove(file + QStringLiteral(".zaz"));
+        ModZAZSession::CorrectionFileReplaced(file);
         ShowZazInfo(false);
         ReInitfileListen();
         return;

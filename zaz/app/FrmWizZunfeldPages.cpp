@@ -120,9 +120,6 @@ void FrmWizZunfeld::enterListenPage() {
             UCComboLabelSession->cCaption(*first);
         }
     }
-    // The correction kept is the engine's answer to the last change, its type, taps and bands
-    // from one computation, never a new type beside an earlier result's taps and bands.
-    waitForEngine();
     if (!hooks.AutoSaveZazInSession(*this)) failed = true;
     // The page opens all the same; the user learns that the automatic save is not what it seems.
     if (failed)

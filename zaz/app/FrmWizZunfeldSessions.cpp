@@ -212,6 +212,9 @@ void FrmWizZunfeld::uploadCorrection() {
 }
 
 bool FrmWizZunfeld::saveCorrection(const QString& path) {
+    // The correction kept is the engine's answer to the last change, its type, taps and bands
+    // from one computation, never a new type beside an earlier result's taps and bands.
+    waitForEngine();
     const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
     const ModZAZSession::SaveReport report = ModZAZSession::SaveSessionFile(path, engine ? &engine->results() : nullptr);
     if (report.clampedValues > 0)

@@ -11,6 +11,7 @@
 #include "zaz/state/ChannelLimits.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <algorithm>
 #include <optional>
@@ -116,9 +117,13 @@ public:
             FrmWarning::ask();
             if (g_state.WarningAnswer == 7) return false;
         }
-        if (m_sendFir && !SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
+        if (m_sendFir) {
+            if (!SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
+            g_state.TapsWithoutBands = -1;
+        }
         if (m_sendBands && !SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q))
             return failed("StrMsgUploadBandsFailed", m_sendFir);
+        if (m_iirOn) g_state.TapsWithoutBands = 0;
         const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_iirOn);
         if (!on) return failed("StrMsgUploadSwitchFailed", false);
         // The LISTEN page marks the correction as the one in the unit instead.
@@ -143,6 +148,8 @@ private:
     // Otherwise the part is named; new taps already in the unit do not play under the bands of
     // an earlier correction, so the section's IIR goes off, and the box says what now runs.
     bool failed(const char* key, bool tapsTaken) {
+        // Whatever was stored before may have been replaced in part: it is no longer the unit's.
+        ModZAZPlotCalcolate::SetCurrentZaz("", "");
         if (unitOffLine(m_device)) return refuse("StrMsgBox_0", platform::Icon::Warning);
         QString text = langText(key);
         if (tapsTaken) {

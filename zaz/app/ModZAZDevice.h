@@ -33,6 +33,10 @@ struct State {
     int32_t WarningAnswer = 7;  // FrmWarning: 6 YES, 7 NO
     int16_t DontAskAgain = 0;   // 1: FrmWarning is not shown again in this run
     int16_t LastLinkResult = 0; // -1 the last command was acknowledged, 0 not
+    // -1 while the taps an upload brought into the unit run without bands of their own (none in
+    // the correction, or its band part not taken): whatever the slots hold belongs to an earlier
+    // correction, so the section's IIR is not switched on over them.
+    int16_t TapsWithoutBands = 0;
 };
 State& state();
 void reset();
@@ -95,7 +99,8 @@ QString SlotsStillRunningText(int count);
 // act; on any page a refusal, nothing to send, "the device is off line" when the unit dropped
 // out, or a failure naming the part and what the section now runs) and sets UploadCancelled to
 // -1 unless every part sent reached the unit. A unit that dropped out keeps no band in the
-// program's image.
+// program's image; an upload that stopped once it began sending leaves no correction counted as
+// the unit's.
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page);
 
 // The FIR part: the coefficients scaled to the peak and padded to the section's taps. False when

@@ -17,6 +17,7 @@
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zaz::ModZAZSession {
 
@@ -127,7 +128,18 @@ SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineRe
     // Only a file its readers open again is written; an older file of the name stays whole.
     if (!bytes || !Z::decodeZazFile(*bytes) || !platform::writeFileWhole(path + QStringLiteral(".zaz"), *bytes))
         report.result = SaveResult::NotWritten;
+    else
+        CorrectionFileReplaced(path);
     return report;
+}
+
+void CorrectionFileReplaced(const QString& path) {
+    const auto& held = ModZAZPlotCalcolate::state();
+    if (held.CurrentZazName.empty()) return;
+    const QString heldPath = QDir(sessionFolder(QString::fromStdString(held.CurrentZazSession)))
+                                 .filePath(QString::fromStdString(held.CurrentZazName));
+    if (QDir::cleanPath(QFileInfo(heldPath).absoluteFilePath()) == QDir::cleanPath(QFileInfo(path).absoluteFilePath()))
+        ModZAZPlotCalcolate::SetCurrentZaz("", "");
 }
 
 bool readCorrectionFile(const QString& path, StoredCorrection& staging) {

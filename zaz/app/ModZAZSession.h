@@ -49,6 +49,11 @@ SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineRe
 
 // Reads `path` (with its extension) into `staging`. A file that is missing, of another version
 // or damaged gives the wrong-format box, false, and leaves `staging` as it was.
+// The correction the unit holds is known by its session and name: once the file of that name
+// (`path` without ".zaz") is written over or removed, the name stands for another correction or
+// none, and nothing counts as the unit's.
+void CorrectionFileReplaced(const QString& path);
+
 bool readCorrectionFile(const QString& path, StoredCorrection& staging);
 
 // The project reader: reads `path` into projectStaging() and checks it against the channel
