@@ -611,6 +611,24 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     EXPECT_EQ(w.ImageProcessing->pixmap().cacheKey(), zaz::pictureStore().ImageProcessing(0).cacheKey());
 }
 
+// A second upload of the same result that the unit drops out of leaves the result no longer counted
+// as the unit's: what it holds is no longer known.
+TEST_F(ProgramOnItsOwnRoom, AnUploadThatStopsHalfWayLeavesTheResultNotTheUnits) {
+    FrmWizZunfeld* started = startProgram();
+    ASSERT_TRUE(started);
+    FrmWizZunfeld& w = *started;
+    w.UCBtnSelPage_ButtonClick(2);
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    boxes.clear();
+    click(w.ImageBtn[2]);
+    ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+    ASSERT_TRUE(editor.loseAt(34));
+    boxes.clear();
+    click(w.ImageBtn[2]);
+    EXPECT_EQ(boxes.texts().join('|'), zaz::langText("StrMsgBox_0"));
+    EXPECT_EQ(w.ZazUploaded, 0);
+}
+
 #endif
 
 }  // namespace

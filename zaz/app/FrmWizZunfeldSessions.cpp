@@ -204,6 +204,8 @@ void FrmWizZunfeld::uploadCorrection() {
     UpdateBypassButtons();
     if (device.UploadCancelled != 0) {
         device.UploadCancelled = 0;
+        // An earlier upload of this result no longer tells what the unit holds.
+        ZazUploaded = 0;
         return;
     }
     ZazUploaded = -1;
