@@ -102,6 +102,12 @@ PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes) {
     return c;
 }
 
+PeqControls peqControlsForShape(PeqControls controls, int storedHz) {
+    if (!parseEntryNumber(controls.frequencyText)) controls.frequencyText = QString::number(storedHz);
+    controls.gainPosition = kPeqSliderZeroDb;
+    return controls;
+}
+
 std::array<uint8_t, 5> peqBandFromControls(const PeqControls& controls, const std::array<uint8_t, 5>& image,
                                            PeqLook& look, const graphs::GraphScale& scale) {
     // A control that still stands where the band's bytes placed it keeps those bytes: a frequency,

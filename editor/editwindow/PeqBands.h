@@ -17,6 +17,7 @@ namespace editor::PeqBands {
 using FamilyValues::Entry;
 
 constexpr int16_t kPeqSliderMax = 61;  // gain slider: 1 is +15 dB, 31 is 0 dB, 61 is -15 dB
+constexpr int16_t kPeqSliderZeroDb = 31;
 // The gain knob's travel in its strip, twips: its top at position 1 and the span to the last.
 constexpr int kPeqKnobTopTwips = 660;
 constexpr int kPeqKnobSpanTwips = 1200;
@@ -76,6 +77,10 @@ QString peqGainText(int16_t gainPosition);    // (61 - position) / 2 - 15 dB
 // The controls' values for a band's bytes, as Sync and Link put them: Q up-down 0..100, slider
 // 1..61, so a byte out of range shows the nearest end.
 PeqControls peqControlsFromBytes(const std::array<uint8_t, 5>& bytes);
+// A shape pick's controls: the gain starts at 0 dB and a frequency text that is not a number shows
+// the band's own (`storedHz`); the frequency and Q stand where they are, so Send keeps a frequency
+// or Q the band holds beyond them.
+PeqControls peqControlsForShape(PeqControls controls, int storedHz);
 // Send's steps on the values: the frequency text that is not a number takes the image's frequency,
 // it is held within 20..20000 Hz and cut to whole Hz; the gain keeps the image's bypass bit.
 // Returns the band's five new bytes; fills `look` with what the window shows, the handle placed on

@@ -103,6 +103,13 @@ void setControls(const PeqStrip& s, const PeqBands::PeqControls& controls) {
     setFader(s, controls.gainPosition);
 }
 
+void startShape(const PeqStrip& s, int storedHz) {
+    const std::optional<PeqBands::PeqControls> controls = controlsOf(s);
+    if (!controls) return;
+    platform::FlagScope quiet(globals().SuppressControlEvents, -1);
+    setControls(s, PeqBands::peqControlsForShape(*controls, storedHz));
+}
+
 void paintBypass(const PeqStrip& s, bool bypassed) {
     if (!s.complete()) return;
     setTextIfChanged(s.bypass, QStringLiteral("Byp"));

@@ -69,6 +69,9 @@ bool dragHandle(const PeqStrip& s, QLabel* readout, const graphs::GraphScale& sc
 // Where a press at `at` on the strip's handle lies, in plot pixels.
 int handlePressX(const PeqStrip& s, QPoint at);
 
+// The strip's controls for a shape pick (PeqBands::peqControlsForShape), no handler run.
+void startShape(const PeqStrip& s, int storedHz);
+
 // Typed values after Enter. A refused text shows the message and puts back `held`; a held one shows
 // its bound. True when the band should be applied. A typed gain or Q goes into the band's byte
 // (`gainByte`, its bypass bit kept; `qByte`) as well: typing replaces a value the unit holds beyond

@@ -212,15 +212,9 @@ void LinkGroupEqBand(int16_t group, int16_t band) {
 void SetGroupBandType(int16_t group, int16_t band, int16_t type) {
     if (!validBand(group, band) || type < 0 || type > 16) return;
     GroupRecord& g = record(group);
-    PeqBands::PeqControls controls = controlsOf(group, band);
-    if (!FamilyValues::parseEntryNumber(controls.frequencyText))
-        controls.frequencyText =
-            QString::number(platform::dsp::PeqFrequencyFromBytes(g.EqFreqHi[size_t(band)], g.EqFreqLo[size_t(band)]));
+    const PeqBands::PeqControls controls = PeqBands::peqControlsForShape(
+        controlsOf(group, band), platform::dsp::PeqFrequencyFromBytes(g.EqFreqHi[size_t(band)], g.EqFreqLo[size_t(band)]));
     g.EqType[size_t(band)] = uint8_t(type);
-    // A new type starts at 0 dB.
-    controls.gainPosition = kSliderZeroDb;
-    if (const auto f = PeqBands::PeqFrequencyEntry(controls.frequencyText); f && f->clampedText)
-        controls.frequencyText = *f->clampedText;
     {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
         View::setControls(group, band, controls);

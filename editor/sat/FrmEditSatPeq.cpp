@@ -227,14 +227,9 @@ void FrmEditSat::PeqTypeSelectedItem(int16_t shape) {
     const int16_t b = MES::state().PopupControlIndex;
     const std::optional<int16_t> channel = channelOfBand(device, b);
     if (!validDevice(device) || device != m_device || !channel || shape < 0 || shape > 16) return;
-    const size_t i = size_t(b);
-    if (!MES::parseEntryNumber(TxtEqFreq[i]->text()))
-        TxtEqFreq[i]->setText(QString::number(storedFrequency(device, b, *channel)));
+    PeqStrips::startShape(peqStrip(b), storedFrequency(device, b, *channel));
     params(device)[size_t(MES::peqByte(b, *channel, 0))] = uint8_t(shape);
-    setTextIfChanged(LblEQType[i], MES::peqShapeName(shape));
-    // A new shape starts at 0 dB.
-    setSliderQuietly(Slider2[i], kSliderZeroDb);
-    if (const auto f = MES::PeqFrequencyEntry(TxtEqFreq[i]->text()); f && f->clampedText) TxtEqFreq[i]->setText(*f->clampedText);
+    setTextIfChanged(LblEQType[size_t(b)], MES::peqShapeName(shape));
     LoadPEQ_SAT(device, b, *channel);
     SetFaderMarkPeq(b);
 }

@@ -188,12 +188,9 @@ void FrmEditSub::PeqTypeSelectedItem(int16_t shape) {
     const int16_t b = MES::state().SelectedPeqBand;
     if (!validDevice(device) || device != m_device || !validBand(b) || shape < 0 || shape > 16) return;
     const Strips::PeqStrip& s = EqStrip[size_t(b)];
-    if (!FamilyValues::parseEntryNumber(s.frequency->text())) s.frequency->setText(QString::number(storedFrequency(device, b)));
-    DeviceImages::state().SubParams[size_t(device)][size_t(MES::peqByte(b, channelOf(b), 0))] = uint8_t(shape);
+    Strips::startShape(s, storedFrequency(device, b));
+    bandByte(device, b, 0) = uint8_t(shape);
     platform::setTextIfChanged(s.type, PeqBands::peqShapeName(shape));
-    // A new shape starts at 0 dB.
-    Strips::setFader(s, kSliderZeroDb);
-    if (const auto f = PeqBands::PeqFrequencyEntry(s.frequency->text()); f && f->clampedText) s.frequency->setText(*f->clampedText);
     LoadPEQ_SUB(device, b, channelOf(b));
     SetFaderMarkPeq(b);
 }

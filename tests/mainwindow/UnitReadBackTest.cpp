@@ -40,6 +40,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -67,6 +68,15 @@ struct ReadBackCase {
     std::function<QString(QWidget*)> shown;
     QString atTheEnd;
 };
+
+// A case's test name: the letters and digits of what it is.
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+    return name;
+}
 
 FrmEditSat* sat(QWidget* w) { return qobject_cast<FrmEditSat*>(w); }
 FrmEditSub* sub(QWidget* w) { return qobject_cast<FrmEditSub*>(w); }
@@ -353,12 +363,7 @@ TEST_F(UnitReadBack, ASaveSaysWhereToSetWhatTheUnitHoldsAndWritesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PartsExpect, UnitReadBack, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<ReadBackCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.what; *p; ++p)
-                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                             return name;
-                         });
+                         caseName<ReadBackCase>);
 
 // One delay, one text: a delay beyond the up-downs shows at their end after paging, after a pick of
 // the delay unit menu (metres and back) and after a refused entry alike.
@@ -402,15 +407,43 @@ TEST_F(ReadBackUnits, ADelayBeyondItsUpDownsShowsOneTextOnEveryPath) {
     }
 }
 
-// Two SATs, LEFT holding input gain 200 (above the group faders' +12 dB, code 191), formed into a
-// group in the group window as the user forms one.
-class GroupReadBack : public ReadBackUnits {
+// A second SAT as RIGHT beside the SAT as LEFT, both listed in the device menu.
+class PairReadBack : public ReadBackUnits {
 protected:
     void SetUp() override {
         ReadBackUnits::SetUp();
         units[kRightSlot] = &addOfflineDevice(kRightSlot, 4, "127.0.0.4");
         connectUnlocked(kRightSlot);
         for (int16_t n = 0; n <= 24; ++n) main->InitDeviceListMenuItem(n);  // as the main window's load does
+        boxes.clear();
+    }
+    // LEFT and RIGHT formed into group 0 in the group creation window as the user forms one; its
+    // window, opened by the forming.
+    FrmEditZelvoGroup* formGroup() {
+        ModSelGroup::state().SelGroupIsNew = -1;
+        {
+            FrmSelGroup dialog;
+            dialog.show();
+            QTest::mouseClick(dialog.OptionDev[0], Qt::LeftButton);
+            for (auto [field, slot] : {std::pair{0, kSatSlot}, std::pair{1, kRightSlot}}) {
+                QTest::mouseClick(dialog.LabelDeviceSel[size_t(field)], Qt::LeftButton);
+                main->DeviceListMenu->hide();
+                main->DeviceListMenuItem[size_t(slot)]->trigger();
+            }
+            boxes.answerNext(platform::Answer::Yes);
+            QTest::mouseClick(dialog.LabelButton[0], Qt::LeftButton);
+        }
+        EXPECT_EQ(Groups::state().ZelvoGroups[0].InUse, -1) << boxes.texts().join("|").toStdString();
+        boxes.clear();
+        return ModGroups::View::windowOf(0);
+    }
+};
+
+// LEFT holding input gain 200 (above the group faders' +12 dB, code 191).
+class GroupReadBack : public PairReadBack {
+protected:
+    void SetUp() override {
+        PairReadBack::SetUp();
         setInputGain(kSatSlot, 200);
         ASSERT_EQ(reconnect(kSatSlot, true), -1);
         ASSERT_EQ(leftGain(), 200);
@@ -434,22 +467,8 @@ protected:
 
 TEST_F(GroupReadBack, AMembersInputGainStaysThroughFormingTheGroupWindowExitStartAndALoad) {
     for (int16_t slot : {kSatSlot, kRightSlot}) unit(slot).clearReceived();
-    ModSelGroup::state().SelGroupIsNew = -1;
-    {
-        FrmSelGroup dialog;
-        dialog.show();
-        QTest::mouseClick(dialog.OptionDev[0], Qt::LeftButton);
-        for (auto [field, slot] : {std::pair{0, kSatSlot}, std::pair{1, kRightSlot}}) {
-            QTest::mouseClick(dialog.LabelDeviceSel[size_t(field)], Qt::LeftButton);
-            main->DeviceListMenu->hide();
-            main->DeviceListMenuItem[size_t(slot)]->trigger();
-        }
-        boxes.answerNext(platform::Answer::Yes);
-        QTest::mouseClick(dialog.LabelButton[0], Qt::LeftButton);
-    }
-    ASSERT_EQ(Groups::state().ZelvoGroups[0].InUse, -1) << boxes.texts().join("|").toStdString();
-    boxes.clear();
-    FrmEditZelvoGroup* window = ModGroups::View::windowOf(0);
+    FrmEditZelvoGroup* window = formGroup();
+    ASSERT_EQ(Groups::state().ZelvoGroups[0].InUse, -1);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->Slider1[0]->value(), 1) << "the LEFT fader at its top";
     EXPECT_EQ(window->TextInGain[0]->text(), QStringLiteral("12"));
@@ -471,6 +490,106 @@ TEST_F(GroupReadBack, AMembersInputGainStaysThroughFormingTheGroupWindowExitStar
     EXPECT_TRUE(written) << "the load wrote the editor's images";
     expectOnlyItsOwnGainSent("after a load-mode connect");
 }
+
+
+// A band a unit holds at a frequency beyond the frequency box's 20-20000 Hz and a Q code past the Q
+// arrows' 100: a shape picked in the SAT window, the SUB window or the group window gives the band
+// that shape (and 0 dB, as every new shape starts) and keeps its frequency and Q.
+enum class BandWindow { Sat, Sub, Group };
+
+struct ShapePickCase {
+    const char* what;
+    BandWindow window;
+    int hz;
+};
+
+const ShapePickCase kShapePicks[] = {
+    {"SAT input band at 10 Hz", BandWindow::Sat, 10},     {"SAT input band at 25000 Hz", BandWindow::Sat, 25000},
+    {"SUB input band at 10 Hz", BandWindow::Sub, 10},     {"SUB input band at 25000 Hz", BandWindow::Sub, 25000},
+    {"group band at 10 Hz", BandWindow::Group, 10},       {"group band at 25000 Hz", BandWindow::Group, 25000},
+};
+
+class ShapePick : public PairReadBack, public testing::WithParamInterface<ShapePickCase> {
+protected:
+    // Band 0 of the window's kind on the unit: its five bytes where the unit keeps them.
+    static std::vector<ReadBackCase> bandOn(BandWindow window, std::array<uint8_t, 5> band) {
+        const auto with = [&](int16_t slot, Block block, std::array<int, 5> at) {
+            std::vector<std::pair<int, uint8_t>> bytes;
+            for (size_t f = 0; f < 5; ++f) bytes.emplace_back(at[f], band[f]);
+            return ReadBackCase{"band 0", slot, block, bytes, 0, {}, {}};
+        };
+        switch (window) {
+        case BandWindow::Sat:
+            return {with(kSatSlot, Block::Params,
+                         {Sat::InputPeqType, Sat::InputPeqFreqHigh, Sat::InputPeqFreqLow, Sat::InputPeqQ, Sat::InputPeqGain})};
+        case BandWindow::Sub:
+            return {with(kSubSlot, Block::Params,
+                         {Sub::InputPeqType, Sub::InputPeqFreqHigh, Sub::InputPeqFreqLow, Sub::InputPeqQ, Sub::InputPeqGain})};
+        case BandWindow::Group:
+            break;
+        }
+        const std::array<int, 5> at{Info::GroupEqType, Info::GroupEqFreqHigh, Info::GroupEqFreqLow, Info::GroupEqQ,
+                                    Info::GroupEqGain};
+        return {with(kSatSlot, Block::Info, at), with(kRightSlot, Block::Info, at)};
+    }
+    // Picks `shape` from the shape menu on band 0's caption of the window.
+    void pick(BandWindow window, QWidget* w, int shape) {
+        QMenu* menu = main->ShapeEQ;
+        if (window == BandWindow::Group) {
+            // The group window's menu runs its own loop until an item is picked.
+            QTimer::singleShot(0, [menu, shape] {
+                menu->actions()[shape]->trigger();
+                menu->close();
+            });
+            qobject_cast<FrmEditZelvoGroup*>(w)->LblEQType_Click(0);
+            return;
+        }
+        QWidget* caption = window == BandWindow::Sat ? static_cast<QWidget*>(sat(w)->LblEQType[0])
+                                                     : static_cast<QWidget*>(sub(w)->EqStrip[0].type);
+        QTest::mouseClick(caption, Qt::LeftButton);
+        ASSERT_TRUE(menu->isVisible());
+        menu->hide();
+        menu->actions()[shape]->trigger();
+    }
+};
+
+TEST_P(ShapePick, ChangesTheShapeAndKeepsAFrequencyAndQBeyondTheControls) {
+    const ShapePickCase& c = GetParam();
+    const uint8_t hi = uint8_t(c.hz >> 8), lo = uint8_t(c.hz & 0xFF);
+    const std::vector<ReadBackCase> held = bandOn(c.window, {0, hi, lo, 120, 42});  // Bell, +6 dB
+    for (const ReadBackCase& unitBand : held) setOnTheUnit(unitBand);
+    ModVuMeter::PollDevices();
+    for (const ReadBackCase& unitBand : held) expectHeld(unitBand, "after the automatic update");
+
+    QWidget* window = c.window == BandWindow::Group ? static_cast<QWidget*>(formGroup()) : openOn(held[0].slot, 0);
+    ASSERT_NE(window, nullptr);
+    for (const ReadBackCase& unitBand : held) expectHeld(unitBand, "with the window open");
+    for (const ReadBackCase& unitBand : held) unit(unitBand.slot).clearReceived();
+
+    pick(c.window, window, 3);  // "Hi-Shelving Q", offered in every window
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    const std::array<uint8_t, 5> picked{3, hi, lo, 120, 30};
+    for (const ReadBackCase& unitBand : held) {
+        SCOPED_TRACE(unitBand.slot);
+        std::vector<std::array<uint8_t, 5>> sent;
+        for (const devicesim::Frame& f : frames(unit(unitBand.slot)))
+            if (f.command == 5) sent.push_back({f.params[3], f.params[4], f.params[5], f.params[6], f.params[7]});
+        EXPECT_EQ(sent, (std::vector<std::array<uint8_t, 5>>{picked})) << "one band frame";
+        for (size_t f = 0; f < 5; ++f) {
+            const int at = unitBand.bytes[f].first;
+            EXPECT_EQ(int(inTheEditor(unitBand, at)), int(picked[f])) << "the editor's byte " << at;
+            EXPECT_EQ(int(onTheUnit(unitBand, at)), int(picked[f])) << "the unit's byte " << at;
+        }
+    }
+    if (c.window == BandWindow::Group) {
+        const GroupRecord& g = Groups::state().ZelvoGroups[0];
+        EXPECT_EQ(g.EqFreqHi[0] * 256 + g.EqFreqLo[0], c.hz) << "the group's band";
+        EXPECT_EQ(int(g.EqQ[0]), 120);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBandWindow, ShapePick, testing::ValuesIn(kShapePicks),
+                         caseName<ShapePickCase>);
 
 }  // namespace
 }  // namespace mainwindowtest
