@@ -482,6 +482,7 @@ void FrmEditZelvoGroup::TextDly_Enter(int tab) {
                               QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
+    MG::StoreTypedGroupDelay(group, int16_t(tab), steps->whole, steps->fine);
     {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
         UpDownDlyA[size_t(tab)]->SetValueClamped(steps->whole);

@@ -175,8 +175,11 @@ void LinkGroupInputGain(int16_t group, int16_t fader);
 
 // ---- Delay: tab 0 L/R (the SAT members), tab 1 SUB
 constexpr int16_t kGroupDelayCoarseMax[2]{70, 249};
+// Applies tab t's up-downs: the record keeps its bytes while they stand where showing put them.
 void SetGroupDelay(int16_t group, int16_t tab);
-// The record's delays on their up-downs and texts; nothing sent.
+// A typed delay into the record before the up-downs apply it: it replaces a delay held beyond them.
+void StoreTypedGroupDelay(int16_t group, int16_t tab, int16_t whole, int16_t fine);
+// The record's delays on their up-downs and texts as the up-downs hold them; nothing sent.
 void ShowGroupDelays(int16_t group);
 void SendGroupDelayToMember(int16_t group, int16_t device, int16_t tab);
 void LinkGroupDelay(int16_t group, int16_t tab);
