@@ -461,6 +461,7 @@ void FrmEditZelvoGroup::TextInGain_Enter(int index) {
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
+    MG::StoreTypedGroupGain(currentGroup(), int16_t(index), uint8_t(entry->index));
     Slider1[size_t(index)]->setValue(MG::kGroupFaderMax - entry->index);
     MG::SetGroupInputGain(currentGroup(), int16_t(index));
     MG::LinkGroupInputGain(currentGroup(), int16_t(index));
