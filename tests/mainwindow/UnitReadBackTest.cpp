@@ -14,6 +14,7 @@
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/FrmSelGroup.h"
+#include "editor/groups/GroupEqPresets.h"
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
@@ -769,6 +770,136 @@ TEST_F(GroupTrio, ASubDelayBeyondTheUpDownsShowsOneTextOnEveryPathAndStaysUntilC
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
 }
 
+// A group EQ band LEFT holds beyond what the editor saves, taken by the group at forming.
+struct HeldBandCase {
+    const char* what;
+    std::array<uint8_t, 5> band;  // shape, frequency high and low byte, Q code, gain code
+    const char* shown;            // the value and its field as a refusal names them
+    const char* field;
+    // The user sets the band's value in the group window as the refusal says.
+    std::function<void(FrmEditZelvoGroup*)> setAsTold;
+    std::array<uint8_t, 5> set;  // the band then
+};
+
+void clickArrow(platform::UCUpDown* arrows, int box) {
+    const QPointF at = arrows->Label1[size_t(box)].center();
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(platform::twips(int(at.x())), platform::twips(int(at.y()))));
+}
+
+const HeldBandCase kHeldBands[] = {
+    {"Q 120", {0, 3, 232, 120, 30}, "120", "group EQ band 1 Q", [](FrmEditZelvoGroup* w) { clickArrow(w->UDEqQ[0], 0); },
+     {0, 3, 232, 99, 30}},
+    {"gain code 70", {0, 3, 232, 10, 70}, "20 dB", "group EQ band 1 gain",
+     [](FrmEditZelvoGroup* w) { testsupport::typeInto(w->TxtEqGain[0], "6"); }, {0, 3, 232, 10, 42}},
+    {"10 Hz", {0, 0, 10, 10, 30}, "10 Hz", "group EQ band 1 frequency",
+     [](FrmEditZelvoGroup* w) { testsupport::typeInto(w->TxtEqFreq[0], "100"); }, {0, 0, 100, 10, 30}},
+};
+
+class HeldBandPreset : public GroupTrio, public testing::WithParamInterface<HeldBandCase> {
+protected:
+    static constexpr std::array<int, 5> kBand0{Info::GroupEqType, Info::GroupEqFreqHigh, Info::GroupEqFreqLow,
+                                               Info::GroupEqQ, Info::GroupEqGain};
+    std::array<uint8_t, 5> band0OnTheUnit(int16_t slot) {
+        std::array<uint8_t, 5> out{};
+        for (size_t f = 0; f < 5; ++f) out[f] = infoOnTheUnit(slot, kBand0[f]);
+        return out;
+    }
+    static std::array<uint8_t, 5> band0OfTheGroup() {
+        const GroupRecord& g = group();
+        return {g.EqType[0], g.EqFreqHi[0], g.EqFreqLo[0], g.EqQ[0], g.EqGain[0]};
+    }
+    QString presetFile() const { return QDir(folder.path()).filePath("GroupP.lst"); }
+    QByteArray presetBytes() const {
+        QFile file(presetFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void saveUser1() {
+        QTest::mouseClick(window()->LabelSaveGrpEq, Qt::LeftButton);
+        ASSERT_TRUE(main->SaveGrpEQMenu->isVisible());
+        main->SaveGrpEQMenu->hide();
+        main->SaveGrpEQMenuItem[0]->trigger();
+    }
+    void choose(int preset) {
+        QTest::mouseClick(window()->LabelEqList, Qt::LeftButton);
+        ASSERT_TRUE(main->PresetGroupPEQMenu->isVisible());
+        main->PresetGroupPEQMenu->hide();
+        main->PresetGroupPEQMenuItem[size_t(preset)]->trigger();
+    }
+};
+
+// SAVE refuses the band with the save's text in either language and writes nothing; set as the text
+// says, the band saves, and USER 1 chosen again after a start gives the units what was saved.
+TEST_P(HeldBandPreset, IsNotSavedUntilSetAndWhatSaveWritesIsTakenAfterAStart) {
+    const HeldBandCase& c = GetParam();
+    for (size_t f = 0; f < 5; ++f) unit(kSatSlot).write(uint32_t(common::kInfoBlockAddress + kBand0[f]), std::vector<uint8_t>{c.band[f]});
+    ASSERT_EQ(reconnect(kSatSlot, true), -1);
+    // A preset file saved before: USER 1 to 3 five bells at 1 kHz, 0 dB.
+    QByteArray before(1, char(GroupEqPresets::kPresetFileMark));
+    const uint8_t bells[25]{0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 232, 232, 232, 232, 232, 10, 10, 10, 10, 10, 30, 30, 30, 30, 30};
+    for (int row = 0; row < 3; ++row) before.append(reinterpret_cast<const char*>(bells), 25);
+    {
+        QFile file(presetFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    ASSERT_NE(formGroup(true), nullptr);
+    ASSERT_EQ(band0OfTheGroup(), c.band) << "the group takes LEFT's band";
+    EXPECT_EQ(band0OnTheUnit(kRightSlot), c.band) << "and gives it RIGHT";
+    const GroupEqPresets::PresetRow user1 = GroupEqPresets::state().GroupEqPresets[7];
+    const QString caption = window()->LabelEqListFix->text();
+
+    const QString name = "group " + group().Name.trimmed();
+    const QString shown = QString::fromLatin1(c.shown), field = QString::fromLatin1(c.field);
+    const std::pair<int16_t, QString> said[] = {
+        {0, "The preset USER 1 is not saved: " + name + " holds " + shown + " as its " + field +
+                ", which the editor does not save: set it in the group's window."},
+        {1, QString::fromUtf8("预设 USER 1 没有保存: ") + name + QString::fromUtf8(" 的 ") + field +
+                QString::fromUtf8(" 为 ") + shown + QString::fromUtf8(", 编辑器不保存该值: 请在组的窗口中设置。")},
+    };
+    for (const auto& [language, text] : said) {
+        SCOPED_TRACE(language);
+        globals().LanguageFlag = language;
+        boxes.clear();
+        saveUser1();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, text);
+        EXPECT_EQ(presetBytes(), before) << "nothing written";
+        EXPECT_EQ(GroupEqPresets::state().GroupEqPresets[7], user1) << "USER 1 as it was";
+        EXPECT_EQ(window()->LabelEqListFix->text(), caption);
+    }
+    globals().LanguageFlag = 0;
+    boxes.clear();
+    EXPECT_EQ(band0OfTheGroup(), c.band) << "a refused save changes nothing";
+    EXPECT_EQ(band0OnTheUnit(kSatSlot), c.band);
+
+    // The user does as told: the band set in the group window reaches the units, and SAVE writes it.
+    c.setAsTold(window());
+    EXPECT_EQ(band0OfTheGroup(), c.set);
+    for (int16_t slot : {kSatSlot, kRightSlot}) EXPECT_EQ(band0OnTheUnit(slot), c.set) << slot;
+    saveUser1();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    const QByteArray saved = presetBytes();
+    ASSERT_EQ(saved.size(), 76);
+    EXPECT_EQ(uint8_t(saved[0]), GroupEqPresets::kPresetFileMark);
+    for (size_t f = 0; f < 5; ++f) EXPECT_EQ(uint8_t(saved[int(1 + 5 * f)]), c.set[f]) << "USER 1 band 1, byte " << f;
+
+    // After a start, with the units loaded again: JAZZ, then USER 1 chosen from the window's menu.
+    exitAndStart();
+    ASSERT_NE(window(), nullptr);
+    for (int16_t slot : {kSatSlot, kRightSlot, kSubSlot}) ASSERT_EQ(reconnect(slot, false), -1) << slot;
+    boxes.clear();
+    choose(2);
+    const std::array<uint8_t, 5> jazz{0, 0, 40, 8, 36};
+    for (int16_t slot : {kSatSlot, kRightSlot}) EXPECT_EQ(band0OnTheUnit(slot), jazz) << slot;
+    choose(7);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(window()->LabelEqListFix->text(), QStringLiteral("USER 1"));
+    EXPECT_EQ(band0OfTheGroup(), c.set);
+    EXPECT_EQ(GroupEqPresets::groupRow(group()), GroupEqPresets::state().GroupEqPresets[7]);
+    for (int16_t slot : {kSatSlot, kRightSlot}) EXPECT_EQ(band0OnTheUnit(slot), c.set) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldBeyondWhatIsSaved, HeldBandPreset, testing::ValuesIn(kHeldBands), caseName<HeldBandCase>);
 
 }  // namespace
 }  // namespace mainwindowtest
