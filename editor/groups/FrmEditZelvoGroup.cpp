@@ -461,6 +461,7 @@ void FrmEditZelvoGroup::TextInGain_Enter(int index) {
         return;
     }
     if (entry->clampedText) box->setText(*entry->clampedText);
+    MG::StoreTypedGroupGain(currentGroup(), int16_t(index), uint8_t(entry->index));
     Slider1[size_t(index)]->setValue(MG::kGroupFaderMax - entry->index);
     MG::SetGroupInputGain(currentGroup(), int16_t(index));
     MG::LinkGroupInputGain(currentGroup(), int16_t(index));
@@ -482,6 +483,7 @@ void FrmEditZelvoGroup::TextDly_Enter(int tab) {
                               QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);
         return;
     }
+    MG::StoreTypedGroupDelay(group, int16_t(tab), steps->whole, steps->fine);
     {
         platform::FlagScope quiet(globals().SuppressControlEvents, -1);
         UpDownDlyA[size_t(tab)]->SetValueClamped(steps->whole);

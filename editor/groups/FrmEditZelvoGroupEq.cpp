@@ -403,7 +403,8 @@ void FrmEditZelvoGroup::SelectedPresetGroupPEQMenuItem(int16_t preset) {
 }
 
 void FrmEditZelvoGroup::SelectedSaveGrpEQMenuItem(int16_t slot) {
-    if (!SetCurrentGroupFromWindow() || MGE::SelectedSaveGrpEQMenuItem(currentGroup(), slot)) return;
+    if (!SetCurrentGroupFromWindow() || MGE::SelectedSaveGrpEQMenuItem(currentGroup(), slot) != MGE::PresetSave::NotWritten)
+        return;
     // The preset stays for this run; the user learns it will not come back after a restart.
     platform::showMessage(QString::fromUtf8(tr2("Can't write the user presets to GroupP.lst",
                                                 "无法将用户预设写入 GroupP.lst")),

@@ -20,8 +20,23 @@ bool validTab(int16_t tab) { return tab == 0 || tab == 1; }
 
 std::array<uint8_t, 3>& delayOf(GroupRecord& g, int16_t tab) { return tab == 0 ? g.SatDelayOffset : g.SubDelayOffset; }
 
-QString delayText(int16_t group, View::Delay d) {
-    return FamilyValues::delayText({d.coarse, d.fine}, windowState().GroupDelayUnit[size_t(group)]);
+QString delayText(int16_t group, FamilyValues::DelaySteps d) {
+    return FamilyValues::delayText(d, windowState().GroupDelayUnit[size_t(group)]);
+}
+
+constexpr std::array<int, 3> kDelayBytes{0, 1, 2};
+
+// The tab's bytes as its up-downs show them: a delay held beyond their ends shows at the ends.
+FamilyValues::DelaySteps shownDelay(const GroupRecord& g, int16_t tab) {
+    return FamilyValues::shownDelay((tab == 0 ? g.SatDelayOffset : g.SubDelayOffset).data(), kDelayBytes,
+                                    kGroupDelayCoarseMax[tab]);
+}
+
+// The record's delay of the tab on its up-downs and text.
+void showDelay(int16_t group, int16_t tab) {
+    const FamilyValues::DelaySteps shown = shownDelay(record(group), tab);
+    View::setDelay(group, tab, {shown.whole, shown.fine});
+    View::paintDelayText(group, tab, delayText(group, shown));
 }
 
 // The member of the tab's kind: SAT members take the L/R delay, the SUB member the SUB delay.
@@ -36,22 +51,22 @@ void SetGroupDelay(int16_t group, int16_t tab) {
     if (!validGroup(group) || !validTab(tab)) return;
     const std::optional<View::Delay> d = View::delay(group, tab);
     if (!d) return;
-    View::paintDelayText(group, tab, delayText(group, *d));
+    const FamilyValues::DelaySteps controls{d->coarse, d->fine};
+    View::paintDelayText(group, tab, delayText(group, controls));
     GroupRecord& g = record(group);
-    delayOf(g, tab) = {uint8_t(d->coarse >> 8), uint8_t(d->coarse & 0xFF), uint8_t(d->fine)};
+    FamilyValues::takeShownDelay(delayOf(g, tab).data(), kDelayBytes, shownDelay(g, tab), controls);
     for (int16_t device = 1; device <= kMaxDevices; ++device)
         if (g.Member[size_t(device)] == -1) SendGroupDelayToMember(group, device, tab);
 }
 
+void StoreTypedGroupDelay(int16_t group, int16_t tab, int16_t whole, int16_t fine) {
+    if (!validGroup(group) || !validTab(tab)) return;
+    FamilyValues::storeDelay(delayOf(record(group), tab).data(), kDelayBytes, {whole, fine});
+}
+
 void ShowGroupDelays(int16_t group) {
     if (!validGroup(group)) return;
-    GroupRecord& g = record(group);
-    for (int16_t tab = 0; tab < (g.Layout == 1 ? 2 : 1); ++tab) {
-        const auto& bytes = delayOf(g, tab);
-        const View::Delay shown{int16_t(bytes[0] * 256 + bytes[1]), bytes[2]};
-        View::setDelay(group, tab, shown);
-        View::paintDelayText(group, tab, delayText(group, shown));
-    }
+    for (int16_t tab = 0; tab < (record(group).Layout == 1 ? 2 : 1); ++tab) showDelay(group, tab);
 }
 
 void SendGroupDelayToMember(int16_t group, int16_t device, int16_t tab) {
@@ -71,11 +86,8 @@ void LinkGroupDelay(int16_t group, int16_t tab) {
     forEachLinkedGroup(group, [&](int16_t j) {
         GroupRecord& target = record(j);
         if (tab == 1 && target.Layout != 1) return;
-        const auto bytes = delayOf(source, tab);
-        delayOf(target, tab) = bytes;
-        const View::Delay shown{int16_t(bytes[0] * 256 + bytes[1]), bytes[2]};
-        View::setDelay(j, tab, shown);
-        View::paintDelayText(j, tab, delayText(j, shown));
+        delayOf(target, tab) = delayOf(source, tab);
+        showDelay(j, tab);
         const std::vector<int16_t> members = tab == 0 ? std::vector<int16_t>{target.Role[RoleLeft], target.Role[RoleRight]}
                                                       : std::vector<int16_t>{target.Role[RoleSub]};
         for (int16_t d : members)
@@ -86,7 +98,7 @@ void LinkGroupDelay(int16_t group, int16_t tab) {
 void ShowGroupDelayTexts(int16_t group) {
     if (!validGroup(group)) return;
     for (int16_t tab : {0, 1})
-        if (const auto d = View::delay(group, tab)) View::paintDelayText(group, tab, delayText(group, *d));
+        if (const auto d = View::delay(group, tab)) View::paintDelayText(group, tab, delayText(group, {d->coarse, d->fine}));
 }
 
 void ShowGroupDelayTab(int16_t group, int16_t tab) {

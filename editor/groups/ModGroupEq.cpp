@@ -80,6 +80,10 @@ std::vector<int16_t> linkedMembers(const GroupRecord& g) {
 
 QString presetFolder() { return ServiceWindows::programFolder(); }
 
+void warn(const QString& text) {
+    platform::showMessage(text, QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);
+}
+
 }  // namespace
 
 State& state() { return g_state; }
@@ -367,11 +371,11 @@ void SelectedPresetGroupPEQMenuItem(int16_t group, int16_t preset) {
     if (!MG::validGroup(group) || preset < 0 || preset >= Presets::kPresetRows) return;
     int16_t& index = Presets::state().GroupPresetIndex[size_t(group)];
     if (index == preset) return;
+    // SAVE writes no row holding such a value: this one did not come from a save.
     if (const auto fault = Presets::firstRowFault(Presets::state().GroupEqPresets[size_t(preset)])) {
-        platform::showMessage(QString::fromUtf8(tr2("The preset %1 is not loaded: it holds %2 as its %3, which no unit can hold.",
-                                                    "预设 %1 没有载入: 其 %3 为 %2, 超出设备范围。"))
-                                  .arg(Presets::presetName(preset), fault->shown, fault->parameter),
-                              QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);
+        warn(QString::fromUtf8(tr2("The preset %1 is not loaded: it holds %2 as its %3, which the editor does not save.",
+                                   "预设 %1 没有载入: 其 %3 为 %2, 编辑器不保存该值。"))
+                 .arg(Presets::presetName(preset), fault->shown, fault->parameter));
         return;
     }
     index = preset;
@@ -388,14 +392,25 @@ void SelectedPresetGroupPEQMenuItem(int16_t group, int16_t preset) {
     View::paintPresetName(group, Presets::presetName(index));
 }
 
-bool SelectedSaveGrpEQMenuItem(int16_t group, int16_t slot) {
-    if (!MG::validGroup(group) || slot < 0 || slot > 2) return true;
+PresetSave SelectedSaveGrpEQMenuItem(int16_t group, int16_t slot) {
+    if (!MG::validGroup(group) || slot < 0 || slot > 2) return PresetSave::Refused;
     const int16_t row = int16_t(Presets::kFirstUserRow + slot);
+    const Presets::PresetRow bands = Presets::groupRow(record(group));
+    // Choosing a row refuses what the save would not write, so the save writes only what it takes.
+    if (auto fault = Presets::firstRowFault(bands)) {
+        const QString name = record(group).Name.trimmed();
+        fault->unit = QStringLiteral("group %1").arg(name.isEmpty() ? QString::number(group + 1) : name);
+        warn(QString::fromUtf8(tr2("The preset %1 is not saved: %2, which the editor does not save: set it in the "
+                                   "group's window.",
+                                   "预设 %1 没有保存: %2, 编辑器不保存该值: 请在组的窗口中设置。"))
+                 .arg(Presets::presetName(row), ParamRanges::heldText(*fault)));
+        return PresetSave::Refused;
+    }
     Presets::state().GroupPresetIndex[size_t(group)] = row;
-    Presets::state().GroupEqPresets[size_t(row)] = Presets::groupRow(record(group));
+    Presets::state().GroupEqPresets[size_t(row)] = bands;
     const bool written = Presets::writeUserPresets(Presets::presetFilePath(presetFolder()));
     View::paintPresetName(group, Presets::presetName(row));
-    return written;
+    return written ? PresetSave::Saved : PresetSave::NotWritten;
 }
 
 void CheckGroupPresets() {

@@ -64,9 +64,11 @@ void LinkGroupSubEq(int16_t group);
 
 // ---- Presets (rows 0..9) and the periodic name check
 void SelectedPresetGroupPEQMenuItem(int16_t group, int16_t preset);
-// The group's EQ into user row n (0..2) and the preset file; false when the file could not be
-// written (the row keeps the preset for this run all the same).
-bool SelectedSaveGrpEQMenuItem(int16_t group, int16_t slot);
+// The group's EQ into user row n (0..2) and the preset file. Refused: nothing changed, a band value
+// the editor does not save named to the user. NotWritten: the file could not be written (the row
+// keeps the preset for this run all the same).
+enum class PresetSave { Saved, Refused, NotWritten };
+PresetSave SelectedSaveGrpEQMenuItem(int16_t group, int16_t slot);
 // The preset name of each group in use by the lowest equal row, or "CUSTOM".
 void CheckGroupPresets();
 

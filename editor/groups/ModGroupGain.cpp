@@ -53,16 +53,28 @@ void SetGroupInputGain(int16_t group, int16_t fader) {
     if (!validGroup(group) || fader < 0 || fader > 3) return;
     const std::optional<int16_t> position = View::faderPosition(group, fader);
     if (!position) return;
-    const uint8_t code = codeOf(*position);
     GroupRecord& g = record(group);
+    const int16_t device = fader < 3 ? memberOf(g, fader) : 0;
+    const uint8_t* stored = fader == 3 ? &g.GainOffset : device ? &inputGainByte(device, fader) : nullptr;
+    // A code above the top, shown there, stays until the fader moves.
+    const uint8_t code = stored ? uint8_t(FamilyValues::keptUnlessMoved(*stored, positionOf(*stored), *position,
+                                                                        codeOf(*position)))
+                                : codeOf(*position);
     showFader(group, fader, code);
     if (fader < 3) {
-        if (const int16_t device = memberOf(g, fader)) SetMemberInputGain(device, code, fader);
+        if (device) SetMemberInputGain(device, code, fader);
         return;
     }
     g.GainOffset = code;
     for (int16_t d = 1; d <= kMaxDevices; ++d)
         if (g.Member[size_t(d)] == -1) SendGroupGainToMember(group, d);
+}
+
+void StoreTypedGroupGain(int16_t group, int16_t fader, uint8_t code) {
+    if (!validGroup(group) || fader < 0 || fader > 3) return;
+    GroupRecord& g = record(group);
+    if (fader == 3) g.GainOffset = code;
+    else if (const int16_t device = memberOf(g, fader)) inputGainByte(device, fader) = code;
 }
 
 void ShowGroupFaders(int16_t group) {

@@ -107,13 +107,15 @@ void InitGroupWindow(int16_t group) {
     ModGroupEq::ShowGroupEqBands(group);
     ModGroupEq::RedrawGroupGraph(group);
     ModGroupEq::LoadGCursorGrp(group);
-    // Showing a group writes no member and sends nothing: the members keep what they hold, and the
-    // sync check offers the group's values where they differ.
-    ShowGroupMutePicture(group);
-    RefreshGroupMute(group);
+    // The group brings its members in line through the controls' own steps; what a control shows at
+    // its end is applied as it is held, so a member's input gain above the faders' top stays.
+    ApplyGroupMute(group);
     ShowGroupFaders(group);
+    for (int16_t fader = 0; fader < 4; ++fader)
+        if (fader != RoleSub || g.Layout == 1) SetGroupInputGain(group, fader);
     limitStoredSatDelay(g);
     ShowGroupDelays(group);
+    for (int16_t tab = 0; tab < (g.Layout == 1 ? 2 : 1); ++tab) SetGroupDelay(group, tab);
     FrmEditZelvoGroup* w = View::windowOf(group);
     const bool withSub = g.Layout == 1;
     if (!withSub) windowState().GroupDelayTab[size_t(group)] = 0;

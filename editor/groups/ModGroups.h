@@ -125,7 +125,9 @@ void ShowGroupWindow(int16_t group);
 QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, const QSize& opening, int step,
                         int index, const std::vector<QRect>& tiles = {});
 // The window's group controls from the record and the members' images: LINK buttons, EQ, mute,
-// faders, delays. Writes no member and sends nothing; only a move of a control does.
+// faders, delays. The mute, faders and delays are then applied as the user's controls apply them:
+// members whose mute, offset or delay differ take the group's, each member is sent its own input
+// gain, and a value held beyond a control's end stays as it is.
 void InitGroupWindow(int16_t group);
 // The member row of the device in group g: connection, interface and address, each written
 // only when it changed.
@@ -165,7 +167,11 @@ void LinkGroupMute(int16_t group);
 // ---- Gain: faders 0 LEFT, 1 RIGHT, 2 SUB (the member's input gain), 3 MASTER (the offset)
 constexpr int16_t kGroupFaderMax = 192;      // position 1 is code 191 (+12 dB), 192 off
 constexpr int16_t kGroupFaderZeroDb = 61;    // code 131
+// Applies fader i: its code, or the code it shows at its end while it stands where showing put it.
 void SetGroupInputGain(int16_t group, int16_t fader);
+// A typed code into the member's input gain or the offset before the fader applies it, so that it
+// replaces a code above the top where the fader, already at its end, does not move.
+void StoreTypedGroupGain(int16_t group, int16_t fader, uint8_t code);
 // The four faders at the members' input gains and the group's offset, as they are: a code above
 // the faders' top shows at their end and stays.
 void ShowGroupFaders(int16_t group);
@@ -175,8 +181,11 @@ void LinkGroupInputGain(int16_t group, int16_t fader);
 
 // ---- Delay: tab 0 L/R (the SAT members), tab 1 SUB
 constexpr int16_t kGroupDelayCoarseMax[2]{70, 249};
+// Applies tab t's up-downs: the record keeps its bytes while they stand where showing put them.
 void SetGroupDelay(int16_t group, int16_t tab);
-// The record's delays on their up-downs and texts; nothing sent.
+// A typed delay into the record before the up-downs apply it: it replaces a delay held beyond them.
+void StoreTypedGroupDelay(int16_t group, int16_t tab, int16_t whole, int16_t fine);
+// The record's delays on their up-downs and texts as the up-downs hold them; nothing sent.
 void ShowGroupDelays(int16_t group);
 void SendGroupDelayToMember(int16_t group, int16_t device, int16_t tab);
 void LinkGroupDelay(int16_t group, int16_t tab);

@@ -175,6 +175,11 @@ protected:
         boxes.answerNext(answer);
         QTest::mouseClick(dialog->LabelButton[0], Qt::LeftButton);
     }
+    // The member's own input gain, as its group window's load sends it.
+    static std::string inputGain(int16_t d) {
+        const auto& images = DeviceImages::state();
+        return cmd(1, {0, 0, d == kSub ? images.SubParams[size_t(d)][20] : images.SatParams[size_t(d)][20]});
+    }
     std::unique_ptr<FrmSelGroup> dialog;
 };
 
@@ -212,12 +217,12 @@ TEST_F(FormGroup, YesFormsTheGroupFromTheLeftUnitAndSendsItsValues) {
     Journal bands;
     for (int b = 0; b < 5; ++b) bands.push_back(cmd(5, {2, 0, b, b, b, 10 + b, 20 + b, 40 + b}));
     // LEFT only takes its delay brought into the group range; its other values are the group's.
-    // The group's window then opens and sends nothing: each member keeps its own input gain.
-    EXPECT_EQ(journal(kLeft), (Journal{cmd(2, {2, 0, 0, 70, 5})}));
+    // Then the group's window opens and sends each member its own input gain, LEFT's 200 as it is.
+    EXPECT_EQ(journal(kLeft), (Journal{cmd(2, {2, 0, 0, 70, 5}), cmd(1, {0, 0, 200})}));
     EXPECT_EQ(journal(kRight), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}), cmd(2, {2, 0, 0, 70, 5}),
                                         cmd(6, {2, 0, 1})} +
-                                bands));
-    EXPECT_EQ(journal(kSub), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140})}));
+                                bands + inputGain(kRight)));
+    EXPECT_EQ(journal(kSub), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}), inputGain(kSub)}));
     EXPECT_EQ(DeviceImages::state().SatParams[kLeft][common::SatParam::InputGain], 200);
     ASSERT_TRUE(ModGroups::View::windowOf(0));
     EXPECT_EQ(ModGroups::View::windowOf(0)->LabelTitleBar->text(), QStringLiteral("HALL"));
@@ -294,14 +299,14 @@ TEST_F(FormGroup, AChangeOffersTheGroupsOwnMembersAndPushesToAllOfThem) {
     Journal eq{cmd(6, {2, 0, 1})};
     for (int b = 0; b < 5; ++b) eq.push_back(cmd(5, {2, 0, b, b, b, 10 + b, 20 + b, 40 + b}));
     const Journal head{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}), cmd(2, {2, 0, 0, 70, 5})};
-    EXPECT_EQ(journal(kLeft), head + eq);
-    EXPECT_EQ(journal(kRight), head + eq);
+    EXPECT_EQ(journal(kLeft), head + eq + inputGain(kLeft));
+    EXPECT_EQ(journal(kRight), head + eq + inputGain(kRight));
     // The SUB takes its own delay and, with the group's EQ applied on it, the EQ.
     const auto& subInfo = DeviceImages::state().SubInfoBlocks[kSub];
     EXPECT_EQ(journal(kSub), (Journal{cmd(3, {0, 0, 1}), cmd(1, {4, 0, 140}),
                                       cmd(2, {2, 0, subInfo[Info::GroupDelay], subInfo[Info::GroupDelay + 1],
                                               subInfo[Info::GroupDelay + 2]})} +
-                              eq));
+                              eq + inputGain(kSub)));
     EXPECT_EQ(g.EqOnSub, -1);
     EXPECT_EQ(g.Link, (std::array<int16_t, 3>{-1, 0, -1}));
 }

@@ -76,9 +76,10 @@ protected:
     static int leftOf(QWidget* w) { return w->x(); }
 };
 
-// Showing a group changes no member: what differs stays, shown as it is, until a control moves or
-// the sync check pushes the group.
-TEST_F(GroupWindow, OpeningShowsTheMembersAsTheyAreAndSendsNothing) {
+// The window's load brings the members in line through the group's own controls: the mute to a
+// member that differs, each member its own input gain (one above the faders' top kept), the offset
+// and the delays to the members that differ. Only a move or an entry changes a member's gain.
+TEST_F(GroupWindow, OpeningBringsTheMembersInLineAndKeepsAGainAboveTheFaders) {
     auto& images = DeviceImages::state();
     images.SatParams[kRight][common::SatParam::InputMute] = 1;  // RIGHT muted alone
     images.SatInfoBlocks[kLeft][Info::GroupGain] = 100;         // LEFT's offset drifted
@@ -86,32 +87,43 @@ TEST_F(GroupWindow, OpeningShowsTheMembersAsTheyAreAndSendsNothing) {
     images.SatParams[kLeft][common::SatParam::InputGain] = 200; // above the faders' top (+12 dB, 191)
     FrmEditZelvoGroup* w = openWindow();
     ASSERT_TRUE(w);
-    for (int16_t d : {kLeft, kRight, kSub}) EXPECT_EQ(journal(d), Journal{}) << d;
+    EXPECT_EQ(journal(kLeft), (Journal{cmd(1, {0, 0, 200}), cmd(1, {4, 0, 131})}));
+    EXPECT_EQ(journal(kRight), (Journal{cmd(3, {0, 0, 0}), cmd(1, {0, 0, satGain(kRight)})}));
+    EXPECT_EQ(journal(kSub), (Journal{cmd(1, {0, 0, subGain(kSub)}), cmd(2, {2, 0, 0, 40, 0})}));
+    EXPECT_EQ(paramByte(kRight, common::SatParam::InputMute), 0);
+    EXPECT_EQ(infoByte(kLeft, Info::GroupGain), 131);
+    EXPECT_EQ(infoByte(kSub, Info::GroupDelay + 1), 40);
+    EXPECT_EQ(paramByte(kLeft, common::SatParam::InputGain), 200);
     EXPECT_EQ(satGain(kLeft), 200);
-    EXPECT_EQ(images.SatParams[kRight][common::SatParam::InputMute], 1);
-    EXPECT_EQ(images.SatInfoBlocks[kLeft][Info::GroupGain], 100);
-    EXPECT_EQ(images.SubInfoBlocks[kSub][Info::GroupDelay + 1], 41);
     EXPECT_EQ(w->Slider1[0]->value(), 1) << "the LEFT fader at its top";
     EXPECT_EQ(w->TextInGain[0]->text(), QStringLiteral("12"));
     EXPECT_EQ(w->LabelTitleBar->text(), QStringLiteral("HALL"));
     EXPECT_EQ(w->TextInGain[3]->text(), QStringLiteral("0"));
     EXPECT_EQ(w->TextDly[0]->text(), QStringLiteral("12.062"));  // 12 + 3/48 ms, cut to 1 us
     EXPECT_EQ(Groups::state().ZelvoGroups[0].Window, w->handle());
-    EXPECT_TRUE(ModGroups::groupOutOfStep(0)) << "the sync check still finds the drift";
 
-    // Opened again (the settings' confirm refills it): still nothing.
+    // Filled again (the settings' confirm): the members in step get their own input gain alone.
+    clearAll();
     ModGroups::ShowGroupWindow(0);
-    for (int16_t d : {kLeft, kRight, kSub}) EXPECT_EQ(journal(d), Journal{}) << d;
-    EXPECT_EQ(satGain(kLeft), 200);
+    EXPECT_EQ(journal(kLeft), (Journal{cmd(1, {0, 0, 200})}));
+    EXPECT_EQ(journal(kRight), (Journal{cmd(1, {0, 0, satGain(kRight)})}));
+    EXPECT_EQ(journal(kSub), (Journal{cmd(1, {0, 0, subGain(kSub)})}));
 
-    // A move of the LEFT fader is the user's: its code goes to the unit.
+    // A key that leaves the fader at its top keeps 200; a typed 12 replaces it; a move is the user's.
+    clearAll();
+    w->Slider1[0]->setFocus();
+    QTest::keyClick(w->Slider1[0], Qt::Key_Up);
+    EXPECT_EQ(w->Slider1[0]->value(), 1);
+    EXPECT_EQ(satGain(kLeft), 200);
+    testsupport::typeInto(w->TextInGain[0], QStringLiteral("12"));
+    EXPECT_EQ(paramByte(kLeft, common::SatParam::InputGain), 191);
     w->Slider1[0]->setValue(2);
     w->Slider1_Scroll(0);
-    EXPECT_EQ(journal(kLeft), (Journal{cmd(1, {0, 0, 190})}));
+    EXPECT_EQ(journal(kLeft), (Journal{cmd(1, {0, 0, 200}), cmd(1, {0, 0, 191}), cmd(1, {0, 0, 190})}));
     EXPECT_EQ(satGain(kLeft), 190);
 }
 
-TEST_F(GroupWindow, AStoredLeftRightDelayBeyondTheRangeIsLimitedInTheGroupAlone) {
+TEST_F(GroupWindow, AStoredLeftRightDelayBeyondTheRangeIsLimitedAndSent) {
     GroupRecord& g = Groups::state().ZelvoGroups[0];
     g.SatDelayOffset = {1, 90, 7};
     FrmEditZelvoGroup* w = openWindow();
@@ -120,9 +132,10 @@ TEST_F(GroupWindow, AStoredLeftRightDelayBeyondTheRangeIsLimitedInTheGroupAlone)
     EXPECT_EQ(w->TextDly[0]->text(), QStringLiteral("70.145"));
     for (int16_t d : {kLeft, kRight}) {
         SCOPED_TRACE(d);
-        EXPECT_EQ(journal(d), Journal{});
-        EXPECT_EQ(DeviceImages::state().SatInfoBlocks[size_t(d)][Info::GroupDelay + 1], 12) << "the member keeps its own";
+        EXPECT_EQ(journal(d).back(), cmd(2, {2, 0, 0, 70, 7}));
+        EXPECT_EQ(infoByte(d, Info::GroupDelay + 1), 70);
     }
+    for (const std::string& frame : journal(kSub)) EXPECT_NE(frame.rfind("2:", 0), 0u) << "the SUB takes no L/R delay";
 }
 
 TEST_F(GroupWindow, LayoutsSwitchByButtonAndTitleDoubleClick) {

@@ -11,14 +11,17 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/GroupTable.h"
+#include "editor/devicemodel/ValueTables.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/FrmSelGroup.h"
+#include "editor/groups/GroupEqPresets.h"
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/SatProgramFile.h"
@@ -28,6 +31,8 @@
 #include "platform/transport/TcpTransport.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCUpDown.h"
+#include "platform/ui/Units.h"
+#include "tests/support/Gestures.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
 #include <QCoreApplication>
@@ -156,7 +161,7 @@ protected:
                 unit(c.slot).frontPanelWrite(uint32_t(common::kSubParamsAddress + at), std::vector<uint8_t>{value}, 0x02);
             return;
         }
-        common::SatParamBytes record = satRecordOnTheUnit();
+        common::SatParamBytes record = satRecordOn(c.slot);
         for (auto [at, value] : c.bytes) record[size_t(at)] = value;
         const common::SatParamBytes device = common::satParamsRecordToDevice(record);
         unit(c.slot).frontPanelWrite(common::kSatParamsAddress, device, 0x02);
@@ -419,13 +424,15 @@ protected:
     }
     // LEFT and RIGHT formed into group 0 in the group creation window as the user forms one; its
     // window, opened by the forming.
-    FrmEditZelvoGroup* formGroup() {
+    FrmEditZelvoGroup* formGroup(bool withSub = false) {
         ModSelGroup::state().SelGroupIsNew = -1;
         {
             FrmSelGroup dialog;
             dialog.show();
-            QTest::mouseClick(dialog.OptionDev[0], Qt::LeftButton);
-            for (auto [field, slot] : {std::pair{0, kSatSlot}, std::pair{1, kRightSlot}}) {
+            QTest::mouseClick(dialog.OptionDev[withSub ? 1 : 0], Qt::LeftButton);
+            std::vector<std::pair<int, int16_t>> fields{{0, kSatSlot}, {1, kRightSlot}};
+            if (withSub) fields.emplace_back(2, kSubSlot);
+            for (auto [field, slot] : fields) {
                 QTest::mouseClick(dialog.LabelDeviceSel[size_t(field)], Qt::LeftButton);
                 main->DeviceListMenu->hide();
                 main->DeviceListMenuItem[size_t(slot)]->trigger();
@@ -590,6 +597,309 @@ TEST_P(ShapePick, ChangesTheShapeAndKeepsAFrequencyAndQBeyondTheControls) {
 
 INSTANTIATE_TEST_SUITE_P(EveryBandWindow, ShapePick, testing::ValuesIn(kShapePicks),
                          caseName<ShapePickCase>);
+
+// ---- The group window's load -----------------------------------------------------------------
+
+// LEFT (input gain 200), RIGHT and the SUB formed into group 0 as the user forms one.
+class GroupTrio : public GroupReadBack {
+protected:
+    void SetUp() override {
+        GroupReadBack::SetUp();
+        MainWindowState::state().ProgramFolder = folder.path();  // where GroupP.lst lives
+        for (int16_t n = 0; n <= 9; ++n) {  // as the main window's load does
+            main->InitPresetGroupPEQMenuItem(n);
+            main->PresetGroupPEQMenuItem[size_t(n)]->setText(QString::fromLatin1(ValueTables::GroupEqPresetNames[size_t(n)]));
+        }
+        for (int16_t slot : {kSatSlot, kRightSlot, kSubSlot}) unit(slot).clearReceived();
+    }
+    enum class Return { ExitAndStart, ProjectLoad };
+    // The group and its members come back: the exit and the next start, or a project saved and
+    // loaded again; either way the units are off line after it, their windows closed.
+    void comeBack(Return way) {
+        if (way == Return::ExitAndStart) {
+            // The exit lets the units go before it saves.
+            for (int16_t slot : {kSatSlot, kRightSlot, kSubSlot}) {
+                Devices::record(slot).IsOnline = 0;
+                tcp().close(slot);
+            }
+            exitAndStart();
+            return;
+        }
+        testsupport::ScriptedFileDialogs dialogs;
+        const QString path = QDir(folder.path()).filePath("Project/hall.prj");
+        dialogs.chooseNext(path);
+        main->ImageButton_Click(0);
+        ASSERT_TRUE(QFile::exists(path)) << boxes.texts().join("|").toStdString();
+        dialogs.chooseNext(path);
+        main->ImageButton_Click(1);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    }
+    static const GroupRecord& group() { return Groups::state().ZelvoGroups[0]; }
+    static FrmEditZelvoGroup* window() { return ModGroups::View::windowOf(0); }
+    uint8_t infoOnTheUnit(int16_t slot, int at) { return unit(slot).read(uint32_t(common::kInfoBlockAddress + at), 1)[0]; }
+    std::vector<uint8_t> delayOnTheUnit(int16_t slot) {
+        return unit(slot).read(uint32_t(common::kInfoBlockAddress + Info::GroupDelay), 3);
+    }
+    uint8_t muteOnTheUnit(int16_t slot) {
+        return slot == kSubSlot ? unit(slot).read(uint32_t(common::kSubParamsAddress + Sub::InputMute), 1)[0]
+                                : satRecordOn(slot)[Sat::InputMute];
+    }
+};
+
+struct GroupReturnCase {
+    const char* what;
+    int way;  // GroupTrio::Return
+};
+const GroupReturnCase kGroupReturns[] = {{"exit and start", 0}, {"project load", 1}};
+
+class GroupLoad : public GroupTrio, public testing::WithParamInterface<GroupReturnCase> {};
+
+// The members drift on their own panels: RIGHT muted alone, the SUB's group gain offset and
+// RIGHT's group delay moved. When the group comes back, its window's load brings every member's
+// mute, offset and delay back to the group's, and LEFT's input gain of 200 stays; a load-mode
+// connect then gives the units what the editor holds.
+TEST_P(GroupLoad, BringsEveryMemberBackToTheGroupAndKeepsAnInputGainAboveTheFaders) {
+    ASSERT_NE(formGroup(true), nullptr);
+    const GroupRecord g = group();
+    ASSERT_EQ(g.Layout, 1);
+    const uint8_t offset = g.GainOffset == 120 ? 110 : 120;
+    const uint8_t delay = uint8_t(g.SatDelayOffset[1] == 20 ? 30 : 20);
+    setOnTheUnit({"RIGHT muted", kRightSlot, Block::Params, {{Sat::InputMute, uint8_t(g.Mute == 0)}}, 0, {}, {}});
+    setOnTheUnit({"SUB offset", kSubSlot, Block::Info, {{Info::GroupGain, offset}}, 0, {}, {}});
+    setOnTheUnit({"RIGHT delay", kRightSlot, Block::Info, {{Info::GroupDelay + 1, delay}}, 0, {}, {}});
+    ModVuMeter::PollDevices();
+    const auto& images = DeviceImages::state();
+    ASSERT_NE(images.SatParams[kRightSlot][Sat::InputMute], g.Mute) << "the automatic update took the drift";
+    ASSERT_EQ(images.SubInfoBlocks[kSubSlot][Info::GroupGain], offset);
+    ASSERT_EQ(images.SatInfoBlocks[kRightSlot][Info::GroupDelay + 1], delay);
+
+    comeBack(Return(GetParam().way));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(window(), nullptr);
+    ASSERT_EQ(group().InUse, -1);
+    for (int16_t slot : {kSatSlot, kRightSlot, kSubSlot}) EXPECT_EQ(Devices::record(slot).IsOnline, 0) << slot;
+    const auto expectInLine = [&](const char* where, const std::function<uint8_t(int16_t)>& mute,
+                                  const std::function<uint8_t(int16_t, int)>& info) {
+        for (int16_t slot : {kSatSlot, kRightSlot, kSubSlot}) {
+            SCOPED_TRACE(testing::Message() << where << ", unit " << slot);
+            EXPECT_EQ(mute(slot), g.Mute);
+            EXPECT_EQ(info(slot, Info::GroupGain), g.GainOffset);
+            const auto& own = slot == kSubSlot ? g.SubDelayOffset : g.SatDelayOffset;
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(info(slot, Info::GroupDelay + i), own[size_t(i)]) << i;
+        }
+    };
+    expectInLine(
+        "the editor after the group window's load",
+        [&](int16_t slot) { return slot == kSubSlot ? images.SubParams[size_t(slot)][Sub::InputMute]
+                                                    : images.SatParams[size_t(slot)][Sat::InputMute]; },
+        [&](int16_t slot, int at) { return slot == kSubSlot ? images.SubInfoBlocks[size_t(slot)][size_t(at)]
+                                                            : images.SatInfoBlocks[size_t(slot)][size_t(at)]; });
+    EXPECT_EQ(int(leftGain()), 200) << "the group window's load";
+    EXPECT_EQ(window()->TextInGain[0]->text(), QStringLiteral("12"));
+
+    for (int16_t slot : {kSatSlot, kRightSlot, kSubSlot}) {
+        unit(slot).clearReceived();
+        ASSERT_EQ(reconnect(slot, false), -1) << slot << ": " << boxes.texts().join("|").toStdString();
+    }
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    expectInLine("the units after a load-mode connect", [&](int16_t slot) { return muteOnTheUnit(slot); },
+                 [&](int16_t slot, int at) { return infoOnTheUnit(slot, at); });
+    expectOnlyItsOwnGainSent("after a load-mode connect");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, GroupLoad, testing::ValuesIn(kGroupReturns), caseName<GroupReturnCase>);
+
+// The SUB holding a group delay of 300 ms, beyond the SUB tab's 249 ms and 47/48: the tab shows
+// the up-downs' end on every path, and the group and the unit keep 300 ms until the user changes
+// the delay; what the user then sets or types replaces it.
+TEST_F(GroupTrio, ASubDelayBeyondTheUpDownsShowsOneTextOnEveryPathAndStaysUntilChanged) {
+    const std::vector<uint8_t> held{1, 44, 0};  // 256 + 44 ms
+    unit(kSubSlot).write(uint32_t(common::kInfoBlockAddress + Info::GroupDelay), held);
+    ASSERT_EQ(reconnect(kSubSlot, true), -1);
+    ASSERT_NE(formGroup(true), nullptr);
+    const auto pickUnit = [&](int index) {
+        QMenu* menu = main->DelayUnitMenu;
+        // The group window's unit menu runs its own loop until an item is picked.
+        QTimer::singleShot(0, [menu, index] {
+            menu->actions()[index]->trigger();
+            menu->close();
+        });
+        QTest::mouseClick(window()->LabelUnitDelay, Qt::LeftButton);
+    };
+    struct Path {
+        const char* what;
+        std::function<void()> go;
+        const char* shown;
+    };
+    const Path paths[] = {
+        {"the window's load at forming", [] {}, "249"},
+        {"the tabs", [&] {
+             QTest::mouseClick(window()->LabelSelDelay[0], Qt::LeftButton);
+             QTest::mouseClick(window()->LabelSelDelay[1], Qt::LeftButton);
+         }, "249"},
+        {"Distance [m]", [&] { pickUnit(1); }, "84.66"},
+        {"Time [ms]", [&] { pickUnit(0); }, "249"},
+        {"the window filled again", [] { ModGroups::ShowGroupWindow(0); }, "249"},
+        {"an exit and start", [&] { exitAndStart(); }, "249"},
+        {"a load-mode connect", [&] { ASSERT_EQ(reconnect(kSubSlot, false), -1); }, "249"},
+    };
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        unit(kSubSlot).clearReceived();
+        path.go();
+        ASSERT_NE(window(), nullptr);
+        EXPECT_EQ(window()->TextDly[1]->text(), QString::fromLatin1(path.shown));
+        EXPECT_EQ(window()->UpDownDlyA[1]->UpDownVal, 249);
+        EXPECT_EQ(window()->UpDownDlyF[1]->UpDownVal, 0);
+        EXPECT_EQ(std::vector<uint8_t>(group().SubDelayOffset.begin(), group().SubDelayOffset.end()), held);
+        EXPECT_EQ(delayOnTheUnit(kSubSlot), held);
+        for (const devicesim::Frame& f : unit(kSubSlot).received()) EXPECT_NE(int(f.command), 2) << "no delay sent";
+    }
+
+    // Typed 249, where the up-downs already stand: it replaces the 300 ms all the same.
+    testsupport::typeInto(window()->TextDly[1], QStringLiteral("249"));
+    EXPECT_EQ(window()->TextDly[1]->text(), QStringLiteral("249"));
+    EXPECT_EQ(delayOnTheUnit(kSubSlot), (std::vector<uint8_t>{0, 249, 0}));
+    EXPECT_EQ(group().SubDelayOffset, (std::array<uint8_t, 3>{0, 249, 0}));
+    // The fine arrow up: one step more, sent.
+    platform::UCUpDown* fine = window()->UpDownDlyF[1];
+    const QPointF up = fine->Label1[1].center();
+    QTest::mouseClick(fine, Qt::LeftButton, {}, QPoint(platform::twips(int(up.x())), platform::twips(int(up.y()))));
+    EXPECT_EQ(window()->TextDly[1]->text(), QStringLiteral("249.02"));
+    EXPECT_EQ(delayOnTheUnit(kSubSlot), (std::vector<uint8_t>{0, 249, 1}));
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+}
+
+// A group EQ band LEFT holds beyond what the editor saves, taken by the group at forming.
+struct HeldBandCase {
+    const char* what;
+    std::array<uint8_t, 5> band;  // shape, frequency high and low byte, Q code, gain code
+    const char* shown;            // the value and its field as a refusal names them
+    const char* field;
+    // The user sets the band's value in the group window as the refusal says.
+    std::function<void(FrmEditZelvoGroup*)> setAsTold;
+    std::array<uint8_t, 5> set;  // the band then
+};
+
+void clickArrow(platform::UCUpDown* arrows, int box) {
+    const QPointF at = arrows->Label1[size_t(box)].center();
+    QTest::mouseClick(arrows, Qt::LeftButton, {}, QPoint(platform::twips(int(at.x())), platform::twips(int(at.y()))));
+}
+
+const HeldBandCase kHeldBands[] = {
+    {"Q 120", {0, 3, 232, 120, 30}, "120", "group EQ band 1 Q", [](FrmEditZelvoGroup* w) { clickArrow(w->UDEqQ[0], 0); },
+     {0, 3, 232, 99, 30}},
+    {"gain code 70", {0, 3, 232, 10, 70}, "20 dB", "group EQ band 1 gain",
+     [](FrmEditZelvoGroup* w) { testsupport::typeInto(w->TxtEqGain[0], "6"); }, {0, 3, 232, 10, 42}},
+    {"10 Hz", {0, 0, 10, 10, 30}, "10 Hz", "group EQ band 1 frequency",
+     [](FrmEditZelvoGroup* w) { testsupport::typeInto(w->TxtEqFreq[0], "100"); }, {0, 0, 100, 10, 30}},
+};
+
+class HeldBandPreset : public GroupTrio, public testing::WithParamInterface<HeldBandCase> {
+protected:
+    static constexpr std::array<int, 5> kBand0{Info::GroupEqType, Info::GroupEqFreqHigh, Info::GroupEqFreqLow,
+                                               Info::GroupEqQ, Info::GroupEqGain};
+    std::array<uint8_t, 5> band0OnTheUnit(int16_t slot) {
+        std::array<uint8_t, 5> out{};
+        for (size_t f = 0; f < 5; ++f) out[f] = infoOnTheUnit(slot, kBand0[f]);
+        return out;
+    }
+    static std::array<uint8_t, 5> band0OfTheGroup() {
+        const GroupRecord& g = group();
+        return {g.EqType[0], g.EqFreqHi[0], g.EqFreqLo[0], g.EqQ[0], g.EqGain[0]};
+    }
+    QString presetFile() const { return QDir(folder.path()).filePath("GroupP.lst"); }
+    QByteArray presetBytes() const {
+        QFile file(presetFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void saveUser1() {
+        QTest::mouseClick(window()->LabelSaveGrpEq, Qt::LeftButton);
+        ASSERT_TRUE(main->SaveGrpEQMenu->isVisible());
+        main->SaveGrpEQMenu->hide();
+        main->SaveGrpEQMenuItem[0]->trigger();
+    }
+    void choose(int preset) {
+        QTest::mouseClick(window()->LabelEqList, Qt::LeftButton);
+        ASSERT_TRUE(main->PresetGroupPEQMenu->isVisible());
+        main->PresetGroupPEQMenu->hide();
+        main->PresetGroupPEQMenuItem[size_t(preset)]->trigger();
+    }
+};
+
+// SAVE refuses the band with the save's text in either language and writes nothing; set as the text
+// says, the band saves, and USER 1 chosen again after a start gives the units what was saved.
+TEST_P(HeldBandPreset, IsNotSavedUntilSetAndWhatSaveWritesIsTakenAfterAStart) {
+    const HeldBandCase& c = GetParam();
+    for (size_t f = 0; f < 5; ++f) unit(kSatSlot).write(uint32_t(common::kInfoBlockAddress + kBand0[f]), std::vector<uint8_t>{c.band[f]});
+    ASSERT_EQ(reconnect(kSatSlot, true), -1);
+    // A preset file saved before: USER 1 to 3 five bells at 1 kHz, 0 dB.
+    QByteArray before(1, char(GroupEqPresets::kPresetFileMark));
+    const uint8_t bells[25]{0, 0, 0, 0, 0, 3, 3, 3, 3, 3, 232, 232, 232, 232, 232, 10, 10, 10, 10, 10, 30, 30, 30, 30, 30};
+    for (int row = 0; row < 3; ++row) before.append(reinterpret_cast<const char*>(bells), 25);
+    {
+        QFile file(presetFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    ASSERT_NE(formGroup(true), nullptr);
+    ASSERT_EQ(band0OfTheGroup(), c.band) << "the group takes LEFT's band";
+    EXPECT_EQ(band0OnTheUnit(kRightSlot), c.band) << "and gives it RIGHT";
+    const GroupEqPresets::PresetRow user1 = GroupEqPresets::state().GroupEqPresets[7];
+    const QString caption = window()->LabelEqListFix->text();
+
+    const QString name = "group " + group().Name.trimmed();
+    const QString shown = QString::fromLatin1(c.shown), field = QString::fromLatin1(c.field);
+    const std::pair<int16_t, QString> said[] = {
+        {0, "The preset USER 1 is not saved: " + name + " holds " + shown + " as its " + field +
+                ", which the editor does not save: set it in the group's window."},
+        {1, QString::fromUtf8("预设 USER 1 没有保存: ") + name + QString::fromUtf8(" 的 ") + field +
+                QString::fromUtf8(" 为 ") + shown + QString::fromUtf8(", 编辑器不保存该值: 请在组的窗口中设置。")},
+    };
+    for (const auto& [language, text] : said) {
+        SCOPED_TRACE(language);
+        globals().LanguageFlag = language;
+        boxes.clear();
+        saveUser1();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].text, text);
+        EXPECT_EQ(presetBytes(), before) << "nothing written";
+        EXPECT_EQ(GroupEqPresets::state().GroupEqPresets[7], user1) << "USER 1 as it was";
+        EXPECT_EQ(window()->LabelEqListFix->text(), caption);
+    }
+    globals().LanguageFlag = 0;
+    boxes.clear();
+    EXPECT_EQ(band0OfTheGroup(), c.band) << "a refused save changes nothing";
+    EXPECT_EQ(band0OnTheUnit(kSatSlot), c.band);
+
+    // The user does as told: the band set in the group window reaches the units, and SAVE writes it.
+    c.setAsTold(window());
+    EXPECT_EQ(band0OfTheGroup(), c.set);
+    for (int16_t slot : {kSatSlot, kRightSlot}) EXPECT_EQ(band0OnTheUnit(slot), c.set) << slot;
+    saveUser1();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    const QByteArray saved = presetBytes();
+    ASSERT_EQ(saved.size(), 76);
+    EXPECT_EQ(uint8_t(saved[0]), GroupEqPresets::kPresetFileMark);
+    for (size_t f = 0; f < 5; ++f) EXPECT_EQ(uint8_t(saved[int(1 + 5 * f)]), c.set[f]) << "USER 1 band 1, byte " << f;
+
+    // After a start, with the units loaded again: JAZZ, then USER 1 chosen from the window's menu.
+    exitAndStart();
+    ASSERT_NE(window(), nullptr);
+    for (int16_t slot : {kSatSlot, kRightSlot, kSubSlot}) ASSERT_EQ(reconnect(slot, false), -1) << slot;
+    boxes.clear();
+    choose(2);
+    const std::array<uint8_t, 5> jazz{0, 0, 40, 8, 36};
+    for (int16_t slot : {kSatSlot, kRightSlot}) EXPECT_EQ(band0OnTheUnit(slot), jazz) << slot;
+    choose(7);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(window()->LabelEqListFix->text(), QStringLiteral("USER 1"));
+    EXPECT_EQ(band0OfTheGroup(), c.set);
+    EXPECT_EQ(GroupEqPresets::groupRow(group()), GroupEqPresets::state().GroupEqPresets[7]);
+    for (int16_t slot : {kSatSlot, kRightSlot}) EXPECT_EQ(band0OnTheUnit(slot), c.set) << slot;
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldBeyondWhatIsSaved, HeldBandPreset, testing::ValuesIn(kHeldBands), caseName<HeldBandCase>);
 
 }  // namespace
 }  // namespace mainwindowtest

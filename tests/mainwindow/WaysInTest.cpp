@@ -163,20 +163,29 @@ struct WayIn {
     const char* message;  // the box it gives, "" for none
 };
 
-// Band 3 of USER 1 a band of type 30; the other rows and bands as the factory leaves them.
-void writePresetRow(WaysIn& t) {
-    Bytes file{GroupEqPresets::kPresetFileMark};
-    GroupEqPresets::PresetRow row{};
-    for (size_t b = 0; b < 5; ++b) {
-        row[b] = 0;
-        row[5 + b] = 3, row[10 + b] = 232;  // 1 kHz
-        row[15 + b] = 10, row[20 + b] = 30;
-    }
-    row[2] = 30;
-    for (int r = 0; r < 3; ++r) file.insert(file.end(), row.begin(), row.end());
-    t.writeFile(QDir(t.folder.path()).filePath("GroupP.lst"), file);
-    // The group window reads the preset file as it loads.
-    ModGroups::ShowGroupWindow(kGroup);
+// A preset file whose rows are five 1 kHz bells but for byte `at` of each, which holds `value`;
+// USER 1 chosen from it is refused with `message`.
+WayIn presetRowWith(const char* what, size_t at, uint8_t value, const char* message) {
+    return {what,
+            [at, value](WaysIn& t) {
+                Bytes file{GroupEqPresets::kPresetFileMark};
+                GroupEqPresets::PresetRow row{};
+                for (size_t b = 0; b < 5; ++b) {
+                    row[b] = 0;
+                    row[5 + b] = 3, row[10 + b] = 232;  // 1 kHz
+                    row[15 + b] = 10, row[20 + b] = 30;
+                }
+                row[at] = value;
+                for (int r = 0; r < 3; ++r) file.insert(file.end(), row.begin(), row.end());
+                t.writeFile(QDir(t.folder.path()).filePath("GroupP.lst"), file);
+                // The group window reads the preset file as it loads.
+                ModGroups::ShowGroupWindow(kGroup);
+            },
+            [](WaysIn& t) {
+                Groups::state().OpeningGroup = kGroup;
+                t.main->PresetGroupPEQMenuItem_Click(7);
+            },
+            message};
 }
 
 // Load Project of a project whose right unit's output low pass is of `type`.
@@ -197,12 +206,12 @@ WayIn projectWithOutputLowPass(const char* what, uint8_t type) {
 }
 
 const WayIn kWays[] = {
-    {"a preset row with band type 30", writePresetRow,
-     [](WaysIn& t) {
-         Groups::state().OpeningGroup = kGroup;
-         t.main->PresetGroupPEQMenuItem_Click(7);
-     },
-     "The preset USER 1 is not loaded: it holds shape 30 as its group EQ band 3 shape, which no unit can hold."},
+    presetRowWith("a preset row with band type 30", 2, 30,
+                  "The preset USER 1 is not loaded: it holds shape 30 as its group EQ band 3 shape, which the editor "
+                  "does not save."),
+    presetRowWith("a preset row with a band Q code of 120", 15, 120,
+                  "The preset USER 1 is not loaded: it holds 120 as its group EQ band 1 Q, which the editor does not "
+                  "save."),
     {"a band of shape 30 from the room-EQ program", [](WaysIn& t) { t.startProgramForTheLeftUnit(); },
      [](WaysIn& t) {
          const std::vector<ZP::Band> bands{{0, 0x03, 0xE8, 10, 36}, {30, 0x03, 0xE8, 10, 36}};
