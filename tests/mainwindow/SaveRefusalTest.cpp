@@ -23,10 +23,12 @@
 #include "editor/sat/SatProgramFile.h"
 #include "editor/services/ModProject.h"
 #include "editor/sub/FrmEditSub.h"
+#include "editor/settings/FrmSettings.h"
 #include "editor/sub/SubProgramFile.h"
 #include "platform/ui/ClickableLabel.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -36,6 +38,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -398,6 +401,40 @@ TEST_F(SaveRefusals, ASubWithoutGroupEqIsLedToApplyEqOnSubAndThenSaves) {
     main->ImageButton_Click(1);
     EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
     EXPECT_EQ(DeviceImages::state().SubInfoBlocks[kSubSlot][Info::GroupEqQ], group.EqQ[0]);
+}
+
+// A unit in no group holding two group values is led to the GROUP RESET page of its settings
+// window; the reset there, opened from its button bar as a user opens it, lets the project save.
+TEST_F(SaveRefusals, AUnitInNoGroupIsLedToGroupResetAndThenSaves) {
+    setOnThePanels({{kSubSlot, Block::Info, Info::GroupEqQ + 1, 120}, {kSubSlot, Block::Info, Info::GroupDelay + 1, 250}});
+    save(0);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_NE(boxes.shown()[0].text.indexOf("GROUP RESET page of its settings window, as it is in no group"), -1)
+        << shownText();
+    EXPECT_FALSE(QFile::exists(projectPath()));
+
+    EditWindows::OpenEditWindow(kSubSlot);
+    auto* window = qobject_cast<FrmEditSub*>(EditState::windowOf(kSubSlot));
+    ASSERT_NE(window, nullptr);
+    boxes.clear();
+    bool reset = false;
+    QTimer::singleShot(0, [&] {
+        auto* settings = qobject_cast<FrmSettings*>(QApplication::activeModalWidget());
+        if (!settings) return;
+        QTest::mouseClick(settings->LblSetup[10], Qt::LeftButton);
+        boxes.answerNext(platform::Answer::Yes);
+        QTest::mouseClick(settings->LabelReset[0], Qt::LeftButton);
+        reset = true;
+        QTest::mouseClick(settings->LblSetup[22], Qt::LeftButton);
+    });
+    QTest::mouseClick(window->ImageBtn[13], Qt::LeftButton);
+    ASSERT_TRUE(reset) << "the settings window was shown";
+    EXPECT_EQ(unit(kSubSlot).read(uint32_t(Info::GroupDelay), 3), std::vector<uint8_t>(3, 0));
+    EXPECT_EQ(unit(kSubSlot).read(uint32_t(Info::GroupEqQ + 1), 1)[0], 16);
+    boxes.clear();
+    save(0);
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_TRUE(QFile::exists(projectPath()));
 }
 
 // A bridged unit shows one output page and no HIGH page: a value of its second output is reached
