@@ -1,6 +1,5 @@
 #include "editor/devicemodel/ParamRanges.h"
 
-#include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ParamBytes.h"
 #include "editor/devicemodel/ValueTables.h"
 
