@@ -46,31 +46,37 @@ constexpr int kInputTapsLast = 1024;       // the taps an input set holds
 constexpr int kOutputTapsLast = 512;       // the taps an output set holds
 constexpr int kFirWindowLast = 10;
 constexpr int kXoverModeLast = 2;
-constexpr int kSatGroupDelayLastMs = 70;   // what a SAT keeps of a group delay
-constexpr int kSubGroupDelayLastMs = 249;
 
-Field one(std::string name, int at, int last, Shown shown = Shown::Number, uint8_t mask = 0xFF, int first = 0) {
-    return Field{std::move(name), at, -1, 256, mask, first, last, shown};
+Field one(std::string name, Setting setting, int at, int last, Shown shown = Shown::Number, uint8_t mask = 0xFF,
+          int first = 0) {
+    Field f{std::move(name), at, -1, 256, mask, first, last, shown};
+    f.setting = setting;
+    return f;
 }
 // A byte that holds any value its bits carry (a level code, a SUB's dynamics index).
-Field anyCode(std::string name, int at, Shown shown, uint8_t mask = 0xFF) { return one(std::move(name), at, mask, shown, mask); }
-Field typeField(std::string name, int at, int last, uint32_t refused = 0) {
-    Field f = one(std::move(name), at, last, Shown::FilterType);
+Field anyCode(std::string name, Setting setting, int at, Shown shown, uint8_t mask = 0xFF) {
+    return one(std::move(name), setting, at, mask, shown, mask);
+}
+Field typeField(std::string name, Setting setting, int at, int last, uint32_t refused = 0) {
+    Field f = one(std::move(name), setting, at, last, Shown::FilterType);
     f.refused = refused;
     return f;
 }
-Field pair(std::string name, int high, int low, int first, int last, Shown shown) {
-    return Field{std::move(name), high, low, 256, 0xFF, first, last, shown};
+Field pair(std::string name, Setting setting, int high, int low, int first, int last, Shown shown) {
+    Field f{std::move(name), high, low, 256, 0xFF, first, last, shown};
+    f.setting = setting;
+    return f;
 }
-Field frequency(std::string name, int high, int low) {
-    return pair(std::move(name), high, low, kFrequencyMin, kFrequencyMax, Shown::Hz);
+Field frequency(std::string name, Setting setting, int high, int low) {
+    return pair(std::move(name), setting, high, low, kFrequencyMin, kFrequencyMax, Shown::Hz);
 }
 
 // Whole milliseconds (two bytes, high first) and 1/48 ms steps.
 void delay(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at, int lastMs,
-           int lastSteps = kDelayStepsLast) {
-    f.push_back(pair(channel + " delay", at[0], at[1], 0, lastMs, Shown::Ms));
-    f.push_back(one(channel + " delay fine steps", at[2], lastSteps, Shown::Steps));
+           int lastSteps = kDelayStepsLast, bool group = false) {
+    f.push_back(pair(channel + " delay", group ? Setting::GroupDelay : Setting::Delay, at[0], at[1], 0, lastMs, Shown::Ms));
+    f.push_back(one(channel + " delay fine steps", group ? Setting::GroupDelayFine : Setting::DelayFine, at[2], lastSteps,
+                    Shown::Steps));
 }
 
 // The dynamics of a SAT keep their lists' codes; a SUB may hold any code beyond them, as its
@@ -78,215 +84,263 @@ void delay(std::vector<Field>& f, const std::string& channel, const std::array<i
 int lastCode(bool wide, int listLast, uint8_t mask = 0xFF) { return wide ? mask : listLast; }
 
 void gate(std::vector<Field>& f, int threshold, int attack, int release, bool wide) {
-    f.push_back(one("gate threshold", threshold, lastCode(wide, kGateThresholdLast), Shown::Index));
-    f.push_back(one("gate attack", attack, lastCode(wide, kGateAttackLast, kValueBits), Shown::Index, kValueBits));
-    f.push_back(one("gate release", release, lastCode(wide, kGateReleaseLast), Shown::Index));
+    f.push_back(one("gate threshold", Setting::GateThreshold, threshold, lastCode(wide, kGateThresholdLast), Shown::Index));
+    f.push_back(one("gate attack", Setting::GateAttack, attack, lastCode(wide, kGateAttackLast, kValueBits), Shown::Index,
+                    kValueBits));
+    f.push_back(one("gate release", Setting::GateRelease, release, lastCode(wide, kGateReleaseLast), Shown::Index));
 }
 
 // Fields in the order threshold, ratio, knee, release, attack, makeup.
 void compressor(std::vector<Field>& f, const std::string& channel, const std::array<int, 6>& at, bool wide) {
     const std::string c = channel + " compressor ";
-    f.push_back(one(c + "threshold", at[0], lastCode(wide, kCompThresholdLast), Shown::CompDb));
-    f.push_back(one(c + "ratio", at[1], lastCode(wide, kCompRatioLast), Shown::Index));
-    f.push_back(one(c + "knee", at[2], lastCode(wide, kCompKneeLast), Shown::Percent));
-    f.push_back(one(c + "release", at[3], lastCode(wide, kCompReleaseLast, kValueBits), Shown::Index, kValueBits));
-    f.push_back(one(c + "attack", at[4], lastCode(wide, kCompAttackLast), Shown::Index));
-    f.push_back(one(c + "makeup", at[5], lastCode(wide, kCompMakeupLast), Shown::TenthsDb));
+    f.push_back(one(c + "threshold", Setting::CompThreshold, at[0], lastCode(wide, kCompThresholdLast), Shown::CompDb));
+    f.push_back(one(c + "ratio", Setting::CompRatio, at[1], lastCode(wide, kCompRatioLast), Shown::Index));
+    f.push_back(one(c + "knee", Setting::CompKnee, at[2], lastCode(wide, kCompKneeLast), Shown::Percent));
+    f.push_back(one(c + "release", Setting::CompRelease, at[3], lastCode(wide, kCompReleaseLast, kValueBits), Shown::Index,
+                    kValueBits));
+    f.push_back(one(c + "attack", Setting::CompAttack, at[4], lastCode(wide, kCompAttackLast), Shown::Index));
+    f.push_back(one(c + "makeup", Setting::CompMakeup, at[5], lastCode(wide, kCompMakeupLast), Shown::TenthsDb));
 }
 
 // Threshold, release (with the OFF switch), attack.
 void peakLimiter(std::vector<Field>& f, const std::string& channel, const std::array<int, 3>& at, bool wide) {
     const std::string c = channel + " peak limiter ";
-    f.push_back(one(c + "threshold", at[0], lastCode(wide, kLimThresholdLast), Shown::CompDb));
-    f.push_back(one(c + "release", at[1], lastCode(wide, kLimReleaseLast, kValueBits), Shown::Index, kValueBits));
-    f.push_back(one(c + "attack", at[2], lastCode(wide, kLimAttackLast), Shown::Index));
+    f.push_back(one(c + "threshold", Setting::LimThreshold, at[0], lastCode(wide, kLimThresholdLast), Shown::CompDb));
+    f.push_back(one(c + "release", Setting::LimRelease, at[1], lastCode(wide, kLimReleaseLast, kValueBits), Shown::Index,
+                    kValueBits));
+    f.push_back(one(c + "attack", Setting::LimAttack, at[2], lastCode(wide, kLimAttackLast), Shown::Index));
 }
 
-// A band's shape, frequency, Q code and gain code (the bypass bit aside).
-void band(std::vector<Field>& f, const std::string& name, const std::array<int, 5>& at) {
-    f.push_back(one(name + " shape", at[0], kPeqShapeLast, Shown::Shape));
-    f.push_back(frequency(name + " frequency", at[1], at[2]));
-    f.push_back(one(name + " Q", at[3], kPeqQCodeLast));
-    f.push_back(one(name + " gain", at[4], kPeqGainCodeLast, Shown::PeqGainDb, kValueBits));
+// A band's shape, frequency, Q code and gain code (the bypass bit aside); `number` as its page
+// numbers it.
+void band(std::vector<Field>& f, const std::string& name, int number, const std::array<int, 5>& at, bool group = false) {
+    const size_t from = f.size();
+    f.push_back(one(name + " shape", group ? Setting::GroupBandShape : Setting::BandShape, at[0], kPeqShapeLast, Shown::Shape));
+    f.push_back(frequency(name + " frequency", group ? Setting::GroupBandFrequency : Setting::BandFrequency, at[1], at[2]));
+    f.push_back(one(name + " Q", group ? Setting::GroupBandQ : Setting::BandQ, at[3], kPeqQCodeLast));
+    f.push_back(one(name + " gain", group ? Setting::GroupBandGain : Setting::BandGain, at[4], kPeqGainCodeLast,
+                    Shown::PeqGainDb, kValueBits));
+    for (size_t i = from; i < f.size(); ++i) f[i].band = int8_t(number);
 }
 
 std::string satChannel(int channel) { return channel == 0 ? "input" : "output " + std::to_string(channel); }
 
-// The fields appended to `f` from `from` on are set on `place`.
-void setOn(std::vector<Field>& f, size_t from, Place place) {
-    for (size_t i = from; i < f.size(); ++i) f[i].place = place;
+// The fields appended to `f` from `from` on are set on `place`, on `channel`.
+void setOn(std::vector<Field>& f, size_t from, Place place, int channel = -1) {
+    for (size_t i = from; i < f.size(); ++i) {
+        f[i].place = place;
+        if (channel >= 0) f[i].channel = int8_t(channel);
+    }
 }
 
 Place satPage(int channel) { return channel == 0 ? Place::InputPage : channel == 1 ? Place::LowPage : Place::HighPage; }
-Place satBandPage(int band) {
-    // Input bands 0 to 9, then the 31 of ROOM EQ and the 10 of PRE X-OVER.
-    return band < 10 ? Place::InputPage : band < 41 ? Place::RoomEqPage : Place::PreXoverPage;
+// Input bands 0 to 9 on INPUT, then the 31 of ROOM EQ and the 10 of PRE X-OVER, each page
+// numbering its own from 1.
+Place satBandPage(int band) { return band < 10 ? Place::InputPage : band < 41 ? Place::RoomEqPage : Place::PreXoverPage; }
+int satBandNumber(int band) { return band < 10 ? band + 1 : band < 41 ? band - 9 : band - 40; }
+std::string satBandName(int band) {
+    const Place page = satBandPage(band);
+    const std::string section = page == Place::InputPage ? "input" : page == Place::RoomEqPage ? "ROOM EQ" : "PRE X-OVER";
+    return section + " band " + std::to_string(satBandNumber(band));
 }
 
 std::vector<Field> makeSatFields(bool withMakeup) {
     namespace S = SatParam;
     std::vector<Field> f;
-    for (int s = 0; s < 2; ++s)
-        f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
+    for (int s = 0; s < 2; ++s) {
+        f.push_back(one("source gain " + std::to_string(s + 1), Setting::SourceGain, S::SourceGain + s, kLevelCodeMax,
+                        Shown::Level));
+        f.back().band = int8_t(s + 1);
+    }
     for (int channel = 0; channel <= 2; ++channel) {
-        f.push_back(anyCode(satChannel(channel) + " gain", S::gainByte(channel), Shown::Level));
-        const size_t from = f.size();
+        size_t from = f.size();
+        f.push_back(anyCode(satChannel(channel) + " gain", Setting::Gain, S::gainByte(channel), Shown::Level));
+        setOn(f, from, Place::EditWindow, channel);
+        from = f.size();
         if (channel == 0) delay(f, satChannel(channel), S::delayBytes(channel), satDelayLastMs(channel));
         else delay(f, satChannel(channel), S::delayBytes(channel), kOutputDelayLastMs, kOutputDelayStepsLast);
-        setOn(f, from, satPage(channel));
+        setOn(f, from, satPage(channel), channel);
     }
     size_t from = f.size();
     gate(f, S::GateThreshold, S::GateAttack, S::GateRelease, false);
-    f.push_back(one("loudness Hi-Boost", S::LoudnessHigh, 255, Shown::Percent));
-    f.push_back(one("loudness Lo-Boost", S::LoudnessLow, 127, Shown::Percent, kValueBits));
-    f.push_back(typeField("input filter type", S::InputFilterType, kIirFilterTypeLast));
-    f.push_back(frequency("input filter frequency", S::InputFilterFreqHigh, S::InputFilterFreqLow));
-    setOn(f, from, Place::InputPage);
+    f.push_back(one("loudness Hi-Boost", Setting::LoudnessHigh, S::LoudnessHigh, 255, Shown::Percent));
+    f.push_back(one("loudness Lo-Boost", Setting::LoudnessLow, S::LoudnessLow, 127, Shown::Percent, kValueBits));
+    f.push_back(typeField("input filter type", Setting::InputFilterType, S::InputFilterType, kIirFilterTypeLast));
+    f.push_back(frequency("input filter frequency", Setting::InputFilterFrequency, S::InputFilterFreqHigh,
+                          S::InputFilterFreqLow));
+    setOn(f, from, Place::InputPage, 0);
     for (int b = 0; b < S::kFirstOutputPeqBand; ++b) {
         from = f.size();
-        band(f, "PEQ band " + std::to_string(b) + " of the input",
+        band(f, satBandName(b), satBandNumber(b),
              {S::peqByte(b, 0, 0), S::peqByte(b, 0, 1), S::peqByte(b, 0, 2), S::peqByte(b, 0, 3), S::peqByte(b, 0, 4)});
-        setOn(f, from, satBandPage(b));
+        setOn(f, from, satBandPage(b), 0);
     }
     for (int k = 0; k < 2; ++k) {
-        f.push_back(pair("input FIR " + std::to_string(k + 1) + " taps", S::InputFirTapsHigh + k, S::InputFirTapsLow + k,
-                         0, kInputTapsLast, Shown::Taps));
+        f.push_back(pair(std::string(k == 0 ? "ROOM EQ" : "PRE X-OVER") + " FIR taps", Setting::FirTaps,
+                         S::InputFirTapsHigh + k, S::InputFirTapsLow + k, 0, kInputTapsLast, Shown::Taps));
         f.back().place = k == 0 ? Place::RoomEqPage : Place::PreXoverPage;
+        f.back().channel = 0;
     }
     for (int channel = 0; channel <= 2; ++channel) {
         std::array<int, 6> at{};
         for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
         from = f.size();
         compressor(f, satChannel(channel), at, false);
-        setOn(f, from, satPage(channel));
+        setOn(f, from, satPage(channel), channel);
     }
     for (int o = 0; o < 2; ++o) {
         from = f.size();
         const std::string output = satChannel(o + 1);
-        f.push_back(typeField(output + " high-pass type", S::OutputHighPassType + o, kSatFilterTypeLast, kNoSlopeTypes));
-        f.push_back(frequency(output + " high-pass frequency", S::OutputHighPassFreqHigh + o, S::OutputHighPassFreqLow + o));
-        f.push_back(typeField(output + " low-pass type", S::OutputLowPassType + o, kSatFilterTypeLast, kNoSlopeTypes));
-        f.push_back(frequency(output + " low-pass frequency", S::OutputLowPassFreqHigh + o, S::OutputLowPassFreqLow + o));
+        f.push_back(typeField(output + " high-pass type", Setting::HighPassType, S::OutputHighPassType + o,
+                              kSatFilterTypeLast, kNoSlopeTypes));
+        f.push_back(frequency(output + " high-pass frequency", Setting::HighPassFrequency, S::OutputHighPassFreqHigh + o,
+                              S::OutputHighPassFreqLow + o));
+        f.push_back(typeField(output + " low-pass type", Setting::LowPassType, S::OutputLowPassType + o, kSatFilterTypeLast,
+                              kNoSlopeTypes));
+        f.push_back(frequency(output + " low-pass frequency", Setting::LowPassFrequency, S::OutputLowPassFreqHigh + o,
+                              S::OutputLowPassFreqLow + o));
         for (int b = S::kFirstOutputPeqBand; b <= S::kLastPeqBand; ++b)
-            band(f, "PEQ band " + std::to_string(b) + " of the " + output,
+            band(f, output + " band " + std::to_string(b - S::kFirstOutputPeqBand + 1), b - S::kFirstOutputPeqBand + 1,
                  {S::peqByte(b, o + 1, 0), S::peqByte(b, o + 1, 1), S::peqByte(b, o + 1, 2), S::peqByte(b, o + 1, 3),
                   S::peqByte(b, o + 1, 4)});
-        f.push_back(pair(output + " FIR taps", S::OutputFirTapsHigh + o, S::OutputFirTapsLow + o, 0, kOutputTapsLast,
-                         Shown::Taps));
+        f.push_back(pair(output + " FIR taps", Setting::FirTaps, S::OutputFirTapsHigh + o, S::OutputFirTapsLow + o, 0,
+                         kOutputTapsLast, Shown::Taps));
         peakLimiter(f, output, {S::limByte(o + 1, 0), S::limByte(o + 1, 1), S::limByte(o + 1, 2)}, false);
-        f.push_back(one(output + " hard limiter", S::HardLimiter + o, kSatHardLimitLast, Shown::Index));
+        f.push_back(one(output + " hard limiter", Setting::HardLimiter, S::HardLimiter + o, kSatHardLimitLast, Shown::Index));
         if (withMakeup) {
-            f.push_back(Field{output + " makeup gain", S::MakeupTenths + o, S::MakeupHundredths + o, 10, 0xFF, 0,
-                              kSatMakeupHundredthsLast, Shown::HundredthsDb});
-            f.push_back(one(output + " makeup gain hundredths", S::MakeupHundredths + o, 9, Shown::HundredthsDb));
+            Field makeup{output + " makeup gain", S::MakeupTenths + o, S::MakeupHundredths + o, 10, 0xFF, 0,
+                         kSatMakeupHundredthsLast, Shown::HundredthsDb};
+            makeup.setting = Setting::MakeupGain;
+            f.push_back(makeup);
+            f.push_back(one(output + " makeup gain hundredths", Setting::MakeupGainHundredths, S::MakeupHundredths + o, 9,
+                            Shown::HundredthsDb));
         }
-        f.push_back(frequency(output + " FIR crossover low-pass frequency", S::FirLowPassFreqHigh + o,
-                              S::FirLowPassFreqLow + o));
+        f.push_back(frequency(output + " FIR crossover low-pass frequency", Setting::FirLowPassFrequency,
+                              S::FirLowPassFreqHigh + o, S::FirLowPassFreqLow + o));
         f.back().first = 0;  // an empty design block, which a read repairs
-        f.push_back(frequency(output + " FIR crossover high-pass frequency", S::FirHighPassFreqHigh + o,
-                              S::FirHighPassFreqLow + o));
+        f.push_back(frequency(output + " FIR crossover high-pass frequency", Setting::FirHighPassFrequency,
+                              S::FirHighPassFreqHigh + o, S::FirHighPassFreqLow + o));
         f.back().first = 0;
-        f.push_back(one(output + " FIR window", S::FirWindowType + o, kFirWindowLast, Shown::Index));
-        f.push_back(typeField(output + " MIR high-pass type", S::MirHighPassType + o, kSatFilterTypeLast, kNotMirTypes));
-        f.push_back(typeField(output + " MIR low-pass type", S::MirLowPassType + o, kSatFilterTypeLast, kNotMirTypes));
-        setOn(f, from, satPage(o + 1));
+        f.push_back(one(output + " FIR window", Setting::FirWindow, S::FirWindowType + o, kFirWindowLast, Shown::Index));
+        f.push_back(typeField(output + " MIR high-pass type", Setting::MirHighPassType, S::MirHighPassType + o,
+                              kSatFilterTypeLast, kNotMirTypes));
+        f.push_back(typeField(output + " MIR low-pass type", Setting::MirLowPassType, S::MirLowPassType + o,
+                              kSatFilterTypeLast, kNotMirTypes));
+        setOn(f, from, satPage(o + 1), o + 1);
     }
     if (withMakeup) {
-        f.push_back(one("L/H link of the makeup gains", S::MakeupLink, 1));
+        f.push_back(one("L/H link of the makeup gains", Setting::MakeupLink, S::MakeupLink, 1));
         f.back().place = Place::LowPage;
+        f.back().channel = 1;
     }
-    f.push_back(one("room correction", S::RoomCorrection, 255, Shown::Percent));
+    f.push_back(one("room correction", Setting::RoomCorrection, S::RoomCorrection, 255, Shown::Percent));
     f.back().place = Place::RoomEqPage;
-    f.push_back(one("crossover output mode", S::XoverMode, kXoverModeLast, Shown::Index));
+    f.back().channel = 0;
+    f.push_back(one("crossover output mode", Setting::XoverMode, S::XoverMode, kXoverModeLast, Shown::Index));
     f.back().place = Place::LowPage;  // the output pages' crossover column
+    f.back().channel = 1;
     return f;
 }
 
 std::vector<Field> makeSubFields() {
     namespace S = SubParam;
     std::vector<Field> f;
-    for (int s = 0; s < 2; ++s)
-        f.push_back(one("source gain " + std::to_string(s + 1), S::SourceGain + s, kLevelCodeMax, Shown::Level));
+    for (int s = 0; s < 2; ++s) {
+        f.push_back(one("source gain " + std::to_string(s + 1), Setting::SourceGain, S::SourceGain + s, kLevelCodeMax,
+                        Shown::Level));
+        f.back().band = int8_t(s + 1);
+    }
     for (int channel = 0; channel <= 1; ++channel) {
         const std::string name = channel == 0 ? "input" : "output";
         const Place page = channel == 0 ? Place::InputPage : Place::OutputPage;
-        f.push_back(anyCode(name + " gain", S::gainByte(channel), Shown::Level));
-        const size_t from = f.size();
+        size_t from = f.size();
+        f.push_back(anyCode(name + " gain", Setting::Gain, S::gainByte(channel), Shown::Level));
+        setOn(f, from, Place::EditWindow, channel);
+        from = f.size();
         if (channel == 0) delay(f, name, S::delayBytes(channel), subDelayLastMs(channel));
         else delay(f, name, S::delayBytes(channel), kOutputDelayLastMs, kOutputDelayStepsLast);
         std::array<int, 6> at{};
         for (int k = 0; k < 6; ++k) at[size_t(k)] = S::compByte(channel, k);
         compressor(f, name, at, true);
-        setOn(f, from, page);
+        setOn(f, from, page, channel);
     }
     size_t from = f.size();
     gate(f, S::GateThreshold, S::GateAttack, S::GateRelease, true);
-    f.push_back(one("loudness Lo-Boost", S::Loudness, 127, Shown::Percent, kValueBits));
+    f.push_back(one("loudness Lo-Boost", Setting::LoudnessLow, S::Loudness, 127, Shown::Percent, kValueBits));
     // A SUB's pass filters may report any frequency, below 20 Hz and above 20000 Hz included.
-    f.push_back(typeField("input high-pass type", S::InputHighPassType, kSubFilterTypeLast));
-    f.push_back(pair("input high-pass frequency", S::InputHighPassFreqHigh, S::InputHighPassFreqLow, 0, 65535, Shown::Hz));
-    setOn(f, from, Place::InputPage);
+    f.push_back(typeField("input high-pass type", Setting::HighPassType, S::InputHighPassType, kSubFilterTypeLast));
+    f.push_back(pair("input high-pass frequency", Setting::HighPassFrequency, S::InputHighPassFreqHigh,
+                     S::InputHighPassFreqLow, 0, 65535, Shown::Hz));
+    setOn(f, from, Place::InputPage, 0);
     from = f.size();
-    f.push_back(typeField("output high-pass type", S::OutputHighPassType, kSubFilterTypeLast));
-    f.push_back(pair("output high-pass frequency", S::OutputHighPassFreqHigh, S::OutputHighPassFreqLow, 0, 65535, Shown::Hz));
-    f.push_back(typeField("output low-pass type", S::OutputLowPassType, kSubFilterTypeLast));
-    f.push_back(pair("output low-pass frequency", S::OutputLowPassFreqHigh, S::OutputLowPassFreqLow, 0, 65535, Shown::Hz));
-    setOn(f, from, Place::OutputPage);
+    f.push_back(typeField("output high-pass type", Setting::HighPassType, S::OutputHighPassType, kSubFilterTypeLast));
+    f.push_back(pair("output high-pass frequency", Setting::HighPassFrequency, S::OutputHighPassFreqHigh,
+                     S::OutputHighPassFreqLow, 0, 65535, Shown::Hz));
+    f.push_back(typeField("output low-pass type", Setting::LowPassType, S::OutputLowPassType, kSubFilterTypeLast));
+    f.push_back(pair("output low-pass frequency", Setting::LowPassFrequency, S::OutputLowPassFreqHigh,
+                     S::OutputLowPassFreqLow, 0, 65535, Shown::Hz));
+    setOn(f, from, Place::OutputPage, 1);
     for (int b = 0; b <= S::kLastPeqBand; ++b) {
         const int channel = b < S::kFirstOutputPeqBand ? 0 : 1;
+        // Each page numbers its own bands from 1: input 1 to 5, output 1 to 8.
+        const int number = channel == 0 ? b + 1 : b - S::kFirstOutputPeqBand + 1;
         from = f.size();
-        band(f, "PEQ band " + std::to_string(b) + " of the " + (channel == 0 ? "input" : "output"),
+        band(f, std::string(channel == 0 ? "input" : "output") + " band " + std::to_string(number), number,
              {S::peqByte(b, channel, 0), S::peqByte(b, channel, 1), S::peqByte(b, channel, 2),
               S::peqByte(b, channel, 3), S::peqByte(b, channel, 4)});
-        setOn(f, from, channel == 0 ? Place::InputPage : Place::OutputPage);
+        setOn(f, from, channel == 0 ? Place::InputPage : Place::OutputPage, channel);
     }
     from = f.size();
     peakLimiter(f, "output", {S::LimiterThreshold, S::LimiterRelease, S::LimiterAttack}, true);
-    f.push_back(anyCode("hard limiter", S::HardLimiter, Shown::Index));
-    f.push_back(anyCode("makeup gain", S::HardLimiterMakeup, Shown::TenthsDb));
-    setOn(f, from, Place::OutputPage);
+    f.push_back(anyCode("hard limiter", Setting::HardLimiter, S::HardLimiter, Shown::Index));
+    f.push_back(anyCode("makeup gain", Setting::MakeupGain, S::HardLimiterMakeup, Shown::TenthsDb));
+    setOn(f, from, Place::OutputPage, 1);
     return f;
 }
 
 std::vector<Field> makeInfoFields(bool sat) {
     std::vector<Field> f;
-    f.push_back(one("LAN address mode", Info::LanMode, 1));
-    f.push_back(one("WLAN", Info::WlanEnable, 1));
-    f.push_back(one("WLAN address mode", Info::WlanMode, 1));
-    f.push_back(one("WLAN SSID length", Info::WlanSsidLength, Info::TextCapacity));
-    f.push_back(one("WLAN security", Info::WlanSecurity, 3));
-    f.push_back(one("WLAN key length", Info::WlanKeyLength, Info::TextCapacity));
-    f.push_back(one("access point", Info::ApEnable, 1));
-    f.push_back(one("access point SSID length", Info::ApSsidLength, Info::TextCapacity));
-    f.push_back(one("access point security", Info::ApSecurity, 3));
-    f.push_back(one("access point key length", Info::ApKeyLength, Info::TextCapacity));
-    f.push_back(one("noise generator", Info::NoiseOn, 1));
-    f.push_back(one("noise generator type", Info::NoiseType, 1));
-    f.push_back(anyCode("noise generator level", Info::NoiseLevel, Shown::NoiseDb));  // a level code, -50 dB + code
+    f.push_back(one("LAN address mode", Setting::LanMode, Info::LanMode, 1));
+    f.push_back(one("WLAN", Setting::WlanOn, Info::WlanEnable, 1));
+    f.push_back(one("WLAN address mode", Setting::WlanMode, Info::WlanMode, 1));
+    f.push_back(one("WLAN SSID length", Setting::WlanSsidLength, Info::WlanSsidLength, Info::TextCapacity));
+    f.push_back(one("WLAN security", Setting::WlanSecurity, Info::WlanSecurity, 3));
+    f.push_back(one("WLAN key length", Setting::WlanKeyLength, Info::WlanKeyLength, Info::TextCapacity));
+    f.push_back(one("access point", Setting::ApOn, Info::ApEnable, 1));
+    f.push_back(one("access point SSID length", Setting::ApSsidLength, Info::ApSsidLength, Info::TextCapacity));
+    f.push_back(one("access point security", Setting::ApSecurity, Info::ApSecurity, 3));
+    f.push_back(one("access point key length", Setting::ApKeyLength, Info::ApKeyLength, Info::TextCapacity));
+    f.push_back(one("noise generator", Setting::NoiseOn, Info::NoiseOn, 1));
+    f.push_back(one("noise generator type", Setting::NoiseType, Info::NoiseType, 1));
+    // A level code, -50 dB + code.
+    f.push_back(anyCode("noise generator level", Setting::NoiseLevel, Info::NoiseLevel, Shown::NoiseDb));
     setOn(f, 0, Place::Settings);
     for (Field& field : f)
         if (field.at == Info::NoiseOn || field.at == Info::NoiseType || field.at == Info::NoiseLevel)
             field.place = Place::EditWindow;
     size_t from = f.size();
-    f.push_back(one("auto sleep", Info::SleepEnable, 1));
-    f.push_back(one("auto sleep time", Info::SleepTime, 2, Shown::Index));
-    f.push_back(one("auto standby", Info::StandbyEnable, 1));
-    f.push_back(one("auto standby time", Info::StandbyTime, 2, Shown::Index));
+    f.push_back(one("auto sleep", Setting::SleepOn, Info::SleepEnable, 1));
+    f.push_back(one("auto sleep time", Setting::SleepTime, Info::SleepTime, 2, Shown::Index));
+    f.push_back(one("auto standby", Setting::StandbyOn, Info::StandbyEnable, 1));
+    f.push_back(one("auto standby time", Setting::StandbyTime, Info::StandbyTime, 2, Shown::Index));
     setOn(f, from, Place::Settings);
     from = f.size();
-    f.push_back(one("group gain offset", Info::GroupGain, kGroupGainCodeMax, Shown::Level));
+    f.push_back(one("group gain offset", Setting::GroupGain, Info::GroupGain, kGroupGainCodeMax, Shown::Level));
     delay(f, "group", {Info::GroupDelay, Info::GroupDelay + 1, Info::GroupDelay + 2},
-          sat ? kSatGroupDelayLastMs : kSubGroupDelayLastMs);
+          groupDelayLastMs(sat), kDelayStepsLast, true);
     for (int b = 0; b < Info::GroupEqBandCount; ++b)
-        band(f, "group EQ band " + std::to_string(b + 1),
+        band(f, "group EQ band " + std::to_string(b + 1), b + 1,
              {Info::GroupEqType + b, Info::GroupEqFreqHigh + b, Info::GroupEqFreqLow + b, Info::GroupEqQ + b,
-              Info::GroupEqGain + b});
+              Info::GroupEqGain + b},
+             true);
     setOn(f, from, Place::Group);
     from = f.size();
     if (sat) {
-        f.push_back(one("low way speaker load", Info::SpeakerLoads, 2));
-        f.push_back(one("high way speaker load", Info::SpeakerLoads + 1, 2));
-        f.push_back(one("power limiter", Info::PowerLimiter, 1));
+        f.push_back(one("low way speaker load", Setting::SpeakerLoad, Info::SpeakerLoads, 2));
+        f.back().channel = 1;
+        f.push_back(one("high way speaker load", Setting::SpeakerLoad, Info::SpeakerLoads + 1, 2));
+        f.back().channel = 2;
+        f.push_back(one("power limiter", Setting::PowerLimiter, Info::PowerLimiter, 1));
     }
     setOn(f, from, Place::Settings);
     return f;
@@ -305,7 +359,7 @@ bool refusedType(const Field& field, int value) { return value >= 0 && value < 3
 
 std::optional<Fault> judge(const Field& field, int value) {
     if (value >= field.first && value <= field.last && !refusedType(field, value)) return std::nullopt;
-    return Fault{field.name, field.at, value, field.shown, field.place};
+    return Fault{field.name, field.at, value, field.shown, field.place, field.setting, field.channel, field.band};
 }
 
 bool holds(std::span<const Field> fields, int at, int value) {
@@ -317,6 +371,13 @@ std::optional<Fault> firstFault(std::span<const Field> fields, std::span<const u
     for (const Field& field : fields)
         if (auto fault = judge(field, valueOf(field, image))) return fault;
     return std::nullopt;
+}
+
+std::vector<Fault> faults(std::span<const Field> fields, std::span<const uint8_t> image) {
+    std::vector<Fault> found;
+    for (const Field& field : fields)
+        if (auto fault = judge(field, valueOf(field, image))) found.push_back(*fault);
+    return found;
 }
 
 void foldIntoRanges(std::span<uint8_t> image, std::span<const Field> fields) {
@@ -367,6 +428,21 @@ std::optional<Fault> firstInfoFault(std::span<const uint8_t> info, bool sat) {
     return firstFault(infoFields(sat), info);
 }
 
+std::vector<Fault> satFaults(std::span<const uint8_t> record, int kind) {
+    if (record.size() < size_t(kSatParamsSize)) return {Fault{"parameter image", -1, int(record.size()), Shown::Number}};
+    return faults(satFields(kind), record);
+}
+
+std::vector<Fault> subFaults(std::span<const uint8_t> image) {
+    if (image.size() < size_t(kSubParamsSize)) return {Fault{"parameter image", -1, int(image.size()), Shown::Number}};
+    return faults(subFields(), image);
+}
+
+std::vector<Fault> infoFaults(std::span<const uint8_t> info, bool sat) {
+    if (info.size() < size_t(kInfoBlockSize)) return {Fault{"info block", -1, int(info.size()), Shown::Number}};
+    return faults(infoFields(sat), info);
+}
+
 std::optional<Fault> firstInfoFaultAsSent(std::span<const uint8_t> info, bool sat) {
     if (info.size() < size_t(kInfoBlockSize)) return Fault{"info block", -1, int(info.size()), Shown::Number};
     InfoBlockBytes block{};
@@ -384,33 +460,58 @@ std::optional<Fault> firstParamsFaultAsSent(std::span<const uint8_t> params, int
     return firstSatFault(record, kind);
 }
 
-std::optional<Fault> firstGroupFault(const GroupValues& g) {
-    if (g.mute > 1) return Fault{"group mute", -1, g.mute, Shown::Number, Place::Group};
-    // The group's values as its members' info blocks hold them, judged as those.
+namespace {
+
+// The group's values as the info block of a member of the kind (`sat`) holds them.
+InfoBlockBytes asMemberInfo(const GroupValues& g, bool sat) {
+    InfoBlockBytes info{};
+    info[size_t(Info::GroupGain)] = g.gainOffset;
+    const uint8_t* d = sat ? g.satDelay : g.subDelay;
+    for (int k = 0; k < 3; ++k) info[size_t(Info::GroupDelay + k)] = d[k];
+    for (int b = 0; b < Info::GroupEqBandCount; ++b) {
+        info[size_t(Info::GroupEqType + b)] = g.eqType[b];
+        info[size_t(Info::GroupEqFreqHigh + b)] = g.eqFreqHigh[b];
+        info[size_t(Info::GroupEqFreqLow + b)] = g.eqFreqLow[b];
+        info[size_t(Info::GroupEqQ + b)] = g.eqQ[b];
+        info[size_t(Info::GroupEqGain + b)] = g.eqGain[b];
+    }
+    return info;
+}
+
+bool groupDelayField(const Field& field) { return field.at >= Info::GroupDelay && field.at < Info::GroupEqBypass; }
+
+}  // namespace
+
+std::vector<Fault> groupFaults(const GroupValues& g) {
+    std::vector<Fault> found;
+    if (g.mute > 1) {
+        Fault mute{"group mute", -1, g.mute, Shown::Number, Place::Group};
+        mute.setting = Setting::GroupMute;
+        found.push_back(mute);
+    }
+    // Gain and EQ are the same for every member; the SAT pass judges them, the SUB pass its delay.
     for (const bool sat : {true, false}) {
-        InfoBlockBytes info{};
-        info[size_t(Info::GroupGain)] = g.gainOffset;
-        const uint8_t* d = sat ? g.satDelay : g.subDelay;
-        for (int k = 0; k < 3; ++k) info[size_t(Info::GroupDelay + k)] = d[k];
-        for (int b = 0; b < Info::GroupEqBandCount; ++b) {
-            info[size_t(Info::GroupEqType + b)] = g.eqType[b];
-            info[size_t(Info::GroupEqFreqHigh + b)] = g.eqFreqHigh[b];
-            info[size_t(Info::GroupEqFreqLow + b)] = g.eqFreqLow[b];
-            info[size_t(Info::GroupEqQ + b)] = g.eqQ[b];
-            info[size_t(Info::GroupEqGain + b)] = g.eqGain[b];
-        }
+        const InfoBlockBytes info = asMemberInfo(g, sat);
         for (const Field& field : infoFields(sat)) {
             const bool groupField = field.at >= Info::GroupGain && field.at < Info::LinkGroups;
-            if (!groupField) continue;
+            if (!groupField || (!sat && !groupDelayField(field))) continue;
             if (auto fault = judge(field, valueOf(field, info))) {
                 fault->at = -1;
-                if (field.at >= Info::GroupDelay && field.at < Info::GroupEqBypass)
+                if (groupDelayField(field)) {
                     fault->field = (sat ? "L/R " : "SUB ") + fault->field;
-                return fault;
+                    fault->channel = sat ? 0 : 1;
+                }
+                found.push_back(*fault);
             }
         }
     }
-    return std::nullopt;
+    return found;
+}
+
+std::optional<Fault> firstGroupFault(const GroupValues& g) {
+    const std::vector<Fault> found = groupFaults(g);
+    if (found.empty()) return std::nullopt;
+    return found.front();
 }
 
 }  // namespace common::UnitValues

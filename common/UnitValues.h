@@ -42,6 +42,28 @@ enum class Shown : uint8_t {
     Index,      // a position in a list of times or levels
 };
 
+// What a field is, as the control that sets it: a refusal names it in the user's words.
+enum class Setting : uint8_t {
+    Image,  // the image as a whole (one too short)
+    SourceGain, Gain, Delay, DelayFine,
+    GateThreshold, GateAttack, GateRelease, LoudnessHigh, LoudnessLow,
+    InputFilterType, InputFilterFrequency,
+    BandShape, BandFrequency, BandQ, BandGain,
+    FirTaps,
+    CompThreshold, CompRatio, CompKnee, CompRelease, CompAttack, CompMakeup,
+    HighPassType, HighPassFrequency, LowPassType, LowPassFrequency,
+    LimThreshold, LimRelease, LimAttack, HardLimiter, MakeupGain, MakeupGainHundredths,
+    FirLowPassFrequency, FirHighPassFrequency, FirWindow, MirHighPassType, MirLowPassType,
+    MakeupLink, RoomCorrection, XoverMode,
+    LanMode, WlanOn, WlanMode, WlanSsidLength, WlanSecurity, WlanKeyLength,
+    ApOn, ApSsidLength, ApSecurity, ApKeyLength,
+    NoiseOn, NoiseType, NoiseLevel,
+    SleepOn, SleepTime, StandbyOn, StandbyTime,
+    GroupGain, GroupDelay, GroupDelayFine, GroupBandShape, GroupBandFrequency, GroupBandQ, GroupBandGain,
+    GroupMute,
+    SpeakerLoad, PowerLimiter,
+};
+
 // Where a user sets a field: a page of the unit's edit window, the row above its pages, its
 // settings window, or the window of its group.
 enum class Place : uint8_t {
@@ -59,6 +81,8 @@ enum class Place : uint8_t {
 // The whole milliseconds a channel's delay control takes (channel 0 the input, then the outputs).
 constexpr int satDelayLastMs(int channel) { return channel == 0 ? 300 : 40; }
 constexpr int subDelayLastMs(int channel) { return channel == 0 ? 200 : 40; }
+// The whole milliseconds a group delay takes: what a SAT keeps (the L/R delay) and the SUB's.
+constexpr int groupDelayLastMs(bool sat) { return sat ? 70 : 249; }
 
 struct Field {
     std::string name;   // "input gain", "PEQ band 34 of the input Q"
@@ -70,6 +94,11 @@ struct Field {
     Shown shown = Shown::Number;
     uint32_t refused = 0;  // values below 32 within first..last that the field still refuses, one bit each
     Place place = Place::EditWindow;
+    Setting setting = Setting::Image;
+    // The channel: 0 the input, then the outputs (a speaker load's way); of a group's own delay 0
+    // L/R, 1 SUB; -1 none.
+    int8_t channel = -1;
+    int8_t band = 0;  // a band or source as its page numbers it, from 1; 0 none
 };
 
 struct Fault {
@@ -78,6 +107,9 @@ struct Fault {
     int value = 0;      // as the field takes it (two-byte values whole, the switch bit aside)
     Shown shown = Shown::Number;
     Place place = Place::EditWindow;  // where the user sets it
+    Setting setting = Setting::Image;
+    int8_t channel = -1;
+    int8_t band = 0;
     bool operator==(const Fault&) const = default;
 };
 
@@ -85,6 +117,8 @@ struct Fault {
 int valueOf(const Field& field, std::span<const uint8_t> image);
 // The first field of `fields` whose value in `image` lies beyond its range.
 std::optional<Fault> firstFault(std::span<const Field> fields, std::span<const uint8_t> image);
+// Every field of `fields` whose value in `image` lies beyond its range, in the order of `fields`.
+std::vector<Fault> faults(std::span<const Field> fields, std::span<const uint8_t> image);
 // `value` judged as the value of `field`.
 std::optional<Fault> judge(const Field& field, int value);
 // Whether `value` (its field's bits alone) is one a unit can hold in the one-byte field of `fields`
@@ -101,6 +135,10 @@ const std::vector<Field>& infoFields(bool sat);
 std::optional<Fault> firstSatFault(std::span<const uint8_t> record, int kind);
 std::optional<Fault> firstSubFault(std::span<const uint8_t> image);
 std::optional<Fault> firstInfoFault(std::span<const uint8_t> info, bool sat);
+// Every value of an image beyond its field's range; an image too short is one fault.
+std::vector<Fault> satFaults(std::span<const uint8_t> record, int kind);
+std::vector<Fault> subFaults(std::span<const uint8_t> image);
+std::vector<Fault> infoFaults(std::span<const uint8_t> info, bool sat);
 
 // Blocks as a unit sends them (reads, backups): an info block, of which a SAT's group delay is
 // taken as the editor keeps it (at most 70 ms), and a parameter image in device layout of a unit
@@ -122,5 +160,8 @@ struct GroupValues {
     uint8_t eqType[5]{}, eqFreqHigh[5]{}, eqFreqLow[5]{}, eqQ[5]{}, eqGain[5]{};
 };
 std::optional<Fault> firstGroupFault(const GroupValues& group);
+// Every value of the group beyond what its members hold: gain and EQ once, the delay as the L/R
+// members and as the SUB member hold it.
+std::vector<Fault> groupFaults(const GroupValues& group);
 
 }  // namespace common::UnitValues

@@ -30,15 +30,6 @@ QString shownText(common::UnitValues::Shown shown, int value);
 
 // The unit as its tile names it: its name and its address.
 QString unitName(const DeviceRecord& record);
-// "KEV210RQ (10.0.0.4) holds 201 ms as its input delay"
-QString heldText(const Fault& fault);
-
-// Why a save writes nothing, and what the user does about it: what the unit or group holds, that
-// the editor does not save it (its reader would refuse the file), and the page or window where
-// its control is set. One text for Save Project and Save Program, in the user's language.
-enum class Save { Project, Program };
-QString notSavedText(const Fault& fault, Save save);
-
 // The info block of a SAT (`sat`) or a SUB.
 std::optional<Fault> FirstInfoOutOfRange(const DeviceImages::DeviceInfoBlock& info, bool sat);
 

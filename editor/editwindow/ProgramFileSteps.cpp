@@ -4,6 +4,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/EditTitle.h"
+#include "editor/editwindow/SaveRefusal.h"
 #include "platform/ui/MessageBoxes.h"
 
 #include <QApplication>
@@ -71,10 +72,10 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 largest) {
 
 void warnWrongFile() { warn(text("Wrong file", "错误的文件"), text("Can't load File", "无法调入文件")); }
 
-bool holdsOnlyUnitValues(int16_t device, std::optional<ParamRanges::Fault> fault) {
-    if (!fault) return true;
-    fault->unit = ParamRanges::unitName(Devices::record(device));
-    warn(ParamRanges::notSavedText(*fault, ParamRanges::Save::Program), text("Can't save File", "无法保存文件"));
+bool holdsOnlyUnitValues(int16_t device, const std::vector<common::UnitValues::Fault>& faults) {
+    if (faults.empty()) return true;
+    const std::vector<SaveRefusal::Held> held = SaveRefusal::ofUnit(device, faults);
+    warn(SaveRefusal::notSavedText(held, SaveRefusal::Save::Program), text("Can't save File", "无法保存文件"));
     return false;
 }
 

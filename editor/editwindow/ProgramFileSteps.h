@@ -1,6 +1,6 @@
 #pragma once
 #include "editor/devicemodel/DeviceImages.h"
-#include "editor/devicemodel/ParamRanges.h"
+#include "common/UnitValues.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <vector>
 
 // The steps the SAT and SUB program files take alike: the dialog's folder, the program name a file
 // title gives, the whole-or-nothing write and read, the messages, the recall-mode keeps and the
@@ -39,9 +40,9 @@ std::optional<QByteArray> readWhole(const QString& path, qint64 largest);
 
 void warnWrongFile();     // "Wrong file" / "Can't load File"
 void warnNotWritten();    // the save could not be written
-// True when `fault` is empty; else says which value of the device no unit can hold and that the
-// program is not saved, since its load would refuse it.
-bool holdsOnlyUnitValues(int16_t device, std::optional<ParamRanges::Fault> fault);
+// True when `faults` is empty; else says every value of the device that no unit can hold, where
+// the user sets each, and that the program is not saved, since its load would refuse it.
+bool holdsOnlyUnitValues(int16_t device, const std::vector<common::UnitValues::Fault>& faults);
 
 // The unit's own mute, input source bits and input gain put back over a loaded image where its
 // recall mode (info byte 220, bits 0..2) protects them.

@@ -9,7 +9,9 @@
 // its members can hold.
 namespace editor::ModGroups {
 
-std::optional<ParamRanges::Fault> FirstOutOfRange(const GroupRecord& g) {
+namespace {
+
+common::UnitValues::GroupValues valuesOf(const GroupRecord& g) {
     common::UnitValues::GroupValues v;
     v.mute = g.Mute;
     v.gainOffset = g.GainOffset;
@@ -20,7 +22,17 @@ std::optional<ParamRanges::Fault> FirstOutOfRange(const GroupRecord& g) {
     std::copy(g.EqFreqLo.begin(), g.EqFreqLo.end(), v.eqFreqLow);
     std::copy(g.EqQ.begin(), g.EqQ.end(), v.eqQ);
     std::copy(g.EqGain.begin(), g.EqGain.end(), v.eqGain);
-    return ParamRanges::fromTable(common::UnitValues::firstGroupFault(v));
+    return v;
+}
+
+}  // namespace
+
+std::optional<ParamRanges::Fault> FirstOutOfRange(const GroupRecord& g) {
+    return ParamRanges::fromTable(common::UnitValues::firstGroupFault(valuesOf(g)));
+}
+
+std::vector<common::UnitValues::Fault> OutOfRange(const GroupRecord& g) {
+    return common::UnitValues::groupFaults(valuesOf(g));
 }
 
 }  // namespace editor::ModGroups

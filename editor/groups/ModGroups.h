@@ -1,4 +1,5 @@
 #pragma once
+#include "common/UnitValues.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/ParamRanges.h"
@@ -108,6 +109,8 @@ void CheckGroupSync(int16_t group);
 // The first value of the record its members cannot hold (common/UnitValues.h); nothing when they
 // can hold all.
 std::optional<ParamRanges::Fault> FirstOutOfRange(const GroupRecord& group);
+// Every value of the record its members cannot hold.
+std::vector<common::UnitValues::Fault> OutOfRange(const GroupRecord& group);
 
 // Dissolves the group: members lose their title prefix, the window closes, the slot is free.
 // Nothing is sent: the former members keep their group values.

@@ -15,6 +15,7 @@
 #include "editor/sat/EditSatRefresh.h"
 #include "editor/sat/ModEditSat.h"
 #include "editor/editwindow/ProgramFileSteps.h"
+#include "common/UnitValues.h"
 #include "editor/editwindow/SatParamRanges.h"
 #include "editor/transport/ModBlockTransfer.h"
 #include "editor/transport/ModFirTransfer.h"
@@ -155,7 +156,7 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
 Result SaveProgramToPC_SAT(int16_t device) {
     if (device < 1 || device > kMaxDevices) return Result::Cancelled;
     const int kind = Devices::record(device).Kind;
-    if (!Steps::holdsOnlyUnitValues(device, SatParamRanges::FirstOutOfRange(DeviceImages::state().SatParams[size_t(device)], kind)))
+    if (!Steps::holdsOnlyUnitValues(device, common::UnitValues::satFaults(DeviceImages::state().SatParams[size_t(device)], kind)))
         return Result::Refused;
     platform::FileRequest request;
     request.save = true;

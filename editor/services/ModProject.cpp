@@ -4,7 +4,7 @@
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/SmallHelpers.h"
-#include "editor/devicemodel/ParamRanges.h"
+#include "editor/editwindow/SaveRefusal.h"
 #include "editor/groups/ModGroups.h"
 #include "editor/services/ProjectFile.h"
 #include "platform/base/ByteStream.h"
@@ -203,8 +203,9 @@ void SaveProject() {
     // Load refuses a project holding a value beyond the table of what units hold, so such a file
     // is never written. A read takes what a unit holds unjudged, so the editor may hold such a
     // value: the save names it and where the user sets it.
-    if (const auto fault = ProjectFile::firstOutOfRange(ProjectFile::capture(ProjectFile::kPrjVersion))) {
-        error(ParamRanges::notSavedText(*fault, ParamRanges::Save::Project));
+    const std::vector<SaveRefusal::Held> held = ProjectFile::heldValues(ProjectFile::capture(ProjectFile::kPrjVersion));
+    if (!held.empty()) {
+        error(SaveRefusal::notSavedText(held, SaveRefusal::Save::Project));
         return;
     }
     const std::optional<platform::FileChoice> choice = platform::fileDialogs().show(

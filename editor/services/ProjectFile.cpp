@@ -1,6 +1,7 @@
 #include "editor/services/ProjectFile.h"
 
 #include "common/DeviceImageLayout.h"
+#include "common/UnitValues.h"
 #include "common/ZazStartFile.h"
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/TapPacking.h"
@@ -178,6 +179,25 @@ std::optional<ParamRanges::Fault> firstOutOfRange(const Project& project) {
                                                                : QStringLiteral("group %1").arg(group.Name.trimmed()));
     }
     return std::nullopt;
+}
+
+std::vector<SaveRefusal::Held> heldValues(const Project& project) {
+    std::vector<SaveRefusal::Held> held;
+    const auto add = [&held](std::vector<SaveRefusal::Held> more) { held.insert(held.end(), more.begin(), more.end()); };
+    for (int16_t d = 1; d <= kMaxDevices; ++d) {
+        const DeviceRecord& r = project.devices[size_t(d)];
+        const auto& block = project.blocks[size_t(d)];
+        if (!block || !hasDeviceBlock(r)) continue;
+        const bool sub = isSubKind(r.Kind);
+        add(SaveRefusal::ofUnit(d, sub ? common::UnitValues::subFaults(block->subParams)
+                                       : common::UnitValues::satFaults(block->satParams, r.Kind)));
+        add(SaveRefusal::ofUnit(d, common::UnitValues::infoFaults(block->info, !sub)));
+    }
+    for (int16_t g = 0; g < kGroups; ++g) {
+        const GroupRecord& group = project.groups[size_t(g)];
+        if (group.InUse == -1) add(SaveRefusal::ofGroup(g, ModGroups::OutOfRange(group)));
+    }
+    return held;
 }
 
 bool carriesTapBlocks(int16_t version) { return version == kTempVersion || version == kPrjVersion; }

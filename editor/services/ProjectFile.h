@@ -3,6 +3,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ParamRanges.h"
+#include "editor/editwindow/SaveRefusal.h"
 #include "editor/editwindow/ViewStates.h"
 
 #include <array>
@@ -55,6 +56,8 @@ bool carriesTapBlocks(int16_t version);  // 96 and 113
 // blocks of the devices, and in the records of the groups in use, which go to their members. Its
 // unit names the device as its tile does, or the group by its name.
 std::optional<ParamRanges::Fault> firstOutOfRange(const Project& project);
+// Every such value, by device slot and then by group.
+std::vector<SaveRefusal::Held> heldValues(const Project& project);
 // The version words a form accepts: 96 and 16 in the record form, 113 and 33 contiguous.
 bool knownVersion(int16_t version, Form form);
 

@@ -8,6 +8,7 @@
 #include "editor/editwindow/FamilyValues.h"
 #include "editor/transport/ModLinkCopy.h"
 #include "editor/editwindow/ProgramFileSteps.h"
+#include "common/UnitValues.h"
 #include "editor/editwindow/SubParamRanges.h"
 #include "editor/sub/EditSubRefresh.h"
 #include "editor/sub/ModEditSub.h"
@@ -80,7 +81,7 @@ std::optional<ProgramImage> DecodeProgram(std::span<const uint8_t> file) {
 
 Result SaveProgramToPC_SUB(int16_t device) {
     if (!validDevice(device)) return Result::Cancelled;
-    if (!Steps::holdsOnlyUnitValues(device, SubParamRanges::FirstOutOfRange(DeviceImages::state().SubParams[size_t(device)])))
+    if (!Steps::holdsOnlyUnitValues(device, common::UnitValues::subFaults(DeviceImages::state().SubParams[size_t(device)])))
         return Result::Refused;
     auto choice = askFile(true);
     if (!choice) return Result::Cancelled;

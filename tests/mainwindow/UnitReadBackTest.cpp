@@ -277,9 +277,9 @@ TEST_P(UnitReadBack, IsTakenShownAtTheControlsEndAndGivenBackUnchanged) {
     for (auto [at, value] : c.bytes) EXPECT_EQ(int(inTheEditor(c, at)), int(value)) << "after the start, byte " << at;
 }
 
-// A unit holding a crossover type the editor does not save (type 13, never offered) makes Save
-// Project and Save Program write nothing and say so, in both languages: the unit, what it holds,
-// and the page and control where the user sets it. Following that lets both save.
+// A unit holding a crossover type the editor does not save (type 13, a "---" entry) makes Save
+// Project and Save Program write nothing and say so, in both languages: the unit, what it holds as
+// the page shows it, and the page where the user sets it. Following that lets both save.
 TEST_F(UnitReadBack, ASaveSaysWhereToSetWhatTheUnitHoldsAndWritesNothing) {
     testsupport::ScriptedFileDialogs dialogs;
     ReadBackCase type13{"SAT output 1 low-pass type 13", kSatSlot, Block::Params, {{Sat::OutputLowPassType, 13}}, 1, {}, {}};
@@ -303,17 +303,19 @@ TEST_F(UnitReadBack, ASaveSaysWhereToSetWhatTheUnitHoldsAndWritesNothing) {
         int16_t language;
         QString project, program;
     };
+    const QString lowEn = unitName + ", LOW page (shows after Login as administrator):\n"
+                                     "  low-pass type: not one of its choices, shown as ---";
+    const QString lowCn = unitName + QString::fromUtf8(", LOW 页 (管理员登陆后显示):\n"
+                                                       "  低通类型: 不在可选项中, 显示为 ---");
+    const QString afterIntro = QString::fromUtf8(
+        ": 其中有超出控件设置范围的值, 这样的文件无法再次调入。请在所列位置逐一设置以下各值, 然后再次保存。\n");
     const Said said[] = {
         {0,
-         "The project is not saved: " + unitName +
-             " holds type 13 as its output 1 low-pass type, which the editor does not save: choose a type on its LOW page.",
-         "The program is not saved: " + unitName +
-             " holds type 13 as its output 1 low-pass type, which the editor does not save: choose a type on its LOW page."},
-        {1,
-         QString::fromUtf8("项目没有保存: ") + unitName +
-             QString::fromUtf8(" 的 output 1 low-pass type 为 type 13, 编辑器不保存该值: 请在其 LOW 页上选择类型。"),
-         QString::fromUtf8("程序没有保存: ") + unitName +
-             QString::fromUtf8(" 的 output 1 low-pass type 为 type 13, 编辑器不保存该值: 请在其 LOW 页上选择类型。")},
+         "The project is not saved: it would hold values beyond what their controls set, and such a file does not load "
+         "again. Set each value below where it is named, then save again.\n" + lowEn,
+         "The program is not saved: it would hold values beyond what their controls set, and such a file does not load "
+         "again. Set each value below where it is named, then save again.\n" + lowEn},
+        {1, QString::fromUtf8("项目没有保存") + afterIntro + lowCn, QString::fromUtf8("程序没有保存") + afterIntro + lowCn},
     };
     FrmEditSat* window = sat(openOn(kSatSlot, 1));
     ASSERT_NE(window, nullptr);

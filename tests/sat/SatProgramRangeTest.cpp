@@ -38,21 +38,14 @@ constexpr int16_t kPartner = 2;
 
 using Bytes = std::vector<std::pair<int, uint8_t>>;
 
-// What Save Program says when the unit in `slot` holds `fault`: the unit as its tile names it,
-// and where its control is set.
-QString notSavedText(int16_t slot, const ParamRanges::Fault& fault) {
-    using common::UnitValues::Place;
-    using common::UnitValues::Shown;
-    static const std::map<Place, QString> pages{{Place::InputPage, "INPUT"},     {Place::LowPage, "LOW"},
-                                                {Place::HighPage, "HIGH"},       {Place::RoomEqPage, "ROOM EQ"},
-                                                {Place::PreXoverPage, "PRE X-OVER"}, {Place::OutputPage, "OUTPUT"}};
-    QString todo;
-    if (!pages.contains(fault.place)) todo = QString("set its %1 in its edit window").arg(fault.parameter);
-    else if (fault.as == Shown::FilterType) todo = QString("choose a type on its %1 page").arg(pages.at(fault.place));
-    else if (fault.as == Shown::Shape) todo = QString("choose a shape on its %1 page").arg(pages.at(fault.place));
-    else todo = QString("set its %1 on its %2 page").arg(fault.parameter, pages.at(fault.place));
-    return QString("The program is not saved: %1 (%2) holds %3 as its %4, which the editor does not save: %5.")
-        .arg(Devices::record(slot).Name.trimmed(), Devices::record(slot).Address, fault.shown, fault.parameter, todo);
+// Save Program's refusal of the unit in `slot`: what the editor does not save, then the unit as
+// its tile names it where it sets the first value held (the texts themselves are the main window
+// tests' to pin, case by case).
+void expectRefusedFor(const QString& text, int16_t slot) {
+    const QString intro = "The program is not saved: it would hold values beyond what their controls set, and such a "
+                          "file does not load again. Set each value below where it is named, then save again.\n";
+    EXPECT_TRUE(text.startsWith(intro + Devices::record(slot).Name.trimmed() + " (" + Devices::record(slot).Address + "), "))
+        << text.toStdString();
 }
 
 // "byte: want -> got" for every byte that differs, for the failure message.
@@ -295,7 +288,7 @@ TEST_P(OutOfRangeFiles, AreNeverSavedWhileTheEdgeIs) {
     ASSERT_TRUE(fault.has_value());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, QString("Can't save File"));
-    EXPECT_EQ(boxes.shown()[0].text, notSavedText(kSat, *fault));
+    expectRefusedFor(boxes.shown()[0].text, kSat);
     EXPECT_TRUE(sim(kSat).received().empty());
 
     // What the unit may hold is saved, and the file is one Load takes.
@@ -452,7 +445,7 @@ TEST_P(SubProgramRanges, AreNeverSavedWhileTheEdgeIs) {
     ASSERT_TRUE(fault.has_value());
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].title, QString("Can't save File"));
-    EXPECT_EQ(boxes.shown()[0].text, notSavedText(kSat, *fault));
+    expectRefusedFor(boxes.shown()[0].text, kSat);
 
     subLive() = savedWith(c.last);
     boxes.clear();

@@ -41,7 +41,7 @@ struct RangeCase {
     const char* what;
     Edit last;    // the last value its control holds: loads
     Edit beyond;  // one step beyond: refused
-    const char* todo;  // what the refusal tells the user to do, %1 the value's name
+    const char* said;  // the refusal's place and line of the value beyond
 };
 
 DeviceImages::SubParamImage& sub() { return DeviceImages::state().SubParams[kSubSlot]; }
@@ -67,76 +67,76 @@ Edit subBytes(std::vector<std::pair<int, uint8_t>> bytes) {
 const RangeCase kCases[] = {
     {"SUB input delay 200 ms", subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 200}}),
      subBytes({{Sub::InputDelay, 0}, {Sub::InputDelay + 1, 201}}),
-     "set its %1 on its INPUT page"},
+     "Floor Sub (10.0.0.5), INPUT page:\n  delay Adj [ms]: 201, shown as 200"},
     {"SUB output delay 32767 ms", subBytes({{Sub::OutputDelay, 127}, {Sub::OutputDelay + 1, 255}}),
      subBytes({{Sub::OutputDelay, 128}, {Sub::OutputDelay + 1, 0}}),
-     "set its %1 on its OUTPUT page"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  delay Adj [ms]: 32768, shown as 40"},
     {"SUB output high-pass type", subBytes({{Sub::OutputHighPassType, 8}}), subBytes({{Sub::OutputHighPassType, 195}}),
-     "choose a type on its OUTPUT page"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  high-pass type: not one of its choices"},
     {"SUB output low-pass type", subBytes({{Sub::OutputLowPassType, 0}}), subBytes({{Sub::OutputLowPassType, 9}}),
-     "choose a type on its OUTPUT page"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  low-pass type: not one of its choices"},
     {"SUB input PEQ shape", subBytes({{Sub::InputPeqType + 4, 17}}), subBytes({{Sub::InputPeqType + 4, 90}}),
-     "choose a shape on its INPUT page"},
+     "Floor Sub (10.0.0.5), INPUT page:\n  PEQ band 5 shape: not one of its choices, shown as Ext"},
     {"SUB input PEQ 20 Hz", subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 20}}),
      subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 19}}),
-     "set its %1 on its INPUT page"},
+     "Floor Sub (10.0.0.5), INPUT page:\n  PEQ band 5 frequency: 19 Hz"},
     {"SUB output PEQ Q", subBytes({{Sub::OutputPeqQ + 7, 100}}), subBytes({{Sub::OutputPeqQ + 7, 101}}),
-     "set its %1 on its OUTPUT page"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  PEQ band 8 Q: beyond its control, shown as 128"},
     {"SUB output PEQ gain, bypassed", subBytes({{Sub::OutputPeqGain, 0x80 | 60}}),
      subBytes({{Sub::OutputPeqGain, 0x80 | 61}}),
-     "set its %1 on its OUTPUT page"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  PEQ band 1 gain: 15.5 dB, shown as 15 dB"},
     {"SUB auto sleep time", [] { subInfo()[Info::SleepTime] = 2; }, [] { subInfo()[Info::SleepTime] = 3; },
-     "set its %1 in its settings window"},
+     "Floor Sub (10.0.0.5), POWER SAVE page of its settings window:\n  auto sleep time: not one of its choices"},
     {"SAT WLAN security", [] { satInfo()[Info::WlanSecurity] = 3; }, [] { satInfo()[Info::WlanSecurity] = 4; },
-     "set its %1 in its settings window"},
+     "Stage Left (10.0.0.2), WLAN page of its settings window:\n  SECURITY: not one of its choices"},
     {"SAT gate threshold", [] { sat()[Sat::GateThreshold] = 6; }, [] { sat()[Sat::GateThreshold] = 7; },
-     "set its %1 on its INPUT page"},
+     "Stage Left (10.0.0.2), INPUT page:\n  gate threshold: not one of its choices, shown as -60 dB"},
     {"SAT output PEQ gain", [] { sat()[Sat::OutputPeqGain + 3] = 60; }, [] { sat()[Sat::OutputPeqGain + 3] = 61; },
-     "set its %1 on its HIGH page"},
+     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n  PEQ band 2 gain: 15.5 dB, shown as 15 dB"},
     {"SAT input PEQ shape", [] { sat()[Sat::InputPeqType + 50] = 17; }, [] { sat()[Sat::InputPeqType + 50] = 90; },
-     "choose a shape on its PRE X-OVER page"},
+     "Stage Left (10.0.0.2), PRE X-OVER page (shows after Login as administrator):\n  PEQ band 10 shape: not one of its choices, shown as Ext"},
     {"SAT output high-pass type", [] { sat()[Sat::OutputHighPassType + 1] = 22; },
      [] { sat()[Sat::OutputHighPassType + 1] = 195; },
-     "choose a type on its HIGH page"},
+     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n  high-pass type: not one of its choices, shown as ---"},
     {"SAT output low-pass type", [] { sat()[Sat::OutputLowPassType] = 22; }, [] { sat()[Sat::OutputLowPassType] = 23; },
-     "choose a type on its LOW page"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  low-pass type: not one of its choices, shown as ---"},
     {"SAT crossover type 13, never offered", [] { sat()[Sat::OutputLowPassType + 1] = 12; },
      [] { sat()[Sat::OutputLowPassType + 1] = 13; },
-     "choose a type on its HIGH page"},
+     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n  low-pass type: not one of its choices, shown as ---"},
     {"SAT crossover type 14, never offered", [] { sat()[Sat::OutputHighPassType] = 15; },
      [] { sat()[Sat::OutputHighPassType] = 14; },
-     "choose a type on its LOW page"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  high-pass type: not one of its choices, shown as ---"},
     {"SAT MIR type -6dB/oct, not on the MIR list", [] { sat()[Sat::MirHighPassType] = 2; },
      [] { sat()[Sat::MirHighPassType] = 1; },
-     "choose a type on its LOW page"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  MIR high-pass type: not one of its choices, shown as -6dB/oct BW"},
     {"SAT input filter type", [] { sat()[Sat::InputFilterType] = 8; }, [] { sat()[Sat::InputFilterType] = 9; },
-     "choose a type on its INPUT page"},
+     "Stage Left (10.0.0.2), INPUT page:\n  high-pass type: not one of its choices, shown as -36dB/oct BW"},
     {"SAT output FIR taps", [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 0; },
      [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 1; },
-     "set its %1 on its LOW page"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  FIR taps: 513 taps"},
     {"SAT input FIR taps", [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 0; },
      [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 1; },
-     "set its %1 on its ROOM EQ page"},
+     "Stage Left (10.0.0.2), ROOM EQ page:\n  FIR taps: 1025 taps"},
     {"SAT compressor ratio", [] { sat()[Sat::InputCompRatio] = 31; }, [] { sat()[Sat::InputCompRatio] = 32; },
-     "set its %1 on its INPUT page"},
+     "Stage Left (10.0.0.2), INPUT page:\n  compressor ratio: not one of its choices, shown as 32:1"},
     {"group mute", [] { group().Mute = 1; }, [] { group().Mute = 2; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  group mute: not one of its choices"},
     {"group gain offset", [] { group().GainOffset = 191; }, [] { group().GainOffset = 192; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  group gain offset: 12.2 dB"},
     {"group L/R delay", [] { group().SatDelayOffset = {0, 70, 47}; }, [] { group().SatDelayOffset = {0, 71, 0}; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  L/R delay Adj [ms]: 71, shown as 70"},
     {"group SUB delay", [] { group().SubDelayOffset = {0, 249, 0}; }, [] { group().SubDelayOffset = {1, 0, 0}; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  SUB delay Adj [ms]: 256, shown as 249"},
     {"group delay fine steps", [] { group().SubDelayOffset = {0, 0, 47}; },
      [] { group().SubDelayOffset = {0, 0, 48}; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  SUB delay Fine [1/48 ms]: 48, shown as 47"},
     {"group EQ frequency", [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 32; },
      [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 33; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  EQ band 5 frequency: 20001 Hz"},
     {"group EQ Q", [] { group().EqQ[0] = 100; }, [] { group().EqQ[0] = 101; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  EQ band 1 Q: beyond its control, shown as 128"},
     {"group EQ gain, bypassed", [] { group().EqGain[2] = 0x80 | 60; }, [] { group().EqGain[2] = 0x80 | 61; },
-     "set its %1 in the window of its group"},
+     "window of group Front:\n  EQ band 3 gain: 15.5 dB, shown as 15 dB"},
 };
 
 class ProjectRanges : public ::testing::TestWithParam<RangeCase> {
@@ -292,23 +292,17 @@ INSTANTIATE_TEST_SUITE_P(EveryFamily, ProjectRanges, testing::ValuesIn(kCases));
 TEST_P(ProjectRanges, BeyondIsNeverSavedAndTheMessageSaysWhere) {
     const RangeCase& c = GetParam();
     c.beyond();
-    const auto fault = PF::firstOutOfRange(PF::capture(PF::kPrjVersion));
-    ASSERT_TRUE(fault.has_value());
+    ASSERT_FALSE(PF::heldValues(PF::capture(PF::kPrjVersion)).empty());
     const size_t asked = dialogs.shown().size();
     ModProject::SaveProject();
     EXPECT_EQ(dialogs.shown().size(), asked) << "refused before a name is asked";
     EXPECT_FALSE(QFile::exists(prjPath()));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    const QString todo = QString(c.todo).contains("%1") ? QString(c.todo).arg(fault->parameter) : QString(c.todo);
+    // The unit as its tile names it, the group by its name, then the value as its page shows it.
     EXPECT_EQ(boxes.shown()[0].text,
-              QString("The project is not saved: %1 holds %2 as its %3, which the editor does not save: %4.")
-                  .arg(fault->unit, fault->shown, fault->parameter, todo));
-    // The unit as its tile names it, the group by its name.
-    const QString what(c.what);
-    const QString unit = what.startsWith("group")  ? QString("group Front")
-                         : what.startsWith("SUB") ? QString("Floor Sub (10.0.0.5)")
-                                                  : QString("Stage Left (10.0.0.2)");
-    EXPECT_EQ(fault->unit, unit);
+              QString("The project is not saved: it would hold values beyond what their controls set, and such a file "
+                      "does not load again. Set each value below where it is named, then save again.\n") +
+                  c.said);
 }
 
 }  // namespace

@@ -300,9 +300,11 @@ TEST_F(HeldValues, AReadTakesWhatTheUnitHoldsWhateverItIs) {
     dialogs.chooseNext(QDir(folder.path()).filePath("Project/shape.prj"));
     ModProject::SaveProject();
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].text, QString("The project is not saved: Floor Sub (127.0.0.3) holds shape 90 as its PEQ "
-                                             "band 2 of the input shape, which the editor does not save: choose a shape "
-                                             "on its INPUT page."));
+    EXPECT_EQ(boxes.shown()[0].text,
+              QString("The project is not saved: it would hold values beyond what their controls set, and such a file "
+                      "does not load again. Set each value below where it is named, then save again.\n"
+                      "Floor Sub (127.0.0.3), INPUT page:\n"
+                      "  PEQ band 3 shape: not one of its choices, shown as Ext"));
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#pragma once
+#include "common/UnitValues.h"
+
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Why Save Project or Save Program writes nothing, and the user's way out: every value a unit or a
+// group holds that no file of the editor may carry, each named as its page numbers and shows it,
+// under the place the user can reach to set it (and the login that place needs). One text for
+// every save, in the user's language.
+namespace editor::SaveRefusal {
+
+// One held value: of unit `device` (1..24), or of group `group` (0..7) itself when `device` is 0.
+struct Held {
+    int16_t device = 0;
+    int16_t group = -1;
+    common::UnitValues::Fault fault;
+};
+
+// The faults of the unit's images as held values.
+std::vector<Held> ofUnit(int16_t device, const std::vector<common::UnitValues::Fault>& faults);
+std::vector<Held> ofGroup(int16_t group, const std::vector<common::UnitValues::Fault>& faults);
+
+enum class Save { Project, Program };
+// The refusal. Places are read from the editor's tables as they stand: the unit's kind, model,
+// login, GUI lock and bridge mode, and the groups in use.
+QString notSavedText(std::span<const Held> held, Save save);
+
+// How many values the text lists before it only counts the rest of a place.
+constexpr int kListedValues = 20;
+
+}  // namespace editor::SaveRefusal
