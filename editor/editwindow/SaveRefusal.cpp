@@ -274,6 +274,7 @@ QString slopeName(int type) {
 int shapeOfBand(const Held& h) {
     const UV::Fault& f = h.fault;
     const int number = f.band - 1;
+    if (h.shape) return *h.shape;
     if (h.device == 0) return Groups::state().ZelvoGroups[size_t(h.group)].EqType[size_t(std::clamp(number, 0, 4))];
     if (f.setting == Setting::GroupBandQ) return infoOf(h.device)[size_t(Info::GroupEqType + std::clamp(number, 0, 4))];
     const auto& images = DeviceImages::state();
@@ -388,13 +389,13 @@ QString lineOf(const Held& h) {
 
 std::vector<Held> ofUnit(int16_t device, const std::vector<common::UnitValues::Fault>& faults) {
     std::vector<Held> held;
-    for (const auto& f : faults) held.push_back(Held{device, -1, f});
+    for (const auto& f : faults) held.push_back(Held{device, -1, f, {}});
     return held;
 }
 
 std::vector<Held> ofGroup(int16_t group, const std::vector<common::UnitValues::Fault>& faults) {
     std::vector<Held> held;
-    for (const auto& f : faults) held.push_back(Held{0, group, f});
+    for (const auto& f : faults) held.push_back(Held{0, group, f, {}});
     return held;
 }
 
@@ -421,6 +422,12 @@ int rankOf(const Held& h) {
 }
 
 }  // namespace
+
+QStringList valueLines(std::span<const Held> held) {
+    QStringList lines;
+    for (const Held& h : held) lines << lineOf(h);
+    return lines;
+}
 
 QString notSavedText(std::span<const Held> given, Save save) {
     std::vector<Held> held(given.begin(), given.end());

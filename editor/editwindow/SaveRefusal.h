@@ -2,7 +2,9 @@
 #include "common/UnitValues.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +19,8 @@ struct Held {
     int16_t device = 0;
     int16_t group = -1;
     common::UnitValues::Fault fault;
+    // The band's shape, for a group band held in a preset row rather than the group itself.
+    std::optional<uint8_t> shape;
 };
 
 // The faults of the unit's images as held values.
@@ -27,6 +31,10 @@ enum class Save { Project, Program };
 // The refusal. Places are read from the editor's tables as they stand: the unit's kind, model,
 // login, GUI lock and bridge mode, and the groups in use.
 QString notSavedText(std::span<const Held> held, Save save);
+
+// The values alone, one line each as its window names and shows it, for a refusal that names the
+// place itself (a group's preset, set in the group's window).
+QStringList valueLines(std::span<const Held> held);
 
 // How many values the text lists before it only counts the rest of a place.
 constexpr int kListedValues = 20;

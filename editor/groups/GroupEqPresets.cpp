@@ -112,11 +112,11 @@ void setGroupRow(GroupRecord& g, const PresetRow& row) {
     }
 }
 
-std::optional<ParamRanges::Fault> firstRowFault(const PresetRow& row) {
+std::vector<common::UnitValues::Fault> rowFaults(const PresetRow& row) {
     // A record that differs from a fresh one only in its bands: only they can be at fault.
     GroupRecord bands;
     setGroupRow(bands, row);
-    return ModGroups::FirstOutOfRange(bands);
+    return ModGroups::OutOfRange(bands);
 }
 
 int16_t CheckDiffPEQFilterGrp(int16_t group, int16_t preset) {

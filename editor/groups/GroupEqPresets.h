@@ -1,10 +1,11 @@
 #pragma once
-#include "editor/devicemodel/ParamRanges.h"
+#include "common/UnitValues.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace editor {
 struct GroupRecord;
@@ -44,9 +45,9 @@ void RebuildGroupEqPresets(const QString& folder);
 // The mark and the three user rows, written whole or not at all; false when it could not be.
 bool writeUserPresets(const QString& path);
 
-// The first value of the row no unit can hold as a group-EQ band; the user rows come from a
-// file and are judged before a group takes them.
-std::optional<ParamRanges::Fault> firstRowFault(const PresetRow& row);
+// Every value of the row beyond the group-EQ controls; the user rows come from a file and are
+// judged before a group takes them.
+std::vector<common::UnitValues::Fault> rowFaults(const PresetRow& row);
 
 PresetRow groupRow(const GroupRecord& group);
 void setGroupRow(GroupRecord& group, const PresetRow& row);

@@ -17,6 +17,7 @@
 #include "editor/editwindow/ServiceWindows.h"
 #include "editor/editwindow/FamilyValues.h"
 #include "editor/editwindow/PeqBands.h"
+#include "editor/editwindow/SaveRefusal.h"
 #include "editor/transport/ModTxRx.h"
 #include "platform/base/FlagScope.h"
 #include "platform/dsp/DeviceFilters.h"
@@ -79,6 +80,13 @@ std::vector<int16_t> linkedMembers(const GroupRecord& g) {
 }
 
 QString presetFolder() { return ServiceWindows::programFolder(); }
+
+// The row's values beyond the group-EQ controls, each judged with the row's own band shapes.
+std::vector<SaveRefusal::Held> heldOfRow(int16_t group, const Presets::PresetRow& row) {
+    std::vector<SaveRefusal::Held> held = SaveRefusal::ofGroup(group, Presets::rowFaults(row));
+    for (auto& h : held) h.shape = row[size_t(std::clamp(h.fault.band - 1, 0, 4))];
+    return held;
+}
 
 void warn(const QString& text) {
     platform::showMessage(text, QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);
@@ -372,10 +380,12 @@ void SelectedPresetGroupPEQMenuItem(int16_t group, int16_t preset) {
     int16_t& index = Presets::state().GroupPresetIndex[size_t(group)];
     if (index == preset) return;
     // SAVE writes no row holding such a value: this one did not come from a save.
-    if (const auto fault = Presets::firstRowFault(Presets::state().GroupEqPresets[size_t(preset)])) {
-        warn(QString::fromUtf8(tr2("The preset %1 is not loaded: it holds %2 as its %3, which the editor does not save.",
-                                   "预设 %1 没有载入: 其 %3 为 %2, 编辑器不保存该值。"))
-                 .arg(Presets::presetName(preset), fault->shown, fault->parameter));
+    const Presets::PresetRow& row = Presets::state().GroupEqPresets[size_t(preset)];
+    if (const auto held = heldOfRow(group, row); !held.empty()) {
+        warn(QString::fromUtf8(tr2("The preset %1 is not loaded: it holds values the editor does not save:",
+                                   "预设 %1 没有载入: 其中有编辑器不保存的值:"))
+                 .arg(Presets::presetName(preset)) +
+             QLatin1Char('\n') + SaveRefusal::valueLines(held).join(QLatin1Char('\n')));
         return;
     }
     index = preset;
@@ -397,13 +407,14 @@ PresetSave SelectedSaveGrpEQMenuItem(int16_t group, int16_t slot) {
     const int16_t row = int16_t(Presets::kFirstUserRow + slot);
     const Presets::PresetRow bands = Presets::groupRow(record(group));
     // Choosing a row refuses what the save would not write, so the save writes only what it takes.
-    if (auto fault = Presets::firstRowFault(bands)) {
-        const QString name = record(group).Name.trimmed();
-        fault->unit = QStringLiteral("group %1").arg(name.isEmpty() ? QString::number(group + 1) : name);
-        warn(QString::fromUtf8(tr2("The preset %1 is not saved: %2, which the editor does not save: set it in the "
-                                   "group's window.",
-                                   "预设 %1 没有保存: %2, 编辑器不保存该值: 请在组的窗口中设置。"))
-                 .arg(Presets::presetName(row), ParamRanges::heldText(*fault)));
+    if (const auto held = heldOfRow(group, bands); !held.empty()) {
+        warn(QString::fromUtf8(tr2("The preset %1 is not saved: the group's EQ holds values beyond what its controls "
+                                   "set, and such a preset does not load again. Set each value below in this window, "
+                                   "then save again:",
+                                   "预设 %1 没有保存: 编组的 EQ 中有超出控件设置范围的值, 这样的预设无法再次调入。"
+                                   "请在本窗口中逐一设置以下各值, 然后再次保存:"))
+                 .arg(Presets::presetName(row)) +
+             QLatin1Char('\n') + SaveRefusal::valueLines(held).join(QLatin1Char('\n')));
         return PresetSave::Refused;
     }
     Presets::state().GroupPresetIndex[size_t(group)] = row;

@@ -776,8 +776,8 @@ TEST_F(GroupTrio, ASubDelayBeyondTheUpDownsShowsOneTextOnEveryPathAndStaysUntilC
 struct HeldBandCase {
     const char* what;
     std::array<uint8_t, 5> band;  // shape, frequency high and low byte, Q code, gain code
-    const char* shown;            // the value and its field as a refusal names them
-    const char* field;
+    const char* english;          // the value's line in the refusal, as the group window shows it
+    const char* chinese;
     // The user sets the band's value in the group window as the refusal says.
     std::function<void(FrmEditZelvoGroup*)> setAsTold;
     std::array<uint8_t, 5> set;  // the band then
@@ -789,11 +789,11 @@ void clickArrow(platform::UCUpDown* arrows, int box) {
 }
 
 const HeldBandCase kHeldBands[] = {
-    {"Q 120", {0, 3, 232, 120, 30}, "120", "group EQ band 1 Q", [](FrmEditZelvoGroup* w) { clickArrow(w->UDEqQ[0], 0); },
+    {"Q 120", {0, 3, 232, 120, 30}, "  EQ band 1 Q: beyond its control, shown as 128", "  EQ 频段 1 Q 值: 超出控件范围, 显示为 128", [](FrmEditZelvoGroup* w) { clickArrow(w->UDEqQ[0], 0); },
      {0, 3, 232, 99, 30}},
-    {"gain code 70", {0, 3, 232, 10, 70}, "20 dB", "group EQ band 1 gain",
+    {"gain code 70", {0, 3, 232, 10, 70}, "  EQ band 1 gain: 20 dB, shown as 15 dB", "  EQ 频段 1 增益: 20 dB, 显示为 15 dB",
      [](FrmEditZelvoGroup* w) { testsupport::typeInto(w->TxtEqGain[0], "6"); }, {0, 3, 232, 10, 42}},
-    {"10 Hz", {0, 0, 10, 10, 30}, "10 Hz", "group EQ band 1 frequency",
+    {"10 Hz", {0, 0, 10, 10, 30}, "  EQ band 1 frequency: 10 Hz", "  EQ 频段 1 频率: 10 Hz",
      [](FrmEditZelvoGroup* w) { testsupport::typeInto(w->TxtEqFreq[0], "100"); }, {0, 0, 100, 10, 30}},
 };
 
@@ -850,13 +850,13 @@ TEST_P(HeldBandPreset, IsNotSavedUntilSetAndWhatSaveWritesIsTakenAfterAStart) {
     const GroupEqPresets::PresetRow user1 = GroupEqPresets::state().GroupEqPresets[7];
     const QString caption = window()->LabelEqListFix->text();
 
-    const QString name = "group " + group().Name.trimmed();
-    const QString shown = QString::fromLatin1(c.shown), field = QString::fromLatin1(c.field);
     const std::pair<int16_t, QString> said[] = {
-        {0, "The preset USER 1 is not saved: " + name + " holds " + shown + " as its " + field +
-                ", which the editor does not save: set it in the group's window."},
-        {1, QString::fromUtf8("预设 USER 1 没有保存: ") + name + QString::fromUtf8(" 的 ") + field +
-                QString::fromUtf8(" 为 ") + shown + QString::fromUtf8(", 编辑器不保存该值: 请在组的窗口中设置。")},
+        {0, "The preset USER 1 is not saved: the group's EQ holds values beyond what its controls set, and such a "
+            "preset does not load again. Set each value below in this window, then save again:\n" +
+                QString::fromUtf8(c.english)},
+        {1, QString::fromUtf8("预设 USER 1 没有保存: 编组的 EQ 中有超出控件设置范围的值, 这样的预设无法再次调入。"
+                              "请在本窗口中逐一设置以下各值, 然后再次保存:\n") +
+                QString::fromUtf8(c.chinese)},
     };
     for (const auto& [language, text] : said) {
         SCOPED_TRACE(language);
@@ -864,7 +864,7 @@ TEST_P(HeldBandPreset, IsNotSavedUntilSetAndWhatSaveWritesIsTakenAfterAStart) {
         boxes.clear();
         saveUser1();
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, text);
+        EXPECT_EQ(boxes.shown()[0].text, text) << boxes.shown()[0].text.toStdString();
         EXPECT_EQ(presetBytes(), before) << "nothing written";
         EXPECT_EQ(GroupEqPresets::state().GroupEqPresets[7], user1) << "USER 1 as it was";
         EXPECT_EQ(window()->LabelEqListFix->text(), caption);

@@ -207,11 +207,11 @@ WayIn projectWithOutputLowPass(const char* what, uint8_t type) {
 
 const WayIn kWays[] = {
     presetRowWith("a preset row with band type 30", 2, 30,
-                  "The preset USER 1 is not loaded: it holds shape 30 as its group EQ band 3 shape, which the editor "
-                  "does not save."),
+                  "The preset USER 1 is not loaded: it holds values the editor does not save:\n"
+                  "  EQ band 3 shape: not one of its choices, shown as Ext"),
     presetRowWith("a preset row with a band Q code of 120", 15, 120,
-                  "The preset USER 1 is not loaded: it holds 120 as its group EQ band 1 Q, which the editor does not "
-                  "save."),
+                  "The preset USER 1 is not loaded: it holds values the editor does not save:\n"
+                  "  EQ band 1 Q: beyond its control, shown as 128"),
     {"a band of shape 30 from the room-EQ program", [](WaysIn& t) { t.startProgramForTheLeftUnit(); },
      [](WaysIn& t) {
          const std::vector<ZP::Band> bands{{0, 0x03, 0xE8, 10, 36}, {30, 0x03, 0xE8, 10, 36}};
@@ -259,7 +259,7 @@ TEST_P(EveryWayIn, IsRefusedThereNothingReachesAUnitAndTheNextStartBringsBackEve
         EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
     } else {
         ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join("|").toStdString();
-        EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(way.message));
+        EXPECT_EQ(boxes.shown()[0].text, QString::fromUtf8(way.message)) << boxes.shown()[0].text.toStdString();
     }
     const Held after = held();
     for (int16_t d : {kLeft, kRight, kSub}) {
