@@ -19,8 +19,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+
 #include <functional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -284,6 +289,56 @@ TEST_F(About, ShowsTheVersionBuiltAtConnectOnLineAndAQuestionMarkOffLineWithoutL
                                          QString::fromUtf8("PC软件版本"), QString::fromUtf8("机器固件版本"), id,
                                          "0.3.7", "?"}));
     EXPECT_EQ(MainWindowState::state().FirmwareVersionText[kSat], "0.3.6");
+}
+
+// Taking the GUI lock and lifting it leave the curve buttons the page shows on its own: on every
+// page an administrator reaches, and on those a user keeps.
+TEST_F(LockAndLogin, TheCurveButtonsAfterTheLockAreThoseOfThePage) {
+    FrmEditSat* window = satWindow();
+    ASSERT_NE(window, nullptr);
+    // The captions of the buttons in sight, one place each.
+    const auto buttonsInSight = [window] {
+        QStringList captions;
+        std::set<int> places;
+        for (QLabel* button : window->LabelView) {
+            if (!button->isVisibleTo(window)) continue;
+            captions << button->text();
+            if (!places.insert(button->mapTo(window, QPoint()).x()).second) captions << "over another";
+        }
+        return captions.join(", ").toStdString();
+    };
+    const auto pressButton = [window](int16_t index) {
+        return [window, index] { QTest::mouseClick(window->ImageBtn[size_t(index)], Qt::LeftButton); };
+    };
+    struct Case {
+        bool administrator;
+        int16_t page;
+        std::string buttons;
+    };
+    const char* outputs = "LOW, HIGH";
+    const char* inputSide = "GROUP, INPUT, ROOM EQ, PRE X-OVER";
+    const Case cases[] = {
+        {true, 0, inputSide}, {true, 1, outputs},  {true, 2, outputs},
+        {true, 3, inputSide}, {true, 4, inputSide}, {false, 0, "GROUP, INPUT, ROOM EQ"},
+        {false, 3, "GROUP, INPUT, ROOM EQ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.administrator ? "administrator" : "user") << ", page " << c.page);
+        if (c.administrator != (ViewStates::UserLevel(kSat) == 1)) {
+            if (c.administrator) clickWithBox(pressButton(5), typeAndOk("Boss42"));
+            else pressButton(5)();
+        }
+        ASSERT_EQ(ViewStates::UserLevel(kSat), c.administrator ? 1 : 0);
+        QTest::mouseClick(window->Label_nPage[size_t(c.page)], Qt::LeftButton);
+        ASSERT_EQ(EditState::editPage(kSat), c.page);
+        EXPECT_EQ(buttonsInSight(), c.buttons) << "before the lock";
+        for (const char* step : {"after the lock", "after it was lifted"}) {
+            clickWithBox(pressButton(4), typeAndOk("abc"));
+            EXPECT_EQ(EditState::editPage(kSat), c.page) << step;
+            EXPECT_EQ(buttonsInSight(), c.buttons) << step;
+        }
+        EXPECT_EQ(unitByte(kSat, 218), 0);
+    }
 }
 
 }  // namespace
