@@ -10,6 +10,7 @@
 #include "editor/editwindow/FamilyValues.h"
 
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FocusGuard.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
@@ -113,6 +114,13 @@ void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder) {
         sink->raise();
         sinks[size_t(i)] = sink;
     }
+}
+
+void keepFocusOrSink(QWidget* window, QLineEdit* sink) {
+    if (!window || !sink) return;
+    const QWidget* focus = window->focusWidget();
+    if (focus && focus != window && focus->isEnabled() && platform::seenInWindow(focus)) return;
+    sink->setFocus(Qt::OtherFocusReason);
 }
 
 void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on) {

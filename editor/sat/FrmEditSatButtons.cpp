@@ -95,6 +95,11 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         platform::showMaxWinOpen(globals().LanguageFlag, this);
     };
     if (ServiceWindows::OpenSharedBarService(index, device, failed)) return;
+    // The password box gives the keys back to the control that had them, else to the page.
+    const auto focusAfterBox = [this, device] {
+        const int16_t page = EditState::editPage(device);
+        if (page >= 0 && page < int16_t(TextFocus.size())) FamilyControls::keepFocusOrSink(this, TextFocus[size_t(page)]);
+    };
     switch (index) {
     case 0:
         comm[0] = -1;
@@ -115,6 +120,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
             EditSatDisplay::ShowGuiLock_SAT(device);
             EditSatDisplay::ApplyUserLevel_SAT(device);
         }
+        focusAfterBox();
         break;
     }
     case 5:
@@ -130,6 +136,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
                 EditSatDisplay::ShowLogin_SAT(device);
                 EditSatDisplay::ApplyUserLevel_SAT(device);
             }
+            focusAfterBox();
             comm[0] = 0;
         }
         break;
@@ -160,6 +167,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         comm[0] = -1;
         ServiceWindows::show(ServiceWindows::Window::Pwd);
         EditSatDisplay::ShowPanelLock_SAT(device);
+        focusAfterBox();
         break;
     default:
         break;

@@ -13,6 +13,7 @@
 #include "editor/services/FrmVersion.h"
 #include "editor/sub/FrmEditSub.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FocusGuard.h"
 #include "tests/support/DeviceFrames.h"
 #include "tests/support/EditWindowFixture.h"
 
@@ -23,6 +24,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -338,6 +340,57 @@ TEST_F(LockAndLogin, TheCurveButtonsAfterTheLockAreThoseOfThePage) {
             EXPECT_EQ(buttonsInSight(), c.buttons) << step;
         }
         EXPECT_EQ(unitByte(kSat, 218), 0);
+    }
+}
+
+// The password box gives the keys back to the field the user left them in, or, where there is
+// none or the lock greyed it, to the page's own sink, also once the window system has made the
+// window active again: a key typed then lands in no field the user did not choose.
+TEST_F(LockAndLogin, AfterThePasswordBoxTheKeysGoWhereTheUserLeftThem) {
+    FrmEditSat* window = satWindow();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* what;
+        int16_t button;
+        const char* password;
+        bool inTheDelayBox;  // else the user last clicked the page's tab
+        bool keptThere;
+    };
+    const Case cases[] = {
+        {"the panel lock, from the delay box", 15, "abc", true, true},
+        {"the panel lock lifted, from the tab", 15, "abc", false, false},
+        {"the GUI lock, from the delay box", 4, "abc", true, false},
+        {"the GUI lock lifted, from the tab", 4, "abc", false, false},
+        {"the administrator's login, from the tab", 5, "Boss42", false, false},
+    };
+    const auto fieldsInSight = [window] {
+        std::map<QLineEdit*, QString> texts;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            if (platform::seenInWindow(box)) texts[box] = box->text();
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::mouseClick(window->Label_nPage[3], Qt::LeftButton);
+        QTest::mouseClick(window->Label_nPage[0], Qt::LeftButton);
+        if (c.inTheDelayBox) QTest::mouseClick(window->TextDly[0], Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), c.inTheDelayBox ? window->TextDly[0] : window->TextFocus[0]);
+        clickWithBox([&] { QTest::mouseClick(window->ImageBtn[size_t(c.button)], Qt::LeftButton); }, typeAndOk(c.password));
+        ASSERT_FALSE(boxTitle.isEmpty());
+        // What the window system does once the box is gone.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* expected = c.keptThere ? static_cast<QWidget*>(window->TextDly[0]) : window->TextFocus[0];
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        const std::map<QLineEdit*, QString> before = fieldsInSight();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QStringList typedInto;
+        for (const auto& [box, text] : fieldsInSight())
+            if (before.count(box) == 0 || before.at(box) != text) typedInto << box->objectName();
+        EXPECT_EQ(typedInto.join(", ").toStdString(), c.keptThere ? "TextDly(0)" : "");
     }
 }
 
