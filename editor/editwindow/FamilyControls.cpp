@@ -116,11 +116,13 @@ void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder) {
     }
 }
 
-void keepFocusOrSink(QWidget* window, QLineEdit* sink) {
-    if (!window || !sink) return;
+void keepUsableFocus(QWidget* window) {
+    if (!window) return;
     const QWidget* focus = window->focusWidget();
     if (focus && focus != window && focus->isEnabled() && platform::seenInWindow(focus)) return;
-    sink->setFocus(Qt::OtherFocusReason);
+    // Activated again, a window gives the focus back to what holds it only where that is visible,
+    // else to the first control of its Tab order: a page's hidden sink would lose it there.
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on) {

@@ -95,11 +95,8 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         platform::showMaxWinOpen(globals().LanguageFlag, this);
     };
     if (ServiceWindows::OpenSharedBarService(index, device, failed)) return;
-    // The password box gives the keys back to the control that had them, else to the page.
-    const auto focusAfterBox = [this, device] {
-        const int16_t page = EditState::editPage(device);
-        if (page >= 0 && page < int16_t(TextFocus.size())) FamilyControls::keepFocusOrSink(this, TextFocus[size_t(page)]);
-    };
+    // The password box gives the keys back to the control that had them, else to no field.
+    const auto focusAfterBox = [this] { FamilyControls::keepUsableFocus(this); };
     switch (index) {
     case 0:
         comm[0] = -1;

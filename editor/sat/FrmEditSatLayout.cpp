@@ -270,9 +270,8 @@ void FrmEditSat::createTabs() {
 }
 
 void FrmEditSat::createHiddenHolder() {
-    // Beyond the right edge, not hidden: a page's focus sink keeps the focus when the window is
-    // activated again, which a hidden one would lose to the first control in the Tab order.
-    FrameParam[24] = makeFrame(this, indexed("FrameParam", 24), 20820, 0, 1200, 600, false);
+    FrameParam[24] = makeFrame(this, indexed("FrameParam", 24), 0, 0, 1200, 600, false);
+    FrameParam[24]->hide();
     TextFocus[0] = makeEntry(FrameParam[24], indexed("TextFocus", 0), 0, 0, 120, 120, QString());
     FrameAutoCompRelAtk = makeFrame(FrameParam[24], "FrameAutoCompRelAtk", 0, 150, 600, 300);
     // The phase threshold is shown in the phase view where the zoom frame stands.

@@ -344,7 +344,7 @@ TEST_F(LockAndLogin, TheCurveButtonsAfterTheLockAreThoseOfThePage) {
 }
 
 // The password box gives the keys back to the field the user left them in, or, where there is
-// none or the lock greyed it, to the page's own sink, also once the window system has made the
+// none or the lock greyed it, to the window itself, also once the window system has made the
 // window active again: a key typed then lands in no field the user did not choose.
 TEST_F(LockAndLogin, AfterThePasswordBoxTheKeysGoWhereTheUserLeftThem) {
     FrmEditSat* window = satWindow();
@@ -382,7 +382,7 @@ TEST_F(LockAndLogin, AfterThePasswordBoxTheKeysGoWhereTheUserLeftThem) {
         // What the window system does once the box is gone.
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        QWidget* expected = c.keptThere ? static_cast<QWidget*>(window->TextDly[0]) : window->TextFocus[0];
+        QWidget* expected = c.keptThere ? static_cast<QWidget*>(window->TextDly[0]) : window;
         EXPECT_EQ(QApplication::focusWidget(), expected);
         const std::map<QLineEdit*, QString> before = fieldsInSight();
         ASSERT_NE(QApplication::focusWidget(), nullptr);
