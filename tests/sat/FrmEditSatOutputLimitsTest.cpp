@@ -29,6 +29,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -294,14 +295,15 @@ TEST_F(OutputLimits, ALinkByteTheBoxCannotShowStaysUntilTheBoxIsClicked) {
         const char* what;
         std::function<void()> act;
         uint8_t held;
+        bool sent;  // the edit wrote the flag to both units
     };
     const Case cases[] = {
-        {"paging", [this] { window->SetPageTab(1, 2); window->SetPageTab(1, 1); }, 2},
-        {"a typed makeup", [this] { testsupport::typeInto(window->HLimText[1], "3"); }, 2},
-        {"a makeup drag", [this] { drag(window->HLimSl[1], 12); }, 2},
-        {"ticking, answered No", [&] { clickBox(platform::Answer::No); }, 2},
-        {"ticking, answered Yes", [&] { clickBox(platform::Answer::Yes); }, 1},
-        {"ticking, then clearing", [&] { clickBox(platform::Answer::Yes); clickBox(std::nullopt); }, 0},
+        {"paging", [this] { window->SetPageTab(1, 2); window->SetPageTab(1, 1); }, 2, false},
+        {"a typed makeup", [this] { testsupport::typeInto(window->HLimText[1], "3"); }, 2, true},
+        {"a makeup drag", [this] { drag(window->HLimSl[1], 12); }, 2, true},
+        {"ticking, answered No", [&] { clickBox(platform::Answer::No); }, 2, false},
+        {"ticking, answered Yes", [&] { clickBox(platform::Answer::Yes); }, 1, true},
+        {"ticking, then clearing", [&] { clickBox(platform::Answer::Yes); clickBox(std::nullopt); }, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,9 +311,14 @@ TEST_F(OutputLimits, ALinkByteTheBoxCannotShowStaysUntilTheBoxIsClicked) {
         window->SetPageTab(1, 2);
         window->SetPageTab(1, 1);
         EXPECT_FALSE(window->CheckLHLink->isChecked());
+        clear();
         c.act();
-        frames(1);
-        frames(2);
+        for (int16_t d : {1, 2}) {
+            const Frames received = frames(d);
+            const bool flagSent = std::find(received.begin(), received.end(), lhFrame(d, c.held)) != received.end();
+            EXPECT_EQ(flagSent, c.sent) << "unit " << d;
+            if (!c.sent) { EXPECT_TRUE(received.empty()) << "unit " << d; }
+        }
         for (int16_t d : {1, 2}) {
             EXPECT_EQ(int(params(d)[496]), int(c.held)) << "the editor's image of unit " << d;
             EXPECT_EQ(int(sim(d).read(paramAddress(496), 1)[0]), int(c.held)) << "unit " << d;
