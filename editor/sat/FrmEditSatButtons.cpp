@@ -95,8 +95,6 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         platform::showMaxWinOpen(globals().LanguageFlag, this);
     };
     if (ServiceWindows::OpenSharedBarService(index, device, failed)) return;
-    // The password box gives the keys back to the control that had them, else to no field.
-    const auto focusAfterBox = [this] { FamilyControls::keepUsableFocus(this); };
     switch (index) {
     case 0:
         comm[0] = -1;
@@ -117,7 +115,8 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
             EditSatDisplay::ShowGuiLock_SAT(device);
             EditSatDisplay::ApplyUserLevel_SAT(device);
         }
-        focusAfterBox();
+        // The password box gives the keys back to the control that had them, else to no field.
+        FamilyControls::keepUsableFocus(this);
         break;
     }
     case 5:
@@ -133,7 +132,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
                 EditSatDisplay::ShowLogin_SAT(device);
                 EditSatDisplay::ApplyUserLevel_SAT(device);
             }
-            focusAfterBox();
+            FamilyControls::keepUsableFocus(this);
             comm[0] = 0;
         }
         break;
@@ -164,7 +163,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         comm[0] = -1;
         ServiceWindows::show(ServiceWindows::Window::Pwd);
         EditSatDisplay::ShowPanelLock_SAT(device);
-        focusAfterBox();
+        FamilyControls::keepUsableFocus(this);
         break;
     default:
         break;
