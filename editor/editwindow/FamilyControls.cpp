@@ -10,6 +10,7 @@
 #include "editor/editwindow/FamilyValues.h"
 
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FocusGuard.h"
 #include "platform/ui/KnobFader.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Locale.h"
@@ -113,6 +114,15 @@ void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder) {
         sink->raise();
         sinks[size_t(i)] = sink;
     }
+}
+
+void keepUsableFocus(QWidget* window) {
+    if (!window) return;
+    const QWidget* focus = window->focusWidget();
+    if (focus && focus != window && focus->isEnabled() && platform::seenInWindow(focus)) return;
+    // Activated again, a window gives the focus back to what holds it only where that is visible,
+    // else to the first control of its Tab order: a page's hidden sink would lose it there.
+    window->setFocus(Qt::OtherFocusReason);
 }
 
 void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on) {

@@ -35,6 +35,9 @@ void makeSwitch(QWidget* parent, const QString& labelName, const QString& shapeN
 void applyEditWindowLook(QWidget* window, QColor background);
 // Focus sinks 1..4 of a window's pages, beside sink 0 in the hidden holder; made once.
 void loadTextFocus(std::array<QLineEdit*, 5>& sinks, QWidget* holder);
+// After a modal box: the window's keyboard focus stays on a control the user still sees and can
+// use, else the window itself takes it, so no key lands in a field the user did not choose.
+void keepUsableFocus(QWidget* window);
 // A section switch: "ON" or "OFF" and its lamp.
 void showOnOff(platform::ClickableLabel* label, platform::Shape* shape, bool on);
 // A fader at a position without raising its slider's signals, the knob in place.

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace editor::firimport {
 namespace {
@@ -128,6 +129,16 @@ void FrmImportFdt::buildWindow() {
     LabelSmoothing = platform::makeClickLabel(FrameSmoothing, QStringLiteral("LabelSmoothing"), QString(), 1290, 60, 975, 315);
     LabelSmoothing->setTransparent(true);
     LabelSmoothing->setHandCursor(true);
+    // The caption gets the width its bold face needs, which may pass the design's 1125 twips; the
+    // combo after it and the box's end move on by what it takes.
+    Label3->ensurePolished();
+    const int added = Label3->fontMetrics().horizontalAdvance(Label3->text()) + 1 - Label3->width();
+    if (added > 0) {
+        Label3->resize(Label3->width() + added, Label3->height());
+        for (QWidget* part : std::initializer_list<QWidget*>{outline, line2, LabelSmoothingFix, arrow, LabelSmoothing})
+            part->move(part->x() + added, part->y());
+        FrameSmoothing->resize(FrameSmoothing->width() + added, FrameSmoothing->height());
+    }
 
     ShapeCursor = new platform::Shape(this);
     ShapeCursor->setObjectName(QStringLiteral("ShapeCursor"));

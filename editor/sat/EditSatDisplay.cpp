@@ -219,7 +219,6 @@ void ApplyUserLevel_SAT(int16_t device) {
     if (level == 1) {
         setTab(w, 1, true);
         setTab(w, 4, true);
-        setCurveButton(w, 6, true);
         const bool bridgedOutputs = info[Info::OutputMode] != 0;
         setTab(w, 2, !bridgedOutputs);
         setTextIfChanged(w->Label_nPagefix[1], bridgedOutputs ? QStringLiteral("OUTPUT")
@@ -229,11 +228,13 @@ void ApplyUserLevel_SAT(int16_t device) {
         setTab(w, 1, false);
         setTab(w, 2, false);
         setTab(w, 4, false);
-        setCurveButton(w, 6, false);
         const int16_t page = EditState::editPage(device);
         if (page == 4 || page == 2 || page == 1) w->SetPageTab(device, 0);
         placeTabs(w, false, false);
     }
+    // The PRE X-OVER button is the administrator's on an input-side page only: on an output page
+    // it would stand over HIGH's place.
+    ShowHidePlots_SAT(device, EditState::editChannel(device));
     // Any level but the administrator's is a user, and the lock holds for a user.
     const bool locked = info[Info::GuiLock] != 0 && level != 1;
     for (QWidget* f : std::initializer_list<QWidget*>{w->Graph, w->FrameInput[0], w->FrameParam[9], w->FrameParam[14],

@@ -60,7 +60,8 @@ void FrmEditSat::initCustomControls() {
     UCBtnZAZ->Initialize("ZAZ", 8, "Edit ZAZ", 0, kButtonBack, 0, true, 345, 915);
     for (int i = 0; i < 2; ++i) UCComboHpLp[size_t(i)]->Initialize("HpLp", 8, QString(), 0x000000, 0xFFFFFF, true, 285, 1815);
     UCComboHpLp[2]->Initialize("HpLp", 8, QString(), 0x000000, 0xFFFFFF, true, 285, 2055);
-    for (auto* hardman : UCTextHardman) hardman->Initialize("-70", 0x000000, 0xFFFFFF, 0, -1, 0, 7, 4, 285, 885);
+    // Nothing reads these two: like the MIR frequency beside them they show and take no typing.
+    for (auto* hardman : UCTextHardman) hardman->Initialize("-70", 0x000000, 0xFFFFFF, 0, 0, 0, 7, 4, 285, 885);
     UCBtnEditMode->Initialize("EDIT", 8, "Edit/View Xover Mode", 0, kButtonBack, 0, true, 255, 495);
     UCBtnMirMinLatency->Initialize("OFF", 8, "", 0, kButtonBack, 0, true, 255, 615);
     UCComboWinType->Initialize("win", 8, QString(), 0x000000, 0xFFFFFF, true, 285, 1815);

@@ -115,6 +115,8 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
             EditSatDisplay::ShowGuiLock_SAT(device);
             EditSatDisplay::ApplyUserLevel_SAT(device);
         }
+        // The password box gives the keys back to the control that had them, else to no field.
+        FamilyControls::keepUsableFocus(this);
         break;
     }
     case 5:
@@ -130,6 +132,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
                 EditSatDisplay::ShowLogin_SAT(device);
                 EditSatDisplay::ApplyUserLevel_SAT(device);
             }
+            FamilyControls::keepUsableFocus(this);
             comm[0] = 0;
         }
         break;
@@ -160,6 +163,7 @@ void FrmEditSat::ImageBtn_Click(int16_t index) {
         comm[0] = -1;
         ServiceWindows::show(ServiceWindows::Window::Pwd);
         EditSatDisplay::ShowPanelLock_SAT(device);
+        FamilyControls::keepUsableFocus(this);
         break;
     default:
         break;

@@ -33,6 +33,9 @@ using SatHelpers::info;
 using SatHelpers::outputChannel;
 bool noMakeup(int16_t device) { return Devices::record(device).Kind == 6 || Devices::record(device).Kind == 7; }
 
+// The box is ticked for 1 alone, the one value that makes the outputs share one makeup.
+int16_t lhLinkShown(uint8_t link) { return link == 1 ? 1 : 0; }
+
 int makeupOf(int16_t device, int16_t o) {
     const auto& p = params(device);
     return 10 * p[size_t(SatParam::MakeupTenths + o)] + p[size_t(SatParam::MakeupHundredths + o)];
@@ -124,19 +127,21 @@ void takeMakeup(int16_t device, int16_t channel, int16_t) {
     const int16_t position = View::hardLimiterFader(device, 1).value_or(placed);
     const int m = std::clamp(kMakeupFaderMax - position, 0, kMakeupFaderMax - 1);
     View::paintHardLimiter(device, 1, position, decimalText(m / 100.0));
-    // Makeup bytes beyond the fader stay while it stands where they placed it; a link byte other
-    // than 1 that reads as on stays while the box is ticked.
+    // Makeup bytes beyond the fader stay while it stands where they placed it, and a link byte
+    // other than 0 and 1 while the box stays as showing it left it.
     if (position != placed) {
         p[size_t(SatParam::MakeupTenths + o)] = uint8_t(m / 10);
         p[size_t(SatParam::MakeupHundredths + o)] = uint8_t(m % 10);
     }
-    if (const auto check = View::lhLinkCheck(device); check && (*check != 0) != (p[SatParam::MakeupLink] != 0))
-        p[SatParam::MakeupLink] = uint8_t(*check);
+    if (const auto check = View::lhLinkCheck(device)) {
+        uint8_t& link = p[SatParam::MakeupLink];
+        link = uint8_t(FamilyValues::keptUnlessMoved(link, lhLinkShown(link), *check, *check));
+    }
 }
 
 void placeMakeup(int16_t device, int16_t channel, int16_t) {
     View::setHardLimiterFader(device, 1, makeupPosition(device, int16_t(channel - 1)));
-    View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
+    View::setLhLinkCheck(device, lhLinkShown(params(device)[SatParam::MakeupLink]));
 }
 
 // The L/H link box serves both output pages; the fader only the page of its output.
@@ -172,7 +177,7 @@ const Section kMakeup{
     }};
 
 void syncShowMakeup(int16_t device, int16_t channel, int16_t) {
-    View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
+    View::setLhLinkCheck(device, lhLinkShown(params(device)[SatParam::MakeupLink]));
     if (EditState::state().EditPage[size_t(device)] != channel) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, int16_t(channel - 1)));
     platform::FlagScope showing(g_showingHeld, -1);
@@ -287,7 +292,7 @@ void RefreshHardLimiter_SAT(int16_t device, int16_t channel) {
     SendHardLimiter_SAT(device, channel, 0);
     if (noMakeup(device)) return;
     View::setHardLimiterFader(device, 1, makeupPosition(device, o));
-    View::setLhLinkCheck(device, params(device)[SatParam::MakeupLink]);
+    View::setLhLinkCheck(device, lhLinkShown(params(device)[SatParam::MakeupLink]));
     platform::FlagScope showing(g_showingHeld, -1);
     SendHardLimiter_SAT(device, channel, 1);
 }

@@ -63,8 +63,8 @@ void paintSourceGainText(int16_t device, int16_t source, const QString& text);
 std::optional<int16_t> hardLimiterFader(int16_t device, int16_t control);
 void setHardLimiterFader(int16_t device, int16_t control, int16_t position);
 void paintHardLimiter(int16_t device, int16_t control, int16_t position, const QString& text);
-std::optional<int16_t> lhLinkCheck(int16_t device);
-void setLhLinkCheck(int16_t device, int16_t value);  // without running its click handler
+std::optional<int16_t> lhLinkCheck(int16_t device);  // 1 ticked, 0 not
+void setLhLinkCheck(int16_t device, int16_t ticked);  // without running its click handler
 // Copies the makeup fader, its text and knob and the L/H link box from one window to another.
 void copyMakeupControls(int16_t from, int16_t to, bool withFader);
 

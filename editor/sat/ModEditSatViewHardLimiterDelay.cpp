@@ -62,11 +62,11 @@ std::optional<int16_t> lhLinkCheck(int16_t device) {
     return int16_t(w->CheckLHLink->isChecked() ? 1 : 0);
 }
 
-void setLhLinkCheck(int16_t device, int16_t value) {
+void setLhLinkCheck(int16_t device, int16_t ticked) {
     FrmEditSat* w = windowOf(device);
     if (!w || !w->CheckLHLink) return;
     platform::FlagScope quiet(globals().SuppressControlEvents, -1);
-    w->CheckLHLink->setChecked(value == 1);
+    w->CheckLHLink->setChecked(ticked != 0);
 }
 
 void copyMakeupControls(int16_t from, int16_t to, bool withFader) {

@@ -6,6 +6,7 @@
 #include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/editwindow/ViewStates.h"
+#include "editor/firimport/FrmImportFdt.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/ModGroups.h"
@@ -15,14 +16,18 @@
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sub/FrmEditSub.h"
 #include "tests/support/ProgramFixture.h"
+#include "tests/support/ScriptedFileDialogs.h"
 #include "tests/support/TextContrast.h"
 #include "tests/support/WidgetOverlaps.h"
 #include "tests/support/WindowFace.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -61,16 +66,19 @@ protected:
         for (std::string& t : testsupport::unreadableTexts(window)) out.push_back("unreadable: " + t);
         return out;
     }
-    // Runs `open`, which shows a modal window; its face is read inside its own loop, then it is
-    // closed without a question.
-    static std::vector<std::string> modalFindings(const std::function<void()>& open) {
+    // Runs `open`, which shows a modal window; inside its own loop `use` does what the user does
+    // first (and says what went wrong), then its face is read and it is closed without a question.
+    static std::vector<std::string> modalFindings(
+        const std::function<void()>& open,
+        const std::function<std::vector<std::string>(QWidget*)>& use = [](QWidget*) { return std::vector<std::string>{}; }) {
         std::vector<std::string> out;
         bool seen = false;
         QTimer::singleShot(0, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (!modal) return;
             seen = true;
-            out = findings(modal);
+            out = use(modal);
+            for (std::string& finding : findings(modal)) out.push_back(finding);
             if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
             else modal->close();
         });
@@ -90,8 +98,19 @@ protected:
         return qobject_cast<FrmEditZelvoGroup*>(ModGroups::state().EditGroupWindows[0].data());
     }
 
+    // A flat response export of another analyser, rows of Hz, dB, degrees and coherence.
+    QString measurementFile() {
+        QByteArray text = "Frequency\tMagnitude\tPhase\tCoherence\r\nHz\tdB\tdeg\t%\r\n";
+        for (int hz = 10; hz <= 24000; hz += 10) text += QByteArray::number(hz) + "\t0\t0\t1\r\n";
+        const QString path = folder.filePath("flat.txt");
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) file.write(text);
+        return path;
+    }
+
     FrmEditSat* sat = nullptr;
     FrmEditSub* sub = nullptr;
+    QTemporaryDir folder;
 };
 
 TEST_P(EditorFace, EveryWindowReadsWholeAndInPlace) {
@@ -140,6 +159,19 @@ TEST_P(EditorFace, EveryWindowReadsWholeAndInPlace) {
          [this] {
              sat->Label_nPage_Click(0);
              return modalFindings([this] { sat->LabelExtIr_Click(1); });
+         }},
+        {"External IR, a measurement read",
+         [this] {
+             sat->Label_nPage_Click(0);
+             testsupport::ScriptedFileDialogs dialogs;
+             dialogs.chooseNext(measurementFile());
+             return modalFindings([this] { sat->LabelExtIr_Click(1); }, [](QWidget* modal) {
+                 auto* window = qobject_cast<firimport::FrmImportFdt*>(modal);
+                 if (!window) return std::vector<std::string>{"not the External IR window"};
+                 QTest::mouseClick(window->ImageBtn[0], Qt::LeftButton);
+                 if (window->FrameSmoothing->isHidden()) return std::vector<std::string>{"the measurement was not read"};
+                 return std::vector<std::string>{};
+             });
          }},
         {"group window, compact", [this] { return findings(groupWindow()); }},
         {"group window, full",

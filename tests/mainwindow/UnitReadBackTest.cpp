@@ -35,6 +35,7 @@
 #include "tests/support/Gestures.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -115,6 +116,8 @@ const ReadBackCase kCases[] = {
      [](QWidget* w) { return sliderPlace(sat(w)->SliderCmp[2]); }, "end"},
     {"SAT LOW limiter release 21", kSatSlot, Block::Params, {{Sat::limByte(1, 1), 21}}, 1,
      [](QWidget* w) { return sliderPlace(sat(w)->SliderLim[1]); }, "end"},
+    {"SAT L/H link 2", kSatSlot, Block::Params, {{Sat::MakeupLink, 2}}, 1,
+     [](QWidget* w) { return QString(sat(w)->CheckLHLink->isChecked() ? "ticked" : "clear"); }, "clear"},
     {"SAT input PEQ Q 120", kSatSlot, Block::Params, {{Sat::InputPeqQ, 120}}, 0,
      [](QWidget* w) { return number(sat(w)->UDEqQ[0]->UpDownVal); }, "100"},
     {"SAT input high pass 10 Hz", kSatSlot, Block::Params,

@@ -29,6 +29,10 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+#include <optional>
+
 namespace {
 
 using namespace editor;
@@ -277,6 +281,49 @@ TEST_F(OutputLimits, TheLinkBoxAsksAndCopiesTheShownMakeup) {
     EXPECT_EQ(frames(1), (Frames{makeupFrame(1, 1, 50, 0), lhFrame(1, 0)}));
     // Both windows on HIGH now: unit 2 takes it through its window, in the window's order.
     EXPECT_EQ(frames(2), (Frames{makeupFrame(2, 1, 50, 0), lhFrame(2, 0)}));
+}
+
+// A link byte the box cannot show (2 shows as clear) stays through paging and makeup edits, in
+// both linked units; only the user's click on the box replaces it.
+TEST_F(OutputLimits, ALinkByteTheBoxCannotShowStaysUntilTheBoxIsClicked) {
+    start(0);
+    const auto clickBox = [this](std::optional<platform::Answer> answer) {
+        if (answer) boxes.answerNext(*answer);
+        QTest::mouseClick(window->CheckLHLink, Qt::LeftButton);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        uint8_t held;
+        bool sent;  // the edit wrote the flag to both units
+    };
+    const Case cases[] = {
+        {"paging", [this] { window->SetPageTab(1, 2); window->SetPageTab(1, 1); }, 2, false},
+        {"a typed makeup", [this] { testsupport::typeInto(window->HLimText[1], "3"); }, 2, true},
+        {"a makeup drag", [this] { drag(window->HLimSl[1], 12); }, 2, true},
+        {"ticking, answered No", [&] { clickBox(platform::Answer::No); }, 2, false},
+        {"ticking, answered Yes", [&] { clickBox(platform::Answer::Yes); }, 1, true},
+        {"ticking, then clearing", [&] { clickBox(platform::Answer::Yes); clickBox(std::nullopt); }, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int16_t d : {1, 2}) set(d, 496, 2);
+        window->SetPageTab(1, 2);
+        window->SetPageTab(1, 1);
+        EXPECT_FALSE(window->CheckLHLink->isChecked());
+        clear();
+        c.act();
+        for (int16_t d : {1, 2}) {
+            const Frames received = frames(d);
+            const bool flagSent = std::find(received.begin(), received.end(), lhFrame(d, c.held)) != received.end();
+            EXPECT_EQ(flagSent, c.sent) << "unit " << d;
+            if (!c.sent) { EXPECT_TRUE(received.empty()) << "unit " << d; }
+        }
+        for (int16_t d : {1, 2}) {
+            EXPECT_EQ(int(params(d)[496]), int(c.held)) << "the editor's image of unit " << d;
+            EXPECT_EQ(int(sim(d).read(paramAddress(496), 1)[0]), int(c.held)) << "unit " << d;
+        }
+    }
 }
 
 // What a linked unit gets of an edit on unit 1, by where its own window stands: closed, open on

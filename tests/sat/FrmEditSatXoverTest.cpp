@@ -7,6 +7,7 @@
 #include "editor/devicemodel/FirTaps.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/sat/EditSatDisplay.h"
 #include "editor/sat/EditSatTables.h"
 #include "editor/sat/FrmEditSat.h"
 #include "editor/sat/FrmInfoModal.h"
@@ -232,17 +233,50 @@ TEST_F(XoverControls, TypedFrequenciesAreHeldToTheirRangesAndSentToTheLinkedUnit
     EXPECT_TRUE(journal(2).empty());
 }
 
-// What the MIR low-pass box would take is read by nothing: it shows its frequency and takes no
-// typing, neither keys nor a click.
-TEST_F(XoverControls, TheMirLowPassBoxShowsItsFrequencyAndTakesNoTyping) {
-    QLineEdit* box = window->TextMirFreq;
-    EXPECT_FALSE(box->isEnabled());
-    EXPECT_EQ(box->text(), "20000");
-    QTest::mouseClick(box, Qt::LeftButton);
-    EXPECT_NE(QApplication::focusWidget(), box);
-    QTest::keyClicks(box, "1500");
-    QTest::keyClick(box, Qt::Key_Return);
-    EXPECT_EQ(box->text(), "20000");
+// What the MIR low-pass box and the two up-downs under it would take is read by nothing: they
+// show their values and take no typing, neither keys nor a click, nor a step of the arrows, and
+// the focus never rests in them, also after the GUI lock was taken and lifted.
+TEST_F(XoverControls, TheMirLowPassFieldsShowTheirValuesAndTakeNoTyping) {
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    struct Case {
+        const char* what;
+        QLineEdit* box;
+        platform::UCUpDown* arrows;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"the frequency", window->TextMirFreq, nullptr, "20000"},
+        {"the first up-down", window->UCTextHardman[0]->Text1, window->UCTextHardman[0]->UpDown1, "-70"},
+        {"the second up-down", window->UCTextHardman[1]->Text1, window->UCTextHardman[1]->UpDown1, "-70"},
+    };
+    for (int lock : {0, 1, 0}) {
+        DeviceImages::state().SatInfoBlocks[1][218] = uint8_t(lock);
+        EditSatDisplay::ApplyUserLevel_SAT(1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (lock ? ", locked" : ""));
+            EXPECT_FALSE(c.box->isEnabled());
+            QTest::mouseClick(c.box, Qt::LeftButton);
+            EXPECT_NE(QApplication::focusWidget(), c.box);
+            QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : window, "abc9");
+            QTest::keyClicks(c.box, "1500");
+            QTest::keyClick(c.box, Qt::Key_Return);
+            EXPECT_EQ(c.box->text().toStdString(), c.shown);
+            if (!c.arrows) continue;
+            for (int16_t arrow : {0, 1}) {
+                const QPointF centre = c.arrows->Label1[size_t(arrow)].center();
+                const QPoint at(platform::twips(int(centre.x())), platform::twips(int(centre.y())));
+                QTest::mouseClick(c.arrows, Qt::LeftButton, {}, at);
+            }
+            EXPECT_EQ(c.arrows->UpDownVal, 4);
+        }
+    }
+    // Tab goes round the window without resting in any of them.
+    window->TextFocus[0]->setFocus();
+    for (int i = 0; i < 400; ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Tab);
+        for (const Case& c : cases) ASSERT_NE(QApplication::focusWidget(), c.box) << c.what << " after " << i + 1 << " tabs";
+    }
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(journal(1).empty());
 }

@@ -13,14 +13,21 @@
 #include "editor/services/FrmVersion.h"
 #include "editor/sub/FrmEditSub.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/FocusGuard.h"
 #include "tests/support/DeviceFrames.h"
 #include "tests/support/EditWindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
+
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -284,6 +291,107 @@ TEST_F(About, ShowsTheVersionBuiltAtConnectOnLineAndAQuestionMarkOffLineWithoutL
                                          QString::fromUtf8("PC软件版本"), QString::fromUtf8("机器固件版本"), id,
                                          "0.3.7", "?"}));
     EXPECT_EQ(MainWindowState::state().FirmwareVersionText[kSat], "0.3.6");
+}
+
+// Taking the GUI lock and lifting it leave the curve buttons the page shows on its own: on every
+// page an administrator reaches, and on those a user keeps.
+TEST_F(LockAndLogin, TheCurveButtonsAfterTheLockAreThoseOfThePage) {
+    FrmEditSat* window = satWindow();
+    ASSERT_NE(window, nullptr);
+    // The captions of the buttons in sight, one place each.
+    const auto buttonsInSight = [window] {
+        QStringList captions;
+        std::set<int> places;
+        for (QLabel* button : window->LabelView) {
+            if (!button->isVisibleTo(window)) continue;
+            captions << button->text();
+            if (!places.insert(button->mapTo(window, QPoint()).x()).second) captions << "over another";
+        }
+        return captions.join(", ").toStdString();
+    };
+    const auto pressButton = [window](int16_t index) {
+        return [window, index] { QTest::mouseClick(window->ImageBtn[size_t(index)], Qt::LeftButton); };
+    };
+    struct Case {
+        bool administrator;
+        int16_t page;
+        std::string buttons;
+    };
+    const char* outputs = "LOW, HIGH";
+    const char* inputSide = "GROUP, INPUT, ROOM EQ, PRE X-OVER";
+    const Case cases[] = {
+        {true, 0, inputSide}, {true, 1, outputs},  {true, 2, outputs},
+        {true, 3, inputSide}, {true, 4, inputSide}, {false, 0, "GROUP, INPUT, ROOM EQ"},
+        {false, 3, "GROUP, INPUT, ROOM EQ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.administrator ? "administrator" : "user") << ", page " << c.page);
+        if (c.administrator != (ViewStates::UserLevel(kSat) == 1)) {
+            if (c.administrator) clickWithBox(pressButton(5), typeAndOk("Boss42"));
+            else pressButton(5)();
+        }
+        ASSERT_EQ(ViewStates::UserLevel(kSat), c.administrator ? 1 : 0);
+        QTest::mouseClick(window->Label_nPage[size_t(c.page)], Qt::LeftButton);
+        ASSERT_EQ(EditState::editPage(kSat), c.page);
+        EXPECT_EQ(buttonsInSight(), c.buttons) << "before the lock";
+        for (const char* step : {"after the lock", "after it was lifted"}) {
+            clickWithBox(pressButton(4), typeAndOk("abc"));
+            EXPECT_EQ(EditState::editPage(kSat), c.page) << step;
+            EXPECT_EQ(buttonsInSight(), c.buttons) << step;
+        }
+        EXPECT_EQ(unitByte(kSat, 218), 0);
+    }
+}
+
+// The password box gives the keys back to the field the user left them in, or, where there is
+// none or the lock greyed it, to the window itself, also once the window system has made the
+// window active again: a key typed then lands in no field the user did not choose.
+TEST_F(LockAndLogin, AfterThePasswordBoxTheKeysGoWhereTheUserLeftThem) {
+    FrmEditSat* window = satWindow();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* what;
+        int16_t button;
+        const char* password;
+        bool inTheDelayBox;  // else the user last clicked the page's tab
+        bool keptThere;
+    };
+    const Case cases[] = {
+        {"the panel lock, from the delay box", 15, "abc", true, true},
+        {"the panel lock lifted, from the tab", 15, "abc", false, false},
+        {"the GUI lock, from the delay box", 4, "abc", true, false},
+        {"the GUI lock lifted, from the tab", 4, "abc", false, false},
+        {"the administrator's login, from the tab", 5, "Boss42", false, false},
+    };
+    const auto fieldsInSight = [window] {
+        std::map<QLineEdit*, QString> texts;
+        for (QLineEdit* box : window->findChildren<QLineEdit*>())
+            if (platform::seenInWindow(box)) texts[box] = box->text();
+        return texts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QTest::mouseClick(window->Label_nPage[3], Qt::LeftButton);
+        QTest::mouseClick(window->Label_nPage[0], Qt::LeftButton);
+        if (c.inTheDelayBox) QTest::mouseClick(window->TextDly[0], Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), c.inTheDelayBox ? window->TextDly[0] : window->TextFocus[0]);
+        clickWithBox([&] { QTest::mouseClick(window->ImageBtn[size_t(c.button)], Qt::LeftButton); }, typeAndOk(c.password));
+        ASSERT_FALSE(boxTitle.isEmpty());
+        // What the window system does once the box is gone.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* expected = c.keptThere ? static_cast<QWidget*>(window->TextDly[0]) : window;
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        const std::map<QLineEdit*, QString> before = fieldsInSight();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), "7");
+        QStringList typedInto;
+        for (const auto& [box, text] : fieldsInSight())
+            if (before.count(box) == 0 || before.at(box) != text) typedInto << box->objectName();
+        EXPECT_EQ(typedInto.join(", ").toStdString(), c.keptThere ? "TextDly(0)" : "");
+    }
 }
 
 }  // namespace
