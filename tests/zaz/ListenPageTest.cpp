@@ -335,6 +335,9 @@ TEST_F(ListenPage, TheSessionMenuOfThePageListsAnotherSessionOnly) {
 TEST_F(ListenPage, AfterTheToolbarUploadTheAutoSaveIsTheUnitsAndARenameKeepsThat) {
     writeCorrection("S", "A", 2);
     FrmWizZunfeld& w = start();
+    // An upload is refused while the start's computation runs: it comes once that is drawn.
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_FALSE(w.correctionPending());
     w.ZazUploaded = -1;  // uploaded from the toolbar, nothing computed since
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
