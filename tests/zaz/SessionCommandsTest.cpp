@@ -126,8 +126,14 @@ TEST_F(SessionCommands, AddASessionThenSaveTheCorrectionIntoIt) {
     FrmWizZunfeld& w = start();
     EXPECT_TRUE(w.sessionNames().empty());
     EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("Add a Session"));
-    // Without a session the save and the combo do nothing.
+    // Without a session the save says what comes first, naming the button the user sees, and
+    // the combo does nothing.
     EXPECT_FALSE(clickWithDialog(w, 1, [](FrmZAZSaveFile&) {}).shown);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrCaptionSave_2"));
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgNoSession").arg(w.ImageBtn[3]->toolTip()));
+    EXPECT_FALSE(w.ImageBtn[3]->toolTip().isEmpty());
+    boxes.clear();
     QTest::mouseClick(w.UCComboLabelSession, Qt::LeftButton);
     EXPECT_FALSE(w.SessionMenu->isVisible());
 

@@ -158,7 +158,12 @@ void FrmWizZunfeld::SessionMenuItemSelect(int16_t index) {
 void FrmWizZunfeld::ImageBtn_Click(int16_t index) {
     switch (index) {
     case 1:
-        if (!m_sessionNames.empty()) showSaveDialog(*this, 3);
+        // Without a session the click would seem to do nothing: the box says what comes first.
+        if (m_sessionNames.empty())
+            platform::showMessage(langText("StrMsgNoSession").arg(langText("StrCaptionSave_9")),
+                                  langText("StrCaptionSave_2"), Buttons::Ok, Icon::Information);
+        else
+            showSaveDialog(*this, 3);
         break;
     case 2: uploadCorrection(); break;
     case 3: showSaveDialog(*this, 2); break;
