@@ -495,7 +495,8 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     // A save over the correction the unit holds, and a deletion of it: the name no longer
     // stands for what the unit holds, so nothing of that name counts as the unit's.
     boxes.clear();
-    ASSERT_TRUE(w.saveCorrection(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A")));
+    ASSERT_EQ(w.saveCorrection(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A")),
+              zaz::ModZAZSession::SaveResult::Saved);
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "saved over";
     click(w, 0);
     click(w, 1);
