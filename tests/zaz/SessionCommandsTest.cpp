@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -770,6 +771,39 @@ TEST_F(SessionCommands, ARefusedResponseLeftInPlaceIsNamedByEverySaveAndNothingI
         resetWindowState();
         ASSERT_TRUE(QFile::remove(path("Sessions/Hall/0_AutoSavedZaz.zaz")));
     }
+}
+
+// A computation that never ends while its engine runs: each pass waits until it is called off.
+class NeverAnswers final : public platform::audio::ZazComputation {
+public:
+    bool run(const platform::roomeq::EngineSettings&, const platform::roomeq::CancelCheck& cancelled) override {
+        while (!cancelled()) QThread::msleep(5);
+        return false;
+    }
+    platform::roomeq::EngineResults takeResults() override { return {}; }
+};
+
+// An engine that never answers holds a save only for the wait's limit: then the box says the
+// correction is still being computed, once, and nothing is written (no automatic save, no file
+// of the save dialog, no project folder).
+TEST_F(SessionCommands, ASaveTheEngineNeverAnswersSaysSoAndWritesNothing) {
+    ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
+    zaz::zazAudioSettings().computation = [] { return std::make_unique<NeverAnswers>(); };
+    zaz::windowSettings().engineWaitMs = 300;
+    FrmWizZunfeld& w = start();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.processingActive(); }, 5000)) << "the start's computation runs";
+    for (const SaveWay& way : saveWays(w)) {
+        SCOPED_TRACE(way.what);
+        boxes.clear();
+        QElapsedTimer waited;
+        waited.start();
+        way.save();
+        EXPECT_GE(waited.elapsed(), 300) << "it waited for the engine first";
+        ASSERT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgSaveComputing")});
+        EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSAVE"));
+        EXPECT_FALSE(QFileInfo::exists(path(way.written)));
+    }
+    EXPECT_TRUE(w.processingActive()) << "the engine still computes";
 }
 
 // The correction file's writer writes only what its reader opens again: a correction whose

@@ -147,6 +147,7 @@ struct ZazWindowSettings {
     int checkScrollMs = 1000;
     int processingMs = 150;
     int plotMs = 2;  // from a delivery to its drawing
+    int engineWaitMs = 60000;  // the longest a save waits for the engine's answer
 };
 ZazWindowSettings& windowSettings();
 
@@ -213,8 +214,9 @@ public:
     // did not (the user kept the response held, or it could not be kept).
     bool LoadEdit(int16_t device, int16_t zazKind);
     bool AutoSaveZazInSession();
-    // Whether a save can be made now: Tmp/Ir.tmp holds a response to keep (and the engine has
-    // answered every change, waited for). Otherwise why not, said in a box.
+    // Whether a save can be made now: Tmp/Ir.tmp holds a response to keep and the engine has
+    // answered every change (waited for, at most windowSettings().engineWaitMs). Otherwise why
+    // not, said in a box.
     ModZAZSession::SaveResult readyToSave();
     // The current correction as `path` plus ".zaz": Saved, or why not; every reason but
     // NotWritten was said in a box here.
@@ -662,9 +664,10 @@ private:
     void turnCorrCurveViewOff(int16_t index);
     void applyChannelLimits();
     bool sendBypass(int16_t button, const state::BypassBit& bit, bool bypass);
-    // Returns once the engine has delivered its answer to every change handed to it; the user's
-    // input waits meanwhile, the processing mark turns.
-    void waitForEngine();
+    // Returns once the engine has delivered its answer to every change handed to it: true, or
+    // false when it had not within windowSettings().engineWaitMs. The user's input waits
+    // meanwhile, the processing mark turns.
+    bool waitForEngine();
     // The box of a save not made for `why`; none for Saved and NotWritten.
     void tellNotSaved(ModZAZSession::SaveResult why);
     void togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index);

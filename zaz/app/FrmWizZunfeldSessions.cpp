@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 namespace zaz {
 
@@ -181,13 +182,24 @@ bool FrmWizZunfeld::correctionPending() const {
            !engine->results().zaz;
 }
 
-void FrmWizZunfeld::waitForEngine() {
+bool FrmWizZunfeld::waitForEngine() {
     const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
-    if (!engine) return;
+    if (!engine) return true;
+    const auto pending = [this, engine] {
+        return processingActive() || engine->handedOverGeneration() != engine->deliveredGeneration();
+    };
     // The engine's deliveries and the end of its processing arrive as events; clicks and keys
-    // are kept for afterwards, so nothing hands the engine a new change meanwhile.
-    while (processingActive() || engine->handedOverGeneration() != engine->deliveredGeneration())
+    // are kept for afterwards, so nothing hands the engine a new change meanwhile. A computation
+    // that never answers gives the window back after the limit, which wakes the wait itself.
+    bool expired = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    connect(&limit, &QTimer::timeout, this, [&expired] { expired = true; });
+    limit.start(windowSettings().engineWaitMs);
+    while (pending() && !expired)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    return !pending();
 }
 
 void FrmWizZunfeld::uploadCorrection() {
@@ -227,6 +239,7 @@ void FrmWizZunfeld::tellNotSaved(SaveResult why) {
         text = langText("StrMsgIrRefusedNotSaved")
                    .arg(QDir::toNativeSeparators(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath)));
         break;
+    case SaveResult::StillComputing: text = langText("StrMsgSaveComputing"); break;
     case SaveResult::Saved:
     case SaveResult::NotWritten: return;
     }
@@ -237,7 +250,7 @@ SaveResult FrmWizZunfeld::readyToSave() {
     SaveResult ready = ModZAZSession::responseForSave();
     // The correction kept is the engine's answer to the last change, its type, taps and bands
     // from one computation, never a new type beside an earlier result's taps and bands.
-    if (ready == SaveResult::Saved) waitForEngine();
+    if (ready == SaveResult::Saved && !waitForEngine()) ready = SaveResult::StillComputing;
     tellNotSaved(ready);
     return ready;
 }

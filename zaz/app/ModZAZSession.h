@@ -37,8 +37,8 @@ struct StoredCorrection {
 StoredCorrection& projectStaging();  // LoadZAZFromPrj's
 
 // Why a save was not made: no response yet (no Tmp/Ir.tmp), a response its reader refuses (a
-// Tmp/Ir.tmp the start could not set aside), or the file itself.
-enum class SaveResult : int { Saved, NoResponse, ResponseRefused, NotWritten };
+// Tmp/Ir.tmp the start could not set aside), the engine still computing, or the file itself.
+enum class SaveResult : int { Saved, NoResponse, ResponseRefused, StillComputing, NotWritten };
 struct SaveReport {
     SaveResult result = SaveResult::Saved;
     int clampedValues = 0;  // band values that did not fit the unit's bytes and were clamped
