@@ -8,7 +8,7 @@ packages=(
   libfftw3-dev libsleef-dev zlib1g-dev libssl-dev libsndfile1-dev
   librtaudio-dev libjack-jackd2-dev jackd2 libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core fonts-wqy-microhei fonts-liberation2
+  fonts-dejavu-core fonts-wqy-microhei fonts-liberation2 qt6-translations-l10n
   xvfb openbox libxtst-dev
   clang libclang-rt-dev
 )

@@ -38,6 +38,7 @@
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/IniFile.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
 
@@ -228,6 +229,8 @@ QMenu* MDIFrmMain::makeMenu(const QString& title, const QStringList& captions, s
 }
 
 bool MDIFrmMain::Load() {
+    // The boxes' own buttons speak the language the editor's texts are chosen in.
+    platform::useQtTranslations(globals().LanguageFlag == 1);
     auto& main = MainWindowState::state();
     main.ConnectionMode = 1;
     main.LastIpAddress = {192, 168, 0, 100};
@@ -486,6 +489,7 @@ void MDIFrmMain::LabelLanguageButton_Click() {
         globals().LanguageFlag = 0;
         platform::WriteIniString(file, "Lang", "Lx", "0");
     }
+    platform::useQtTranslations(globals().LanguageFlag == 1);
     LabelLanguage->setText(globals().LanguageFlag == 1 ? "CN" : "EN");
 }
 

@@ -28,6 +28,7 @@
 #include "platform/ui/IniFile.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/Units.h"
+#include "tests/support/ObservedQtBoxes.h"
 #include "tests/support/ProgramFixture.h"
 #include "tests/support/ScriptedFileDialogs.h"
 
@@ -207,6 +208,34 @@ TEST_F(MainWindowLoad, TheLanguageSwitchAsksThenWritesTheLanguageFile) {
     EXPECT_EQ(boxes.shown().back().title, "Switch Language");
     EXPECT_EQ(globals().LanguageFlag, 0);
     EXPECT_EQ(platform::ReadIniString(ini, "Lang", "Lx"), "0");
+}
+
+// Switched to Chinese, the editor's boxes show Qt's own buttons in Chinese too, and in English
+// again once switched back (Qt's box, as the user sees it).
+TEST_F(MainWindowLoad, TheLanguageSwitchTakesQtsOwnButtonsAlong) {
+    ASSERT_TRUE(main->Load());
+    main->show();
+    for (int16_t d = 1; d <= kMaxDevices; ++d) Devices::record(d).InUse = -1;  // the list is full
+    struct Case {
+        const char* what;
+        QString text;  // the full list's box
+        QString ok;
+    };
+    const Case cases[] = {
+        {"Chinese", QString::fromUtf8("无法添加设备, 最多 24 个设备"), QString::fromUtf8("确定")},
+        {"English", QStringLiteral("Can't add device, max 24 devices"), QStringLiteral("OK")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.answerNext(platform::Answer::Yes);
+        main->LabelLanguageButton_Click();
+        testsupport::ObservedQtBoxes qtBoxes;
+        QTest::mouseClick(main->ImageAdd, Qt::LeftButton);
+        ASSERT_EQ(qtBoxes.shown().size(), 1u);
+        EXPECT_EQ(qtBoxes.shown()[0].message.text, c.text);
+        EXPECT_EQ(qtBoxes.shown()[0].buttons, QStringList{c.ok});
+    }
+    for (int16_t d = 1; d <= kMaxDevices; ++d) Devices::record(d).InUse = 0;
 }
 
 TEST_F(MainWindowLoad, TheLanguagePopupChangesOnlyTheLabel) {

@@ -335,6 +335,9 @@ TEST_F(ListenPage, TheSessionMenuOfThePageListsAnotherSessionOnly) {
 TEST_F(ListenPage, AfterTheToolbarUploadTheAutoSaveIsTheUnitsAndARenameKeepsThat) {
     writeCorrection("S", "A", 2);
     FrmWizZunfeld& w = start();
+    // An upload is refused while the start's computation runs: it comes once that is drawn.
+    ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
+    ASSERT_FALSE(w.correctionPending());
     w.ZazUploaded = -1;  // uploaded from the toolbar, nothing computed since
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
@@ -492,7 +495,8 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     // A save over the correction the unit holds, and a deletion of it: the name no longer
     // stands for what the unit holds, so nothing of that name counts as the unit's.
     boxes.clear();
-    ASSERT_TRUE(w.saveCorrection(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A")));
+    ASSERT_EQ(w.saveCorrection(QDir(zaz::ModZAZSession::sessionFolder("S")).filePath("A")),
+              zaz::ModZAZSession::SaveResult::Saved);
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "saved over";
     click(w, 0);
     click(w, 1);

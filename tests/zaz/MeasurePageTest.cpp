@@ -312,6 +312,14 @@ TEST_F(MeasurePage, AUnitGoneOffLineBeforeTheSwitchIsToldInTheRunsLanguage) {
         for (const testsupport::RawMessage& asked : editor.answered()) tunnelled = tunnelled || asked.body[2] == 13;
         EXPECT_TRUE(tunnelled);
         EXPECT_EQ(CI::state().MeasureDone, 0);
+        // The microphone test meets the same unit: its box bears the test's name.
+        boxes.clear();
+        ASSERT_TRUE(whileModal<zaz::FrmTestMic>([&](zaz::FrmTestMic& d) { click(d.UCBtn[1]); },
+                                                [&] { click(w.UCBtnAsio[1]); }));
+        EXPECT_EQ(m.tests, 0);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, text("StrMsgMeasureSwitchFailed"));
+        EXPECT_EQ(boxes.shown()[0].title, text("StrIRBtn_1"));
         window.reset();
         zaz::ZazLink::reset();
     }
@@ -484,6 +492,55 @@ TEST_F(MeasurePage, TheMicrophoneTestTimesOutAndStops) {
     EXPECT_EQ(boxes.shown()[0].title, text("StrIRBtn_1"));
     EXPECT_EQ(m.stops, 1);
     EXPECT_EQ(CI::state().MeasureDone, 0);
+}
+
+// The microphone test's own failures are titled with its name, as its time-out is; the card's
+// refusal is titled with the start button's caption. Either way the dialog closes untested.
+TEST_F(MeasurePage, TheMicrophoneTestsBoxesAreTitledByWhatFailed) {
+    FrmWizZunfeld& w = open();
+    ScriptedMeasurer& m = scripted();
+    chooseAll(w);
+    ASSERT_TRUE(unitOnLine());
+    ASSERT_NE(text("StrIRBtn_1"), text("strMicWin_3"));
+    struct Case {
+        const char* what;
+        std::function<void(zaz::FrmTestMic&)> drive;
+        QString text, title;
+        int tests;
+    };
+    const Case cases[] = {
+        {"the unit off line",
+         [&](zaz::FrmTestMic& d) {
+             ASSERT_TRUE(setUnitOnLine(false));
+             click(d.UCBtn[1]);
+             ASSERT_TRUE(setUnitOnLine(true));
+         },
+         text("StrMsgBox_0"), text("StrIRBtn_1"), 0},
+        {"the card refuses",
+         [&](zaz::FrmTestMic& d) {
+             m.refusal = "card busy";
+             untickAll(d);
+             click(d.UCBtn[1]);
+             m.refusal.clear();
+         },
+         QStringLiteral("card busy"), text("strMicWin_3"), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        bool closed = false;
+        ASSERT_TRUE(whileModal<zaz::FrmTestMic>(
+            [&](zaz::FrmTestMic& d) {
+                c.drive(d);
+                closed = !d.isVisible();
+            },
+            [&] { click(w.UCBtnAsio[1]); }));
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(m.tests, c.tests);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, c.text);
+        EXPECT_EQ(boxes.shown()[0].title, c.title);
+    }
 }
 
 // The whole measurement on the simulated room's card as the program lists it on this machine:

@@ -176,7 +176,7 @@ TEST_F(PlotsWindow, AProjectsColoursReachEveryPlotFromTheMenu) {
     const PC::CurvePaletteColours mine = ownPalette(0x00204060);
     const QString base = zaz::ModZAZSession::projectBase(QStringLiteral("Club"));
     ASSERT_TRUE(QDir().mkpath(zaz::ModZAZSession::projectFolder(QStringLiteral("Club"))));
-    ASSERT_TRUE(w.saveCorrection(base));
+    ASSERT_EQ(w.saveCorrection(base), zaz::ModZAZSession::SaveResult::Saved);
     ASSERT_TRUE(zaz::ModZAZProject::SaveColorSettings(base + QStringLiteral(".clr"), mine));
 
     QTest::mouseClick(w.ImageBtn[7], Qt::LeftButton);

@@ -57,6 +57,7 @@ protected:
         zaz::ZazLink::reset();
         zaz::ZazMain::reset();
         zaz::resetWindowHooks();
+        zaz::zazAudioSettings() = {};
         zaz::ModZAZPlotCalcolate::reset();
         zaz::ModZAZDevice::reset();
         zaz::ModZAZAsio::reset();

@@ -551,7 +551,7 @@ TEST_F(ProgramOnItsOwnRoom, AUnitOffLineIsNeitherMeasuredNorTestedNorVerified) {
         const char* title;
     };
     const Attempt attempts[] = {{"MEASURE", 1, 0, false, "StrIRTitleFrame_1"},
-                                {"the microphone test", 1, 1, true, "strMicWin_3"},
+                                {"the microphone test", 1, 1, true, "StrIRBtn_1"},
                                 {"VERIFY", 3, 2, false, "StrIRTitleFrame_1"}};
     for (const Attempt& a : attempts) {
         SCOPED_TRACE(a.what);

@@ -49,6 +49,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -117,6 +118,33 @@ protected:
         return Z::decodeZazFile(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())));
     }
 
+    // The ways a correction is saved, each with what it would write under the data root: the
+    // automatic save on entering LISTEN (twice), the save dialog into session Hall, a project.
+    struct SaveWay {
+        const char* what;
+        std::function<void()> save;
+        const char* written;
+    };
+    std::vector<SaveWay> saveWays(FrmWizZunfeld& w) {
+        const auto enterListen = [&w] {
+            w.UCBtnSelPage_ButtonClick(2);
+            QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+        };
+        return {
+            {"entering LISTEN", enterListen, "Sessions/Hall/0_AutoSavedZaz.zaz"},
+            {"entering LISTEN again", enterListen, "Sessions/Hall/0_AutoSavedZaz.zaz"},
+            {"saved in the session",
+             [this, &w] {
+                 w.UCBtnSelPage_ButtonClick(2);
+                 clickWithDialog(w, 1, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("Kept")); });
+             },
+             "Sessions/Hall/Kept.zaz"},
+            {"saved as a project",
+             [this, &w] { clickWithDialog(w, 6, [](FrmZAZSaveFile& d) { type(d, QStringLiteral("Gig")); }); },
+             "Project/Gig"},
+        };
+    }
+
     std::shared_ptr<DialogRun> lastRun;
     QStringList colourPaths;
     testsupport::ScriptedMessageBoxes boxes;
@@ -126,8 +154,14 @@ TEST_F(SessionCommands, AddASessionThenSaveTheCorrectionIntoIt) {
     FrmWizZunfeld& w = start();
     EXPECT_TRUE(w.sessionNames().empty());
     EXPECT_EQ(w.UCComboLabelSession->MyCaption, QStringLiteral("Add a Session"));
-    // Without a session the save and the combo do nothing.
+    // Without a session the save says what comes first, naming the button the user sees, and
+    // the combo does nothing.
     EXPECT_FALSE(clickWithDialog(w, 1, [](FrmZAZSaveFile&) {}).shown);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrCaptionSave_2"));
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgNoSession").arg(w.ImageBtn[3]->toolTip()));
+    EXPECT_FALSE(w.ImageBtn[3]->toolTip().isEmpty());
+    boxes.clear();
     QTest::mouseClick(w.UCComboLabelSession, Qt::LeftButton);
     EXPECT_FALSE(w.SessionMenu->isVisible());
 
@@ -683,6 +717,95 @@ TEST_F(SessionCommands, AKeptResponseNoReaderTakesGivesWayAtTheStartAndEverySave
     }
 }
 
+// A kept response the start refused and could not set aside stays where it is: every save, the
+// automatic one on entering LISTEN included, says so once in the run's language and writes
+// nothing, until a new response takes the file's place.
+TEST_F(SessionCommands, ARefusedResponseLeftInPlaceIsNamedByEverySaveAndNothingIsWritten) {
+    ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
+    const QString irTmp = zaz::CurrentIr::irTmpPath(root());
+    zaz::IrResponse loud = hallIr(QStringLiteral("tmpIRMis"));
+    loud.magnDb[2] = 401;  // no reader takes it
+    const std::vector<uint8_t> encoded = *zaz::encodeIrFile(loud);
+    const QByteArray refused(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size()));
+    // Every name beside it taken.
+    for (int n = 1; n <= 99; ++n) {
+        QFile aside(path(n == 1 ? QStringLiteral("Tmp/Ir-refused.tmp") : QStringLiteral("Tmp/Ir-refused-%1.tmp").arg(n)));
+        ASSERT_TRUE(aside.open(QIODevice::WriteOnly));
+    }
+    const auto keptBytes = [&irTmp] {
+        QFile f(irTmp);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    for (const int16_t language : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(language == 1 ? "Chinese" : "English");
+        {
+            QFile f(irTmp);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(refused);
+        }
+        zaz::ZazMain::state().LanguageFlag = language;
+        boxes.clear();
+        FrmWizZunfeld& w = start();
+        ASSERT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIrLeft").arg(QDir::toNativeSeparators(irTmp))});
+        ASSERT_EQ(keptBytes(), refused);
+        const QString told = zaz::langText("StrMsgIrRefusedNotSaved").arg(QDir::toNativeSeparators(irTmp));
+        EXPECT_EQ(told.contains(QString::fromUtf8("脉冲响应")), language == 1);
+        for (const SaveWay& way : saveWays(w)) {
+            SCOPED_TRACE(way.what);
+            boxes.clear();
+            way.save();
+            ASSERT_EQ(boxes.texts(), QStringList{told});
+            EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSAVE"));
+            EXPECT_FALSE(QFileInfo::exists(path(way.written)));
+            EXPECT_EQ(keptBytes(), refused) << "left as it is";
+        }
+        // A new response in its place, as a measurement writes it: the saves are made again.
+        writeIr(QStringLiteral("Hall IR"));
+        boxes.clear();
+        w.UCBtnSelPage_ButtonClick(2);
+        QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(readZaz(path("Sessions/Hall/0_AutoSavedZaz.zaz")));
+        window->close();
+        window.reset();
+        resetWindowState();
+        ASSERT_TRUE(QFile::remove(path("Sessions/Hall/0_AutoSavedZaz.zaz")));
+    }
+}
+
+// A computation that never ends while its engine runs: each pass waits until it is called off.
+class NeverAnswers final : public platform::audio::ZazComputation {
+public:
+    bool run(const platform::roomeq::EngineSettings&, const platform::roomeq::CancelCheck& cancelled) override {
+        while (!cancelled()) QThread::msleep(5);
+        return false;
+    }
+    platform::roomeq::EngineResults takeResults() override { return {}; }
+};
+
+// An engine that never answers holds a save only for the wait's limit: then the box says the
+// correction is still being computed, once, and nothing is written (no automatic save, no file
+// of the save dialog, no project folder).
+TEST_F(SessionCommands, ASaveTheEngineNeverAnswersSaysSoAndWritesNothing) {
+    ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
+    zaz::zazAudioSettings().computation = [] { return std::make_unique<NeverAnswers>(); };
+    zaz::windowSettings().engineWaitMs = 300;
+    FrmWizZunfeld& w = start();
+    ASSERT_TRUE(QTest::qWaitFor([&w] { return w.processingActive(); }, 5000)) << "the start's computation runs";
+    for (const SaveWay& way : saveWays(w)) {
+        SCOPED_TRACE(way.what);
+        boxes.clear();
+        QElapsedTimer waited;
+        waited.start();
+        way.save();
+        EXPECT_GE(waited.elapsed(), 300) << "it waited for the engine first";
+        ASSERT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgSaveComputing")});
+        EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSAVE"));
+        EXPECT_FALSE(QFileInfo::exists(path(way.written)));
+    }
+    EXPECT_TRUE(w.processingActive()) << "the engine still computes";
+}
+
 // The correction file's writer writes only what its reader opens again: a correction whose
 // response or curves the reader would refuse is not written, and the file of that name stays.
 TEST_F(SessionCommands, ACorrectionItsReaderWouldRefuseIsNotWritten) {
@@ -700,7 +823,8 @@ TEST_F(SessionCommands, ACorrectionItsReaderWouldRefuseIsNotWritten) {
     platform::roomeq::EngineResults beyond;
     beyond.targetMagn = std::make_shared<const std::vector<double>>(std::vector<double>{0, 401});
     EXPECT_EQ(zaz::ModZAZSession::SaveSessionFile(file, &beyond).result, zaz::ModZAZSession::SaveResult::NotWritten);
-    // A response no reader takes, put in Tmp/Ir.tmp past the program's writer: not read for a save.
+    // A response no reader takes, put in Tmp/Ir.tmp past the program's writer: not read for a
+    // save, which says it was refused rather than missing.
     zaz::IrResponse loud = hallIr();
     loud.magnDb[1] = 401;
     {
@@ -709,7 +833,8 @@ TEST_F(SessionCommands, ACorrectionItsReaderWouldRefuseIsNotWritten) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
     }
-    EXPECT_EQ(zaz::ModZAZSession::SaveSessionFile(file, &results).result, zaz::ModZAZSession::SaveResult::NoResponse);
+    EXPECT_EQ(zaz::ModZAZSession::SaveSessionFile(file, &results).result,
+              zaz::ModZAZSession::SaveResult::ResponseRefused);
 
     QFile after(file + QStringLiteral(".zaz"));
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));

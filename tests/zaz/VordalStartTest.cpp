@@ -5,6 +5,7 @@
 #include "tests/support/ProgramRun.h"
 #include "platform/audio/ZazEngine.h"
 #include "platform/ui/MessageBoxes.h"
+#include "tests/support/ObservedQtBoxes.h"
 #include "tests/support/RawLinkPeer.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/ProgramWindowFixture.h"
@@ -768,6 +769,52 @@ TEST_F(ProgramStart, ARefusedResponseIsKeptAsideAndNamedOnce) {
         EXPECT_EQ(window->LabelImportExportIR->text(), QStringLiteral("Default"));
         EXPECT_EQ(bytesOf(QDir(tmp).filePath(c.aside)), c.kept);
         closeProgram();
+    }
+}
+
+// The close keeps the settings for the next start; those it could not keep are named in a box of
+// the run's language, and the box's own button speaks it too (Qt's box, as the user sees it).
+TEST_F(ProgramStart, TheClosesBoxNamesWhatWasNotKeptInTheRunsLanguage) {
+    struct Case {
+        const char* what;
+        int16_t language;
+        const char* contains;  // a word of the run's language
+        QString ok;            // the box's button as Qt's own translation gives it
+    };
+    const Case cases[] = {
+        {"English", 0, "settings", QStringLiteral("OK")},
+        {"Chinese", 1, "设置", QString::fromUtf8("确定")},
+    };
+    const QString tmp = QDir(root()).filePath("Tmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(startProgram(c.language), nullptr);
+        // A folder where a state file and a trace file go: neither can be written.
+        for (const char* blocked : {"Param.tmp", "PlotTraces0.tmp"}) {
+            QFile::remove(QDir(tmp).filePath(blocked));
+            ASSERT_TRUE(QDir(tmp).mkpath(blocked));
+        }
+        const QString notKept = zaz::langText("StrMsgSettingsNotKept");
+        const QString traces = zaz::langText("StrTraceFilesNamed");
+        const QString title = zaz::langText("StrZAZ");
+        std::vector<testsupport::ObservedQtBoxes::Shown> shown;
+        {
+            testsupport::ObservedQtBoxes qtBoxes;
+            closeProgram();
+            shown = qtBoxes.shown();
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        const platform::Message& box = shown[0].message;
+        EXPECT_EQ(box.title, title);
+        EXPECT_EQ(box.icon, platform::Icon::Warning);
+        EXPECT_TRUE(box.text.startsWith(notKept + QLatin1Char('\n'))) << box.text.toStdString();
+        EXPECT_TRUE(notKept.contains(QString::fromUtf8(c.contains))) << notKept.toStdString();
+        EXPECT_TRUE(box.text.contains(QStringLiteral("Param.tmp"))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(traces)) << box.text.toStdString();
+        EXPECT_FALSE(box.text.contains(QStringLiteral("Peq.tmp"))) << "only what was not kept";
+        EXPECT_EQ(shown[0].buttons, QStringList{c.ok});
+        for (const char* blocked : {"Param.tmp", "PlotTraces0.tmp"})
+            ASSERT_TRUE(QDir(QDir(tmp).filePath(blocked)).removeRecursively());
     }
 }
 

@@ -122,14 +122,17 @@ void FrmTestMic::UCBtn_ButtonClick(int16_t index) {
     }
     if (index != 1 || running()) return;
     const QString stop = langText("strMicWin_3");
+    // The test's own failures are titled with its name, as its time-out is; the button's
+    // caption titles only the card's refusal.
+    const QString failed = langText("StrIRBtn_1");
     UCBtn[1]->eStatus(1, stop);
-    if (!MeasureLink::UnitOnLine(stop)) {
+    if (!MeasureLink::UnitOnLine(failed)) {
         UCBtn[1]->eStatus(0, stop);
         done(QDialog::Rejected);
         return;
     }
     if (!MeasureLink::SetMeasureProcesses(ProcessOptions, 0, false)) {
-        platform::showMessage(MeasureLink::switchOffFailedText(), stop, platform::Buttons::Ok, platform::Icon::Warning);
+        platform::showMessage(MeasureLink::switchOffFailedText(), failed, platform::Buttons::Ok, platform::Icon::Warning);
         UCBtn[1]->eStatus(0, stop);
         done(QDialog::Rejected);
         return;

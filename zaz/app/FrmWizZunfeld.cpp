@@ -7,6 +7,7 @@
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/MousePointer.h"
+#include "platform/ui/QtTranslations.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
@@ -486,6 +487,8 @@ void FrmWizZunfeld::Form_Load() {
         LoadLanguageFile(QDir(start.ProgramFolder).filePath(languageFile).toStdString(), programLanguageKeys());
     const std::string languageDamage = languageDamageList(language, 20);
     installLanguageTable(std::move(language), start.LanguageFlag);
+    // The boxes' own buttons speak the run's language too.
+    platform::useQtTranslations(start.LanguageFlag == 1);
     // Said once: a damaged file leaves some controls in the other language or without text, and
     // the keys tell which lines of the file to mend.
     if (!languageDamage.empty()) {

@@ -20,6 +20,9 @@ class QAction;
 namespace platform::dsp {
 class ResponseCalculator;
 }
+namespace zaz::ModZAZSession {
+enum class SaveResult : int;
+}
 namespace platform {
 class ClickableLabel;
 class RepeatTimer;
@@ -87,8 +90,8 @@ struct ZazWindowHooks {
     // What the page switch and the layout call of their neighbours.
     Step LoadInfoDevice = [](FrmWizZunfeld&) {};
     Step UpdateBypassButtons = [](FrmWizZunfeld&) {};
-    // Saves the current correction as the current session's automatic save; false when it could
-    // not be written.
+    // Saves the current correction as the current session's automatic save; false when it was
+    // not written and no box said why.
     std::function<bool(FrmWizZunfeld&)> AutoSaveZazInSession = [](FrmWizZunfeld&) { return true; };
     Step ReloadListenSession;  // default: the verify view off
     Step ArrangeListenPanel;  // default: the window's own
@@ -144,6 +147,7 @@ struct ZazWindowSettings {
     int checkScrollMs = 1000;
     int processingMs = 150;
     int plotMs = 2;  // from a delivery to its drawing
+    int engineWaitMs = 60000;  // the longest a save waits for the engine's answer
 };
 ZazWindowSettings& windowSettings();
 
@@ -210,8 +214,13 @@ public:
     // did not (the user kept the response held, or it could not be kept).
     bool LoadEdit(int16_t device, int16_t zazKind);
     bool AutoSaveZazInSession();
-    // The current correction as `path` plus ".zaz"; false (and said) when it was not written.
-    bool saveCorrection(const QString& path);
+    // Whether a save can be made now: Tmp/Ir.tmp holds a response to keep and the engine has
+    // answered every change (waited for, at most windowSettings().engineWaitMs). Otherwise why
+    // not, said in a box.
+    ModZAZSession::SaveResult readyToSave();
+    // The current correction as `path` plus ".zaz": Saved, or why not; every reason but
+    // NotWritten was said in a box here.
+    ModZAZSession::SaveResult saveCorrection(const QString& path);
     int16_t ZazUploaded = 0;      // -1 after the toolbar's upload stored the correction whole
     int16_t SessionMenuOwner = 0; // 0 the toolbar's combo opened SessionMenu, 1 the LISTEN one
     QMenu* SessionMenu = nullptr;
@@ -655,9 +664,12 @@ private:
     void turnCorrCurveViewOff(int16_t index);
     void applyChannelLimits();
     bool sendBypass(int16_t button, const state::BypassBit& bit, bool bypass);
-    // Returns once the engine has delivered its answer to every change handed to it; the user's
-    // input waits meanwhile, the processing mark turns.
-    void waitForEngine();
+    // Returns once the engine has delivered its answer to every change handed to it: true, or
+    // false when it had not within windowSettings().engineWaitMs. The user's input waits
+    // meanwhile, the processing mark turns.
+    bool waitForEngine();
+    // The box of a save not made for `why`; none for Saved and NotWritten.
+    void tellNotSaved(ModZAZSession::SaveResult why);
     void togglePanel(ParamColumn& column, std::vector<platform::ClickableLabel*>& pictures, int16_t index);
     void showPanel(ParamColumn& column, int16_t n);
     void updateHover(double x, double y);

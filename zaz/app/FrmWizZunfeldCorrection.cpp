@@ -23,6 +23,7 @@
 #include "zaz/state/CorrectionOptions.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTab.h"
+#include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ParamColumns.h"
 
 #include <QDir>
@@ -253,7 +254,7 @@ void FrmWizZunfeld::SaveAllTmp() {
     QStringList failed;
     for (S::StateFile file : S::kSaveOrder) {
         if (file == S::StateFile::Extra && !windowHooks().SaveAllPlotTraces(*this))
-            failed.push_back(QStringLiteral("the plots' trace files"));
+            failed.push_back(langText("StrTraceFilesNamed"));
         const std::vector<uint8_t> bytes = S::encodeStateFile(file, images);
         // A file the next start would refuse is not written: the one there still opens.
         S::StateImages readBack;
@@ -262,10 +263,8 @@ void FrmWizZunfeld::SaveAllTmp() {
     }
     StateFileFailures += failed;
     if (!failed.isEmpty())
-        platform::messageBoxes().show({QStringLiteral("ZAZ"),
-                                       QStringLiteral("These settings could not be saved for the next start:\n") +
-                                           failed.join(QStringLiteral(", ")),
-                                       platform::Buttons::Ok, platform::Icon::Warning});
+        platform::showMessage(langText("StrMsgSettingsNotKept") + QLatin1Char('\n') + failed.join(QStringLiteral(", ")),
+                              langText("StrZAZ"), platform::Buttons::Ok, platform::Icon::Warning);
 }
 
 }  // namespace zaz

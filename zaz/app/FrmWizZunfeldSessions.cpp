@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 
 namespace zaz {
 
@@ -42,6 +43,7 @@ namespace S = state;
 namespace Z = sessions;
 using platform::Buttons;
 using platform::Icon;
+using ModZAZSession::SaveResult;
 
 Z::fs::path rootOf() { return Z::fs::path(ZazMain::state().ZazRootPath.toStdString()); }
 
@@ -158,7 +160,12 @@ void FrmWizZunfeld::SessionMenuItemSelect(int16_t index) {
 void FrmWizZunfeld::ImageBtn_Click(int16_t index) {
     switch (index) {
     case 1:
-        if (!m_sessionNames.empty()) showSaveDialog(*this, 3);
+        // Without a session the click would seem to do nothing: the box says what comes first.
+        if (m_sessionNames.empty())
+            platform::showMessage(langText("StrMsgNoSession").arg(langText("StrCaptionSave_9")),
+                                  langText("StrCaptionSave_2"), Buttons::Ok, Icon::Information);
+        else
+            showSaveDialog(*this, 3);
         break;
     case 2: uploadCorrection(); break;
     case 3: showSaveDialog(*this, 2); break;
@@ -175,13 +182,24 @@ bool FrmWizZunfeld::correctionPending() const {
            !engine->results().zaz;
 }
 
-void FrmWizZunfeld::waitForEngine() {
+bool FrmWizZunfeld::waitForEngine() {
     const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
-    if (!engine) return;
+    if (!engine) return true;
+    const auto pending = [this, engine] {
+        return processingActive() || engine->handedOverGeneration() != engine->deliveredGeneration();
+    };
     // The engine's deliveries and the end of its processing arrive as events; clicks and keys
-    // are kept for afterwards, so nothing hands the engine a new change meanwhile.
-    while (processingActive() || engine->handedOverGeneration() != engine->deliveredGeneration())
+    // are kept for afterwards, so nothing hands the engine a new change meanwhile. A computation
+    // that never answers gives the window back after the limit, which wakes the wait itself.
+    bool expired = false;
+    QTimer limit;
+    limit.setSingleShot(true);
+    limit.setTimerType(Qt::PreciseTimer);
+    connect(&limit, &QTimer::timeout, this, [&expired] { expired = true; });
+    limit.start(windowSettings().engineWaitMs);
+    while (pending() && !expired)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    return !pending();
 }
 
 void FrmWizZunfeld::uploadCorrection() {
@@ -213,26 +231,49 @@ void FrmWizZunfeld::uploadCorrection() {
     ZazMain::state().ZazSatParams[size_t(common::SatParam::InputFirSource)] = 1;
 }
 
-bool FrmWizZunfeld::saveCorrection(const QString& path) {
+void FrmWizZunfeld::tellNotSaved(SaveResult why) {
+    QString text;
+    switch (why) {
+    case SaveResult::NoResponse: text = langText("StrMsgNoResponse"); break;
+    case SaveResult::ResponseRefused:
+        text = langText("StrMsgIrRefusedNotSaved")
+                   .arg(QDir::toNativeSeparators(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath)));
+        break;
+    case SaveResult::StillComputing: text = langText("StrMsgSaveComputing"); break;
+    case SaveResult::Saved:
+    case SaveResult::NotWritten: return;
+    }
+    platform::showMessage(text, langText("StrSAVE"), Buttons::Ok, Icon::Warning);
+}
+
+SaveResult FrmWizZunfeld::readyToSave() {
+    SaveResult ready = ModZAZSession::responseForSave();
     // The correction kept is the engine's answer to the last change, its type, taps and bands
     // from one computation, never a new type beside an earlier result's taps and bands.
-    waitForEngine();
+    if (ready == SaveResult::Saved && !waitForEngine()) ready = SaveResult::StillComputing;
+    tellNotSaved(ready);
+    return ready;
+}
+
+SaveResult FrmWizZunfeld::saveCorrection(const QString& path) {
+    if (const SaveResult ready = readyToSave(); ready != SaveResult::Saved) return ready;
     const platform::audio::ZazEngine* engine = m_audio ? m_audio->gZaz() : nullptr;
     const ModZAZSession::SaveReport report = ModZAZSession::SaveSessionFile(path, engine ? &engine->results() : nullptr);
     if (report.clampedValues > 0)
         platform::showMessage(langText("StrMsgBandsClamped").arg(report.clampedValues), langText("StrSAVE"), Buttons::Ok,
                               Icon::Warning);
-    if (report.result == ModZAZSession::SaveResult::NoResponse)
-        platform::showMessage(langText("StrMsgNoResponse"), langText("StrSAVE"), Buttons::Ok, Icon::Warning);
-    return report.result == ModZAZSession::SaveResult::Saved;
+    tellNotSaved(report.result);
+    return report.result;
 }
 
 bool FrmWizZunfeld::AutoSaveZazInSession() {
     // Before any response was measured or imported there is no correction to keep.
     if (!QFile::exists(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath))) return true;
     if (m_currentSession < 0 || size_t(m_currentSession) >= m_sessionNames.size()) return false;
-    return saveCorrection(QDir(ModZAZSession::sessionFolder(m_sessionNames[size_t(m_currentSession)]))
-                              .filePath(QString::fromLatin1(Z::kAutoSaveName.data(), qsizetype(Z::kAutoSaveName.size()))));
+    const QString name = QString::fromLatin1(Z::kAutoSaveName.data(), qsizetype(Z::kAutoSaveName.size()));
+    // A save not made for a reason its box gave needs no second box.
+    return saveCorrection(QDir(ModZAZSession::sessionFolder(m_sessionNames[size_t(m_currentSession)])).filePath(name)) !=
+           SaveResult::NotWritten;
 }
 
 void FrmWizZunfeld::LoadZAZPrj() {

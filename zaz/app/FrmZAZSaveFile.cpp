@@ -9,7 +9,6 @@
 #include "zaz/app/ModZAZProject.h"
 #include "zaz/app/ModZAZSession.h"
 #include "zaz/app/ZazMain.h"
-#include "zaz/measure/CurrentIr.h"
 #include "zaz/sessions/Sessions.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/widgets/GridTabFile.h"
@@ -217,11 +216,9 @@ bool FrmZAZSaveFile::saveInSession(const QString& name) {
                           langText("StrCaptionSave_6"),
                       langText("StrSAVE")))
         return false;
-    if (!m_window.saveCorrection(QDir(folder).filePath(name))) {
-        if (QFileInfo::exists(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath))) notWritten();
-        return false;
-    }
-    return true;
+    const ModZAZSession::SaveResult saved = m_window.saveCorrection(QDir(folder).filePath(name));
+    if (saved == ModZAZSession::SaveResult::NotWritten) notWritten();
+    return saved == ModZAZSession::SaveResult::Saved;
 }
 
 bool FrmZAZSaveFile::renameSession(const QString& name) {
@@ -288,16 +285,15 @@ bool FrmZAZSaveFile::saveProject(const QString& name) {
                       langText("StrCaptionSave_10")))
         return false;
     const QString base = ModZAZSession::projectBase(name);
-    if (!QFileInfo::exists(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath))) {
-        m_window.saveCorrection(base);  // says there is no correction
-        return false;
-    }
-    if (!QDir().mkpath(folder) || !m_window.saveCorrection(base) ||
-        !ModZAZProject::SaveColorSettings(base + QStringLiteral(".clr"), ModZAZPlotCalcolate::state().CurvePalette)) {
-        notWritten();
-        return false;
-    }
-    return true;
+    // No folder is made for a project that cannot be saved.
+    if (m_window.readyToSave() != ModZAZSession::SaveResult::Saved) return false;
+    const ModZAZSession::SaveResult saved =
+        QDir().mkpath(folder) ? m_window.saveCorrection(base) : ModZAZSession::SaveResult::NotWritten;
+    if (saved == ModZAZSession::SaveResult::Saved &&
+        ModZAZProject::SaveColorSettings(base + QStringLiteral(".clr"), ModZAZPlotCalcolate::state().CurvePalette))
+        return true;
+    if (saved == ModZAZSession::SaveResult::Saved || saved == ModZAZSession::SaveResult::NotWritten) notWritten();
+    return false;
 }
 
 void showSaveDialog(FrmWizZunfeld& window, int16_t mode) {

@@ -91,11 +91,27 @@ QString projectFolder(const QString& project) {
 }
 QString projectBase(const QString& project) { return QDir(projectFolder(project)).filePath(project); }
 
+namespace {
+
+// No response, or the one a refused file leaves in its place: a missing file is a start before
+// any measurement, one that is there is what the start refused and could not set aside.
+SaveResult withoutResponse(const QString& irTmp) {
+    return QFileInfo::exists(irTmp) ? SaveResult::ResponseRefused : SaveResult::NoResponse;
+}
+
+}  // namespace
+
+SaveResult responseForSave() {
+    const QString irTmp = CurrentIr::irTmpPath(rootPath());
+    return CurrentIr::readIrFile(irTmp) ? SaveResult::Saved : withoutResponse(irTmp);
+}
+
 SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineResults* results) {
     SaveReport report;
-    const std::optional<IrResponse> response = CurrentIr::readIrFile(CurrentIr::irTmpPath(rootPath()));
+    const QString irTmp = CurrentIr::irTmpPath(rootPath());
+    const std::optional<IrResponse> response = CurrentIr::readIrFile(irTmp);
     if (!response) {
-        report.result = SaveResult::NoResponse;
+        report.result = withoutResponse(irTmp);
         return report;
     }
     const QDateTime now = g_settings.clock();

@@ -36,15 +36,20 @@ struct StoredCorrection {
 };
 StoredCorrection& projectStaging();  // LoadZAZFromPrj's
 
-enum class SaveResult { Saved, NoResponse, NotWritten };
+// Why a save was not made: no response yet (no Tmp/Ir.tmp), a response its reader refuses (a
+// Tmp/Ir.tmp the start could not set aside), the engine still computing, or the file itself.
+enum class SaveResult : int { Saved, NoResponse, ResponseRefused, StillComputing, NotWritten };
 struct SaveReport {
     SaveResult result = SaveResult::Saved;
     int clampedValues = 0;  // band values that did not fit the unit's bytes and were clamped
 };
+// Whether Tmp/Ir.tmp gives a save its response: Saved, NoResponse or ResponseRefused.
+SaveResult responseForSave();
 // Writes the current correction as `path` plus ".zaz": the device block from the last
 // computation kept for uploads, the response of Tmp/Ir.tmp, the curves of `results` (nullptr:
 // none yet) and the records of the correction as the close would write them. Written whole or
-// not at all, and not at all when the correction file's reader would refuse it (NotWritten).
+// not at all, and not at all when the correction file's reader would refuse it (NotWritten) or
+// when Tmp/Ir.tmp gives no response (responseForSave).
 SaveReport SaveSessionFile(const QString& path, const platform::roomeq::EngineResults* results);
 
 // Reads `path` (with its extension) into `staging`. A file that is missing, of another version

@@ -4,13 +4,20 @@
 
 namespace zaz {
 
+ZazAudioSettings& zazAudioSettings() {
+    static ZazAudioSettings settings;
+    return settings;
+}
+
 ZazAudio::ZazAudio(QObject* parent) : QObject(parent) {}
 
 ZazAudio::~ZazAudio() { Close(); }
 
 void ZazAudio::Init() {
     if (m_engine) return;
-    m_engine = std::make_unique<platform::audio::ZazEngine>();
+    const auto& make = zazAudioSettings().computation;
+    m_engine = make ? std::make_unique<platform::audio::ZazEngine>(make())
+                    : std::make_unique<platform::audio::ZazEngine>();
     connect(m_engine.get(), &platform::audio::ZazEngine::StartProcessing, this, &ZazAudio::StartProcessing);
     connect(m_engine.get(), &platform::audio::ZazEngine::DataAvailable, this, &ZazAudio::DataAvailable);
     connect(m_engine.get(), &platform::audio::ZazEngine::EndProcessing, this, &ZazAudio::EndProcessing);

@@ -1,9 +1,11 @@
 #pragma once
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace platform::audio {
+class ZazComputation;
 class ZazEngine;
 }
 
@@ -11,6 +13,12 @@ class ZazEngine;
 // window loads, it hands out the engine (gZaz) and is closed when the window closes, which stops
 // the engine and drops any computation under way.
 namespace zaz {
+
+struct ZazAudioSettings {
+    // What the engine computes with; empty: the engine's own algorithms. Tests stall it.
+    std::function<std::unique_ptr<platform::audio::ZazComputation>()> computation;
+};
+ZazAudioSettings& zazAudioSettings();
 
 class ZazAudio : public QObject {
     Q_OBJECT

@@ -37,7 +37,8 @@ void BM_ListenRowSelectVsFileRead(benchmark::State& state) {
     window->FillSessionMenu();
     const QString folder = zaz::ModZAZSession::sessionFolder(QStringLiteral("S"));
     for (const char* name : {"A", "B"})
-        if (!window->saveCorrection(QDir(folder).filePath(QString::fromLatin1(name)))) {
+        if (window->saveCorrection(QDir(folder).filePath(QString::fromLatin1(name))) !=
+            zaz::ModZAZSession::SaveResult::Saved) {
             state.SkipWithError("the correction was not saved");
             return;
         }
