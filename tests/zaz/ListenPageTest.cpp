@@ -100,6 +100,17 @@ protected:
         EXPECT_TRUE(zaz::test::waitForWindowAtRest(w));
         return w;
     }
+    // The program closed, then started again by the unit's ZAZ button on the same editor: its
+    // window connected and at rest, or nothing.
+    FrmWizZunfeld* restartWithUnit(zaz::test::EditorProcess& editor) {
+        window->close();
+        newRun();
+        if (!editor.startAgain()) return nullptr;
+        FrmWizZunfeld& w = start();
+        if (!zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort) || !zaz::test::waitForWindowAtRest(w))
+            return nullptr;
+        return &w;
+    }
     QTemporaryDir peerFolder;
 #endif
     static int rowOf(const char* name) {
@@ -633,6 +644,71 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
         EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
         EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of before stay off under the taps";
         EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+    }
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// A band-less FIR+IIR correction stored by a double click with "Reset unused filters" off over
+// one whose bands ran, then the program closed and started again on the same editor, a
+// correction with bands chosen in the list: the IIR Enable keeps the bands of before off while
+// the unit's FIR holds those taps, and says so; it switches them on once the unit's FIR holds
+// other taps, or once a correction with bands was stored since.
+TEST_F(ListenPage, TheBandsOfBeforeStayOffUnderTapsWithoutBandsAfterARestart) {
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "N", 0, 2, {1.0, -0.5, 0.25});
+    zaz::test::EditorProcess editor;
+    startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    const auto iirBit = S::iirBypassBit(kKind);
+    ASSERT_TRUE(iirBit);
+    const ZP::Section& s = *ZP::section(kKind);
+    const uint32_t firAddress = common::Protocol::kInputFirAddress[s.firChannel];
+    struct Case {
+        const char* what;
+        bool bandsStoredSince;
+        bool firReplacedSince;
+        bool iirStaysOff;
+    };
+    const Case cases[] = {
+        {"the unit keeps the taps", false, false, true},
+        {"another FIR put into the unit since", false, true, false},
+        {"a correction with bands stored since", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S::correctionState().ResetUnusedFilters = 0;
+        FrmWizZunfeld& before = *window;
+        QTest::mouseClick(before.UCBtnSelPage[3], Qt::LeftButton);
+        doubleClick(before, rowOf("A"));
+        ASSERT_FALSE(iirBit->isSet(editor.params())) << "the bands of A run";
+        doubleClick(before, rowOf("N"));
+        ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
+        ASSERT_TRUE(iirBit->isSet(editor.params())) << "the bands of A off under the taps of N";
+        if (c.bandsStoredSince) doubleClick(before, rowOf("A"));
+
+        FrmWizZunfeld* again = restartWithUnit(editor);
+        ASSERT_TRUE(again);
+        FrmWizZunfeld& w = *again;
+        if (c.firReplacedSince) {
+            ASSERT_TRUE(editor.write(firAddress, {0x10, 0x00, 0x00}));
+        }
+        QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+        click(w, rowOf("A"));
+        ASSERT_EQ(info(w, 3), "3");
+        if (w.UCBtnByp[0]->myStatus == 1) QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+        ASSERT_TRUE(iirBit->isSet(editor.params()));
+        boxes.clear();
+        QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+        if (c.iirStaysOff) {
+            EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+            EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of A stay off under the taps of N";
+            EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+        } else {
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+            EXPECT_FALSE(iirBit->isSet(editor.params()));
+            EXPECT_EQ(w.UCBtnByp[0]->myStatus, 1);
+        }
     }
     window.reset();
     zaz::ZazLink::reset();

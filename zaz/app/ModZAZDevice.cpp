@@ -126,11 +126,11 @@ public:
         }
         if (m_sendFir) {
             if (!SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
-            g_state.TapsWithoutBands = -1;
+            NoteTapsWithoutBands(m_kind, m_coefficients);
         }
         if (m_sendBands && !SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q))
             return failed("StrMsgUploadBandsFailed", m_sendFir);
-        if (m_iirOn) g_state.TapsWithoutBands = 0;
+        if (m_iirOn) ForgetTapsWithoutBands(m_kind);
         const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_iirOn);
         if (!on) return failed("StrMsgUploadSwitchFailed", false);
         // The LISTEN page marks the correction as the one in the unit instead.
