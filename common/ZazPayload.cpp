@@ -158,4 +158,21 @@ Band bypassed(Band b) {
     return b;
 }
 
+std::optional<BandBeyondUnit> firstBandBeyondUnit(const Section& s, int unitKind, std::span<const int32_t> freq,
+                                                  std::span<const int32_t> gainCode, std::span<const int32_t> qCode) {
+    const std::vector<UnitValues::Field>& fields = UnitValues::satFields(unitKind);
+    const size_t bands = std::min({freq.size(), gainCode.size(), qCode.size(), size_t(std::max<int16_t>(s.maxBands, 0))});
+    for (size_t k = 0; k < bands; ++k) {
+        // A correction's band is a bell: its shape is always one a unit holds.
+        const std::array<std::pair<BandField, int32_t>, 3> values{
+            {{FreqHigh, freq[k]}, {QCode, qCode[k]}, {GainCode, gainCode[k]}}};
+        for (const auto& [field, value] : values) {
+            const int at = bandByte(s, int(k), field);
+            const auto f = std::find_if(fields.begin(), fields.end(), [at](const UnitValues::Field& x) { return x.at == at; });
+            if (f != fields.end() && UnitValues::judge(*f, value)) return BandBeyondUnit{k, *f, value};
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace common::ZazPayload

@@ -1,4 +1,6 @@
 #pragma once
+#include "common/UnitValues.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -110,5 +112,18 @@ Unfit checkBands(std::span<const int32_t> freq, std::span<const int32_t> gainCod
                  size_t count);
 // The same band with bit 7 of its gain byte set: kept, but not heard.
 Band bypassed(Band b);
+
+// A band of a correction with a value no unit holds in the section's slot: the band (from 0), the
+// slot's field it lies beyond and the value as the field takes it.
+struct BandBeyondUnit {
+    size_t band = 0;
+    UnitValues::Field field;
+    int value = 0;
+};
+// The first band whose frequency, Q code or gain code a SAT of `unitKind` does not hold in the
+// section's slot for it, by the units' own ranges, which the editor applies to the bands it is
+// sent. Only the bands the section has slots for and all three arrays hold are judged.
+std::optional<BandBeyondUnit> firstBandBeyondUnit(const Section& s, int unitKind, std::span<const int32_t> freq,
+                                                  std::span<const int32_t> gainCode, std::span<const int32_t> qCode);
 
 }  // namespace common::ZazPayload

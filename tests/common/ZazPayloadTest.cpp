@@ -273,6 +273,43 @@ TEST(BandUpload, BandsAreBellsWithTheirCodesOrRefused) {
     EXPECT_EQ(bypassed(Band{0, 3, 232, 19, 0x80 | 30}), (Band{0, 3, 232, 19, 0x80 | 30}));
 }
 
+TEST(BandUpload, ABandBeyondWhatTheUnitTakesIsNamedWithItsSlotsField) {
+    constexpr int kSat = 0;
+    struct Case {
+        const char* what;
+        int16_t kind;
+        std::vector<int32_t> freq, gain, q;
+        std::optional<size_t> band;  // the first band beyond, counted from 0
+        BandField field;
+        int value, first, last;  // the unit's range, from its band controls
+    };
+    const Case cases[] = {
+        {"bands at the ends of the ranges", RoomEq, {20, 20000}, {0, 60}, {0, 100}, std::nullopt, Shape, 0, 0, 0},
+        {"a 0 Hz band in place of none", RoomEq, {0}, {0}, {0}, 0, FreqHigh, 0, 20, 20000},
+        {"19 Hz", Input, {1000, 19}, {30, 30}, {10, 10}, 1, FreqHigh, 19, 20, 20000},
+        {"20001 Hz", Low, {1000, 2000, 20001}, {30, 30, 30}, {10, 10, 10}, 2, FreqHigh, 20001, 20, 20000},
+        {"+15.5 dB", PreXover, {100, 200}, {60, 61}, {10, 10}, 1, GainCode, 61, 0, 60},
+        {"the bypass bit in a gain code", High, {100}, {0x80 | 30}, {10}, 0, GainCode, 0x80 | 30, 0, 60},
+        {"a Q code past the table", RoomEq, {100}, {30}, {101}, 0, QCode, 101, 0, 100},
+        {"the frequency judged before the Q", RoomEq, {0}, {30}, {101}, 0, FreqHigh, 0, 20, 20000},
+        {"a band beyond the slots is not judged", Low, {50, 50, 50, 50, 50, 50, 50, 50, 0},
+         {30, 30, 30, 30, 30, 30, 30, 30, 30}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, std::nullopt, Shape, 0, 0, 0},
+        {"nor one an array lacks", RoomEq, {1000, 0}, {30}, {10, 10}, std::nullopt, Shape, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Section& s = *section(c.kind);
+        const std::optional<BandBeyondUnit> beyond = firstBandBeyondUnit(s, kSat, c.freq, c.gain, c.q);
+        ASSERT_EQ(beyond.has_value(), c.band.has_value());
+        if (!beyond) continue;
+        EXPECT_EQ(beyond->band, *c.band);
+        EXPECT_EQ(beyond->field.at, bandByte(s, int(*c.band), c.field));
+        EXPECT_EQ(beyond->value, c.value);
+        EXPECT_EQ(beyond->field.first, c.first);
+        EXPECT_EQ(beyond->field.last, c.last);
+    }
+}
+
 TEST(Sections, BandSlotsInTheParameterImageAndComputedTaps) {
     struct Case {
         int16_t kind;

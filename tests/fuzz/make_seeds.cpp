@@ -4,6 +4,7 @@
 #ifdef NAXO_FUZZ_ZAZ_STATE
 #include "zaz/state/ColorSettingsFile.h"
 #include "zaz/state/StateFiles.h"
+#include "zaz/state/TapsWithoutBandsFile.h"
 #endif
 #ifdef NAXO_FUZZ_ZAZ_FILE
 #include "zaz/sessions/ZazFile.h"
@@ -741,6 +742,13 @@ void colorSettingsSeeds() {
     save("fuzz_color_settings", "start",
          zaz::state::encodeColorSettings(zaz::ModZAZPlotCalcolate::kDefaultCurvePalette));
 }
+
+// Two units, one with two sections holding taps stored without bands.
+void tapsWithoutBandsSeeds() {
+    const std::vector<zaz::state::TapsWithoutBandsRecord> records{
+        {"0A1B2C3D4E5F", 3, 0x0123456789ABCDEFull}, {"0A1B2C3D4E5F", 1, 42}, {"665544332211", 4, 7}};
+    save("fuzz_taps_without_bands", "two_units", zaz::state::encodeTapsWithoutBands(records));
+}
 #endif
 
 #ifdef NAXO_FUZZ_ZAZ_FILE
@@ -861,6 +869,7 @@ int main(int argc, char** argv) {
 #ifdef NAXO_FUZZ_ZAZ_STATE
     zazStateSeeds();
     colorSettingsSeeds();
+    tapsWithoutBandsSeeds();
 #endif
 #ifdef NAXO_FUZZ_ZAZ_FILE
     zazFileSeeds();

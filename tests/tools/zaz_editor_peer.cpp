@@ -8,6 +8,10 @@
 // line of standard output that begins with "@ " (the test framework writes the rest):
 //   params      -> "@ params HEX"   the unit's parameter image, record layout, from its memory
 //   read A N    -> "@ read HEX"     N bytes of the unit's memory from address A
+//   write A HEX -> "@ write"        the bytes written into the unit's memory from address A, as
+//                  by another hand than this editor's (its images stay as they were)
+//   zaz         -> "@ zaz STARTFILE" the ZAZ button clicked again once the editor saw the program
+//                  of before go: the start file written anew
 //   journal     -> "@ journal C:A:N:P .." the device commands the unit received, in order: the
 //                  command, the address and length of a block read or write, and the hex of
 //                  the eight parameter bytes (of the compressor's nine data bytes)
@@ -28,6 +32,7 @@
 #include "common/SatParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/mainwindow/MainWindowState.h"
 #include "editor/aeqlink/ZazCommands.h"
@@ -40,6 +45,7 @@
 #include "tests/tools/StdinLines.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 
 #include <cstdio>
@@ -102,6 +108,24 @@ protected:
             say("params " + hex(std::vector<uint8_t>(record.begin(), record.end())));
         } else if (verb == "read") {
             say("read " + hex(unit(D).read(words.value(1).toUInt(), words.value(2).toUInt())));
+        } else if (verb == "write") {
+            const QByteArray bytes = QByteArray::fromHex(words.value(2).toLatin1());
+            unit(D).write(words.value(1).toUInt(), std::vector<uint8_t>(bytes.begin(), bytes.end()));
+            say("write");
+        } else if (verb == "zaz") {
+            // The button does nothing while the program of before still counts as running.
+            QElapsedTimer clock;
+            clock.start();
+            while (globals().LinkBusy == -1 && clock.elapsed() < 10000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (globals().LinkBusy != -1 && ZazStart::WriteZazStartFile(D, EditState::editPage(D))) {
+                // What the button does once the program started: the link takes it.
+                globals().LinkDeviceIndex = D;
+                globals().ZazKind = EditState::editPage(D);
+                say("zaz " + ZazStart::ZazStartFilePath());
+            } else {
+                say("zaz");
+            }
         } else if (verb == "journal") {
             QString line = QStringLiteral("journal");
             for (const auto& frame : unit(D).received())

@@ -79,6 +79,19 @@ public:
         const auto words = ask(QStringLiteral("read %1 %2").arg(address).arg(length), "read");
         return words && words->size() > 1 ? fromHex(words->at(1)) : Bytes{};
     }
+    // Bytes put into the unit's memory from `address` by another hand than the editor's.
+    bool write(uint32_t address, const Bytes& bytes) {
+        const QByteArray hex = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())).toHex();
+        return ask(QStringLiteral("write %1 %2").arg(address).arg(QString::fromLatin1(hex)), "write").has_value();
+    }
+    // The unit's ZAZ button clicked again once the program has closed: the start file written
+    // anew and read as the program's next start reads it.
+    bool startAgain() {
+        const auto words = ask("zaz", "zaz");
+        if (!words || words->size() < 2) return false;
+        zaz::ZazLink::settings().startFilePath = words->at(1);
+        return zaz::ZazMain::ReadZazStartFile();
+    }
     // The device commands the unit received, in order.
     std::vector<Received> journal() {
         std::vector<Received> out;

@@ -100,8 +100,25 @@ protected:
         EXPECT_TRUE(zaz::test::waitForWindowAtRest(w));
         return w;
     }
+    // The program closed, then started again by the unit's ZAZ button on the same editor: its
+    // window connected and at rest, or nothing.
+    FrmWizZunfeld* restartWithUnit(zaz::test::EditorProcess& editor) {
+        window->close();
+        newRun();
+        if (!editor.startAgain()) return nullptr;
+        FrmWizZunfeld& w = start();
+        if (!zaz::ZazLink::ConnectToServer(zaz::ZazLink::state().ZazPort) || !zaz::test::waitForWindowAtRest(w))
+            return nullptr;
+        return &w;
+    }
     QTemporaryDir peerFolder;
 #endif
+    static int rowOf(const char* name) {
+        const Z::ListenSelection& sel = Z::listenSelection();
+        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
+            if (sel.SessionZazList[size_t(row)].Name == name) return row;
+        return -1;
+    }
     static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
     static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
     static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
@@ -631,6 +648,126 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
         EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
         EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of before stay off under the taps";
         EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+    }
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// A band-less FIR+IIR correction stored by a double click with "Reset unused filters" off over
+// one whose bands ran, then the program closed and started again on the same editor, a
+// correction with bands chosen in the list: the IIR Enable keeps the bands of before off while
+// the unit's FIR holds those taps, and says so; it switches them on once the unit's FIR holds
+// other taps, or once a correction with bands was stored since.
+TEST_F(ListenPage, TheBandsOfBeforeStayOffUnderTapsWithoutBandsAfterARestart) {
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "N", 0, 2, {1.0, -0.5, 0.25});
+    zaz::test::EditorProcess editor;
+    startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    const auto iirBit = S::iirBypassBit(kKind);
+    ASSERT_TRUE(iirBit);
+    const ZP::Section& s = *ZP::section(kKind);
+    const uint32_t firAddress = common::Protocol::kInputFirAddress[s.firChannel];
+    struct Case {
+        const char* what;
+        bool bandsStoredSince;
+        bool firReplacedSince;
+        bool iirStaysOff;
+    };
+    const Case cases[] = {
+        {"the unit keeps the taps", false, false, true},
+        {"another FIR put into the unit since", false, true, false},
+        {"a correction with bands stored since", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S::correctionState().ResetUnusedFilters = 0;
+        FrmWizZunfeld& before = *window;
+        QTest::mouseClick(before.UCBtnSelPage[3], Qt::LeftButton);
+        doubleClick(before, rowOf("A"));
+        ASSERT_FALSE(iirBit->isSet(editor.params())) << "the bands of A run";
+        doubleClick(before, rowOf("N"));
+        ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
+        ASSERT_TRUE(iirBit->isSet(editor.params())) << "the bands of A off under the taps of N";
+        if (c.bandsStoredSince) doubleClick(before, rowOf("A"));
+
+        FrmWizZunfeld* again = restartWithUnit(editor);
+        ASSERT_TRUE(again);
+        FrmWizZunfeld& w = *again;
+        if (c.firReplacedSince) {
+            ASSERT_TRUE(editor.write(firAddress, {0x10, 0x00, 0x00}));
+        }
+        QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+        click(w, rowOf("A"));
+        ASSERT_EQ(info(w, 3), "3");
+        if (w.UCBtnByp[0]->myStatus == 1) QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+        ASSERT_TRUE(iirBit->isSet(editor.params()));
+        boxes.clear();
+        QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+        if (c.iirStaysOff) {
+            EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+            EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of A stay off under the taps of N";
+            EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+        } else {
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+            EXPECT_FALSE(iirBit->isSet(editor.params()));
+            EXPECT_EQ(w.UCBtnByp[0]->myStatus, 1);
+        }
+    }
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// Corrections whose bands no unit takes, among them the 0 Hz band that older saves hold in place
+// of none, stored from LISTEN by STORE or a double click: refused whole before anything is sent,
+// the box naming the band (counted from 1), its value and what the unit takes; the unit keeps
+// what it held.
+TEST_F(ListenPage, ACorrectionWithABandNoUnitTakesIsRefusedWhole) {
+    struct Case {
+        const char* name;
+        zaz::test::StoredBands bands;
+        bool doubleClicked;
+        const char* key;
+        QStringList words;  // band, value, the unit's first and last
+    };
+    const Case cases[] = {
+        {"Placeholder", {{0}, {0}, {0}}, true, "StrMsgUploadBandFreq", {"1", "0", "20", "20000"}},
+        {"Below", {{1000, 19}, {10, 10}, {30, 30}}, false, "StrMsgUploadBandFreq", {"2", "19", "20", "20000"}},
+        {"Above", {{1000, 20000, 20001}, {10, 10, 10}, {30, 30, 30}}, false, "StrMsgUploadBandFreq",
+         {"3", "20001", "20", "20000"}},
+        {"Loud", {{100, 200, 300}, {10, 10, 10}, {30, 60, 70}}, true, "StrMsgUploadBandGain", {"3", "20", "-15", "15"}},
+        {"Narrow", {{100, 200}, {100, 120}, {30, 30}}, false, "StrMsgUploadBandQ", {"2", "120", "0", "100"}},
+    };
+    for (const Case& c : cases) zaz::test::writeStoredCorrection(root(), "S", c.name, c.bands, 2, {1.0, -0.5, 0.25});
+    zaz::test::EditorProcess editor;
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    const ZP::Section& s = *ZP::section(kKind);
+    const uint32_t firAddress = common::Protocol::kInputFirAddress[s.firChannel];
+    const zaz::test::Bytes params = editor.params();
+    const zaz::test::Bytes fir = editor.memory(firAddress, ZP::kTapBytes * size_t(s.firTaps));
+    ASSERT_FALSE(params.empty() || fir.empty());
+    const size_t received = editor.journal().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        if (c.doubleClicked) {
+            doubleClick(w, rowOf(c.name));
+        } else {
+            click(w, rowOf(c.name));
+            ASSERT_TRUE(w.UCBtnSession[4]->myEnable);
+            QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+        }
+        QString text = zaz::langText(c.key);
+        for (const QString& word : c.words) text = text.arg(word);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, text);
+        EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSTORE"));
+        EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", c.name));
+        EXPECT_EQ(editor.journal().size(), received) << "nothing reached the unit";
+        EXPECT_EQ(editor.params(), params);
+        EXPECT_EQ(editor.memory(firAddress, fir.size()), fir);
     }
     window.reset();
     zaz::ZazLink::reset();

@@ -511,16 +511,25 @@ TEST_F(UploadToEditor, ACorrectionThatDoesNotFitIsRefusedBeforeAnythingIsSent) {
         const char* what;
         std::function<void(M::State&)> spoil;
         int16_t page;
-        const char* message;
+        QString message;
+    };
+    // A band no unit takes is named: its number from 1, its value and the unit's range.
+    const auto named = [this](const char* key, const QStringList& words) {
+        QString t = text(key);
+        for (const QString& word : words) t = t.arg(word);
+        return t;
     };
     const Case cases[] = {
-        {"NaN tap", [](M::State&) { zaz::state::calcResults().ZazFirTaps[1] = std::nan(""); }, kCalculatePage, "StrMsgUploadNotNumbers"},
-        {"infinite tap", [](M::State&) { zaz::state::calcResults().ZazFirTaps[0] = std::numeric_limits<double>::infinity(); }, kCalculatePage, "StrMsgUploadNotNumbers"},
-        {"1025 taps", [](M::State&) { zaz::state::calcResults().ZazFirTaps.assign(1025, 0.01); }, kCalculatePage, "StrMsgUploadTooManyTaps"},
-        {"frequency past 16 bits", [](M::State&) { zaz::state::calcResults().IirBandFreq[2] = 70000; }, kCalculatePage, "StrMsgUploadBands"},
-        {"gain code with bit 7", [](M::State&) { zaz::state::calcResults().IirBandGain[1] = 200; }, kCalculatePage, "StrMsgUploadBands"},
-        {"Q code past a byte", [](M::State&) { zaz::state::calcResults().IirBandQ[0] = 300; }, kCalculatePage, "StrMsgUploadBands"},
-        {"gain array short", [](M::State&) { zaz::state::calcResults().IirBandGain.pop_back(); }, kCalculatePage, "StrMsgUploadBands"},
+        {"NaN tap", [](M::State&) { zaz::state::calcResults().ZazFirTaps[1] = std::nan(""); }, kCalculatePage, text("StrMsgUploadNotNumbers")},
+        {"infinite tap", [](M::State&) { zaz::state::calcResults().ZazFirTaps[0] = std::numeric_limits<double>::infinity(); }, kCalculatePage, text("StrMsgUploadNotNumbers")},
+        {"1025 taps", [](M::State&) { zaz::state::calcResults().ZazFirTaps.assign(1025, 0.01); }, kCalculatePage, text("StrMsgUploadTooManyTaps")},
+        {"frequency past 16 bits", [](M::State&) { zaz::state::calcResults().IirBandFreq[2] = 70000; }, kCalculatePage,
+         named("StrMsgUploadBandFreq", {"3", "70000", "20", "20000"})},
+        {"gain code with bit 7", [](M::State&) { zaz::state::calcResults().IirBandGain[1] = 200; }, kCalculatePage,
+         named("StrMsgUploadBandGain", {"2", "85", "-15", "15"})},
+        {"Q code past a byte", [](M::State&) { zaz::state::calcResults().IirBandQ[0] = 300; }, kCalculatePage,
+         named("StrMsgUploadBandQ", {"1", "300", "0", "100"})},
+        {"gain array short", [](M::State&) { zaz::state::calcResults().IirBandGain.pop_back(); }, kCalculatePage, text("StrMsgUploadBands")},
         {"stored tap past 24 bits",
          [](M::State& m) {
              m.StoredZazFirTaps = {0x1000000};
@@ -528,7 +537,7 @@ TEST_F(UploadToEditor, ACorrectionThatDoesNotFitIsRefusedBeforeAnythingIsSent) {
              m.StoredZazIirGain = {30};
              m.StoredZazIirQ = {20};
          },
-         M::kListenPage, "StrMsgUploadStoredTaps"},
+         M::kListenPage, text("StrMsgUploadStoredTaps")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -540,7 +549,7 @@ TEST_F(UploadToEditor, ACorrectionThatDoesNotFitIsRefusedBeforeAnythingIsSent) {
         EXPECT_TRUE(server->answered().empty());
         EXPECT_EQ(M::state().UploadCancelled, -1);
         ASSERT_EQ(boxes.shown().size(), 1u);
-        EXPECT_EQ(boxes.shown()[0].text, text(c.message));
+        EXPECT_EQ(boxes.shown()[0].text, c.message);
     }
 }
 

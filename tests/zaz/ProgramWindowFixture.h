@@ -39,6 +39,10 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QFile::copy(QStringLiteral(NAXO_ZAZ_LANGUAGE_FILE),
                                 QDir(dir.path()).filePath("SarnixLanguagesZaz.ini")));
+        inFolder();
+    }
+    // The program's folder and the hooks that keep sound cards and the process's end out of a test.
+    void inFolder() {
         auto& s = zaz::ZazMain::state();
         s.ProgramFolder = dir.path();
         s.ZazRootPath = QDir(dir.path()).filePath("ZAZ");
@@ -47,6 +51,13 @@ protected:
         h.CreateAsioDriverHost = [](zaz::FrmWizZunfeld&) {};
         h.FillAsioDriverList = [](zaz::FrmWizZunfeld&) {};
         h.EndProgram = [] {};
+    }
+    // A new run of the program in the same folder once its window has closed: every module as a
+    // new process finds it, and only the files kept.
+    void newRun() {
+        window.reset();
+        resetProgram();
+        inFolder();
     }
     void TearDown() override {
         window.reset();

@@ -273,9 +273,10 @@ void FrmWizZunfeld::UCBtnByp_ButtonClick(int16_t index) {
     const auto own = index == 0 ? iir : index == 1 ? fir : std::nullopt;
     if (!own) return;
     const bool bypass = !own->isSet(satParams());
+    const bool iirComesOn = !bypass && (index == 0 || (BypassLinked && iir));
     // Switched on under taps that came without bands, the IIR would play an earlier correction's
     // bands, whichever correction the list shows.
-    const bool iirStaysOff = !bypass && ModZAZDevice::state().TapsWithoutBands != 0;
+    const bool iirStaysOff = iirComesOn && ModZAZDevice::SectionHoldsTapsWithoutBands(kind);
     if (index == 0 && iirStaysOff) {
         platform::messageBoxes().show(
             {langText("StrZAZ"), langText("StrMsgIirNoBands"), platform::Buttons::Ok, platform::Icon::Information});

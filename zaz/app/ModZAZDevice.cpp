@@ -3,6 +3,7 @@
 #include "common/LinkFrame.h"
 #include "common/SatParamMap.h"
 #include "platform/roomeq/RoomEqEngine.h"
+#include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
 #include "zaz/app/FrmWarning.h"
 #include "zaz/app/ZazLink.h"
@@ -109,6 +110,12 @@ public:
         }
         if (m_sendBands) {
             const ZP::Unfit unfit = bandsUnfit(*s, m_bands.freq, m_bands.gain, m_bands.q);
+            // A band the unit does not take is named here: the editor would refuse the band part
+            // only once the taps had gone.
+            const int unitKind = ZazLink::state().ZazDeviceRecord.Kind;
+            if (unfit != ZP::Unfit::TooManyBands)
+                if (const auto beyond = ZP::firstBandBeyondUnit(*s, unitKind, m_bands.freq, m_bands.gain, m_bands.q))
+                    return refuseBand(*beyond);
             if (unfit != ZP::Unfit::None) return refuse(unfitKey(unfit), platform::Icon::Warning);
         }
         g_state.UploadCancelled = 0;
@@ -119,11 +126,11 @@ public:
         }
         if (m_sendFir) {
             if (!SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
-            g_state.TapsWithoutBands = -1;
+            NoteTapsWithoutBands(m_kind, m_coefficients);
         }
         if (m_sendBands && !SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q))
             return failed("StrMsgUploadBandsFailed", m_sendFir);
-        if (m_iirOn) g_state.TapsWithoutBands = 0;
+        if (m_iirOn) ForgetTapsWithoutBands(m_kind);
         const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_iirOn);
         if (!on) return failed("StrMsgUploadSwitchFailed", false);
         // The LISTEN page marks the correction as the one in the unit instead.
@@ -141,6 +148,25 @@ private:
 
     bool refuse(const char* key, platform::Icon icon) {
         tell(key, icon);
+        return false;
+    }
+
+    // Names the band, counted from 1 as the lists count it, its value and what the unit takes.
+    bool refuseBand(const ZP::BandBeyondUnit& beyond) {
+        using Shown = common::UnitValues::Shown;
+        const common::UnitValues::Field& f = beyond.field;
+        const auto dB = [](int code) { return platform::Locale::numberText(code / 2.0 - 15.0); };
+        const QString band = QString::number(beyond.band + 1);
+        QString text;
+        if (f.shown == Shown::Hz)
+            text = langText("StrMsgUploadBandFreq")
+                       .arg(band, QString::number(beyond.value), QString::number(f.first), QString::number(f.last));
+        else if (f.shown == Shown::PeqGainDb)
+            text = langText("StrMsgUploadBandGain").arg(band, dB(beyond.value), dB(f.first), dB(f.last));
+        else
+            text = langText("StrMsgUploadBandQ")
+                       .arg(band, QString::number(beyond.value), QString::number(f.first), QString::number(f.last));
+        platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Warning);
         return false;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/DeviceImageLayout.h"
 #include "common/ZazPayload.h"
+#include "zaz/state/TapsWithoutBandsFile.h"
 
 #include <QString>
 
@@ -33,10 +34,9 @@ struct State {
     int32_t WarningAnswer = 7;  // FrmWarning: 6 YES, 7 NO
     int16_t DontAskAgain = 0;   // 1: FrmWarning is not shown again in this run
     int16_t LastLinkResult = 0; // -1 the last command was acknowledged, 0 not
-    // -1 while the taps an upload brought into the unit run without bands of their own (none in
-    // the correction, or its band part not taken): whatever the slots hold belongs to an earlier
-    // correction, so the section's IIR is not switched on over them.
-    int16_t TapsWithoutBands = 0;
+    // The units' sections whose FIR holds taps an upload brought without bands of their own, as
+    // Tmp/TapsWithoutBands.tmp keeps them across runs; read from there at the first need.
+    std::optional<std::vector<state::TapsWithoutBandsRecord>> TapsWithoutBands;
 };
 State& state();
 void reset();
@@ -113,6 +113,17 @@ bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coeffic
 // is nothing to send or the editor did not acknowledge them.
 bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
                 std::span<const int32_t> qCode);
+
+// Whether the unit's section still holds the FIR taps an upload brought without bands of their
+// own (none in the correction, or its band part not taken), in this run or an earlier one:
+// whatever its slots hold then belongs to an earlier correction, so its IIR is not switched on
+// over them. Reads the section's taps from the unit through the editor (blocks for the reads);
+// a unit that cannot be read is taken to hold them still.
+bool SectionHoldsTapsWithoutBands(int16_t zazKind);
+// The section's FIR took `coefficients` as the upload packs them, with no band of their own to
+// run (yet); a band part the unit took forgets that. Both are kept in the file at once.
+void NoteTapsWithoutBands(int16_t zazKind, std::span<const double> coefficients);
+void ForgetTapsWithoutBands(int16_t zazKind);
 
 // The payloads, without sending: exactly as many bytes as the command carries.
 struct Packed {
