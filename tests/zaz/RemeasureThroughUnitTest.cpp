@@ -36,6 +36,7 @@ namespace {
 
 using namespace zaztest;
 namespace S = zaz::state;
+namespace M = zaz::ModZAZDevice;
 namespace rq = platform::roomeq;
 using platform::audio::SimAudioIo;
 using platform::audio::ZazEngine;
@@ -611,8 +612,9 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     EXPECT_EQ(w.ImageProcessing->pixmap().cacheKey(), zaz::pictureStore().ImageProcessing(0).cacheKey());
 }
 
-// A second upload of the same result that the unit drops out of leaves the result no longer counted
-// as the unit's: what it holds is no longer known.
+// A second upload of the same result: one the unit took nothing of (it was off line when the taps
+// came) leaves the result the unit's; one it drops out of on the way (at the taps' load) leaves
+// the result no longer counted as the unit's, and the box says what the unit now holds.
 TEST_F(ProgramOnItsOwnRoom, AnUploadThatStopsHalfWayLeavesTheResultNotTheUnits) {
     FrmWizZunfeld* started = startProgram();
     ASSERT_TRUE(started);
@@ -622,10 +624,26 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadThatStopsHalfWayLeavesTheResultNotTheUnits) 
     boxes.clear();
     click(w.ImageBtn[2]);
     ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+    const std::optional<M::SectionSwitches> running = M::SectionSwitchesNow(3);
+    ASSERT_TRUE(running.has_value());
+
     ASSERT_TRUE(editor.loseAt(34));
     boxes.clear();
     click(w.ImageBtn[2]);
     EXPECT_EQ(boxes.texts().join('|'), zaz::langText("StrMsgBox_0"));
+    EXPECT_EQ(w.ZazUploaded, -1) << "the unit took nothing: it still runs this result";
+
+    ASSERT_TRUE(editor.online(true));
+    ASSERT_TRUE(editor.loseAt(34, 18));
+    boxes.clear();
+    click(w.ImageBtn[2]);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    const QString told = boxes.shown()[0].text;
+    const QString line = QStringLiteral("\r\n");
+    EXPECT_TRUE(told.startsWith(zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText("StrMsgHeldFirPart")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(line + M::SwitchesText(*running) + line + zaz::langText("StrMsgStoreAgain")))
+        << told.toStdString();
     EXPECT_EQ(w.ZazUploaded, 0);
 }
 
