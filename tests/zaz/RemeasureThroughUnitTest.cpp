@@ -27,6 +27,7 @@
 #include "zaz/state/GridTables.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -583,9 +584,9 @@ TEST_F(ProgramOnItsOwnRoom, AUnitOffLineIsNeitherMeasuredNorTestedNorVerified) {
     EXPECT_NE(bytesOf("Ir.tmp"), ir);
 }
 
-// An upload that waits on a slow unit shows the processing mark frame by frame meanwhile, and
-// leaves it idle after.
-TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
+// An upload that waits on a slow unit shows the processing mark frame by frame meanwhile, and the
+// toolbar says which part waits and for how long; after, the mark is idle and the line gone.
+TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMarkAndWhatItWaitsFor) {
     FrmWizZunfeld* started = startProgram();
     ASSERT_TRUE(started);
     FrmWizZunfeld& w = *started;
@@ -600,6 +601,16 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     testsupport::PaintCounter paints;
     w.ImageProcessing->installEventFilter(&paints);
+    // What the toolbar's line showed each time it was painted during the wait.
+    struct LineWatch : QObject {
+        QStringList painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } line;
+    w.LabelStoring->installEventFilter(&line);
+    ASSERT_FALSE(w.LabelStoring->isVisible());
     ASSERT_TRUE(editor.slow(150, 12));
     const uint32_t ticks = zaz::ZazLink::state().WaitingTicks;
     boxes.clear();
@@ -610,6 +621,14 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     EXPECT_EQ(w.processingFrame(), 0);
     EXPECT_FALSE(w.processingActive());
     EXPECT_EQ(w.ImageProcessing->pixmap().cacheKey(), zaz::pictureStore().ImageProcessing(0).cacheKey());
+    // The slow frames are the taps': the line named them with the seconds waited.
+    QStringList forTaps;
+    for (int seconds = 0; seconds <= 10; ++seconds) forTaps << zaz::langText("StrMsgStoringFir").arg(seconds);
+    ASSERT_FALSE(line.painted.isEmpty());
+    for (const QString& text : line.painted) EXPECT_TRUE(forTaps.contains(text)) << text.toStdString();
+    EXPECT_FALSE(w.LabelStoring->isVisible());
+    EXPECT_TRUE(w.LabelStoring->geometry().intersected(w.FrameSession->geometry()).isEmpty());
+    EXPECT_TRUE(w.LabelStoring->geometry().intersected(w.ImageBtn[4]->geometry()).isEmpty());
 }
 
 // A second upload of the same result: one the unit took nothing of (it was off line when the taps

@@ -2,6 +2,7 @@
 
 #include "common/LinkFrame.h"
 #include "common/SatParamMap.h"
+#include "platform/base/FlagScope.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/ui/MessageBoxes.h"
 #include "zaz/app/FrmWarning.h"
@@ -56,9 +57,19 @@ ZP::Unfit bandsUnfit(const ZP::Section& s, std::span<const int32_t> freq, std::s
     return ZP::checkBands(freq, gainCode, qCode, freq.size());
 }
 
+// The part in flight, for the window's line while its request waits.
+class Storing {
+public:
+    explicit Storing(StorePart part) : m_part(g_state.StoringPart, part) { g_state.StoringSince.start(); }
+
+private:
+    platform::FlagScope m_part;
+};
+
 Reached sendPart(int16_t device, uint8_t command, std::vector<uint8_t> payload) {
     auto& link = ZazLink::state();
     link.ZazPayloadBuffer = std::move(payload);
+    const Storing storing(command == LF::FirTaps ? StoringFirTaps : StoringBands);
     const Reached reached = ZazLink::SendEditorPart(device, link.LinkMarker, command, uint16_t(link.ZazPayloadBuffer.size()));
     g_state.LastLinkResult = reached == Reached::Whole ? -1 : 0;
     return reached;
@@ -68,6 +79,7 @@ Reached sendPart(int16_t device, uint8_t command, std::vector<uint8_t> payload) 
 // program's image.
 bool switchPart(int16_t device, const state::BypassBit& bit, bool bypass) {
     auto& link = ZazLink::state();
+    const Storing storing(StoringSwitches);
     const bool taken = ZazLink::SendEditorCommand(device, link.LinkMarker, bit.command, 0, bypass ? 1 : 0);
     g_state.LastLinkResult = taken ? -1 : 0;
     if (taken) bit.set(ZazMain::state().ZazSatParams, bypass);
@@ -332,6 +344,13 @@ int SlotsRunningBeyond(int16_t zazKind, size_t bands) {
 QString SlotsStillRunningText(int count) {
     const char* key = count == 1 ? "StrMsgSectionSlotRuns" : "StrMsgSectionSlotsRun";
     return langText(key).arg(count).arg(langText("StrLabelFIRAEQ_6"));
+}
+
+QString StoringText() {
+    constexpr const char* kKeys[] = {nullptr, "StrMsgStoringFir", "StrMsgStoringBands", "StrMsgStoringSwitches"};
+    const int16_t part = g_state.StoringPart;
+    if (part < StoringFirTaps || part > StoringSwitches) return {};
+    return langText(kKeys[part]).arg(g_state.StoringSince.elapsed() / 1000);
 }
 
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page) {

@@ -3,6 +3,7 @@
 #include "common/ZazPayload.h"
 #include "zaz/app/ZazLink.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -34,6 +35,10 @@ struct State {
     // -1 when the last upload may have changed what the unit holds: a part of it reached the
     // unit, whole or not. An upload the unit took nothing of leaves its correction as it was.
     int16_t UnitChanged = 0;
+    // The part of an upload waiting on the editor to bring it into the unit (a StorePart), and
+    // since when: the window says so while it waits.
+    int16_t StoringPart = 0;
+    QElapsedTimer StoringSince;
     int32_t WarningAnswer = 7;  // FrmWarning: 6 YES, 7 NO
     int16_t DontAskAgain = 0;   // 1: FrmWarning is not shown again in this run
     int16_t LastLinkResult = 0; // -1 the last command was acknowledged, 0 not
@@ -59,6 +64,11 @@ int16_t IirBlockState(int16_t zazKind);
 // -1 would ask FrmWarning before a FIR is sent; no section holds anything the upload replaces
 // unasked, since the FIR part is never sent where it would replace a crossover FIR.
 int16_t AskOverwrite(int16_t device, int16_t zazKind);
+
+enum StorePart : int16_t { StoringNothing = 0, StoringFirTaps = 1, StoringBands = 2, StoringSwitches = 3 };
+// The line the window shows while an upload waits on the unit: the part and the seconds it has
+// waited; empty while no upload waits.
+QString StoringText();
 
 // Page of the main window the LISTEN page is (its stored correction is sent).
 constexpr int16_t kListenPage = 3;
