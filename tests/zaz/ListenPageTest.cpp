@@ -106,6 +106,13 @@ protected:
     static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
     static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
     static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
+    // The row of the listed session that holds `name`, -1 for none.
+    static int rowOf(const char* name) {
+        const Z::ListenSelection& sel = Z::listenSelection();
+        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
+            if (sel.SessionZazList[size_t(row)].Name == name) return row;
+        return -1;
+    }
 
     testsupport::ScriptedMessageBoxes boxes;
 };
@@ -511,11 +518,6 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     writeCorrection("S", "A", 3);
     zaz::test::writeStoredCorrection(root(), "S", "N", 2, 2, {1.0, -0.5, 0.25});
     w.ReInitfileListen();
-    const auto rowOf = [&](const char* name) {
-        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
-            if (sel.SessionZazList[size_t(row)].Name == name) return row;
-        return -1;
-    };
     ASSERT_GE(rowOf("N"), 0);
     click(w, rowOf("A"));
     QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
@@ -545,12 +547,6 @@ TEST_F(ListenPage, AStoreTheUnitTookNothingOfLeavesTheHeldCorrectionAndItsVerify
     FrmWizZunfeld& w = startWithUnit(editor);
     ASSERT_FALSE(HasFailure());
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
-    const Z::ListenSelection& sel = Z::listenSelection();
-    const auto rowOf = [&](const char* name) {
-        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
-            if (sel.SessionZazList[size_t(row)].Name == name) return row;
-        return -1;
-    };
     ASSERT_GE(rowOf("N"), 0);
     click(w, rowOf("A"));
     QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
@@ -596,11 +592,6 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
     ASSERT_FALSE(HasFailure());
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
-    const auto rowOf = [&](const char* name) {
-        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
-            if (sel.SessionZazList[size_t(row)].Name == name) return row;
-        return -1;
-    };
     ASSERT_GE(rowOf("A"), 0);
     ASSERT_GE(rowOf("N"), 0);
     const ZP::Section& s = *ZP::section(kKind);
