@@ -77,7 +77,7 @@ void BM_ZazRoomEqFirTwoLinked(benchmark::State& state) {
     size_t bareFrames = 0;
     for (auto _ : state) {
         const auto applyStart = std::chrono::steady_clock::now();
-        if (!ZazResults::ApplyZazFirTaps(1, ZP::RoomEq, payload)) {
+        if (ZazResults::ApplyZazFirTaps(1, ZP::RoomEq, payload) != ZazResults::Taken::Whole) {
             state.SkipWithError("the FIR was not applied");
             return;
         }

@@ -112,10 +112,12 @@ std::optional<std::vector<uint8_t>> replyFor(int16_t ConnId, std::span<const uin
         case LF::FirTaps: {
             if (frame.size() < 5 || frame.size() != size_t(LF::payloadLength(frame)) + LF::kHeadBytes) return refused;
             const auto payload = frame.subspan(LF::kHeadBytes);
-            const bool applied = frame[2] == LF::PeqBands ? results.ApplyZazPeqBands(ConnId, kind, payload)
-                                                           : results.ApplyZazFirTaps(ConnId, kind, payload);
-            if (!applied) return refused;
-            return head(frame, onlineFlag(ConnId));
+            const ZazResults::Taken taken = frame[2] == LF::PeqBands ? results.ApplyZazPeqBands(ConnId, kind, payload)
+                                                                      : results.ApplyZazFirTaps(ConnId, kind, payload);
+            // No bytes: nothing reached the unit. Byte 5 is 1 only for a result the unit took
+            // whole and is on line with; otherwise the unit may hold any part of it.
+            if (taken == ZazResults::Taken::Nothing) return refused;
+            return head(frame, taken == ZazResults::Taken::Whole ? onlineFlag(ConnId) : uint8_t(0));
         }
         case LF::Tunnel: {
             if (frame.size() < LF::kTunnelHeadBytes) return refused;

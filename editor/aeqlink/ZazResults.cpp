@@ -45,6 +45,12 @@ bool accepts(int16_t device) {
     return r.InUse == -1 && isSatKind(r.Kind) && EditState::windowOpen(device);
 }
 
+bool online(int16_t device) { return Devices::record(device).IsOnline == -1; }
+
+// A unit off line would take a result into its image and its linked units only: a later
+// load-mode connect would then write into the unit what the program was told failed.
+bool takesResults(int16_t device) { return accepts(device) && online(device); }
+
 // The correction is in the unit and the program rightly hears so; only the mark that it came
 // from the program is missing there, which the next FIR saved from the unit would show as "S".
 // Told once the reply has gone out: a box held open would keep the program waiting for it.
@@ -67,18 +73,15 @@ void setBypassBit(int16_t device, int byte, int bit, uint8_t value) {
     b = ParamBytes::state().CmdParamBuffer[3];
 }
 
-bool online(int16_t device) { return Devices::record(device).IsOnline == -1; }
-
 // Sets a bypass bit and sends it (`send` shows and sends the byte) to the unit first. A unit lost
 // on the way may or may not hold the switch: its byte and window go back to what they showed,
 // sent nowhere, and the caller leaves the linked units alone, so that the program's refusal, the
 // image and the linked units agree.
 bool switchUnit(int16_t device, int byte, int bit, uint8_t value, int16_t channel, const std::function<void()>& send) {
     const uint8_t before = params(device)[size_t(byte)];
-    const bool wasOnline = online(device);
     setBypassBit(device, byte, bit, value);
     send();
-    if (wasOnline && !online(device)) {
+    if (!online(device)) {
         params(device)[size_t(byte)] = before;
         platform::FlagScope quiet(ModTxRx::state().SuspendSend[0], -1);
         send();
@@ -87,6 +90,25 @@ bool switchUnit(int16_t device, int byte, int bit, uint8_t value, int16_t channe
     }
     graphs::RefreshGraph(device, channel);
     return true;
+}
+
+// The unit's image as it was before a band command, its bands shown again on the window (not
+// sent) and their curves drawn from it.
+void putBandsBack(int16_t device, const DeviceImages::SatParamImage& before, std::span<const int16_t> bands,
+                  int16_t channel) {
+    params(device) = before;
+    {
+        platform::FlagScope recall(globals().RecallRefresh, -1);
+        for (int16_t band : bands) {
+            PeqBands::putPeqBandOnControls(MES::kSatPeq, device, band, channel);
+            MES::ShowPeqBandBypass_SAT(device, band, channel);
+            MES::SendPeqBand_SAT(device, band, channel);
+        }
+    }
+    // Showing takes a band back from its controls: a value held past them stays as it was.
+    params(device) = before;
+    for (int16_t band : bands) graphs::ComputeSatPeqBandResponse(device, band, channel);
+    graphs::RefreshGraph(device, channel);
 }
 
 // Taps decoded from the link come back as the very bytes the program sent; missing ones are 0.
@@ -168,7 +190,7 @@ Hooks g_hooks = defaults();
 
 bool SetZazIirBypass(int16_t device, int16_t zazKind, uint8_t value) {
     const ZP::Section* s = ZP::section(zazKind);
-    if (!s || !accepts(device)) return false;
+    if (!s || !takesResults(device)) return false;
     // The input's three sections are told apart by their bit; an output has one section.
     const int16_t section = s->output == 0 ? int16_t(s->eqBypassBit) : int16_t(3);
     const auto show = [&] { MES::SendEqBypass_SAT(device, section, s->output); };
@@ -179,7 +201,7 @@ bool SetZazIirBypass(int16_t device, int16_t zazKind, uint8_t value) {
 
 bool SetZazFirBypass(int16_t device, int16_t zazKind, uint8_t value) {
     const ZP::Section* s = ZP::section(zazKind);
-    if (!s || s->firBypassByte < 0 || !accepts(device)) return false;
+    if (!s || s->firBypassByte < 0 || !takesResults(device)) return false;
     const int16_t channel = s->output;
     const int16_t fir = s->output == 0 ? s->firChannel : int16_t(2);
     const auto show = [&] { MES::SendFirEnable_SAT(device, channel, fir); };
@@ -188,11 +210,11 @@ bool SetZazFirBypass(int16_t device, int16_t zazKind, uint8_t value) {
     return true;
 }
 
-bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> bands) {
+Taken ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> bands) {
     const ZP::Section* s = ZP::section(zazKind);
-    if (!s || zazKind != globals().ZazKind || !accepts(device)) return false;
+    if (!s || zazKind != globals().ZazKind || !takesResults(device)) return Taken::Nothing;
     const size_t count = std::min(ZP::bandCount(bands), size_t(s->maxBands));
-    if (count == 0) return false;
+    if (count == 0) return Taken::Nothing;
     const int16_t channel = s->output;
     auto bandAt = [&](size_t k) {
         return int16_t(channel == 0 ? s->firstBand + int(k) : MES::kFirstOutputPeqBand + int(k));
@@ -215,28 +237,37 @@ bool ApplyZazPeqBands(int16_t device, int16_t zazKind, std::span<const uint8_t> 
         for (const UV::Field& field : UV::satFields(Devices::record(device).Kind)) {
             if (std::find(written.begin(), written.end(), field.at) == written.end()) continue;
             const int value = UV::valueOf(field, taken);
-            if (value != UV::valueOf(field, held) && UV::judge(field, value)) return false;
+            if (value != UV::valueOf(field, held) && UV::judge(field, value)) return Taken::Nothing;
         }
     }
-    auto& p = params(device);
+    // Every band reaches the unit before any reaches a linked unit: a unit lost at a band stops
+    // the bands there, and its image and window go back to the bands they held (shown, not sent).
+    const DeviceImages::SatParamImage before = params(device);
+    std::vector<int16_t> sent;
     for (size_t k = 0; k < count; ++k) {
         const int16_t band = bandAt(k);
         const ZP::Band b = ZP::band(bands, k);
+        auto& p = params(device);
         for (int field = 0; field < int(ZP::kBandBytes); ++field) p[size_t(MES::peqByte(band, channel, field))] = b[size_t(field)];
+        sent.push_back(band);
         PeqBands::putPeqBandOnControls(MES::kSatPeq, device, band, channel);
         MES::ShowPeqBandBypass_SAT(device, band, channel);
         MES::SendPeqBand_SAT(device, band, channel);
         graphs::ComputeSatPeqBandResponse(device, band, channel);
-        MES::LinkPeqBand_SAT(device, band, channel);
+        if (!online(device)) {
+            putBandsBack(device, before, sent, channel);
+            return Taken::Part;
+        }
     }
+    for (size_t k = 0; k < count; ++k) MES::LinkPeqBand_SAT(device, bandAt(k), channel);
     markWritten(device);
     graphs::RefreshGraph(device, channel);
-    return true;
+    return Taken::Whole;
 }
 
-bool ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> taps) {
+Taken ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> taps) {
     const ZP::Section* s = ZP::section(zazKind);
-    if (!s || s->firTaps == 0 || zazKind != globals().ZazKind || !accepts(device)) return false;
+    if (!s || s->firTaps == 0 || zazKind != globals().ZazKind || !takesResults(device)) return Taken::Nothing;
     const std::vector<double> values = ZP::decodeTaps(taps, size_t(s->firTaps));
     // A FIR the unit did not take in whole goes no further: the linked units would be copied
     // from an image holding only part of it, and the image itself goes back to the FIR it held,
@@ -246,13 +277,13 @@ bool ApplyZazFirTaps(int16_t device, int16_t zazKind, std::span<const uint8_t> t
                                        : StoreZazOutputFir(device, zazKind, values);
     if (!stored) {
         before.restore(device, s->output, s->firChannel);
-        return false;
+        return Taken::Part;
     }
     if (s->output == 0) LinkZazInputFir(device, zazKind);
     else LinkZazOutputFir(device, zazKind);
     graphs::RefreshGraph(device, s->output);
     markWritten(device);
-    return true;
+    return Taken::Whole;
 }
 
 Hooks& hooks() { return g_hooks; }

@@ -149,7 +149,7 @@ TEST_F(Command35, ARequestCrossingTheWaitIsHandledAfterIt) {
     ZazResults::hooks().ApplyZazFirTaps = [&](int16_t, int16_t, std::span<const uint8_t>) {
         appliedDuringTheWait = waiting;
         tapsApplied = true;
-        return true;
+        return ZazResults::Taken::Whole;
     };
     // The program sends its FIR just as the editor's 35 reaches it, and answers the 35.
     program.setResponder([this](const RawMessage& m) -> std::optional<Bytes> {

@@ -161,7 +161,7 @@ TEST_F(PeerProgram, A35CrossingTheProgramsFirCompletesOnBothSides) {
     std::vector<size_t> taps;
     ZazResults::hooks().ApplyZazFirTaps = [&](int16_t, int16_t, std::span<const uint8_t> t) {
         taps.push_back(t.size());
-        return true;
+        return ZazResults::Taken::Whole;
     };
     say("taps 1024");
     // The program's FIR is on its way while the editor runs no event loop, so the editor's 35

@@ -48,10 +48,12 @@ protected:
         h.SetZazIirBypass = [this](int16_t d, int16_t k, uint8_t v) { return note("iir", d, k, {v}); };
         h.SetZazFirBypass = [this](int16_t d, int16_t k, uint8_t v) { return note("fir", d, k, {v}); };
         h.ApplyZazPeqBands = [this](int16_t d, int16_t k, std::span<const uint8_t> b) {
-            return note("peq", d, k, Bytes(b.begin(), b.end()));
+            note("peq", d, k, Bytes(b.begin(), b.end()));
+            return ZazResults::Taken::Whole;
         };
         h.ApplyZazFirTaps = [this](int16_t d, int16_t k, std::span<const uint8_t> t) {
-            return note("taps", d, k, Bytes(t.begin(), t.end()));
+            note("taps", d, k, Bytes(t.begin(), t.end()));
+            return ZazResults::Taken::Whole;
         };
     }
     bool note(const char* what, int16_t d, int16_t k, Bytes data) {
@@ -165,13 +167,31 @@ TEST_F(LinkServer, AppliedCommandsAreAnsweredWithTheirEchoOrTheOnlineFlag) {
         EXPECT_EQ(a.kind, 3);
     }
 
-    // A unit gone off line: the flag is read after applying.
-    ZazResults::hooks().ApplyZazPeqBands = [](int16_t d, int16_t, std::span<const uint8_t>) {
-        Devices::record(d).IsOnline = 0;
-        return true;
+    // What the applier says the unit took, and where the unit is after: the flag is read after
+    // applying, and says 1 only for a result the unit took whole and is on line with.
+    using ZazResults::Taken;
+    struct Outcome {
+        const char* name;
+        Taken taken;
+        bool lost;  // the unit off line once applied
+        Bytes reply;
     };
-    EXPECT_EQ(ask(frame(33, 0, bands)), (Bytes{D, 120, 33, 0, 10, 0}));
-    EXPECT_EQ(ask(frame(32)), (Bytes{D, 120, 32, 0, 0, 0}));
+    const Outcome outcomes[] = {
+        {"whole, then lost", Taken::Whole, true, Bytes{D, 120, 33, 0, 10, 0}},
+        {"part, lost on the way", Taken::Part, true, Bytes{D, 120, 33, 0, 10, 0}},
+        {"part, a block refused on line", Taken::Part, false, Bytes{D, 120, 33, 0, 10, 0}},
+        {"nothing", Taken::Nothing, false, Bytes{}},
+    };
+    for (const Outcome& o : outcomes) {
+        SCOPED_TRACE(o.name);
+        Devices::record(D).IsOnline = -1;
+        ZazResults::hooks().ApplyZazPeqBands = [&o](int16_t d, int16_t, std::span<const uint8_t>) {
+            if (o.lost) Devices::record(d).IsOnline = 0;
+            return o.taken;
+        };
+        EXPECT_EQ(ask(frame(33, 0, bands)), o.reply);
+        EXPECT_EQ(ask(frame(32)), (Bytes{D, 120, 32, 0, 0, uint8_t(o.lost ? 0 : 1)}));
+    }
     EXPECT_TRUE(device().received().empty());
 }
 

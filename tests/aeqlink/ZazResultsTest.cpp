@@ -612,9 +612,9 @@ TEST_F(Results, OutputFirFillsTheOutputOfTheUnitAndTheLinkedUnitsInItsMode) {
     }
 }
 
-// A unit on line that misses its name, a tap block or the load has not taken the FIR: the
-// program hears "not applied", no mark is set, the image keeps the FIR it held and no linked unit
-// is served.
+// A unit on line that misses its name, a tap block or the load has not taken the FIR whole: the
+// program hears that the unit did not take it whole (the head, byte 5 at 0) and may hold part of
+// it, no mark is set, the image keeps the FIR it held and no linked unit is served.
 TEST_F(Results, AFirTheUnitDidNotTakeIsNotAppliedNorLinked) {
     correct(3);
     const Bytes payload = ZP::encodeTaps(std::vector<double>(1024, 0.25));
@@ -629,7 +629,7 @@ TEST_F(Results, AFirTheUnitDidNotTakeIsNotAppliedNorLinked) {
         const auto tapsBefore = FirTaps::state().InputFirTaps[1];
         const QString nameBefore = Devices::GetFirName(1, 0, 0);
         const QString tipBefore = window->Label1NameFir[0]->toolTip();
-        EXPECT_EQ(ask(frame(34, 0, payload)), Bytes{});
+        EXPECT_EQ(ask(frame(34, 0, payload)), (Bytes{D, 120, 34, 0x0C, 0x00, 0}));
         EXPECT_EQ(params(1)[kMark], 0);
         // The image goes back to the FIR it held, as the refusal says.
         EXPECT_EQ(params(1), imageBefore);
@@ -741,18 +741,22 @@ TEST_F(Results, NoBandAClosedWindowAnotherUnitOrASubTakeNothing) {
              const std::vector<ZP::Band> bands{b, shape30};
              return ask(frame(33, 0, ZP::encodeBands(bands))) == Bytes{};
          }},
-        {"another unit", [&] { return !ZazResults::ApplyZazPeqBands(2, 3, oneBand); }},
+        {"another unit", [&] { return ZazResults::ApplyZazPeqBands(2, 3, oneBand) == ZazResults::Taken::Nothing; }},
         {"a SUB as the program's unit",
          [&] {
              globals().LinkDeviceIndex = 4;
              EXPECT_NE(openWindow(4), nullptr);
              unit(4).clearReceived();
-             const bool taken = ZazResults::ApplyZazPeqBands(4, 3, oneBand) || ZazResults::SetZazIirBypass(4, 3, 1);
+             const bool taken = ZazResults::ApplyZazPeqBands(4, 3, oneBand) != ZazResults::Taken::Nothing ||
+                                ZazResults::SetZazIirBypass(4, 3, 1);
              globals().LinkDeviceIndex = D;
              return !taken;
          }},
         {"another section than the program's",
-         [&] { return !ZazResults::ApplyZazPeqBands(D, 4, oneBand) && !ZazResults::ApplyZazFirTaps(D, 4, oneBand); }},
+         [&] {
+             return ZazResults::ApplyZazPeqBands(D, 4, oneBand) == ZazResults::Taken::Nothing &&
+                    ZazResults::ApplyZazFirTaps(D, 4, oneBand) == ZazResults::Taken::Nothing;
+         }},
         {"taps for INPUT, which has no FIR",
          [&] {
              correct(0);
@@ -776,32 +780,121 @@ TEST_F(Results, NoBandAClosedWindowAnotherUnitOrASubTakeNothing) {
     }
 }
 
-TEST_F(Results, AnOfflineUnitTakesBandsIntoItsImagesAndWindowOnly) {
-    correct(3);
-    Devices::record(1).IsOnline = 0;
-    const std::vector<ZP::Band> bands{bandOf(0), bandOf(1)};
-    EXPECT_EQ(ask(frame(33, 0, ZP::encodeBands(bands))), (Bytes{D, 120, 33, 0, 10, 0})) << "applied, the unit off line";
-    EXPECT_TRUE(unit(1).received().empty());
-    EXPECT_EQ(params(1)[35 + 11], bands[1][ZP::Shape]);
-    EXPECT_EQ(params(1)[86 + 11], bands[1][ZP::FreqHigh]);
-    EXPECT_EQ(params(1)[137 + 11], bands[1][ZP::FreqLow]);
-    EXPECT_EQ(params(1)[kMark], 1);
-    EXPECT_EQ(window->TxtEqFreq[11]->text(), "350");
-    EXPECT_EQ(memoryByte(1, kMark), 0);
-}
-
-TEST_F(Results, AnOfflineUnitTakesAFirIntoItsImagesAndWindowOnly) {
-    correct(4);
-    Devices::record(1).IsOnline = 0;
+// A unit off line takes no result: nothing is sent, its image and window keep what they held,
+// no mark is set and the linked unit on line is not served. The program hears "not applied".
+TEST_F(Results, BandsAndAFirForAUnitOffLineLeaveItItsImageAndItsLinkedUnitsAsTheyWere) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        uint8_t command;
+        Bytes payload;
+    };
     std::vector<double> taps(1024, 0.0);
     taps[7] = 0.5;
-    EXPECT_EQ(ask(frame(34, 0, ZP::encodeTaps(taps))), (Bytes{D, 120, 34, 0x0C, 0x00, 0})) << "applied, the unit off line";
-    EXPECT_TRUE(unit(1).received().empty());
-    EXPECT_EQ(ZP::TapToValue(FirTaps::state().InputFirTaps[1][1][7]), 0.5);
-    EXPECT_EQ(Devices::GetFirName(1, 1, 0), "ZUNFELD");
-    EXPECT_TRUE(window->Label1NameFir[1]->toolTip().contains("ZUNFELD"));
-    EXPECT_EQ(params(1)[kMark], 1);
-    EXPECT_EQ(memoryByte(1, kMark), 0);
+    const Case cases[] = {
+        {"ROOM EQ bands", 3, 33, ZP::encodeBands(std::vector<ZP::Band>{bandOf(0), bandOf(1)})},
+        {"HIGH bands", 2, 33, ZP::encodeBands(std::vector<ZP::Band>{bandOf(0)})},
+        {"PRE X-OVER FIR", 4, 34, ZP::encodeTaps(taps)},
+        {"LOW FIR", 1, 34, ZP::encodeTaps(std::vector<double>(taps.begin(), taps.begin() + 512))},
+    };
+    for (int16_t slot : {1, 2, 5}) setByte(slot, common::SatParam::XoverMode, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        correct(c.kind);
+        Devices::record(1).IsOnline = 0;
+        Devices::record(2).IsOnline = -1;
+        const auto images = DeviceImages::state().SatParams;
+        const auto firTaps = FirTaps::state().InputFirTaps;
+        const auto outputTaps = FirTaps::state().OutputFirTaps;
+        const auto names = FirTaps::state().FirNames;
+        const QString shownFrequency = window->TxtEqFreq[11]->text();
+        const QString shownName = window->Label1NameFir[1]->toolTip();
+        const Bytes linkedMemory = unit(2).read(common::kSatParamsAddress, common::kSatParamsSize);
+        EXPECT_EQ(ask(frame(c.command, 0, c.payload)), Bytes{}) << "not applied";
+        EXPECT_EQ(DeviceImages::state().SatParams, images);
+        EXPECT_EQ(FirTaps::state().InputFirTaps, firTaps);
+        EXPECT_EQ(FirTaps::state().OutputFirTaps, outputTaps);
+        EXPECT_EQ(FirTaps::state().FirNames, names);
+        EXPECT_EQ(window->TxtEqFreq[11]->text(), shownFrequency);
+        EXPECT_EQ(window->Label1NameFir[1]->toolTip(), shownName);
+        for (int16_t slot = 1; slot <= 5; ++slot) EXPECT_TRUE(unit(slot).received().empty()) << slot;
+        EXPECT_EQ(unit(2).read(common::kSatParamsAddress, common::kSatParamsSize), linkedMemory);
+        EXPECT_EQ(memoryByte(1, kMark), 0);
+    }
+    Devices::record(1).IsOnline = -1;
+}
+
+// A unit lost at a band: the bands stop there. The unit keeps the bands it took before it was
+// lost; its image, window and curves go back to the bands they held, no mark is set, and the
+// linked unit on line is not served. The program hears that the unit did not take them whole.
+TEST_F(Results, BandsThatLoseTheUnitStopThereAndLeaveTheImageAndTheLinkedUnitsAsTheyWere) {
+    struct Case {
+        const char* name;
+        int16_t kind;
+        size_t bands;
+        int lostAt;       // the band whose command the unit does not answer
+        int16_t first;    // the first band's index in the window
+        int16_t channel;
+    };
+    const Case cases[] = {
+        {"ROOM EQ lost at band 3", 3, 6, 3, 10, 0},
+        {"HIGH lost at its first band", 2, 2, 0, 51, 2},
+    };
+    const ZP::Band flat{0, 0x03, 0xE8, 10, 30};  // a bell at 1000 Hz, 0 dB
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Devices::record(1).IsOnline = -1;
+        Devices::record(2).IsOnline = -1;
+        unit(1).clearFaults();
+        for (int16_t slot : {1, 2}) {
+            for (int16_t b = 0; b <= 58; ++b)
+                for (int16_t ch : {0, 1, 2})
+                    if (ModEditSat::peqByte(b, ch, 0) >= 0)
+                        for (int f = 0; f < 5; ++f) setByte(slot, ModEditSat::peqByte(b, ch, f), flat[size_t(f)]);
+            setByte(slot, kMark, 0);
+        }
+        correct(c.kind);
+        const auto image = params(1);
+        const Bytes linkedMemory = unit(2).read(common::kSatParamsAddress, common::kSatParamsSize);
+        std::vector<ZP::Band> bands;
+        for (size_t k = 0; k < c.bands; ++k) bands.push_back(bandOf(k));
+        const Bytes payload = ZP::encodeBands(bands);
+        ModEditSat::ShowPeqSide_SAT(1, c.channel);
+        unit(1).injectFaultAtFrame(c.lostAt + 1, devicesim::Fault::CloseConnection, 1000);
+
+        EXPECT_EQ(ask(frame(33, 0, payload)), (Bytes{D, 120, 33, 0, uint8_t(payload.size()), 0}));
+        EXPECT_EQ(Devices::record(1).IsOnline, 0) << "the unit was lost";
+        // The unit: the bands before the one it was lost at, in order, then that one; no band after
+        // it and no mark.
+        for (const devicesim::Frame& f : unit(1).received()) {
+            EXPECT_EQ(f.command, 5);
+            const int sentBand = c.channel == 0 ? f.params[2] - c.first : f.params[2];
+            EXPECT_LE(sentBand, c.lostAt);
+        }
+        EXPECT_GE(unit(1).received().size(), size_t(c.lostAt + 1));
+        for (size_t k = 0; k < c.bands; ++k) {
+            SCOPED_TRACE(k);
+            const int16_t band = int16_t(c.first + int(k));
+            const bool tookIt = int(k) < c.lostAt;
+            for (int f = 0; f < 5; ++f) {
+                const int at = ModEditSat::peqByte(band, c.channel, f);
+                EXPECT_EQ(memoryByte(1, at), tookIt ? bandOf(k)[size_t(f)] : flat[size_t(f)]) << "what the unit holds";
+            }
+            // The window shows the bands the image holds again, and their curves are flat.
+            EXPECT_EQ(window->TxtEqFreq[size_t(band)]->text(), "1000");
+            EXPECT_EQ(window->Slider2[size_t(band)]->value(), 61 - 30);
+            const auto& curve = graphs::deviceResponses(1)->SatBandResponses[size_t(graphs::bandSlot(band, c.channel))];
+            EXPECT_NEAR(curve.magnitude[size_t(ParamBytes::NearestFrequencyIndex(200 + 150 * int(k)))], 0.0, 0.01);
+        }
+        EXPECT_EQ(params(1), image) << "the image holds the bands of before";
+        EXPECT_EQ(memoryByte(1, kMark), 0);
+        EXPECT_EQ(Devices::record(2).IsOnline, -1);
+        EXPECT_TRUE(unit(2).received().empty()) << "the linked unit";
+        EXPECT_EQ(unit(2).read(common::kSatParamsAddress, common::kSatParamsSize), linkedMemory);
+        EXPECT_TRUE(unit(3).received().empty());
+    }
+    unit(1).clearFaults();
+    Devices::record(1).IsOnline = -1;
 }
 
 }  // namespace

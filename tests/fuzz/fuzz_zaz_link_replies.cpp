@@ -20,6 +20,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace LF = common::LinkFrame;
@@ -202,11 +203,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const uint8_t command = commands[call.command % commands.size()];
             s.ZazPayloadBuffer.assign(call.params.begin(), call.params.begin() + (call.params[0] % 9));
             const std::vector<uint8_t> payload = s.ZazPayloadBuffer;
-            const bool ok = L::SendEditorCommand(s.ClientId, s.LinkMarker, command, call.params[1] % 10, call.params[2]);
-            const std::vector<uint8_t>& reply = s.LinkReplyBuffer;
-            // Bands and taps count as taken only for a unit their reply says is on line.
+            // Bands and taps count as taken only for a unit their reply says is on line, and as
+            // not reaching it at all only when the editor refused them with no bytes.
             const bool part = command == LF::PeqBands || command == LF::FirTaps;
+            const uint16_t length = call.params[1] % 10;
+            bool ok = false;
+            std::optional<L::PartReached> reached;
+            if (part) {
+                reached = L::SendEditorPart(s.ClientId, s.LinkMarker, command, length);
+                ok = *reached == L::PartReached::Whole;
+            } else {
+                ok = L::SendEditorCommand(s.ClientId, s.LinkMarker, command, length, call.params[2]);
+            }
+            const std::vector<uint8_t>& reply = s.LinkReplyBuffer;
             const bool answered = LF::answers(reply, client, s.LinkMarker, command) && reply.size() == LF::kHeadBytes;
+            // What did not reach the unit at all leaves the on-line flag as it was.
+            if (reached == L::PartReached::Nothing) FUZZ_CHECK(s.ZazDeviceRecord.IsOnline == onlineBefore);
             if (ok) {
                 FUZZ_CHECK(answered);
                 if (command == LF::OnlineQuery || part) FUZZ_CHECK(s.ZazDeviceRecord.IsOnline == (reply[5] != 0 ? -1 : 0));

@@ -71,18 +71,20 @@ void oneFrame(fuzz::Input& in, fuzz::Input& replies) {
     if (!ours) FUZZ_CHECK(!reply.has_value());
     const bool refused = !reply || reply->empty();
     if (refused) {
-        const bool firTaps = frame.size() >= 3 && frame[2] == LF::FirTaps;
         const bool bypass = frame.size() >= 3 && (frame[2] == LF::IirBypass || frame[2] == LF::FirBypass);
         const bool lostWhileSent = onlineBefore && Devices::record(kSlot).IsOnline != -1;
-        // A FIR the unit did not take whole is refused after part of it went out, and so is a
-        // switch whose sending lost the unit.
-        if (!firTaps && !(bypass && lostWhileSent)) {
+        // Nothing of a refused result reached the unit or its image; only a switch whose sending
+        // lost the unit went out before it was refused.
+        if (!(bypass && lostWhileSent)) {
             FUZZ_CHECK(DeviceImages::state().SatParams[kSlot] == paramsBefore);
             FUZZ_CHECK(fuzz::link().written.size() == writtenBefore);
         }
         return;
     }
     FUZZ_CHECK(std::equal(reply->begin(), reply->begin() + 5, frame.begin()));
+    // Bands or taps are answered as taken on line only for a unit that is on line.
+    if (frame[2] == LF::PeqBands || frame[2] == LF::FirTaps)
+        FUZZ_CHECK(reply->size() < LF::kHeadBytes || (*reply)[5] == 0 || Devices::record(kSlot).IsOnline == -1);
     if (frame[2] == LF::Tunnel) {
         FUZZ_CHECK(reply->size() == (size_t(frame[6]) << 8 | frame[7]));
         for (size_t w = writtenBefore; w < fuzz::link().written.size(); ++w) {

@@ -21,10 +21,14 @@
 //                  the notice the update sent it (command 35), else 0
 //   slow MS N   -> "@ slow"         the unit answers each of its next N frames MS ms late
 //   online F    -> "@ online"       the unit's tile reads On-line (F 1) or Off-line (F 0), as
-//                  after the editor lost it; off line the editor sends it nothing
-//   lose C      -> "@ lose"         the unit drops out when link command C (33 or 34) next comes:
-//                  before the editor applies it the unit stops answering and its tile reads
-//                  Off-line, as once the editor has lost it
+//                  after the editor lost it; off line the editor sends it nothing; on line the
+//                  unit answers again, whatever a "lose" did to it
+//   lose C [F]  -> "@ lose"         the unit drops out when link command C (33 or 34) next comes:
+//                  without F, before the editor applies it the unit stops answering and its tile
+//                  reads Off-line, as once the editor has lost it; with F, the unit closes its
+//                  connection at its F-th frame of that command, so the editor loses it on the way
+//   close       -> "@ close"        the user closes the unit's edit window: the editor takes
+//                  no result for the unit from then on
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
@@ -88,14 +92,21 @@ protected:
         loop.exec();
     }
 
-    // The unit stops answering and the editor counts it off line, once, at link command `command`.
+    // The unit stops answering and the editor counts it off line, once, at link command `command`;
+    // or the unit drops its connection at its m_loseAtFrame-th frame of it.
     void dropOutAt(int command) {
         if (m_loseAt != command) return;
         m_loseAt = 0;
+        if (m_loseAtFrame > 0) {
+            unit(D).injectFaultAtFrame(m_loseAtFrame, devicesim::Fault::CloseConnection, 1000);
+            return;
+        }
         unit(D).injectFault(devicesim::Fault::Silence);
         Devices::record(D).IsOnline = 0;
     }
     int m_loseAt = 0;
+    int m_loseAtFrame = 0;
+    FrmEditSat* m_window = nullptr;
 
     // False once asked to end.
     bool act(const QStringList& words) {
@@ -158,9 +169,11 @@ protected:
             say("slow");
         } else if (verb == "online") {
             Devices::record(D).IsOnline = words.value(1) == "1" ? int16_t(-1) : int16_t(0);
+            if (words.value(1) == "1") unit(D).clearFaults();
             say("online");
         } else if (verb == "lose") {
             m_loseAt = words.value(1).toInt();
+            m_loseAtFrame = words.value(2).toInt();
             auto& results = editor::ZazResults::hooks();
             results.ApplyZazPeqBands = [this](int16_t device, int16_t kind, std::span<const uint8_t> bands) {
                 dropOutAt(33);
@@ -171,6 +184,9 @@ protected:
                 return editor::ZazResults::ApplyZazFirTaps(device, kind, taps);
             };
             say("lose");
+        } else if (verb == "close") {
+            if (m_window) m_window->ImgWinClose_Click();
+            say("close");
         } else if (verb == "quit") {
             say("bye");
             return false;
@@ -202,9 +218,9 @@ TEST_F(EditorSide, ServesTheRoomEqProgram) {
         unit(D).write(uint32_t(common::kSatParamsAddress + common::satParamDevicePosition(at)),
                       std::vector<uint8_t>{value});
     }
-    auto* window = qobject_cast<FrmEditSat*>(openWindow(D));
-    if (!window) return say("failed no edit window");
-    window->SetPageTab(D, kind);
+    m_window = qobject_cast<FrmEditSat*>(openWindow(D));
+    if (!m_window) return say("failed no edit window");
+    m_window->SetPageTab(D, kind);
     unit(D).clearReceived();
     // The unit answers on the network: the editor counts it on line, as its scan would.
     Devices::record(D).IsOnline = -1;

@@ -123,9 +123,13 @@ public:
     }
     // The unit's tile On-line or Off-line, as after the editor lost the unit.
     bool online(bool on) { return ask(QStringLiteral("online %1").arg(on ? 1 : 0), "online").has_value(); }
-    // The unit drops out when link command `command` (33 or 34) next reaches the editor, before
-    // the editor applies it.
-    bool loseAt(int command) { return ask(QStringLiteral("lose %1").arg(command), "lose").has_value(); }
+    // The unit drops out when link command `command` (33 or 34) next reaches the editor: before
+    // the editor applies it, or with `frame` at the unit's frame of that number, on the way.
+    bool loseAt(int command, int frame = 0) {
+        return ask(QStringLiteral("lose %1 %2").arg(command).arg(frame), "lose").has_value();
+    }
+    // The user closes the unit's edit window in the editor, which then takes no result.
+    bool closeWindow() { return ask(QStringLiteral("close"), "close").has_value(); }
     // The unit answers each of its next `frames` frames `ms` late.
     bool slow(int ms, int frames) { return ask(QStringLiteral("slow %1 %2").arg(ms).arg(frames), "slow").has_value(); }
     std::vector<int> commands() {

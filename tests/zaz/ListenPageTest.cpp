@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <cmath>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,15 +114,16 @@ protected:
     }
     QTemporaryDir peerFolder;
 #endif
+    static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
+    static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
+    static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
+    // The row of the listed session that holds `name`, -1 for none.
     static int rowOf(const char* name) {
         const Z::ListenSelection& sel = Z::listenSelection();
         for (int row = 0; row <= sel.SessionZazLastRow; ++row)
             if (sel.SessionZazList[size_t(row)].Name == name) return row;
         return -1;
     }
-    static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
-    static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
-    static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
 
     testsupport::ScriptedMessageBoxes boxes;
 };
@@ -526,27 +528,70 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "deleted";
 
     // A store that stops half way: the unit took the taps of a FIR+IIR correction and dropped
-    // out at its bands, so the correction stored before no longer counts as the unit's.
+    // out at its bands, so the correction stored before no longer counts as the unit's, and the
+    // box says what the unit now runs: the new taps under the bands of before.
     writeCorrection("S", "A", 3);
     zaz::test::writeStoredCorrection(root(), "S", "N", 2, 2, {1.0, -0.5, 0.25});
     w.ReInitfileListen();
-    const auto rowOf = [&](const char* name) {
-        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
-            if (sel.SessionZazList[size_t(row)].Name == name) return row;
-        return -1;
-    };
     ASSERT_GE(rowOf("N"), 0);
     click(w, rowOf("A"));
     QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
     ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
     ASSERT_TRUE(editor.loseAt(33));
     boxes.clear();
+    const std::optional<zaz::ModZAZDevice::SectionSwitches> running = zaz::ModZAZDevice::SectionSwitchesNow(kKind);
+    ASSERT_TRUE(running.has_value());
     doubleClick(w, rowOf("N"));
-    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_0")});
+    const QString line = QStringLiteral("\r\n");
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText("StrMsgHeldFirNew") +
+                                         line + "- " + zaz::langText("StrMsgHeldBandsOld") + line +
+                                         zaz::ModZAZDevice::SwitchesText(*running) + line + zaz::langText("StrMsgStoreAgain")});
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "the unit runs other taps now";
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
     window.reset();
     zaz::ZazLink::reset();
+}
+
+// A store the unit takes nothing of leaves the correction it holds its own, VERIFY offered for
+// it: the unit off line when the taps come, and the editor refusing the taps (the unit's edit
+// window closed there). The unit holds what it held.
+TEST_F(ListenPage, AStoreTheUnitTookNothingOfLeavesTheHeldCorrectionAndItsVerify) {
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "N", 2, 2, {1.0, -0.5, 0.25});
+    zaz::test::EditorProcess editor;
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    ASSERT_GE(rowOf("N"), 0);
+    click(w, rowOf("A"));
+    QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+    ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    struct Case {
+        const char* name;
+        std::function<bool()> refuseTheTaps;
+        const char* box;
+    };
+    const Case cases[] = {
+        {"the unit off line when the taps come", [&] { return editor.loseAt(34); }, "StrMsgBox_0"},
+        {"the unit's edit window closed in the editor", [&] { return editor.online(true) && editor.closeWindow(); },
+         "StrMsgUploadFirFailed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const zaz::test::Bytes held = editor.params();
+        const zaz::test::Bytes taps = editor.memory(4096, 3072);
+        ASSERT_FALSE(held.empty());
+        ASSERT_TRUE(c.refuseTheTaps());
+        boxes.clear();
+        doubleClick(w, rowOf("N"));
+        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText(c.box)});
+        EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+        EXPECT_EQ(editor.params(), held);
+        EXPECT_EQ(editor.memory(4096, 3072), taps);
+        // Back on the correction the unit runs, VERIFY is offered for it.
+        click(w, rowOf("A"));
+        EXPECT_TRUE(w.Label6[19]->isVisible() && w.UCBtnAsio[2]->isVisible());
+    }
 }
 
 // A FIR+IIR correction saved without bands, stored over one whose bands run: the unit gets the
@@ -562,11 +607,6 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
     ASSERT_FALSE(HasFailure());
     QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
     const Z::ListenSelection& sel = Z::listenSelection();
-    const auto rowOf = [&](const char* name) {
-        for (int row = 0; row <= sel.SessionZazLastRow; ++row)
-            if (sel.SessionZazList[size_t(row)].Name == name) return row;
-        return -1;
-    };
     ASSERT_GE(rowOf("A"), 0);
     ASSERT_GE(rowOf("N"), 0);
     const ZP::Section& s = *ZP::section(kKind);

@@ -12,6 +12,7 @@
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/widgets/LanguageTexts.h"
+#include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -179,8 +181,9 @@ TEST_F(Section, FreeSlotsAreSentBypassedWithWhatTheImageHolds) {
 // ---- Whole uploads against a raw editor ------------------------------------------------------
 
 struct Reply {
-    // OffLine: the head with the unit off line, and off line from then on.
-    enum Kind { Acknowledge, Silent, Short, WrongEcho, Drop, OffLine } kind = Acknowledge;
+    // OffLine: the head with the unit off line, and off line from then on. Refused: no bytes, the
+    // editor's word that none of it reached the unit; RefusedOffLine the same, the unit off line.
+    enum Kind { Acknowledge, Silent, Short, WrongEcho, Drop, OffLine, Refused, RefusedOffLine } kind = Acknowledge;
 };
 
 class UploadToEditor : public ::testing::Test {
@@ -246,7 +249,8 @@ protected:
                 return std::nullopt;
             }
             if (kind == Reply::Short) return Bytes{m.body[0], m.body[1], m.body[2]};
-            if (kind == Reply::OffLine) *offLine = true;
+            if (kind == Reply::OffLine || kind == Reply::RefusedOffLine) *offLine = true;
+            if (kind == Reply::Refused || kind == Reply::RefusedOffLine) return Bytes{};
             Bytes head(m.body.begin(), m.body.begin() + 5);
             // 30 and 31 echo their value; 32, 33 and 34 say whether the unit is on line.
             const uint8_t command = m.body[2];
@@ -388,29 +392,41 @@ TEST_F(UploadToEditor, NothingForTheSectionIsSaidAndSendsNothing) {
 }
 
 // A part the unit did not take ends the upload there. The editor is then asked whether the unit
-// is on line: off line, that is all the box says and nothing counts as the unit's; otherwise the
-// part is named, and taps that reached the unit do not play under the bands of before: the
+// is on line. Off line with nothing of the upload in it, that is all the box says; off line with a
+// part of it, the box says what the unit holds of each part, what runs and what to do. On line,
+// the part is named, and taps that reached the unit do not play under the bands of before: the
 // section's IIR goes off and the box says what now runs. An editor that does not answer in time
-// has lost the link, and nothing more is sent.
+// has lost the link, and nothing more is sent. The correction held before stays the unit's only
+// when none of the upload reached it.
 TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
+    // What the off-line box says the unit holds: the FIR taps, the bands (keys), what runs.
+    struct Held {
+        const char *fir, *bands;
+    };
     struct Case {
         const char* what;
         std::map<uint8_t, Reply::Kind> replies;
         std::vector<uint8_t> sent;  // commands that went out
-        const char* message;
+        const char* message;        // on line, or off line with nothing reached; else nullptr
+        std::optional<Held> held;   // off line with a part in the unit
         bool bandsTaken = false;    // the unit took the bands before the fault
         bool iirOff = false;        // the section's IIR switched off after the fault
+        bool kept = false;          // nothing reached the unit: the correction held stays its own
     };
     const Case cases[] = {
-        {"no reply to the taps", {{34, Reply::Silent}}, {34}, "StrMsgUploadFirFailed"},
-        {"short reply to the taps", {{34, Reply::Short}}, {34, 32}, "StrMsgUploadFirFailed"},
-        {"wrong echo to the taps", {{34, Reply::WrongEcho}}, {34, 32}, "StrMsgUploadFirFailed"},
-        {"unit off line at the taps", {{34, Reply::OffLine}}, {34, 32}, "StrMsgBox_0"},
-        {"no reply to the bands", {{33, Reply::Silent}}, {34, 33}, "StrMsgUploadBandsFailed"},
-        {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33, 32, 30}, "StrMsgUploadBandsFailed", false, true},
-        {"unit off line between taps and bands", {{33, Reply::OffLine}}, {34, 33, 32}, "StrMsgBox_0"},
-        {"no reply to the FIR's switch", {{31, Reply::Silent}}, {34, 33, 31}, "StrMsgUploadSwitchFailed", true},
-        {"wrong echo to the bands' switch", {{30, Reply::WrongEcho}}, {34, 33, 31, 30, 32}, "StrMsgUploadSwitchFailed", true},
+        {"no reply to the taps", {{34, Reply::Silent}}, {34}, "StrMsgUploadFirFailed", {}},
+        {"short reply to the taps", {{34, Reply::Short}}, {34, 32}, "StrMsgUploadFirFailed", {}},
+        {"wrong echo to the taps", {{34, Reply::WrongEcho}}, {34, 32}, "StrMsgUploadFirFailed", {}},
+        {"taps refused", {{34, Reply::Refused}}, {34, 32}, "StrMsgUploadFirFailed", {}, false, false, true},
+        {"taps refused, the unit off line", {{34, Reply::RefusedOffLine}}, {34, 32}, "StrMsgBox_0", {}, false, false, true},
+        {"unit lost at the taps", {{34, Reply::OffLine}}, {34, 32}, nullptr, Held{"StrMsgHeldFirPart", "StrMsgHeldBandsOld"}},
+        {"no reply to the bands", {{33, Reply::Silent}}, {34, 33}, "StrMsgUploadBandsFailed", {}},
+        {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33, 32, 30}, "StrMsgUploadBandsFailed", {}, false, true},
+        {"unit off line between taps and bands", {{33, Reply::RefusedOffLine}}, {34, 33, 32}, nullptr,
+         Held{"StrMsgHeldFirNew", "StrMsgHeldBandsOld"}},
+        {"unit lost at the bands", {{33, Reply::OffLine}}, {34, 33, 32}, nullptr, Held{"StrMsgHeldFirNew", "StrMsgHeldBandsPart"}},
+        {"no reply to the FIR's switch", {{31, Reply::Silent}}, {34, 33, 31}, "StrMsgUploadSwitchFailed", {}, true},
+        {"wrong echo to the bands' switch", {{30, Reply::WrongEcho}}, {34, 33, 31, 30, 32}, "StrMsgUploadSwitchFailed", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -419,6 +435,7 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         editorReplies(c.replies);
         zaz::ZazMain::state().ZazSatParams[SP::InputEqBypass] &= uint8_t(~0x02);
         const common::SatParamBytes before = zaz::ZazMain::state().ZazSatParams;
+        zaz::ModZAZPlotCalcolate::SetCurrentZaz("S", "held");
 
         QElapsedTimer clock;
         clock.start();
@@ -444,12 +461,34 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         if (c.sent.back() == 31) {
             EXPECT_EQ(now[SP::InputFirEnable], before[SP::InputFirEnable]);
         }
-        QString message = text(c.message);
-        if (c.iirOff) message += "\r\n" + M::SwitchesText(*M::SectionSwitchesNow(3));
+        QString message;
+        if (c.held) {
+            message = text("StrMsgStoreLost") + "\r\n- " + text(c.held->fir) + "\r\n- " + text(c.held->bands) + "\r\n" +
+                      text("StrMsgSectionBothOn") + "\r\n" + text("StrMsgStoreAgain");
+        } else {
+            message = text(c.message);
+            if (c.iirOff) message += "\r\n" + M::SwitchesText(*M::SectionSwitchesNow(3));
+        }
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, message);
         EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
+        // Refused whole, the unit runs what it ran, and that is still the correction held.
+        EXPECT_EQ(M::state().UnitChanged, c.kept ? 0 : -1);
+        EXPECT_EQ(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "held"), c.kept);
     }
+}
+
+// A unit off line with a part of the upload in it is told so in Chinese in a Chinese run.
+TEST_F(UploadToEditor, WhatTheUnitHoldsIsSaidInChinese) {
+    zaz::installLanguageTable(zaz::LoadLanguageFile(NAXO_ZAZ_LANGUAGE_FILE), 1);
+    editorReplies({{33, Reply::RefusedOffLine}});
+    zaz::ZazMain::state().ZazSatParams[SP::InputEqBypass] &= uint8_t(~0x02);
+    M::SendZazToDevice(kId, 3, 2, kCalculatePage);
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    const QString box = boxes.shown()[0].text;
+    for (const char* chinese : {"存储校正时设备离线", "新的 FIR 系数", "之前的 IIR 滤波器", "请在设备恢复在线后重新存储此校正"})
+        EXPECT_TRUE(box.contains(QString::fromUtf8(chinese))) << chinese << " in " << box.toStdString();
+    EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8("存储"));
 }
 
 // "Reset unused filters" off: the closing box counts the slots past the bands that still act in

@@ -27,6 +27,7 @@
 #include "zaz/state/GridTables.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -36,6 +37,7 @@ namespace {
 
 using namespace zaztest;
 namespace S = zaz::state;
+namespace M = zaz::ModZAZDevice;
 namespace rq = platform::roomeq;
 using platform::audio::SimAudioIo;
 using platform::audio::ZazEngine;
@@ -582,9 +584,9 @@ TEST_F(ProgramOnItsOwnRoom, AUnitOffLineIsNeitherMeasuredNorTestedNorVerified) {
     EXPECT_NE(bytesOf("Ir.tmp"), ir);
 }
 
-// An upload that waits on a slow unit shows the processing mark frame by frame meanwhile, and
-// leaves it idle after.
-TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
+// An upload that waits on a slow unit shows the processing mark frame by frame meanwhile, and the
+// toolbar says which part waits and for how long; after, the mark is idle and the line gone.
+TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMarkAndWhatItWaitsFor) {
     FrmWizZunfeld* started = startProgram();
     ASSERT_TRUE(started);
     FrmWizZunfeld& w = *started;
@@ -599,6 +601,16 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     ASSERT_TRUE(zaz::test::waitForWindowAtRest(w));
     testsupport::PaintCounter paints;
     w.ImageProcessing->installEventFilter(&paints);
+    // What the toolbar's line showed each time it was painted during the wait.
+    struct LineWatch : QObject {
+        QStringList painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) painted << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } line;
+    w.LabelStoring->installEventFilter(&line);
+    ASSERT_FALSE(w.LabelStoring->isVisible());
     ASSERT_TRUE(editor.slow(150, 12));
     const uint32_t ticks = zaz::ZazLink::state().WaitingTicks;
     boxes.clear();
@@ -609,10 +621,19 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadWaitingOnTheUnitShowsTheProcessingMark) {
     EXPECT_EQ(w.processingFrame(), 0);
     EXPECT_FALSE(w.processingActive());
     EXPECT_EQ(w.ImageProcessing->pixmap().cacheKey(), zaz::pictureStore().ImageProcessing(0).cacheKey());
+    // The slow frames are the taps': the line named them with the seconds waited.
+    QStringList forTaps;
+    for (int seconds = 0; seconds <= 10; ++seconds) forTaps << zaz::langText("StrMsgStoringFir").arg(seconds);
+    ASSERT_FALSE(line.painted.isEmpty());
+    for (const QString& text : line.painted) EXPECT_TRUE(forTaps.contains(text)) << text.toStdString();
+    EXPECT_FALSE(w.LabelStoring->isVisible());
+    EXPECT_TRUE(w.LabelStoring->geometry().intersected(w.FrameSession->geometry()).isEmpty());
+    EXPECT_TRUE(w.LabelStoring->geometry().intersected(w.ImageBtn[4]->geometry()).isEmpty());
 }
 
-// A second upload of the same result that the unit drops out of leaves the result no longer counted
-// as the unit's: what it holds is no longer known.
+// A second upload of the same result: one the unit took nothing of (it was off line when the taps
+// came) leaves the result the unit's; one it drops out of on the way (at the taps' load) leaves
+// the result no longer counted as the unit's, and the box says what the unit now holds.
 TEST_F(ProgramOnItsOwnRoom, AnUploadThatStopsHalfWayLeavesTheResultNotTheUnits) {
     FrmWizZunfeld* started = startProgram();
     ASSERT_TRUE(started);
@@ -622,10 +643,26 @@ TEST_F(ProgramOnItsOwnRoom, AnUploadThatStopsHalfWayLeavesTheResultNotTheUnits) 
     boxes.clear();
     click(w.ImageBtn[2]);
     ASSERT_EQ(w.ZazUploaded, -1) << boxes.texts().join('|').toStdString();
+    const std::optional<M::SectionSwitches> running = M::SectionSwitchesNow(3);
+    ASSERT_TRUE(running.has_value());
+
     ASSERT_TRUE(editor.loseAt(34));
     boxes.clear();
     click(w.ImageBtn[2]);
     EXPECT_EQ(boxes.texts().join('|'), zaz::langText("StrMsgBox_0"));
+    EXPECT_EQ(w.ZazUploaded, -1) << "the unit took nothing: it still runs this result";
+
+    ASSERT_TRUE(editor.online(true));
+    ASSERT_TRUE(editor.loseAt(34, 18));
+    boxes.clear();
+    click(w.ImageBtn[2]);
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    const QString told = boxes.shown()[0].text;
+    const QString line = QStringLiteral("\r\n");
+    EXPECT_TRUE(told.startsWith(zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText("StrMsgHeldFirPart")))
+        << told.toStdString();
+    EXPECT_TRUE(told.endsWith(line + M::SwitchesText(*running) + line + zaz::langText("StrMsgStoreAgain")))
+        << told.toStdString();
     EXPECT_EQ(w.ZazUploaded, 0);
 }
 

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -77,10 +78,11 @@ protected:
         ASSERT_EQ(before.size(), size_t(common::kSatParamsSize));
     }
 
-    // A unit of its own for `kind`, the program's link started afresh and connected to it.
-    void connectAfresh(EditorProcess& unit, int16_t kind) {
+    // A unit of its own for `kind` (further bytes of it in `params`), the program's link started
+    // afresh and connected to it.
+    void connectAfresh(EditorProcess& unit, int16_t kind, const QString& params = {}) {
         L::reset();
-        ASSERT_TRUE(unit.startForProgram(kind, 0, folder.path()));
+        ASSERT_TRUE(unit.startForProgram(kind, 0, folder.path(), params));
         L::hooks().UnloadMainWindow = [] {};
         L::createClient();
         ASSERT_TRUE(L::ConnectToServer(L::state().ZazPort));
@@ -233,33 +235,71 @@ TEST_F(UploadEndToEnd, ACorrectionWithoutBandsSendsNoBandAndSwitchesTheBandsOff)
     EXPECT_EQ(editor.params(), before);
 }
 
-// The unit lost while the upload runs, at the taps or between the taps and the bands: the box
-// says it is off line, the upload counts as not made, and the program's image of the unit keeps
-// no band and no switch from it, whatever the editor did with what it got.
-TEST_F(UploadEndToEnd, AUnitLostDuringTheUploadIsSaidOffLineAndNothingCounts) {
+// The unit lost while the upload runs, its room EQ running an earlier correction with its IIR and
+// FIR on: before the taps, on their way (at their load, after their last block), between the taps
+// and the bands, or at a band. With none of the upload in the unit the box says it is off line;
+// with a part of it, what the unit holds of each part, what runs and to store again once it is
+// back. The upload counts as not made, the program's image keeps no band nor switch from it, and
+// the unit holds what the box says.
+TEST_F(UploadEndToEnd, AUnitLostDuringTheUploadIsToldWhatItHolds) {
     struct Case {
-        int lostAt;      // link command at which the unit drops out
-        int firLoads;    // FIR loads the unit got
+        const char* name;
+        int lostAt, frame;         // link command and the unit's frame of it it is lost at (0: before)
+        const char *fir, *bands;   // what the box says the unit holds; none: nothing reached it
+        bool newTaps;              // the unit's FIR taps are the correction's
+        int newBands;              // bands of the correction the unit took
     };
-    for (const Case c : {Case{33, 1}, Case{34, 0}}) {
-        SCOPED_TRACE(testing::Message() << "lost at command " << c.lostAt);
+    const Case cases[] = {
+        {"before the taps", 34, 0, nullptr, nullptr, false, 0},
+        {"at the taps' load", 34, 18, "StrMsgHeldFirPart", "StrMsgHeldBandsOld", true, 0},
+        {"between the taps and the bands", 33, 0, "StrMsgHeldFirNew", "StrMsgHeldBandsOld", true, 0},
+        {"at the second band", 33, 2, "StrMsgHeldFirNew", "StrMsgHeldBandsPart", true, 1},
+    };
+    const Bytes newTaps{0x20, 0, 0, 0xF0, 0, 0, 0x08, 0, 0};  // 1.0, -0.5, 0.25
+    const ZP::Section& room = *ZP::section(3);
+    const ZP::Band sent{0, 0, 100, 10, 20};  // the correction's first band
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         EditorProcess unit;
-        connectAfresh(unit, 3);
+        connectAfresh(unit, 3, QStringLiteral("%1=0,%2=0").arg(SP::InputEqBypass).arg(SP::InputFirEnable));
         ASSERT_TRUE(L::AskDeviceOnline());
         const Bytes was = unit.params();
+        const Bytes tapsBefore = unit.memory(4096, newTaps.size());
+        ASSERT_NE(tapsBefore, newTaps);
         const common::SatParamBytes image = zaz::ZazMain::state().ZazSatParams;
-        ASSERT_TRUE(unit.loseAt(c.lostAt));
+        ASSERT_TRUE(unit.loseAt(c.lostAt, c.frame));
         boxes.clear();
         M::state().UploadCancelled = 0;
         upload(3, 2);
+
         EXPECT_EQ(M::state().UploadCancelled, -1);
-        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBox_0")});
+        EXPECT_EQ(M::state().UnitChanged, c.fir ? -1 : 0);
         EXPECT_EQ(L::state().ZazDeviceRecord.IsOnline, 0);
+        const QString line = QStringLiteral("\r\n");
+        const QString told = !c.fir ? zaz::langText("StrMsgBox_0")
+                                    : zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText(c.fir) + line + "- " +
+                                          zaz::langText(c.bands) + line + zaz::langText("StrMsgSectionBothOn") + line +
+                                          zaz::langText("StrMsgStoreAgain");
+        EXPECT_EQ(boxes.texts(), QStringList{told});
         EXPECT_EQ(zaz::ZazMain::state().ZazSatParams, image) << "no band or switch counted as the unit's";
+
+        // The unit: the taps and bands the box says, both parts still on, no switch sent.
+        EXPECT_EQ(unit.memory(4096, newTaps.size()), c.newTaps ? newTaps : tapsBefore);
+        const Bytes now = unit.params();
+        ASSERT_EQ(now.size(), was.size());
+        for (int k = 0; k < room.maxBands; ++k) {
+            const bool lostAtIt = c.bands && std::string_view(c.bands) == "StrMsgHeldBandsPart" && k == c.newBands;
+            if (lostAtIt) continue;  // the unit may or may not hold it
+            for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+                const size_t at = size_t(ZP::bandByte(room, k, ZP::BandField(field)));
+                EXPECT_EQ(now[at], k < c.newBands ? sent[size_t(field)] : was[at]) << "slot " << k << " field " << field;
+            }
+        }
+        EXPECT_EQ(now[SP::InputEqBypass] & 0x02, 0) << "its IIR on";
+        EXPECT_EQ(now[SP::InputFirEnable] & 0x01, 0) << "its FIR on";
         const std::vector<int> commands = unit.commands();
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdLoadFir)), c.firLoads);
-        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdPeqBand)), 0);
         EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdEqBypass)), 0);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), int(P::kCmdFirEnable)), 0);
     }
 }
 

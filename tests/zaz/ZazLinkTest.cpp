@@ -123,6 +123,43 @@ TEST_F(LinkClient, EditorCommandsGoOutWhole) {
     EXPECT_EQ(server.answered().size(), std::size(cases));
 }
 
+// What of bands or taps reached the unit is what the editor's reply says: its head with 1, all of
+// it, the unit on line; no bytes, none of it; the head with 0, the unit off line or not holding
+// it whole, or a reply that does not answer, any part of it. Only a head sets the on-line flag.
+TEST_F(LinkClient, TheReplyToBandsOrTapsSaysWhatReachedTheUnit) {
+    using R = L::PartReached;
+    struct Case {
+        const char* name;
+        uint8_t command;
+        Bytes reply;
+        R reached;
+        int16_t online;
+    };
+    const Case cases[] = {
+        {"taps taken", 34, {kId, 120, 34, 0, 6, 1}, R::Whole, -1},
+        {"bands taken", 33, {kId, 120, 33, 0, 6, 1}, R::Whole, -1},
+        {"taps refused", 34, {}, R::Nothing, -1},
+        {"bands refused", 33, {}, R::Nothing, -1},
+        {"taps not taken whole", 34, {kId, 120, 34, 0, 6, 0}, R::Unknown, 0},
+        {"bands answered as taps", 33, {kId, 120, 34, 0, 6, 1}, R::Unknown, -1},
+        {"a reply cut short", 34, {kId, 120, 34}, R::Unknown, -1},
+    };
+    L::state().ZazPayloadBuffer = Bytes{1, 2, 3, 4, 5, 6};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        L::state().ZazDeviceRecord.IsOnline = -1;
+        editorAnswers(c.reply);
+        EXPECT_EQ(L::SendEditorPart(kId, 120, c.command, 6), c.reached);
+        EXPECT_EQ(L::state().ZazDeviceRecord.IsOnline, c.online);
+        EXPECT_EQ(L::SendEditorCommand(kId, 120, c.command, 6, 0), c.reached == R::Whole);
+    }
+    // Not connected, nothing goes out, and none of it reached the unit.
+    L::ClientDisconnect();
+    server.setResponder([](const RawMessage&) -> std::optional<Bytes> { return Bytes{}; });
+    L::state().ZazPort = 1;
+    EXPECT_EQ(L::SendEditorPart(kId, 120, 34, 6), R::Nothing);
+}
+
 TEST_F(LinkClient, TheReplyDecidesTheResultAndTheOnlineFlag) {
     struct Case {
         const char* name;

@@ -45,6 +45,7 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zaz {
@@ -224,6 +225,11 @@ void FrmWizZunfeld::buildWindow() {
     ImageProcessing = new QLabel(FrameToolBar);
     ImageProcessing->setObjectName(QStringLiteral("ImageProcessing"));
     setTwipsGeometry(ImageProcessing, QRectF(18000, 120, 480, 480));
+    LabelStoring = new QLabel(FrameToolBar);
+    LabelStoring->setObjectName(QStringLiteral("LabelStoring"));
+    LabelStoring->setStyleSheet(QStringLiteral("color: #FAA01C;"));
+    LabelStoring->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    LabelStoring->hide();
     // The left group stays where it is; 2 and the session group's 1 and 3 are placed by the layout.
     // There are no buttons 0 and 5.
     const std::array<QRectF, 8> buttons{QRectF(), QRectF(3630, 75, 345, 345), QRectF(14000, 120, 495, 495),
@@ -801,12 +807,33 @@ void FrmWizZunfeld::TimerProcessing_Timer() {
 void FrmWizZunfeld::showLinkWait(bool waiting) {
     if (waiting) {
         TimerProcessing_Timer();
+        showStoring(ModZAZDevice::StoringText());
         return;
     }
+    showStoring({});
     if (m_timerProcessing->isActive()) return;
     m_processingFrame = 0;
     ImageProcessing->setPixmap(m_images->ImageProcessing(0));
     ImageProcessing->repaint();
+}
+
+// Painted at once: the wait runs no event loop. The line takes the free stretch of the toolbar
+// between its left group of buttons and the session group.
+void FrmWizZunfeld::showStoring(const QString& text) {
+    if (text.isEmpty()) {
+        if (!LabelStoring->isHidden()) {
+            LabelStoring->hide();
+            FrameToolBar->repaint(LabelStoring->geometry());
+        }
+        return;
+    }
+    const int left = ImageBtn[4]->geometry().right() + 12;
+    const int right = FrameSession->geometry().left() - 12;
+    LabelStoring->setGeometry(left, 0, std::max(right - left, 0), FrameToolBar->height());
+    LabelStoring->setText(LabelStoring->fontMetrics().elidedText(text, Qt::ElideRight, LabelStoring->width()));
+    LabelStoring->setToolTip(text);
+    LabelStoring->show();
+    LabelStoring->repaint();
 }
 
 void FrmWizZunfeld::Form_Activate() {

@@ -452,8 +452,10 @@ public:
     // hand-over to the engine is still unanswered, or the engine has delivered no correction.
     bool correctionPending() const;
     // Long device work (a request waiting on the editor) shows the processing mark frame by
-    // frame while it waits; once it ends the mark is the engine's again.
+    // frame while it waits, and a store says in the toolbar which part waits and for how long;
+    // once it ends the mark is the engine's again and the line goes.
     void showLinkWait(bool waiting);
+    void showStoring(const QString& text);
     int16_t processingFrame() const { return m_processingFrame; }
 
     // The engine's answers: a delivery taken into the store and the panels, then drawn once by
@@ -525,6 +527,7 @@ public:
     std::array<QWidget*, 4> FramePages{};
     QLabel* Image3 = nullptr;
     QLabel* ImageProcessing = nullptr;
+    QLabel* LabelStoring = nullptr;  // while a store waits on the unit: which part, for how long
     std::array<platform::UCButton*, 4> UCBtnSelPage{};
     platform::UCComboLabel* UCComboLabelSession = nullptr;
     platform::UCCombo* UCComboZAZMode = nullptr;

@@ -222,8 +222,9 @@ void FrmWizZunfeld::uploadCorrection() {
     UpdateBypassButtons();
     if (device.UploadCancelled != 0) {
         device.UploadCancelled = 0;
-        // An earlier upload of this result no longer tells what the unit holds.
-        ZazUploaded = 0;
+        // An earlier upload of this result no longer tells what the unit holds, unless the unit
+        // took nothing of this one.
+        if (device.UnitChanged != 0) ZazUploaded = 0;
         return;
     }
     ZazUploaded = -1;

@@ -2,6 +2,7 @@
 
 #include "common/LinkFrame.h"
 #include "common/SatParamMap.h"
+#include "platform/base/FlagScope.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace ZP = common::ZazPayload;
 namespace LF = common::LinkFrame;
+using Reached = ZazLink::PartReached;
 
 State g_state;
 
@@ -56,19 +58,29 @@ ZP::Unfit bandsUnfit(const ZP::Section& s, std::span<const int32_t> freq, std::s
     return ZP::checkBands(freq, gainCode, qCode, freq.size());
 }
 
-bool sendPart(int16_t device, uint8_t command, std::vector<uint8_t> payload) {
+// The part in flight, for the window's line while its request waits.
+class Storing {
+public:
+    explicit Storing(StorePart part) : m_part(g_state.StoringPart, part) { g_state.StoringSince.start(); }
+
+private:
+    platform::FlagScope m_part;
+};
+
+Reached sendPart(int16_t device, uint8_t command, std::vector<uint8_t> payload) {
     auto& link = ZazLink::state();
     link.ZazPayloadBuffer = std::move(payload);
-    const bool acknowledged = ZazLink::SendEditorCommand(device, link.LinkMarker, command,
-                                                         uint16_t(link.ZazPayloadBuffer.size()), 0);
-    g_state.LastLinkResult = acknowledged ? -1 : 0;
-    return acknowledged;
+    const Storing storing(command == LF::FirTaps ? StoringFirTaps : StoringBands);
+    const Reached reached = ZazLink::SendEditorPart(device, link.LinkMarker, command, uint16_t(link.ZazPayloadBuffer.size()));
+    g_state.LastLinkResult = reached == Reached::Whole ? -1 : 0;
+    return reached;
 }
 
 // Switches one part of the section in the unit and, once the editor acknowledged it, in the
 // program's image.
 bool switchPart(int16_t device, const state::BypassBit& bit, bool bypass) {
     auto& link = ZazLink::state();
+    const Storing storing(StoringSwitches);
     const bool taken = ZazLink::SendEditorCommand(device, link.LinkMarker, bit.command, 0, bypass ? 1 : 0);
     g_state.LastLinkResult = taken ? -1 : 0;
     if (taken) bit.set(ZazMain::state().ZazSatParams, bypass);
@@ -82,6 +94,9 @@ bool unitOffLine(int16_t device) {
     ZazLink::SendEditorCommand(device, link.LinkMarker, LF::OnlineQuery, 0, 0);
     return link.ZazDeviceRecord.IsOnline == 0;
 }
+
+// What of one part of an upload the unit may now hold.
+enum class Held { Untouched, Kept, Maybe, Replaced };
 
 // One upload: which parts go, the coefficients and bands they come from, the checks before
 // anything is sent, and the parts in order, the first failure ending it.
@@ -98,6 +113,8 @@ public:
         // bypasses every slot, so no earlier band waits there for the IIR to come on again.
         m_iirOn = iirPart && !m_bands.none();
         m_sendBands = m_iirOn || (iirPart && m_sendFir && resetUnused());
+        m_firHeld = m_sendFir ? Held::Kept : Held::Untouched;
+        m_bandsHeld = m_sendBands ? Held::Kept : Held::Untouched;
     }
 
     // False when the upload did not bring every part it meant to send into the unit.
@@ -125,14 +142,22 @@ public:
             if (g_state.WarningAnswer == 7) return false;
         }
         if (m_sendFir) {
-            if (!SendZazFir(m_device, m_kind, m_coefficients)) return failed("StrMsgUploadFirFailed", false);
+            const Reached taps = SendZazFir(m_device, m_kind, m_coefficients);
+            m_firHeld = taps == Reached::Nothing ? Held::Kept : taps == Reached::Whole ? Held::Replaced : Held::Maybe;
+            if (taps != Reached::Whole) return failed("StrMsgUploadFirFailed", false);
             NoteTapsWithoutBands(m_kind, m_coefficients);
         }
-        if (m_sendBands && !SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q))
-            return failed("StrMsgUploadBandsFailed", m_sendFir);
+        if (m_sendBands) {
+            const Reached bands = SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q);
+            m_bandsHeld = bands == Reached::Nothing ? Held::Kept : bands == Reached::Whole ? Held::Replaced : Held::Maybe;
+            if (bands != Reached::Whole) return failed("StrMsgUploadBandsFailed", m_sendFir);
+        }
         if (m_iirOn) ForgetTapsWithoutBands(m_kind);
         const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_iirOn);
-        if (!on) return failed("StrMsgUploadSwitchFailed", false);
+        if (!on) {
+            m_switchesKnown = false;
+            return failed("StrMsgUploadSwitchFailed", false);
+        }
         // The LISTEN page marks the correction as the one in the unit instead.
         if (!m_listen) {
             QString text = langText("StrMsgBox_24") + QStringLiteral("\r\n") + SwitchesText(*on);
@@ -170,13 +195,28 @@ private:
         return false;
     }
 
-    // A part the unit did not take. Off line, the unit got nothing more and that is what is said.
-    // Otherwise the part is named; new taps already in the unit do not play under the bands of
-    // an earlier correction, so the section's IIR goes off, and the box says what now runs.
+    // Whether any part may now be in the unit.
+    bool unitChanged() const {
+        const auto changed = [](Held h) { return h == Held::Maybe || h == Held::Replaced; };
+        return changed(m_firHeld) || changed(m_bandsHeld) || !m_switchesKnown;
+    }
+
+    // A part the unit did not take. A unit that took nothing of the upload runs what it ran, and
+    // the correction it holds stays marked as its own. Off line, the box says what the unit now
+    // holds and that the correction is to be stored again once it is back. On line, the part is
+    // named; new taps already in the unit do not play under the bands of an earlier correction,
+    // so the section's IIR goes off, and the box says what now runs.
     bool failed(const char* key, bool tapsTaken) {
-        // Whatever was stored before may have been replaced in part: it is no longer the unit's.
-        ModZAZPlotCalcolate::SetCurrentZaz("", "");
-        if (unitOffLine(m_device)) return refuse("StrMsgBox_0", platform::Icon::Warning);
+        if (unitChanged()) {
+            g_state.UnitChanged = -1;
+            // Whatever was stored before may have been replaced in part: it is no longer the unit's.
+            ModZAZPlotCalcolate::SetCurrentZaz("", "");
+        }
+        if (unitOffLine(m_device)) {
+            if (!unitChanged()) return refuse("StrMsgBox_0", platform::Icon::Warning);
+            platform::showMessage(heldText(), langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Warning);
+            return false;
+        }
         QString text = langText(key);
         if (tapsTaken) {
             const auto iirBit = state::iirBypassBit(m_kind);
@@ -188,6 +228,21 @@ private:
         }
         platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Warning);
         return false;
+    }
+
+    // For a unit that dropped out with a part of the upload: what it holds of the FIR taps and
+    // the bands sent, how its parts are switched, and what to do.
+    QString heldText() const {
+        constexpr const char* kFir[] = {nullptr, "StrMsgHeldFirOld", "StrMsgHeldFirPart", "StrMsgHeldFirNew"};
+        constexpr const char* kBands[] = {nullptr, "StrMsgHeldBandsOld", "StrMsgHeldBandsPart", "StrMsgHeldBandsNew"};
+        const QString line = QStringLiteral("\r\n");
+        QString text = langText("StrMsgStoreLost");
+        if (m_firHeld != Held::Untouched) text += line + QStringLiteral("- ") + langText(kFir[size_t(m_firHeld)]);
+        if (m_bandsHeld != Held::Untouched) text += line + QStringLiteral("- ") + langText(kBands[size_t(m_bandsHeld)]);
+        const std::optional<SectionSwitches> now = SectionSwitchesNow(m_kind);
+        if (!m_switchesKnown) text += line + langText("StrMsgHeldSwitchesUnknown");
+        else if (now) text += line + SwitchesText(*now);
+        return text + line + langText("StrMsgStoreAgain");
     }
 
     ZP::Unfit takeCoefficients(const ZP::Section& s) {
@@ -209,6 +264,10 @@ private:
     bool m_sendBands = false;  // the band part goes (the bands, or only the slots it bypasses)
     bool m_iirOn = false;      // the section's IIR runs the correction's bands afterwards
     std::vector<double> m_coefficients;
+    // What the unit holds of each part to send: Kept until it went, then what the editor said.
+    Held m_firHeld = Held::Untouched;
+    Held m_bandsHeld = Held::Untouched;
+    bool m_switchesKnown = true;  // false once a switch went out and was not acknowledged
 };
 
 }  // namespace
@@ -313,7 +372,15 @@ QString SlotsStillRunningText(int count) {
     return langText(key).arg(count).arg(langText("StrLabelFIRAEQ_6"));
 }
 
+QString StoringText() {
+    constexpr const char* kKeys[] = {nullptr, "StrMsgStoringFir", "StrMsgStoringBands", "StrMsgStoringSwitches"};
+    const int16_t part = g_state.StoringPart;
+    if (part < StoringFirTaps || part > StoringSwitches) return {};
+    return langText(kKeys[part]).arg(g_state.StoringSince.elapsed() / 1000);
+}
+
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page) {
+    g_state.UnitChanged = 0;
     Upload upload(device, zazKind, correctionType, page);
     const bool whole = upload.run();
     if (!whole) g_state.UploadCancelled = -1;
@@ -363,22 +430,22 @@ Packed PackZazIir(int16_t zazKind, std::span<const int32_t> freq, std::span<cons
     return packed;
 }
 
-bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients) {
+Reached SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients) {
     Packed packed = PackZazFir(zazKind, coefficients);
-    if (packed.unfit != ZP::Unfit::None) return false;
+    if (packed.unfit != ZP::Unfit::None) return Reached::Nothing;
     return sendPart(device, LF::FirTaps, std::move(packed.payload));
 }
 
-bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
-                std::span<const int32_t> qCode) {
+Reached SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
+                   std::span<const int32_t> qCode) {
     auto& kept = ZazMain::state().ZazSatParams;
     common::SatParamBytes image = kept;
     Packed packed = PackZazIir(zazKind, freq, gainCode, qCode, zaz::state::correctionState().ResetUnusedFilters, image);
-    if (packed.unfit != ZP::Unfit::None || packed.payload.empty()) return false;
-    if (!sendPart(device, LF::PeqBands, std::move(packed.payload))) return false;
+    if (packed.unfit != ZP::Unfit::None || packed.payload.empty()) return Reached::Nothing;
+    const Reached reached = sendPart(device, LF::PeqBands, std::move(packed.payload));
     // Only bands the unit took become the ones a later, smaller correction bypasses.
-    kept = image;
-    return true;
+    if (reached == Reached::Whole) kept = image;
+    return reached;
 }
 
 }  // namespace zaz::ModZAZDevice

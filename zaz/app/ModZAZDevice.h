@@ -1,8 +1,10 @@
 #pragma once
 #include "common/DeviceImageLayout.h"
 #include "common/ZazPayload.h"
+#include "zaz/app/ZazLink.h"
 #include "zaz/state/TapsWithoutBandsFile.h"
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
@@ -31,6 +33,13 @@ struct State {
     // -1 when the last upload sent nothing or did not reach the unit whole; callers read it and
     // set it back to 0.
     int16_t UploadCancelled = 0;
+    // -1 when the last upload may have changed what the unit holds: a part of it reached the
+    // unit, whole or not. An upload the unit took nothing of leaves its correction as it was.
+    int16_t UnitChanged = 0;
+    // The part of an upload waiting on the editor to bring it into the unit (a StorePart), and
+    // since when: the window says so while it waits.
+    int16_t StoringPart = 0;
+    QElapsedTimer StoringSince;
     int32_t WarningAnswer = 7;  // FrmWarning: 6 YES, 7 NO
     int16_t DontAskAgain = 0;   // 1: FrmWarning is not shown again in this run
     int16_t LastLinkResult = 0; // -1 the last command was acknowledged, 0 not
@@ -55,6 +64,11 @@ int16_t IirBlockState(int16_t zazKind);
 // -1 would ask FrmWarning before a FIR is sent; no section holds anything the upload replaces
 // unasked, since the FIR part is never sent where it would replace a crossover FIR.
 int16_t AskOverwrite(int16_t device, int16_t zazKind);
+
+enum StorePart : int16_t { StoringNothing = 0, StoringFirTaps = 1, StoringBands = 2, StoringSwitches = 3 };
+// The line the window shows while an upload waits on the unit: the part and the seconds it has
+// waited; empty while no upload waits.
+QString StoringText();
 
 // Page of the main window the LISTEN page is (its stored correction is sent).
 constexpr int16_t kListenPage = 3;
@@ -96,23 +110,24 @@ QString SlotsStillRunningText(int count);
 // section's switches (SwitchSectionTo). A correction without bands has no IIR part: the section's
 // IIR goes off, and with "Reset unused filters" on a band part bypasses every slot. Shows the
 // closing message (success outside the LISTEN page, with the slots beyond the bands that still
-// act; on any page a refusal, nothing to send, "the device is off line" when the unit dropped
-// out, or a failure naming the part and what the section now runs) and sets UploadCancelled to
-// -1 unless every part sent reached the unit. A unit that dropped out keeps no band in the
-// program's image; an upload that stopped once it began sending leaves no correction counted as
-// the unit's.
+// act; on any page a refusal, nothing to send, "the device is off line" when the unit took
+// nothing, what the unit now holds and what to do when it dropped out with a part of it, or a
+// failure naming the part and what the section now runs) and sets UploadCancelled to -1 unless
+// every part sent reached the unit, and UnitChanged to -1 when a part may have reached it. A unit
+// that dropped out keeps no band in the program's image; an upload that stopped once a part may
+// have reached the unit leaves no correction counted as the unit's.
 void SendZazToDevice(int16_t device, int16_t zazKind, int32_t correctionType, int16_t page);
 
-// The FIR part: the coefficients scaled to the peak and padded to the section's taps. False when
-// they do not fit (nothing sent) or the editor did not acknowledge them.
-bool SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients);
+// The FIR part: the coefficients scaled to the peak and padded to the section's taps. Nothing when
+// they do not fit (nothing sent); otherwise what the editor says reached the unit.
+ZazLink::PartReached SendZazFir(int16_t device, int16_t zazKind, std::span<const double> coefficients);
 // The band part: the bands of the arrays, the rest of the section's slots bypassed when the IIR
 // panel's "Reset unused filters" is on (every slot for no band). The slots are kept in the
-// program's parameter image once the editor acknowledged them with the unit on line. False when
-// there are more bands than the section takes or a band does not fit (nothing sent), when there
-// is nothing to send or the editor did not acknowledge them.
-bool SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq, std::span<const int32_t> gainCode,
-                std::span<const int32_t> qCode);
+// program's parameter image once the editor acknowledged them with the unit on line. Nothing when
+// there are more bands than the section takes, a band does not fit or there is nothing to send
+// (nothing sent); otherwise what the editor says reached the unit.
+ZazLink::PartReached SendZazIir(int16_t device, int16_t zazKind, std::span<const int32_t> freq,
+                                std::span<const int32_t> gainCode, std::span<const int32_t> qCode);
 
 // Whether the unit's section still holds the FIR taps an upload brought without bands of their
 // own (none in the correction, or its band part not taken), in this run or an earlier one:

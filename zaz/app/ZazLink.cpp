@@ -3,6 +3,7 @@
 #include "common/LinkFrame.h"
 #include "common/ProtocolConstants.h"
 #include "platform/bridge/BridgeClient.h"
+#include "platform/bridge/BridgeMessage.h"
 #include "platform/ui/MessageBoxes.h"
 #include "zaz/app/ZazMain.h"
 
@@ -110,38 +111,47 @@ int32_t WriteDataToServer(std::span<const uint8_t> frame, uint16_t replyLength) 
     std::vector<uint8_t> reply;
     const uint32_t ticks = g_state.WaitingTicks;
     const int32_t code = g_state.Client->sendAndRead(frame, replyLength, g_settings.replyTimeoutMs, reply);
-    if (code == 0) g_state.LinkReplyBuffer = std::move(reply);
+    // A reply of another length is kept too: the editor's reply of no bytes is its refusal.
+    if (code == platform::bridge::Ok || code == platform::bridge::WrongLength) g_state.LinkReplyBuffer = std::move(reply);
     if (g_state.WaitingTicks != ticks) g_hooks.Waiting(false);
     return code;
 }
 
 bool SendEditorCommand(int16_t clientId, uint8_t marker, uint8_t command, uint16_t length, uint8_t value) {
-    std::span<const uint8_t> payload;
     switch (command) {
         case LF::IirBypass:
         case LF::FirBypass:
         case LF::OnlineQuery:
         case LF::Query: break;
         case LF::PeqBands:
-        case LF::FirTaps:
-            if (length > g_state.ZazPayloadBuffer.size()) return false;
-            payload = std::span<const uint8_t>(g_state.ZazPayloadBuffer).first(length);
-            break;
+        case LF::FirTaps: return SendEditorPart(clientId, marker, command, length) == PartReached::Whole;
         default: return false;
     }
     if (!ConnectToServer(g_state.ZazPort)) return false;
-    const std::vector<uint8_t> frame = LF::make(uint8_t(clientId), marker, command, value, payload);
+    const std::vector<uint8_t> frame = LF::make(uint8_t(clientId), marker, command, value, {});
     if (WriteDataToServer(frame, LF::kHeadBytes) != 0) return false;
     const auto& reply = g_state.LinkReplyBuffer;
     if (!LF::answers(reply, uint8_t(clientId), g_state.LinkMarker, command)) return false;
     if (command == LF::OnlineQuery) g_state.ZazDeviceRecord.IsOnline = flag(reply[5] != 0);
-    // Bands or taps for a unit off line went no further than the editor: not the unit's.
-    if (command == LF::PeqBands || command == LF::FirTaps) {
-        if (reply.size() < LF::kHeadBytes) return false;
-        g_state.ZazDeviceRecord.IsOnline = flag(reply[5] != 0);
-        return reply[5] != 0;
-    }
     return true;
+}
+
+PartReached SendEditorPart(int16_t clientId, uint8_t marker, uint8_t command, uint16_t length) {
+    if ((command != LF::PeqBands && command != LF::FirTaps) || length > g_state.ZazPayloadBuffer.size())
+        return PartReached::Nothing;
+    if (!ConnectToServer(g_state.ZazPort)) return PartReached::Nothing;
+    const auto payload = std::span<const uint8_t>(g_state.ZazPayloadBuffer).first(length);
+    const std::vector<uint8_t> frame = LF::make(uint8_t(clientId), marker, command, 0, payload);
+    const int32_t code = WriteDataToServer(frame, LF::kHeadBytes);
+    const auto& reply = g_state.LinkReplyBuffer;
+    if (code == platform::bridge::NotConnected) return PartReached::Nothing;
+    if (code == platform::bridge::WrongLength && reply.empty()) return PartReached::Nothing;
+    if (code != platform::bridge::Ok || !LF::answers(reply, uint8_t(clientId), g_state.LinkMarker, command) ||
+        reply.size() < LF::kHeadBytes)
+        return PartReached::Unknown;
+    // Byte 5 is 1 only for bands or taps the unit took whole and is on line with.
+    g_state.ZazDeviceRecord.IsOnline = flag(reply[5] != 0);
+    return reply[5] != 0 ? PartReached::Whole : PartReached::Unknown;
 }
 
 bool AskDeviceOnline() {

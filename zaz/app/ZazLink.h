@@ -86,6 +86,14 @@ int32_t WriteDataToServer(std::span<const uint8_t> frame, uint16_t replyLength);
 // connects first when needed. True when the editor answered with the request's head, and for 33
 // and 34 said the unit is on line (their reply's byte 5 sets the on-line flag either way).
 bool SendEditorCommand(int16_t clientId, uint8_t marker, uint8_t command, uint16_t length, uint8_t value);
+// What of a band (33) or FIR (34) command reached the unit, as the editor's reply tells it.
+enum class PartReached {
+    Whole,    // the unit took it and is on line
+    Nothing,  // none of it reached the unit: the editor refused it with no bytes, or it was not sent
+    Unknown,  // the unit may hold any part of it: it did not take it whole, or no answer came
+};
+// Sends command 33 or 34 with `length` bytes of ZazPayloadBuffer, as SendEditorCommand does.
+PartReached SendEditorPart(int16_t clientId, uint8_t marker, uint8_t command, uint16_t length);
 // Asks the editor whether the unit is on line (command 32); no answer counts as off line.
 bool AskDeviceOnline();
 // Has the editor send a device command to the unit (TunnelDataBuffer carries the data of 7 and
