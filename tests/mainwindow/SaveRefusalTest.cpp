@@ -2,20 +2,14 @@
 // Project write nothing. The one refusal names every such value at once, each as its page numbers
 // and shows it, under the place the user can really reach (with the login it needs), entirely in
 // the run's language; doing what it says lets the save go through.
-#include "tests/mainwindow/MainWindowHarness.h"
+#include "tests/mainwindow/HeldValueUnits.h"
 
-#include "common/DeviceImageLayout.h"
-#include "common/SatParamMap.h"
-#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
-#include "editor/groups/FrmSelGroup.h"
-#include "editor/groups/GroupView.h"
-#include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/ModVuMeter.h"
@@ -29,32 +23,18 @@
 #include "tests/support/ScriptedFileDialogs.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
-#include <QLineEdit>
-#include <QMenu>
-#include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
-
-#include <cctype>
 
 // Its own namespace: the unity build puts this file beside others with the same small names.
 namespace mainwindowtest::saverefusal {
 namespace {
 
 using namespace editor;
-namespace Sat = common::SatParam;
-namespace Sub = common::SubParam;
-namespace Info = common::Info;
 
-constexpr int16_t kSatSlot = 1, kSubSlot = 2, kRightSlot = 3;
-
-enum class Block { Info, Params };
 struct Byte {
     int16_t slot;
     Block block;
@@ -205,39 +185,15 @@ const RefusalCase kCases[] = {
      "  硬限幅器: 不在可选项中, 显示为 -12 dB"},
 };
 
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name;
-}
-
 // Two SATs and a SUB connected in read mode, nothing locked.
-class SaveRefusals : public MainWindowSim, public testing::WithParamInterface<RefusalCase> {
+class SaveRefusals : public HeldValueUnits, public testing::WithParamInterface<RefusalCase> {
 protected:
     void SetUp() override {
-        MainWindowSim::SetUp();
-        ModProject::settings().programFolder = folder.path();
-        units[kSatSlot] = &addOfflineDevice(kSatSlot, 4, "127.0.0.2");
-        units[kSubSlot] = &addOfflineDevice(kSubSlot, 1, "127.0.0.3");
-        units[kRightSlot] = &addOfflineDevice(kRightSlot, 4, "127.0.0.4");
-        for (int16_t slot : {kSatSlot, kSubSlot, kRightSlot}) {
-            const uint8_t clear[] = {0};
-            for (uint32_t at : {218u, 219u}) unit(slot).write(at, clear);
-            ASSERT_EQ(connect(slot, true), -1) << slot;
-        }
-        for (int16_t n = 0; n <= 24; ++n) main->InitDeviceListMenuItem(n);  // as the main window's load does
+        HeldValueUnits::SetUp();
+        addRight();
         QDir(folder.path()).mkpath("Project");
         boxes.clear();
     }
-    void TearDown() override {
-        globals().LanguageFlag = 0;
-        EditState::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainWindowSim::TearDown();
-    }
-    devicesim::SimDevice& unit(int16_t slot) { return *units[size_t(slot)]; }
     static QString unitName(int16_t slot) {
         return Devices::record(slot).Name.trimmed() + QStringLiteral(" (127.0.0.%1)").arg(slot == kRightSlot ? 4 : slot + 1);
     }
@@ -251,52 +207,11 @@ protected:
     // The bytes set on the units' own panels, as changes the next status replies report; then the
     // automatic update takes them.
     void setOnThePanels(const std::vector<Byte>& bytes) {
-        for (const Byte& b : bytes) {
-            if (b.block == Block::Info) {
-                unit(b.slot).frontPanelWrite(uint32_t(b.at), std::vector<uint8_t>{b.value}, 0x02);
-            } else if (b.slot == kSubSlot) {
-                unit(b.slot).frontPanelWrite(uint32_t(common::kSubParamsAddress + b.at), std::vector<uint8_t>{b.value}, 0x02);
-            } else {
-                const std::vector<uint8_t> held = unit(b.slot).read(common::kSatParamsAddress, common::kSatParamsSize);
-                common::SatParamBytes device{};
-                std::copy(held.begin(), held.end(), device.begin());
-                common::SatParamBytes record = common::satParamsDeviceToRecord(device);
-                record[size_t(b.at)] = b.value;
-                unit(b.slot).frontPanelWrite(common::kSatParamsAddress, common::satParamsRecordToDevice(record), 0x02);
-            }
-        }
+        for (const Byte& b : bytes) setOnThePanel(b.slot, b.block, {{b.at, b.value}});
         for (int poll = 0; poll < 3; ++poll) ModVuMeter::PollDevices();
         for (const Byte& b : bytes) ASSERT_EQ(int(inTheEditor(b)), int(b.value)) << "byte " << b.at << " taken";
     }
-    static uint8_t inTheEditor(const Byte& b) {
-        const auto& images = DeviceImages::state();
-        const bool sub = b.slot == kSubSlot;
-        if (b.block == Block::Info)
-            return sub ? images.SubInfoBlocks[size_t(b.slot)][size_t(b.at)] : images.SatInfoBlocks[size_t(b.slot)][size_t(b.at)];
-        return sub ? images.SubParams[size_t(b.slot)][size_t(b.at)] : images.SatParams[size_t(b.slot)][size_t(b.at)];
-    }
-
-    // Group "Front": LEFT the SAT, RIGHT the second SAT and the SUB, formed through the group dialog.
-    FrmEditZelvoGroup* formGroup() {
-        ModSelGroup::state().SelGroupIsNew = -1;
-        {
-            FrmSelGroup dialog;
-            dialog.show();
-            QTest::mouseClick(dialog.OptionDev[1], Qt::LeftButton);
-            dialog.TextGroupName->clear();
-            QTest::keyClicks(dialog.TextGroupName, "Front");
-            for (auto [field, slot] : {std::pair{0, kSatSlot}, std::pair{1, kRightSlot}, std::pair{2, kSubSlot}}) {
-                QTest::mouseClick(dialog.LabelDeviceSel[size_t(field)], Qt::LeftButton);
-                main->DeviceListMenu->hide();
-                main->DeviceListMenuItem[size_t(slot)]->trigger();
-            }
-            boxes.answerNext(platform::Answer::Yes);
-            QTest::mouseClick(dialog.LabelButton[0], Qt::LeftButton);
-        }
-        EXPECT_EQ(Groups::state().ZelvoGroups[0].InUse, -1) << boxes.texts().join("|").toStdString();
-        boxes.clear();
-        return ModGroups::View::windowOf(0);
-    }
+    static uint8_t inTheEditor(const Byte& b) { return HeldValueUnits::inTheEditor(b.slot, b.block, b.at); }
 
     QString projectPath() const { return QDir(folder.path()).filePath("Project/hall.prj"); }
     QString programPath(int16_t slot) const {
@@ -320,15 +235,13 @@ protected:
     }
     QString savedPath(int16_t from) const { return from == 0 ? projectPath() : programPath(from); }
 
-    QTemporaryDir folder;
     testsupport::ScriptedFileDialogs dialogs;
-    std::array<devicesim::SimDevice*, kDeviceSlots> units{};
 };
 
 TEST_P(SaveRefusals, OneRefusalNamesEveryHeldValueWhereTheUserSetsIt) {
     const RefusalCase& c = GetParam();
     if (c.group) {
-        ASSERT_NE(formGroup(), nullptr);
+        ASSERT_NE(formGroup(true), nullptr);
     }
     setOnThePanels(c.bytes);
     for (int16_t language : {0, 1}) {
@@ -357,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(Saves, SaveRefusals, testing::ValuesIn(kCases), caseNam
 // A SUB whose group applies no EQ to it holds two group EQ values: the refusal leads to the group
 // window's "Apply EQ on SUB", and two clicks there let the project save and open again.
 TEST_F(SaveRefusals, ASubWithoutGroupEqIsLedToApplyEqOnSubAndThenSaves) {
-    FrmEditZelvoGroup* window = formGroup();
+    FrmEditZelvoGroup* window = formGroup(true);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(Groups::state().ZelvoGroups[0].EqOnSub, 0);
     setOnThePanels({{kSubSlot, Block::Info, Info::GroupEqQ, 120},

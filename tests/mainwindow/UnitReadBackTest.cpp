@@ -2,23 +2,17 @@
 // side, are taken by the automatic update and by a connect in both modes, shown at the control's end
 // without being changed (by paging, by the window's opening, by a group's forming and its window),
 // given back to the unit by a load, and found again after the exit and the next start.
-#include "tests/mainwindow/MainWindowHarness.h"
+#include "tests/mainwindow/HeldValueUnits.h"
 
-#include "common/DeviceImageLayout.h"
-#include "common/SatParamMap.h"
-#include "common/SubParamMap.h"
 #include "editor/devicemodel/DeviceImages.h"
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
-#include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/GroupEqPresets.h"
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
-#include "editor/groups/ModSelGroup.h"
-#include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/EditWindows.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/mainwindow/MainWindowState.h"
@@ -29,6 +23,7 @@
 #include "editor/services/ModProject.h"
 #include "editor/sub/FrmEditSub.h"
 #include "platform/transport/TcpTransport.h"
+#include "platform/ui/ClickableLabel.h"
 #include "platform/ui/UCCombo.h"
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
@@ -41,7 +36,6 @@
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
-#include <QTest>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -49,20 +43,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <functional>
 
 namespace mainwindowtest {
 namespace {
 
 using namespace editor;
-namespace Sat = common::SatParam;
-namespace Sub = common::SubParam;
-namespace Info = common::Info;
-
-constexpr int16_t kSatSlot = 1, kSubSlot = 2, kRightSlot = 3;
-
-enum class Block { Info, Params };
 
 struct ReadBackCase {
     const char* what;
@@ -74,15 +60,6 @@ struct ReadBackCase {
     std::function<QString(QWidget*)> shown;
     QString atTheEnd;
 };
-
-// A case's test name: the letters and digits of what it is.
-template <class Case>
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-    std::string name;
-    for (const char* p = info.param.what; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-    return name;
-}
 
 FrmEditSat* sat(QWidget* w) { return qobject_cast<FrmEditSat*>(w); }
 FrmEditSub* sub(QWidget* w) { return qobject_cast<FrmEditSub*>(w); }
@@ -130,71 +107,15 @@ const ReadBackCase kCases[] = {
 };
 
 // A SAT and a SUB unit connected in read mode, with nothing locked.
-class ReadBackUnits : public MainWindowSim {
+class ReadBackUnits : public HeldValueUnits {
 protected:
-    void SetUp() override {
-        MainWindowSim::SetUp();
-        ModProject::settings().programFolder = folder.path();
-        units[kSatSlot] = &addOfflineDevice(kSatSlot, 4, "127.0.0.2");
-        units[kSubSlot] = &addOfflineDevice(kSubSlot, 1, "127.0.0.3");
-        for (int16_t slot : {kSatSlot, kSubSlot}) connectUnlocked(slot);
-        boxes.clear();
-    }
-    void connectUnlocked(int16_t slot) {
-        // No panel lock: the window takes the values from the update.
-        const uint8_t clear[] = {0};
-        for (uint32_t at : {218u, 219u}) unit(slot).write(at, clear);
-        ASSERT_EQ(connect(slot, true), -1) << slot;
-    }
-    void TearDown() override {
-        EditState::reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        MainWindowSim::TearDown();
-    }
-    devicesim::SimDevice& unit(int16_t slot) { return *units[size_t(slot)]; }
-
     // The case's bytes set on the unit's own panel, as a change the next status reply reports.
-    void setOnTheUnit(const ReadBackCase& c) {
-        if (c.block == Block::Info) {
-            for (auto [at, value] : c.bytes) unit(c.slot).frontPanelWrite(uint32_t(at), std::vector<uint8_t>{value}, 0x02);
-            return;
-        }
-        if (c.slot == kSubSlot) {
-            for (auto [at, value] : c.bytes)
-                unit(c.slot).frontPanelWrite(uint32_t(common::kSubParamsAddress + at), std::vector<uint8_t>{value}, 0x02);
-            return;
-        }
-        common::SatParamBytes record = satRecordOn(c.slot);
-        for (auto [at, value] : c.bytes) record[size_t(at)] = value;
-        const common::SatParamBytes device = common::satParamsRecordToDevice(record);
-        unit(c.slot).frontPanelWrite(common::kSatParamsAddress, device, 0x02);
-    }
-    common::SatParamBytes satRecordOn(int16_t slot) {
-        const std::vector<uint8_t> bytes = unit(slot).read(common::kSatParamsAddress, common::kSatParamsSize);
-        common::SatParamBytes device{};
-        std::copy(bytes.begin(), bytes.end(), device.begin());
-        return common::satParamsDeviceToRecord(device);
-    }
+    void setOnTheUnit(const ReadBackCase& c) { setOnThePanel(c.slot, c.block, c.bytes); }
     common::SatParamBytes satRecordOnTheUnit() { return satRecordOn(kSatSlot); }
-    // What the unit holds of the case's bytes.
-    uint8_t onTheUnit(const ReadBackCase& c, int at) {
-        if (c.block == Block::Info) return unit(c.slot).read(uint32_t(at), 1)[0];
-        if (c.slot == kSubSlot) return unit(c.slot).read(uint32_t(common::kSubParamsAddress + at), 1)[0];
-        return satRecordOnTheUnit()[size_t(at)];
-    }
-    // What the editor holds of them.
-    static uint8_t inTheEditor(const ReadBackCase& c, int at) {
-        const auto& images = DeviceImages::state();
-        if (c.block == Block::Info)
-            return c.slot == kSubSlot ? images.SubInfoBlocks[size_t(c.slot)][size_t(at)]
-                                      : images.SatInfoBlocks[size_t(c.slot)][size_t(at)];
-        return c.slot == kSubSlot ? images.SubParams[size_t(c.slot)][size_t(at)]
-                                  : images.SatParams[size_t(c.slot)][size_t(at)];
-    }
     void expectHeld(const ReadBackCase& c, const char* where) {
         for (auto [at, value] : c.bytes) {
-            EXPECT_EQ(int(inTheEditor(c, at)), int(value)) << where << ", the editor's byte " << at;
-            EXPECT_EQ(int(onTheUnit(c, at)), int(value)) << where << ", the unit's byte " << at;
+            EXPECT_EQ(int(inTheEditor(c.slot, c.block, at)), int(value)) << where << ", the editor's byte " << at;
+            EXPECT_EQ(int(onTheUnit(c.slot, c.block, at)), int(value)) << where << ", the unit's byte " << at;
         }
     }
     QWidget* openOn(int16_t slot, int16_t page) {
@@ -229,9 +150,6 @@ protected:
         ModProject::reopenGroupWindows();
         EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
     }
-
-    QTemporaryDir folder;
-    std::array<devicesim::SimDevice*, 4> units{};
 };
 
 class UnitReadBack : public ReadBackUnits, public testing::WithParamInterface<ReadBackCase> {};
@@ -277,7 +195,8 @@ TEST_P(UnitReadBack, IsTakenShownAtTheControlsEndAndGivenBackUnchanged) {
     exitAndStart();
     EXPECT_EQ(Devices::record(c.slot).InUse, -1) << "the tile is back";
     EXPECT_EQ(Devices::record(c.slot).Name, name);
-    for (auto [at, value] : c.bytes) EXPECT_EQ(int(inTheEditor(c, at)), int(value)) << "after the start, byte " << at;
+    for (auto [at, value] : c.bytes)
+        EXPECT_EQ(int(inTheEditor(c.slot, c.block, at)), int(value)) << "after the start, byte " << at;
 }
 
 // A unit holding a crossover type the editor does not save (type 13, a "---" entry) makes Save
@@ -422,32 +341,8 @@ class PairReadBack : public ReadBackUnits {
 protected:
     void SetUp() override {
         ReadBackUnits::SetUp();
-        units[kRightSlot] = &addOfflineDevice(kRightSlot, 4, "127.0.0.4");
-        connectUnlocked(kRightSlot);
-        for (int16_t n = 0; n <= 24; ++n) main->InitDeviceListMenuItem(n);  // as the main window's load does
+        addRight();
         boxes.clear();
-    }
-    // LEFT and RIGHT formed into group 0 in the group creation window as the user forms one; its
-    // window, opened by the forming.
-    FrmEditZelvoGroup* formGroup(bool withSub = false) {
-        ModSelGroup::state().SelGroupIsNew = -1;
-        {
-            FrmSelGroup dialog;
-            dialog.show();
-            QTest::mouseClick(dialog.OptionDev[withSub ? 1 : 0], Qt::LeftButton);
-            std::vector<std::pair<int, int16_t>> fields{{0, kSatSlot}, {1, kRightSlot}};
-            if (withSub) fields.emplace_back(2, kSubSlot);
-            for (auto [field, slot] : fields) {
-                QTest::mouseClick(dialog.LabelDeviceSel[size_t(field)], Qt::LeftButton);
-                main->DeviceListMenu->hide();
-                main->DeviceListMenuItem[size_t(slot)]->trigger();
-            }
-            boxes.answerNext(platform::Answer::Yes);
-            QTest::mouseClick(dialog.LabelButton[0], Qt::LeftButton);
-        }
-        EXPECT_EQ(Groups::state().ZelvoGroups[0].InUse, -1) << boxes.texts().join("|").toStdString();
-        boxes.clear();
-        return ModGroups::View::windowOf(0);
     }
 };
 
@@ -589,8 +484,8 @@ TEST_P(ShapePick, ChangesTheShapeAndKeepsAFrequencyAndQBeyondTheControls) {
         EXPECT_EQ(sent, (std::vector<std::array<uint8_t, 5>>{picked})) << "one band frame";
         for (size_t f = 0; f < 5; ++f) {
             const int at = unitBand.bytes[f].first;
-            EXPECT_EQ(int(inTheEditor(unitBand, at)), int(picked[f])) << "the editor's byte " << at;
-            EXPECT_EQ(int(onTheUnit(unitBand, at)), int(picked[f])) << "the unit's byte " << at;
+            EXPECT_EQ(int(inTheEditor(unitBand.slot, unitBand.block, at)), int(picked[f])) << "the editor's byte " << at;
+            EXPECT_EQ(int(onTheUnit(unitBand.slot, unitBand.block, at)), int(picked[f])) << "the unit's byte " << at;
         }
     }
     if (c.window == BandWindow::Group) {
