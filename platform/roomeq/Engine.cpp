@@ -1636,6 +1636,8 @@ bool StagedComputation::Run(const EngineSettings& settings, const CancelCheck& c
         if (stop()) return false;
     }
     if (d.dirtyCorrection) {
+        // A correction is the same however the computations before it went.
+        ForgetKeptPenalties();
         d.StageCorrection(settings);
         d.dirtyCorrection = false;
     }

@@ -202,6 +202,10 @@ int LatestAutomaticDelay(int taps);
 // The largest |tap| over the last `count` taps re the largest of all (dB; -300 for no taps).
 double TapEndLevelDb(std::span<const double> taps, size_t count);
 
+// Forgets the penalties' matrices and blocks the calling thread keeps for the next design: a
+// kept block carries the factors its searches made, so designs after it would differ in their
+// last bits from the same designs made fresh.
+void ForgetKeptPenalties();
 // The pre-echo of a room correction as a penalty beside a Toeplitz fit: minimises the fit's
 // error plus `weight` times the energy of response * taps from 100 ms to 1 ms ahead of the delay
 // (the response on axis C, its peak at t = 0). Only the taps ahead of the delay reach there.
