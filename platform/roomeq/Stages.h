@@ -272,6 +272,9 @@ struct FirRequest {
     // per octave added per bin (re the range's 1; empty = none) to hold the fit at unity there.
     // DesignFir sets it where a design strays there by more than kBelowRangeStrayDb.
     std::vector<double> holdAtUnity;
+    // Per bin (axis C; empty = none), 0..1: where the fit holds the taps at unity inside the range,
+    // with the range's own weight (the percent curve is 0 there).
+    std::vector<double> heldInside;
     // Per bin (axis C; empty = none): the correction holds the whole limit here. A smoothed
     // response shows the full boost at a dip only where the filter gives it over the whole
     // smoothing window, so the caller marks the window around every bin whose wanted correction
