@@ -20,46 +20,26 @@ using namespace stages;
 
 // Reweighted refits of a magnitude correction, and how hard each leans on its worst errors.
 constexpr int kLeaningRefits = 2;
-// The shortest cut the bands of a FIR+IIR correction are fitted on in a room (s): long enough for
-// its modes to ring out by the time a listener judges them.
+// The shortest cut a room's bass is judged and its bands fitted on (s): its modes have rung out by then.
 constexpr double kBassWindowStop = 0.5;
-// The bands of a FIR+IIR correction in a room take at least the range up to here (Hz): the bass a
-// listener judges, where the modes ring far longer than the cut the taps are designed on. With
-// the taps' share there, the taps undid what the bands did.
+// The top of the bass a room's modes make (Hz): below it bands do what taps cannot resolve.
 constexpr double kModesTopHz = 300.0;
-// The most a correction's level (a sixth of an octave) may stray from 0 dB below its range's
-// roll-off (dB).
-// From kOutsideFromHz up: below it the loudspeaker has rolled off, and a band on a mode just
-// above a range's start from 40 Hz reaches there with its skirt.
-constexpr double kOutsideRangeDb = 1.0, kOutsideFromHz = 30.0;
-// How much less flat bands and taps may be predicted than the taps alone, at the worst and on rms
-// (dB): none at the worst, where the prediction errs by up to a tenth of a dB against the room
-// itself; on rms a few hundredths, which bands that take 2.5 dB of rms off the bass may cost
-// above it.
-constexpr double kLessFlatDb = 0.0, kLessFlatRmsDb = 0.05;
-// Above the bass, at the worst, where the taps resolve the room from the modes' top (1024 taps and
-// more): bands at 1024 taps answer for 300-375 Hz, where they leave the worst point up to half a
-// dB above the taps' alone while taking half the rms off the bass. Shorter taps get none: there
-// bands fitted only up to the modes' top take the place of a set that loses (at 512 taps a set
-// losing by 0.4 dB was played, over 300-8000 Hz 2.61 dB at the worst against 2.27 with the taps
-// alone; on the 36 rooms of the simulator's other kinds, 300-8000 Hz lost to the taps alone in 9
-// designs, now 6, and the bass at 512 taps went from 2.18 dB at the worst on average to 2.13).
-constexpr double kLessFlatAboveDb = 0.5;
-// Bands fitted over taps already designed take the range up to here (Hz): past the bass, where
-// taps beside bands fill the dips less well than taps alone. Up to the bass's top only, their
-// skirts left 300-8000 Hz up to 2 dB less flat than the taps alone at the worst, with nothing
-// there to take them back.
-constexpr double kBandsOverTopHz = 2.0 * kModesTopHz;
-// How far the prediction of a correction's worst point errs against the room itself (dB).
-constexpr double kPredictionErrsDb = 0.1;
-// Above the bass a listener hears the level of the first this long (s), whatever longer cut a room
-// is corrected on (its automatic cut runs to the noise, 500 ms in the comparison's rooms). Judged
-// there, the prediction follows the true room to about a tenth of a dB at the worst (a mixed room
-// at 1024 taps: bands and taps 1.44 dB predicted, 1.53 measured; the taps alone 1.28 and 1.30).
+// The bass is judged from here up (Hz), and a set of bands held to what is asked below the range
+// from kOutsideFromHz: lower, the loudspeaker has rolled off.
+constexpr double kBassFromHz = 40.0, kOutsideFromHz = 30.0;
+// Above the bass a listener hears the level of the first this long (s), whatever longer cut the
+// room is corrected on.
 constexpr double kAboveWindowStop = 0.1;
-// Taps that leave the bass within this of its worst point uncorrected (dB) leave it as it was:
-// held at unity below their share, they still ripple there by a few hundredths.
-constexpr double kAsItWasDb = 0.05;
+// The share of a spread's worst point that counts beside its rms when corrections are weighed.
+constexpr double kWorstShare = 1.0;
+// Heard figures closer than this (dB) are more alike than the prediction tells the true room apart.
+constexpr double kHeardAlikeDb = 0.1;
+// Beside taps in a room the bands' share fades out from here (Hz), a quarter octave above the
+// bass's top, over the half octave above it: the taps have taken over by then.
+constexpr double kBandsFadeHz = kModesTopHz * 1.189207115002721;
+constexpr double kBandsTopHz = kBandsFadeHz * 1.4142135623730951;
+// How often taps alone that leave a room's bass less flat than it was are held and designed again.
+constexpr int kGuardPasses = 2;
 // In a room the correction is designed on the response smoothed at least this wide (octaves),
 // whatever the plots show. Unsmoothed, the level between a room's modes and in its reflections'
 // comb holds detail that a step of the listener moves and that neither taps nor bands resolve:
@@ -179,21 +159,10 @@ static SmoothingSettings DesignSmoothing(const SmoothingSettings& user, int mode
     return design;
 }
 
-// What the taps of a design correct: as the settings ask; the level alone, shaped as the phase
-// would shape them (as with the phase range switched off); or the level alone, free of that shape
-// (the latency search, minimum phase where that is flattest, with its own refits).
-enum class TapsTake { Asked, Level, LevelFree };
-
-// Where two corrections are weighed: the bass and above it, or the bass alone (the outside of the
-// range counts with the whole only).
-enum class Judged { Whole, Bass };
-
-// Taps already designed that bands are fitted over, and the bands the fit starts from (empty: its
-// own placement).
-struct Underneath {
-    const std::vector<Complex>& taps;
-    std::vector<IirBand> start;
-};
+// What the taps of a design correct: as the settings ask, or the level alone, free of the shape
+// the phase would give them (the latency search, minimum phase where that is flattest, with its
+// own refits).
+enum class TapsTake { Asked, LevelFree };
 
 struct StagedComputation::Impl {
     bool hasApplied = false;
@@ -213,12 +182,21 @@ struct StagedComputation::Impl {
     Range rangeMagn, rangePhase;
     std::vector<double> percentMagn, percentPhase;
     std::vector<double> targetDb, postDb;
-    std::vector<double> designMagn;  // the level the correction is designed on (dB, axis C)
+    std::vector<double> designMagn;  // the level the correction's range is found on (dB, axis C)
+    std::vector<double> heardMagn;   // the level the correction is designed on (dB, axis C): HeardDb's
+    std::vector<double> bassShare;   // per bin of axis C, the share of the bass's long cut in HeardDb
 
     EngineResults results;
     ResultFlags pending;
 
-    Impl() { freqC = AxisFrequencies(kBinsB); }
+    Impl() {
+        freqC = AxisFrequencies(kBinsB);
+        bassShare.resize(freqC.size());
+        for (size_t k = 0; k < freqC.size(); ++k) {
+            const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 3.0 + 0.5;
+            bassShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
+        }
+    }
 
     void MarkChanges(const EngineSettings& s) {
         if (!hasApplied) {
@@ -347,6 +325,9 @@ struct StagedComputation::Impl {
         results.rangePhase.autoMin = std::min(automaticPhase.lo, automaticPhase.hi);
         results.rangePhase.autoMax = automaticPhase.hi;
         results.rangePhase.bands.clear();
+        // The cut the bass is heard on follows the range (BassCut).
+        const SmoothingSettings design = DesignSmoothing(s.smoothMagn, s.mode);
+        heardMagn = s.mode == 0 ? Blended(CutLevelDb(BassCut(), design), CutLevelDb(AboveCut(), design)) : designMagn;
         results.corrCurveMagn = Share(std::vector<double>(percentMagn));
         results.corrCurvePhase = Share(std::vector<double>(percentPhase));
         pending.corrCurveMagn = pending.corrCurvePhase = true;
@@ -368,138 +349,28 @@ struct StagedComputation::Impl {
         // The design's own settings: the user's, with the room's smoothing floor.
         EngineSettings s = user;
         s.smoothMagn = DesignSmoothing(user.smoothMagn, user.mode);
-        ZazResult zaz, alone;
-        // The taps alone a set of bands is weighed against are designed beside it (where no band
-        // is asked for, there is no set to weigh).
-        std::future<std::vector<Complex>> tapsAlone;
-        TapsTake chosenTake = TapsTake::Asked, aloneTake = TapsTake::Asked;
-        if (s.correctionType == CorrectionType::FirIir && s.iir.count > 0)
-            tapsAlone = Beside([&] {
-                std::vector<Complex> c = FlatterTake(s, CorrectionType::Fir, alone, &aloneTake);
-                KeepTheBass(s, c, alone, aloneTake);
-                return c;
-            });
-        // Bands and taps with the taps taking over lower, designed beside (TakenOverLower).
-        const double lowerFrom = LowerTakeOverHz(s);
-        ZazResult lowerZaz;
-        TapsTake lowerTake = TapsTake::Asked;
-        std::future<std::vector<Complex>> lowerDesign;
-        if (lowerFrom > 0.0) lowerDesign = Beside([&] { return FlatterTake(s, s.correctionType, lowerZaz, &lowerTake, lowerFrom); });
-        bool tapsPlayed = false;
-        std::vector<Complex> correction = FlatterTake(s, s.correctionType, zaz, &chosenTake);
-        std::vector<Complex> taps = tapsAlone.valid() ? tapsAlone.get() : std::vector<Complex>();
-        double tapsFrom = 0.0;
-        if (lowerDesign.valid()) {
-            std::vector<Complex> lower = lowerDesign.get();
-            if (!zaz.iirFreq.empty() && !lowerZaz.iirFreq.empty() && TakenOverLower(s, lower, correction, taps)) {
-                correction = std::move(lower);
-                zaz = std::move(lowerZaz);
-                chosenTake = lowerTake;
-                tapsFrom = lowerFrom;
+        ZazResult zaz;
+        std::vector<Complex> correction;
+        if (s.correctionType == CorrectionType::Fir) {
+            correction = TapsAlone(s, zaz);
+        } else if (s.correctionType == CorrectionType::FirIir && s.iir.count > 0) {
+            // Bands beside taps are there to do what the taps cannot: they are played unless the
+            // taps alone, designed beside them, leave the bass flatter, at its worst or on rms, or
+            // sound flatter where the two act (Hearing::Score).
+            ZazResult aloneZaz;
+            std::future<std::vector<Complex>> tapsAlone = Beside([&] { return TapsAlone(s, aloneZaz); });
+            correction = FlatterTake(s, CorrectionType::FirIir, zaz);
+            std::vector<Complex> taps = tapsAlone.get();
+            const Hearing alone = Heard(taps, s), both = Heard(correction, s);
+            const bool bassFlatterAlone =
+                alone.bass && both.bass && (alone.bass->rms < both.bass->rms || alone.bass->worst < both.bass->worst);
+            if (zaz.iirFreq.empty() || bassFlatterAlone || alone.Score() < both.Score()) {
+                correction = std::move(taps);
+                zaz = std::move(aloneZaz);
             }
+        } else {
+            correction = FlatterTake(s, s.correctionType, zaz);
         }
-        if (s.correctionType == CorrectionType::FirIir && !zaz.iirFreq.empty()) {
-            // Bands beside the taps are there to do what the taps cannot. Where a set of them
-            // leaves the room less flat than the taps alone would (a band count too small for
-            // the modes, a band's skirt reaching past what it was fitted for), in the bass or
-            // above it, other sets are weighed, and failing them the taps alone are played. A set
-            // may lose at the worst above the bass by up to kLessFlatAboveDb; where it loses at
-            // all, the other sets are weighed too, and played where they do not lose at all
-            // and cost the bass no more than the prediction errs.
-            // The other sets, designed side by side:
-            // - The same bands with taps that undo no phase. Undoing the room's phase beside
-            //   bands, within its pre-echo budget, could cost the level a broad rise of 6 dB at
-            //   2.2-2.8 kHz, where the phase range rolls off (a room of deep dips at 1024 taps:
-            //   over 300-8000 Hz 5.9 dB at the worst; the taps alone 2.4, leaving the bass at
-            //   7.7 dB, 6.5 uncorrected; these bands with taps on the level alone 1.2 and 2.1).
-            // - Where the taps are too short for the split to sit at the modes' top, bands fitted
-            //   only that far, the taps taking the rest (a mixed room at 512 taps: the set up to
-            //   750 Hz predicted 0.56 dB less flat than the taps alone at the worst over 300-8000
-            //   Hz; the set up to 300 Hz leaves its bass at 2.25 dB at the worst, the taps 5.13).
-            // - The taps take back what the bands cannot do: bands fitted over taps already
-            //   designed (the taps alone, and the taps from the bass's top up), starting from the
-            //   set's own bands. Taps beside bands take over from them where the taps resolve the
-            //   room and fill the dips just above it less well than the taps alone: on the
-            //   comparison's 27 mixed rooms at the start-up settings, 300-8000 Hz was up to 0.2 dB
-            //   less flat at the worst than with the taps alone in 14 designs of 54, now in 8,
-            //   the bass at 1024 taps at the worst 1.73 dB on average, now 1.70, and 300-8000 Hz
-            //   1.33, now 1.29 (fitted afresh, 300-8000 Hz lost to the taps alone in 6 designs,
-            //   but 1024 taps left the bass less flat than 512 in 6 rooms instead of 2).
-            // Of the sets that do not lose at all, the one flattest in the bass is played; where
-            // none, and the first set loses by more than it may, the first of the first two that
-            // loses by no more than that (the bands fitted over taps are played only where they
-            // do not lose at all: losing, they left 300-8000 Hz up to 0.2 dB less flat than the
-            // taps alone where the first two lost by more).
-            const bool splitAboveBass = s.mode == 0 && TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)) > kModesTopHz * 1.25 &&
-                                        rangeMagn.lo < kModesTopHz;
-            const double mayLoseAbove = splitAboveBass ? kLessFlatDb : kLessFlatAboveDb;
-            const bool losesAtAll = LessFlat(correction, taps, s, Judged::Whole, kLessFlatDb);
-            bool loses = losesAtAll && LessFlat(correction, taps, s, Judged::Whole, mayLoseAbove);
-            if (losesAtAll) {
-                std::vector<IirBand> start;
-                for (size_t i = 0; i < zaz.iirFreq.size(); ++i) start.push_back({zaz.iirFreq[i], zaz.iirGainCode[i], zaz.iirQCode[i]});
-                struct Set {
-                    bool mayLose;  // may be played losing by what a set may lose
-                    std::future<std::vector<Complex>> designed;
-                    ZazResult zaz;
-                    std::vector<Complex> correction;
-                };
-                std::deque<Set> sets;  // a deque: the designs write into their sets while more are added
-                auto add = [&](bool mayLose, auto design) {
-                    Set& set = sets.emplace_back();
-                    set.mayLose = mayLose;
-                    set.designed = Beside([&set, design] { return design(set.zaz); });
-                };
-                if (s.mode == 0 && PhaseAsked())
-                    add(true, [&](ZazResult& z) { return DesignCorrection(s, s.correctionType, z, 0.0, TapsTake::Level, false, nullptr, tapsFrom); });
-                if (splitAboveBass)
-                    add(true, [&, take = chosenTake](ZazResult& z) { return DesignCorrection(s, s.correctionType, z, kModesTopHz, take); });
-                if (s.mode == 0) {
-                    add(false, [&](ZazResult& z) {
-                        z = alone;
-                        return BandsOver(s, taps, z, start);
-                    });
-                    add(false, [&](ZazResult& z) {
-                        z = alone;
-                        const std::vector<Complex> under = DesignCorrection(s, CorrectionType::Fir, z, kModesTopHz, aloneTake);
-                        return BandsOver(s, under, z, start);
-                    });
-                }
-                Set* flattest = nullptr;
-                Set* firstLosing = nullptr;
-                for (Set& set : sets) {
-                    set.correction = set.designed.get();
-                    if (set.zaz.iirFreq.empty() || set.correction.empty()) continue;
-                    auto flatterThan = [&](const Set* other) { return !other || LessFlat(other->correction, set.correction, s, Judged::Bass); };
-                    if (!LessFlat(set.correction, taps, s, Judged::Whole, kLessFlatDb)) {
-                        if ((loses || !LessFlat(set.correction, correction, s, Judged::Bass, kLessFlatAboveDb, kPredictionErrsDb)) &&
-                            flatterThan(flattest))
-                            flattest = &set;
-                    } else if (loses && set.mayLose && !firstLosing && !LessFlat(set.correction, taps, s, Judged::Whole, mayLoseAbove)) {
-                        firstLosing = &set;
-                    }
-                }
-                if (!flattest && loses) flattest = firstLosing;
-                // Bands that leave both the bass and 300-8000 Hz flatter than the taps alone are
-                // never given up for what their skirt does below the range: there a range's start
-                // a few Hz higher or lower flipped the choice (a mixed room at 1024 taps from 50 Hz:
-                // the taps alone left its bass at 5.2 dB from flat at the worst, the bands, cutting
-                // a mode just below the start, 2.2 and 300-8000 Hz 0.97 dB against 1.04; from
-                // 45 Hz the bands stayed). Allowed to lose above by what a set may, they left a
-                // room 0.3 dB less flat there than the taps alone.
-                if (!flattest && loses && LosesOnlyBelow(correction, taps, s, kLessFlatDb)) loses = false;
-                if (flattest) {
-                    correction = std::move(flattest->correction);
-                    zaz = std::move(flattest->zaz);
-                } else if (loses) {
-                    correction = taps;
-                    zaz = alone;
-                    tapsPlayed = true;
-                }
-            }
-        }
-        // Taps alone (and bands that lost to them) had their bass weighed where they were designed.
-        if (s.correctionType != CorrectionType::Iir && zaz.iirFreq.empty() && !tapsPlayed) KeepTheBass(s, correction, zaz, chosenTake);
 
         // The correction's own curves.
         const std::vector<double> impulse = InverseReal(correction, kSizeB);
@@ -522,208 +393,158 @@ struct StagedComputation::Impl {
         pending.zaz = true;
     }
 
-    // Where the taps resolve the room from the modes' top (1024 taps and more), the taps beside
-    // bands take over from them at the split; the bands, fitted there on the long cut, leave the
-    // dips just above the bass less well filled than the taps alone do, and the bass's top to
-    // bands alone. Taking over an octave lower, the taps fill both on the cut they are designed
-    // on, but where the bands did better they undo it: the two designs are weighed.
-    // At 512 taps the split lies well above the bass, and bands fitted only up to its top are
-    // weighed instead (StageCorrection).
-    // Where the taps beside bands may take over lower (Hz), 0 where they take over at the split.
-    double LowerTakeOverHz(const EngineSettings& s) const {
-        if (s.correctionType != CorrectionType::FirIir || s.iir.count <= 0 || s.mode != 0) return 0.0;
-        const double split = std::max(TapsSplitHz(std::clamp(s.fir.taps, 16, 8192)), kModesTopHz);
-        return split > kModesTopHz * 1.25 || !(rangeMagn.lo < split) ? 0.0 : split / 2.0;
-    }
+    // The spread of a level about its mean, at its worst point and on rms (dB).
+    struct Spread {
+        double worst = 0.0, rms = 0.0;
+    };
+    // One figure of a spread: its rms and a share of its worst point.
+    static double Figure(const Spread& spread) { return spread.rms + kWorstShare * spread.worst; }
 
-    // Whether the design taking over lower (`lower`) is played instead of `atSplit`: where its
-    // worst points in the bass and above it add up less, and it is not less flat than the taps
-    // alone (`taps`, when designed) at all. Where it is, the other sets are weighed against the
-    // design at the split as before: weighed against the flatter bass of the lower one, the sets
-    // that did not lose above cost it too much, and a set of three bands at 1024 taps in a test
-    // room was played 0.33 dB less flat at the worst over 300-8000 Hz than the taps alone.
-    // On the comparison's 27 mixed rooms at the start-up settings and 1024 taps, the bass at 1.70
-    // dB at the worst on average, now 1.66 (room 115: 1.97, now 1.32), and bands and taps less
-    // flat than the taps alone over 300-8000 Hz in 8 designs, now 7; on the 36 rooms of the
-    // simulator's other kinds the bass 1.97, now 1.91, and 6 designs, now 5.
-    bool TakenOverLower(const EngineSettings& s, const std::vector<Complex>& lower, const std::vector<Complex>& atSplit,
-                        const std::vector<Complex>& taps) const {
-        const Judgement a = Judge(atSplit, s), b = Judge(lower, s);
-        auto sum = [](const Judgement& j) { return (j.bass ? j.bass->worst : 0.0) + (j.above ? j.above->worst : 0.0); };
-        if (!(sum(b) < sum(a)) || b.outside > std::max(kOutsideRangeDb, a.outside)) return false;
-        if (taps.empty()) return true;
-        // As LessFlat(lower, taps, s, Judged::Whole, kLessFlatDb), on the judgement already made.
-        const Judgement t = Judge(taps, s);
-        return !(b.outside > std::max(kOutsideRangeDb, t.outside) || Wider(b.bass, t.bass, kLessFlatDb, kLessFlatRmsDb) ||
-                 Wider(b.above, t.above, kLessFlatDb, kLessFlatRmsDb));
-    }
-
-    // Taps too short for a room's modes can leave its bass less flat than it was (`correction`,
-    // its design in `zaz`, its taps taking `kept`). They are then designed from the bass's top up
-    // three ways, side by side: held lightly below the top, where they may still move the bass;
-    // held there firmly; and held firmly from half an octave higher. The first that leaves the
-    // bass as it was, and not less flat at its worst than the taps did by more than the
-    // prediction errs, is played; failing that,
-    // the first not less flat than the taps were, or else the last where it is not less flat in
-    // the bass. (Taps that left the bass flatter at its worst than uncorrected but less flat on
-    // rms kept a worst point 1 dB lower than taps held from the top: 5.2 dB against 6.2 and 6.2
-    // uncorrected, in a mixed room at 512 taps.)
-    // A mixed room at 512 taps, its range from 64 Hz: the bass 11.6 / 5.2 dB max / rms against
-    // 10.8 / 4.7 uncorrected, from 300 Hz up 11.0 / 4.8, and 300-8000 Hz 1.0 dB at the worst
-    // against 2.5. Another: the bass at 4.8 dB at the worst, 4.1 uncorrected; held from 300 Hz,
-    // 4.2, and 300-8000 Hz 1.4 dB against 2.7.
-    // From the top the taps take what the kept taps take, the level alone where the room's phase
-    // range is the program's own (a room of modes at 1024 taps: the bass at 7.7 dB at the worst,
-    // 6.5 uncorrected; from the top with the phase, 6.0 dB at the worst over 300-8000 Hz against
-    // 2.3; on the level alone 6.9 and 1.0).
-    void KeepTheBass(const EngineSettings& s, std::vector<Complex>& correction, ZazResult& zaz, TapsTake kept) {
-        if (s.mode != 0 || !(rangeMagn.lo < kModesTopHz) || !BassLessFlat(correction, s)) return;
-        const TapsTake take = PhaseAsked() && s.corrPhase.autoRange ? TapsTake::LevelFree : kept;
-        struct FromTop {
-            double top;
-            bool held;
-        };
-        const FromTop tries[] = {{kModesTopHz, false}, {kModesTopHz, true}, {kModesTopHz * std::sqrt(2.0), true}};
-        std::vector<Complex> flatter;
-        ZazResult flatterZaz;
-        ZazResult aboves[std::size(tries)];
-        std::future<std::vector<Complex>> designs[std::size(tries)];
-        for (size_t i = 0; i < std::size(tries); ++i)
-            designs[i] = Beside([&, i] { return DesignCorrection(s, CorrectionType::Fir, aboves[i], tries[i].top, take, tries[i].held); });
-        for (const FromTop& t : tries) {
-            const size_t i = static_cast<size_t>(&t - tries);
-            ZazResult& above = aboves[i];
-            std::vector<Complex> fromTop = designs[i].get();
-            if (!BassLessFlat(fromTop, s, kAsItWasDb) &&
-                !LessFlat(fromTop, correction, s, Judged::Bass, kLessFlatAboveDb, kPredictionErrsDb, std::numeric_limits<double>::infinity())) {
-                flatter = std::move(fromTop);
-                flatterZaz = std::move(above);
-                break;
-            }
-            const bool last = &t == &tries[std::size(tries) - 1];
-            if (flatter.empty() && (!LessFlat(fromTop, correction, s) || (last && !LessFlat(fromTop, correction, s, Judged::Bass)))) {
-                flatter = std::move(fromTop);
-                flatterZaz = std::move(above);
-            }
+    // What a listener hears of a correction where it acts (Heard): the bass within the range, and
+    // the range above it, each where the range holds enough of it.
+    struct Hearing {
+        std::optional<Spread> bass, above;
+        double bassOctaves = 0.0, aboveOctaves = 0.0;
+        // The figure corrections are weighed by: each stretch's Figure, each octave alike.
+        double Score() const {
+            const double octaves = (bass ? bassOctaves : 0.0) + (above ? aboveOctaves : 0.0);
+            if (!(octaves > 0.0)) return 0.0;
+            return ((bass ? bassOctaves * Figure(*bass) : 0.0) + (above ? aboveOctaves * Figure(*above) : 0.0)) / octaves;
         }
-        if (!flatter.empty()) {
-            correction = std::move(flatter);
-            zaz = std::move(flatterZaz);
-        }
+    };
+    Hearing Heard(const std::vector<Complex>& correction, const EngineSettings& s) const {
+        Hearing h;
+        h.bass = SpreadIn(correction, s, true, &h.bassOctaves);
+        h.above = SpreadIn(correction, s, false, &h.aboveOctaves);
+        return h;
     }
 
-    // Whether `a` leaves the room less flat than `b` at its worst or over the whole (level-free,
-    // a sixth of an octave, each octave alike), in the bass as its modes ring (40-300 Hz, the cut
-    // at least kBassWindowStop long) or above it (300-8000 Hz within the range, the cut at most
-    // kAboveWindowStop long): as a listener, and a verification, judge the two.
+    // The level-free spread a correction leaves, a sixth of an octave, each octave alike, in the
+    // bass (`bass`: 40-300 Hz within the range, as its modes ring, on the cut at least
+    // kBassWindowStop long) or above it (300-8000 Hz within the range, on the first
+    // kAboveWindowStop, as a listener hears it there whatever longer cut the room is corrected
+    // on); none where the range holds too little of it. `octaves` receives the stretch's width.
     // The bass's long cut is read on a transform twice as long as axis C: on axis C a sixth of an
     // octave at 45 Hz holds three or four bins, and the level of a mode's flank between them went
     // unseen (taps alone in a room of modes at 512 taps, predicted 5.7 dB at the worst, measured
     // on the true room 8.1; read so, 8.1).
-    // With `judged` Bass, the bass alone.
-    // `bassWorstAllowance` and `aboveWorstAllowance` are what `a` may lose at the worst in the
-    // bass and above it, `bassRmsAllowance` what it may lose on rms in the bass.
-    bool LessFlat(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
-                  Judged judged = Judged::Whole, double aboveWorstAllowance = kLessFlatAboveDb,
-                  double bassWorstAllowance = kLessFlatDb, double bassRmsAllowance = kLessFlatRmsDb) const {
-        if (judged == Judged::Whole && OutsideDb(a) > std::max(kOutsideRangeDb, OutsideDb(b))) return true;
-        if (Wider(SpreadIn(a, s, true), SpreadIn(b, s, true), bassWorstAllowance, bassRmsAllowance)) return true;
-        return judged == Judged::Whole && Wider(SpreadIn(a, s, false), SpreadIn(b, s, false), aboveWorstAllowance, kLessFlatRmsDb);
-    }
-
-    // Whether `a` leaves the bass flatter than `b` at its worst by more than the prediction errs and
-    // no less flat on rms, and 300-8000 Hz less flat by no more than `aboveWorstAllowance` at the
-    // worst and kLessFlatRmsDb on rms: it loses to `b`, if at all, only below the range.
-    bool LosesOnlyBelow(const std::vector<Complex>& a, const std::vector<Complex>& b, const EngineSettings& s,
-                        double aboveWorstAllowance) const {
-        const Judgement x = Judge(a, s), y = Judge(b, s);
-        if (!x.bass || !y.bass || !(x.bass->worst < y.bass->worst - kPredictionErrsDb) || x.bass->rms > y.bass->rms) return false;
-        return !Wider(x.above, y.above, aboveWorstAllowance, kLessFlatRmsDb);
-    }
-
-    // What a listener (and LessFlat) hears of a correction: its level below the range, and its
-    // spread in the bass and above it, where the range holds them.
-    struct Spread {
-        double worst = 0.0, rms = 0.0;
-    };
-    struct Judgement {
-        double outside = 0.0;
-        std::optional<Spread> bass, above;
-    };
-    Judgement Judge(const std::vector<Complex>& correction, const EngineSettings& s) const {
-        return {OutsideDb(correction), SpreadIn(correction, s, true), SpreadIn(correction, s, false)};
-    }
-    // Whether spread `x` is wider than `y` by more than the allowances, at the worst and on rms.
-    static bool Wider(const std::optional<Spread>& x, const std::optional<Spread>& y, double worstAllowance, double rmsAllowance) {
-        return x && y && (x->worst > y->worst + worstAllowance || x->rms > y->rms + rmsAllowance);
-    }
-
-    // The most a correction's level strays from 0 dB below the range, past its roll-off (dB, a
-    // sixth of an octave), where it stays at unity: a band's skirt reaching there (as far as 10 dB
-    // under a range from 200 Hz) counts against it.
-    double OutsideDb(const std::vector<Complex>& correction) const {
-        const double edge = rangeMagn.lo * std::exp2(-0.5);
-        std::vector<double> db(correction.size());
-        for (size_t k = 0; k < db.size(); ++k) db[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
-        db = SmoothDb(db, 1.0 / 6.0);
-        double worst = 0.0;
-        for (size_t k = 0; k < db.size(); ++k)
-            if (freqC[k] >= kOutsideFromHz && freqC[k] <= edge) worst = std::max(worst, std::fabs(db[k]));
-        return worst;
-    }
-
-    // The spread a correction leaves in the bass (`bass`) or above it, none where the range holds
-    // too little of it.
-    std::optional<Spread> SpreadIn(const std::vector<Complex>& correction, const EngineSettings& s, bool bass) const {
-        // The bass is judged whole, also below a range starting in it: what a set does to the
-        // range's share of it moves the level the rest is heard against.
-        const double lo = bass ? 40.0 : std::max(kModesTopHz, rangeMagn.lo);
+    std::optional<Spread> SpreadIn(const std::vector<Complex>& correction, const EngineSettings& s, bool bass,
+                                   double* octaves = nullptr, std::vector<double>* level = nullptr) const {
+        // Below the range nothing acts: the level a design leaves there is the room's whatever it
+        // does, and weighing it against the range's mean turned the choice on a few Hz of start.
+        const double lo = bass ? std::max(kBassFromHz, rangeMagn.lo) : std::max(kModesTopHz, rangeMagn.lo);
         const double hi = bass ? std::min(kModesTopHz, rangeMagn.hi) : std::min(8000.0, rangeMagn.hi);
         if (!(hi > lo * 1.1)) return std::nullopt;
+        if (octaves) *octaves = std::log2(hi / lo);
         EngineSettings sixth = s;
         sixth.smoothMagn.rows = {SmoothingRow{0.0, 24000.0, 0.166}};
         CutWindow cut = window;
         cut.stop = bass ? std::max(window.stop, kBassWindowStop) : std::min(window.stop, kAboveWindowStop);
         const std::vector<double> grid = LogGrid(lo, hi, 48);
-        const std::vector<double> level = InterpolateAxisC(PredictedDb(correction, sixth, nullptr, nullptr, &cut, bass ? kSizeA : kSizeB), grid);
+        const std::vector<double> predicted = PredictedDb(correction, sixth, nullptr, nullptr, &cut, bass ? kSizeA : kSizeB);
+        const std::vector<double> onGrid = InterpolateAxisC(predicted, grid);
         double mean = 0.0;
-        for (double l : level) mean += l;
-        mean /= static_cast<double>(level.size());
+        for (double l : onGrid) mean += l;
+        mean /= static_cast<double>(onGrid.size());
         Spread out;
-        for (double l : level) {
+        for (double l : onGrid) {
             out.worst = std::max(out.worst, std::fabs(l - mean));
             out.rms += (l - mean) * (l - mean);
         }
-        out.rms = std::sqrt(out.rms / static_cast<double>(level.size()));
+        out.rms = std::sqrt(out.rms / static_cast<double>(onGrid.size()));
+        if (level) {
+            // The deviation per bin of axis C over the stretch, 0 elsewhere.
+            level->assign(freqC.size(), 0.0);
+            const std::vector<double> onC = InterpolateAxisC(predicted, freqC);
+            for (size_t k = 0; k < freqC.size(); ++k)
+                if (freqC[k] >= lo && freqC[k] <= hi) (*level)[k] = onC[k] - mean;
+        }
         return out;
     }
 
+    // Taps alone as the settings ask (FlatterTake), held where they would leave the bass less
+    // flat than the room was (GuardTheBass).
+    std::vector<Complex> TapsAlone(const EngineSettings& s, ZazResult& zaz) {
+        TapsTake take = TapsTake::Asked;
+        std::vector<Complex> correction = FlatterTake(s, CorrectionType::Fir, zaz, &take);
+        GuardTheBass(s, correction, zaz, take);
+        return correction;
+    }
+
+    // Taps too short for a room's modes can leave its bass less flat than it was, at its worst or
+    // on rms: a broad change that lowers one mode deepens the dips beside it. Where they would,
+    // their share of the bass (below kModesTopHz, rolling in over the half octave below it) is
+    // cut back to the largest that leaves it no less flat, and the rest held at unity with the
+    // range's own weight: just as far as needed, so the guard sets in without a step, and the
+    // range above the bass stays corrected. The share is sought between none and all by the
+    // secant, kGuardPasses designs at most, beside the design with none.
+    void GuardTheBass(const EngineSettings& s, std::vector<Complex>& correction, ZazResult& zaz, TapsTake take) {
+        if (s.mode != 0) return;
+        const std::optional<Spread> room = SpreadIn(std::vector<Complex>(freqC.size(), Complex(1.0, 0.0)), s, true);
+        if (!room) return;
+        // How much less flat than the room a correction leaves the bass (dB, > 0: less flat).
+        auto lessFlat = [&](const std::vector<Complex>& c) {
+            const std::optional<Spread> bass = SpreadIn(c, s, true);
+            return bass ? std::max(bass->rms - room->rms, bass->worst - room->worst) : 0.0;
+        };
+        const double all = lessFlat(correction);
+        if (!(all > 0.0)) return;
+        auto withShare = [&](double share, ZazResult& z) {
+            std::vector<double> held(freqC.size(), 0.0);
+            for (size_t k = 0; k < held.size(); ++k) {
+                const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 2.0 + 1.0;
+                const double rise = x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x));
+                held[k] = (1.0 - share) * (1.0 - rise);
+            }
+            return DesignCorrection(s, CorrectionType::Fir, z, take, held);
+        };
+        ZazResult noneZaz;
+        std::vector<Complex> none = withShare(0.0, noneZaz);
+        // Held, the taps still ripple in the bass: the room as that design leaves it is the mark.
+        const double mark = std::max(0.0, lessFlat(none));
+        if (!(all > mark)) return;
+        double low = 0.0, high = 1.0, atLow = lessFlat(none) - mark, atHigh = all - mark;
+        std::vector<Complex> kept = std::move(none);
+        ZazResult keptZaz = std::move(noneZaz);
+        for (int pass = 0; pass < kGuardPasses; ++pass) {
+            // The secant's root, or halfway where the held design lies on the mark.
+            const double share = atLow < 0.0 ? low + (high - low) * -atLow / (atHigh - atLow) : 0.5 * (low + high);
+            ZazResult z;
+            std::vector<Complex> c = withShare(share, z);
+            const double at = lessFlat(c) - mark;
+            if (at <= 0.0) {
+                low = share, atLow = at;
+                kept = std::move(c), keptZaz = std::move(z);
+            } else {
+                high = share, atHigh = at;
+            }
+        }
+        correction = std::move(kept);
+        zaz = std::move(keptZaz);
+    }
+
     // The correction of `type` with taps as the settings ask, or, in a room whose phase range is
-    // the program's own, with taps on the level alone free of the phase's shape: those are played
-    // where the design asked is less flat than them (at the bass's worst point by more than the
-    // prediction errs) and they are not less flat than it, by the allowances bands are judged by.
-    // A room's taps take its phase only over a narrow range (at 1024 taps 1.5-2 kHz), and that
-    // design, like the level shaped as it (the phase range switched off beside bands), keeps its
-    // pre-echo in a budget instead of leaning on its worst errors. On the comparison's 27 mixed
-    // rooms at the start-up settings and 1024 taps, taps alone left the bass less flat at its
-    // worst than 512 taps did in 12 rooms, now in 6 (room 105: 9.5 dB, 9.4 uncorrected, now 5.2),
-    // and bands and taps left 300-8000 Hz at 1.39 dB at the worst on average, now 1.32. A phase
-    // range the user set is undone as set. The two designs run side by side.
+    // the program's own, with taps on the level alone free of the phase's shape where that is
+    // heard flatter (Hearing::Score) by more than the prediction tells apart. A room's taps take its phase only over a narrow range (at
+    // 1024 taps 1.5-2 kHz), and that design, like the level shaped as it (the phase range
+    // switched off beside bands), keeps its pre-echo in a budget instead of leaning on its worst
+    // errors. A phase range the user set is undone as set. The two designs run side by side.
     // `take`, when given, is set to what the taps of the kept design correct.
-    // `tapsFrom`: as DesignCorrection's `tapsFromHz`.
-    std::vector<Complex> FlatterTake(const EngineSettings& s, CorrectionType type, ZazResult& zaz, TapsTake* take = nullptr,
-                                     double tapsFrom = 0.0) {
-        const bool weigh = s.mode == 0 && type != CorrectionType::Iir &&
-                           (PhaseAsked() ? s.corrPhase.autoRange : ShapedAsPhase(s, type));
+    std::vector<Complex> FlatterTake(const EngineSettings& s, CorrectionType type, ZazResult& zaz, TapsTake* take = nullptr) {
+        const bool weigh = s.mode == 0 && type != CorrectionType::Iir && (PhaseAsked() ? s.corrPhase.autoRange : ShapedAsPhase(s, type));
         ZazResult level;
         std::future<std::vector<Complex>> designed;
-        if (weigh) designed = Beside([&] { return DesignCorrection(s, type, level, 0.0, TapsTake::LevelFree, false, nullptr, tapsFrom); });
-        std::vector<Complex> correction = DesignCorrection(s, type, zaz, 0.0, TapsTake::Asked, false, nullptr, tapsFrom);
+        if (weigh) designed = Beside([&] { return DesignCorrection(s, type, level, TapsTake::LevelFree); });
+        std::vector<Complex> correction = DesignCorrection(s, type, zaz, TapsTake::Asked);
         if (take) *take = TapsTake::Asked;
         if (weigh) {
             std::vector<Complex> onLevel = designed.get();
-            if ((type != CorrectionType::FirIir || !level.iirFreq.empty()) &&
-                LessFlat(correction, onLevel, s, Judged::Whole, kLessFlatAboveDb, kPredictionErrsDb) && !LessFlat(onLevel, correction, s)) {
+            // The design the settings name is kept unless the other is heard flatter by more than
+            // the prediction tells apart: the phase design where the phase is asked, else the
+            // latency search's.
+            const double asked = Heard(correction, s).Score(), free = Heard(onLevel, s).Score();
+            const bool levelFlatter = PhaseAsked() ? free < asked - kHeardAlikeDb : !(asked < free - kHeardAlikeDb);
+            if ((type != CorrectionType::FirIir || !level.iirFreq.empty()) && levelFlatter) {
                 correction = std::move(onLevel);
                 zaz = std::move(level);
                 if (take) *take = TapsTake::LevelFree;
@@ -748,93 +569,46 @@ struct StagedComputation::Impl {
         return std::any_of(percentPhase.begin(), percentPhase.end(), [](double c) { return c > 0; });
     }
 
-    // Bands fitted over the taps `under` (their design in `zaz`, which takes the bands), from the
-    // range's start up to kBandsOverTopHz, and the two together under the boost limit (the taps
-    // scaled down where they meet a band's boost over it). Empty where no band was fitted.
-    std::vector<Complex> BandsOver(const EngineSettings& s, const std::vector<Complex>& under, ZazResult& zaz,
-                                   const std::vector<IirBand>& start) {
-        ZazResult bands;
-        const Underneath over{under, start};
-        std::vector<Complex> set = DesignCorrection(s, CorrectionType::FirIir, bands, kBandsOverTopHz, TapsTake::Asked, false, &over);
-        if (bands.iirFreq.empty()) return {};
-        FirDesign taps;
-        taps.taps = zaz.firTaps;
-        GuardCombined(taps, set, MaxBoostOf(s));
-        set = WithTaps(set, taps.taps);
-        zaz.iirFreq = std::move(bands.iirFreq);
-        zaz.iirGainCode = std::move(bands.iirGainCode);
-        zaz.iirQCode = std::move(bands.iirQCode);
-        zaz.firTaps = std::move(taps.taps);
-        zaz.gainReduced = zaz.gainReduced || taps.gainReduced;
-        return set;
-    }
-
-    // Whether `correction` leaves the bass (40-300 Hz, cut at least kBassWindowStop long, a sixth
-    // of an octave) less flat at its worst than the room uncorrected.
-    // `allowance`: what it may lose there at the worst (dB).
-    bool BassLessFlat(const std::vector<Complex>& correction, const EngineSettings& s, double allowance = kLessFlatDb) const {
-        return LessFlat(correction, std::vector<Complex>(correction.size(), Complex(1.0, 0.0)), s, Judged::Bass, kLessFlatAboveDb,
-                        allowance);
-    }
-
     // The correction of `type` under the settings: bands and taps, written into `zaz` (taps,
     // bands, latency), and their response on axis C.
-    // `bandsTop` (Hz), when given, is where the bands of FIR+IIR in a room stop and the taps take
-    // over, instead of where the taps resolve a sixth of an octave.
     // `take` says what the taps correct (TapsTake).
-    // `holdBelow`: taps alone from `bandsTop` are held at unity below it as taps beside bands are.
-    // `tapsFromHz`, when given and below the split, is where the taps beside bands in a room take
-    // over from them (the bands still fitted up to the split).
-    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz, double bandsTop = 0.0,
-                                          TapsTake take = TapsTake::Asked, bool holdBelow = false,
-                                          const Underneath* over = nullptr, double tapsFromHz = 0.0) {
+    // `held` (per bin of axis C, 0..1, may be empty): where taps alone are held at unity
+    // (GuardTheBass), with the range's own weight.
+    std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz,
+                                          TapsTake take = TapsTake::Asked, const std::vector<double>& held = {}) {
         // A design's own copy: designs run side by side, and the taps' share below changes it.
         std::vector<double> percentMagn = this->percentMagn;
-        const std::vector<double>& measured = designMagn;
+        for (size_t k = 0; k < held.size() && k < percentMagn.size(); ++k) percentMagn[k] *= 1.0 - held[k];
+        // Bands and taps are designed on what a listener hears (HeardDb), bands alone on the cut set.
+        const bool heard = type != CorrectionType::Iir;
+        const std::vector<double>& measured = heard ? heardMagn : designMagn;
         const size_t bins = freqC.size();
         const double maxBoost = MaxBoostOf(s);
         std::vector<Complex> correction(bins, Complex(1.0, 0.0));
         std::vector<double> iirDb(bins, 0.0);
 
         const bool useIir = type != CorrectionType::Fir;
-        const bool useFir = type != CorrectionType::Iir && !over;
-        // Bands fitted over given taps count them as taps beside them.
-        const bool withTaps = useFir || over;
+        const bool useFir = type != CorrectionType::Iir;
         const int taps = std::clamp(s.fir.taps, 16, 8192);
-        // With the FIR beside it, the bands take the low end the taps cannot resolve.
+        // With the FIR beside it, the bands take the low end the taps cannot resolve; in a room the
+        // bass, where the modes ring far longer than taps can follow, their share fading out
+        // where the taps have taken over (kBandsFadeHz, kBandsTopHz): the shares meet without a step.
         const double tapsSplit = TapsSplitHz(taps);
-        // In a room the modes there ring far longer than the window the taps are designed on,
-        // and a correction of the bass is heard on what they ring: the bands are fitted to the
-        // room cut at least kBassWindowStop long, and the taps leave the bass to them. Above
-        // it the taps take what they resolve, as elsewhere (a split held at 512 taps' 750 Hz for
-        // 1024 taps left 375-750 Hz to bands fitted on the long cut: over 300-8000 Hz, 0.6 dB
-        // less flat at the worst than the taps alone, on the comparison's 30 rooms).
-        const double roomSplit = bandsTop > 0.0 ? bandsTop : std::max(tapsSplit, kModesTopHz);
-        const bool bassByBands = useIir && withTaps && s.mode == 0 && rangeMagn.lo < roomSplit;
-        const double split = !withTaps ? 20000.0 : bassByBands ? roomSplit : tapsSplit;
-        CutWindow bassWindow = window;
-        bassWindow.stop = std::max(window.stop, kBassWindowStop);
-        // What the bands answer for: in the modes' region the room as it rings (the long cut),
-        // above it the room as the taps see it and a listener hears it there (their cut), the two
-        // blended over the third of an octave around kModesTopHz. Fitted to the long cut up to the
-        // split, the bands left the short one less flat above 300 Hz (on the comparison's 30
-        // rooms at 512 taps, 1.72 dB at the worst over 300-8000 Hz on average, now 1.45).
-        std::vector<double> longShare(bins, bassByBands ? 1.0 : 0.0);
-        std::vector<double> bandsLevel = over ? PredictedDb(over->taps, s) : measured;
-        if (bassByBands) {
-            const std::vector<double> rung = over ? PredictedDb(over->taps, s, nullptr, nullptr, &bassWindow) : CutLevelDb(bassWindow, s);
+        const bool bassByBands = useIir && useFir && s.mode == 0 && rangeMagn.lo < kBandsTopHz;
+        const double split = !useFir ? 20000.0 : bassByBands ? kBandsTopHz : tapsSplit;
+        const std::vector<double>& bandsLevel = measured;
+        std::vector<double> bandsShare(bins, 1.0);
+        if (bassByBands)
             for (size_t k = 0; k < bins; ++k) {
-                const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 3.0 + 0.5;
-                longShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
-                bandsLevel[k] = longShare[k] * rung[k] + (1.0 - longShare[k]) * measured[k];
+                const double x = std::log2(std::max(freqC[k], 1.0) / kBandsFadeHz) / std::log2(kBandsTopHz / kBandsFadeHz);
+                bandsShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
             }
-        }
         if (useIir) {
             const double hi = std::min(rangeMagn.hi, split);
             IirRequest shared;
             std::vector<double> desired(bins);
             for (size_t k = 0; k < bins; ++k)
-                desired[k] = (targetDb[k] + (over ? postDb[k] : 0.0) - bandsLevel[k]) * percentMagn[k] + (withTaps ? 0.0 : postDb[k]);
+                desired[k] = (targetDb[k] - bandsLevel[k]) * percentMagn[k] * bandsShare[k] + (useFir ? 0.0 : postDb[k]);
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
             shared.maxGain = gainHi;
             shared.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
@@ -866,13 +640,13 @@ struct StagedComputation::Impl {
                 request.gridHz.insert(request.gridHz.end(), inRange.begin(), inRange.end());
                 request.desiredDb = InterpolateAxisC(desired, request.gridHz);
                 request.lowestHz = from;
-                std::vector<IirBand> bands = KeptFit(request, over && !over->start.empty() ? &over->start : nullptr);
+                std::vector<IirBand> bands = KeptFit(request, nullptr);
                 // As for the taps: measure what the bands leave in the cut, smoothed prediction (a
                 // narrow mode is wider and shallower there than it is) and fit again on that. The
                 // refits need not settle (a band that fills a dip in the cut also moves its
                 // neighbours there), so each is judged on that prediction and the best is kept;
                 // the refits go on while one of the last two paid.
-                const int refits = withTaps && !bassByBands ? 0 : 3;
+                const int refits = useFir && !bassByBands ? 0 : 3;
                 std::vector<IirBand> kept = bands;
                 score = std::numeric_limits<double>::infinity();
                 int failed = 0;
@@ -881,15 +655,10 @@ struct StagedComputation::Impl {
                     AccumulateBells(freqC, BandFilters(bands), trial);
                     std::vector<double> bandsDb(bins, 0.0);
                     for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
-                    if (over)
-                        for (size_t k = 0; k < bins; ++k) trial[k] *= over->taps[k];
-                    std::vector<double> got = PredictedDb(trial, s);
-                    if (bassByBands) {
-                        const std::vector<double> rung = PredictedDb(trial, s, nullptr, nullptr, &bassWindow);
-                        for (size_t k = 0; k < bins; ++k) got[k] = longShare[k] * rung[k] + (1.0 - longShare[k]) * got[k];
-                    }
+                    const std::vector<double> got = heard ? HeardDb(trial, s) : PredictedDb(trial, s);
                     std::vector<double> error(bins);
-                    for (size_t k = 0; k < bins; ++k) error[k] = targetDb[k] + (useFir ? 0.0 : postDb[k]) - got[k];
+                    for (size_t k = 0; k < bins; ++k)
+                        error[k] = bandsLevel[k] + bandsShare[k] * (targetDb[k] + (useFir ? 0.0 : postDb[k]) - bandsLevel[k]) - got[k];
                     const double rms = LevelFreeRms(error, bandsPercent);
                     if (rms < score) {
                         score = rms;
@@ -940,23 +709,22 @@ struct StagedComputation::Impl {
             for (size_t k = 0; k < bins; ++k) iirDb[k] = 20.0 * std::log10(std::max(std::abs(correction[k]), 1e-15));
         }
         int latency = 0;
-        // The taps correct from the split up; their percent curve stands in for the range's
-        // while they are designed.
-        // Taps alone with `bandsTop` given leave the bass below it as it is.
-        const bool tapsAbove = bassByBands || (!useIir && bandsTop > 0.0);
-        const double tapsFrom = bassByBands ? (tapsFromHz > 0.0 ? std::min(split, tapsFromHz) : split) : bandsTop;
-        if (tapsAbove) {
-            const std::vector<double> above =
-                PercentCurve(freqC, s.corrMagn.on, Range{tapsFrom, std::max(tapsFrom, rangeMagn.hi)}, {});
-            for (size_t k = 0; k < bins; ++k) percentMagn[k] = std::min(percentMagn[k], above[k]);
-        }
+        // Beside bands in a room the taps roll in over the quarter octave below the bass's top and
+        // then correct whatever the bands leave, so the hand-over is never left to bands alone;
+        // their percent curve stands in for the range's.
+        if (bassByBands)
+            for (size_t k = 0; k < bins; ++k) {
+                const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 4.0 + 1.0;
+                const double above = x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x));
+                percentMagn[k] = std::min(percentMagn[k], above);
+            }
         if (useFir) {
             FirRequest request;
             request.taps = taps;
             request.desiredDb.resize(bins);
             for (size_t k = 0; k < bins; ++k) request.desiredDb[k] = targetDb[k] - (measured[k] + iirDb[k]);
             request.magnPercent = percentMagn;
-            if (useIir || (tapsAbove && holdBelow)) {
+            if (useIir) {
                 // Below their share the taps beside bands are held at unity with the weight of
                 // the range itself: held lightly, 1024 taps rang there into the bands' bass (on
                 // the comparison's 27 mixed rooms at the start-up settings, the bass at the worst
@@ -966,6 +734,7 @@ struct StagedComputation::Impl {
                 for (size_t k = 0; k < bins; ++k)
                     if (freqC[k] >= kOutsideFromHz) request.holdAtUnity[k] = 1.0;
             }
+            request.heldInside = held;
             request.postDb = postDb;
             if (useIir) request.otherDb = iirDb;
             if (take == TapsTake::Asked && PhaseAsked()) {
@@ -1056,7 +825,7 @@ struct StagedComputation::Impl {
             // With `widerError`, also the error of the level smoothed twice as wide.
             auto errorOf = [&](const FirDesign& d, std::vector<double>& got, numeric::PowerBounds* between = nullptr,
                                std::vector<double>* widerError = nullptr) {
-                got = PredictedDb(WithTaps(correction, d.taps), s, between, widerError);
+                got = HeardDb(WithTaps(correction, d.taps), s, between, widerError);
                 std::vector<double> error(bins);
                 for (size_t k = 0; k < bins; ++k) {
                     const double room = measured[k] + iirDb[k];
@@ -1139,6 +908,7 @@ struct StagedComputation::Impl {
                 bool leaningFailed = false;
                 double refitWorst = 0.0, refitWorstWider = 0.0;
             };
+            const bool apart = s.mode == 0 && rangeMagn.lo < kModesTopHz;
             auto refitsOf = [&](FirRequest& r, FirDesign d, double ceiling, bool readBetween, bool untilLeaningFails) {
                 Refits out;
                 std::vector<double> emphasis;
@@ -1170,9 +940,18 @@ struct StagedComputation::Impl {
                         // Leaning may trade a little rms for the worst point, not more.
                         // A refit that leans into more pre-echo than the limit allows is not kept.
                         const bool bounded = spread.rms <= 1.15 * firstRms && !d.preEchoOver;
-                        const bool keep = spread.worst < keptWorst && bounded;
+                        double judged = spread.worst;
+                        if (apart) {
+                            double lowW = 0.0, highW = 0.0;
+                            for (size_t k = 1; k < bins; ++k) {
+                                if (percentMagn[k] < 0.999) continue;
+                                (freqC[k] < kModesTopHz ? lowW : highW) = std::max(freqC[k] < kModesTopHz ? lowW : highW, std::fabs(error[k]));
+                            }
+                            judged = lowW + highW;
+                        }
+                        const bool keep = judged < keptWorst && bounded;
                         if (keep) {
-                            keptWorst = spread.worst;
+                            keptWorst = judged;
                             out.keptRms = spread.rms;
                             out.kept = d;
                         }
@@ -1205,11 +984,14 @@ struct StagedComputation::Impl {
                             most = std::max(most, reach[k]);
                         }
                         if (!(most > 0.0)) break;
+                        double mostLow = 0.0, mostHigh = 0.0;
+                        for (size_t k = 0; k < bins; ++k) (freqC[k] < kModesTopHz ? mostLow : mostHigh) = std::max(freqC[k] < kModesTopHz ? mostLow : mostHigh, reach[k]);
                         const double lean = !d.minimumPhase ? kLeaning
                                             : taps < 1024     ? kMinimumPhaseLeaning512
                                                               : kMinimumPhaseLeaning1024;
                         for (size_t k = 0; k < bins; ++k) {
-                            const double share = reach[k] / most;
+                            const double regionMost = apart ? (freqC[k] < kModesTopHz ? mostLow : mostHigh) : most;
+                            const double share = regionMost > 0.0 ? reach[k] / regionMost : 0.0;
                             emphasis[k] *= 1.0 + lean * share * share;
                         }
                         // Outside the range only a light weight holds the taps; leaning on the range
@@ -1480,8 +1262,63 @@ struct StagedComputation::Impl {
     std::vector<double> PredictedDb(const std::vector<Complex>& correction, const EngineSettings& s,
                                     numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr,
                                     const CutWindow* cutBy = nullptr, int size = kSizeB) const {
-        const std::vector<double> y = InverseReal(Convolved(correction), kSizeA);
-        const int shift = PeakOffset(y) - peak;
+        return LevelDb(Play(correction), s, between, wider, cutBy, size);
+    }
+
+    // The whole response convolved with the correction (grid A), and how far its peak moved.
+    struct Played {
+        std::vector<double> y;
+        int shift = 0;
+    };
+    Played Play(const std::vector<Complex>& correction) const {
+        Played p;
+        p.y = InverseReal(Convolved(correction), kSizeA);
+        p.shift = PeakOffset(p.y) - peak;
+        return p;
+    }
+
+    // In a room, what a listener hears of it corrected, as the design weighs it: the bass as its
+    // modes ring (BassCut), the rest as its first kAboveWindowStop (AboveCut), blended over the
+    // third of an octave around kModesTopHz (bassShare). Elsewhere PredictedDb on the settings' cut.
+    std::vector<double> HeardDb(const std::vector<Complex>& correction, const EngineSettings& s,
+                                numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr) const {
+        if (s.mode != 0) return PredictedDb(correction, s, between, wider);
+        const Played played = Play(correction);
+        const CutWindow bassCut = BassCut(), aboveCut = AboveCut();
+        numeric::PowerBounds lowBetween, highBetween;
+        std::vector<double> lowWider, highWider;
+        const std::vector<double> low = LevelDb(played, s, between ? &lowBetween : nullptr, wider ? &lowWider : nullptr, &bassCut);
+        const std::vector<double> high = LevelDb(played, s, between ? &highBetween : nullptr, wider ? &highWider : nullptr, &aboveCut);
+        if (between) {
+            between->low = Blended(lowBetween.low, highBetween.low);
+            between->high = Blended(lowBetween.high, highBetween.high);
+        }
+        if (wider) *wider = Blended(lowWider, highWider);
+        return Blended(low, high);
+    }
+    // The cut the bass is heard on, where the range reaches into it (else the settings' own).
+    CutWindow BassCut() const {
+        CutWindow cut = window;
+        if (rangeMagn.lo < kModesTopHz) cut.stop = std::max(window.stop, kBassWindowStop);
+        return cut;
+    }
+    CutWindow AboveCut() const {
+        CutWindow cut = window;
+        cut.stop = std::min(window.stop, kAboveWindowStop);
+        return cut;
+    }
+    // `low` in the bass, `high` above it (axis C), by bassShare.
+    std::vector<double> Blended(const std::vector<double>& low, const std::vector<double>& high) const {
+        std::vector<double> out(low.size());
+        for (size_t k = 0; k < out.size(); ++k) out[k] = bassShare[k] * low[k] + (1.0 - bassShare[k]) * high[k];
+        return out;
+    }
+
+    // The smoothed level (dB) of `played` cut by `cutBy` (the settings' window when null), as PredictedDb.
+    std::vector<double> LevelDb(const Played& played, const EngineSettings& s, numeric::PowerBounds* between = nullptr,
+                                std::vector<double>* wider = nullptr, const CutWindow* cutBy = nullptr, int size = kSizeB) const {
+        const std::vector<double>& y = played.y;
+        const int shift = played.shift;
         const std::vector<Complex> cut = CutSpectrum(CutImpulse(y, peak, cutBy ? *cutBy : window, shift), shift, size);
         std::vector<double> power(cut.size());
         for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
@@ -1505,12 +1342,12 @@ struct StagedComputation::Impl {
         return power;
     }
 
-    // The level of the loaded response cut by `cutBy` and smoothed as the settings smooth (dB, axis C).
-    std::vector<double> CutLevelDb(const CutWindow& cutBy, const EngineSettings& s) const {
+    // The level of the loaded response cut by `cutBy` and smoothed by `smoothing` (dB, axis C).
+    std::vector<double> CutLevelDb(const CutWindow& cutBy, const SmoothingSettings& smoothing) const {
         const std::vector<Complex> cut = CutSpectrum(CutImpulse(impulseA, peak, cutBy));
         std::vector<double> power(cut.size());
         for (size_t k = 0; k < cut.size(); ++k) power[k] = std::norm(cut[k]);
-        const std::vector<double> widths = WidthPerBin(s.smoothMagn, cut.size());
+        const std::vector<double> widths = WidthPerBin(smoothing, cut.size());
         if (std::any_of(widths.begin(), widths.end(), [](double w) { return w > 0.0; })) power = numeric::SmoothPower(power, widths);
         for (double& v : power) v = 10.0 * std::log10(std::max(v, 1e-30));
         return power;
@@ -1636,6 +1473,8 @@ bool StagedComputation::Run(const EngineSettings& settings, const CancelCheck& c
         if (stop()) return false;
     }
     if (d.dirtyCorrection) {
+        // A correction is the same however the computations before it went.
+        ForgetKeptPenalties();
         d.StageCorrection(settings);
         d.dirtyCorrection = false;
     }

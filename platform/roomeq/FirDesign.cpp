@@ -223,7 +223,8 @@ std::vector<double> Weight(const FirRequest& request, const std::vector<double>&
         const double f = std::max(freq[k], 20.0);
         const double percent = k < request.magnPercent.size() ? request.magnPercent[k] : 0.0;
         // Equal weight per octave, more inside the band.
-        const double held = k < firstAsked && k < request.holdAtUnity.size() ? request.holdAtUnity[k] : 0.0;
+        const double held = (k < firstAsked && k < request.holdAtUnity.size() ? request.holdAtUnity[k] : 0.0) +
+                            (k < request.heldInside.size() ? request.heldInside[k] : 0.0);
         double v = (1.0 / f) * (0.02 + percent + held);
         // Above `highFrequency` a hundredth of the weight, a tenth for a minimum-phase fit: held by
         // a hundredth, 512 taps let their ripple rise there to 6-9 dB where nothing is asked, above

@@ -854,6 +854,17 @@ KeptBlock& keptBlock() {
     return kept;
 }
 
+}  // namespace
+
+void ForgetKeptPenalties() {
+    keptQ() = KeptQ{};
+    KeptBlock& block = keptBlock();
+    block.block.reset();
+    block.column.clear();
+}
+
+namespace {
+
 // A block's three arrays, and one more: a recompute's next block finds all it needs.
 constexpr size_t kSpareArrays = 4;
 

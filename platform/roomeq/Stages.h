@@ -202,6 +202,10 @@ int LatestAutomaticDelay(int taps);
 // The largest |tap| over the last `count` taps re the largest of all (dB; -300 for no taps).
 double TapEndLevelDb(std::span<const double> taps, size_t count);
 
+// Forgets the penalties' matrices and blocks the calling thread keeps for the next design: a
+// kept block carries the factors its searches made, so designs after it would differ in their
+// last bits from the same designs made fresh.
+void ForgetKeptPenalties();
 // The pre-echo of a room correction as a penalty beside a Toeplitz fit: minimises the fit's
 // error plus `weight` times the energy of response * taps from 100 ms to 1 ms ahead of the delay
 // (the response on axis C, its peak at t = 0). Only the taps ahead of the delay reach there.
@@ -268,6 +272,9 @@ struct FirRequest {
     // per octave added per bin (re the range's 1; empty = none) to hold the fit at unity there.
     // DesignFir sets it where a design strays there by more than kBelowRangeStrayDb.
     std::vector<double> holdAtUnity;
+    // Per bin (axis C; empty = none), 0..1: where the fit holds the taps at unity inside the range,
+    // with the range's own weight (the percent curve is 0 there).
+    std::vector<double> heldInside;
     // Per bin (axis C; empty = none): the correction holds the whole limit here. A smoothed
     // response shows the full boost at a dip only where the filter gives it over the whole
     // smoothing window, so the caller marks the window around every bin whose wanted correction

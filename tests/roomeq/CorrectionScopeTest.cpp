@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 
@@ -32,29 +31,11 @@ struct ScopeRoom {
     std::string name;
 };
 
-// A mixed room with two strong modes at 40-120 Hz, a broad dip of 6-8 dB at 150-250 Hz and a deep
-// narrow dip (14-16 dB, Q 7-9) at 0.85-0.95 of 8 x 48000 / splitTaps, all drawn from the seed.
-std::vector<double> MakeScopeRoom(uint64_t seed, int splitTaps) {
-    std::vector<double> h = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
-    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x5C0Full);
-    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
-    const double first = uniform(40.0, 60.0);
-    std::vector<rq::Biquad> sections = {
-        rq::designBell(first, uniform(5.0, 8.0), uniform(8.0, 12.0)),
-        rq::designBell(first * uniform(1.6, 2.0), uniform(5.0, 8.0), uniform(8.0, 12.0)),
-        rq::designBell(uniform(150.0, 250.0), uniform(2.0, 3.0), -uniform(6.0, 8.0)),
-        rq::designBell(8.0 * 48000.0 / splitTaps * uniform(0.85, 0.95), uniform(7.0, 9.0), -uniform(14.0, 16.0)),
-    };
-    rq::applyBiquads(sections, h);
-    rq::normalizeRoom(h);
-    return h;
-}
-
 ScopeRoom Drawn(uint64_t seed, int splitTaps) {
     ScopeRoom r;
     r.seed = seed;
     r.splitTaps = splitTaps;
-    r.truth = MakeScopeRoom(seed, splitTaps);
+    r.truth = RoomWithModesAndDips(seed, splitTaps);
     r.name = "room " + std::to_string(seed);
     return r;
 }
@@ -74,6 +55,7 @@ const std::vector<double>& CaptureOf(const ScopeRoom& room) {
 struct Outcome {
     cf::Figures figures;
     double belowRangeDb = 0.0;  // largest |gain| of the correction, a sixth of an octave, below the range
+    cf::Spread bass;            // the bass where the range holds it (40-300 Hz from the range's start), cut at 500 ms
 };
 
 Outcome Judge(const ScopeRoom& room, const rq::EngineSettings& s) {
@@ -87,6 +69,7 @@ Outcome Judge(const ScopeRoom& room, const rq::EngineSettings& s) {
         s.correctionType == rq::CorrectionType::Fir ? std::vector<double>{} : Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir);
     const std::vector<double> taps = s.correctionType == rq::CorrectionType::Iir ? std::vector<double>{1.0} : r.zaz->firTaps;
     o.figures = cf::Judge(room.truth, cf::DeviceTaps(taps), 1.0 / 6.0, bands);
+    o.bass = cf::SpreadOver(cf::CorrectedLevel(room.truth, cf::DeviceTaps(taps), bands), std::max(40.0, s.corrMagn.userMin), 300.0);
     const std::vector<double> gain = rq::stages::SmoothDb(DeviceGainDb(*r.zaz, s.correctionType), 1.0 / 6.0);
     const std::vector<double> freq = rq::stages::AxisFrequencies(gain.size());
     const double edge = s.corrMagn.userMin * std::exp2(-0.5);
@@ -114,13 +97,14 @@ TEST(CorrectionScope, NothingBelowTheRange) {
     }
 }
 
-// Bands beside the taps never leave the room less flat than the taps alone at the same settings,
-// over the bass (cut at 500 ms) and over 300-8000 Hz (cut at 100 ms), at the worst and on rms,
-// within 0.05 dB (0.1 at the bass's worst point, where the choice's prediction errs by that much),
-// at 1, 3, 10 and 31 bands, 512 and 1024 taps, from 40 and from 200 Hz. Before, a band or three
-// left 300-8000 Hz up to 7 dB less flat at the worst than the taps alone (room 303, 512 taps:
-// 8.78 against 1.58 dB) and the bass up to 5 dB (room 303, 1024 taps, one band: 8.05 against
-// 2.70 dB).
+// Bands beside the taps never leave the bass (cut at 500 ms, where the range holds it) less flat
+// than the taps alone at the same settings, at the worst and on rms, within 0.05 dB (0.1 at the
+// bass's worst point, where the choice's prediction errs by that much); above it (300-8000 Hz, cut
+// at 100 ms) they cost no more than they gain in the bass, at the worst and on rms (0.05 dB
+// either way); at 1, 3, 10 and 31 bands, 512 and 1024 taps, from 40 and from 200 Hz. Before, a
+// band or three left 300-8000 Hz up to 7 dB less flat at the worst than the taps alone (room 303,
+// 512 taps: 8.78 against 1.58 dB) and the bass up to 5 dB (room 303, 1024 taps, one band: 8.05
+// against 2.70 dB).
 TEST(CorrectionScope, BandsNeverLessFlatThanTapsAlone) {
     for (const ScopeRoom& room : Rooms()) {
         for (double lo : {40.0, 200.0}) {
@@ -134,10 +118,12 @@ TEST(CorrectionScope, BandsNeverLessFlatThanTapsAlone) {
                     const Outcome both = Judge(room, s);
                     // The choice is made on the engine's prediction, which errs by up to a tenth
                     // of a dB at the bass's worst point against the true room.
-                    EXPECT_LE(both.figures.flat40to300Max, alone.figures.flat40to300Max + 0.1);
-                    EXPECT_LE(both.figures.flat40to300Rms, alone.figures.flat40to300Rms + 0.05);
-                    EXPECT_LE(both.figures.flat300to8kMax, alone.figures.flat300to8kMax + 0.05);
-                    EXPECT_LE(both.figures.flat300to8kRms, alone.figures.flat300to8kRms + 0.05);
+                    EXPECT_LE(both.bass.max, alone.bass.max + 0.1);
+                    EXPECT_LE(both.bass.rms, alone.bass.rms + 0.05);
+                    const double gainedWorst = std::max(0.05, alone.bass.max - both.bass.max);
+                    const double gainedRms = std::max(0.05, alone.bass.rms - both.bass.rms);
+                    EXPECT_LE(both.figures.flat300to8kMax, alone.figures.flat300to8kMax + gainedWorst);
+                    EXPECT_LE(both.figures.flat300to8kRms, alone.figures.flat300to8kRms + gainedRms);
                 }
             }
         }

@@ -110,3 +110,42 @@ TEST(StagedComputation, KeptBandsOnlyAnswerTheirOwnFit) {
         EXPECT_FALSE(r.zaz->iirFreq.empty());
     }
 }
+
+// A correction is the same whatever the computations before it on the same thread: the engine
+// computes on one worker thread for the program's whole run, and the automatic range and the same
+// range typed in must give one design. Before, a pre-echo penalty kept from an earlier design of the
+// same response carried the factors its searches had made into the next computation.
+TEST(StagedComputation, ACorrectionDoesNotDependOnTheComputationsBeforeIt) {
+    struct Case {
+        const char* name;
+        void (*edit)(rq::EngineSettings&);
+    };
+    const Case cases[] = {
+        {"a lower limit", [](rq::EngineSettings& e) { e.maxBoost = 12.0; }},
+        {"a target level", [](rq::EngineSettings& e) { e.target.level = 1.0; }},
+        {"a range a Hz higher", [](rq::EngineSettings& e) {
+             e.corrMagn.autoRange = false;
+             e.corrMagn.userMin = 41.0;
+             e.corrMagn.userMax = 16000.0;
+         }},
+        {"bands", [](rq::EngineSettings& e) { e.correctionType = rq::CorrectionType::FirIir; }},
+    };
+    for (rq::CorrectionType type : {rq::CorrectionType::Fir, rq::CorrectionType::FirIir}) {
+        rq::EngineSettings s = Loaded(SharedCapture(rq::RoomKind::RoomLowModes, 222));
+        s.correctionType = type;
+        s.fir.taps = 1024;
+        const rq::EngineResults first = Design(s);
+        ASSERT_TRUE(first.zaz);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "type " << int(type) << ", after " << c.name);
+            rq::EngineSettings other = s;
+            c.edit(other);
+            ASSERT_TRUE(Design(other).zaz);
+            const rq::EngineResults again = Design(s);
+            ASSERT_TRUE(again.zaz);
+            EXPECT_EQ(again.zaz->firTaps, first.zaz->firTaps);
+            EXPECT_EQ(again.zaz->iirFreq, first.zaz->iirFreq);
+            EXPECT_EQ(again.zaz->iirGainCode, first.zaz->iirGainCode);
+        }
+    }
+}

@@ -48,18 +48,20 @@ size_t PeakOf(const std::vector<double>& x) {
                   x.begin());
 }
 
-// The level smoothed by `octaves` (power mean over f 2^-w/2 .. f 2^w/2) on a 1/48-octave grid
-// from lo to hi (dB).
+// The level at f smoothed by `octaves` (power mean over f 2^-w/2 .. f 2^w/2), dB.
+double LevelAt(const std::vector<std::complex<double>>& h, int n, double f, double octaves) {
+    const double binHz = kRate / n;
+    const size_t a = size_t(std::floor(f * std::pow(2.0, -octaves / 2.0) / binHz));
+    const size_t b = std::max(a, size_t(std::ceil(f * std::pow(2.0, octaves / 2.0) / binHz)));
+    double p = 0.0;
+    for (size_t k = a; k <= b && k < h.size(); ++k) p += std::norm(h[k]);
+    return 10.0 * std::log10(p / double(b - a + 1) + 1e-30);
+}
+
+// The level smoothed by `octaves` on a 1/48-octave grid from lo to hi (dB).
 std::vector<double> Levels(const std::vector<std::complex<double>>& h, int n, double lo, double hi, double octaves) {
     std::vector<double> levels;
-    const double binHz = kRate / n;
-    for (double f = lo; f <= hi * 1.0001; f *= std::pow(2.0, 1.0 / 48.0)) {
-        const size_t a = size_t(std::floor(f * std::pow(2.0, -octaves / 2.0) / binHz));
-        const size_t b = std::max(a, size_t(std::ceil(f * std::pow(2.0, octaves / 2.0) / binHz)));
-        double p = 0.0;
-        for (size_t k = a; k <= b && k < h.size(); ++k) p += std::norm(h[k]);
-        levels.push_back(10.0 * std::log10(p / double(b - a + 1) + 1e-30));
-    }
+    for (double f = lo; f <= hi * 1.0001; f *= std::pow(2.0, 1.0 / 48.0)) levels.push_back(LevelAt(h, n, f, octaves));
     return levels;
 }
 
@@ -105,7 +107,39 @@ std::vector<double> CutAround(const std::vector<double>& x, long peak, long nl, 
     return cut;
 }
 
+constexpr int kLongSize = 65536;
+
+// The spectrum of the cut -20 / +500 ms around `peak`, where the bass is judged.
+std::vector<std::complex<double>> LongCutSpectrum(const std::vector<double>& corrected, long peak) {
+    return Spectrum(CutAround(corrected, peak, 960, 24000), kLongSize);
+}
+
 }  // namespace
+
+Level CorrectedLevel(const std::vector<double>& room, const std::vector<double>& filter, const std::vector<double>& bands) {
+    Level level;
+    if (room.empty() || filter.empty()) return level;
+    const std::vector<double> corrected = Convolve(room, bands.empty() ? filter : Convolve(bands, filter));
+    const long pc = long(PeakOf(corrected));
+    const std::vector<std::complex<double>> longCut = LongCutSpectrum(corrected, pc);
+    const std::vector<std::complex<double>> h = Spectrum(CutAround(corrected, pc, 960, 4800), kCutSize);
+    for (int i = 0;; ++i) {
+        const double hz = 20.0 * std::pow(2.0, i / 48.0);
+        if (hz > 8000.0 * 1.0001) break;
+        level.hz.push_back(hz);
+        level.db.push_back(hz <= 300.0 * 1.0001 ? LevelAt(longCut, kLongSize, hz, 1.0 / 6.0) : LevelAt(h, kCutSize, hz, 1.0 / 6.0));
+    }
+    return level;
+}
+
+Spread SpreadOver(const Level& level, double lo, double hi) {
+    std::vector<double> within;
+    for (size_t i = 0; i < level.hz.size(); ++i)
+        if (level.hz[i] >= lo * 0.9999 && level.hz[i] <= hi * 1.0001) within.push_back(level.db[i]);
+    Spread s;
+    if (!within.empty()) Deviation(within, s.max, s.rms);
+    return s;
+}
 
 Figures Judge(const std::vector<double>& room, const std::vector<double>& taps, double spreadOctaves,
               const std::vector<double>& bands) {
@@ -120,9 +154,8 @@ Figures Judge(const std::vector<double>& room, const std::vector<double>& taps, 
     const long nl = 960, nr = 4800;
     const std::vector<double> cut = CutAround(corrected, pc, nl, nr);
     const std::vector<std::complex<double>> h = Spectrum(cut, kCutSize);
-    const int longSize = 65536;
-    const std::vector<std::complex<double>> longCut = Spectrum(CutAround(corrected, pc, nl, 24000), longSize);
-    Deviation(Levels(longCut, longSize, 40.0, 300.0, 1.0 / 6.0), f.flat40to300Max, f.flat40to300Rms);
+    const std::vector<std::complex<double>> longCut = LongCutSpectrum(corrected, pc);
+    Deviation(Levels(longCut, kLongSize, 40.0, 300.0, 1.0 / 6.0), f.flat40to300Max, f.flat40to300Rms);
     Deviation(Levels(h, kCutSize, 300.0, 8000.0, 1.0 / 6.0), f.flat300to8kMax, f.flat300to8kRms);
     Deviation(Levels(h, kCutSize, 40.0, 16000.0, 1.0 / 6.0), f.flat40to16kMax, f.flat40to16kRms);
     const std::vector<double> top = Levels(h, kCutSize, 10000.0, 20000.0, 1.0 / 6.0);

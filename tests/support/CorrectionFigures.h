@@ -42,4 +42,20 @@ Figures Judge(const std::vector<double>& room, const std::vector<double>& filter
 // The filter as the unit plays it: scaled into +-4 where larger, then 24 bits over that range.
 std::vector<double> DeviceTaps(const std::vector<double>& taps);
 
+// The 1/6-octave level of the room played through `filter` (and `bands`, as Judge plays them),
+// read at 20 Hz x 2^(i/48) from 20 Hz to 8 kHz: up to 300 Hz on the cut of 500 ms (the bass as
+// its modes ring), above on the cut of 100 ms. One grid for every range, so corrections over
+// ranges a few Hz apart are compared point by point over the stretch they share.
+struct Level {
+    std::vector<double> hz, db;
+};
+Level CorrectedLevel(const std::vector<double>& room, const std::vector<double>& filter,
+                     const std::vector<double>& bands = {});
+
+// Largest and rms deviation of `level` from its own mean over the points in lo..hi Hz.
+struct Spread {
+    double max = 0.0, rms = 0.0;
+};
+Spread SpreadOver(const Level& level, double lo, double hi);
+
 }  // namespace correctionfigures

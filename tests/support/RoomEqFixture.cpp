@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <random>
 #include <utility>
 
 #include "platform/dsp/DeviceFilters.h"
@@ -122,6 +123,22 @@ const SpeakerRollOff& SimulatedSpeakerRollOff() {
         return SpeakerRollOff{below(6.0, -1), below(12.0, -1), below(6.0, 1)};
     }();
     return rollOff;
+}
+
+std::vector<double> RoomWithModesAndDips(uint64_t seed, int splitTaps) {
+    std::vector<double> h = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x5C0Full);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const double first = uniform(40.0, 60.0);
+    std::vector<rq::Biquad> sections = {
+        rq::designBell(first, uniform(5.0, 8.0), uniform(8.0, 12.0)),
+        rq::designBell(first * uniform(1.6, 2.0), uniform(5.0, 8.0), uniform(8.0, 12.0)),
+        rq::designBell(uniform(150.0, 250.0), uniform(2.0, 3.0), -uniform(6.0, 8.0)),
+        rq::designBell(8.0 * 48000.0 / splitTaps * uniform(0.85, 0.95), uniform(7.0, 9.0), -uniform(14.0, 16.0)),
+    };
+    rq::applyBiquads(sections, h);
+    rq::normalizeRoom(h);
+    return h;
 }
 
 std::vector<double> RoomWithDipBetweenModes(uint64_t seed, double dipHz, double depthDb) {

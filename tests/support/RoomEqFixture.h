@@ -84,6 +84,10 @@ struct SpeakerRollOff {
 };
 const SpeakerRollOff& SimulatedSpeakerRollOff();
 
+// A mixed room with two strong modes at 40-120 Hz, a broad dip of 6-8 dB at 150-250 Hz and a deep
+// narrow dip (14-16 dB, Q 7-9) at 0.85-0.95 of 8 x 48000 / splitTaps, all drawn from the seed.
+std::vector<double> RoomWithModesAndDips(uint64_t seed, int splitTaps);
+
 // A mixed room (rq::RoomKind::RoomMixed, `seed`) with a dip of `depthDb` between two modes at
 // `dipHz`: two +6 dB modes (Q 5) a third of an octave either side and the dip (Q 3) between them.
 std::vector<double> RoomWithDipBetweenModes(uint64_t seed, double dipHz, double depthDb);
