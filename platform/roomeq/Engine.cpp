@@ -908,6 +908,8 @@ struct StagedComputation::Impl {
                 bool leaningFailed = false;
                 double refitWorst = 0.0, refitWorstWider = 0.0;
             };
+            // In a room corrected from its bass, the worst points below and above kModesTopHz are
+            // weighed apart (their sum): a mode's error alone would take all the lean from the rest.
             const bool apart = s.mode == 0 && rangeMagn.lo < kModesTopHz;
             auto refitsOf = [&](FirRequest& r, FirDesign d, double ceiling, bool readBetween, bool untilLeaningFails) {
                 Refits out;
@@ -945,7 +947,8 @@ struct StagedComputation::Impl {
                             double lowW = 0.0, highW = 0.0;
                             for (size_t k = 1; k < bins; ++k) {
                                 if (percentMagn[k] < 0.999) continue;
-                                (freqC[k] < kModesTopHz ? lowW : highW) = std::max(freqC[k] < kModesTopHz ? lowW : highW, std::fabs(error[k]));
+                                double& side = freqC[k] < kModesTopHz ? lowW : highW;
+                                side = std::max(side, std::fabs(error[k]));
                             }
                             judged = lowW + highW;
                         }
@@ -985,7 +988,10 @@ struct StagedComputation::Impl {
                         }
                         if (!(most > 0.0)) break;
                         double mostLow = 0.0, mostHigh = 0.0;
-                        for (size_t k = 0; k < bins; ++k) (freqC[k] < kModesTopHz ? mostLow : mostHigh) = std::max(freqC[k] < kModesTopHz ? mostLow : mostHigh, reach[k]);
+                        for (size_t k = 0; k < bins; ++k) {
+                            double& side = freqC[k] < kModesTopHz ? mostLow : mostHigh;
+                            side = std::max(side, reach[k]);
+                        }
                         const double lean = !d.minimumPhase ? kLeaning
                                             : taps < 1024     ? kMinimumPhaseLeaning512
                                                               : kMinimumPhaseLeaning1024;
