@@ -429,7 +429,7 @@ struct StagedComputation::Impl {
     // unseen (taps alone in a room of modes at 512 taps, predicted 5.7 dB at the worst, measured
     // on the true room 8.1; read so, 8.1).
     std::optional<Spread> SpreadIn(const std::vector<Complex>& correction, const EngineSettings& s, bool bass,
-                                   double* octaves = nullptr, std::vector<double>* level = nullptr) const {
+                                   double* octaves = nullptr) const {
         // Below the range nothing acts: the level a design leaves there is the room's whatever it
         // does, and weighing it against the range's mean turned the choice on a few Hz of start.
         const double lo = bass ? std::max(kBassFromHz, rangeMagn.lo) : std::max(kModesTopHz, rangeMagn.lo);
@@ -441,8 +441,8 @@ struct StagedComputation::Impl {
         CutWindow cut = window;
         cut.stop = bass ? std::max(window.stop, kBassWindowStop) : std::min(window.stop, kAboveWindowStop);
         const std::vector<double> grid = LogGrid(lo, hi, 48);
-        const std::vector<double> predicted = PredictedDb(correction, sixth, nullptr, nullptr, &cut, bass ? kSizeA : kSizeB);
-        const std::vector<double> onGrid = InterpolateAxisC(predicted, grid);
+        const std::vector<double> onGrid =
+            InterpolateAxisC(PredictedDb(correction, sixth, nullptr, nullptr, &cut, bass ? kSizeA : kSizeB), grid);
         double mean = 0.0;
         for (double l : onGrid) mean += l;
         mean /= static_cast<double>(onGrid.size());
@@ -452,13 +452,6 @@ struct StagedComputation::Impl {
             out.rms += (l - mean) * (l - mean);
         }
         out.rms = std::sqrt(out.rms / static_cast<double>(onGrid.size()));
-        if (level) {
-            // The deviation per bin of axis C over the stretch, 0 elsewhere.
-            level->assign(freqC.size(), 0.0);
-            const std::vector<double> onC = InterpolateAxisC(predicted, freqC);
-            for (size_t k = 0; k < freqC.size(); ++k)
-                if (freqC[k] >= lo && freqC[k] <= hi) (*level)[k] = onC[k] - mean;
-        }
         return out;
     }
 
@@ -501,9 +494,10 @@ struct StagedComputation::Impl {
         ZazResult noneZaz;
         std::vector<Complex> none = withShare(0.0, noneZaz);
         // Held, the taps still ripple in the bass: the room as that design leaves it is the mark.
-        const double mark = std::max(0.0, lessFlat(none));
+        const double held = lessFlat(none);
+        const double mark = std::max(0.0, held);
         if (!(all > mark)) return;
-        double low = 0.0, high = 1.0, atLow = lessFlat(none) - mark, atHigh = all - mark;
+        double low = 0.0, high = 1.0, atLow = held - mark, atHigh = all - mark;
         std::vector<Complex> kept = std::move(none);
         ZazResult keptZaz = std::move(noneZaz);
         for (int pass = 0; pass < kGuardPasses; ++pass) {
@@ -525,10 +519,11 @@ struct StagedComputation::Impl {
 
     // The correction of `type` with taps as the settings ask, or, in a room whose phase range is
     // the program's own, with taps on the level alone free of the phase's shape where that is
-    // heard flatter (Hearing::Score) by more than the prediction tells apart. A room's taps take its phase only over a narrow range (at
-    // 1024 taps 1.5-2 kHz), and that design, like the level shaped as it (the phase range
-    // switched off beside bands), keeps its pre-echo in a budget instead of leaning on its worst
-    // errors. A phase range the user set is undone as set. The two designs run side by side.
+    // heard flatter (Hearing::Score) by more than the prediction tells apart. A room's taps take
+    // its phase only over a narrow range (at 1024 taps 1.5-2 kHz), and that design, like the
+    // level shaped as it (the phase range switched off beside bands), keeps its pre-echo in a
+    // budget instead of leaning on its worst errors. A phase range the user set is undone as set.
+    // The two designs run side by side.
     // `take`, when given, is set to what the taps of the kept design correct.
     std::vector<Complex> FlatterTake(const EngineSettings& s, CorrectionType type, ZazResult& zaz, TapsTake* take = nullptr) {
         const bool weigh = s.mode == 0 && type != CorrectionType::Iir && (PhaseAsked() ? s.corrPhase.autoRange : ShapedAsPhase(s, type));
