@@ -25,6 +25,15 @@ using platform::twipsRect;
 
 constexpr uint32_t kChosen = 0x1CA0FA;  // RGB 250, 160, 28
 constexpr uint32_t kOther = 0xC0C0C0;
+// Twips. A device field shows the longest caption a unit can have whole: a dotted address of 15
+// characters, "WLAN" and a 16-character name of wide letters.
+constexpr int kFieldText = 5580;
+constexpr int kField = kFieldText + 540;  // the text, its margin and the list's arrow
+constexpr int kWidth = kField + 480;
+constexpr int kCentre = kWidth / 2;
+// The SUB field ends at 3885; the picture captions start 105 below it.
+constexpr int kPictureTop = 4260;
+constexpr int kHeight = kPictureTop + 1620;
 QPointer<FrmSelGroup> g_open;
 
 QString colourSheet(uint32_t bgr) {
@@ -58,7 +67,7 @@ FrmSelGroup::FrmSelGroup(QWidget* parent) : QDialog(parent) {
     setObjectName("FrmSelGroup");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("ADD NEW GROUP"));
-    setFixedSize(platform::twips(5400), platform::twips(5520));
+    setFixedSize(platform::twips(kWidth), platform::twips(kHeight));
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, platform::bgrColor(0x141414));
@@ -92,43 +101,44 @@ FrmSelGroup::FrmSelGroup(QWidget* parent) : QDialog(parent) {
                                                   2000, 255);
         LabelSel[size_t(i)]->setStyleSheet(colourSheet(kOther));
         // A field the user sees as one: a black box with a border and the list's arrow at its right end.
-        FrameDeviceSel[size_t(i)] = platform::makeFrame(this, indexed("FrameDeviceSel", i), 240, top + 270, 4920, 375);
+        FrameDeviceSel[size_t(i)] = platform::makeFrame(this, indexed("FrameDeviceSel", i), 240, top + 270, kField, 375);
         FrameDeviceSel[size_t(i)]->setFrameShape(QFrame::Box);
         platform::setBackColor(FrameDeviceSel[size_t(i)], 0x000000);
         platform::setForeColor(FrameDeviceSel[size_t(i)], 0x808080);  // the box's line
         LabelDeviceSelFix[size_t(i)] = platform::makeLabel(FrameDeviceSel[size_t(i)], indexed("LabelDeviceSelFix", i),
-                                                           QStringLiteral("SELECT DEVICE"), 90, 45, 4380, 285);
+                                                           QStringLiteral("SELECT DEVICE"), 90, 45, kFieldText, 285);
         LabelDeviceSelFix[size_t(i)]->setStyleSheet(colourSheet(kOther));
         QLabel* arrow = platform::makeLabel(FrameDeviceSel[size_t(i)], indexed("ImageDeviceSel", i),
-                                            QStringLiteral("\u25BC"), 4560, 45, 300, 285, Qt::AlignCenter);
+                                            QStringLiteral("\u25BC"), kField - 360, 45, 300, 285, Qt::AlignCenter);
         arrow->setStyleSheet(colourSheet(kOther));
         LabelDeviceSel[size_t(i)] =
-            platform::makeClickLabel(FrameDeviceSel[size_t(i)], indexed("LabelDeviceSel", i), QString(), 0, 0, 4920, 375);
+            platform::makeClickLabel(FrameDeviceSel[size_t(i)], indexed("LabelDeviceSel", i), QString(), 0, 0, kField, 375);
         connect(LabelDeviceSel[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { LabelDeviceSel_Click(i); });
     }
 
-    // The picture area: LEFT + RIGHT, or LEFT + SUB + RIGHT.
-    const int pictureLefts[3] = {600, 3960, 2280};
+    // The picture area: LEFT + RIGHT, or LEFT + SUB + RIGHT. It lies below the SUB field, so its
+    // captions never cover the field nor take its clicks.
+    const int pictureLefts[3] = {kCentre - 2100, kCentre + 1260, kCentre - 420};
     const char* const pictureCaptions[3] = {"LEFT", "RIGHT", "SUB"};
     for (int i = 0; i < 3; ++i) {
-        Image1[size_t(i)] = platform::makeImage(this, indexed("Image1", i), cabinetPicture(i == 2), pictureLefts[i], 3960,
-                                                600, 900);
+        Image1[size_t(i)] = platform::makeImage(this, indexed("Image1", i), cabinetPicture(i == 2), pictureLefts[i],
+                                                kPictureTop, 600, 900);
         LabelPicture[size_t(i)] = platform::makeCaption(this, indexed("LabelPicture", i),
-                                                        QString::fromLatin1(pictureCaptions[i]), pictureLefts[i] - 120, 3690,
-                                                        840, 255);
+                                                        QString::fromLatin1(pictureCaptions[i]), pictureLefts[i] - 120,
+                                                        kPictureTop - 270, 840, 255);
         LabelPicture[size_t(i)]->setStyleSheet(colourSheet(kOther));
     }
-    const int plusLefts[3] = {2400, 1560, 3240};
+    const int plusLefts[3] = {kCentre - 300, kCentre - 1140, kCentre + 540};
     for (int i = 0; i < 3; ++i) {
-        LabelPlus[size_t(i)] = platform::makeCaption(this, indexed("LabelPlus", i), QStringLiteral("+"), plusLefts[i], 4260,
-                                                     480, 300);
+        LabelPlus[size_t(i)] = platform::makeCaption(this, indexed("LabelPlus", i), QStringLiteral("+"), plusLefts[i],
+                                                     kPictureTop + 300, 480, 300);
         LabelPlus[size_t(i)]->setStyleSheet(colourSheet(kOther));
     }
 
     const char* const buttons[2] = {"Add", "Cancel"};
     for (int i = 0; i < 2; ++i) {
         LabelButton[size_t(i)] = platform::makeClickLabel(this, indexed("LabelButton", i), QString::fromLatin1(buttons[i]),
-                                                          1320 + i * 1500, 5040, 1200, 330);
+                                                          kCentre - 1380 + i * 1500, kPictureTop + 1080, 1200, 330);
         // The grey of a switch that is off, with the caption light on it.
         LabelButton[size_t(i)]->setTransparent(false);
         LabelButton[size_t(i)]->setStyleSheet(

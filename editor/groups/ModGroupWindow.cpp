@@ -25,6 +25,8 @@
 #include "platform/ui/Units.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -152,7 +154,62 @@ QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full
     return clear(below) ? below : right;
 }
 
+QPoint groupWindowClearOf(const QRect& area, const QRect& window, const QSize& full, int gap,
+                          const std::vector<QRect>& tiles, const std::vector<QRect>& others) {
+    const auto meets = [](const QRect& at, const std::vector<QRect>& rects) {
+        return std::any_of(rects.begin(), rects.end(), [&](const QRect& r) { return r.intersects(at); });
+    };
+    if (!meets(window, tiles)) return window.topLeft();
+    // Straight down or straight right, past each thing met in turn, until nothing is met; nothing
+    // when the window is not then whole inside the work area.
+    const auto pushed = [&](const std::vector<QRect>& obstacles, bool down) -> std::optional<QPoint> {
+        QRect at = window;
+        for (;;) {
+            int past = -1;
+            for (const QRect& r : obstacles)
+                if (r.intersects(at)) past = std::max(past, down ? r.bottom() : r.right());
+            if (past < 0) return area.contains(at) ? std::optional<QPoint>(at.topLeft()) : std::nullopt;
+            if (down) at.moveTop(past + 1 + gap);
+            else at.moveLeft(past + 1 + gap);
+            if (at.top() > area.bottom() || at.left() > area.right()) return std::nullopt;
+        }
+    };
+    std::vector<QRect> everything = tiles;
+    everything.insert(everything.end(), others.begin(), others.end());
+    const std::array<const std::vector<QRect>*, 2> byPreference{&everything, &tiles};
+    for (const std::vector<QRect>* obstacles : byPreference) {
+        std::optional<QPoint> best;
+        bool bestFull = false;
+        for (bool down : {true, false}) {
+            const std::optional<QPoint> at = pushed(*obstacles, down);
+            if (!at) continue;
+            const bool fullFits = area.contains(QRect(*at, full));
+            const int moved = (*at - window.topLeft()).manhattanLength();
+            if (!best || (fullFits && !bestFull) ||
+                (fullFits == bestFull && moved < (*best - window.topLeft()).manhattanLength())) {
+                best = at;
+                bestFull = fullFits;
+            }
+        }
+        if (best) return *best;
+    }
+    return window.topLeft();
+}
+
 namespace {
+
+QSize fullLayoutSize() {
+    return {platform::twips(FrmEditZelvoGroup::kFullWidthTwips), platform::twips(FrmEditZelvoGroup::kFullHeightTwips)};
+}
+
+// The device tiles are the owner's sub-windows; their places on the screen.
+std::vector<QRect> tilesOf(const QWidget* owner) {
+    std::vector<QRect> tiles;
+    if (owner)
+        for (const QMdiSubWindow* tile : owner->findChildren<QMdiSubWindow*>())
+            if (tile->isVisible()) tiles.emplace_back(tile->mapToGlobal(QPoint(0, 0)), tile->size());
+    return tiles;
+}
 
 void placeNewGroupWindow(QWidget* window, int16_t group) {
     QWidget* owner = window->parentWidget();
@@ -164,18 +221,29 @@ void placeNewGroupWindow(QWidget* window, int16_t group) {
         if (g != group && other && other->isVisible()) ++open;
     }
     const QRect ownerFrame = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
-    // The device tiles are the owner's sub-windows.
-    std::vector<QRect> tiles;
-    if (owner)
-        for (const QMdiSubWindow* tile : owner->findChildren<QMdiSubWindow*>())
-            if (tile->isVisible()) tiles.emplace_back(tile->mapToGlobal(QPoint(0, 0)), tile->size());
-    window->move(groupWindowPlace(screen->availableGeometry(), ownerFrame,
-                                  QSize(platform::twips(FrmEditZelvoGroup::kFullWidthTwips),
-                                        platform::twips(FrmEditZelvoGroup::kFullHeightTwips)),
-                                  window->size(), platform::twips(480), open, tiles));
+    window->move(groupWindowPlace(screen->availableGeometry(), ownerFrame, fullLayoutSize(), window->size(),
+                                  platform::twips(480), open, tilesOf(owner)));
 }
 
 }  // namespace
+
+void MoveGroupWindowsOffTile(const QRect& tile) {
+    std::vector<QWidget*> shown;
+    for (const QPointer<QWidget>& window : state().EditGroupWindows)
+        if (window && window->isVisible()) shown.push_back(window.data());
+    for (QWidget* window : shown) {
+        const QRect frame = window->frameGeometry();
+        if (!frame.intersects(tile)) continue;
+        QScreen* screen = window->screen();
+        if (!screen) continue;
+        std::vector<QRect> others;
+        for (const QWidget* other : shown)
+            if (other != window) others.push_back(other->frameGeometry());
+        const QPoint at = groupWindowClearOf(screen->availableGeometry(), frame, fullLayoutSize(), platform::twips(240),
+                                             tilesOf(window->parentWidget()), others);
+        window->move(window->pos() + (at - frame.topLeft()));
+    }
+}
 
 void LockGroupWindows(int16_t lock) {
     windowState().WindowsLocked = lock;

@@ -127,6 +127,16 @@ void ShowGroupWindow(int16_t group);
 // there is room. The full layout (`full`) fits the work area wherever it can.
 QPoint groupWindowPlace(const QRect& area, const QRect& owner, const QSize& full, const QSize& opening, int step,
                         int index, const std::vector<QRect>& tiles = {});
+// Where a group window now at `window` (a screen rectangle) goes so that it hides no tile: where it
+// is when it covers none; else the shorter of a move straight down or straight right past what it
+// meets, `gap` clear of it, whole inside the work area `area`. A place that also covers no other
+// group window (`others`) comes first, then one where the full layout (`full`) fits the work area
+// too. Where no such place is, it stays.
+QPoint groupWindowClearOf(const QRect& area, const QRect& window, const QSize& full, int gap,
+                          const std::vector<QRect>& tiles, const std::vector<QRect>& others = {});
+// A device tile just shown at `tile` (a screen rectangle): each group window over it moves off
+// the tiles.
+void MoveGroupWindowsOffTile(const QRect& tile);
 // The window's group controls from the record and the members' images: LINK buttons, EQ, mute,
 // faders, delays. The mute, faders and delays are then applied as the user's controls apply them:
 // members whose mute, offset or delay differ take the group's, each member is sent its own input

@@ -3,6 +3,7 @@
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/ValueTables.h"
+#include "editor/groups/ModGroups.h"
 #include "editor/mainwindow/CaptionFit.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/DeviceLinkOps.h"
@@ -71,6 +72,8 @@ void ShowDeviceWindow(int16_t index) {
     QWidget* frame = qobject_cast<QMdiSubWindow*>(tile->parentWidget()) ? tile->parentWidget() : tile;
     frame->show();
     DeviceGrid::PlaceDeviceWindow(index);
+    // The group windows float above the tiles: one placed before this tile came must not hide it.
+    ModGroups::MoveGroupWindowsOffTile(QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()));
 }
 
 void PrintDeviceStatus(int16_t index) {

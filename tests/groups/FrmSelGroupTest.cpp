@@ -13,8 +13,13 @@
 #include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "platform/ui/ClickableLabel.h"
+#include "editor/devicemodel/EditorGlobals.h"
+#include "tests/support/WidgetOverlaps.h"
+#include "tests/support/WindowFace.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +325,113 @@ TEST_F(FormGroup, AChangeDropsAStoredDeviceThatAnotherGroupTookMeanwhile) {
     EXPECT_EQ(dialog->SelDevices, (std::array<int16_t, 3>{kLeft, kRight, 0}));
     QTest::mouseClick(dialog->OptionDev[1], Qt::LeftButton);
     EXPECT_EQ(dialog->LabelDeviceSelFix[2]->text(), QStringLiteral("SELECT DEVICE"));
+}
+
+// The window in its three layouts (a new LEFT / RIGHT group, a new LEFT / RIGHT + SUB group, and a
+// group with a SUB changed, its fields holding long unit captions), in both languages: every text
+// whole, over no other control and under none, and a click at the middle of each field reaches it.
+TEST_F(FormGroup, EveryFieldIsReadAndClickedWhereItIsSeenInEachLayout) {
+    GroupRecord& g = formGroup(1, kLeft, kRight, kSub, "MAIN HALL WEST 1");
+    for (int16_t d : {kLeft, kRight, kSub}) {
+        Devices::record(d).Address = QStringLiteral("192.168.100.%1").arg(200 + d);
+        Devices::record(d).Interface = 1;  // WLAN, the longest interface name
+    }
+    Devices::record(kLeft).Name = QStringLiteral("MMMMMMMMMMMMMMMM");
+    Devices::record(kRight).Name = QStringLiteral("STAGE RIGHT WIDE");
+    Devices::record(kSub).Name = QStringLiteral("WWWWWWWWWWWWWWWW");
+    struct Layout {
+        const char* name;
+        const char* picture;
+        int16_t isNew, option;
+    };
+    const Layout layouts[] = {{"new, LEFT / RIGHT", "lr", -1, 0},
+                              {"new, LEFT / RIGHT + SUB", "lrsub", -1, 1},
+                              {"changed, with SUB", "changed", 0, 1}};
+    // The control a click at the middle of `w` lands on, and the point there in its coordinates.
+    const auto under = [this](QWidget* w) {
+        const QPoint middle = w->mapTo(dialog.get(), w->rect().center());
+        QWidget* hit = dialog->childAt(middle);
+        return std::make_pair(hit, hit ? hit->mapFrom(dialog.get(), middle) : QPoint());
+    };
+    const auto clickMiddle = [&](QWidget* w) {
+        const auto [hit, at] = under(w);
+        if (!hit) return;
+        QTest::mouseClick(hit, Qt::LeftButton, {}, at);
+    };
+    for (int16_t language : {int16_t(0), int16_t(1)}) {
+        globals().LanguageFlag = language;
+        for (const Layout& layout : layouts) {
+            SCOPED_TRACE(std::string(layout.name) + (language ? ", Chinese" : ", English"));
+            ModSelGroup::state().SelGroupLayout = layout.option;
+            openDialog(layout.isNew, 1);
+            dialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            const bool sub = layout.option == 1;
+            EXPECT_EQ(dialog->FrameDeviceSel[2]->isVisible(), sub);
+            if (layout.isNew == 0) {
+                EXPECT_EQ(dialog->LabelDeviceSelFix[0]->text(),
+                          QStringLiteral("192.168.100.201 - WLAN - MMMMMMMMMMMMMMMM"));
+                EXPECT_EQ(dialog->LabelDeviceSelFix[2]->text(),
+                          QStringLiteral("192.168.100.203 - WLAN - WWWWWWWWWWWWWWWW"));
+            }
+            const QString picture = QStringLiteral(NAXO_BUILD_DIR "/screenshots/add-group-%1-%2.png")
+                                        .arg(QLatin1String(layout.picture), QLatin1String(language ? "cn" : "en"));
+            QDir().mkpath(QFileInfo(picture).path());
+            EXPECT_TRUE(dialog->grab().save(picture));
+
+            // Read: whole, and nothing lies over a text or under it.
+            EXPECT_EQ(testsupport::textsCut(dialog.get()), std::vector<std::string>{});
+            EXPECT_EQ(testsupport::overlappingSiblings(dialog.get()), std::vector<std::string>{});
+            std::vector<QWidget*> texts{dialog->OptionDev[0], dialog->OptionDev[1], dialog->TextGroupName,
+                                        dialog->LabelButton[0], dialog->LabelButton[1]};
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->isVisible() && !label->text().isEmpty()) texts.push_back(label);
+            for (QWidget* w : texts) {
+                SCOPED_TRACE(w->objectName().toStdString());
+                EXPECT_FALSE(testsupport::hiddenUnderAnother(w, dialog.get()));
+                // At the middle of a text the pointer finds the text, or the click area of its field.
+                QWidget* hit = under(w).first;
+                const bool itself = hit == w || w->isAncestorOf(hit);
+                const bool fieldArea = hit && hit->objectName().startsWith(QLatin1String("LabelDeviceSel(")) &&
+                                       hit->parentWidget() == w->parentWidget();
+                EXPECT_TRUE(itself || fieldArea) << (hit ? hit->objectName().toStdString() : "nothing");
+            }
+
+            // Clicked: each device field opens the main window's list for that field.
+            for (int field = 0; field < (sub ? 3 : 2); ++field) {
+                SCOPED_TRACE(field);
+                ModSelGroup::state().SelGroupSlot = -1;
+                clickMiddle(dialog->FrameDeviceSel[size_t(field)]);
+                EXPECT_EQ(ModSelGroup::state().SelGroupSlot, field);
+                EXPECT_TRUE(main->DeviceListMenu->isVisible());
+                main->DeviceListMenu->hide();
+            }
+            clickMiddle(dialog->OptionDev[size_t(1 - layout.option)]);
+            EXPECT_EQ(ModSelGroup::state().SelGroupLayout, 1 - layout.option);
+            clickMiddle(dialog->OptionDev[size_t(layout.option)]);
+            EXPECT_TRUE(dialog->OptionDev[size_t(layout.option)]->isChecked());
+            EXPECT_EQ(ModSelGroup::state().SelGroupLayout, layout.option);
+            dialog->activateWindow();  // the list took the keyboard while it was up
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+            clickMiddle(dialog->TextGroupName);
+            EXPECT_EQ(QApplication::focusWidget(), dialog->TextGroupName);
+            if (layout.isNew == 0) boxes.answerNext(platform::Answer::No);
+            clickMiddle(dialog->LabelButton[0]);
+            ASSERT_FALSE(boxes.shown().empty());
+            EXPECT_EQ(boxes.shown().back().text,
+                      layout.isNew   ? QStringLiteral("Please select a device for the Left")
+                      : language == 0 ? QStringLiteral("All devices will be synchronized with the parameters of the Group\r\n"
+                                                       "Do you want to continue?")
+                                      : QStringLiteral("所有设备都会同步编组的参数\r\n您想继续吗?"));
+            EXPECT_TRUE(dialog->isVisible());
+            clickMiddle(dialog->LabelButton[1]);
+            EXPECT_FALSE(dialog->isVisible());
+            boxes.clear();
+        }
+    }
+    globals().LanguageFlag = 0;
+    EXPECT_EQ(g.Name, QStringLiteral("MAIN HALL WEST 1"));
+    for (int16_t d : {kLeft, kRight, kSub}) EXPECT_TRUE(journal(d).empty()) << d;
 }
 
 TEST_F(FormGroup, TheToolbarOpensTheWindowModallyUntilAllGroupsAreInUse) {

@@ -14,7 +14,10 @@
 #include "editor/groups/GroupPictures.h"
 #include "editor/groups/GroupView.h"
 #include "editor/groups/ModGroups.h"
+#include "editor/mainwindow/FrmAddDevice.h"
+#include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/MainWindowState.h"
 #include "editor/mainwindow/WindowLock.h"
 #include "editor/mainwindow/ModVuMeter.h"
 #include "editor/sat/FrmEditSat.h"
@@ -23,8 +26,12 @@
 #include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 #include "tests/support/Gestures.h"
+#include "tests/support/ProgramFixture.h"
+#include "tests/support/WidgetOverlaps.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -191,6 +198,35 @@ TEST(GroupWindowPlace, AtTheOwnersRightClearOfTheTilesAndTheFullLayoutInsideTheW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ModGroups::groupWindowPlace(c.area, c.owner, full, compact, 32, c.index, c.tiles), c.want);
+    }
+}
+
+// Worked by hand with the seventh tile of the first row at 1272,56 198x134 (its right 1469, its
+// bottom 189) under a compact window at 1370,64: down to 189 + 1 + 16 = 206, right to 1486.
+TEST(GroupWindowClearOf, TheShorterMoveDownOrRightPastTheTilesTheOtherWindowsAndTheFullLayoutFirst) {
+    struct Case {
+        const char* name;
+        QRect area;
+        std::vector<QRect> tiles, others;
+        QPoint want;
+    };
+    const QSize full(518, 571);
+    const QRect window(1370, 64, 409, 118);
+    const QRect seventh(1272, 56, 198, 134);
+    const QRect screen(0, 0, 1920, 1040);
+    const Case cases[] = {
+        {"over no tile: stays", screen, {{6, 56, 198, 134}, {1061, 56, 198, 134}}, {}, {1370, 64}},
+        {"down, where the full layout fits; right it would not", screen, {seventh}, {}, {1370, 206}},
+        {"down past another group window too", screen, {seventh}, {{1300, 200, 409, 118}}, {1370, 334}},
+        {"neither fits the full layout: the shorter move, right", {0, 0, 1920, 700}, {seventh}, {}, {1486, 64}},
+        {"other windows everywhere: clear of the tiles alone", {0, 0, 1920, 400}, {seventh},
+         {{0, 190, 1920, 210}, {1480, 0, 440, 190}}, {1486, 64}},
+        {"no room below or right: stays", {0, 0, 1500, 300}, {seventh}, {}, {1370, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint at = ModGroups::groupWindowClearOf(c.area, window, full, 16, c.tiles, c.others);
+        EXPECT_EQ(at, c.want);
     }
 }
 
@@ -642,6 +678,54 @@ TEST_F(GroupWindow, ADoubleClickOnAMemberOpensThatMembersEditWindow) {
     }
     EXPECT_EQ(EditState::windowOf(kLeft), nullptr);
     EXPECT_EQ(Devices::record(kLeft).EditWindowOpen, 0);
+}
+
+// Units added one by one through "Add Device" after a group window was placed: no tile's status
+// text or pencil ever lies under the window, which stays whole on the screen.
+class TilesAfterAGroupWindow : public testsupport::ProgramFixture {};
+
+TEST_F(TilesAfterAGroupWindow, NoTileAddedLaterLiesUnderIt) {
+    for (int16_t slot : {1, 2, 3}) addUnitWithTile(slot, slot == 3 ? 1 : 0);
+    QWidget* group = addGroupFromToolbar(1, 2);
+    ASSERT_TRUE(group && group->isVisible());
+    const QRect area = group->screen()->availableGeometry();
+    const QPoint placed = group->pos();
+
+    const auto hidden = [&] {
+        std::vector<std::string> found;
+        const QRect over = group->frameGeometry();
+        for (int16_t d = 1; d <= kMaxDevices; ++d) {
+            FrmDevice* t = MainWindowState::state().DeviceTiles[size_t(d)];
+            if (!t || !t->isVisible()) continue;
+            for (const QWidget* w : std::initializer_list<const QWidget*>{t->LabelStatus, t->ImageEditDev}) {
+                const QRect seen = testsupport::seenRect(w);
+                const QRect onScreen(w->parentWidget()->mapToGlobal(seen.topLeft()), seen.size());
+                if (onScreen.intersects(over))
+                    found.push_back("tile " + std::to_string(d) + " " + w->objectName().toStdString());
+            }
+        }
+        return found;
+    };
+    ASSERT_TRUE(hidden().empty());
+    for (int16_t slot = 4; slot <= 16; ++slot) {
+        SCOPED_TRACE(slot);
+        QTimer::singleShot(0, [slot] {
+            auto* dialog = qobject_cast<FrmAddDevice*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            for (int i = 0; i < 4; ++i)
+                dialog->TextSeveralIP[size_t(i)]->setText(QString::number(i == 3 ? 100 + slot : 10));
+            dialog->LabelButton_Click(0);
+        });
+        main->ImageAdd_Click();
+        ASSERT_EQ(Devices::record(slot).InUse, -1);
+        EXPECT_EQ(hidden(), std::vector<std::string>{});
+        EXPECT_TRUE(area.contains(group->frameGeometry()));
+    }
+    EXPECT_NE(group->pos(), placed) << "no tile came under the window: the test shows nothing";
+    // The screen as the user sees it, for a look by eye.
+    const QString picture = QStringLiteral(NAXO_BUILD_DIR "/screenshots/group-window-and-tiles.png");
+    QDir().mkpath(QFileInfo(picture).path());
+    EXPECT_TRUE(group->screen()->grabWindow(0).save(picture));
 }
 
 }  // namespace

@@ -8,9 +8,7 @@
 #include "editor/editwindow/ViewStates.h"
 #include "editor/firimport/FrmImportFdt.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
-#include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/ModGroups.h"
-#include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
 #include "editor/sat/FrmEditSat.h"
@@ -195,18 +193,7 @@ class NewGroupWindow : public testsupport::ProgramFixture {};
 
 TEST_F(NewGroupWindow, OpensClearOfTheTiles) {
     for (int16_t slot : {1, 2, 3}) addUnitWithTile(slot, slot == 3 ? 1 : 0);
-    QTimer::singleShot(0, [this] {
-        auto* dialog = qobject_cast<FrmSelGroup*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        for (int16_t field : {0, 1}) {
-            ModSelGroup::state().SelGroupSlot = field;
-            dialog->SelectedDeviceListMenuItem(int16_t(field + 1));
-        }
-        boxes.answerNext(platform::Answer::Yes);
-        dialog->LabelButton_Click(0);
-    });
-    main->ImageButton_Click(2);
-    QWidget* group = ModGroups::state().EditGroupWindows[0].data();
+    QWidget* group = addGroupFromToolbar(1, 2);
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(group->isVisible());
     int tiles = 0;

@@ -2,7 +2,9 @@
 
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/ModGroups.h"
+#include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/DeviceGrid.h"
 #include "editor/mainwindow/FrmDevice.h"
 #include "editor/mainwindow/MDIFrmMain.h"
@@ -11,7 +13,9 @@
 #include "editor/mainwindow/TileProcedures.h"
 #include "editor/mainwindow/frmSplash.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace testsupport {
 
@@ -78,5 +82,22 @@ void ProgramFixture::addOfflineUsbUnit(int16_t slot) {
 }
 
 FrmDevice& ProgramFixture::tile(int16_t slot) { return *MainWindowState::state().DeviceTiles[size_t(slot)]; }
+
+QWidget* ProgramFixture::addGroupFromToolbar(int16_t left, int16_t right) {
+    const int16_t group = ModSelGroup::freeGroupSlot();
+    if (group < 0) return nullptr;
+    QTimer::singleShot(0, [this, left, right] {
+        auto* dialog = qobject_cast<FrmSelGroup*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ModSelGroup::state().SelGroupSlot = 0;
+        dialog->SelectedDeviceListMenuItem(left);
+        ModSelGroup::state().SelGroupSlot = 1;
+        dialog->SelectedDeviceListMenuItem(right);
+        boxes.answerNext(platform::Answer::Yes);
+        dialog->LabelButton_Click(0);
+    });
+    main->ImageButton_Click(2);
+    return ModGroups::state().EditGroupWindows[size_t(group)].data();
+}
 
 }  // namespace testsupport

@@ -33,6 +33,9 @@ protected:
     // A SAT unit listed on USB, off-line, with its tile: its status text opens the connect dialog.
     void addOfflineUsbUnit(int16_t slot);
     editor::FrmDevice& tile(int16_t slot);
+    // A LEFT / RIGHT group of the units `left` and `right`, formed with the toolbar's Add Group
+    // button as a user forms it, the question answered Yes. Its window, or nullptr.
+    QWidget* addGroupFromToolbar(int16_t left, int16_t right);
     // The start as the splash form's tick runs it, in the fixture's program folder; and the windows
     // and outside objects of a run taken down again, the tables of devices and groups left as they are.
     void startEditor();
