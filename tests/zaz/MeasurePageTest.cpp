@@ -623,6 +623,8 @@ TEST_F(MeasurePage, ImportsEachKindAndKeepsEverythingOnARefusal) {
             click(w.ImageBtnIr[0]);
             ASSERT_FALSE(dialogs.shown().empty());
             EXPECT_EQ(dialogs.shown().back().folder, root.filePath("IR"));
+            EXPECT_EQ(dialogs.shown().back().filter,
+                      "SMAART IR (*.Txt)|*.txt|RiTA IR (*.Txt)|*.txt|Wiz IR (*.Irw)|*.irw|Zaz IR (*.Air)|*.air");
             EXPECT_EQ(CI::state().IrFilterIndex, c.filterIndex);
             EXPECT_EQ(CI::state().CurrentIrName, c.name);
             if (!c.imported) {
