@@ -4,11 +4,15 @@
 #include "platform/audio/ZazEngine.h"
 #include "platform/base/Rounding.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/LampSwitch.h"
 #include "platform/ui/Locale.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCUpDown.h"
+#include "platform/ui/Units.h"
 #include "tests/support/RoomEqFixture.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/WindowFace.h"
 #include "tests/zaz/EngineAtRest.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/FrmWizZunfeld.h"
@@ -26,6 +30,7 @@
 #include "zaz/widgets/GridTab.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
+#include "zaz/widgets/ParamColumns.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +103,7 @@ TEST_F(OptionsWindow, TheControlsStandInTheirPanelsFilledFromTheSet) {
     EXPECT_EQ(w.TextnFilterIIR->text(), num(set().iirOptions.count));
     EXPECT_EQ(w.TextBoost->text(), num(w.UCUpDownBoost->UpDownVal));
     EXPECT_EQ(w.TextFreqMinMax[0]->text(), QStringLiteral("300"));
-    EXPECT_EQ(w.LabelAutoLatency->property("FillColor").toUInt(), 0x1CA0FAu);
+    EXPECT_EQ(w.ShapeAutoLatency->fillColor(), 0x1CA0FAu);
     EXPECT_GT(S::calcResults().IrCWinTime.size(), 1u);
 }
 
@@ -510,7 +515,7 @@ TEST_F(OptionsWindow, OptionClicksFollowThePhaseCorrection) {
     EXPECT_FALSE(set().firOptions.autoLatency);
     EXPECT_FALSE(w.ImgCheckMinError->isEnabled());
     EXPECT_EQ(w.LabelCheckMinError->property("ForeColor").toUInt(), 0x808080u);
-    EXPECT_EQ(w.LabelAutoLatency->property("FillColor").toUInt(), 0x646464u);
+    EXPECT_EQ(w.ShapeAutoLatency->fillColor(), 0x646464u);
     EXPECT_EQ(handOvers(), std::vector<std::string>{"SetFirOptions"});
     engine().clearJournal();
     release(w.LabelCheckMinError);
@@ -533,6 +538,67 @@ TEST_F(OptionsWindow, OptionClicksFollowThePhaseCorrection) {
     EXPECT_TRUE(set().firOptions.minimumPhase);
     EXPECT_FALSE(set().firOptions.autoLatency);
     EXPECT_EQ(w.LabelCheckMinPhase->property("ForeColor").toUInt(), 0x1CA0FAu);
+}
+
+// The FIR frame as the user sees it on the ZAZ page, in FIR and in FIR+IIR, in both languages: its
+// heading a whole label over the frame's rows, nothing drawn over it, and the Auto Latency button
+// a rounded face, the frame's ground in its corners, under its caption.
+TEST_F(OptionsWindow, TheFirFrameShowsItsHeadingAndARoundedAutoLatencyButton) {
+    const QString heading = QStringLiteral("----------------------- FIR -----------------------");
+    for (const int16_t language : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(language == 1 ? "Chinese" : "English");
+        if (language == 1) {
+            newRun();
+            L::state().ZazDeviceRecord.Kind = 5;
+        }
+        zaz::ZazMain::state().LanguageFlag = language;
+        FrmWizZunfeld& w = open();
+        w.resize(1400, 1000);
+        QTest::mouseClick(w.UCBtnSelPage[2], Qt::LeftButton);
+        ASSERT_EQ(w.CurrentPage, 2);
+        const auto& panels = w.columns().calculate.ParamPanels;
+        if (panels[4].PanelState == 0) w.ImageWinOpen_Click(4);
+        ASSERT_NE(panels[4].PanelState, 0);
+        for (const int16_t type : {int16_t(0), int16_t(2)}) {
+            SCOPED_TRACE(testing::Message() << "type " << type);
+            emit w.LabelSelCorr[size_t(type)]->clicked();
+            ASSERT_EQ(set().correctionType, type);
+            QCoreApplication::processEvents();
+            QLabel* caption = w.FrameFirCaption;
+            ASSERT_EQ(caption->parentWidget(), w.FrameFir);
+            EXPECT_EQ(caption->text(), heading);
+            ASSERT_TRUE(caption->isVisibleTo(&w));
+            // Whole: the text fits its label, and the label lies in every frame around it.
+            EXPECT_LE(caption->sizeHint().width(), caption->width());
+            const QRect shown(caption->mapTo(&w, QPoint(0, 0)), caption->size());
+            for (QWidget* p = caption->parentWidget(); p && p != &w; p = p->parentWidget())
+                EXPECT_TRUE(QRect(p->mapTo(&w, QPoint(0, 0)), p->size()).contains(shown)) << p->objectName().toStdString();
+            EXPECT_TRUE(w.rect().contains(shown));
+            EXPECT_FALSE(testsupport::hiddenUnderAnother(caption, &w));
+            for (const std::string& cut : testsupport::textsCut(&w))
+                EXPECT_EQ(cut.find("FrameFir"), std::string::npos) << cut;
+            // Above the first row, clear of every other control of the frame.
+            for (QWidget* other : w.FrameFir->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (other != caption && other->isVisibleTo(&w)) {
+                    EXPECT_FALSE(other->geometry().intersects(caption->geometry())) << other->objectName().toStdString();
+                }
+            }
+            EXPECT_LT(caption->geometry().bottom(), w.TextTaps->geometry().top());
+
+            // The button's corners show the frame's ground; its edge and face the switch's look.
+            ASSERT_EQ(w.ShapeAutoLatency->geometry(), w.LabelAutoLatency->geometry());
+            const QImage frame = w.FrameFir->grab().toImage();
+            const QRect button = w.AutoLatencySwitch->geometry();
+            EXPECT_EQ(platform::toBgr(frame.pixelColor(button.topLeft())), 0x202020u);
+            EXPECT_EQ(platform::toBgr(frame.pixelColor(button.bottomRight())), 0x202020u);
+            EXPECT_EQ(platform::toBgr(frame.pixelColor(button.center().x(), button.top() + 3)),
+                      w.ShapeAutoLatency->fillColor());
+            EXPECT_EQ(w.LabelAutoLatency->text(), QStringLiteral("ENABLE"));
+            EXPECT_FALSE(testsupport::hiddenUnderAnother(w.LabelAutoLatency, &w));
+            const QString name = QStringLiteral("FirFrame_%1_type%2.png").arg(language == 1 ? "cn" : "en").arg(type);
+            EXPECT_TRUE(w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(name)));
+        }
+    }
 }
 
 // Waits until the engine has answered everything handed over, with a correction.

@@ -229,7 +229,8 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
              ticks.advance(100);
          },
          "timeout", 2, 1},
-        {"no impulse response",
+        // The tick names the step it reached: 3, the unit's processing back on, no samples yet.
+        {"no sample array",
          [&](zaz::FrmMeasure& d) {
              untickAll(d);
              click(d.UCBtnStart);
@@ -238,7 +239,16 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
              m.error = "the recording holds no sweep";
              ticks.advance(150);
          },
-         "the recording holds no sweep", 3, 2},
+         "timeout, error:3", 3, 2},
+        {"an empty sample array",
+         [&](zaz::FrmMeasure& d) {
+             untickAll(d);
+             click(d.UCBtnStart);
+             m.state = 3;
+             m.samples = std::vector<double>{};
+             ticks.advance(150);
+         },
+         "timeout, error:3", 4, 3},
         {"closed by its title bar",
          [&](zaz::FrmMeasure& d) {
              untickAll(d);
@@ -248,7 +258,7 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
              d.close();
              EXPECT_FALSE(d.running());
          },
-         QString(), 4, 3},
+         QString(), 5, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,7 +274,11 @@ TEST_F(MeasurePage, EveryWayAMeasurementFailsPutsTheUnitBackAndStopsTheRun) {
             ASSERT_EQ(boxes.shown().size(), 1u);
             EXPECT_EQ(boxes.shown()[0].text, c.box);
             EXPECT_EQ(boxes.shown()[0].title, title);
+            EXPECT_EQ(boxes.shown()[0].icon, platform::Icon::Warning);
         }
+        // The dialog is gone.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        for (QWidget* top : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<zaz::FrmMeasure*>(top) && top->isVisible());
         // The response kept is still the one of the start.
         const std::optional<zaz::IrResponse> kept = CI::readIrFile(CI::irTmpPath(zaz::ZazMain::state().ZazRootPath));
         ASSERT_TRUE(kept);
@@ -623,6 +637,8 @@ TEST_F(MeasurePage, ImportsEachKindAndKeepsEverythingOnARefusal) {
             click(w.ImageBtnIr[0]);
             ASSERT_FALSE(dialogs.shown().empty());
             EXPECT_EQ(dialogs.shown().back().folder, root.filePath("IR"));
+            EXPECT_EQ(dialogs.shown().back().filter,
+                      "SMAART IR (*.Txt)|*.txt|RiTA IR (*.Txt)|*.txt|Wiz IR (*.Irw)|*.irw|Zaz IR (*.Air)|*.air");
             EXPECT_EQ(CI::state().IrFilterIndex, c.filterIndex);
             EXPECT_EQ(CI::state().CurrentIrName, c.name);
             if (!c.imported) {

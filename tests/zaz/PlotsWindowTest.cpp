@@ -3,12 +3,15 @@
 // of a project, of a restart and of the settings everywhere, the ranges the tools leave, and the
 // traces a user ticked across page changes. Checked on the pictures and on the points mapped.
 #include "platform/roomeq/SyntheticRooms.h"
+#include "platform/ui/ClickableLabel.h"
+#include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/Units.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/WholeFile.h"
 #include "tests/support/Gestures.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/support/SteppedTicks.h"
+#include "tests/support/WindowFace.h"
 #include "tests/zaz/EngineAtRest.h"
 #include "tests/zaz/ProgramWindowFixture.h"
 #include "zaz/app/ModZAZProject.h"
@@ -16,6 +19,7 @@
 #include "zaz/plots/UCPlotCalcolate.h"
 #include "zaz/plots/UCSelTrace.h"
 #include "zaz/sessions/ZazFile.h"
+#include "zaz/widgets/frmImages.h"
 
 #include <QAction>
 #include <QLabel>
@@ -270,6 +274,48 @@ TEST_F(PlotsWindow, RangesAsTheToolsLeaveThem) {
         EXPECT_GT(verify.LabelY[k]->geometry().top(), verify.Pic->geometry().bottom());
     }
     EXPECT_TRUE(w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath("VerifyPlot_ranges.png")));
+}
+
+// The listen plot's strip carries the letter I after its shift button, as the form gives it, on
+// every listen plot in every plot type and after the strip is fitted again (trace layouts reset,
+// colours applied), in both languages; the measurement plot's strip has none.
+TEST_F(PlotsWindow, TheListenStripKeepsItsLetterIButtonInEveryType) {
+    for (const int16_t language : {int16_t(0), int16_t(1)}) {
+        SCOPED_TRACE(language == 1 ? "Chinese" : "English");
+        if (language == 1) newRun();
+        zaz::ZazMain::state().LanguageFlag = language;
+        FrmWizZunfeld& w = startDrawn();
+        page(w, 3);
+        const QPixmap& letterI = zaz::pictureStore().Picture(zaz::frmImages::Tool::ImageSelAudio, 0);
+        for (UCPlotCalcolate* plot : w.UCPlotListen1) {
+            SCOPED_TRACE(plot->objectName().toStdString());
+            const auto expectAsDesigned = [&](const char* after) {
+                SCOPED_TRACE(after);
+                platform::ClickableImage* button = plot->ImageSelAudio;
+                ASSERT_NE(button, nullptr);
+                EXPECT_TRUE(button->isVisible());
+                EXPECT_FALSE(testsupport::hiddenUnderAnother(button, &w));
+                EXPECT_TRUE(button->isEnabled());
+                EXPECT_EQ(button->picture().toImage(), letterI.toImage());
+                EXPECT_EQ(button->toolTip(), QStringLiteral("Y Shift"));
+                EXPECT_EQ(platform::twipsGeometry(button), QRectF(6120, 30, 330, 330));
+                // Beside the shift button, clear of the plot type's caption.
+                EXPECT_GT(button->x(), plot->ImageShift->geometry().right());
+                EXPECT_FALSE(button->geometry().intersects(plot->ImagePlotType->geometry()));
+            };
+            for (int16_t type : {int16_t(2), int16_t(0), int16_t(1), int16_t(3), int16_t(4), int16_t(2)}) {
+                plot->MenuPlotType(type);
+                expectAsDesigned(("type " + std::to_string(type)).c_str());
+            }
+            plot->ReInitPosTrace(2, 7, 4, 4, 4);
+            expectAsDesigned("the trace layouts reset");
+            plot->RefreshColorCurve();
+            expectAsDesigned("new colours");
+        }
+        const QString picture = QStringLiteral("ListenStrip_%1.png").arg(language == 1 ? "cn" : "en");
+        EXPECT_TRUE(w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(picture)));
+        for (UCPlotCalcolate* plot : w.UCPlotMis) EXPECT_EQ(plot->ImageSelAudio, nullptr);
+    }
 }
 
 // Traces ticked on the ZAZ page stay through a visit to LISTEN and a restart; without trace files

@@ -12,6 +12,7 @@
 #include "platform/ui/UCComboLabel.h"
 #include "platform/ui/UCUpDown.h"
 #include "tests/support/ScriptedFileDialogs.h"
+#include "tests/support/ReadOnlyFolder.h"
 #include "tests/support/ScriptedMessageBoxes.h"
 #include "tests/zaz/EditorPeerProcess.h"
 #include "tests/zaz/EngineAtRest.h"
@@ -38,6 +39,7 @@
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
 
 #include <QAction>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <QApplication>
@@ -53,6 +55,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <system_error>
 
 namespace {
 
@@ -515,6 +519,56 @@ TEST_F(SessionCommands, ARenameOfTheListedCorrectionKeepsTheDialogOpenOnAnExisti
     EXPECT_EQ(listen.ListenZazName, "Three");
     EXPECT_EQ(listen.SessionZazList[0].Name, "Three");
     EXPECT_EQ(listen.ListenFileNames[0], "Three");
+    listen = {};
+}
+
+// A rename the file system refuses (the folder read-only) shows the system's error in its own box
+// first, then the dialog's own box, for the session and for a stored correction; nothing moves
+// and the dialog stays open.
+TEST_F(SessionCommands, ARefusedRenameShowsTheSystemsErrorBeforeTheDialogsBox) {
+    QDir().mkpath(path("Sessions/Hall A"));
+    QFile(path("Sessions/Hall A/One.zaz")).open(QIODevice::WriteOnly);
+    FrmWizZunfeld& w = start();
+    ASSERT_EQ(w.sessionNames().size(), 1u);
+    w.setCurrentSession(0);
+    auto& listen = Z::listenSelection();
+    listen = {};
+    listen.ListenSessionName = "Hall A", listen.ListenZazName = "One";
+    listen.SessionZazList = {{"One", 0, -1, -1, 0}};
+    listen.ListenFileNames = {"One"};
+    listen.SessionZazLastRow = 0, listen.SessionZazSelectedRow = 0;
+    struct Case {
+        const char* what;
+        int16_t mode;
+        const char* folder;  // made read-only
+        const char* kept;    // still there afterwards
+    };
+    for (const Case& c : {Case{"the session", 4, "Sessions", "Sessions/Hall A"},
+                          Case{"a stored correction", 5, "Sessions/Hall A", "Sessions/Hall A/One.zaz"}}) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        {
+            testsupport::ReadOnlyFolder readOnly(path(c.folder));
+            ASSERT_TRUE(readOnly.holds());
+            onDialog([](FrmZAZSaveFile& d) { type(d, QStringLiteral("Renamed")); });
+            zaz::showSaveDialog(w, c.mode);
+        }
+        ASSERT_TRUE(lastRun->shown);
+        EXPECT_FALSE(lastRun->closedByAction);
+        ASSERT_EQ(boxes.shown().size(), 2u) << boxes.texts().join('|').toStdString();
+        const platform::Message& system = boxes.shown()[0];
+        EXPECT_EQ(system.title, QStringLiteral("RenameFileOrDir"));
+        EXPECT_EQ(system.text, QStringLiteral("Error: %1. %2").arg(EACCES).arg(QString::fromStdString(
+                                   std::generic_category().message(EACCES))));
+        EXPECT_EQ(system.icon, platform::Icon::None);
+        EXPECT_EQ(boxes.shown()[1].text, zaz::langText("StrCaptionSave_7"));
+        EXPECT_EQ(boxes.shown()[1].title, zaz::langText("StrCaptionSave_12"));
+        EXPECT_TRUE(QFileInfo::exists(path(c.kept)));
+        EXPECT_FALSE(QFileInfo::exists(path("Sessions/Renamed")));
+        EXPECT_FALSE(QFileInfo::exists(path("Sessions/Hall A/Renamed.zaz")));
+    }
+    EXPECT_EQ(w.sessionNames(), std::vector<QString>{QStringLiteral("Hall A")});
+    EXPECT_EQ(listen.ListenZazName, "One");
     listen = {};
 }
 

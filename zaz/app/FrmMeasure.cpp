@@ -147,11 +147,11 @@ void FrmMeasure::MeasureTimer_Timer() {
         restoreProcesses();
         // Putting the unit back may have waited on a box, in which the user closed the dialog.
         if (m_closed) return;
+        // No samples, or none in the array, fail the tick: the box names the step it reached,
+        // 3 once the processing is back on.
         const std::optional<std::vector<double>> samples = m->Samples();
-        if (!samples) {
-            const QString why = m->ErrorText();
-            fail(why.isEmpty() ? QStringLiteral("The measurement gave no impulse response.") : why,
-                 langText("StrIRTitleFrame_1"));
+        if (!samples || samples->empty()) {
+            fail(QStringLiteral("timeout, error:3"), langText("StrIRTitleFrame_1"));
             return;
         }
         const QString root = ZazMain::state().ZazRootPath;

@@ -25,7 +25,9 @@ enum class SaveResult : int;
 }
 namespace platform {
 class ClickableLabel;
+class LampSwitch;
 class RepeatTimer;
+class Shape;
 class UCButton;
 class UCCombo;
 class UCComboLabel;
@@ -416,7 +418,10 @@ public:
     platform::ClickableLabel* ImgOptionIIR = nullptr;
     QLineEdit* TextTaps = nullptr;
     QLineEdit* TextLatency = nullptr;
+    // The Auto Latency button: its caption LabelAutoLatency over the rounded ShapeAutoLatency.
+    platform::LampSwitch* AutoLatencySwitch = nullptr;
     platform::ClickableLabel* LabelAutoLatency = nullptr;
+    platform::Shape* ShapeAutoLatency = nullptr;
     platform::ClickableLabel* ImgCheckMinPhase = nullptr;
     platform::ClickableLabel* ImgCheckLinearPhase = nullptr;
     platform::ClickableLabel* ImgCheckMinLatency = nullptr;
@@ -591,6 +596,7 @@ public:
     QWidget* FramePhase = nullptr;
     QWidget* FrameIir = nullptr;
     QWidget* FrameFir = nullptr;
+    QLabel* FrameFirCaption = nullptr;  // the FIR frame's heading
 
     // The plot families, index 0 the top plot.
     std::array<plots::UCPlotMisure*, 3> UCPlotMis{};

@@ -27,7 +27,7 @@ namespace zaz {
 namespace {
 
 const QString kImportFilter =
-    QStringLiteral("Response text (*.Txt)|*.txt|IR text (*.Txt)|*.txt|Wiz IR (*.Irw)|*.irw|Zaz IR (*.Air)|*.air");
+    QStringLiteral("SMAART IR (*.Txt)|*.txt|RiTA IR (*.Txt)|*.txt|Wiz IR (*.Irw)|*.irw|Zaz IR (*.Air)|*.air");
 const QString kExportFilter = QStringLiteral("ZAZ IR (*.Air)|*.air");
 
 void wrongFile() {

@@ -9,8 +9,10 @@
 #include "platform/base/Rounding.h"
 #include "platform/ui/ClickableLabel.h"
 #include "platform/ui/KeyFilter.h"
+#include "platform/ui/LampSwitch.h"
 #include "platform/ui/Locale.h"
 #include "platform/ui/MessageBoxes.h"
+#include "platform/ui/Shape.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
 #include "platform/ui/UCUpDown.h"
@@ -118,11 +120,14 @@ void FrmWizZunfeld::buildOptionControls() {
     TextnFilterIIR = box(QStringLiteral("TextnFilterIIR"), [this](int16_t& key) { TextnFilterIIR_KeyPress(key); });
     platform::setTwipsWidth(TextnFilterIIR, 720);
 
-    LabelAutoLatency = new platform::ClickableLabel(calculate);
+    AutoLatencySwitch = new platform::LampSwitch(calculate);
+    AutoLatencySwitch->setObjectName(QStringLiteral("AutoLatencySwitch"));
+    LabelAutoLatency = AutoLatencySwitch->Label;
     LabelAutoLatency->setObjectName(QStringLiteral("LabelAutoLatency"));
-    LabelAutoLatency->setText(QStringLiteral("ENABLE"));
-    LabelAutoLatency->setAlignment(Qt::AlignCenter);
-    platform::setTwipsGeometry(LabelAutoLatency, QRectF(0, 0, 1095, 285));
+    ShapeAutoLatency = AutoLatencySwitch->Lamp;
+    ShapeAutoLatency->setObjectName(QStringLiteral("ShapeAutoLatency"));
+    AutoLatencySwitch->setCaption(QStringLiteral("ENABLE"));
+    platform::setTwipsGeometry(AutoLatencySwitch, QRectF(0, 0, 1095, 285));
     connect(LabelAutoLatency, &platform::ClickableLabel::clicked, this, [this] { LabelAutoLatency_Click(); });
 
     ImgCheckMinPhase = check(QStringLiteral("ImgCheckMinPhase"), [this] { ToggleMinPhase(); });
@@ -517,9 +522,7 @@ void FrmWizZunfeld::ShowFirOptions() {
     S::EnforcePhaseOptions(fir, phaseOn);
     showFirCheck(ImgCheckMinPhase, LabelCheckMinPhase, !phaseOn, fir.minimumPhase);
     showFirCheck(ImgCheckLinearPhase, LabelCheckLinearPhase, !phaseOn, fir.linearPhase);
-    const uint32_t fill = fir.autoLatency ? kOrange : kUnselectedFill;
-    const uint32_t border = fir.autoLatency ? kOrange : kUnselectedBorder;
-    setShape(LabelAutoLatency, fill, border);
+    AutoLatencySwitch->setOn(fir.autoLatency);
     showFirCheck(ImgCheckMinLatency, LabelCheckMinLatency, fir.autoLatency, fir.minimizeLatency);
     showFirCheck(ImgCheckMinError, LabelCheckMinError, fir.autoLatency, fir.minimizeError);
     if (!fir.autoLatency) TextLatency->setText(plain(platform::roundHalfEvenTo(fir.latencyMs, 2)));

@@ -5,6 +5,7 @@
 
 #include "platform/ui/BackColor.h"
 #include "platform/ui/ClickableLabel.h"
+#include "platform/ui/LampSwitch.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/TwipsGeometry.h"
 #include "platform/ui/UCButton.h"
@@ -99,6 +100,11 @@ void FrmWizZunfeld::buildCalculatePanels() {
     FrameMagn = frame(calculate, QStringLiteral("FrameMagn"), 2400);
     FramePhase = frame(calculate, QStringLiteral("FramePhase"), 1980);
     FrameFir = frame(calculate, QStringLiteral("FrameFir"), 3165);
+    FrameFirCaption = new QLabel(QStringLiteral("----------------------- FIR -----------------------"), FrameFir);
+    FrameFirCaption->setObjectName(QStringLiteral("FrameFirCaption"));
+    FrameFirCaption->setStyleSheet(QStringLiteral("color: #C0C0C0;"));
+    FrameFirCaption->setAlignment(Qt::AlignCenter);
+    platform::setTwipsGeometry(FrameFirCaption, QRectF(0, 30, kFrameWidth, 240));
     FrameIir = frame(calculate, QStringLiteral("FrameIir"), 2400);
 
     const std::array<const char*, Hook::kCalculateGrids> names{"GridZAZMagn",   "GridZAZPhase",  "GridIIRZaz",
@@ -197,18 +203,19 @@ void FrmWizZunfeld::placeCalculatePanels() {
     putRow(FramePhase, 990, Label6[9], {UCLabelAutoFreq[1]});
     put(grid(Hook::GridPhase), FramePhase, 240, 1410);
     put(UCLabelShow[1], FramePhase, 2355, 0);
-    putRow(FrameFir, 150, Label6[0], {TextTaps});
+    // The rows start under the frame's heading.
+    putRow(FrameFir, 300, Label6[0], {TextTaps});
     const std::array<std::pair<QWidget*, QLabel*>, 4> checks{{{ImgCheckMinPhase, LabelCheckMinPhase},
                                                               {ImgCheckLinearPhase, LabelCheckLinearPhase},
                                                               {ImgCheckMinLatency, LabelCheckMinLatency},
                                                               {ImgCheckMinError, LabelCheckMinError}}};
-    const std::array<double, 4> checkTops{570, 990, 2250, 2670};
+    const std::array<double, 4> checkTops{720, 1140, 2400, 2820};
     for (size_t i = 0; i < checks.size(); ++i) {
         put(checks[i].first, FrameFir, 240, checkTops[i] + 30);
         put(checks[i].second, FrameFir, 540, checkTops[i]);
     }
-    putRow(FrameFir, 1410, Label6[2], {TextLatency});
-    putRow(FrameFir, 1830, Label6[3], {LabelAutoLatency});
+    putRow(FrameFir, 1560, Label6[2], {TextLatency});
+    putRow(FrameFir, 1980, Label6[3], {AutoLatencySwitch});
     putRow(FrameIir, 390, Label6[8], {TextnFilterIIR, UCUpDownnFilterIIR});
     put(LabelOptionIIR, FrameIir, 240, 810);
     platform::setTwipsGeometry(LabelOptionIIR, QRectF(240, 810, 2985, 255));

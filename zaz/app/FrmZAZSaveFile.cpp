@@ -228,8 +228,7 @@ bool FrmZAZSaveFile::renameSession(const QString& name) {
     if (nameRefused(name, sessions)) return false;
     const QString from = current >= 0 && size_t(current) < names.size() ? QDir(sessions).filePath(names[size_t(current)])
                                                                         : QString();
-    std::string error;
-    const int32_t result = Z::renameFileOrDir(pathOf(from), pathOf(QDir(sessions).filePath(name)), &error);
+    const int32_t result = ModZAZSession::RenameFileOrDir(from, QDir(sessions).filePath(name));
     if (result != 0) {
         platform::showMessage(langText("StrCaptionSave_7"),
                               langText(result == 1 ? "StrCaptionSave_11" : "StrCaptionSave_12"), Buttons::Ok,
@@ -260,8 +259,7 @@ bool FrmZAZSaveFile::renameStored(const QString& name) {
     }
     if (n == listen.ListenZazName) return true;
     const QString from = QDir(folder).filePath(QString::fromStdString(listen.ListenZazName) + QStringLiteral(".zaz"));
-    std::string error;
-    if (Z::renameFileOrDir(pathOf(from), pathOf(to), &error) != 0) {
+    if (ModZAZSession::RenameFileOrDir(from, to) != 0) {
         platform::showMessage(langText("StrCaptionSave_7"), langText("StrCaptionSave_12"), Buttons::Ok, Icon::None);
         return false;
     }

@@ -10,6 +10,7 @@
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/CurrentIr.h"
 #include "zaz/plots/PlotScales.h"
+#include "zaz/sessions/Sessions.h"
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/CorrectionState.h"
 #include "zaz/state/GridTables.h"
@@ -90,6 +91,15 @@ QString projectFolder(const QString& project) {
     return QDir(QDir(rootPath()).filePath(QStringLiteral("Project"))).filePath(project);
 }
 QString projectBase(const QString& project) { return QDir(projectFolder(project)).filePath(project); }
+
+int32_t RenameFileOrDir(const QString& source, const QString& destination) {
+    std::error_code error;
+    const int32_t result = Z::renameFileOrDir(Z::fs::path(source.toStdString()), Z::fs::path(destination.toStdString()), &error);
+    if (error)
+        platform::showMessage(QStringLiteral("Error: %1. %2").arg(error.value()).arg(QString::fromStdString(error.message())),
+                              QStringLiteral("RenameFileOrDir"));
+    return result;
+}
 
 namespace {
 

@@ -27,6 +27,11 @@ QString sessionFolder(const QString& session);  // <root>/Sessions/<session>
 QString projectFolder(const QString& project);  // <root>/Project/<project>
 QString projectBase(const QString& project);    // <root>/Project/<project>/<project>
 
+// Renames a file or folder as sessions::renameFileOrDir does (0 renamed, 1 the destination
+// exists, 2 not renamed); a rename the file system refuses is first shown in its own box, with
+// the system's error number and description, before the caller says what was not done.
+int32_t RenameFileOrDir(const QString& source, const QString& destination);
+
 // What a read of a correction file left: the file's content and its device block as read. Each
 // reader has its own, so a load and a send take the correction their caller read.
 struct StoredCorrection {

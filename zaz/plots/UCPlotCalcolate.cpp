@@ -278,6 +278,11 @@ void UCPlotCalcolate::buildToolbar() {
     connect(ImageAdapt, &platform::ClickableLabel::released, this, [this] { ImageAdapt_MouseUp(); });
     ImageShift = named(toolImage(this, 364, 2, 22, 22), QStringLiteral("ImageShift"));
     connect(ImageShift, &platform::ClickableLabel::clicked, this, [this] { ImageShift_Click(); });
+    if (m_model.family() == PlotFamily::Listen) {
+        // The strip fitted to a plot type leaves it as the form gives it.
+        ImageSelAudio = named(toolImage(this, 408, 2, 22, 22, "Y Shift"), QStringLiteral("ImageSelAudio"));
+        ImageSelAudio->setPicture(pictureStore().Picture(frmImages::Tool::ImageSelAudio, 0));
+    }
     ImagePlotType = toolImage<QLabel>(this, 468, 2, 174, 22, "Select Plot type");
     LabelPlotType = toolImage<platform::ClickableLabel>(this, 470, 4, 172, 21, "Select Plot type");
     LabelPlotType->setObjectName(QStringLiteral("LabelPlotType"));

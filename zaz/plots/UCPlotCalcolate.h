@@ -175,6 +175,7 @@ public:
     platform::ClickableImage* ImageZoom = nullptr;
     platform::ClickableImage* ImageAdapt = nullptr;
     platform::ClickableImage* ImageShift = nullptr;
+    platform::ClickableImage* ImageSelAudio = nullptr;  // the listen plot's only; nothing handles it
     std::array<QLineEdit*, 2> Text1{};
     UCSelTrace* UCSelTrace1 = nullptr;
     SideScaleFrame* FrameScaleInternal = nullptr;

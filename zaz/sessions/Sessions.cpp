@@ -80,16 +80,14 @@ bool fileOrDirExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
-int32_t renameFileOrDir(const fs::path& source, const fs::path& destination, std::string* error) {
+int32_t renameFileOrDir(const fs::path& source, const fs::path& destination, std::error_code* error) {
+    if (error) error->clear();
     if (source.empty() || destination.empty() || !fileOrDirExists(source)) return 2;
     if (fileOrDirExists(destination)) return 1;
     std::error_code ec;
     fs::rename(source, destination, ec);
-    if (ec) {
-        if (error) *error = ec.message();
-        return 2;
-    }
-    return 0;
+    if (error) *error = ec;
+    return ec ? 2 : 0;
 }
 
 std::vector<std::string> loadFolderList(const fs::path& folder) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // The folders the stored corrections live in: the sessions (ZazRoot/Sessions/<session>/<name>.zaz)
@@ -35,9 +36,9 @@ int16_t listFiles(const fs::path& folder, std::string_view pattern, std::vector<
 bool fileOrDirExists(const fs::path& path);
 
 // 0 renamed, 1 the destination exists (also when it is the source), 2 not renamed: a path is
-// empty, the source is missing, or the file system refused (then `error` says why). One rename of
-// the file system; nothing is copied.
-int32_t renameFileOrDir(const fs::path& source, const fs::path& destination, std::string* error = nullptr);
+// empty, the source is missing, or the file system refused (then `error` holds its error, else it
+// is cleared). One rename of the file system; nothing is copied.
+int32_t renameFileOrDir(const fs::path& source, const fs::path& destination, std::error_code* error = nullptr);
 
 // The subfolders of `folder`, hidden ones included, sorted; empty when there is none or the
 // folder is missing.

@@ -275,6 +275,7 @@ frmImages::frmImages() {
     set(Tool::ImageUndo, threeLooks(caption("<", 12)));
     set(Tool::ImageRedo, threeLooks(caption(">", 12)));
     set(Tool::ImageText, limitBoxGrounds());
+    set(Tool::ImageSelAudio, {toolPicture(Look::Normal, caption("I", 12))});
     set(Tool::ImgCheck, {checkPicture(false), checkPicture(true)});
     set(Tool::ImageEdit, {foldPicture(false), foldPicture(true)});
     set(Tool::ImgPlotOn, {plotViewPicture(1, true), plotViewPicture(2, true), plotViewPicture(3, true)});

@@ -18,7 +18,8 @@ public:
 
     // The plots' tool pictures, 22 x 22 pixels (ImageText 51 x 22): element 0 normal, 1 lit or
     // pressed, 2 disabled; ImageShift 0 and 1 along Y, 2 and 3 along X, 4 disabled; ImageText
-    // 3 and 4 the disabled minimum and maximum box. The selectors' and panels' marks: ImgCheck
+    // 3 and 4 the disabled minimum and maximum box; ImageSelAudio 0, the listen plot's letter I
+    // in the normal frame. The selectors' and panels' marks: ImgCheck
     // 13 x 13, 0 empty, 1 ticked; ImageEdit 12 x 12, 0 open (arrow up), 1 closed (arrow down).
     // The main window's: ImgPlotOn and ImgPlotOff 0..2, the lit and unlit one-, two- and
     // three-plot view buttons, 33 x 33. ImageBtn 0..7, the toolbar's buttons by their index,
@@ -27,8 +28,8 @@ public:
     // 0 and 5 are no buttons and stay empty. ImageBtnIr 0 import and 1 export an impulse
     // response, 33 x 33.
     enum class Tool { ImageLog, ImageLin, ImageToOriginal, ImageZoom, ImageShift, ImageZoomMeno, ImageZoomPiu,
-                      ImageAdapt, ImageUndo, ImageRedo, ImageText, ImgCheck, ImageEdit, ImgPlotOn, ImgPlotOff,
-                      ImageBtn, ImageBtnIr };
+                      ImageAdapt, ImageUndo, ImageRedo, ImageText, ImageSelAudio, ImgCheck, ImageEdit, ImgPlotOn,
+                      ImgPlotOff, ImageBtn, ImageBtnIr };
     static constexpr size_t kTools = size_t(Tool::ImageBtnIr) + 1;
     // An element outside the array gives its element 0.
     const QPixmap& Picture(Tool tool, int index) const;
