@@ -893,6 +893,61 @@ TEST_F(ListenPage, TapsTheUnitWasLostAtKeepTheRuleAndTheEditorSaysNothingStored)
     zaz::ZazLink::reset();
 }
 
+// STORE and the double click with "Reset unused filters" off, of a correction of three bands over
+// one of six: slots 4 to 6 of the section keep the six's bands and run beside the three, so the
+// box says how many, as the toolbar's does. With the option on they are bypassed and the store
+// says nothing.
+TEST_F(ListenPage, AStoreThatLeavesBandSlotsOfAnEarlierCorrectionRunningSaysHowMany) {
+    writeCorrection("S", "Six", 6);
+    writeCorrection("S", "Three", 3);
+    zaz::test::EditorProcess editor;
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    const ZP::Section& s = *ZP::section(kKind);
+    struct Case {
+        int16_t reset;
+        bool doubleClicked;
+    };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(testing::Message() << "reset unused filters " << c.reset << (c.doubleClicked ? ", double click" : ", STORE"));
+        const auto store = [&](const char* name) {
+            if (c.doubleClicked) {
+                doubleClick(w, rowOf(name));
+            } else {
+                click(w, rowOf(name));
+                ASSERT_TRUE(w.UCBtnSession[4]->myEnable);
+                QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+            }
+        };
+        S::correctionState().ResetUnusedFilters = 1;
+        store("Six");
+        ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "Six"));
+        S::correctionState().ResetUnusedFilters = c.reset;
+        boxes.clear();
+        store("Three");
+        EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "Three"));
+        const zaz::test::Bytes unit = editor.params();
+        ASSERT_FALSE(unit.empty());
+        for (int k = 3; k < 6; ++k) {
+            const uint8_t gain = unit[size_t(ZP::bandByte(s, k, ZP::GainCode))];
+            EXPECT_EQ(gain, c.reset == 1 ? uint8_t(0x80 | (20 + k)) : uint8_t(20 + k)) << "slot " << k;
+        }
+        if (c.reset == 1) {
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+            continue;
+        }
+        const QString line = QStringLiteral("\r\n");
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24") + line + zaz::langText("StrMsgSectionIirOnFirOff") +
+                                             line + zaz::ModZAZDevice::SlotsStillRunningText(3));
+        EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSTORE"));
+        EXPECT_TRUE(boxes.shown()[0].text.contains(line + "3 "));
+    }
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
 // Corrections whose bands no unit takes, among them the 0 Hz band that older saves hold in place
 // of none, stored from LISTEN by STORE or a double click: refused whole before anything is sent,
 // the box naming the band (counted from 1), its value and what the unit takes; the unit keeps

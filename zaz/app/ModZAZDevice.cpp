@@ -159,10 +159,11 @@ public:
             m_switchesKnown = false;
             return failed("StrMsgUploadSwitchFailed", false);
         }
-        // The LISTEN page marks the correction as the one in the unit instead.
-        if (!m_listen) {
+        const int stillRunning = m_iirOn && !resetUnused() ? SlotsRunningBeyond(m_kind, m_bands.freq.size()) : 0;
+        // The LISTEN page marks the correction as the one in the unit instead, unless band slots
+        // of an earlier one still run beside it: the mark alone would tell otherwise.
+        if (!m_listen || stillRunning > 0) {
             QString text = langText("StrMsgBox_24") + QStringLiteral("\r\n") + SwitchesText(*on);
-            const int stillRunning = m_iirOn && !resetUnused() ? SlotsRunningBeyond(m_kind, m_bands.freq.size()) : 0;
             if (stillRunning > 0) text += QStringLiteral("\r\n") + SlotsStillRunningText(stillRunning);
             platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Information);
         }
