@@ -116,6 +116,13 @@ protected:
     QTemporaryDir peerFolder;
 #endif
     static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
+    // The box of a store the unit dropped out of: what it holds of the taps and the bands (keys),
+    // what runs, and to store again.
+    static QString lostBox(const char* fir, const char* bands, const zaz::ModZAZDevice::SectionSwitches& running) {
+        const QString line = QStringLiteral("\r\n");
+        return zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText(fir) + line + "- " + zaz::langText(bands) +
+               line + zaz::ModZAZDevice::SwitchesText(running) + line + zaz::langText("StrMsgStoreAgain");
+    }
     static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
     static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
     // The row of the listed session that holds `name`, -1 for none.
@@ -543,10 +550,7 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     const std::optional<zaz::ModZAZDevice::SectionSwitches> running = zaz::ModZAZDevice::SectionSwitchesNow(kKind);
     ASSERT_TRUE(running.has_value());
     doubleClick(w, rowOf("N"));
-    const QString line = QStringLiteral("\r\n");
-    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText("StrMsgHeldFirNew") +
-                                         line + "- " + zaz::langText("StrMsgHeldBandsOld") + line +
-                                         zaz::ModZAZDevice::SwitchesText(*running) + line + zaz::langText("StrMsgStoreAgain")});
+    EXPECT_EQ(boxes.texts(), QStringList{lostBox("StrMsgHeldFirNew", "StrMsgHeldBandsOld", *running)});
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "the unit runs other taps now";
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
     window.reset();
@@ -856,10 +860,7 @@ TEST_F(ListenPage, TapsTheUnitWasLostAtKeepTheRuleAndTheEditorSaysNothingStored)
     ASSERT_TRUE(editor.loseAt(34, 19));
     boxes.clear();
     doubleClick(w, rowOf("M"));
-    const QString line = QStringLiteral("\r\n");
-    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText("StrMsgHeldFirPart") +
-                                         line + "- " + zaz::langText("StrMsgHeldBandsOld") + line +
-                                         zaz::ModZAZDevice::SwitchesText(*running) + line + zaz::langText("StrMsgStoreAgain")});
+    EXPECT_EQ(boxes.texts(), QStringList{lostBox("StrMsgHeldFirPart", "StrMsgHeldBandsOld", *running)});
     const std::vector<zaz::test::EditorProcess::Box> told = editor.editorBoxes();
     EXPECT_FALSE(told.empty()) << "the editor's own off-line box";
     for (const auto& box : told) {
