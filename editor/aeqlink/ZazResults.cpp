@@ -51,11 +51,13 @@ bool online(int16_t device) { return Devices::record(device).IsOnline == -1; }
 // load-mode connect would then write into the unit what the program was told failed.
 bool takesResults(int16_t device) { return accepts(device) && online(device); }
 
-// The correction is in the unit and the program rightly hears so; only the mark that it came
-// from the program is missing there, which the next FIR saved from the unit would show as "S".
-// Told once the reply has gone out: a box held open would keep the program waiting for it.
+// A unit still on line that refused only the mark holds the correction, and the program rightly
+// hears so; the mark that it came from the program is missing there, which the next FIR saved
+// from the unit would show as "S". A unit lost on the way is the program's to report, with what
+// it may hold: the editor's own off-line box says the rest. Told once the reply has gone out: a
+// box held open would keep the program waiting for it.
 void markWritten(int16_t device) {
-    if (SatFirStore::WriteZazMark(device)) return;
+    if (SatFirStore::WriteZazMark(device) || !online(device)) return;
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         platform::showMessage(
             QString::fromUtf8(tr2("The correction is stored in the device, but the device did not take the mark "
@@ -63,7 +65,7 @@ void markWritten(int16_t device) {
                                   "marked as one of its own.",
                                   "校正已存储到设备中，但设备未接收其来自房间均衡程序的标记：从设备保存的 FIR "
                                   "将被标记为设备自身的 FIR。")),
-            QStringLiteral("Warning"), platform::Buttons::Ok, platform::Icon::Warning);
+            QString::fromUtf8(tr2("Warning", "警告")), platform::Buttons::Ok, platform::Icon::Warning);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "platform/ui/WholeFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <fcntl.h>
@@ -58,6 +60,22 @@ std::optional<QByteArray> readFileWhole(const QString& path, qint64 maxBytes) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFile::NoError) return std::nullopt;
     return bytes;
+}
+
+QString setAside(const QString& path) {
+    const QFileInfo file(path);
+    const QDir folder = file.dir();
+    constexpr int kMostNames = 99;
+    for (int n = 1; n <= kMostNames; ++n) {
+        const QString name = QStringLiteral("%1-refused%2.%3")
+                                 .arg(file.completeBaseName(), n == 1 ? QString() : QStringLiteral("-%1").arg(n),
+                                      file.suffix());
+        const QString aside = folder.filePath(name);
+        if (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink()) continue;
+        // A rename never replaces a file that is there.
+        return QFile::rename(path, aside) ? aside : QString();
+    }
+    return QString();
 }
 
 }  // namespace platform

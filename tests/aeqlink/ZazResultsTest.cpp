@@ -642,9 +642,10 @@ TEST_F(Results, AFirTheUnitDidNotTakeIsNotAppliedNorLinked) {
     }
 }
 
-// A result the unit took whole, all but the mark that it came from the program: the program hears
-// "applied" (the correction is there), and the user is told, once the reply is out, what is not.
-TEST_F(Results, AMarkTheUnitDidNotTakeIsToldAfterTheReply) {
+// A result the unit took whole, then lost at the mark that it came from the program: the program
+// hears that the unit is off line and says what it may hold; the editor says nothing of its own
+// beyond its off-line box, in the run's language, and nothing of a stored correction.
+TEST_F(Results, AUnitLostAtTheMarkGetsOnlyTheOffLineBox) {
     std::vector<double> taps(1024, 0.0);
     taps[5] = 0.5;
     struct Case {
@@ -652,11 +653,14 @@ TEST_F(Results, AMarkTheUnitDidNotTakeIsToldAfterTheReply) {
         uint8_t command;
         Bytes payload;
         int markFrame;  // the unit's frame that carries the mark
+        int16_t language;
+        const char* title;  // of the off-line box
     };
-    const Case cases[] = {{"FIR", 34, ZP::encodeTaps(taps), 19},
-                          {"bands", 33, ZP::encodeBands(std::vector<ZP::Band>{bandOf(0)}), 2}};
+    const Case cases[] = {{"FIR", 34, ZP::encodeTaps(taps), 19, 0, "Communication problem"},
+                          {"bands, in Chinese", 33, ZP::encodeBands(std::vector<ZP::Band>{bandOf(0)}), 2, 1, "通信错误"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        globals().LanguageFlag = c.language;
         correct(3);
         Devices::record(1).IsOnline = -1;
         unit(1).clearFaults();
@@ -683,15 +687,12 @@ TEST_F(Results, AMarkTheUnitDidNotTakeIsToldAfterTheReply) {
             EXPECT_EQ(memoryByte(1, 35 + 10), bandOf(0)[ZP::Shape]);
         }
         QCoreApplication::processEvents();
-        // The lost connection has its own box first; the mark's comes after the reply.
-        ASSERT_FALSE(boxes.shown().empty());
-        const platform::Message& told = boxes.shown().back();
-        EXPECT_TRUE(told.text.contains("did not take the mark")) << told.text.toStdString();
-        EXPECT_EQ(told.icon, platform::Icon::Warning);
-        EXPECT_EQ(std::count_if(boxes.shown().begin(), boxes.shown().end(),
-                                [](const platform::Message& m) { return m.text.contains("mark"); }),
-                  1);
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].title, QString::fromUtf8(c.title));
+        EXPECT_FALSE(boxes.shown()[0].text.contains("mark")) << boxes.shown()[0].text.toStdString();
+        EXPECT_FALSE(boxes.shown()[0].text.contains(QString::fromUtf8("存储")));
     }
+    globals().LanguageFlag = 0;
     unit(1).clearFaults();
 }
 

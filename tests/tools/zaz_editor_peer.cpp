@@ -27,8 +27,14 @@
 //                  without F, before the editor applies it the unit stops answering and its tile
 //                  reads Off-line, as once the editor has lost it; with F, the unit closes its
 //                  connection at its F-th frame of that command, so the editor loses it on the way
+//   garble C F  -> "@ garble"       the unit answers its F-th frame of link command C (33 or
+//                  34), and the frame sent again, with bytes that are no frame, so the editor
+//                  gives the command up; the unit is found on line again at once, before the
+//                  editor's reply goes out, as its status poll would find it
 //   close       -> "@ close"        the user closes the unit's edit window: the editor takes
 //                  no result for the unit from then on
+//   boxes       -> "@ boxes T:X .." the boxes the editor showed since the last asking, each as
+//                  the hex of its title and of its text (UTF-8)
 //   quit        -> "@ bye"
 // It first writes "@ ready PORT STARTFILE", or "@ failed WHY".
 #include "common/DeviceImageLayout.h"
@@ -93,10 +99,15 @@ protected:
     }
 
     // The unit stops answering and the editor counts it off line, once, at link command `command`;
-    // or the unit drops its connection at its m_loseAtFrame-th frame of it.
+    // or the unit drops its connection (or garbles its reply) at its m_loseAtFrame-th frame of it.
     void dropOutAt(int command) {
         if (m_loseAt != command) return;
         m_loseAt = 0;
+        if (m_garble) {
+            unit(D).injectFaultAtFrame(m_loseAtFrame, devicesim::Fault::Garbage, 2);
+            m_findAgain = true;
+            return;
+        }
         if (m_loseAtFrame > 0) {
             unit(D).injectFaultAtFrame(m_loseAtFrame, devicesim::Fault::CloseConnection, 1000);
             return;
@@ -104,8 +115,33 @@ protected:
         unit(D).injectFault(devicesim::Fault::Silence);
         Devices::record(D).IsOnline = 0;
     }
+    void faultAt(const QStringList& words, bool garble) {
+        m_loseAt = words.value(1).toInt();
+        m_loseAtFrame = words.value(2).toInt();
+        m_garble = garble;
+        auto& results = editor::ZazResults::hooks();
+        results.ApplyZazPeqBands = [this](int16_t device, int16_t kind, std::span<const uint8_t> bands) {
+            dropOutAt(33);
+            return foundAgain(editor::ZazResults::ApplyZazPeqBands(device, kind, bands));
+        };
+        results.ApplyZazFirTaps = [this](int16_t device, int16_t kind, std::span<const uint8_t> taps) {
+            dropOutAt(34);
+            return foundAgain(editor::ZazResults::ApplyZazFirTaps(device, kind, taps));
+        };
+    }
+    editor::ZazResults::Taken foundAgain(editor::ZazResults::Taken taken) {
+        if (m_findAgain) {
+            m_findAgain = false;
+            unit(D).clearFaults();
+            Devices::record(D).IsOnline = -1;
+        }
+        return taken;
+    }
     int m_loseAt = 0;
     int m_loseAtFrame = 0;
+    bool m_garble = false;
+    bool m_findAgain = false;
+    size_t m_boxesTold = 0;
     FrmEditSat* m_window = nullptr;
 
     // False once asked to end.
@@ -172,18 +208,21 @@ protected:
             if (words.value(1) == "1") unit(D).clearFaults();
             say("online");
         } else if (verb == "lose") {
-            m_loseAt = words.value(1).toInt();
-            m_loseAtFrame = words.value(2).toInt();
-            auto& results = editor::ZazResults::hooks();
-            results.ApplyZazPeqBands = [this](int16_t device, int16_t kind, std::span<const uint8_t> bands) {
-                dropOutAt(33);
-                return editor::ZazResults::ApplyZazPeqBands(device, kind, bands);
-            };
-            results.ApplyZazFirTaps = [this](int16_t device, int16_t kind, std::span<const uint8_t> taps) {
-                dropOutAt(34);
-                return editor::ZazResults::ApplyZazFirTaps(device, kind, taps);
-            };
+            faultAt(words, false);
             say("lose");
+        } else if (verb == "garble") {
+            faultAt(words, true);
+            say("garble");
+        } else if (verb == "boxes") {
+            // A box the editor tells once its reply is out comes from its event loop.
+            QCoreApplication::processEvents();
+            QString line = QStringLiteral("boxes");
+            const auto& shown = boxes.shown();
+            for (size_t i = m_boxesTold; i < shown.size(); ++i)
+                line += QStringLiteral(" ") + QString::fromLatin1(shown[i].title.toUtf8().toHex()) + QStringLiteral(":") +
+                        QString::fromLatin1(shown[i].text.toUtf8().toHex());
+            m_boxesTold = shown.size();
+            say(line);
         } else if (verb == "close") {
             if (m_window) m_window->ImgWinClose_Click();
             say("close");

@@ -128,8 +128,32 @@ public:
     bool loseAt(int command, int frame = 0) {
         return ask(QStringLiteral("lose %1 %2").arg(command).arg(frame), "lose").has_value();
     }
+    // The unit answers its `frame`-th frame of link command `command` (and that frame sent again)
+    // with bytes that are no frame, so the editor gives the command up; the unit is on line again
+    // before the editor's reply goes out.
+    bool garbleAt(int command, int frame) {
+        return ask(QStringLiteral("garble %1 %2").arg(command).arg(frame), "garble").has_value();
+    }
     // The user closes the unit's edit window in the editor, which then takes no result.
     bool closeWindow() { return ask(QStringLiteral("close"), "close").has_value(); }
+    // The boxes the editor showed since it was last asked, each its title and its text.
+    struct Box {
+        QString title, text;
+    };
+    std::vector<Box> editorBoxes() {
+        std::vector<Box> out;
+        const auto words = ask("boxes", "boxes");
+        if (!words) {
+            ADD_FAILURE() << "the editor did not answer with its boxes";
+            return out;
+        }
+        for (qsizetype i = 1; i < words->size(); ++i) {
+            const QStringList fields = words->at(i).split(':');
+            out.push_back({QString::fromUtf8(QByteArray::fromHex(fields.value(0).toLatin1())),
+                           QString::fromUtf8(QByteArray::fromHex(fields.value(1).toLatin1()))});
+        }
+        return out;
+    }
     // The unit answers each of its next `frames` frames `ms` late.
     bool slow(int ms, int frames) { return ask(QStringLiteral("slow %1 %2").arg(ms).arg(frames), "slow").has_value(); }
     std::vector<int> commands() {

@@ -34,6 +34,7 @@
 #include "zaz/state/CalcResultArrays.h"
 #include "zaz/state/ChannelLimits.h"
 #include "zaz/state/CorrectionState.h"
+#include "zaz/state/TapsWithoutBandsFile.h"
 #include "zaz/widgets/GridTabFile.h"
 #include "zaz/widgets/LanguageTexts.h"
 #include "zaz/widgets/ModZAZPlotCalcolate.h"
@@ -115,6 +116,13 @@ protected:
     QTemporaryDir peerFolder;
 #endif
     static QString info(FrmWizZunfeld& w, int i) { return w.LabelInfos[size_t(i)]->text(); }
+    // The box of a store the unit dropped out of: what it holds of the taps and the bands (keys),
+    // what runs, and to store again.
+    static QString lostBox(const char* fir, const char* bands, const zaz::ModZAZDevice::SectionSwitches& running) {
+        const QString line = QStringLiteral("\r\n");
+        return zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText(fir) + line + "- " + zaz::langText(bands) +
+               line + zaz::ModZAZDevice::SwitchesText(running) + line + zaz::langText("StrMsgStoreAgain");
+    }
     static bool red(QLabel* label) { return label->styleSheet().contains("FF8080"); }
     static int16_t maxBands() { return ZP::section(kKind)->maxBands; }
     // The row of the listed session that holds `name`, -1 for none.
@@ -542,10 +550,7 @@ TEST_F(ListenPage, AStoredCorrectionIsWhatTheUnitHoldsAndOffersVerify) {
     const std::optional<zaz::ModZAZDevice::SectionSwitches> running = zaz::ModZAZDevice::SectionSwitchesNow(kKind);
     ASSERT_TRUE(running.has_value());
     doubleClick(w, rowOf("N"));
-    const QString line = QStringLiteral("\r\n");
-    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgStoreLost") + line + "- " + zaz::langText("StrMsgHeldFirNew") +
-                                         line + "- " + zaz::langText("StrMsgHeldBandsOld") + line +
-                                         zaz::ModZAZDevice::SwitchesText(*running) + line + zaz::langText("StrMsgStoreAgain")});
+    EXPECT_EQ(boxes.texts(), QStringList{lostBox("StrMsgHeldFirNew", "StrMsgHeldBandsOld", *running)});
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A")) << "the unit runs other taps now";
     EXPECT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "N"));
     window.reset();
@@ -597,7 +602,8 @@ TEST_F(ListenPage, AStoreTheUnitTookNothingOfLeavesTheHeldCorrectionAndItsVerify
 // A FIR+IIR correction saved without bands, stored over one whose bands run: the unit gets the
 // taps, no band from it, its IIR off and its FIR on; with "Reset unused filters" on every slot is
 // bypassed, off they keep the bands of before, which the IIR Enable button then does not switch
-// on again, nor does the FIR button with the Link on. STORE and the double click alike.
+// on again, nor does the FIR button with the Link on; each says why. STORE and the double click
+// alike.
 TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff) {
     const std::vector<double> taps{1.0, -0.5, 0.25};
     writeCorrection("S", "A", 3);
@@ -664,14 +670,19 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
         EXPECT_EQ(w.UCBtnByp[1]->myStatus, 1);
 
         // The IIR Enable button of a correction without bands switches no band on, nor does the
-        // FIR button linked to it; switched off and on, the FIR goes alone.
+        // FIR button linked to it: switched off and on, the FIR goes alone, and says why. The
+        // reason is what the slots hold: the bands of A with the reset off, none that act on.
+        const QString rule = zaz::langText(c.reset == 1 ? "StrMsgIirNoBandsNone" : "StrMsgIirNoBands");
         boxes.clear();
         QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
-        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+        EXPECT_EQ(boxes.texts(), QStringList{rule});
         EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
         w.ImageBypBtnLink_Click();
         QTest::mouseClick(w.UCBtnByp[1], Qt::LeftButton);
+        EXPECT_TRUE(firBit->isSet(editor.params())) << "the FIR off";
+        boxes.clear();
         QTest::mouseClick(w.UCBtnByp[1], Qt::LeftButton);
+        EXPECT_EQ(boxes.texts(), QStringList{rule});
         w.ImageBypBtnLink_Click();
         const zaz::test::Bytes after = editor.params();
         EXPECT_TRUE(iirBit->isSet(after)) << "the bands of before stay off";
@@ -685,7 +696,7 @@ TEST_F(ListenPage, ACorrectionSavedWithoutBandsIsStoredAsItsTapsWithTheBandsOff)
         ASSERT_FALSE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
         boxes.clear();
         QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
-        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+        EXPECT_EQ(boxes.texts(), QStringList{rule});
         EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of before stay off under the taps";
         EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
     }
@@ -753,6 +764,186 @@ TEST_F(ListenPage, TheBandsOfBeforeStayOffUnderTapsWithoutBandsAfterARestart) {
             EXPECT_FALSE(iirBit->isSet(editor.params()));
             EXPECT_EQ(w.UCBtnByp[0]->myStatus, 1);
         }
+    }
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// The kept rule's file cut by one byte while the program was closed: the next start sets it
+// aside, keeping its bytes, and says once that the rules were lost and what IIR Enable may then
+// do; IIR Enable then switches the bands of before on under the taps, as the box warned. The next
+// store without bands keeps the rule in a file of its own again, beside the one set aside.
+TEST_F(ListenPage, ADamagedRuleFileIsSetAsideAndToldOnceWhatIirEnableMayDo) {
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "N", 0, 2, {1.0, -0.5, 0.25});
+    zaz::test::EditorProcess editor;
+    FrmWizZunfeld& first = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    const auto iirBit = S::iirBypassBit(kKind);
+    ASSERT_TRUE(iirBit);
+    S::correctionState().ResetUnusedFilters = 0;
+    QTest::mouseClick(first.UCBtnSelPage[3], Qt::LeftButton);
+    doubleClick(first, rowOf("A"));
+    doubleClick(first, rowOf("N"));
+    ASSERT_TRUE(iirBit->isSet(editor.params())) << "the bands of A off under the taps of N";
+    const QString file = path("Tmp/TapsWithoutBands.tmp");
+    const std::optional<QByteArray> kept = platform::readFileWhole(file, 1 << 20);
+    ASSERT_TRUE(kept && kept->size() > 1);
+    const QByteArray cut = kept->left(kept->size() - 1);
+
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(cut), cut.size());
+    }
+    boxes.clear();
+    FrmWizZunfeld* again = restartWithUnit(editor);
+    ASSERT_TRUE(again);
+    FrmWizZunfeld& w = *again;
+    const QString aside = path("Tmp/TapsWithoutBands-refused.tmp");
+    ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgTapsRulesSetAside")
+                                         .arg(QDir::toNativeSeparators(file), QDir::toNativeSeparators(aside)));
+    EXPECT_TRUE(boxes.shown()[0].text.contains("IIR Enable"));
+    EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrZAZ"));
+    EXPECT_EQ(platform::readFileWhole(aside, 1 << 20), cut) << "what it held is kept";
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    boxes.clear();
+    for (int entry = 0; entry < 2; ++entry) {
+        QTest::mouseClick(w.UCBtnSelPage[2], Qt::LeftButton);
+        QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    }
+    click(w, rowOf("A"));
+    if (w.UCBtnByp[0]->myStatus == 1) QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+    ASSERT_TRUE(iirBit->isSet(editor.params()));
+    QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+    EXPECT_TRUE(boxes.shown().empty()) << "told once: " << boxes.texts().join('|').toStdString();
+    EXPECT_FALSE(iirBit->isSet(editor.params())) << "the bands of A on under the taps of N, as the box said";
+
+    doubleClick(w, rowOf("A"));
+    doubleClick(w, rowOf("N"));
+    const std::optional<QByteArray> written = platform::readFileWhole(file, 1 << 20);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(S::decodeTapsWithoutBands(std::span(reinterpret_cast<const uint8_t*>(written->constData()),
+                                                    size_t(written->size()))));
+    EXPECT_EQ(platform::readFileWhole(aside, 1 << 20), cut);
+    boxes.clear();
+    QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// The unit lost at the taps' load of a FIR+IIR correction, once they were loaded and before the
+// mark that they came from this program: the box says the taps may be new, and the editor says
+// nothing of a stored correction. Back on line with its IIR switched off, the IIR Enable keeps the
+// bands of before off under those taps and says why. Off line, it says that instead.
+TEST_F(ListenPage, TapsTheUnitWasLostAtKeepTheRuleAndTheEditorSaysNothingStored) {
+    writeCorrection("S", "A", 3);
+    zaz::test::writeStoredCorrection(root(), "S", "M", 2, 2, {1.0, -0.5, 0.25});
+    zaz::test::EditorProcess editor;
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    const auto iirBit = S::iirBypassBit(kKind);
+    ASSERT_TRUE(iirBit);
+    S::correctionState().ResetUnusedFilters = 0;
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    doubleClick(w, rowOf("A"));
+    ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "A"));
+    ASSERT_FALSE(iirBit->isSet(editor.params())) << "the bands of A run";
+    editor.editorBoxes();
+    const std::optional<zaz::ModZAZDevice::SectionSwitches> running = zaz::ModZAZDevice::SectionSwitchesNow(kKind);
+    ASSERT_TRUE(running.has_value());
+
+    // The unit's 19th frame of the taps is the mark, after the name, the 16 blocks and the load.
+    ASSERT_TRUE(editor.loseAt(34, 19));
+    boxes.clear();
+    doubleClick(w, rowOf("M"));
+    EXPECT_EQ(boxes.texts(), QStringList{lostBox("StrMsgHeldFirPart", "StrMsgHeldBandsOld", *running)});
+    const std::vector<zaz::test::EditorProcess::Box> told = editor.editorBoxes();
+    EXPECT_FALSE(told.empty()) << "the editor's own off-line box";
+    for (const auto& box : told) {
+        SCOPED_TRACE(box.text.toStdString());
+        EXPECT_FALSE(box.text.contains("stored", Qt::CaseInsensitive));
+        EXPECT_FALSE(box.text.contains("mark"));
+    }
+    const std::vector<uint8_t> packed = ZP::encodeFirUpload(std::vector<double>{1.0, -0.5, 0.25}, 1024);
+    ASSERT_TRUE(editor.online(true));
+    EXPECT_EQ(editor.memory(4096, packed.size()), zaz::test::Bytes(packed.begin(), packed.end())) << "the taps of M";
+
+    // Back: the IIR switched off, then on again.
+    QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+    ASSERT_TRUE(iirBit->isSet(editor.params()));
+    boxes.clear();
+    QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgIirNoBands")});
+    EXPECT_TRUE(iirBit->isSet(editor.params())) << "the bands of A stay off under the taps of M";
+    EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+
+    // Off line the unit cannot be read: said so, and nothing switched.
+    ASSERT_TRUE(editor.online(false));
+    boxes.clear();
+    QTest::mouseClick(w.UCBtnByp[0], Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgBypassOffLine").arg("IIR")});
+    EXPECT_EQ(w.UCBtnByp[0]->myStatus, 0);
+    ASSERT_TRUE(editor.online(true));
+    EXPECT_TRUE(iirBit->isSet(editor.params()));
+    EXPECT_TRUE(editor.editorBoxes().empty());
+    window.reset();
+    zaz::ZazLink::reset();
+}
+
+// STORE and the double click with "Reset unused filters" off, of a correction of three bands over
+// one of six: slots 4 to 6 of the section keep the six's bands and run beside the three, so the
+// box says how many, as the toolbar's does. With the option on they are bypassed and the store
+// says nothing.
+TEST_F(ListenPage, AStoreThatLeavesBandSlotsOfAnEarlierCorrectionRunningSaysHowMany) {
+    writeCorrection("S", "Six", 6);
+    writeCorrection("S", "Three", 3);
+    zaz::test::EditorProcess editor;
+    FrmWizZunfeld& w = startWithUnit(editor);
+    ASSERT_FALSE(HasFailure());
+    QTest::mouseClick(w.UCBtnSelPage[3], Qt::LeftButton);
+    const ZP::Section& s = *ZP::section(kKind);
+    struct Case {
+        int16_t reset;
+        bool doubleClicked;
+    };
+    for (const Case c : {Case{0, false}, Case{0, true}, Case{1, false}}) {
+        SCOPED_TRACE(testing::Message() << "reset unused filters " << c.reset << (c.doubleClicked ? ", double click" : ", STORE"));
+        const auto store = [&](const char* name) {
+            if (c.doubleClicked) {
+                doubleClick(w, rowOf(name));
+            } else {
+                click(w, rowOf(name));
+                ASSERT_TRUE(w.UCBtnSession[4]->myEnable);
+                QTest::mouseClick(w.UCBtnSession[4], Qt::LeftButton);
+            }
+        };
+        S::correctionState().ResetUnusedFilters = 1;
+        store("Six");
+        ASSERT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "Six"));
+        S::correctionState().ResetUnusedFilters = c.reset;
+        boxes.clear();
+        store("Three");
+        EXPECT_TRUE(zaz::ModZAZPlotCalcolate::IsCurrentZaz("S", "Three"));
+        const zaz::test::Bytes unit = editor.params();
+        ASSERT_FALSE(unit.empty());
+        for (int k = 3; k < 6; ++k) {
+            const uint8_t gain = unit[size_t(ZP::bandByte(s, k, ZP::GainCode))];
+            EXPECT_EQ(gain, c.reset == 1 ? uint8_t(0x80 | (20 + k)) : uint8_t(20 + k)) << "slot " << k;
+        }
+        if (c.reset == 1) {
+            EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+            continue;
+        }
+        const QString line = QStringLiteral("\r\n");
+        ASSERT_EQ(boxes.shown().size(), 1u) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(boxes.shown()[0].text, zaz::langText("StrMsgBox_24") + line + zaz::langText("StrMsgSectionIirOnFirOff") +
+                                             line + zaz::ModZAZDevice::SlotsStillRunningText(3));
+        EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSTORE"));
+        EXPECT_TRUE(boxes.shown()[0].text.contains(line + "3 "));
     }
     window.reset();
     zaz::ZazLink::reset();

@@ -394,10 +394,11 @@ TEST_F(UploadToEditor, NothingForTheSectionIsSaidAndSendsNothing) {
 // A part the unit did not take ends the upload there. The editor is then asked whether the unit
 // is on line. Off line with nothing of the upload in it, that is all the box says; off line with a
 // part of it, the box says what the unit holds of each part, what runs and what to do. On line,
-// the part is named, and taps that reached the unit do not play under the bands of before: the
-// section's IIR goes off and the box says what now runs. An editor that does not answer in time
-// has lost the link, and nothing more is sent. The correction held before stays the unit's only
-// when none of the upload reached it.
+// the part is named with what the unit may hold of it (and what runs, where it may hold a part),
+// and taps that reached the unit do not play under the bands of before: the section's IIR goes
+// off and the box says what now runs. An editor that does not answer in time has lost the link,
+// and nothing more is sent. The correction held before stays the unit's only when none of the
+// upload reached it.
 TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
     // What the off-line box says the unit holds: the FIR taps, the bands (keys), what runs.
     struct Held {
@@ -412,16 +413,18 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
         bool bandsTaken = false;    // the unit took the bands before the fault
         bool iirOff = false;        // the section's IIR switched off after the fault
         bool kept = false;          // nothing reached the unit: the correction held stays its own
+        bool runs = false;          // on line, the box says what runs, nothing switched
     };
     const Case cases[] = {
-        {"no reply to the taps", {{34, Reply::Silent}}, {34}, "StrMsgUploadFirFailed", {}},
-        {"short reply to the taps", {{34, Reply::Short}}, {34, 32}, "StrMsgUploadFirFailed", {}},
-        {"wrong echo to the taps", {{34, Reply::WrongEcho}}, {34, 32}, "StrMsgUploadFirFailed", {}},
+        {"no reply to the taps", {{34, Reply::Silent}}, {34}, "StrMsgUploadFirPart", {}, false, false, false, true},
+        {"short reply to the taps", {{34, Reply::Short}}, {34, 32}, "StrMsgUploadFirPart", {}, false, false, false, true},
+        {"wrong echo to the taps", {{34, Reply::WrongEcho}}, {34, 32}, "StrMsgUploadFirPart", {}, false, false, false, true},
         {"taps refused", {{34, Reply::Refused}}, {34, 32}, "StrMsgUploadFirFailed", {}, false, false, true},
         {"taps refused, the unit off line", {{34, Reply::RefusedOffLine}}, {34, 32}, "StrMsgBox_0", {}, false, false, true},
         {"unit lost at the taps", {{34, Reply::OffLine}}, {34, 32}, nullptr, Held{"StrMsgHeldFirPart", "StrMsgHeldBandsOld"}},
-        {"no reply to the bands", {{33, Reply::Silent}}, {34, 33}, "StrMsgUploadBandsFailed", {}},
-        {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33, 32, 30}, "StrMsgUploadBandsFailed", {}, false, true},
+        {"no reply to the bands", {{33, Reply::Silent}}, {34, 33}, "StrMsgUploadBandsPart", {}},
+        {"wrong echo to the bands", {{33, Reply::WrongEcho}}, {34, 33, 32, 30}, "StrMsgUploadBandsPart", {}, false, true},
+        {"bands refused", {{33, Reply::Refused}}, {34, 33, 32, 30}, "StrMsgUploadBandsFailed", {}, false, true},
         {"unit off line between taps and bands", {{33, Reply::RefusedOffLine}}, {34, 33, 32}, nullptr,
          Held{"StrMsgHeldFirNew", "StrMsgHeldBandsOld"}},
         {"unit lost at the bands", {{33, Reply::OffLine}}, {34, 33, 32}, nullptr, Held{"StrMsgHeldFirNew", "StrMsgHeldBandsPart"}},
@@ -467,7 +470,7 @@ TEST_F(UploadToEditor, ALinkFaultEndsTheUploadAtThePartThatFailed) {
                       text("StrMsgSectionBothOn") + "\r\n" + text("StrMsgStoreAgain");
         } else {
             message = text(c.message);
-            if (c.iirOff) message += "\r\n" + M::SwitchesText(*M::SectionSwitchesNow(3));
+            if (c.iirOff || c.runs) message += "\r\n" + M::SwitchesText(*M::SectionSwitchesNow(3));
         }
         ASSERT_EQ(boxes.shown().size(), 1u);
         EXPECT_EQ(boxes.shown()[0].text, message);
@@ -531,14 +534,14 @@ TEST_F(UploadToEditor, TheSlotsStillActingAreCountedAndOneIsSingular) {
 }
 
 // The editor gone between the taps and the bands: nothing more reaches the unit, and the box names
-// the part that did not arrive.
+// the part that may not have arrived.
 TEST_F(UploadToEditor, TheEditorGoneBetweenTapsAndBandsEndsTheUpload) {
     editorReplies({{33, Reply::Drop}});
     const common::SatParamBytes before = zaz::ZazMain::state().ZazSatParams;
     M::SendZazToDevice(kId, 3, 2, kCalculatePage);
     EXPECT_EQ(M::state().UploadCancelled, -1);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_TRUE(boxes.shown()[0].text.startsWith(text("StrMsgUploadBandsFailed"))) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.startsWith(text("StrMsgUploadBandsPart"))) << boxes.shown()[0].text.toStdString();
     const common::SatParamBytes& now = zaz::ZazMain::state().ZazSatParams;
     const ZP::Section& s = *ZP::section(3);
     for (int k = 0; k < s.maxBands; ++k)

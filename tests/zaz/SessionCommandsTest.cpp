@@ -128,6 +128,7 @@ protected:
         const char* what;
         std::function<void()> save;
         const char* written;
+        bool again = false;  // the same way once more in the run
     };
     std::vector<SaveWay> saveWays(FrmWizZunfeld& w) {
         const auto enterListen = [&w] {
@@ -136,7 +137,7 @@ protected:
         };
         return {
             {"entering LISTEN", enterListen, "Sessions/Hall/0_AutoSavedZaz.zaz"},
-            {"entering LISTEN again", enterListen, "Sessions/Hall/0_AutoSavedZaz.zaz"},
+            {"entering LISTEN again", enterListen, "Sessions/Hall/0_AutoSavedZaz.zaz", true},
             {"saved in the session",
              [this, &w] {
                  w.UCBtnSelPage_ButtonClick(2);
@@ -771,9 +772,9 @@ TEST_F(SessionCommands, AKeptResponseNoReaderTakesGivesWayAtTheStartAndEverySave
     }
 }
 
-// A kept response the start refused and could not set aside stays where it is: every save, the
-// automatic one on entering LISTEN included, says so once in the run's language and writes
-// nothing, until a new response takes the file's place.
+// A kept response the start refused and could not set aside stays where it is: every save says
+// so in the run's language and writes nothing, until a new response takes the file's place; the
+// automatic one on entering LISTEN says it once in the run.
 TEST_F(SessionCommands, ARefusedResponseLeftInPlaceIsNamedByEverySaveAndNothingIsWritten) {
     ASSERT_TRUE(QDir().mkpath(path("Sessions/Hall")));
     const QString irTmp = zaz::CurrentIr::irTmpPath(root());
@@ -808,8 +809,12 @@ TEST_F(SessionCommands, ARefusedResponseLeftInPlaceIsNamedByEverySaveAndNothingI
             SCOPED_TRACE(way.what);
             boxes.clear();
             way.save();
-            ASSERT_EQ(boxes.texts(), QStringList{told});
-            EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSAVE"));
+            if (way.again) {
+                EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join('|').toStdString();
+            } else {
+                ASSERT_EQ(boxes.texts(), QStringList{told});
+                EXPECT_EQ(boxes.shown()[0].title, zaz::langText("StrSAVE"));
+            }
             EXPECT_FALSE(QFileInfo::exists(path(way.written)));
             EXPECT_EQ(keptBytes(), refused) << "left as it is";
         }

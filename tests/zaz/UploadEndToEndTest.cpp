@@ -303,6 +303,61 @@ TEST_F(UploadEndToEnd, AUnitLostDuringTheUploadIsToldWhatItHolds) {
     }
 }
 
+// A part refused with the unit on line: the box says what the unit may hold of it. Taps garbled at
+// their second block, the unit found again at once: the first ones of the correction are in the
+// unit, its parts run as they did, and the rule kept for those taps does not hold the IIR off
+// under the taps the unit holds. An IIR correction the editor refuses whole (the unit's edit
+// window closed there): the unit took nothing of it.
+TEST_F(UploadEndToEnd, APartRefusedWhileTheUnitStaysOnLineSaysWhatTheUnitMayHold) {
+    {
+        EditorProcess unit;
+        connectAfresh(unit, 3, QStringLiteral("%1=0,%2=0").arg(SP::InputEqBypass).arg(SP::InputFirEnable));
+        ASSERT_TRUE(L::AskDeviceOnline());
+        const Bytes was = unit.params();
+        // Taps of another hand, unlike the correction's anywhere.
+        ASSERT_TRUE(unit.write(4096, Bytes(3072, 0x11)));
+        // The unit's first frame of the taps is their name, then the blocks of 192 bytes.
+        ASSERT_TRUE(unit.garbleAt(34, 3));
+        boxes.clear();
+        M::state().UploadCancelled = 0;
+        upload(3, 2);
+        EXPECT_EQ(M::state().UploadCancelled, -1);
+        EXPECT_EQ(M::state().UnitChanged, -1);
+        EXPECT_NE(L::state().ZazDeviceRecord.IsOnline, 0);
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{zaz::langText("StrMsgUploadFirPart") + "\r\n" + zaz::langText("StrMsgSectionBothOn")});
+        Bytes held(3072, 0x11);
+        const std::vector<uint8_t> packed = ZP::encodeFirUpload(std::vector<double>{1.0, -0.5, 0.25}, 1024);
+        std::copy(packed.begin(), packed.begin() + 192, held.begin());
+        EXPECT_EQ(unit.memory(4096, 3072), held) << "the first block reached the unit, no other";
+        const Bytes now = unit.params();
+        ASSERT_EQ(now.size(), was.size());
+        const ZP::Section& room = *ZP::section(3);
+        for (int k = 0; k < room.maxBands; ++k)
+            for (int field = 0; field < int(ZP::kBandBytes); ++field) {
+                const size_t at = size_t(ZP::bandByte(room, k, ZP::BandField(field)));
+                EXPECT_EQ(now[at], was[at]) << "slot " << k << " field " << field;
+            }
+        EXPECT_EQ(now[SP::InputEqBypass], was[SP::InputEqBypass]) << "no switch";
+        EXPECT_EQ(now[SP::InputFirEnable], was[SP::InputFirEnable]);
+        EXPECT_EQ(M::SectionHoldsTapsWithoutBands(3), M::TapsRule::None);
+    }
+    {
+        EditorProcess unit;
+        connectAfresh(unit, 3);
+        const Bytes was = unit.params();
+        ASSERT_TRUE(unit.closeWindow());
+        boxes.clear();
+        M::state().UploadCancelled = 0;
+        upload(3, 1);
+        EXPECT_EQ(M::state().UploadCancelled, -1);
+        EXPECT_EQ(M::state().UnitChanged, 0);
+        EXPECT_EQ(boxes.texts(), QStringList{zaz::langText("StrMsgUploadBandsRefused")});
+        EXPECT_EQ(unit.params(), was);
+        EXPECT_TRUE(unit.commands().empty());
+    }
+}
+
 // A correction as the engine leaves it: a short lead-in, the main tap (the largest, not the first),
 // then a ringing of both signs that dies away. Taps of both signs and of many sizes, so a wrong
 // byte order, a sign flip or a tap in the wrong place changes the unit's bytes.

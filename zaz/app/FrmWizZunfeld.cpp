@@ -585,6 +585,7 @@ void FrmWizZunfeld::StartZAZ() {
     g_hooks.SelectPage(*this, 0);
     g_hooks.SelectGeometry(*this, 0);
     g_hooks.LoadLastIr(*this);
+    ModZAZDevice::LoadTapsWithoutBands();
     m_timerMouseDisplay->start(g_settings.mouseDisplayFirstMs);
     setTitleCaption();
 }

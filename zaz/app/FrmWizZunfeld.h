@@ -704,6 +704,8 @@ private:
     int16_t m_matchCheckTicks = 0;
     int16_t m_processingFrame = 0;
     bool m_closed = false;
+    // The LISTEN entry's save has said once that Tmp/Ir.tmp gives it no response.
+    bool m_toldResponseRefused = false;
 };
 
 }  // namespace zaz

@@ -273,18 +273,33 @@ void FrmWizZunfeld::UCBtnByp_ButtonClick(int16_t index) {
     const auto own = index == 0 ? iir : index == 1 ? fir : std::nullopt;
     if (!own) return;
     const bool bypass = !own->isSet(satParams());
-    const bool iirComesOn = !bypass && (index == 0 || (BypassLinked && iir));
+    const bool iirComesOn = !bypass && (index == 0 || (BypassLinked && iir && iir->isSet(satParams())));
     // Switched on under taps that came without bands, the IIR would play an earlier correction's
     // bands, whichever correction the list shows.
-    const bool iirStaysOff = iirComesOn && ModZAZDevice::SectionHoldsTapsWithoutBands(kind);
-    if (index == 0 && iirStaysOff) {
+    const ModZAZDevice::TapsRule rule =
+        iirComesOn ? ModZAZDevice::SectionHoldsTapsWithoutBands(kind) : ModZAZDevice::TapsRule::None;
+    const QString caption = index == 0 ? QStringLiteral("IIR") : QStringLiteral("FIR");
+    if (rule == ModZAZDevice::TapsRule::UnitOffLine) {
+        // The unit could not be read for being off line, and would not take the switch either.
         platform::messageBoxes().show(
-            {langText("StrZAZ"), langText("StrMsgIirNoBands"), platform::Buttons::Ok, platform::Icon::Information});
+            {langText("StrZAZ"), langText("StrMsgBypassOffLine").arg(caption), platform::Buttons::Ok, platform::Icon::Warning});
+        return;
+    }
+    const bool iirStaysOff = rule != ModZAZDevice::TapsRule::None;
+    const auto tellRule = [kind] {
+        platform::messageBoxes().show({langText("StrZAZ"), ModZAZDevice::TapsWithoutBandsText(kind),
+                                       platform::Buttons::Ok, platform::Icon::Information});
+    };
+    if (index == 0 && iirStaysOff) {
+        tellRule();
         return;
     }
     if (!sendBypass(index, *own, bypass)) return;
     const auto linked = index == 0 ? fir : iir;
-    if (BypassLinked && linked && !iirStaysOff) sendBypass(int16_t(1 - index), *linked, bypass);
+    if (!BypassLinked || !linked) return;
+    // The FIR went on alone: the Link would have brought the IIR with it.
+    if (iirStaysOff) tellRule();
+    else sendBypass(int16_t(1 - index), *linked, bypass);
 }
 
 void FrmWizZunfeld::RefreshDeviceInfo() {

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/UCButton.h"
+#include "platform/ui/WholeFile.h"
 #include "zaz/app/ZazAudio.h"
 #include "zaz/app/ZazMain.h"
 #include "zaz/measure/CurrentIr.h"
@@ -159,7 +160,7 @@ bool FrmWizZunfeld::LoadLastIr() {
         // is written in its place only once it is; the user is told which file holds it.
         qWarning("the kept response Tmp/Ir.tmp could not be read; the flat response replaces it");
         StateFileFailures.push_back(QStringLiteral("Ir.tmp"));
-        const QString aside = CurrentIr::setAside(path);
+        const QString aside = platform::setAside(path);
         if (aside.isEmpty()) {
             loadFlatResponse();
             platform::showMessage(langText("StrMsgIrLeft").arg(QDir::toNativeSeparators(path)), langText("StrZAZ"),

@@ -271,6 +271,11 @@ bool FrmWizZunfeld::AutoSaveZazInSession() {
     // Before any response was measured or imported there is no correction to keep.
     if (!QFile::exists(CurrentIr::irTmpPath(ZazMain::state().ZazRootPath))) return true;
     if (m_currentSession < 0 || size_t(m_currentSession) >= m_sessionNames.size()) return false;
+    // A response the start could neither read nor set aside stays so for the run: told once.
+    if (ModZAZSession::responseForSave() == SaveResult::ResponseRefused) {
+        if (m_toldResponseRefused) return true;
+        m_toldResponseRefused = true;
+    }
     const QString name = QString::fromLatin1(Z::kAutoSaveName.data(), qsizetype(Z::kAutoSaveName.size()));
     // A save not made for a reason its box gave needs no second box.
     return saveCorrection(QDir(ModZAZSession::sessionFolder(m_sessionNames[size_t(m_currentSession)])).filePath(name)) !=

@@ -87,14 +87,6 @@ bool switchPart(int16_t device, const state::BypassBit& bit, bool bypass) {
     return taken;
 }
 
-// Whether a part failed for a unit off line: the editor is asked once it failed (a refusal may
-// come before the editor said why), and when it does not answer, the part's own reply decides.
-bool unitOffLine(int16_t device) {
-    auto& link = ZazLink::state();
-    ZazLink::SendEditorCommand(device, link.LinkMarker, LF::OnlineQuery, 0, 0);
-    return link.ZazDeviceRecord.IsOnline == 0;
-}
-
 // What of one part of an upload the unit may now hold.
 enum class Held { Untouched, Kept, Maybe, Replaced };
 
@@ -144,13 +136,22 @@ public:
         if (m_sendFir) {
             const Reached taps = SendZazFir(m_device, m_kind, m_coefficients);
             m_firHeld = taps == Reached::Nothing ? Held::Kept : taps == Reached::Whole ? Held::Replaced : Held::Maybe;
-            if (taps != Reached::Whole) return failed("StrMsgUploadFirFailed", false);
-            NoteTapsWithoutBands(m_kind, m_coefficients);
+            // Taps that may be in the unit have no band of theirs there either: kept as the ones
+            // sent, a unit that holds other taps later does not match them and lets the rule go.
+            if (taps != Reached::Nothing) NoteTapsWithoutBands(m_kind, m_coefficients);
+            if (taps != Reached::Whole)
+                return failed(m_firHeld == Held::Maybe ? "StrMsgUploadFirPart" : "StrMsgUploadFirFailed", false);
         }
         if (m_sendBands) {
             const Reached bands = SendZazIir(m_device, m_kind, m_bands.freq, m_bands.gain, m_bands.q);
             m_bandsHeld = bands == Reached::Nothing ? Held::Kept : bands == Reached::Whole ? Held::Replaced : Held::Maybe;
-            if (bands != Reached::Whole) return failed("StrMsgUploadBandsFailed", m_sendFir);
+            if (bands != Reached::Whole) {
+                // Refused whole with no taps before it, the unit took nothing of the correction.
+                const char* key = m_bandsHeld == Held::Maybe ? "StrMsgUploadBandsPart"
+                                  : m_sendFir               ? "StrMsgUploadBandsFailed"
+                                                            : "StrMsgUploadBandsRefused";
+                return failed(key, m_sendFir);
+            }
         }
         if (m_iirOn) ForgetTapsWithoutBands(m_kind);
         const std::optional<SectionSwitches> on = SwitchSectionTo(m_device, m_kind, m_sendFir, m_iirOn);
@@ -158,10 +159,11 @@ public:
             m_switchesKnown = false;
             return failed("StrMsgUploadSwitchFailed", false);
         }
-        // The LISTEN page marks the correction as the one in the unit instead.
-        if (!m_listen) {
+        const int stillRunning = m_iirOn && !resetUnused() ? SlotsRunningBeyond(m_kind, m_bands.freq.size()) : 0;
+        // The LISTEN page marks the correction as the one in the unit instead, unless band slots
+        // of an earlier one still run beside it: the mark alone would tell otherwise.
+        if (!m_listen || stillRunning > 0) {
             QString text = langText("StrMsgBox_24") + QStringLiteral("\r\n") + SwitchesText(*on);
-            const int stillRunning = m_iirOn && !resetUnused() ? SlotsRunningBeyond(m_kind, m_bands.freq.size()) : 0;
             if (stillRunning > 0) text += QStringLiteral("\r\n") + SlotsStillRunningText(stillRunning);
             platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Information);
         }
@@ -204,15 +206,16 @@ private:
     // A part the unit did not take. A unit that took nothing of the upload runs what it ran, and
     // the correction it holds stays marked as its own. Off line, the box says what the unit now
     // holds and that the correction is to be stored again once it is back. On line, the part is
-    // named; new taps already in the unit do not play under the bands of an earlier correction,
-    // so the section's IIR goes off, and the box says what now runs.
+    // named with what the unit may hold of it; new taps already in the unit do not play under the
+    // bands of an earlier correction, so the section's IIR goes off, and the box says what now
+    // runs, as it does when the unit may hold a part only.
     bool failed(const char* key, bool tapsTaken) {
         if (unitChanged()) {
             g_state.UnitChanged = -1;
             // Whatever was stored before may have been replaced in part: it is no longer the unit's.
             ModZAZPlotCalcolate::SetCurrentZaz("", "");
         }
-        if (unitOffLine(m_device)) {
+        if (UnitOffLine(m_device)) {
             if (!unitChanged()) return refuse("StrMsgBox_0", platform::Icon::Warning);
             platform::showMessage(heldText(), langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Warning);
             return false;
@@ -225,6 +228,9 @@ private:
             const std::optional<SectionSwitches> now = SectionSwitchesNow(m_kind);
             if (iirOff && now) text += QStringLiteral("\r\n") + SwitchesText(*now);
             g_state.LastLinkResult = 0;
+        } else if (m_firHeld == Held::Maybe || m_bandsHeld == Held::Maybe) {
+            if (const std::optional<SectionSwitches> now = SectionSwitchesNow(m_kind))
+                text += QStringLiteral("\r\n") + SwitchesText(*now);
         }
         platform::showMessage(text, langText("StrSTORE"), platform::Buttons::Ok, platform::Icon::Warning);
         return false;
@@ -274,6 +280,12 @@ private:
 
 State& state() { return g_state; }
 void reset() { g_state = State{}; }
+
+bool UnitOffLine(int16_t device) {
+    auto& link = ZazLink::state();
+    ZazLink::SendEditorCommand(device, link.LinkMarker, LF::OnlineQuery, 0, 0);
+    return link.ZazDeviceRecord.IsOnline == 0;
+}
 
 int16_t MaxIirBands(int16_t zazKind) {
     const ZP::Section* s = ZP::section(zazKind);

@@ -132,13 +132,31 @@ ZazLink::PartReached SendZazIir(int16_t device, int16_t zazKind, std::span<const
 // Whether the unit's section still holds the FIR taps an upload brought without bands of their
 // own (none in the correction, or its band part not taken), in this run or an earlier one:
 // whatever its slots hold then belongs to an earlier correction, so its IIR is not switched on
-// over them. Reads the section's taps from the unit through the editor (blocks for the reads);
-// a unit that cannot be read is taken to hold them still.
-bool SectionHoldsTapsWithoutBands(int16_t zazKind);
-// The section's FIR took `coefficients` as the upload packs them, with no band of their own to
-// run (yet); a band part the unit took forgets that. Both are kept in the file at once.
+// over them.
+enum class TapsRule {
+    None,         // no such taps: the section's IIR may come on
+    Holds,        // the section's FIR holds them
+    Unread,       // such taps were stored and the unit could not be read: taken to hold them still
+    UnitOffLine,  // such taps were stored and the unit is off line: nothing was read
+};
+// Reads the section's taps from the unit through the editor (blocks for the reads).
+TapsRule SectionHoldsTapsWithoutBands(int16_t zazKind);
+// The box of the rule: why the section's IIR stays off, as its band slots now hold bands of an
+// earlier correction (with "Reset unused filters" off when the taps were stored) or none that act.
+QString TapsWithoutBandsText(int16_t zazKind);
+// The section's FIR took `coefficients` as the upload packs them, or may have taken them, with no
+// band of their own to run (yet); a band part the unit took forgets that. Both are kept in the
+// file at once.
 void NoteTapsWithoutBands(int16_t zazKind, std::span<const double> coefficients);
 void ForgetTapsWithoutBands(int16_t zazKind);
+// Reads Tmp/TapsWithoutBands.tmp once a run (the start calls it; the first need otherwise). A
+// file its reader refuses is set aside before anything replaces it, and the box says once that
+// the kept rules were lost and what IIR Enable may then do.
+void LoadTapsWithoutBands();
+
+// Whether a request failed for a unit off line: the editor is asked (a refusal may come before
+// the editor said why); when it does not answer, the flag of the last reply stands.
+bool UnitOffLine(int16_t device);
 
 // The payloads, without sending: exactly as many bytes as the command carries.
 struct Packed {

@@ -3,9 +3,11 @@
 #include "zaz/app/ModZAZDevice.h"
 
 #include "common/ProtocolConstants.h"
+#include "platform/ui/MessageBoxes.h"
 #include "platform/ui/WholeFile.h"
 #include "zaz/app/ZazLink.h"
 #include "zaz/app/ZazMain.h"
+#include "zaz/widgets/LanguageTexts.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +26,8 @@ QString filePath() {
 }
 
 std::vector<S::TapsWithoutBandsRecord>& records() {
-    auto& kept = state().TapsWithoutBands;
-    if (kept) return *kept;
-    kept.emplace();
-    const QString path = filePath();
-    if (path.isEmpty() || !QFile::exists(path)) return *kept;
-    const std::optional<QByteArray> bytes = platform::readFileWhole(path, qint64(S::kMostTapsWithoutBandsBytes));
-    const auto read = bytes ? S::decodeTapsWithoutBands(std::span(
-                                  reinterpret_cast<const uint8_t*>(bytes->constData()), size_t(bytes->size())))
-                            : std::nullopt;
-    if (read) *kept = *read;
-    else qWarning("%s is damaged and was not read", qPrintable(path));
-    return *kept;
+    LoadTapsWithoutBands();
+    return *state().TapsWithoutBands;
 }
 
 // Written whole at each change: the rule must hold at the next start even if this run ends badly.
@@ -67,19 +59,49 @@ uint32_t firAddress(const ZP::Section& s) {
 
 }  // namespace
 
-bool SectionHoldsTapsWithoutBands(int16_t zazKind) {
+void LoadTapsWithoutBands() {
+    auto& kept = state().TapsWithoutBands;
+    if (kept) return;
+    kept.emplace();
+    const QString path = filePath();
+    if (path.isEmpty() || !QFile::exists(path)) return;
+    const std::optional<QByteArray> bytes = platform::readFileWhole(path, qint64(S::kMostTapsWithoutBandsBytes));
+    const auto read = bytes ? S::decodeTapsWithoutBands(std::span(
+                                  reinterpret_cast<const uint8_t*>(bytes->constData()), size_t(bytes->size())))
+                            : std::nullopt;
+    if (read) {
+        *kept = *read;
+        return;
+    }
+    // Without its rules IIR Enable may switch an earlier correction's bands on under such taps:
+    // the user hears of it, and the file is kept out of the way of the next store's.
+    const QString aside = platform::setAside(path);
+    const QString text = aside.isEmpty() ? langText("StrMsgTapsRulesLeft").arg(QDir::toNativeSeparators(path))
+                                         : langText("StrMsgTapsRulesSetAside")
+                                               .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(aside));
+    platform::showMessage(text, langText("StrZAZ"), platform::Buttons::Ok, platform::Icon::Warning);
+}
+
+TapsRule SectionHoldsTapsWithoutBands(int16_t zazKind) {
     const ZP::Section* s = ZP::section(zazKind);
-    if (!s || s->firTaps == 0) return false;
+    if (!s || s->firTaps == 0) return TapsRule::None;
     const auto& kept = records();
     const auto record = std::find_if(kept.begin(), kept.end(), [&](const S::TapsWithoutBandsRecord& r) {
         return r.unitId == unitId() && r.zazKind == zazKind;
     });
-    if (record == kept.end()) return false;
+    if (record == kept.end()) return TapsRule::None;
     const uint32_t bytes = uint32_t(ZP::kTapBytes) * uint32_t(s->firTaps);
     const std::vector<uint8_t> held = ZazLink::ReadUnitMemory(firAddress(*s), bytes);
     // Unread, the taps may still be there: better the IIR off than an earlier correction's bands on.
-    if (held.size() != bytes) return true;
-    return S::tapsDigest(held) == record->tapsDigest;
+    if (held.size() != bytes)
+        return UnitOffLine(ZazLink::state().ClientId) ? TapsRule::UnitOffLine : TapsRule::Unread;
+    return S::tapsDigest(held) == record->tapsDigest ? TapsRule::Holds : TapsRule::None;
+}
+
+QString TapsWithoutBandsText(int16_t zazKind) {
+    // What the slots hold follows "Reset unused filters" as it was when the taps were stored: on,
+    // the band part bypassed every slot; off, the slots kept an earlier correction's bands.
+    return langText(SlotsRunningBeyond(zazKind, 0) > 0 ? "StrMsgIirNoBands" : "StrMsgIirNoBandsNone");
 }
 
 void NoteTapsWithoutBands(int16_t zazKind, std::span<const double> coefficients) {

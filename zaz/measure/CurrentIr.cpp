@@ -4,7 +4,6 @@
 #include "platform/ui/WholeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 namespace zaz::CurrentIr {
@@ -57,22 +56,6 @@ std::optional<IrResponse> readIrFile(const QString& path, IrFileError* error) {
     return decodeIrFile(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->constData()),
                                                  size_t(bytes->size())),
                         error);
-}
-
-QString setAside(const QString& path) {
-    const QFileInfo file(path);
-    const QDir folder = file.dir();
-    constexpr int kMostNames = 99;
-    for (int n = 1; n <= kMostNames; ++n) {
-        const QString name = QStringLiteral("%1-refused%2.%3")
-                                 .arg(file.completeBaseName(), n == 1 ? QString() : QStringLiteral("-%1").arg(n),
-                                      file.suffix());
-        const QString aside = folder.filePath(name);
-        if (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink()) continue;
-        // A rename never replaces a file that is there.
-        return QFile::rename(path, aside) ? aside : QString();
-    }
-    return QString();
 }
 
 QString SaveMyIr(const QString& zazRootPath, const QString& name, std::span<const double> samples) {

@@ -42,12 +42,6 @@ bool SaveIrVerifyTmp(const QString& zazRootPath, const IrResponse& response);
 // the import and the correction files judge a response.
 std::optional<IrResponse> readIrFile(const QString& path, IrFileError* error = nullptr);
 
-// Moves a refused response file out of the way under a name of its own beside it ("Ir-refused.tmp",
-// then "Ir-refused-2.tmp" and on), never over another file, so that what it holds is not lost
-// when the flat response takes its place: the new path, or an empty text when it stays where it
-// was.
-QString setAside(const QString& path);
-
 // The response of captured samples at 48000 Hz, written as Tmp/Ir.tmp (Tmp/IrVerify.tmp) under
 // `name`: the name when written, an empty text when the samples give no response or the file
 // could not be written. Neither touches the engine or CurrentIrName.
