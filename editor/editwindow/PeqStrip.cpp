@@ -38,24 +38,26 @@ bool PeqStrip::complete() const {
 }
 
 PeqStrip makePeqStrip(QWidget* strip, QWidget* switchParent, QWidget* plot, int b, int switchLeft, int width,
-                      int number) {
+                      int number, const StripRows& rows) {
     PeqStrip s;
-    s.type = platform::makeClickLabel(strip, indexed("LblEQType", b), QStringLiteral("Bell"), 0, 60, width, 240);
+    s.type = platform::makeClickLabel(strip, indexed("LblEQType", b), QStringLiteral("Bell"), 0, rows.type, width, 240);
     s.type->setStyleSheet(QStringLiteral("color: rgb(250,160,28);"));
     s.fader = FamilyControls::makePeqFader(strip, b, 0, 0, width);
     s.type->raise();
-    s.gain = platform::makeEntry(strip, indexed("TxtEqGain", b), 0, 2190, width, 270, QStringLiteral("0"));
-    s.frequency = platform::makeEntry(strip, indexed("TxtEqFreq", b), 0, 2520, width, 270, QStringLiteral("20000"));
-    s.q = platform::makeEntry(strip, indexed("TxtEqQ", b), 0, 2850, width - 150, 270, QStringLiteral("1.05"));
+    QWidget* fields = rows.fieldsInSection ? switchParent : strip;
+    const int x = rows.fieldsInSection ? switchLeft : 0;
+    s.gain = platform::makeEntry(fields, indexed("TxtEqGain", b), x, rows.gain, width, 270, QStringLiteral("0"));
+    s.frequency = platform::makeEntry(fields, indexed("TxtEqFreq", b), x, rows.frequency, width, 270, QStringLiteral("20000"));
+    s.q = platform::makeEntry(fields, indexed("TxtEqQ", b), x, rows.q, width - 150, 270, QStringLiteral("1.05"));
     QFont small = s.gain->font();
     small.setPointSize(7);
     for (QLineEdit* field : {s.gain, s.frequency, s.q}) {
         field->setFont(small);
         field->setTextMargins(0, 0, 0, 0);
     }
-    s.qArrows = new platform::UCUpDown(strip, platform::UCUpDown::Look::Vertical);
+    s.qArrows = new platform::UCUpDown(fields, platform::UCUpDown::Look::Vertical);
     s.qArrows->setObjectName(indexed("UDEqQ", b));
-    s.qArrows->setGeometry(platform::twipsRect(width - 150, 2850, 150, 270));
+    s.qArrows->setGeometry(platform::twipsRect(x + width - 150, rows.q, 150, 270));
     s.qArrows->SetRange(0, PeqBands::kPeqQCodeLast, 0);
     s.bypassShape = platform::makeShape(switchParent, indexed("ShapeEQSByps", b), switchLeft + 60, 3810, width - 120, 300, true);
     s.bypass = platform::makeClickLabel(switchParent, indexed("LblEQsByp", b), QStringLiteral("ON"), switchLeft + 60, 3840,

@@ -39,10 +39,22 @@ struct PeqStrip {
     bool complete() const;
 };
 
+// Tops of a strip's rows, twips from the strip's top: the shape caption and the gain, frequency
+// and Q fields. A window that heads its rows spaces them for the heads and puts the fields in the
+// section beside the strip, so a head reaching across the strips lies between rows, on none.
+struct StripRows {
+    int type = 60;
+    int gain = 2190;
+    int frequency = 2520;
+    int q = 2850;
+    bool fieldsInSection = false;
+};
+
 // The controls of band b in `strip` (its column frame, width twips wide) with the bypass switch
-// in `switchParent` at `switchLeft`; the handle, captioned `number`, on `plot`.
+// in `switchParent` (the section) at `switchLeft`, the strip's left there; the handle, captioned
+// `number`, on `plot`.
 PeqStrip makePeqStrip(QWidget* strip, QWidget* switchParent, QWidget* plot, int b, int switchLeft, int width,
-                      int number);
+                      int number, const StripRows& rows = {});
 
 // Shape classes: a gain both ways; no gain, a handle that moves only sideways.
 bool shapeHasGain(int shape);

@@ -107,7 +107,7 @@ int16_t ReadImpulseTextFile(const QString& path) {
 int16_t ImportExternalIr() {
     platform::FileRequest request;
     // The two entries stand for the two analysers' exports, both plain texts.
-    request.filter = QStringLiteral("IR (*.Txt)|*.txt|Response (*.Txt)|*.txt");
+    request.filter = QStringLiteral("SMAART IR(*.Txt)|*.txt|RiTA IR(*.Txt)|*.txt");
     request.filterIndex = 0;
     request.folder = QDir(ServiceWindows::programFolder()).filePath(QStringLiteral("IR"));
     const std::optional<platform::FileChoice> choice = platform::fileDialogs().show(request);

@@ -121,6 +121,9 @@ public:
     QLineEdit* TextWinLen = nullptr;
     platform::ClickableImage* ImageWinLenght = nullptr;
     QLineEdit* TextForFocus = nullptr;
+    // The track's two lines: the window, from the track's start to the handle, and the rest.
+    QWidget* Line1 = nullptr;
+    QWidget* Line2 = nullptr;
     std::array<platform::ClickableLabel*, 2> LblUpdownWinLen{};  // the spare pair, hidden
     // Calculate page.
     platform::ClickableImage* BtnImgCalc = nullptr;
@@ -252,6 +255,8 @@ public:
     void ImageWinLenght_MouseMove(int xTwips);
     void ImageWinLenght_MouseUp();
     void TextForFocus_KeyDown(int key);  // a Qt::Key
+    void TextForFocus_GotFocus();
+    void TextForFocus_LostFocus();
     void UC_GraphIRFIRFreqCalc_SendZeroAdjust(double newdB);
     void ShowCalcParams();
     void ShowWinLen();

@@ -46,6 +46,16 @@ WizardGlobals& wg() { return WizardModule::globals(); }
 QString number(double value) { return platform::Locale::numberText(value); }
 
 int handleLeft(int16_t step) { return int(step / double(CalcParams::kWinLenStepLast) * kTrackSpan + kTrackLeft); }
+// The handle's size; the window's line ends at its right edge.
+constexpr int kHandleWidth = 130;
+constexpr int kHandleTop = 200;
+constexpr int kHandleHeight = 330;
+constexpr int kTrackEnd = kTrackLeft + kTrackSpan + kHandleWidth;
+// A line of the track from one place to another (twips), through the handle's middle.
+QRect trackLine(int fromTwips, int toTwips) {
+    const int top = platform::twips(kHandleTop + kHandleHeight / 2) - 1;
+    return QRect(QPoint(platform::twips(fromTwips), top), QPoint(platform::twips(toTwips) - 1, top + 1));
+}
 
 // Routes the key presses of the parameter boxes and the window-length box to the window.
 class CalcKeys final : public QObject {
@@ -58,7 +68,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window.TextForFocus && event->type() == QEvent::KeyPress) {
+        if (watched == m_window.TextForFocus) {
+            if (event->type() == QEvent::FocusIn) m_window.TextForFocus_GotFocus();
+            if (event->type() == QEvent::FocusOut) m_window.TextForFocus_LostFocus();
+            if (event->type() != QEvent::KeyPress) return false;
             m_window.TextForFocus_KeyDown(static_cast<QKeyEvent*>(event)->key());
             return true;
         }
@@ -188,8 +201,16 @@ void FrmWizardFIR::buildCalcControls() {
     for (int i = 0; i <= 8; ++i)
         makeCaption(FrameWinLenght, indexedName("LabelScaleTime", i), QString::number(5 * i),
                     twipsRect(kTrackLeft + i * kTrackSpan / 8, 560, 300, 240), kGrey);
-    ImageWinLenght = makeImage(FrameWinLenght, QStringLiteral("ImageWinLenght"), twipsRect(handleLeft(30), 200, 130, 330));
-    ImageWinLenght->setPicture(optionPicture(false));
+    Line1 = new QWidget(FrameWinLenght);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setStyleSheet(QStringLiteral("background: rgb(255,127,39);"));
+    Line2 = new QWidget(FrameWinLenght);
+    Line2->setObjectName(QStringLiteral("Line2"));
+    Line2->setStyleSheet(QStringLiteral("background: rgb(128,128,128);"));
+    for (QWidget* line : {Line1, Line2}) line->setAttribute(Qt::WA_StyledBackground);
+    ImageWinLenght = makeImage(FrameWinLenght, QStringLiteral("ImageWinLenght"),
+                               twipsRect(handleLeft(30), kHandleTop, kHandleWidth, kHandleHeight));
+    ImageWinLenght->setPicture(winLenHandlePicture(ImageWinLenght->size(), false));
     connect(ImageWinLenght, &platform::ClickableLabel::pressed, this,
             [this](Qt::MouseButton, QPoint pos) { ImageWinLenght_MouseDown(pos.x() * platform::kTwipsPerPixel); });
     connect(ImageWinLenght, &platform::ClickableLabel::moved, this,
@@ -238,7 +259,11 @@ void FrmWizardFIR::ShowWinLen() {
     WizardState& s = ws();
     TextWinLen->setText(number((20 + s.WinLenStep) / 10.0));
     LblWinLen->setText(QStringLiteral("IR window %1 ms").arg(number((20 + s.WinLenStep) / 10.0)));
-    ImageWinLenght->move(twipsRect(handleLeft(s.WinLenStep), 200, 0, 0).topLeft());
+    ImageWinLenght->move(twipsRect(handleLeft(s.WinLenStep), kHandleTop, 0, 0).topLeft());
+    const int windowEnd = handleLeft(s.WinLenStep) + kHandleWidth;
+    Line1->setGeometry(trackLine(kTrackLeft, windowEnd));
+    Line2->setGeometry(trackLine(windowEnd, kTrackEnd));
+    Line2->setVisible(Line2->width() > 0);
     CalcParams::ApplyWindowFloor(s);
     MinFreqText->setText(QString::number(s.MinFreq));
     MaxFreqText->setText(QString::number(s.MaxFreq));
@@ -428,6 +453,14 @@ void FrmWizardFIR::TextForFocus_KeyDown(int key) {
     else return;
     s.WinLenStep = step;
     windowLengthChanged();
+}
+
+void FrmWizardFIR::TextForFocus_GotFocus() {
+    ImageWinLenght->setPicture(winLenHandlePicture(ImageWinLenght->size(), true));
+}
+
+void FrmWizardFIR::TextForFocus_LostFocus() {
+    ImageWinLenght->setPicture(winLenHandlePicture(ImageWinLenght->size(), false));
 }
 
 // ---------------------------------------------------------------- blink check

@@ -7,6 +7,7 @@
 #include "platform/ui/MessageBoxes.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QAction>
@@ -85,16 +86,17 @@ void UCWizard::build() {
     // Within its frame's 585 twips (designed 255 high, 30 past its foot).
     caption(FrameZeroAdjust, "Label8(5)", QStringLiteral("Zero Adjust [dB]"), twipsRect(0, 360, 1245, 225));
 
-    FrameModPhase = frame(FrameF, "FrameModPhase", twipsRect(3960, 60, 4935, 555));
+    // The options end with the graph's frame, and the threshold box with its caption within them.
+    FrameModPhase = frame(FrameF, "FrameModPhase", twipsRect(3960, 60, 8745 - 3960, 555));
     const char* phaseNames[2] = {"Wrapped", "Unwrapped"};
     for (int i = 0; i < 2; ++i) {
         ImgOptionPhase[size_t(i)] = makeImage(FrameModPhase, indexedName("ImgOptionPhase", i), twipsRect(60, 90 + 240 * i, 180, 180));
         LblOptionPhase[size_t(i)] = clickable(FrameModPhase, indexedName("LblOptionPhase", i),
-                                              QString::fromLatin1(phaseNames[i]), twipsRect(300, 60 + 240 * i, 915, 255));
+                                              QString::fromLatin1(phaseNames[i]), twipsRect(300, 60 + 240 * i, 1110, 255));
         connect(ImgOptionPhase[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickPhaseOption(int16_t(i)); sync(); });
         connect(LblOptionPhase[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickPhaseOption(int16_t(i)); sync(); });
     }
-    caption(FrameModPhase, "Lbl1(1)", QStringLiteral("ScaleX Freq:"), twipsRect(1440, 60, 1035, 255));
+    caption(FrameModPhase, "Lbl1(1)", QStringLiteral("ScaleX Freq:"), twipsRect(1440, 60, 1230, 255));
     ImgOptionScale[0] = makeImage(FrameModPhase, indexedName("ImgOptionScale", 0), twipsRect(1440, 300, 180, 180));
     LblOptionScale[0] = clickable(FrameModPhase, indexedName("LblOptionScale", 0), QStringLiteral("Lin"), twipsRect(1620, 270, 315, 255));
     ImgOptionScale[1] = makeImage(FrameModPhase, indexedName("ImgOptionScale", 1), twipsRect(2040, 300, 180, 180));
@@ -103,11 +105,18 @@ void UCWizard::build() {
         connect(ImgOptionScale[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickScaleOption(int16_t(i)); sync(); });
         connect(LblOptionScale[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.ClickScaleOption(int16_t(i)); sync(); });
     }
-    FrameThrPhase = frame(FrameModPhase, "FrameThrPhase", twipsRect(2760, 0, 1635, 675));
-    LblUpdownPrecision[1] = clickable(FrameThrPhase, indexedName("LblUpdownPrecision", 1), QStringLiteral("\u25C0"), twipsRect(0, 0, 300, 375));
+    FrameThrPhase = frame(FrameModPhase, "FrameThrPhase", twipsRect(2760, 0, 1635, 555));
+    // The value and the two press areas lie on the spin-box picture, which draws the arrows.
+    const QRect spinBox = twipsRect(0, 0, 1365, 345);
+    ImgComboPrecision = new QLabel(FrameThrPhase);
+    ImgComboPrecision->setObjectName(QStringLiteral("ImgComboPrecision"));
+    ImgComboPrecision->setGeometry(spinBox);
+    ImgComboPrecision->setPixmap(platform::spinBoxPicture(spinBox.size(), twipsRect(0, 0, 300, 0).width()));
+    LblUpdownPrecision[1] = clickable(FrameThrPhase, indexedName("LblUpdownPrecision", 1), QString(), twipsRect(0, 0, 300, 345));
     LblThrPhase = caption(FrameThrPhase, "LblThrPhase", QStringLiteral("10"), twipsRect(360, 60, 615, 255), 0xFFFFFF);
-    LblUpdownPrecision[0] = clickable(FrameThrPhase, indexedName("LblUpdownPrecision", 0), QStringLiteral("\u25B6"), twipsRect(1080, 0, 300, 375));
-    caption(FrameThrPhase, "Label1", QStringLiteral("Thr [dBfs]"), twipsRect(300, 360, 915, 255));
+    LblThrPhase->setAlignment(Qt::AlignCenter);
+    LblUpdownPrecision[0] = clickable(FrameThrPhase, indexedName("LblUpdownPrecision", 0), QString(), twipsRect(1065, 0, 300, 345));
+    caption(FrameThrPhase, "Label1", QStringLiteral("Thr [dBfs]"), twipsRect(300, 330, 915, 225));
     for (int i = 0; i < 2; ++i) {
         connect(LblUpdownPrecision[size_t(i)], &platform::ClickableLabel::pressed, this,
                 [this, i](Qt::MouseButton, QPoint) { LblUpdownPrecision_MouseDown(int16_t(i)); });
@@ -115,16 +124,20 @@ void UCWizard::build() {
                 [this](Qt::MouseButton, QPoint) { LblUpdownPrecision_MouseUp(); });
     }
 
-    FrameLatency = frame(FrameF, "FrameLatency", twipsRect(2400, 540, 1575, 375));
+    // Its caption reads whole up to the first trace check box: the frame starts a little left
+    // of its designed place, where the view captions end.
+    FrameLatency = frame(FrameF, "FrameLatency", twipsRect(2100, 540, 1920, 375));
     ImgCheckLatancy = makeImage(FrameLatency, QStringLiteral("ImgCheckLatancy"), twipsRect(0, 120, 240, 240));
-    LblCheckLatancy = clickable(FrameLatency, QStringLiteral("LblCheckLatancy"), QStringLiteral("Remove Latency "), twipsRect(300, 120, 1275, 255));
+    LblCheckLatancy = clickable(FrameLatency, QStringLiteral("LblCheckLatancy"), QStringLiteral("Remove Latency "), twipsRect(300, 120, 1620, 255));
     connect(ImgCheckLatancy, &platform::ClickableLabel::clicked, this, [this] { m_model.ClickLatencyCheck(); sync(); });
     connect(LblCheckLatancy, &platform::ClickableLabel::clicked, this, [this] { m_model.ClickLatencyCheck(); sync(); });
 
     const char* viewNames[3] = {"Magnitude [dB]", "Group delay [ms]", "Phase [deg]"};
     for (int i = 0; i < 3; ++i) {
         ImgView[size_t(i)] = makeImage(FrameF, indexedName("ImgView", i), twipsRect(600, 60 + 300 * i, 240, 240));
-        LblImgView[size_t(i)] = clickable(FrameF, indexedName("LblImgView", i), QString::fromLatin1(viewNames[i]), twipsRect(960, 60 + 300 * i, 1600, 255));
+        // The phase caption ends where the latency box begins, so a click there reaches the box.
+        LblImgView[size_t(i)] = clickable(FrameF, indexedName("LblImgView", i), QString::fromLatin1(viewNames[i]),
+                                          twipsRect(960, 60 + 300 * i, i == 2 ? 1140 : 1600, 255));
         connect(ImgView[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.SetView(int16_t(i)); sync(); });
         connect(LblImgView[size_t(i)], &platform::ClickableLabel::clicked, this, [this, i] { m_model.SetView(int16_t(i)); sync(); });
     }

@@ -68,7 +68,8 @@ public:
     platform::ClickableLabel* LblCheckLatancy = nullptr;
     std::array<platform::ClickableImage*, 2> ImgOptionPhase{}, ImgOptionScale{};
     std::array<platform::ClickableLabel*, 2> LblOptionPhase{}, LblOptionScale{};
-    std::array<platform::ClickableLabel*, 2> LblUpdownPrecision{};
+    QLabel* ImgComboPrecision = nullptr;  // the threshold box's spin-box picture
+    std::array<platform::ClickableLabel*, 2> LblUpdownPrecision{};  // its press areas, down then up
     QLabel* LblThrPhase = nullptr;
     std::array<platform::ClickableImage*, 3> ImgView{};
     std::array<platform::ClickableLabel*, 3> LblImgView{};

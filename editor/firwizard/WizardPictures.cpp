@@ -48,6 +48,17 @@ QPixmap buttonPicture(int widthPx, int heightPx) {
     return p;
 }
 
+QPixmap winLenHandlePicture(QSize size, bool lit) {
+    QPixmap p(size.expandedTo(QSize(3, 3)));
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QColor(192, 192, 192));
+    g.setBrush(lit ? QColor(255, 127, 39) : QColor(64, 64, 64));
+    g.drawRoundedRect(QRectF(0.5, 0.5, p.width() - 1.0, p.height() - 1.0), 2, 2);
+    return p;
+}
+
 QPixmap glyphButtonPicture(int sizePx, Glyph glyph) {
     QPixmap p = buttonPicture(sizePx, sizePx);
     QPainter g(&p);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QPixmap>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <cstdint>
 
@@ -19,6 +20,9 @@ namespace editor::firwizard {
 QPixmap optionPicture(bool on);
 QPixmap checkPicture(bool on);
 QPixmap buttonPicture(int widthPx, int heightPx);
+// The window-length handle, lit (ImageWinLenghtON) while the arrow keys move it, else unlit
+// (ImageWinLenghtOFF).
+QPixmap winLenHandlePicture(QSize size, bool lit);
 // A square push button with a drawn picture on it, for the buttons that carry no caption.
 enum class Glyph { Save, Open, Store, Target, Measure };
 QPixmap glyphButtonPicture(int sizePx, Glyph glyph);

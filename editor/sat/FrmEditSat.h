@@ -450,6 +450,7 @@ private:
     void createPages();
     void createBandStrip(QWidget* parent, int band, int left);
     void createOutputFrames();
+    void createSectionCaptions();  // the sections' titles and heads, from EditSatCaptions
     void createInputSourceControls();  // FrmEditSatInput.cpp
     void createDynamicsControls();     // FrmEditSatDynamics.cpp
     void createXoverColumn();          // FrmEditSatXover.cpp

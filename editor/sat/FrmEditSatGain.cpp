@@ -75,14 +75,19 @@ void FrmEditSat::createGainControls() {
     makeSwitch(Frame4, "LabelDLFEn", "ShapeDLFEn", QStringLiteral("OFF"), 570, 3360, 660, 270, LabelDLFEn, ShapeDLFEn);
     connect(LabelDLFEn, &platform::ClickableLabel::clicked, this, [this] { LabelDLFEn_Click(); });
 
-    // Source gains under their sources, in dB.
+    // Source gains under their sources' names, in dB, after the row's caption; the caption comes
+    // and goes with the second source.
+    Label1[13] = platform::makeLabel(FrameParam[9], indexed("Label1", 13), QStringLiteral("Gain [dB]"), 60, 600, 645, 255);
+    QFont small = Label1[13]->font();
+    small.setPointSize(7);
+    Label1[13]->setFont(small);
     for (int k = 0; k < 2; ++k) {
-        const int left = 60 + k * 1230;
-        TextGainSrc[size_t(k)] = makeEntry(FrameParam[9], indexed("TextGainSrc", k), left, 600, 810, 255);
+        const int left = 720 + k * 840;
+        TextGainSrc[size_t(k)] = makeEntry(FrameParam[9], indexed("TextGainSrc", k), left, 600, 600, 255);
         TextGainSrc[size_t(k)]->setToolTip(QStringLiteral("Gain [dB]"));
         new NumericEntryFilter(TextGainSrc[size_t(k)], 1, [this, k] { TextGainSrc_Enter(int16_t(k)); });
         UpDownGainSrc[size_t(k)] =
-            makeUpDown(FrameParam[9], indexed("UpDownGainSrc", k), left + 840, 600, 240, 255, MES::kSourceGainMax);
+            makeUpDown(FrameParam[9], indexed("UpDownGainSrc", k), left + 615, 600, 180, 255, MES::kSourceGainMax);
         connect(UpDownGainSrc[size_t(k)], &platform::UCUpDown::UpDownClick, this, [this, k] { UpDownGainSrc_Change(int16_t(k)); });
     }
 

@@ -5,6 +5,7 @@
 
 #include "editor/graphs/SatGraph.h"
 #include "editor/editwindow/Meters.h"
+#include "editor/sat/EditSatCaptions.h"
 #include "editor/sat/ModEditSatPeq.h"
 #include "editor/editwindow/PeqStrip.h"
 #include "platform/ui/ClickableLabel.h"
@@ -283,9 +284,13 @@ void FrmEditSat::createHiddenHolder() {
 
 void FrmEditSat::createBandStrip(QWidget* parent, int b, int left) {
     const int width = parent == FrameEq[2] ? 720 : 600;
-    QFrame* strip = Frame280[size_t(b)] = makeFrame(parent, indexed("Frame280", b), left, 0, width, 3300, false);
+    // The strip holds the shape caption and the fader; the fields stand in the section under it,
+    // their rows spaced for the heads.
+    QFrame* strip = Frame280[size_t(b)] = makeFrame(parent, indexed("Frame280", b), left, 0, width, 2100, false);
     const int number = b < 10 ? b + 1 : b < 41 ? b - 9 : b < 51 ? b - 40 : b - 50;
-    const PeqStrips::PeqStrip s = PeqStrips::makePeqStrip(strip, parent, Picture1, b, left, width, number);
+    const EditSatCaptions::BandRows& rows = EditSatCaptions::kBandRows;
+    const PeqStrips::PeqStrip s = PeqStrips::makePeqStrip(strip, parent, Picture1, b, left, width, number,
+                                                          {rows.type, rows.gain, rows.frequency, rows.q, true});
     const size_t i = size_t(b);
     LblEQType[i] = s.type;
     FaderEq[i] = s.fader;
@@ -308,7 +313,8 @@ void FrmEditSat::createPages() {
     FramePreXover = makeFrame(this, "FramePreXover", 60, kPageTop, kPageWidth, kPageHeight, false);
     FrameOut = makeFrame(this, "FrameOut", 60, kPageTop, kPageWidth, kPageHeight, false);
 
-    // EQ sections: band columns from 120 at the section's step; bypass and FLAT below them.
+    // EQ sections: band columns from 120 at the section's step; bypass, then the title, ON and
+    // FLAT below them.
     struct Section { QFrame* page; int first, last, step, width; };
     const std::array<Section, 4> sections{{{FrameInp, 0, 9, 660, 6720},
                                            {FrameInpGeq, 10, 40, 630, 19635},
@@ -318,29 +324,25 @@ void FrmEditSat::createPages() {
         const Section& sec = sections[size_t(s)];
         QFrame* eq = FrameEq[size_t(s)] = makeFrame(sec.page, indexed("FrameEq", s), 0, 0, sec.width, 4500);
         for (int b = sec.first; b <= sec.last; ++b) createBandStrip(eq, b, 120 + (b - sec.first) * sec.step);
-        const int switchLeft = s == 1 ? sec.width - 2160 : 120;
-        ShapeEqByp[size_t(s)] = makeShape(eq, indexed("ShapeEqByp", s), switchLeft, 4170, 900, 285, true);
-        LabelEqByp[size_t(s)] = makeClickLabel(eq, indexed("LabelEqByp", s), QStringLiteral("ON"), switchLeft, 4170, 900, 285);
+        const int switchLeft = s == 1 ? EditSatCaptions::kRoomEqSwitchesLeft : EditSatCaptions::kSectionSwitchesLeft;
+        const int foot = EditSatCaptions::kSectionFootTop;
+        ShapeEqByp[size_t(s)] = makeShape(eq, indexed("ShapeEqByp", s), switchLeft, foot, 900, 285, true);
+        LabelEqByp[size_t(s)] = makeClickLabel(eq, indexed("LabelEqByp", s), QStringLiteral("ON"), switchLeft, foot, 900, 285);
         ShapeEqByp[size_t(s)]->addCaption(LabelEqByp[size_t(s)]);
-        ShapeEqFlat[size_t(s)] = makeShape(eq, indexed("ShapeEqFlat", s), switchLeft + 1020, 4170, 900, 285);
+        ShapeEqFlat[size_t(s)] = makeShape(eq, indexed("ShapeEqFlat", s), switchLeft + 1020, foot, 900, 285);
         LabelEqFlat[size_t(s)] = makeClickLabel(eq, indexed("LabelEqFlat", s), QStringLiteral("FLAT"), switchLeft + 1020,
-                                                4170, 900, 285);
+                                                foot, 900, 285);
         ShapeEqFlat[size_t(s)]->addCaption(LabelEqFlat[size_t(s)]);
     }
 
     // Page 0 INPUT.
     FrameCmp[0] = makeFrame(FrameInp, indexed("FrameCmp", 0), 6780, 0, 4500, 3700);
-    makeLabel(FrameCmp[0], "LabelCmpTitle0", QStringLiteral("COMPRESSOR"), 60, 30, 3000, 240);
     FrameNG = makeFrame(FrameInp, "FrameNG", 11340, 0, 2040, 3700);
-    makeLabel(FrameNG, "LabelGateTitle", QStringLiteral("GATE"), 60, 30, 1500, 240);
     Frame4 = makeFrame(FrameInp, "Frame4", 13440, 0, 1800, 3700);
-    makeLabel(Frame4, "LabelLoudnessTitle", QStringLiteral("LOUDNESS FILTER"), 60, 30, 1680, 240);
     FrameDly[0] = makeFrame(FrameInp, indexed("FrameDly", 0), 15300, 0, 2000, 1800);
     FrameParam[21] = makeFrame(FrameInp, indexed("FrameParam", 21), 15300, 1860, 2000, 1000);
-    makeLabel(FrameParam[21], "LabelPolarityTitle0", QStringLiteral("POLARITY"), 60, 30, 1880, 240);
     // Wide enough for its type box, which keeps the 2055 twips it is given at load.
     FrameHpLp[2] = makeFrame(FrameInp, indexed("FrameHpLp", 2), 17360, 0, 2200, 3700);
-    makeLabel(FrameHpLp[2], "LabelInputHpTitle", QStringLiteral("HIGH PASS"), 60, 30, 2080, 240);
 
     // Page 3 ROOM EQ: room correction, GEQ import and export, input FIR 0 under the bands, in the
     // bands' frame's foot beside its ON and FLAT switches, so none of them hangs past its edge.
@@ -359,6 +361,7 @@ void FrmEditSat::createPages() {
     FrameParam[1] = makeFrame(FramePreXover, indexed("FrameParam", 1), 7980, 0, 2400, 390);
 
     createOutputFrames();
+    createSectionCaptions();
 
     // FIR switches and menus, one pair per FIR frame.
     const std::array<QFrame*, 3> firFrames{FrameParam[61], FrameParam[1], FrameParam[0]};
@@ -377,11 +380,39 @@ void FrmEditSat::createPages() {
                                              1440, 75, 900, 255);
 }
 
+void FrmEditSat::createSectionCaptions() {
+    using EditSatCaptions::Frame;
+    const auto frameOf = [this](Frame f) -> QWidget* {
+        switch (f) {
+        case Frame::InputEq: return FrameEq[0];
+        case Frame::RoomEq: return FrameEq[1];
+        case Frame::PreXoverEq: return FrameEq[2];
+        case Frame::OutputEq: return FrameEq[3];
+        case Frame::InputCompressor: return FrameCmp[0];
+        case Frame::Gate: return FrameNG;
+        case Frame::Loudness: return Frame4;
+        case Frame::InputPolarity: return FrameParam[21];
+        case Frame::InputHighPass: return FrameHpLp[2];
+        case Frame::OutputCompressor: return FrameCmp[1];
+        case Frame::PeakLimiter: return FrameLim;
+        case Frame::OutputPolarity: return FrameParam[2];
+        }
+        return nullptr;
+    };
+    for (const EditSatCaptions::Caption& c : EditSatCaptions::kCaptions) {
+        QLabel* label = makeLabel(frameOf(c.frame), QString::fromLatin1(c.name), QString::fromUtf8(c.text), c.left, c.top,
+                                  c.width, c.height);
+        if (c.small) {
+            QFont small = label->font();
+            small.setPointSize(7);
+            label->setFont(small);
+        }
+    }
+}
+
 void FrmEditSat::createOutputFrames() {
     FrameCmp[1] = makeFrame(FrameOut, indexed("FrameCmp", 1), 5520, 0, 4500, 3700);
-    makeLabel(FrameCmp[1], "LabelCmpTitle1", QStringLiteral("COMPRESSOR"), 60, 30, 3000, 240);
     FrameLim = makeFrame(FrameOut, "FrameLim", 10080, 0, 2400, 3700);
-    makeLabel(FrameLim, "LabelLimTitle", QStringLiteral("PEAK LIMITER"), 60, 30, 2280, 240);
     FrameParamCover[0] = makeFrame(FrameOut, indexed("FrameParamCover", 0), 12540, 0, 975, 3700);
     Label2[15] = makeLabel(FrameParamCover[0], indexed("Label2", 15), QStringLiteral("HARD\nLIMITER"), 0, 0, 975, 585,
                            Qt::AlignCenter);
@@ -397,7 +428,6 @@ void FrmEditSat::createOutputFrames() {
     createXoverColumn();  // FrmEditSatXover.cpp
     FrameDly[1] = makeFrame(FrameOut, indexed("FrameDly", 1), 5520, 3760, 3000, 740);
     FrameParam[2] = makeFrame(FrameOut, indexed("FrameParam", 2), 8580, 3760, 1500, 740);
-    makeLabel(FrameParam[2], "LabelPolarityTitle1", QStringLiteral("POLARITY"), 60, 30, 1380, 240);
 
     // Gain reduction: a bar growing down from 1500 in its frame, a read-out and a lamp each.
     const std::array<QFrame*, 3> grFrames{FrameCmp[0], FrameCmp[1], FrameLim};

@@ -78,7 +78,8 @@ void showSecondSource(int16_t device, int16_t modelVariant) {
     if (shown) setTextIfChanged(w->LabelInpSourceFix[1], dante ? QStringLiteral("DANTE") : QStringLiteral("BLUETOOTH"));
     for (QWidget* c : std::initializer_list<QWidget*>{w->LabelInpSource[1], w->ShapeInpSource[1], w->LabelInpSourceFix[1],
                                                       w->LabelDanteLR[0], w->LabelDanteLR[1], w->ShapeDanteLR[0],
-                                                      w->ShapeDanteLR[1], w->TextGainSrc[1], w->UpDownGainSrc[1]})
+                                                      w->ShapeDanteLR[1], w->Label1[13], w->TextGainSrc[1],
+                                                      w->UpDownGainSrc[1]})
         if (c && c->isVisibleTo(c->parentWidget()) != shown) c->setVisible(shown);
 }
 

@@ -6,13 +6,17 @@
 #include "platform/ui/SwitchLook.h"
 #include "platform/ui/TickSource.h"
 #include "platform/ui/TwipsGeometry.h"
+#include "platform/ui/UCTextUpDown.h"
 #include "platform/ui/Units.h"
 
 #include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -167,6 +171,31 @@ void UCUpDown::Timer1_Timer() {
 }
 
 void UCUpDown::resizeEvent(QResizeEvent*) { layoutBoxes(); }
+
+QPixmap spinBoxPicture(QSize size, int endWidth) {
+    QPixmap picture(size.expandedTo(QSize(1, 1)));
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(bgrColor(UCTextUpDown::kFrameColor));
+    painter.setBrush(Qt::black);
+    const QRectF frame = QRectF(picture.rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const qreal radius = std::min(frame.width(), frame.height()) / 4.0;
+    painter.drawRoundedRect(frame, radius, radius);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int width = std::clamp(endWidth, 1, std::max(1, picture.width() / 2));
+    const std::array<QRect, 2> boxes{QRect(2, 2, width - 3, picture.height() - 4),
+                                     QRect(picture.width() - width + 1, 2, width - 3, picture.height() - 4)};
+    for (int i = 0; i < 2; ++i) {
+        const QRect& box = boxes[size_t(i)];
+        painter.setPen(bgrColor(kSwitchOffBorder));
+        painter.setBrush(bgrColor(kSwitchOffFill));
+        painter.drawRect(box);
+        const QPixmap arrow = arrowPicture(i, UCUpDown::Look::Horizontal);
+        painter.drawPixmap(box.center() - QPoint(arrow.width() / 2, arrow.height() / 2), arrow);
+    }
+    return picture;
+}
 
 void UCUpDown::changeEvent(QEvent* event) {
     // A stepper disabled while held never sees the release: let go of it now, or it would go

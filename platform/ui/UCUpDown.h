@@ -1,5 +1,7 @@
 #pragma once
+#include <QPixmap>
 #include <QRectF>
+#include <QSize>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -73,5 +75,10 @@ private:
     int16_t m_pressedBox = -1;  // the box the mouse went down on, which the release lets go
     std::unique_ptr<RepeatTimer> Timer1;
 };
+
+// A spin box's face as one picture, for a control that lays its value and its press areas over
+// it: the numeric boxes' rounded frame with a stepper box at each end, `endWidth` pixels wide,
+// carrying the stepper's arrows (down at the left, up at the right). Sizes in pixels.
+QPixmap spinBoxPicture(QSize size, int endWidth);
 
 }  // namespace platform

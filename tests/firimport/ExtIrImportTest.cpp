@@ -375,15 +375,16 @@ TEST_F(ExtIrWindow, AFileNameIsPlainText) {
     EXPECT_EQ(shown.toPlainText(), "<b>Hall & Co.txt");
 }
 
-// With the program's own folder: the dialog starts in its IR folder and offers texts.
-TEST_F(ExtIrWindow, TheDialogStartsInTheProgramsIrFolder) {
+// With the program's own folder: the dialog starts in its IR folder and offers the two
+// analysers' texts by name, the first chosen.
+TEST_F(ExtIrWindow, TheDialogStartsInTheProgramsIrFolderOfferingBothAnalysersTexts) {
     FrmImportFdt w(kUnit, kPage);
     dialogs.cancelNext();
     QTest::mouseClick(w.ImageBtn[0], Qt::LeftButton);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].folder, QDir(QCoreApplication::applicationDirPath()).filePath("IR"));
     EXPECT_EQ(dialogs.shown()[0].filterIndex, 0);
-    EXPECT_TRUE(dialogs.shown()[0].filter.endsWith("*.txt"));
+    EXPECT_EQ(dialogs.shown()[0].filter, "SMAART IR(*.Txt)|*.txt|RiTA IR(*.Txt)|*.txt");
     EXPECT_FALSE(dialogs.shown()[0].save);
 }
 

@@ -26,12 +26,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 using namespace editor;
@@ -271,6 +273,60 @@ TEST_F(Calculate, WindowHandleDragsToFortyMsAndTheArrowsReachFive) {
     type(w, FrmWizardFIR::CalcBox::WinLen, w.TextWinLen, "2");
     EXPECT_EQ(ws().MinFreq, 500);
     EXPECT_EQ(w.MinFreqText->text(), "500");
+}
+
+// The window on the handle's track: Line1 from the track's start to the window's end, at
+// step / 380 x 2900 + 230 twips, Line2 from there to the track's end; the handle lit while the
+// arrow keys move it, and not once the keys go elsewhere.
+TEST_F(Calculate, TrackLinesMarkTheWindowAndTheHandleIsLitWhileItHasTheKeys) {
+    FrmWizardFIR w;
+    ws().CurrentPage = 3;
+    ws().IrAvailable = -1;
+    w.ShowWizardPage(3);
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto pixels = [](double twips) { return int(twips) / 15; };
+    const int trackStart = pixels(100), trackEnd = pixels(2900 + 100 + 130);
+    struct Case { const char* typed; int16_t step; };
+    for (const Case& c : {Case{"2", 0}, Case{"5", 30}, Case{"21", 190}, Case{"39.9", 379}, Case{"40", 380}}) {
+        SCOPED_TRACE(c.typed);
+        type(w, FrmWizardFIR::CalcBox::WinLen, w.TextWinLen, QString::fromLatin1(c.typed));
+        ASSERT_EQ(ws().WinLenStep, c.step);
+        const int windowEnd = pixels(c.step / 380.0 * 2900 + 230);
+        EXPECT_TRUE(w.Line1->isVisibleTo(&w));
+        EXPECT_EQ(w.Line1->x(), trackStart);
+        EXPECT_EQ(w.Line1->x() + w.Line1->width(), windowEnd);
+        if (windowEnd < trackEnd) {
+            EXPECT_TRUE(w.Line2->isVisibleTo(&w));
+            EXPECT_EQ(w.Line2->x(), windowEnd);
+            EXPECT_EQ(w.Line2->x() + w.Line2->width(), trackEnd);
+        } else {
+            EXPECT_FALSE(w.Line2->isVisibleTo(&w)) << "no rest of the track past a 40 ms window";
+        }
+        // Both run through the handle's middle, which stands at the window's end.
+        const QRect handle = w.ImageWinLenght->geometry();
+        EXPECT_TRUE(w.Line1->geometry().contains(QPoint(w.Line1->x(), handle.center().y())));
+        EXPECT_LE(std::abs(handle.right() + 1 - windowEnd), 1);
+    }
+
+    const auto lit = [&w] {
+        const QImage face = w.ImageWinLenght->grab().toImage();
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                if (face.pixelColor(x, y) == QColor(255, 127, 39)) return true;
+        return false;
+    };
+    EXPECT_FALSE(lit());
+    QTest::mousePress(w.ImageWinLenght, Qt::LeftButton, {}, QPoint(2, 5));
+    QTest::mouseRelease(w.ImageWinLenght, Qt::LeftButton, {}, QPoint(2, 5));
+    EXPECT_TRUE(w.TextForFocus->hasFocus());
+    EXPECT_TRUE(lit()) << "lit while the arrow keys move it";
+    QTest::keyClick(w.TextForFocus, Qt::Key_Down);
+    EXPECT_EQ(ws().WinLenStep, 379);
+    EXPECT_TRUE(lit());
+    w.Text1->setFocus();
+    EXPECT_FALSE(lit()) << "unlit once the keys go elsewhere";
 }
 
 // The blink check after a calculation: a changed parameter blinks the caption, setting it back

@@ -3,12 +3,14 @@
 // reads whole and in place, with an impulse response on its graphs.
 #include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/devicemodel/EditorGlobals.h"
 #include "editor/firwizard/FrmWizardFIR.h"
 #include "editor/firwizard/UCWizard.h"
 #include "editor/firwizard/WizardState.h"
 #include "editor/mainwindow/ProgramHooks.h"
 #include "tests/support/FakeWizardObjects.h"
 #include "tests/support/ScriptedMessageBoxes.h"
+#include "tests/support/SteppedTicks.h"
 #include "tests/support/TextContrast.h"
 #include "tests/support/WindowFace.h"
 
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QImage>
+#include <QTest>
 #include <cmath>
 
 using namespace editor;
@@ -178,6 +181,61 @@ TEST_F(WizardFace, EveryPageReadsWholeAndInPlaceWithAnImpulseResponseShown) {
         EXPECT_EQ(last->text(), "10 ms");
         const int textRight = last->mapTo(&w, QPoint(last->width(), 0)).x();
         EXPECT_LE(textRight, w.UC_GraphIRFIRFreq->mapTo(&w, QPoint(0, 0)).x());
+        WizardModule::state().ConfigWorthSaving = 0;
+    }
+}
+
+// The phase view of the calculate page's frequency graph, with its options offered: every caption
+// whole at the width drawn, in the graph's face, and in place, in English and in Chinese; the threshold box is its
+// spin-box picture with the value and the two press areas on it, each end stepping its way.
+TEST_F(WizardFace, PhaseViewOptionsReadWholeOnTheirSpinBox) {
+    for (int16_t language : {0, 1}) {
+        SCOPED_TRACE(language);
+        globals().LanguageFlag = language;
+        testsupport::SteppedTicks ticks;
+        FrmWizardFIR w;
+        w.show();
+        UCWizard* g = w.UC_GraphIRFIRFreqCalc;
+        loadTestTraces(*g);
+        WizardModule::state().CurrentPage = 4;
+        WizardModule::state().IrAvailable = -1;
+        w.ShowWizardPage(4);
+        g->ShowPhaseOption(-1, -1);
+        g->model().SetView(2);
+        g->sync();
+        ASSERT_TRUE(g->FrameLatency->isVisibleTo(&w) && g->FrameThrPhase->isVisibleTo(&w));
+        for (const std::string& finding : testsupport::faceFindings(&w, {})) ADD_FAILURE() << finding;
+        for (const QString text : {"Wrapped", "Unwrapped", "ScaleX Freq:", "Lin", "Log", "Remove Latency ", "Thr [dBfs]"}) {
+            const QLabel* shown = nullptr;
+            for (const QLabel* label : g->findChildren<QLabel*>())
+                if (label->text() == text && label->isVisibleTo(&w) && !testsupport::hiddenUnderAnother(label, &w)) shown = label;
+            ASSERT_NE(shown, nullptr) << text.toStdString();
+            EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+            // In the graph's own face: not one the wizard shrank to make it fit.
+            EXPECT_EQ(shown->font().pointSizeF(), g->font().pointSizeF()) << text.toStdString();
+        }
+        ASSERT_TRUE(w.grab().save(QDir(grabFolder()).filePath(QStringLiteral("calc-phase-%1.png").arg(language))));
+
+        // The picture lies behind the value and the press areas, its ends under theirs.
+        const QLabel* box = g->ImgComboPrecision;
+        ASSERT_TRUE(box->isVisibleTo(&w));
+        const QImage picture = box->pixmap().toImage();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_TRUE(holdsColour(picture, QColor(100, 100, 100))) << "the stepper boxes' grey";
+        QWidget* frame = g->FrameThrPhase;
+        EXPECT_EQ(frame->children().indexOf(const_cast<QLabel*>(box)), 0) << "drawn first, under the rest";
+        EXPECT_TRUE(box->geometry().contains(g->LblThrPhase->geometry()));
+        EXPECT_EQ(g->LblThrPhase->text(), "-80");
+        // A press where each arrow is drawn reaches its press area and steps.
+        const QPoint up(box->geometry().right() - 5, box->geometry().center().y());
+        const QPoint down(box->geometry().left() + 5, box->geometry().center().y());
+        for (const auto& [at, expected] : {std::pair{up, "-79"}, std::pair{down, "-80"}}) {
+            QWidget* hit = frame->childAt(at);
+            ASSERT_NE(hit, nullptr);
+            QTest::mousePress(hit, Qt::LeftButton, {}, hit->mapFrom(frame, at));
+            QTest::mouseRelease(hit, Qt::LeftButton, {}, hit->mapFrom(frame, at));
+            EXPECT_EQ(g->LblThrPhase->text(), expected);
+        }
         WizardModule::state().ConfigWorthSaving = 0;
     }
 }

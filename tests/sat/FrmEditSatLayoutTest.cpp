@@ -1,14 +1,24 @@
 #include "tests/sat/SatWindowFixture.h"
 
+#include "editor/devicemodel/DeviceTable.h"
+#include "editor/devicemodel/EditorGlobals.h"
 #include "editor/editwindow/ViewStates.h"
 #include "editor/graphs/SatResponses.h"
+#include "editor/sat/EditSatCaptions.h"
 #include "editor/sat/FrmEditSat.h"
 #include "platform/ui/ClickableLabel.h"
 #include "tests/support/WidgetOverlaps.h"
+#include "tests/support/WindowFace.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 #include <QWidget>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 using namespace editor;
 
@@ -65,7 +75,93 @@ std::vector<std::string> captionsCutOrCovered(QWidget* window) {
     return out;
 }
 
+// What keeps the user from reading `label` whole where it stands, or nothing: it is hidden, drawn
+// over, or cut by its own box.
+std::string unseen(const QLabel* label, QWidget* window, const std::vector<std::string>& offenders) {
+    if (!label->isVisibleTo(window)) return "hidden";
+    if (testsupport::hiddenUnderAnother(label, window)) return "under another control";
+    const std::string path = pathOf(label, window) + " \"";
+    for (const std::string& o : offenders)
+        if (o.find(path) != std::string::npos) return o;
+    return {};
+}
+
+QString grabFolder() {
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("grabs"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
 }  // namespace
+
+// The titles and column heads of each page's sections, and the second source's caption on a unit
+// that has one, each read whole where the user looks for it, in English and in Chinese. Each page
+// is grabbed to grabs/ for a look by eye.
+TEST_F(SatWindows, EachPageShowsItsSectionTitlesAndHeadsWhole) {
+    const std::vector<const char*> heads{"Shape", "Gain [dB]", "Frequency [Hz]", "Q Factor"};
+    const auto with = [&heads](std::vector<const char*> texts) {
+        texts.insert(texts.end(), heads.begin(), heads.end());
+        return texts;
+    };
+    const std::map<int16_t, std::vector<const char*>> captions{
+        {0, with({"PEQ", "RMS COMPRESSOR", "HIGH PASS FILTER"})},
+        {1, with({"PEQ", "RMS COMPRESSOR", "PEAK LIMITER"})},
+        {2, with({"PEQ", "RMS COMPRESSOR", "PEAK LIMITER"})},
+        {3, {"IIR"}},
+        {4, with({"PEQ"})},
+    };
+    int16_t slot = 0;
+    for (int16_t language : {0, 1}) {
+        for (uint8_t kind : {0, 7}) {
+            ++slot;
+            globals().LanguageFlag = language;
+            addSat(slot, kind);
+            Devices::record(slot).ModelVariant = 1;  // a second source, DANTE
+            ViewStates::SetUserLevel(slot, 1);
+            FrmEditSat* w = open(slot);
+            ASSERT_NE(w, nullptr);
+            std::set<std::string> tableSeen;
+            for (const auto& [page, texts] : captions) {
+                SCOPED_TRACE("language " + std::to_string(language) + " kind " + std::to_string(kind) + " page " +
+                             std::to_string(page));
+                w->SetPageTab(slot, page);
+                if (kind == 0) {
+                    const QString grab = QStringLiteral("sat-%1-page%2.png").arg(language).arg(page);
+                    EXPECT_TRUE(w->grab().save(QDir(grabFolder()).filePath(grab)));
+                }
+                std::vector<std::string> offenders = captionsCutOrCovered(w);
+                for (std::string& cut : testsupport::textsCut(w)) offenders.push_back(cut);
+                QWidget* shown = page == 0 ? w->FrameInp : page == 3 ? w->FrameInpGeq : page == 4 ? w->FramePreXover : w->FrameOut;
+                for (const char* text : texts) {
+                    std::vector<std::string> why;
+                    for (const QLabel* label : shown->findChildren<QLabel*>())
+                        if (label->text() == QString::fromUtf8(text) && label->isVisibleTo(w))
+                            why.push_back(unseen(label, w, offenders));
+                    EXPECT_TRUE(std::count(why.begin(), why.end(), std::string()) > 0)
+                        << "\"" << text << "\" not seen whole" << (why.empty() ? ": no such caption" : ": " + why[0]);
+                }
+                ASSERT_NE(w->Label1[13], nullptr);
+                EXPECT_EQ(unseen(w->Label1[13], w, offenders), "");
+                EXPECT_EQ(w->Label1[13]->text(), "Gain [dB]");
+                for (const EditSatCaptions::Caption& c : EditSatCaptions::kCaptions) {
+                    const auto* label = w->findChild<QLabel*>(QString::fromLatin1(c.name));
+                    ASSERT_NE(label, nullptr) << c.name;
+                    if (label->isVisibleTo(w) && label->text() == QString::fromUtf8(c.text) && unseen(label, w, offenders).empty())
+                        tableSeen.insert(c.name);
+                }
+            }
+            for (const EditSatCaptions::Caption& c : EditSatCaptions::kCaptions)
+                EXPECT_TRUE(tableSeen.count(c.name)) << c.name << " \"" << c.text << "\" is seen whole on no page";
+            w->ImgWinClose_Click();
+        }
+    }
+    // Without a second source its caption goes with it.
+    Devices::record(1).ModelVariant = 0;
+    FrmEditSat* w = open(1);
+    ASSERT_NE(w, nullptr);
+    w->InitGUI(1);
+    EXPECT_FALSE(w->Label1[13]->isVisibleTo(w));
+}
 
 // Each SAT kind, each page, both graph views, with an administrator so that every page shows:
 // a control that runs past its frame or the window is cut on the screen.
