@@ -18,7 +18,6 @@ constexpr int kFrequencyMax = platform::dsp::kPeqFrequencyMaxHz;
 
 // The units' lists and scales.
 constexpr int kLevelCodeMax = 255;         // +24.8 dB; every fader stops lower, a unit may hold any code
-constexpr int kGroupGainCodeMax = 191;     // +12 dB, the top of the group offset
 constexpr int kPeqShapeLast = 17;          // "Ext"
 constexpr int kPeqQCodeLast = 100;
 constexpr int kPeqGainCodeLast = 60;       // +15 dB
@@ -215,12 +214,15 @@ std::vector<Field> makeSatFields(bool withMakeup) {
             f.push_back(one(output + " makeup gain hundredths", Setting::MakeupGainHundredths, S::MakeupHundredths + o, 9,
                             Shown::HundredthsDb));
         }
-        f.push_back(frequency(output + " FIR crossover low-pass frequency", Setting::FirLowPassFrequency,
-                              S::FirLowPassFreqHigh + o, S::FirLowPassFreqLow + o));
+        // The FIR crossover's frequency: LOW's low pass, HIGH's high pass. The design block's other
+        // frequency of each output no control sets and nothing reads: its bytes are carried as they are.
+        if (o == 0)
+            f.push_back(frequency(output + " FIR crossover low-pass frequency", Setting::FirLowPassFrequency,
+                                  S::FirLowPassFreqHigh, S::FirLowPassFreqLow));
+        else
+            f.push_back(frequency(output + " FIR crossover high-pass frequency", Setting::FirHighPassFrequency,
+                                  S::FirHighPassFreqHigh + 1, S::FirHighPassFreqLow + 1));
         f.back().first = 0;  // an empty design block, which a read repairs
-        f.push_back(frequency(output + " FIR crossover high-pass frequency", Setting::FirHighPassFrequency,
-                              S::FirHighPassFreqHigh + o, S::FirHighPassFreqLow + o));
-        f.back().first = 0;
         f.push_back(one(output + " FIR window", Setting::FirWindow, S::FirWindowType + o, kFirWindowLast, Shown::Index));
         f.push_back(typeField(output + " MIR high-pass type", Setting::MirHighPassType, S::MirHighPassType + o,
                               kSatFilterTypeLast, kNotMirTypes));
@@ -229,9 +231,10 @@ std::vector<Field> makeSatFields(bool withMakeup) {
         setOn(f, from, satPage(o + 1), o + 1);
     }
     if (withMakeup) {
+        // Named on HIGH: ticked there, the box keeps HIGH's makeup.
         f.push_back(one("L/H link of the makeup gains", Setting::MakeupLink, S::MakeupLink, 1));
-        f.back().place = Place::LowPage;
-        f.back().channel = 1;
+        f.back().place = Place::HighPage;
+        f.back().channel = 2;
     }
     f.push_back(one("room correction", Setting::RoomCorrection, S::RoomCorrection, 255, Shown::Percent));
     f.back().place = Place::RoomEqPage;
@@ -325,7 +328,7 @@ std::vector<Field> makeInfoFields(bool sat) {
     f.push_back(one("auto standby time", Setting::StandbyTime, Info::StandbyTime, 2, Shown::Index));
     setOn(f, from, Place::Settings);
     from = f.size();
-    f.push_back(one("group gain offset", Setting::GroupGain, Info::GroupGain, kGroupGainCodeMax, Shown::Level));
+    f.push_back(one("group gain offset", Setting::GroupGain, Info::GroupGain, kGroupGainCodeLast, Shown::Level));
     delay(f, "group", {Info::GroupDelay, Info::GroupDelay + 1, Info::GroupDelay + 2},
           groupDelayLastMs(sat), kDelayStepsLast, true);
     for (int b = 0; b < Info::GroupEqBandCount; ++b)

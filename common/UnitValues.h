@@ -78,6 +78,9 @@ enum class Place : uint8_t {
     Group,
 };
 
+// The top of the group gain offset, +12 dB: the MASTER fader's top.
+constexpr int kGroupGainCodeLast = 191;
+
 // The whole milliseconds a channel's delay control takes (channel 0 the input, then the outputs).
 constexpr int satDelayLastMs(int channel) { return channel == 0 ? 300 : 40; }
 constexpr int subDelayLastMs(int channel) { return channel == 0 ? 200 : 40; }

@@ -51,6 +51,8 @@ constexpr int kGroupCount = 8;
 struct State {
     std::array<GroupRecord, kGroupCount> ZelvoGroups{};
     std::array<int16_t, kGroupCount> GroupSyncDeclined{};  // -1: the periodic sync question is not asked again
+    // The layout of each group's window, kept for the run: 1 compact (as a window opens), 0 full.
+    std::array<int16_t, kGroupCount> GroupWindowCompact{1, 1, 1, 1, 1, 1, 1, 1};
     int16_t OpeningGroup = 0;
     int16_t ClosingGroup = 0;
     int16_t GroupClosing = 0;

@@ -9,8 +9,11 @@
 #include <vector>
 
 // Why Save Project or Save Program writes nothing, and the user's way out: every value a unit or a
-// group holds that no file of the editor may carry, each named as its page numbers and shows it,
-// under the place the user can reach to set it (and the login that place needs). One text for
+// group holds that no file of the editor may carry, each named as its page numbers and shows it (a
+// band also by its place among the strips and what its frequency box shows), under the place the
+// user can reach to set it and what that place needs first: the login, the output mode that shows
+// a crossover control, the bridge off, the unit on line, the group window's full layout. A value
+// one control of a group's window sets for the group and its member is named once. One text for
 // every save, in the user's language.
 namespace editor::SaveRefusal {
 

@@ -291,7 +291,7 @@ void FrmEditZelvoGroup::Form_Load() {
     GroupEqPresets::RebuildGroupEqPresets(ServiceWindows::programFolder());
     GroupEqPresets::state().GroupPresetIndex[size_t(group)] = GroupEqPresets::kCustom;
     LabelEqListFix->setText(QStringLiteral("CUSTOM"));
-    MG::windowState().GroupWindowCompact[size_t(group)] = 1;
+    Groups::state().GroupWindowCompact[size_t(group)] = 1;
     InitFrom(group);
 }
 
@@ -330,7 +330,7 @@ void FrmEditZelvoGroup::resizeFormGroup() {
     const int16_t group = currentGroup();
     if (!MG::validGroup(group)) return;
     const GroupRecord& g = Groups::state().ZelvoGroups[size_t(group)];
-    const bool compact = MG::windowState().GroupWindowCompact[size_t(group)] == 1;
+    const bool compact = Groups::state().GroupWindowCompact[size_t(group)] == 1;
     // The title bar's buttons move right with the full layout's width.
     const int shift = compact ? 0 : 1620;
     platform::setVisibleIfChanged(ImgWinMute, compact);
@@ -397,7 +397,7 @@ void FrmEditZelvoGroup::ImgWinBtn_Click(int index) {
         return;
     }
     if (index != 1 || !SetCurrentGroupFromWindow()) return;
-    auto& compact = MG::windowState().GroupWindowCompact[size_t(currentGroup())];
+    auto& compact = Groups::state().GroupWindowCompact[size_t(currentGroup())];
     compact = int16_t(1 - compact);
     resizeFormGroup();
 }

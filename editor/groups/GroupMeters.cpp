@@ -40,7 +40,7 @@ void setLed(QLabel* full, QLabel* compact, int picture) {
 
 void setBar(int16_t group, FrmEditZelvoGroup& w, size_t e, uint8_t levelByte) {
     const float x = levelDb(levelByte);
-    if (ModGroups::windowState().GroupWindowCompact[size_t(group)] == 1) {
+    if (Groups::state().GroupWindowCompact[size_t(group)] == 1) {
         QLabel* bar = w.ImageVuMeter[e];
         if (x > -60.0f) {
             const int width = platform::twips(GroupMeterBarWidth(x));
@@ -96,7 +96,7 @@ void DrawMeters(int16_t group, int16_t device, std::span<const uint8_t> row) {
     if (slot < 0) return;
     if (row.size() < 14) return;
     FrmEditZelvoGroup::MeterDrawn& drawn = w->meterDrawn[size_t(slot)];
-    const int16_t compact = ModGroups::windowState().GroupWindowCompact[size_t(group)];
+    const int16_t compact = Groups::state().GroupWindowCompact[size_t(group)];
     if (drawn.valid && drawn.compact == compact && std::equal(drawn.row.begin(), drawn.row.end(), row.begin()))
         return;
     drawn.valid = true;

@@ -154,7 +154,6 @@ void OpenMemberEditWindow(int16_t device);
 
 // ---- The group window's view of the group (window state kept for the run, not saved)
 struct WindowState {
-    std::array<int16_t, 8> GroupWindowCompact{1, 1, 1, 1, 1, 1, 1, 1};  // 1 compact, 0 full
     std::array<int16_t, 8> GroupDelayUnit{};  // 0 ms, 1 m
     std::array<int16_t, 8> GroupDelayTab{};   // 0 L/R, 1 SUB
     int16_t GroupPopupActive = 0;              // -1 while a group window's popup menu is up

@@ -10,6 +10,7 @@
 #include "editor/devicemodel/SmallHelpers.h"
 #include "editor/devicemodel/ValueTables.h"
 #include "editor/devicemodel/EditState.h"
+#include "editor/editwindow/XoverColumn.h"
 #include "editor/graphs/FirMirDesign.h"
 #include "editor/graphs/GraphRefresh.h"
 #include "editor/graphs/SatResponses.h"
@@ -60,6 +61,20 @@ int frequencyAt(const uint8_t* p, int high, int low) {
 QString slopeName(uint8_t type) {
     return type < ValueTables::XoverSlopeNames.size() ? QString::fromLatin1(ValueTables::XoverSlopeNames[type])
                                                       : QStringLiteral("---");
+}
+
+QWidget* columnFrame(const FrmOutXoverMode& w, XoverColumn::Frame frame) {
+    using XoverColumn::Frame;
+    switch (frame) {
+    case Frame::ModeBar: return w.FrameParam[8];
+    case Frame::FirBar: return w.FrameParam[0];
+    case Frame::MirBar: return w.FrameParam[10];
+    case Frame::HighPass: return w.FrameHpLp[0];
+    case Frame::LowPass: return w.FrameHpLp[1];
+    case Frame::FirXover: return w.FrameHpLp[3];
+    case Frame::Cover: return w.FrameHpLp[5];
+    }
+    return w.FrameHpLp[5];
 }
 
 // The mode caption of an output: entry 0 in mode 0, the mode on output 1, the mode + 2 on output 2.
@@ -319,6 +334,16 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
         }
     };
 
+    // The column of the mode, as the edit window's output page lays it out.
+    const auto placeColumn = [&] {
+        for (const XoverColumn::Place& f : XoverColumn::framesOf(mode, output, p[SatParam::OutputLowPassType],
+                                                                  p[SatParam::OutputHighPassType + 1])) {
+            QWidget* frame = columnFrame(*this, f.frame);
+            if (f.moved) place(frame, f.shown, XoverColumn::heightOf(f.frame), f.top);
+            else frame->setVisible(f.shown);
+        }
+    };
+
     switch (mode) {
     case 0: {
         Label13[7]->setText(QStringLiteral("IIR - HIGH PASS"));
@@ -329,16 +354,7 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
         showLp(p[SatParam::OutputLowPassType + o]);
         graphs::ComputeSatXoverResponse(device, 1, output);
         graphs::ComputeSatXoverResponse(device, 1, other);
-        // A steep crossing-side slope already carries the other filter: the cover takes its place.
-        const bool covered =
-            output == 1 ? p[SatParam::OutputLowPassType] >= 15 : p[SatParam::OutputHighPassType + 1] >= 15;
-        place(FrameParam[8], true, 405, 0);
-        place(FrameParam[0], true, 405, 450);
-        place(FrameParam[10], false, 405, 450);
-        place(FrameHpLp[0], output == 1 ? !covered : true, 1020, 900);
-        place(FrameHpLp[1], output == 2 ? !covered : true, 1020, 1965);
-        place(FrameHpLp[3], false, 1455, 1530);
-        place(FrameHpLp[5], covered, 1020, output == 1 ? 900 : 1965);
+        placeColumn();
         designBoth(false);
         SmallHelpers::SetFirNameToolTip(device, 2, output);
         showFirNameToolTip(output);
@@ -363,13 +379,7 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
         graphs::ComputeSatXoverResponse(device, 0, other);
         graphs::ComputeSatXoverResponse(device, 1, output);
         graphs::ComputeSatXoverResponse(device, 1, other);
-        place(FrameParam[8], true, 405, 0);
-        place(FrameParam[0], false, 405, 450);
-        place(FrameParam[10], false, 405, 450);
-        place(FrameHpLp[0], output == 1, 1020, 450);
-        place(FrameHpLp[1], output == 2, 1020, 1965);
-        place(FrameHpLp[3], true, 1455, output == 1 ? 1530 : 450);
-        FrameHpLp[5]->setVisible(false);
+        placeColumn();
         Label13[12]->setText(output == 1 ? QStringLiteral("FIR - LOW PASS") : QStringLiteral("FIR - HIGH PASS"));
         UpdateFIRFrm(device, output);
         designBoth(false);
@@ -380,13 +390,7 @@ void FrmOutXoverMode::SetInterfaceXoverModeFrm(int16_t device, int16_t output) {
         showHp(p[SatParam::MirHighPassType + o]);
         Label13[8]->setText(QStringLiteral("MIR - LOW PASS"));
         showLp(p[SatParam::MirLowPassType + o]);
-        place(FrameParam[8], true, 405, 0);
-        place(FrameParam[0], false, 405, 450);
-        place(FrameParam[10], true, 405, 450);
-        place(FrameHpLp[0], true, 1020, 900);
-        place(FrameHpLp[1], true, 1020, 1965);
-        place(FrameHpLp[3], false, 1455, 1530);
-        place(FrameHpLp[5], false, 1020, output == 1 ? 900 : 1965);
+        placeColumn();
         UpdateMIRFrm(device, output);
         designBoth(true);
         CheckModeLatency->setText(QStringLiteral("Remove MIR latency"));

@@ -1,4 +1,6 @@
 #pragma once
+#include "editor/editwindow/XoverColumn.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -93,9 +95,8 @@ void setXoverFrequencyText(int16_t device, int16_t k, const QString& text);
 void paintXoverSlope(int16_t device, int16_t k, const QString& caption);  // UCComboHpLp(k)
 void showLobeAttLabel(int16_t device, int16_t label, bool visible);       // Label1(16) or (29)
 // The seven frames of the output page's crossover column, placed at left 0, 4035 twips wide.
-enum class XoverFrame { ModeBar, FirBar, MirBar, HighPass, LowPass, FirXover, Cover };
-void placeXoverFrame(int16_t device, XoverFrame frame, bool visible, int heightTwips, int topTwips);
-void showXoverFrame(int16_t device, XoverFrame frame, bool visible);
+void placeXoverFrame(int16_t device, XoverColumn::Frame frame, bool visible, int heightTwips, int topTwips);
+void showXoverFrame(int16_t device, XoverColumn::Frame frame, bool visible);
 void paintXoverModeCaption(int16_t device, const QString& caption);      // LabelXoverModeFix
 void paintXoverTitle(int16_t device, int16_t label, const QString& text);  // Label13(7), (8), (12)
 void paintFirEnable(int16_t device, int16_t button, bool on);             // UCBtnFirEn(button)

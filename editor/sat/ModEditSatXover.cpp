@@ -37,7 +37,6 @@ namespace SatParam = common::SatParam;
 namespace Info = common::Info;
 namespace Protocol = common::Protocol;
 
-using View::XoverFrame;
 
 using SatHelpers::params;
 const auto& info(int16_t device) { return DeviceImages::state().SatInfoBlocks[size_t(device)]; }
@@ -131,56 +130,11 @@ void refreshLinkedWindow(int16_t target, int16_t output) {
 
 // ---- The column's frames by mode and output --------------------------------------------------
 
-struct FramePlace {
-    XoverFrame frame;
-    bool shown;
-    int top;
-    bool moved = true;
-};
-
-int heightOf(XoverFrame f) {
-    switch (f) {
-    case XoverFrame::ModeBar:
-    case XoverFrame::FirBar:
-    case XoverFrame::MirBar: return 405;
-    case XoverFrame::FirXover: return 1455;
-    default: return 1020;
-    }
-}
-
 void placeColumnFrames(int16_t device, int16_t output, int mode) {
     const auto& p = params(device);
-    const bool low = output == 1;
-    std::vector<FramePlace> places;
-    if (mode == 0) {
-        // The crossover-side filter of an NXF type leaves no room for the other filter of the way.
-        const bool lowNxf = p[SatParam::OutputLowPassType] >= 15, highNxf = p[SatParam::OutputHighPassType + 1] >= 15;
-        places = {{XoverFrame::ModeBar, true, 0},
-                  {XoverFrame::FirBar, true, 450},
-                  {XoverFrame::MirBar, false, 450},
-                  {XoverFrame::HighPass, low ? !lowNxf : true, 900},
-                  {XoverFrame::LowPass, low ? true : !highNxf, 1965},
-                  {XoverFrame::FirXover, false, 1530},
-                  {XoverFrame::Cover, low ? lowNxf : highNxf, low ? 900 : 1965}};
-    } else if (mode == 1) {
-        places = {{XoverFrame::ModeBar, true, 0},
-                  {XoverFrame::FirBar, false, 450},
-                  {XoverFrame::MirBar, false, 450},
-                  {XoverFrame::HighPass, low, 450},
-                  {XoverFrame::LowPass, !low, 1965},
-                  {XoverFrame::FirXover, true, low ? 1530 : 450},
-                  {XoverFrame::Cover, false, 0, false}};
-    } else if (mode == 2) {
-        places = {{XoverFrame::ModeBar, true, 0},
-                  {XoverFrame::FirBar, false, 450},
-                  {XoverFrame::MirBar, true, 450},
-                  {XoverFrame::HighPass, true, 900},
-                  {XoverFrame::LowPass, true, 1965},
-                  {XoverFrame::FirXover, false, 1530},
-                  {XoverFrame::Cover, false, low ? 900 : 1965}};
-    }
-    for (const FramePlace& f : places) {
-        if (f.moved) View::placeXoverFrame(device, f.frame, f.shown, heightOf(f.frame), f.top);
+    for (const XoverColumn::Place& f :
+         XoverColumn::framesOf(mode, output, p[SatParam::OutputLowPassType], p[SatParam::OutputHighPassType + 1])) {
+        if (f.moved) View::placeXoverFrame(device, f.frame, f.shown, XoverColumn::heightOf(f.frame), f.top);
         else View::showXoverFrame(device, f.frame, f.shown);
     }
 }
@@ -281,10 +235,11 @@ void SendXoverHpLp_SAT(int16_t device, int16_t filter, int16_t channel) {
     if (wayFilter) {
         const bool low = channel == 1;
         View::showLobeAttLabel(device, low ? 16 : 29, type == 15);
-        const bool nxf = type >= 15;
+        const bool nxf = type >= XoverColumn::kFirstNxfType;
         const int top = low ? 900 : 1965;
-        View::placeXoverFrame(device, XoverFrame::Cover, nxf, 1020, top);
-        View::placeXoverFrame(device, low ? XoverFrame::HighPass : XoverFrame::LowPass, !nxf, 1020, top);
+        using XoverColumn::Frame;
+        View::placeXoverFrame(device, Frame::Cover, nxf, 1020, top);
+        View::placeXoverFrame(device, low ? Frame::HighPass : Frame::LowPass, !nxf, 1020, top);
     }
     sendFilter(device, filter, channel, *b);
 }

@@ -42,15 +42,16 @@ void onOff(platform::UCButton* button, bool on) {
     if (button->MyCaption != text || (button->myStatus == 1) != on) button->eStatus(on ? 1 : 0, text);
 }
 
-QFrame* frameOf(FrmEditSat* w, XoverFrame frame) {
+QFrame* frameOf(FrmEditSat* w, XoverColumn::Frame frame) {
+    using XoverColumn::Frame;
     switch (frame) {
-    case XoverFrame::ModeBar: return w->FrameParam[8];
-    case XoverFrame::FirBar: return w->FrameParam[0];
-    case XoverFrame::MirBar: return w->FrameParam[10];
-    case XoverFrame::HighPass: return w->FrameHpLp[0];
-    case XoverFrame::LowPass: return w->FrameHpLp[1];
-    case XoverFrame::FirXover: return w->FrameHpLp[3];
-    case XoverFrame::Cover: return w->FrameHpLp[5];
+    case Frame::ModeBar: return w->FrameParam[8];
+    case Frame::FirBar: return w->FrameParam[0];
+    case Frame::MirBar: return w->FrameParam[10];
+    case Frame::HighPass: return w->FrameHpLp[0];
+    case Frame::LowPass: return w->FrameHpLp[1];
+    case Frame::FirXover: return w->FrameHpLp[3];
+    case Frame::Cover: return w->FrameHpLp[5];
     }
     return nullptr;
 }
@@ -76,14 +77,14 @@ void showLobeAttLabel(int16_t device, int16_t label, bool visible) {
     if (FrmEditSat* w = windowOf(device)) setShown(at(w->Label1, label), visible);
 }
 
-void placeXoverFrame(int16_t device, XoverFrame frame, bool visible, int heightTwips, int topTwips) {
+void placeXoverFrame(int16_t device, XoverColumn::Frame frame, bool visible, int heightTwips, int topTwips) {
     FrmEditSat* w = windowOf(device);
     QFrame* f = w ? frameOf(w, frame) : nullptr;
     if (!f) return;
     SmallHelpers::PlaceFrame(f, visible ? -1 : 0, heightTwips, 0, topTwips, 4035);
 }
 
-void showXoverFrame(int16_t device, XoverFrame frame, bool visible) {
+void showXoverFrame(int16_t device, XoverColumn::Frame frame, bool visible) {
     if (FrmEditSat* w = windowOf(device)) setShown(frameOf(w, frame), visible);
 }
 

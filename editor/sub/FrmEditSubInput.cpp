@@ -153,8 +153,8 @@ void FrmEditSub::LabelOptionNoiseGenType_Click(int16_t index) {
     const int16_t device = EditState::state().CurrentDevice;
     if (!validDevice(device) || index < 0 || index > 1) return;
     uint8_t& type = DeviceImages::state().SubInfoBlocks[size_t(device)][Info::NoiseType];
-    // A click on the type already chosen does nothing.
-    if (index == 0 ? type != 1 : type != 0) return;
+    // A click on the type shown does nothing; any type but 0 shows as PINK, so WHITE replaces a 2.
+    if ((type != 0) == (index == 1)) return;
     type = uint8_t(index);
     MES::SendNoiseGenerator_SUB(device);
     MES::LinkNoiseGenerator_SUB(device);

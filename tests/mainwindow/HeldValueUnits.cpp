@@ -1,15 +1,19 @@
 #include "tests/mainwindow/HeldValueUnits.h"
 
 #include "editor/devicemodel/DeviceImages.h"
+#include "editor/devicemodel/DeviceTable.h"
 #include "editor/devicemodel/EditState.h"
 #include "editor/devicemodel/EditorGlobals.h"
 #include "editor/devicemodel/GroupTable.h"
 #include "editor/groups/FrmEditZelvoGroup.h"
 #include "editor/groups/FrmSelGroup.h"
 #include "editor/groups/GroupView.h"
+#include "editor/groups/ModGroups.h"
 #include "editor/groups/ModSelGroup.h"
 #include "editor/mainwindow/MDIFrmMain.h"
+#include "editor/mainwindow/TileProcedures.h"
 #include "editor/services/ModProject.h"
+#include "platform/transport/TcpTransport.h"
 #include "platform/ui/ClickableLabel.h"
 
 #include <QAction>
@@ -87,6 +91,30 @@ uint8_t HeldValueUnits::inTheEditor(int16_t slot, Block block, int at) {
     if (block == Block::Info)
         return sub ? images.SubInfoBlocks[size_t(slot)][size_t(at)] : images.SatInfoBlocks[size_t(slot)][size_t(at)];
     return sub ? images.SubParams[size_t(slot)][size_t(at)] : images.SatParams[size_t(slot)][size_t(at)];
+}
+
+void HeldValueUnits::exitAndStart() {
+    using namespace editor;
+    ASSERT_TRUE(ModProject::SaveTempProject());
+    for (int16_t slot = 1; slot < int16_t(units.size()); ++slot) {
+        if (!units[size_t(slot)]) continue;
+        Devices::record(slot) = DeviceRecord{};
+        DeviceImages::state().SatParams[size_t(slot)] = {};
+        DeviceImages::state().SubParams[size_t(slot)] = {};
+        DeviceImages::state().SatInfoBlocks[size_t(slot)] = {};
+        DeviceImages::state().SubInfoBlocks[size_t(slot)] = {};
+    }
+    for (auto& window : ModGroups::state().EditGroupWindows) delete window.data();
+    for (GroupRecord& g : Groups::state().ZelvoGroups) g = GroupRecord{};
+    EXPECT_EQ(ModProject::LoadTempProject(), -1);
+    // As the start shows them: each tile off line, no channel open.
+    for (int16_t slot = 1; slot < int16_t(units.size()); ++slot) {
+        if (!units[size_t(slot)] || Devices::record(slot).InUse != -1) continue;
+        Tiles::ShowDeviceWindow(slot);
+        tcp().close(slot);
+    }
+    ModProject::reopenGroupWindows();
+    EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
 }
 
 editor::FrmEditZelvoGroup* HeldValueUnits::formGroup(bool withSub) {

@@ -60,6 +60,10 @@ protected:
     uint8_t onTheUnit(int16_t slot, Block block, int at);
     static uint8_t inTheEditor(int16_t slot, Block block, int at);
 
+    // The exit's save, then the next start's load with every device, image and group as at start,
+    // the tiles and group windows shown again as the start shows them: every unit off line.
+    void exitAndStart();
+
     // Group "Front": LEFT the SAT, RIGHT the second SAT (added first) and, with the SUB, the SUB,
     // formed in the group creation window as a user forms one; its window, opened by the forming.
     editor::FrmEditZelvoGroup* formGroup(bool withSub = false);

@@ -131,25 +131,6 @@ protected:
         tcp().close(slot);
         return connect(slot, readMode);
     }
-
-    // The exit's save, then the next start's load with every device, image and group as at start,
-    // the group windows shown again as the start shows them.
-    void exitAndStart() {
-        ASSERT_TRUE(ModProject::SaveTempProject());
-        for (int16_t slot = 1; slot < int16_t(units.size()); ++slot) {
-            if (!units[size_t(slot)]) continue;
-            Devices::record(slot) = DeviceRecord{};
-            DeviceImages::state().SatParams[size_t(slot)] = {};
-            DeviceImages::state().SubParams[size_t(slot)] = {};
-            DeviceImages::state().SatInfoBlocks[size_t(slot)] = {};
-            DeviceImages::state().SubInfoBlocks[size_t(slot)] = {};
-        }
-        for (auto& window : ModGroups::state().EditGroupWindows) delete window.data();
-        for (GroupRecord& g : Groups::state().ZelvoGroups) g = GroupRecord{};
-        EXPECT_EQ(ModProject::LoadTempProject(), -1);
-        ModProject::reopenGroupWindows();
-        EXPECT_TRUE(boxes.shown().empty()) << boxes.texts().join("|").toStdString();
-    }
 };
 
 class UnitReadBack : public ReadBackUnits, public testing::WithParamInterface<ReadBackCase> {};

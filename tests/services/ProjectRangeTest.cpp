@@ -41,8 +41,18 @@ struct RangeCase {
     const char* what;
     Edit last;    // the last value its control holds: loads
     Edit beyond;  // one step beyond: refused
-    const char* said;  // the refusal's place and line of the value beyond
+    std::string said;  // the refusal's place and line of the value beyond
 };
+
+// What the refusal says to do before a value can be set: connect a unit off line before its
+// settings window, open the group window's full layout, pick the output mode that shows a control.
+const std::string kConnectFirst =
+    ": connect it first (click \"Off-line\" on its tile), as its settings window changes nothing on a unit off line:\n";
+const std::string kFullLayout =
+    "window of group Front (open its full layout with the arrow button left of its close button):\n";
+const std::string kPickMode =
+    ": pick that mode from the mode's name beside \"FIR / MIR / IIR\" on the page or in the XOVER MODE window its EDIT "
+    "button opens; a mode change replaces both outputs' FIR taps:\n";
 
 DeviceImages::SubParamImage& sub() { return DeviceImages::state().SubParams[kSubSlot]; }
 DeviceImages::SatParamImage& sat() { return DeviceImages::state().SatParams[kSatSlot]; }
@@ -72,48 +82,64 @@ const RangeCase kCases[] = {
      subBytes({{Sub::OutputDelay, 128}, {Sub::OutputDelay + 1, 0}}),
      "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  delay Adj [ms]: 32768, shown as 40"},
     {"SUB output high-pass type", subBytes({{Sub::OutputHighPassType, 8}}), subBytes({{Sub::OutputHighPassType, 195}}),
-     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  high-pass type: not one of its choices"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n"
+     "  high-pass type: not one of its choices, shown as an empty box"},
     {"SUB output low-pass type", subBytes({{Sub::OutputLowPassType, 0}}), subBytes({{Sub::OutputLowPassType, 9}}),
-     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  low-pass type: not one of its choices"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n"
+     "  low-pass type: not one of its choices, shown as an empty box"},
     {"SUB input PEQ shape", subBytes({{Sub::InputPeqType + 4, 17}}), subBytes({{Sub::InputPeqType + 4, 90}}),
-     "Floor Sub (10.0.0.5), INPUT page:\n  PEQ band 5 shape: not one of its choices, shown as Ext"},
+     "Floor Sub (10.0.0.5), INPUT page:\n"
+     "  PEQ band 5 shape (the 5th from the left, its frequency box showing 125): not one of its choices, shown as Ext"},
     {"SUB input PEQ 20 Hz", subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 20}}),
      subBytes({{Sub::InputPeqFreqHigh + 4, 0}, {Sub::InputPeqFreqLow + 4, 19}}),
-     "Floor Sub (10.0.0.5), INPUT page:\n  PEQ band 5 frequency: 19 Hz"},
+     "Floor Sub (10.0.0.5), INPUT page:\n  PEQ band 5 frequency (the 5th from the left): 19 Hz"},
     {"SUB output PEQ Q", subBytes({{Sub::OutputPeqQ + 7, 100}}), subBytes({{Sub::OutputPeqQ + 7, 101}}),
-     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  PEQ band 8 Q: beyond its control, shown as 128"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n"
+     "  PEQ band 8 Q (the 8th from the left, its frequency box showing 125): beyond its control, shown as 128"},
     {"SUB output PEQ gain, bypassed", subBytes({{Sub::OutputPeqGain, 0x80 | 60}}),
      subBytes({{Sub::OutputPeqGain, 0x80 | 61}}),
-     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n  PEQ band 1 gain: 15.5 dB, shown as 15 dB"},
+     "Floor Sub (10.0.0.5), OUTPUT page (shows after Login as administrator):\n"
+     "  PEQ band 1 gain (the 1st from the left, its frequency box showing 20): 15.5 dB, shown as 15 dB"},
     {"SUB auto sleep time", [] { subInfo()[Info::SleepTime] = 2; }, [] { subInfo()[Info::SleepTime] = 3; },
-     "Floor Sub (10.0.0.5), POWER SAVE page of its settings window:\n  auto sleep time: not one of its choices"},
+     "Floor Sub (10.0.0.5), POWER SAVE page of its settings window" + kConnectFirst +
+         "  auto sleep time: not one of its choices, shown with none of its choices lit"},
     {"SAT WLAN security", [] { satInfo()[Info::WlanSecurity] = 3; }, [] { satInfo()[Info::WlanSecurity] = 4; },
-     "Stage Left (10.0.0.2), WLAN page of its settings window:\n  SECURITY: not one of its choices"},
+     "Stage Left (10.0.0.2), WLAN page of its settings window" + kConnectFirst +
+         "  SECURITY: not one of its choices, shown with none of its choices lit"},
     {"SAT gate threshold", [] { sat()[Sat::GateThreshold] = 6; }, [] { sat()[Sat::GateThreshold] = 7; },
      "Stage Left (10.0.0.2), INPUT page:\n  gate threshold: not one of its choices, shown as -60 dB"},
     {"SAT output PEQ gain", [] { sat()[Sat::OutputPeqGain + 3] = 60; }, [] { sat()[Sat::OutputPeqGain + 3] = 61; },
-     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n  PEQ band 2 gain: 15.5 dB, shown as 15 dB"},
+     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n"
+     "  PEQ band 2 gain (the 2nd from the left, its frequency box showing 125): 15.5 dB, shown as 15 dB"},
     {"SAT input PEQ shape", [] { sat()[Sat::InputPeqType + 50] = 17; }, [] { sat()[Sat::InputPeqType + 50] = 90; },
-     "Stage Left (10.0.0.2), PRE X-OVER page (shows after Login as administrator):\n  PEQ band 10 shape: not one of its choices, shown as Ext"},
+     "Stage Left (10.0.0.2), PRE X-OVER page (shows after Login as administrator):\n"
+     "  PEQ band 10 shape (the 10th from the "
+     "left, its frequency box showing 16000): not one of its choices, shown as Ext"},
     {"SAT output high-pass type", [] { sat()[Sat::OutputHighPassType + 1] = 22; },
      [] { sat()[Sat::OutputHighPassType + 1] = 195; },
-     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n  high-pass type: not one of its choices, shown as ---"},
+     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n"
+     "  high-pass type: not one of its choices, shown as ---"},
     {"SAT output low-pass type", [] { sat()[Sat::OutputLowPassType] = 22; }, [] { sat()[Sat::OutputLowPassType] = 23; },
-     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  low-pass type: not one of its choices, shown as ---"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n"
+     "  low-pass type: not one of its choices, shown as ---"},
     {"SAT crossover type 13, never offered", [] { sat()[Sat::OutputLowPassType + 1] = 12; },
      [] { sat()[Sat::OutputLowPassType + 1] = 13; },
-     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n  low-pass type: not one of its choices, shown as ---"},
+     "Stage Left (10.0.0.2), HIGH page (shows after Login as administrator):\n"
+     "  low-pass type: not one of its choices, shown as ---"},
     {"SAT crossover type 14, never offered", [] { sat()[Sat::OutputHighPassType] = 15; },
      [] { sat()[Sat::OutputHighPassType] = 14; },
-     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  high-pass type: not one of its choices, shown as ---"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n"
+     "  high-pass type: not one of its choices, shown as ---"},
     {"SAT MIR type -6dB/oct, not on the MIR list", [] { sat()[Sat::MirHighPassType] = 2; },
      [] { sat()[Sat::MirHighPassType] = 1; },
-     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  MIR high-pass type: not one of its choices, shown as -6dB/oct BW"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator), in the output mode XOVER MIR" + kPickMode +
+         "  MIR high-pass type: not one of its choices, shown as -6dB/oct BW"},
     {"SAT input filter type", [] { sat()[Sat::InputFilterType] = 8; }, [] { sat()[Sat::InputFilterType] = 9; },
      "Stage Left (10.0.0.2), INPUT page:\n  high-pass type: not one of its choices, shown as -36dB/oct BW"},
     {"SAT output FIR taps", [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 0; },
      [] { sat()[Sat::OutputFirTapsHigh] = 2, sat()[Sat::OutputFirTapsLow] = 1; },
-     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator):\n  FIR taps: 513 taps"},
+     "Stage Left (10.0.0.2), LOW page (shows after Login as administrator), in the output mode XOVER FIR + HP" +
+         kPickMode + "  FIR taps: 513 taps"},
     {"SAT input FIR taps", [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 0; },
      [] { sat()[Sat::InputFirTapsHigh] = 4, sat()[Sat::InputFirTapsLow] = 1; },
      "Stage Left (10.0.0.2), ROOM EQ page:\n  FIR taps: 1025 taps"},
@@ -122,21 +148,23 @@ const RangeCase kCases[] = {
     {"group mute", [] { group().Mute = 1; }, [] { group().Mute = 2; },
      "window of group Front:\n  group mute: not one of its choices"},
     {"group gain offset", [] { group().GainOffset = 191; }, [] { group().GainOffset = 192; },
-     "window of group Front:\n  group gain offset: 12.2 dB"},
+     kFullLayout + "  group gain offset: 12.2 dB, shown as 12 dB"},
     {"group L/R delay", [] { group().SatDelayOffset = {0, 70, 47}; }, [] { group().SatDelayOffset = {0, 71, 0}; },
-     "window of group Front:\n  L/R delay Adj [ms]: 71, shown as 70"},
+     kFullLayout + "  L/R delay Adj [ms]: 71, shown as 70"},
     {"group SUB delay", [] { group().SubDelayOffset = {0, 249, 0}; }, [] { group().SubDelayOffset = {1, 0, 0}; },
-     "window of group Front:\n  SUB delay Adj [ms]: 256, shown as 249"},
+     kFullLayout + "  SUB delay Adj [ms]: 256, shown as 249"},
     {"group delay fine steps", [] { group().SubDelayOffset = {0, 0, 47}; },
      [] { group().SubDelayOffset = {0, 0, 48}; },
-     "window of group Front:\n  SUB delay Fine [1/48 ms]: 48, shown as 47"},
+     kFullLayout + "  SUB delay Fine [1/48 ms]: 48, shown as 47"},
     {"group EQ frequency", [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 32; },
      [] { group().EqFreqHi[4] = 78, group().EqFreqLo[4] = 33; },
-     "window of group Front:\n  EQ band 5 frequency: 20001 Hz"},
+     kFullLayout + "  EQ band 5 frequency (the 5th from the left): 20001 Hz"},
     {"group EQ Q", [] { group().EqQ[0] = 100; }, [] { group().EqQ[0] = 101; },
-     "window of group Front:\n  EQ band 1 Q: beyond its control, shown as 128"},
+     kFullLayout + "  EQ band 1 Q (the 1st from the left, its frequency box showing 1000): beyond its control, "
+     "shown as 128"},
     {"group EQ gain, bypassed", [] { group().EqGain[2] = 0x80 | 60; }, [] { group().EqGain[2] = 0x80 | 61; },
-     "window of group Front:\n  EQ band 3 gain: 15.5 dB, shown as 15 dB"},
+     kFullLayout + "  EQ band 3 gain (the 3rd from the left, its frequency box showing 1000): 15.5 dB, "
+     "shown as 15 dB"},
 };
 
 class ProjectRanges : public ::testing::TestWithParam<RangeCase> {
@@ -302,7 +330,7 @@ TEST_P(ProjectRanges, BeyondIsNeverSavedAndTheMessageSaysWhere) {
     EXPECT_EQ(boxes.shown()[0].text,
               QString("The project is not saved: it would hold values beyond what their controls set, and such a file "
                       "does not load again. Set each value below where it is named, then save again.\n") +
-                  c.said);
+                  QString::fromStdString(c.said));
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ std::set<int> satFreeBytes() {
     addRange(free, Sat::OutputAutoCompressor, 2);
     addRange(free, Sat::FirDesign, 2);             // the design byte, not interpreted
     addRange(free, Sat::FirWindowAttenuation, 2);  // any dB beyond 21
+    // The design block's other frequency of each output, HIGH's low pass and LOW's high pass: no
+    // control sets it and nothing reads it.
+    for (int at :
+         {Sat::FirLowPassFreqHigh + 1, Sat::FirLowPassFreqLow + 1, Sat::FirHighPassFreqHigh, Sat::FirHighPassFreqLow})
+        free.insert(at);
     addRange(free, Sat::Reserved, common::kSatParamsSize - Sat::Reserved);
     return free;
 }
@@ -304,7 +309,8 @@ TEST_F(HeldValues, AReadTakesWhatTheUnitHoldsWhateverItIs) {
               QString("The project is not saved: it would hold values beyond what their controls set, and such a file "
                       "does not load again. Set each value below where it is named, then save again.\n"
                       "Floor Sub (127.0.0.3), INPUT page:\n"
-                      "  PEQ band 3 shape: not one of its choices, shown as Ext"));
+                      "  PEQ band 3 shape (the 3rd from the left, its frequency box showing 50): not one of its "
+                      "choices, shown as Ext"));
 }
 
 }  // namespace

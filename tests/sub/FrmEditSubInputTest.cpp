@@ -154,7 +154,7 @@ TEST_F(InputSource, TheNoiseGeneratorSwitchTypeAndLevel) {
     EXPECT_TRUE(lit(window->ShapeInpSource[0]));  // off: the inputs come back
 }
 
-TEST_F(InputSource, ByteTwoOfTheGeneratorShowsOffAndPink) {
+TEST_F(InputSource, ByteTwoOfTheGeneratorShowsOffAndPinkUntilWhiteIsClicked) {
     info(A)[Info::NoiseOn] = 2;
     info(A)[Info::NoiseType] = 2;
     window->InitGUI(A);
@@ -163,6 +163,14 @@ TEST_F(InputSource, ByteTwoOfTheGeneratorShowsOffAndPink) {
     window->InitGUI(A);
     EXPECT_TRUE(lit(window->ShapeOptionNoiseGenType[1]));
     for (int16_t slot = A; slot <= Sat; ++slot) EXPECT_TRUE(frames(slot).empty());
+    // PINK shown does nothing more; WHITE replaces the 2, here and on the linked unit.
+    window->LabelOptionNoiseGenType_Click(1);
+    EXPECT_TRUE(frames(A).empty());
+    window->LabelOptionNoiseGenType_Click(0);
+    EXPECT_EQ(info(A)[Info::NoiseType], 0);
+    EXPECT_EQ(frames(A), (Frames{frame(A, 12, {1, 0, info(A)[Info::NoiseLevel]})}));
+    EXPECT_EQ(unit(B).read(Info::NoiseType, 1)[0], 0);
+    EXPECT_TRUE(lit(window->ShapeOptionNoiseGenType[0]));
 }
 
 }  // namespace
