@@ -5,7 +5,8 @@
 # that miss each goal (sweep_report.py).
 #
 # Usage: bench/roomeq/sweep.sh [--quick|--auto] [--type fir|firiir] [--jobs N] [--drc] OUT_DIR ROOM...
-# A room is kind:seed (mixed, lowmodes, dips, lowdip, peaks, peaksdips, modesdips, dip300);
+# A room is kind:seed (mixed, lowmodes, dips, lowdip, peaks, peaksdips, modesdips, dip300,
+# dip400);
 # `--quick` moves the start by 1, 3 and 5 Hz and the end by 5, as the tests do; `--auto` designs
 # at the automatic range alone; `--type` designs one correction type only. Sweeps already in
 # OUT_DIR are kept (remove them to sweep again). With --drc, DRC's presets a unit could run (all

@@ -67,8 +67,10 @@ bool MakeRoom(const std::string& name, std::vector<double>& truth, uint64_t& see
     else if (kind == "peaksdips") truth = rq::makePeaksRoom(rq::makePeaksRoomModes(seed, 6, 2));
     // Strong modes, a broad dip and a narrow one below the hand-over of one tap count (odd: 1024).
     else if (kind == "modesdips") truth = roomeq_test::RoomWithModesAndDips(seed, seed % 2 ? 1024 : 512);
-    // A mixed room with a narrow dip at 290-340 Hz, where the bands' share meets the taps'.
+    // A mixed room with a narrow dip at 290-340 Hz, or at 300-400 Hz, where the bands' share meets
+    // the taps'.
     else if (kind == "dip300") truth = roomeq_test::RoomWithNarrowDip(seed, 290.0, 340.0);
+    else if (kind == "dip400") truth = roomeq_test::RoomWithNarrowDip(seed, 300.0, 400.0);
     else return false;
     return true;
 }
@@ -77,7 +79,7 @@ int Run(const std::string& name, Moves moves, std::optional<platform::roomeq::Co
     std::vector<double> truth;
     uint64_t seed = 0;
     if (!MakeRoom(name, truth, seed)) {
-        std::fprintf(stderr, "roomeq_compare: a room is mixed|lowmodes|dips|lowdip|peaks|peaksdips|modesdips:<seed>\n");
+        std::fprintf(stderr, "roomeq_compare: a room is mixed|lowmodes|dips|lowdip|peaks|peaksdips|modesdips|dip300|dip400:<seed>\n");
         return 2;
     }
     // The noise of the card drawn from the room's seed, as the tests' shared captures are.

@@ -9,7 +9,7 @@
 namespace roomeqsweep {
 
 // The true room a name gives (kind:seed, kinds mixed, lowmodes, dips, lowdip, peaks, peaksdips,
-// modesdips, dip300); false for a name it does not know.
+// modesdips, dip300, dip400); false for a name it does not know.
 bool MakeRoom(const std::string& name, std::vector<double>& truth, uint64_t& seed);
 
 // The ranges a sweep designs from beside the automatic one: every Hz of start to 5 either way and
