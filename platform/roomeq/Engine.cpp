@@ -192,8 +192,10 @@ struct StagedComputation::Impl {
     Impl() {
         freqC = AxisFrequencies(kBinsB);
         bassShare.resize(freqC.size());
+        // Over the sixth of an octave below kModesTopHz: from there up a listener hears the first
+        // kAboveWindowStop alone, and a dip just above it weighed on the long cut too was left.
         for (size_t k = 0; k < freqC.size(); ++k) {
-            const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 3.0 + 0.5;
+            const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 6.0 + 1.0;
             bassShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
         }
     }
@@ -714,10 +716,19 @@ struct StagedComputation::Impl {
                 percentMagn[k] = std::min(percentMagn[k], above);
             }
         if (useFir) {
+            // The room as the taps find it; in a room beside bands, as a listener hears it with
+            // them: a band heard through the first kAboveWindowStop may fill a narrow dip only in
+            // part, and taken at its full gain it left the taps nothing to do there.
+            std::vector<double> withBands(bins);
+            if (useIir && heard && s.mode == 0) {
+                withBands = HeardDb(correction, s);
+            } else {
+                for (size_t k = 0; k < bins; ++k) withBands[k] = measured[k] + iirDb[k];
+            }
             FirRequest request;
             request.taps = taps;
             request.desiredDb.resize(bins);
-            for (size_t k = 0; k < bins; ++k) request.desiredDb[k] = targetDb[k] - (measured[k] + iirDb[k]);
+            for (size_t k = 0; k < bins; ++k) request.desiredDb[k] = targetDb[k] - withBands[k];
             request.magnPercent = percentMagn;
             if (useIir) {
                 // Below their share the taps beside bands are held at unity with the weight of
@@ -764,7 +775,7 @@ struct StagedComputation::Impl {
             double asks = -std::numeric_limits<double>::infinity();
             for (size_t k = 0; k < bins; ++k)
                 if (freqC[k] >= 20.0 && freqC[k] <= 20000.0)
-                    asks = std::max(asks, (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k] + iirDb[k]);
+                    asks = std::max(asks, (targetDb[k] - withBands[k]) * percentMagn[k] + postDb[k] + iirDb[k]);
             // A minimum-phase fit holds the bins outside the range with a light weight only, and
             // where a limit leaves more room than anything asks, it spends that room there: dip
             // room 4 with 512 taps at a 15 dB limit (11.7 dB asked) boosted about 13 dB near 150 Hz,
@@ -782,7 +793,7 @@ struct StagedComputation::Impl {
                 wanted.assign(bins, 0.0);
                 limit.assign(bins, 0.0);
                 for (size_t k = 0; k < bins; ++k) {
-                    wanted[k] = (targetDb[k] - measured[k] - iirDb[k]) * percentMagn[k] + postDb[k];
+                    wanted[k] = (targetDb[k] - withBands[k]) * percentMagn[k] + postDb[k];
                     limit[k] = ceiling - iirDb[k];
                 }
             };
@@ -823,7 +834,7 @@ struct StagedComputation::Impl {
                 got = HeardDb(WithTaps(correction, d.taps), s, between, widerError);
                 std::vector<double> error(bins);
                 for (size_t k = 0; k < bins; ++k) {
-                    const double room = measured[k] + iirDb[k];
+                    const double room = withBands[k];
                     const double wanted = room + (targetDb[k] - room) * percentMagn[k] + postDb[k];
                     error[k] = wanted - got[k];
                     if (widerError) (*widerError)[k] = wanted - (*widerError)[k];
@@ -1280,7 +1291,7 @@ struct StagedComputation::Impl {
 
     // In a room, what a listener hears of it corrected, as the design weighs it: the bass as its
     // modes ring (BassCut), the rest as its first kAboveWindowStop (AboveCut), blended over the
-    // third of an octave around kModesTopHz (bassShare). Elsewhere PredictedDb on the settings' cut.
+    // sixth of an octave below kModesTopHz (bassShare). Elsewhere PredictedDb on the settings' cut.
     std::vector<double> HeardDb(const std::vector<Complex>& correction, const EngineSettings& s,
                                 numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr) const {
         if (s.mode != 0) return PredictedDb(correction, s, between, wider);

@@ -13,6 +13,7 @@
 
 #include "platform/base/Rounding.h"
 #include "platform/dsp/DeviceFilters.h"
+#include "tests/support/CorrectionFigures.h"
 #include "tests/support/RoomEqFixture.h"
 
 using namespace roomeq_test;
@@ -115,6 +116,37 @@ TEST(BandChoice, NoTwoBandsCancel) {
                 ASSERT_TRUE(r.zaz);
                 EXPECT_EQ(CancellingPair(*r.zaz), "");
             }
+        }
+    }
+}
+
+// Rooms of one narrow dip at 300-400 Hz (mixed rooms of seeds no other test holds), at the
+// program's start-up settings: the bands meet the dip (a band within a sixth of an octave of it),
+// and FIR+IIR leaves 300-8000 Hz (its first 100 ms, a sixth of an octave) within a quarter dB of
+// the same taps alone at the worst, at 512 and 1024 taps. Before, the taps beside a band were
+// asked what the room plus the band's full gain left, and the bass's long cut was weighed up to
+// 336 Hz: room 603 at 1024 taps kept a band of +14.5 dB, Q 45 at 318 Hz and a dip at 320 Hz, 3.09
+// dB at the worst against 1.88 for the taps alone.
+TEST(BandChoice, BandsAtADipAboveTheBassCostTheTapsLittle) {
+    namespace cf = correctionfigures;
+    for (uint64_t seed = 601; seed <= 606; ++seed) {
+        double dipHz = 0.0;
+        const std::vector<double> truth = RoomWithNarrowDip(seed, 300.0, 400.0, &dipHz);
+        const std::vector<double> capture = Measure(truth, seed);
+        for (int taps : {512, 1024}) {
+            SCOPED_TRACE(testing::Message() << "room " << seed << " (a dip at " << dipHz << " Hz), " << taps << " taps");
+            rq::EngineSettings s = Loaded(capture);
+            s.fir.taps = taps;
+            const rq::EngineResults alone = Design(s);
+            s.correctionType = rq::CorrectionType::FirIir;
+            const rq::EngineResults both = Design(s);
+            ASSERT_TRUE(alone.zaz && both.zaz);
+            EXPECT_TRUE(std::any_of(both.zaz->iirFreq.begin(), both.zaz->iirFreq.end(),
+                                    [&](int hz) { return std::fabs(std::log2(hz / dipHz)) <= 1.0 / 6.0; }));
+            const cf::Level tapsAlone = cf::CorrectedLevel(truth, cf::DeviceTaps(alone.zaz->firTaps));
+            const cf::Level withBands = cf::CorrectedLevel(truth, cf::DeviceTaps(both.zaz->firTaps),
+                                                           Corrected({1.0}, *both.zaz, rq::CorrectionType::Iir));
+            EXPECT_LE(cf::SpreadOver(withBands, 300.0, 8000.0).max, cf::SpreadOver(tapsAlone, 300.0, 8000.0).max + 0.25);
         }
     }
 }

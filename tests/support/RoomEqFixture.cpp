@@ -141,6 +141,17 @@ std::vector<double> RoomWithModesAndDips(uint64_t seed, int splitTaps) {
     return h;
 }
 
+std::vector<double> RoomWithNarrowDip(uint64_t seed, double loHz, double hiHz, double* dipHz) {
+    std::vector<double> h = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
+    std::mt19937_64 rng(seed * 0xBF58476D1CE4E5B9ull + 0xD1Full);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    const double hz = loHz * std::pow(hiHz / loHz, uniform(0.0, 1.0));
+    if (dipHz) *dipHz = hz;
+    rq::applyBiquads({rq::designBell(hz, 5.0 * std::pow(3.0, uniform(0.0, 1.0)), -uniform(8.0, 14.0))}, h);
+    rq::normalizeRoom(h);
+    return h;
+}
+
 std::vector<double> RoomWithDipBetweenModes(uint64_t seed, double dipHz, double depthDb) {
     std::vector<double> room = rq::makeRoom(rq::RoomKind::RoomMixed, seed);
     const double third = std::exp2(1.0 / 2.0);

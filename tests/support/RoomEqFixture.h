@@ -88,6 +88,11 @@ const SpeakerRollOff& SimulatedSpeakerRollOff();
 // narrow dip (14-16 dB, Q 7-9) at 0.85-0.95 of 8 x 48000 / splitTaps, all drawn from the seed.
 std::vector<double> RoomWithModesAndDips(uint64_t seed, int splitTaps);
 
+// A mixed room (rq::RoomKind::RoomMixed, `seed`) with one narrow dip between `loHz` and `hiHz`,
+// 8-14 dB deep, Q 5-15 (a tenth to a third of an octave wide at half depth), drawn from the seed;
+// `dipHz`, when given, receives where.
+std::vector<double> RoomWithNarrowDip(uint64_t seed, double loHz, double hiHz, double* dipHz = nullptr);
+
 // A mixed room (rq::RoomKind::RoomMixed, `seed`) with a dip of `depthDb` between two modes at
 // `dipHz`: two +6 dB modes (Q 5) a third of an octave either side and the dip (Q 3) between them.
 std::vector<double> RoomWithDipBetweenModes(uint64_t seed, double dipHz, double depthDb);

@@ -5,6 +5,7 @@
 //   roomeq_compare design <measured.f32> <taps> <min|lin|auto|program> <filter.f32> [max boost dB, 20]
 //                         [--type fir|iir|firiir] [--range auto|<low Hz> <high Hz>] [--bands <bands.json>]
 //   roomeq_compare evaluate <room.f32> <filter.f32> [octaves the spread is read at, 1/6] [--bands <bands.json>]
+//   roomeq_compare sweep <kind:seed> [--quick|--auto] [--type fir|firiir]
 //
 // Files are raw 32-bit float, 48 kHz, mono. The measured IR has 262144 samples with its peak at
 // 9600; evaluate prints one line of key=value figures. The range defaults to 40-8000 Hz, where the
@@ -17,6 +18,10 @@
 // the device's bell Q table at the code; evaluate plays them through the device's own bell before
 // the taps. A design without taps (--type iir) writes the single tap 1.0. A design also prints
 // where the boost limit leaves a dip short (unfilled=).
+// `simulate` also takes a room named as `sweep` does (kind:seed, Sweep.h) in place of the seed.
+// `sweep` prints a room's corrections at the program's start-up settings from the automatic range
+// and from ranges a few Hz away (Sweep.cpp; bench/roomeq/sweep.sh reads it).
+#include "bench/roomeq/compare/Sweep.h"
 #include "platform/dsp/DeviceFilters.h"
 #include "platform/roomeq/RoomEqEngine.h"
 #include "platform/roomeq/SimulatedRoomDevice.h"
@@ -35,6 +40,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace platform::roomeq;
@@ -82,9 +88,9 @@ size_t peakOf(const std::vector<double>& x) {
                   x.begin());
 }
 
-int simulate(uint64_t seed, const std::string& measuredPath, const std::string& roomPath, RoomKind kind) {
+int simulate(uint64_t seed, const std::string& measuredPath, const std::string& roomPath, std::vector<double> room) {
     SimulatedRoomSettings s;
-    s.roomIr = makeRoom(kind, seed);
+    s.roomIr = std::move(room);
     s.seed = seed + 1000;
     const std::vector<double> capture = SimulatedRoomDevice(s).playAndRecord(makeSweep(), kCaptureExtraSamples);
     SweepDeconvolver deconvolver;
@@ -252,7 +258,8 @@ int usage() {
                  "usage: roomeq_compare simulate <seed> <measured.f32> <room.f32> [mixed|dips|lowdip|modes]\n"
                  "       roomeq_compare design <measured.f32> <taps> <min|lin|auto|program> <filter.f32> [max boost dB]\n"
                  "                             [--type fir|iir|firiir] [--range auto|<low Hz> <high Hz>] [--bands <bands.json>]\n"
-                 "       roomeq_compare evaluate <room.f32> <filter.f32> [spread octaves] [--bands <bands.json>]\n");
+                 "       roomeq_compare evaluate <room.f32> <filter.f32> [spread octaves] [--bands <bands.json>]\n"
+                 "       roomeq_compare sweep <kind:seed> [--quick|--auto] [--type fir|firiir]\n");
     return 2;
 }
 
@@ -263,6 +270,8 @@ int main(int argc, char** argv) {
     // The options after the positional arguments.
     DesignOptions options;
     bool optionsOk = true;
+    roomeqsweep::Moves moves = roomeqsweep::Moves::Every;
+    bool typeGiven = false;
     for (size_t i = 0; i < args.size();) {
         if (args[i].rfind("--", 0) != 0) {
             ++i;
@@ -273,6 +282,7 @@ int main(int argc, char** argv) {
         if (name == "--type" && i + 1 < args.size()) {
             const std::string& t = args[i + 1];
             options.type = t == "iir" ? CorrectionType::Iir : t == "firiir" ? CorrectionType::FirIir : CorrectionType::Fir;
+            typeGiven = true;
             optionsOk = optionsOk && (t == "fir" || t == "iir" || t == "firiir");
             used = 2;
         } else if (name == "--range" && i + 1 < args.size() && args[i + 1] == "auto") {
@@ -285,6 +295,8 @@ int main(int argc, char** argv) {
             options.high = std::atof(args[i + 2].c_str());
             optionsOk = optionsOk && options.low >= 20.0 && options.high <= 20000.0 && options.low < options.high;
             used = 3;
+        } else if (name == "--quick" || name == "--auto") {
+            moves = name == "--quick" ? roomeqsweep::Moves::Quick : roomeqsweep::Moves::None;
         } else if (name == "--bands" && i + 1 < args.size()) {
             options.bandsPath = args[i + 1];
             used = 2;
@@ -296,17 +308,27 @@ int main(int argc, char** argv) {
     if (!optionsOk) return usage();
     const std::string command = args.empty() ? "" : args[0];
     const size_t n = args.size();
+    if (command == "simulate" && n == 4 && args[1].find(':') != std::string::npos) {
+        std::vector<double> room;
+        uint64_t seed = 0;
+        if (!roomeqsweep::MakeRoom(args[1], room, seed)) return usage();
+        return simulate(seed, args[2], args[3], std::move(room));
+    }
+    if (command == "sweep" && n == 2 && !(typeGiven && options.type == CorrectionType::Iir))
+        return roomeqsweep::Run(args[1], moves, typeGiven ? std::optional(options.type) : std::nullopt);
     if (command == "simulate" && (n == 4 || n == 5)) {
         const std::string kind = n == 5 ? args[4] : "mixed";
         if (kind != "mixed" && kind != "dips" && kind != "lowdip" && kind != "modes") {
             std::fprintf(stderr, "roomeq_compare: room kind is mixed, dips, lowdip or modes\n");
             return 2;
         }
-        return simulate(std::strtoull(args[1].c_str(), nullptr, 10), args[2], args[3],
-                        kind == "dips"     ? RoomKind::RoomDips
-                        : kind == "lowdip" ? RoomKind::RoomLowDip
-                        : kind == "modes"  ? RoomKind::RoomLowModes
-                                           : RoomKind::RoomMixed);
+        const uint64_t seed = std::strtoull(args[1].c_str(), nullptr, 10);
+        return simulate(seed, args[2], args[3],
+                        makeRoom(kind == "dips"     ? RoomKind::RoomDips
+                                 : kind == "lowdip" ? RoomKind::RoomLowDip
+                                 : kind == "modes"  ? RoomKind::RoomLowModes
+                                                    : RoomKind::RoomMixed,
+                                 seed));
     }
     // The boost limit is absolute while other tools limit it against their own level: a room
     // whose dips need more is compared at equal boost by giving the other tool's figure here.
