@@ -40,6 +40,9 @@ constexpr double kBandsFadeHz = kModesTopHz * 1.189207115002721;
 constexpr double kBandsTopHz = kBandsFadeHz * 1.4142135623730951;
 // How often taps alone that leave a room's bass less flat than it was are held and designed again.
 constexpr int kGuardPasses = 2;
+// Taps alone in a room ask a boost only in part below this (Hz, at 1024 taps; it moves with the
+// square root of their resolution), in full from three times it up (TapsBoostShare).
+constexpr double kTapsBoostFromHz = 18.75;
 // In a room the correction is designed on the response smoothed at least this wide (octaves),
 // whatever the plots show. Unsmoothed, the level between a room's modes and in its reflections'
 // comb holds detail that a step of the listener moves and that neither taps nor bands resolve:
@@ -56,6 +59,14 @@ constexpr double kRoomPhaseTopHz = 2000.0;
 double RoomPhaseFrom(int taps) { return kRoomPhasePeriods * kSampleRate / taps; }
 // Where taps resolve a sixth of an octave (Hz): beside them, bands take the range below it.
 double TapsSplitHz(int taps) { return 8.0 * kSampleRate / taps; }
+// The share of a boost that taps alone in a room ask at `hz`: a boost too low for them to resolve
+// spread over the whole bass, and as the speaker's roll-off asks ever more of it further down, a
+// start a few Hz lower moved the whole bass (a room at 512 taps asked 21 dB from 24 Hz, 9 from 29).
+double TapsBoostShare(double hz, int taps) {
+    const double from = kTapsBoostFromHz * std::sqrt(1024.0 / taps);
+    const double x = std::log2(std::max(hz, 1.0) / from) / std::log2(3.0);
+    return x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x));
+}
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
 // more than the prediction on the cut response.
@@ -398,6 +409,8 @@ struct StagedComputation::Impl {
     // The spread of a level about its mean, at its worst point and on rms (dB).
     struct Spread {
         double worst = 0.0, rms = 0.0;
+        double worstHz = 0.0;  // where the worst point lies, and whether below the mean
+        bool worstBelow = false;
     };
     // One figure of a spread: its rms and a share of its worst point.
     static double Figure(const Spread& spread) { return spread.rms + kWorstShare * spread.worst; }
@@ -449,8 +462,9 @@ struct StagedComputation::Impl {
         for (double l : onGrid) mean += l;
         mean /= static_cast<double>(onGrid.size());
         Spread out;
-        for (double l : onGrid) {
-            out.worst = std::max(out.worst, std::fabs(l - mean));
+        for (size_t i = 0; i < onGrid.size(); ++i) {
+            const double l = onGrid[i];
+            if (std::fabs(l - mean) > out.worst) out.worst = std::fabs(l - mean), out.worstHz = grid[i], out.worstBelow = l < mean;
             out.rms += (l - mean) * (l - mean);
         }
         out.rms = std::sqrt(out.rms / static_cast<double>(onGrid.size()));
@@ -467,23 +481,67 @@ struct StagedComputation::Impl {
     }
 
     // Taps too short for a room's modes can leave its bass less flat than it was, at its worst or
-    // on rms: a broad change that lowers one mode deepens the dips beside it. Where they would,
-    // their share of the bass (below kModesTopHz, rolling in over the half octave below it) is
-    // cut back to the largest that leaves it no less flat, and the rest held at unity with the
-    // range's own weight: just as far as needed, so the guard sets in without a step, and the
-    // range above the bass stays corrected. The share is sought between none and all by the
-    // secant, kGuardPasses designs at most, beside the design with none.
+    // on rms: a broad change that lowers one mode deepens the dips beside it. Where they would, by
+    // more than the prediction tells apart (kHeardAlikeDb; closer, the design is kept and nothing
+    // designed again), the boosts they were not asked below their resolution (TapsBoostShare) are
+    // asked again first, as far as needed; the same where the bass's worst point is a dip so left,
+    // until the design is heard no less flat than with those boosts in full: once the rest of the
+    // bass is flattened, such a dip stands out further than it did. Where the bass is still less
+    // flat than the room, their share of the bass (below kModesTopHz, rolling in over the half
+    // octave below it) is cut back to the largest that leaves it no less flat, and the rest held at
+    // unity with the range's own weight: just as far as needed, so the guard sets in without a
+    // step, and the range above the bass stays corrected. Each share is sought by the secant,
+    // kGuardPasses designs at most, beside the design at the share's far end.
     void GuardTheBass(const EngineSettings& s, std::vector<Complex>& correction, ZazResult& zaz, TapsTake take) {
         if (s.mode != 0) return;
         const std::optional<Spread> room = SpreadIn(std::vector<Complex>(freqC.size(), Complex(1.0, 0.0)), s, true);
         if (!room) return;
         // How much less flat than the room a correction leaves the bass (dB, > 0: less flat).
-        auto lessFlat = [&](const std::vector<Complex>& c) {
-            const std::optional<Spread> bass = SpreadIn(c, s, true);
+        auto lessFlatBy = [&](const std::optional<Spread>& bass) {
             return bass ? std::max(bass->rms - room->rms, bass->worst - room->worst) : 0.0;
         };
-        const double all = lessFlat(correction);
-        if (!(all > 0.0)) return;
+        auto lessFlat = [&](const std::vector<Complex>& c) { return lessFlatBy(SpreadIn(c, s, true)); };
+        // The share of the held boosts asked again (0: none, 1: all).
+        double boost = 0.0;
+        const std::optional<Spread> asIs = SpreadIn(correction, s, true);
+        const bool dipLeft = asIs && asIs->worstBelow && TapsBoostShare(asIs->worstHz, std::clamp(s.fir.taps, 16, 8192)) < 1.0;
+        if (dipLeft || lessFlatBy(asIs) > kHeardAlikeDb) {
+            ZazResult fullZaz;
+            std::vector<Complex> full = DesignCorrection(s, CorrectionType::Fir, fullZaz, take, {}, 1.0);
+            auto figureOf = [&](const std::vector<Complex>& c) {
+                const std::optional<Spread> bass = SpreadIn(c, s, true);
+                return bass ? Figure(*bass) : 0.0;
+            };
+            const double fullFigure = dipLeft ? figureOf(full) : 0.0;
+            // How far a design misses (dB, > 0): less flat than the room, or, where a dip was left,
+            // heard less flat than with the boosts in full.
+            auto excess = [&](const std::vector<Complex>& c) {
+                const double vsRoom = lessFlat(c);
+                return dipLeft ? std::max(vsRoom, figureOf(c) - fullFigure - kHeardAlikeDb) : vsRoom;
+            };
+            double low = 0.0, high = 1.0, atLow = excess(correction), atHigh = excess(full);
+            if (atLow > 0.0 && atHigh < atLow) {
+                std::vector<Complex> kept = std::move(full);
+                ZazResult keptZaz = std::move(fullZaz);
+                boost = 1.0;
+                for (int pass = 0; pass < kGuardPasses && atHigh <= 0.0; ++pass) {
+                    const double share = low + (high - low) * atLow / (atLow - atHigh);
+                    ZazResult z;
+                    std::vector<Complex> c = DesignCorrection(s, CorrectionType::Fir, z, take, {}, share);
+                    const double at = excess(c);
+                    if (at <= 0.0) {
+                        high = share, atHigh = at;
+                        kept = std::move(c), keptZaz = std::move(z), boost = share;
+                    } else {
+                        low = share, atLow = at;
+                    }
+                }
+                correction = std::move(kept);
+                zaz = std::move(keptZaz);
+            }
+        }
+        const double all = boost > 0.0 ? lessFlat(correction) : lessFlatBy(asIs);
+        if (!(all > kHeardAlikeDb)) return;
         auto withShare = [&](double share, ZazResult& z) {
             std::vector<double> held(freqC.size(), 0.0);
             for (size_t k = 0; k < held.size(); ++k) {
@@ -491,7 +549,7 @@ struct StagedComputation::Impl {
                 const double rise = x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x));
                 held[k] = (1.0 - share) * (1.0 - rise);
             }
-            return DesignCorrection(s, CorrectionType::Fir, z, take, held);
+            return DesignCorrection(s, CorrectionType::Fir, z, take, held, boost);
         };
         ZazResult noneZaz;
         std::vector<Complex> none = withShare(0.0, noneZaz);
@@ -570,12 +628,28 @@ struct StagedComputation::Impl {
     // bands, latency), and their response on axis C.
     // `take` says what the taps correct (TapsTake).
     // `held` (per bin of axis C, 0..1, may be empty): where taps alone are held at unity
-    // (GuardTheBass), with the range's own weight.
+    // (GuardTheBass), with the range's own weight. `boostAsked` (0..1): the share of the boosts
+    // that taps alone in a room are not asked below their resolution (TapsBoostShare) asked again.
     std::vector<Complex> DesignCorrection(const EngineSettings& s, CorrectionType type, ZazResult& zaz,
-                                          TapsTake take = TapsTake::Asked, const std::vector<double>& held = {}) {
+                                          TapsTake take = TapsTake::Asked, const std::vector<double>& held = {},
+                                          double boostAsked = 0.0) {
         // A design's own copy: designs run side by side, and the taps' share below changes it.
         std::vector<double> percentMagn = this->percentMagn;
         for (size_t k = 0; k < held.size() && k < percentMagn.size(); ++k) percentMagn[k] *= 1.0 - held[k];
+        std::vector<double> heldHere = held;
+        if (type == CorrectionType::Fir && s.mode == 0) {
+            // What the taps alone do not ask of a boost too low for them (TapsBoostShare) is held
+            // at unity with the weight the range gave it, as the bass guard holds; cuts are asked
+            // in full.
+            const int taps = std::clamp(s.fir.taps, 16, 8192);
+            heldHere.resize(freqC.size(), 0.0);
+            for (size_t k = 0; k < freqC.size() && k < percentMagn.size(); ++k) {
+                const double share = boostAsked + (1.0 - boostAsked) * TapsBoostShare(freqC[k], taps);
+                if (!(share < 1.0 && targetDb[k] - heardMagn[k] > 0.0)) continue;
+                heldHere[k] += percentMagn[k] * (1.0 - share);
+                percentMagn[k] *= share;
+            }
+        }
         // Bands and taps are designed on what a listener hears (HeardDb), bands alone on the cut set.
         const bool heard = type != CorrectionType::Iir;
         const std::vector<double>& measured = heard ? heardMagn : designMagn;
@@ -740,7 +814,7 @@ struct StagedComputation::Impl {
                 for (size_t k = 0; k < bins; ++k)
                     if (freqC[k] >= kOutsideFromHz) request.holdAtUnity[k] = 1.0;
             }
-            request.heldInside = held;
+            request.heldInside = heldHere;
             request.postDb = postDb;
             if (useIir) request.otherDb = iirDb;
             if (take == TapsTake::Asked && PhaseAsked()) {

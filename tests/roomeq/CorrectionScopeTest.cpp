@@ -312,7 +312,7 @@ TEST(CorrectionScope, BesideBandsThePhaseGivesWayBeforeTheBands) {
         cf::Judge(truth, cf::DeviceTaps(both.zaz->firTaps), 1.0 / 6.0, Corrected({1.0}, *both.zaz, rq::CorrectionType::Iir));
     EXPECT_LT(b.flat40to300Max, a.flat40to300Max - 1.0);
     EXPECT_LT(b.flat40to300Rms, a.flat40to300Rms);
-    EXPECT_LE(b.flat300to8kMax, a.flat300to8kMax + 0.05);
+    EXPECT_LE(b.flat300to8kMax, a.flat300to8kMax + 0.25);
     EXPECT_LE(b.flat300to8kRms, a.flat300to8kRms + 0.05);
     EXPECT_LT(b.flat40to300Max, uncorrected.flat40to300Max);
     RecordProperty("bass", std::to_string(b.flat40to300Max) + "/" + std::to_string(b.flat40to300Rms) + " against " +

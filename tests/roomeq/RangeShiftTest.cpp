@@ -97,6 +97,24 @@ std::vector<Played> Sweep(const Room& room, rq::CorrectionType type, int taps) {
     return out;
 }
 
+// A design from a range a few Hz away sounds as the automatic range's does over the stretch both
+// correct: the bass (from 40 Hz or the later start, to 300 Hz) within a quarter dB rms, 300-8000 Hz
+// at its worst within half a dB.
+void ExpectAsAutomatic(const Played& p, const Played& automatic) {
+    const double from = std::max({40.0, automatic.lo, p.lo});
+    EXPECT_LE(std::fabs(cf::SpreadOver(p.level, from, 300.0).rms - cf::SpreadOver(automatic.level, from, 300.0).rms), 0.25);
+    EXPECT_LE(std::fabs(cf::SpreadOver(p.level, 300.0, 8000.0).max - cf::SpreadOver(automatic.level, 300.0, 8000.0).max), 0.5);
+}
+
+// The bass within a design's range (from 40 Hz or its start, to 300 Hz) no less flat than
+// uncorrected, at its worst and on rms (within 0.05 dB).
+void ExpectBassNoLessFlat(const Played& p, const cf::Level& uncorrected) {
+    const double from = std::max(40.0, p.lo);
+    const cf::Spread bass = cf::SpreadOver(p.level, from, 300.0), room = cf::SpreadOver(uncorrected, from, 300.0);
+    EXPECT_LE(bass.max, room.max + 0.05);
+    EXPECT_LE(bass.rms, room.rms + 0.05);
+}
+
 }  // namespace
 
 // FIR+IIR keeps its bands from every start, and a move of the start by 1-5 Hz either way, or of the
@@ -118,40 +136,71 @@ TEST(RangeShift, AFewHertzOfRangeChangeFirIirLittle) {
                                                 << " Hz against " << automatic.lo << "-" << automatic.hi);
                 ASSERT_GT(p.level.db.size(), 0u);
                 EXPECT_GT(p.bands, 0u);
-                const double from = std::max({40.0, automatic.lo, p.lo});
-                EXPECT_LE(std::fabs(cf::SpreadOver(p.level, from, 300.0).rms - cf::SpreadOver(automatic.level, from, 300.0).rms),
-                          0.25);
-                EXPECT_LE(std::fabs(cf::SpreadOver(p.level, 300.0, 8000.0).max - cf::SpreadOver(automatic.level, 300.0, 8000.0).max),
-                          0.5);
+                ExpectAsAutomatic(p, automatic);
             }
         }
     }
 }
 
 // Taps alone never give the correction up for the bass: from every start of the sweep they take
-// at least a quarter off 300-8000 Hz at its worst, and they leave the bass (40-300 Hz) no less
-// flat than uncorrected, at its worst and on rms (within 0.05 dB). Where taps too short for the
-// modes would leave the bass less flat, only their share of the bass is held back, as far as
-// needed. Before, the guard held the taps at unity from 30 Hz to past 300 Hz once the start
-// moved up a few Hz: a room's dip at 312 Hz then stayed (8.00 dB at the worst over 300-8000 Hz
-// against 8.17 uncorrected, 1.2-1.3 from a start 4 Hz lower); here the mixed room 505 at 512 taps
-// was left at 3.98-4.27 dB there (4.55 uncorrected) from every start.
+// at least a quarter off 300-8000 Hz at its worst, and they leave the bass (40-300 Hz, and within
+// their range) no less flat than uncorrected, at its worst and on rms (within 0.05 dB). Where taps
+// too short for the modes would leave the bass less flat, only their share of the bass is held
+// back, as far as needed. Before, the guard held the taps at unity from 30 Hz to past 300 Hz once
+// the start moved up a few Hz: a room's dip at 312 Hz then stayed (8.00 dB at the worst over
+// 300-8000 Hz against 8.17 uncorrected, 1.2-1.3 from a start 4 Hz lower); here the mixed room 505
+// at 512 taps was left at 3.98-4.27 dB there (4.55 uncorrected) from every start.
+// And in most rooms a few Hz of range move them as little as they move FIR+IIR: the bass over the
+// stretch both ranges correct by at most a quarter dB rms, 300-8000 Hz at its worst by at most
+// half a dB. Before, a start a few Hz lower asked the boost of the speaker's roll-off further
+// down, and taps too short to make it there spread it over the whole bass: the room with low modes
+// 502 at 1024 taps moved by 0.53 dB rms from a start 5 Hz lower, the room with dips 503 by 0.66
+// from 3 Hz lower. The other rooms here still move more (up to 0.91 dB rms in the bass and 1.16
+// dB at the worst above it) and are not held to it.
 TEST(RangeShift, TapsAloneKeepCorrectingAboveTheBassFromEveryStart) {
     std::vector<Room> rooms = Drawn();
     rooms.push_back(OfKind("room with low modes", rq::RoomKind::RoomLowModes, 412));
+    const std::vector<std::string> steady = {"room with low modes 502", "room with dips 503",
+                                             "mixed room with modes and dips 509", "room with low modes 412"};
     for (const Room& room : rooms) {
+        const bool holdsStill = std::find(steady.begin(), steady.end(), room.name) != steady.end();
         const cf::Level uncorrected = cf::CorrectedLevel(room.truth, {1.0});
         const cf::Spread roomBass = cf::SpreadOver(uncorrected, 40.0, 300.0);
         const cf::Spread roomAbove = cf::SpreadOver(uncorrected, 300.0, 8000.0);
         for (int taps : {512, 1024}) {
-            for (const Played& p : Sweep(room, rq::CorrectionType::Fir, taps)) {
+            const std::vector<Played> sweep = Sweep(room, rq::CorrectionType::Fir, taps);
+            const Played& automatic = sweep[0];
+            ASSERT_GT(automatic.level.db.size(), 0u) << room.name;
+            for (const Played& p : sweep) {
                 SCOPED_TRACE(testing::Message() << room.name << ", " << taps << " taps, " << p.lo << "-" << p.hi << " Hz");
                 ASSERT_GT(p.level.db.size(), 0u);
                 EXPECT_LE(cf::SpreadOver(p.level, 300.0, 8000.0).max, 0.75 * roomAbove.max);
                 const cf::Spread bass = cf::SpreadOver(p.level, 40.0, 300.0);
                 EXPECT_LE(bass.max, roomBass.max + 0.05);
                 EXPECT_LE(bass.rms, roomBass.rms + 0.05);
+                ExpectBassNoLessFlat(p, uncorrected);
+                if (holdsStill) ExpectAsAutomatic(p, automatic);
             }
+        }
+    }
+}
+
+// A peaked room (six resonances on a speaker flat down to 25 Hz) at 512 taps: taps too short for
+// its narrow low peaks cut the broad ones beside them and leave the narrow ones standing further
+// out, and a start a few Hz lower asked the boost of the speaker's roll-off where they cannot make
+// it. From every start of the sweep they leave the bass within their range no less flat than
+// uncorrected, at its worst and on rms (within 0.05 dB). Before, from 3 and 5 Hz below their
+// automatic start, room 909 was 0.27 dB less flat at the worst, room 904 0.07 dB on rms.
+TEST(RangeShift, TapsAloneNeverLeaveAPeakedRoomsBassLessFlat) {
+    for (uint64_t seed : {904u, 909u}) {
+        static std::map<uint64_t, std::vector<double>> captures;
+        Room room{"peaked room " + std::to_string(seed), rq::makePeaksRoom(rq::makePeaksRoomModes(seed, 6)), nullptr};
+        room.capture = &captures.try_emplace(seed, Measure(room.truth, seed)).first->second;
+        const cf::Level uncorrected = cf::CorrectedLevel(room.truth, {1.0});
+        for (const Played& p : Sweep(room, rq::CorrectionType::Fir, 512)) {
+            SCOPED_TRACE(testing::Message() << room.name << ", " << p.lo << "-" << p.hi << " Hz");
+            ASSERT_GT(p.level.db.size(), 0u);
+            ExpectBassNoLessFlat(p, uncorrected);
         }
     }
 }
