@@ -38,6 +38,15 @@ constexpr double kHeardAlikeDb = 0.1;
 // bass's top, over the half octave above it: the taps have taken over by then.
 constexpr double kBandsFadeHz = kModesTopHz * 1.189207115002721;
 constexpr double kBandsTopHz = kBandsFadeHz * 1.4142135623730951;
+// From this many taps, a room's FIR+IIR is also designed with half of them (StageCorrection).
+constexpr int kHalvedTapsFrom = 1024;
+// Up to this many bands, those beside taps in a room are also fitted on a second level
+// (DesignCorrection): with more, each fit costs so much that the two more put a design of 31 bands
+// past its third of a second.
+constexpr int kAroundFitsUpTo = 10;
+// Designs with the same bands leave the bass alike within this (dB, a Figure): their taps differ
+// there only where they roll in below the bass's top.
+constexpr double kBassAlikeDb = 0.02;
 // How often taps alone that leave a room's bass less flat than it was are held and designed again.
 constexpr int kGuardPasses = 2;
 // Taps alone in a room ask a boost only in part below this (Hz, at 1024 taps; it moves with the
@@ -196,6 +205,10 @@ struct StagedComputation::Impl {
     std::vector<double> designMagn;  // the level the correction's range is found on (dB, axis C)
     std::vector<double> heardMagn;   // the level the correction is designed on (dB, axis C): HeardDb's
     std::vector<double> bassShare;   // per bin of axis C, the share of the bass's long cut in HeardDb
+    // Per bin of axis C, the bass's long cut's share blended over the third of an octave around
+    // kModesTopHz, and the level so heard: a second level the bands beside taps are fitted on.
+    std::vector<double> aroundShare;
+    std::vector<double> heardAroundMagn;
 
     EngineResults results;
     ResultFlags pending;
@@ -208,6 +221,11 @@ struct StagedComputation::Impl {
         for (size_t k = 0; k < freqC.size(); ++k) {
             const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 6.0 + 1.0;
             bassShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
+        }
+        aroundShare.resize(freqC.size());
+        for (size_t k = 0; k < freqC.size(); ++k) {
+            const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 3.0 + 0.5;
+            aroundShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
         }
     }
 
@@ -340,7 +358,13 @@ struct StagedComputation::Impl {
         results.rangePhase.bands.clear();
         // The cut the bass is heard on follows the range (BassCut).
         const SmoothingSettings design = DesignSmoothing(s.smoothMagn, s.mode);
-        heardMagn = s.mode == 0 ? Blended(CutLevelDb(BassCut(), design), CutLevelDb(AboveCut(), design)) : designMagn;
+        if (s.mode == 0) {
+            const std::vector<double> bass = CutLevelDb(BassCut(), design), above = CutLevelDb(AboveCut(), design);
+            heardMagn = Blended(bass, above);
+            heardAroundMagn = Blended(bass, above, &aroundShare);
+        } else {
+            heardMagn = heardAroundMagn = designMagn;
+        }
         results.corrCurveMagn = Share(std::vector<double>(percentMagn));
         results.corrCurvePhase = Share(std::vector<double>(percentPhase));
         pending.corrCurveMagn = pending.corrCurvePhase = true;
@@ -372,7 +396,31 @@ struct StagedComputation::Impl {
             // sound flatter where the two act (Hearing::Score).
             ZazResult aloneZaz;
             std::future<std::vector<Complex>> tapsAlone = Beside([&] { return TapsAlone(s, aloneZaz); });
+            // Twice the taps need not end flatter: the fit and its leaning refits leave their
+            // largest errors elsewhere, and 1024 taps beside the bands left 300-8000 Hz less flat
+            // than 512 in some rooms. In a room the design with half the taps, beside the same
+            // bands, is made beside it and played (the longer filter ending in zeros) where it is
+            // heard flatter above the bass and no less flat in it. Weighed on both stretches at
+            // once, the bass's share let it in where it was less flat above (a test room from
+            // 2 Hz below its automatic start: 1.75 against 1.45 dB at the worst).
+            const bool halving = s.mode == 0 && s.fir.taps >= kHalvedTapsFrom;
+            EngineSettings halved = s;
+            halved.fir.taps = s.fir.taps / 2;
+            ZazResult halvedZaz;
+            std::future<std::vector<Complex>> fewer;
+            if (halving) fewer = Beside([&] { return FlatterTake(halved, CorrectionType::FirIir, halvedZaz); });
             correction = FlatterTake(s, CorrectionType::FirIir, zaz);
+            if (halving) {
+                std::vector<Complex> half = fewer.get();
+                const Hearing full = Heard(correction, s), fewerHeard = Heard(half, s);
+                const bool flatterAbove = full.above && fewerHeard.above && Figure(*fewerHeard.above) < Figure(*full.above);
+                const bool bassAlike = !full.bass || !fewerHeard.bass || Figure(*fewerHeard.bass) <= Figure(*full.bass) + kBassAlikeDb;
+                if (!halvedZaz.iirFreq.empty() && flatterAbove && bassAlike) {
+                    halvedZaz.firTaps.resize(zaz.firTaps.size(), 0.0);
+                    correction = std::move(half);
+                    zaz = std::move(halvedZaz);
+                }
+            }
             std::vector<Complex> taps = tapsAlone.get();
             const Hearing alone = Heard(taps, s), both = Heard(correction, s);
             const bool bassFlatterAlone =
@@ -677,9 +725,6 @@ struct StagedComputation::Impl {
         if (useIir) {
             const double hi = std::min(rangeMagn.hi, split);
             IirRequest shared;
-            std::vector<double> desired(bins);
-            for (size_t k = 0; k < bins; ++k)
-                desired[k] = (targetDb[k] - bandsLevel[k]) * percentMagn[k] * bandsShare[k] + (useFir ? 0.0 : postDb[k]);
             const double gainHi = std::min(std::isfinite(s.iir.maxGain) ? s.iir.maxGain : 15.0, maxBoost);
             shared.maxGain = gainHi;
             shared.minGain = std::isfinite(s.iir.minGain) ? s.iir.minGain : -15.0;
@@ -691,11 +736,31 @@ struct StagedComputation::Impl {
             std::vector<double> bandsPercent = percentMagn;
             for (size_t k = 0; k < bins; ++k)
                 if (freqC[k] < rangeMagn.lo || freqC[k] > hi) bandsPercent[k] = 0.0;
-            // Bands fitted on the grid from `from` up, then refitted on their prediction; returns
-            // the best set, `score` the level-free rms its prediction leaves over their share.
-            // Each fit has its own request, so the two below may run side by side.
-            auto fitFrom = [&](double from, double& score) {
+            // The level-free rms a set's prediction leaves over their share of `level`, heard as
+            // HeardDb blends it by `share` (bassShare when null); `error` receives what is left,
+            // `setDb`, when given, the set's own gain (dB).
+            auto leaves = [&](const std::vector<IirBand>& set, const std::vector<double>& level, const std::vector<double>* share,
+                              std::vector<double>& error, std::vector<double>* setDb = nullptr) {
+                std::vector<Complex> trial(bins, Complex(1.0, 0.0));
+                AccumulateBells(freqC, BandFilters(set), trial);
+                if (setDb) {
+                    setDb->resize(bins);
+                    for (size_t k = 0; k < bins; ++k) (*setDb)[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
+                }
+                const std::vector<double> got = heard ? HeardDb(trial, s, nullptr, nullptr, share) : PredictedDb(trial, s);
+                error.resize(bins);
+                for (size_t k = 0; k < bins; ++k)
+                    error[k] = level[k] + bandsShare[k] * (targetDb[k] + (useFir ? 0.0 : postDb[k]) - level[k]) - got[k];
+                return LevelFreeRms(error, bandsPercent);
+            };
+            // Bands fitted on `level` (heard by `share`) on the grid from `from` up, then refitted
+            // on their prediction; returns the best set, `score` the level-free rms its prediction
+            // leaves over their share. Each fit has its own request, so they may run side by side.
+            auto fitFrom = [&](double from, double& score, const std::vector<double>& level, const std::vector<double>* share) {
                 IirRequest request = shared;
+                std::vector<double> desired(bins);
+                for (size_t k = 0; k < bins; ++k)
+                    desired[k] = (targetDb[k] - level[k]) * percentMagn[k] * bandsShare[k] + (useFir ? 0.0 : postDb[k]);
                 // Below the range's roll-off, where the choice judges what a set does to the level
                 // (from kOutsideFromHz), the grid holds the bands to what is asked there (none of
                 // the room's correction), a quarter of the points an octave: a band at the range's
@@ -722,15 +787,8 @@ struct StagedComputation::Impl {
                 score = std::numeric_limits<double>::infinity();
                 int failed = 0;
                 for (int pass = 0; pass <= refits && !bands.empty(); ++pass) {
-                    std::vector<Complex> trial(bins, Complex(1.0, 0.0));
-                    AccumulateBells(freqC, BandFilters(bands), trial);
-                    std::vector<double> bandsDb(bins, 0.0);
-                    for (size_t k = 0; k < bins; ++k) bandsDb[k] = 20.0 * std::log10(std::max(std::abs(trial[k]), 1e-15));
-                    const std::vector<double> got = heard ? HeardDb(trial, s) : PredictedDb(trial, s);
-                    std::vector<double> error(bins);
-                    for (size_t k = 0; k < bins; ++k)
-                        error[k] = bandsLevel[k] + bandsShare[k] * (targetDb[k] + (useFir ? 0.0 : postDb[k]) - bandsLevel[k]) - got[k];
-                    const double rms = LevelFreeRms(error, bandsPercent);
+                    std::vector<double> error, bandsDb;
+                    const double rms = leaves(bands, level, share, error, &bandsDb);
                     if (rms < score) {
                         score = rms;
                         kept = bands;
@@ -754,21 +812,33 @@ struct StagedComputation::Impl {
             // (a room with its first mode at 37 Hz kept 8 dB of it at a 40 Hz start). A grid from
             // there lets a band sit on such a mode, but spends the bands' work on the roll-off
             // below the range as well: the set whose prediction is flatter over the range is kept.
-            // The two fits are independent and the costliest part of a design: the second runs
-            // on a thread of its own.
+            // Beside taps in a room, the bands are also fitted on the level blended over the third
+            // of an octave around kModesTopHz, from both starts: the bass's long cut reaching past
+            // it, the fit settles elsewhere, and in some rooms leaves the bass flatter. Those sets
+            // are judged on the design's own level, as the others are.
+            // The fits are independent and the costliest part of a design: all but one run on
+            // threads of their own.
             const std::vector<double> smoothing = WidthPerBin(s.smoothMagn, bins);
             const size_t startBin = static_cast<size_t>(
                 std::clamp(std::lround(rangeMagn.lo / (24000.0 / static_cast<double>(bins - 1))), 0L, static_cast<long>(bins - 1)));
             const double below = std::max(20.0, rangeMagn.lo * std::exp2(-smoothing[startBin] / 2.0));
-            double score = 0.0, belowScore = std::numeric_limits<double>::infinity();
-            std::future<std::vector<IirBand>> belowFit;
-            if (below < rangeMagn.lo * 0.999) {
-                belowFit = Beside([&] { return fitFrom(below, belowScore); });
+            const bool fromBelow = below < rangeMagn.lo * 0.999;
+            const bool around = bassByBands && heard && shared.count <= kAroundFitsUpTo;
+            // Each fit's own score (the others are judged again on the design's level below).
+            double score = 0.0, scores[3] = {0.0, 0.0, 0.0};
+            std::vector<std::future<std::vector<IirBand>>> others;
+            if (fromBelow) others.push_back(Beside([&] { return fitFrom(below, scores[0], bandsLevel, nullptr); }));
+            if (around) {
+                others.push_back(Beside([&] { return fitFrom(rangeMagn.lo, scores[1], heardAroundMagn, &aroundShare); }));
+                if (fromBelow) others.push_back(Beside([&] { return fitFrom(below, scores[2], heardAroundMagn, &aroundShare); }));
             }
-            std::vector<IirBand> kept = fitFrom(rangeMagn.lo, score);
-            if (belowFit.valid()) {
-                std::vector<IirBand> fromBelow = belowFit.get();
-                if (belowScore < score) kept = std::move(fromBelow), score = belowScore;
+            std::vector<IirBand> kept = fitFrom(rangeMagn.lo, score, bandsLevel, nullptr);
+            for (std::future<std::vector<IirBand>>& other : others) {
+                std::vector<IirBand> set = other.get();
+                if (set.empty()) continue;
+                std::vector<double> error;
+                const double leftBy = leaves(set, bandsLevel, nullptr, error);
+                if (leftBy < score) kept = std::move(set), score = leftBy;
             }
             const std::vector<IirBand> bands = std::move(kept);
             for (const IirBand& band : bands) {
@@ -1366,8 +1436,10 @@ struct StagedComputation::Impl {
     // In a room, what a listener hears of it corrected, as the design weighs it: the bass as its
     // modes ring (BassCut), the rest as its first kAboveWindowStop (AboveCut), blended over the
     // sixth of an octave below kModesTopHz (bassShare). Elsewhere PredictedDb on the settings' cut.
+    // `share`, when given, stands in for bassShare.
     std::vector<double> HeardDb(const std::vector<Complex>& correction, const EngineSettings& s,
-                                numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr) const {
+                                numeric::PowerBounds* between = nullptr, std::vector<double>* wider = nullptr,
+                                const std::vector<double>* share = nullptr) const {
         if (s.mode != 0) return PredictedDb(correction, s, between, wider);
         const Played played = Play(correction);
         const CutWindow bassCut = BassCut(), aboveCut = AboveCut();
@@ -1376,11 +1448,11 @@ struct StagedComputation::Impl {
         const std::vector<double> low = LevelDb(played, s, between ? &lowBetween : nullptr, wider ? &lowWider : nullptr, &bassCut);
         const std::vector<double> high = LevelDb(played, s, between ? &highBetween : nullptr, wider ? &highWider : nullptr, &aboveCut);
         if (between) {
-            between->low = Blended(lowBetween.low, highBetween.low);
-            between->high = Blended(lowBetween.high, highBetween.high);
+            between->low = Blended(lowBetween.low, highBetween.low, share);
+            between->high = Blended(lowBetween.high, highBetween.high, share);
         }
-        if (wider) *wider = Blended(lowWider, highWider);
-        return Blended(low, high);
+        if (wider) *wider = Blended(lowWider, highWider, share);
+        return Blended(low, high, share);
     }
     // The cut the bass is heard on, where the range reaches into it (else the settings' own).
     CutWindow BassCut() const {
@@ -1393,10 +1465,12 @@ struct StagedComputation::Impl {
         cut.stop = std::min(window.stop, kAboveWindowStop);
         return cut;
     }
-    // `low` in the bass, `high` above it (axis C), by bassShare.
-    std::vector<double> Blended(const std::vector<double>& low, const std::vector<double>& high) const {
+    // `low` in the bass, `high` above it (axis C), by bassShare or the `share` given.
+    std::vector<double> Blended(const std::vector<double>& low, const std::vector<double>& high,
+                                const std::vector<double>* share = nullptr) const {
+        const std::vector<double>& lowShare = share ? *share : bassShare;
         std::vector<double> out(low.size());
-        for (size_t k = 0; k < out.size(); ++k) out[k] = bassShare[k] * low[k] + (1.0 - bassShare[k]) * high[k];
+        for (size_t k = 0; k < out.size(); ++k) out[k] = lowShare[k] * low[k] + (1.0 - lowShare[k]) * high[k];
         return out;
     }
 

@@ -150,3 +150,32 @@ TEST(BandChoice, BandsAtADipAboveTheBassCostTheTapsLittle) {
         }
     }
 }
+
+// At the program's start-up settings, FIR+IIR with 1024 taps leaves 300-8000 Hz (its first 100 ms,
+// a sixth of an octave) no less flat at the worst than with 512, within the 0.05 dB the true room
+// tells apart. Before, in these rooms 1024 taps ended 0.10-0.12 dB less flat there: the fit of
+// twice the taps left its largest errors elsewhere (mixed room 221: 1.12 against 1.00 dB).
+TEST(BandChoice, TwiceTheTapsLeaveAboveTheBassNoLessFlat) {
+    namespace cf = correctionfigures;
+    const Room rooms[] = {{"mixed room 221", rq::RoomKind::RoomMixed, 221},
+                          {"dip room 212", rq::RoomKind::RoomDips, 212},
+                          {"room with low modes 502", rq::RoomKind::RoomLowModes, 502}};
+    for (const Room& room : rooms) {
+        const std::vector<double> truth = rq::makeRoom(room.kind, room.seed);
+        const std::vector<double> capture = Measure(truth, room.seed);
+        double worst[2] = {0.0, 0.0};
+        for (int i = 0; i < 2; ++i) {
+            rq::EngineSettings s = Loaded(capture);
+            s.correctionType = rq::CorrectionType::FirIir;
+            s.fir.taps = 512 << i;
+            const rq::EngineResults r = Design(s);
+            ASSERT_TRUE(r.zaz) << room.name;
+            ASSERT_FALSE(r.zaz->iirFreq.empty()) << room.name;
+            EXPECT_EQ(r.zaz->firTaps.size(), static_cast<size_t>(s.fir.taps)) << room.name;
+            const cf::Level level = cf::CorrectedLevel(truth, cf::DeviceTaps(r.zaz->firTaps),
+                                                       Corrected({1.0}, *r.zaz, rq::CorrectionType::Iir));
+            worst[i] = cf::SpreadOver(level, 300.0, 8000.0).max;
+        }
+        EXPECT_LE(worst[1], worst[0] + 0.05) << room.name;
+    }
+}
