@@ -538,8 +538,9 @@ struct StagedComputation::Impl {
     // flat than the room, their share of the bass (below kModesTopHz, rolling in over the half
     // octave below it) is cut back to the largest that leaves it no less flat, and the rest held at
     // unity with the range's own weight: just as far as needed, so the guard sets in without a
-    // step, and the range above the bass stays corrected. Each share is sought by the secant,
-    // kGuardPasses designs at most, beside the design at the share's far end.
+    // step, and the range above the bass stays corrected. The boosts' share is taken from the
+    // secant's and a second guess designed side by side, the bass's by the secant, kGuardPasses
+    // designs at most; each beside the design at the share's far end.
     void GuardTheBass(const EngineSettings& s, std::vector<Complex>& correction, ZazResult& zaz, TapsTake take) {
         if (s.mode != 0) return;
         const std::optional<Spread> room = SpreadIn(std::vector<Complex>(freqC.size(), Complex(1.0, 0.0)), s, true);
@@ -567,21 +568,23 @@ struct StagedComputation::Impl {
                 const double vsRoom = lessFlat(c);
                 return dipLeft ? std::max(vsRoom, figureOf(c) - fullFigure - kHeardAlikeDb) : vsRoom;
             };
-            double low = 0.0, high = 1.0, atLow = excess(correction), atHigh = excess(full);
+            const double atLow = excess(correction), atHigh = excess(full);
             if (atLow > 0.0 && atHigh < atLow) {
                 std::vector<Complex> kept = std::move(full);
                 ZazResult keptZaz = std::move(fullZaz);
                 boost = 1.0;
-                for (int pass = 0; pass < kGuardPasses && atHigh <= 0.0; ++pass) {
-                    const double share = low + (high - low) * atLow / (atLow - atHigh);
-                    ZazResult z;
-                    std::vector<Complex> c = DesignCorrection(s, CorrectionType::Fir, z, take, {}, share);
-                    const double at = excess(c);
-                    if (at <= 0.0) {
-                        high = share, atHigh = at;
-                        kept = std::move(c), keptZaz = std::move(z), boost = share;
-                    } else {
-                        low = share, atLow = at;
+                if (atHigh <= 0.0) {
+                    // The secant's share and the one halfway from it to the whole, designed side by
+                    // side: the smaller that leaves the bass as it must is kept.
+                    const double shares[2] = {atLow / (atLow - atHigh), 0.5 * (1.0 + atLow / (atLow - atHigh))};
+                    ZazResult z[2];
+                    std::future<std::vector<Complex>> second =
+                        Beside([&] { return DesignCorrection(s, CorrectionType::Fir, z[1], take, {}, shares[1]); });
+                    std::vector<Complex> c[2] = {DesignCorrection(s, CorrectionType::Fir, z[0], take, {}, shares[0]), second.get()};
+                    for (int i = 0; i < 2; ++i) {
+                        if (excess(c[i]) > 0.0) continue;
+                        kept = std::move(c[i]), keptZaz = std::move(z[i]), boost = shares[i];
+                        break;
                     }
                 }
                 correction = std::move(kept);
