@@ -68,13 +68,18 @@ constexpr double kRoomPhaseTopHz = 2000.0;
 double RoomPhaseFrom(int taps) { return kRoomPhasePeriods * kSampleRate / taps; }
 // Where taps resolve a sixth of an octave (Hz): beside them, bands take the range below it.
 double TapsSplitHz(int taps) { return 8.0 * kSampleRate / taps; }
+// 0 up to x = 0, 1 from x = 1, and between a raised cosine: the shares that hand one part of a
+// design over to another without a step.
+double Rise(double x) { return x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x)); }
+// 1 - Rise(x), as its own expression so that a share keeps its last bit.
+double Fall(double x) { return x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x)); }
 // The share of a boost that taps alone in a room ask at `hz`: a boost too low for them to resolve
 // spread over the whole bass, and as the speaker's roll-off asks ever more of it further down, a
 // start a few Hz lower moved the whole bass (a room at 512 taps asked 21 dB from 24 Hz, 9 from 29).
 double TapsBoostShare(double hz, int taps) {
     const double from = kTapsBoostFromHz * std::sqrt(1024.0 / taps);
     const double x = std::log2(std::max(hz, 1.0) / from) / std::log2(3.0);
-    return x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x));
+    return Rise(x);
 }
 // Linear-phase designs keep their pre-echo (energy 100 ms to 1 ms ahead of the peak, re the
 // whole) below this; 2 dB short of -40 dB, as a re-measurement on the true room shows up to 2 dB
@@ -216,16 +221,13 @@ struct StagedComputation::Impl {
     Impl() {
         freqC = AxisFrequencies(kBinsB);
         bassShare.resize(freqC.size());
-        // Over the sixth of an octave below kModesTopHz: from there up a listener hears the first
-        // kAboveWindowStop alone, and a dip just above it weighed on the long cut too was left.
-        for (size_t k = 0; k < freqC.size(); ++k) {
-            const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 6.0 + 1.0;
-            bassShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
-        }
         aroundShare.resize(freqC.size());
         for (size_t k = 0; k < freqC.size(); ++k) {
-            const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 3.0 + 0.5;
-            aroundShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
+            const double octaves = std::log2(std::max(freqC[k], 1.0) / kModesTopHz);
+            // Over the sixth of an octave below kModesTopHz: from there up a listener hears the
+            // first kAboveWindowStop alone, and a dip just above it weighed on the long cut too was left.
+            bassShare[k] = Fall(octaves * 6.0 + 1.0);
+            aroundShare[k] = Fall(octaves * 3.0 + 0.5);
         }
     }
 
@@ -553,25 +555,25 @@ struct StagedComputation::Impl {
         // The share of the held boosts asked again (0: none, 1: all).
         double boost = 0.0;
         const std::optional<Spread> asIs = SpreadIn(correction, s, true);
+        std::optional<Spread> keptBass = asIs;  // the bass of the design kept so far
         const bool dipLeft = asIs && asIs->worstBelow && TapsBoostShare(asIs->worstHz, std::clamp(s.fir.taps, 16, 8192)) < 1.0;
         if (dipLeft || lessFlatBy(asIs) > kHeardAlikeDb) {
             ZazResult fullZaz;
             std::vector<Complex> full = DesignCorrection(s, CorrectionType::Fir, fullZaz, take, {}, 1.0);
-            auto figureOf = [&](const std::vector<Complex>& c) {
-                const std::optional<Spread> bass = SpreadIn(c, s, true);
-                return bass ? Figure(*bass) : 0.0;
+            auto figureOf = [](const std::optional<Spread>& bass) { return bass ? Figure(*bass) : 0.0; };
+            const std::optional<Spread> fullBass = SpreadIn(full, s, true);
+            const double fullFigure = figureOf(fullBass);
+            // How far a design's bass misses (dB, > 0): less flat than the room, or, where a dip was
+            // left, heard less flat than with the boosts in full.
+            auto excess = [&](const std::optional<Spread>& bass) {
+                const double vsRoom = lessFlatBy(bass);
+                return dipLeft ? std::max(vsRoom, figureOf(bass) - fullFigure - kHeardAlikeDb) : vsRoom;
             };
-            const double fullFigure = dipLeft ? figureOf(full) : 0.0;
-            // How far a design misses (dB, > 0): less flat than the room, or, where a dip was left,
-            // heard less flat than with the boosts in full.
-            auto excess = [&](const std::vector<Complex>& c) {
-                const double vsRoom = lessFlat(c);
-                return dipLeft ? std::max(vsRoom, figureOf(c) - fullFigure - kHeardAlikeDb) : vsRoom;
-            };
-            const double atLow = excess(correction), atHigh = excess(full);
+            const double atLow = excess(asIs), atHigh = excess(fullBass);
             if (atLow > 0.0 && atHigh < atLow) {
                 std::vector<Complex> kept = std::move(full);
                 ZazResult keptZaz = std::move(fullZaz);
+                keptBass = fullBass;
                 boost = 1.0;
                 if (atHigh <= 0.0) {
                     // The secant's share and the one halfway from it to the whole, designed side by
@@ -582,8 +584,9 @@ struct StagedComputation::Impl {
                         Beside([&] { return DesignCorrection(s, CorrectionType::Fir, z[1], take, {}, shares[1]); });
                     std::vector<Complex> c[2] = {DesignCorrection(s, CorrectionType::Fir, z[0], take, {}, shares[0]), second.get()};
                     for (int i = 0; i < 2; ++i) {
-                        if (excess(c[i]) > 0.0) continue;
-                        kept = std::move(c[i]), keptZaz = std::move(z[i]), boost = shares[i];
+                        const std::optional<Spread> bass = SpreadIn(c[i], s, true);
+                        if (excess(bass) > 0.0) continue;
+                        kept = std::move(c[i]), keptZaz = std::move(z[i]), keptBass = bass, boost = shares[i];
                         break;
                     }
                 }
@@ -591,14 +594,13 @@ struct StagedComputation::Impl {
                 zaz = std::move(keptZaz);
             }
         }
-        const double all = boost > 0.0 ? lessFlat(correction) : lessFlatBy(asIs);
+        const double all = lessFlatBy(keptBass);
         if (!(all > kHeardAlikeDb)) return;
         auto withShare = [&](double share, ZazResult& z) {
             std::vector<double> held(freqC.size(), 0.0);
             for (size_t k = 0; k < held.size(); ++k) {
                 const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 2.0 + 1.0;
-                const double rise = x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x));
-                held[k] = (1.0 - share) * (1.0 - rise);
+                held[k] = (1.0 - share) * (1.0 - Rise(x));
             }
             return DesignCorrection(s, CorrectionType::Fir, z, take, held, boost);
         };
@@ -723,7 +725,7 @@ struct StagedComputation::Impl {
         if (bassByBands)
             for (size_t k = 0; k < bins; ++k) {
                 const double x = std::log2(std::max(freqC[k], 1.0) / kBandsFadeHz) / std::log2(kBandsTopHz / kBandsFadeHz);
-                bandsShare[k] = x <= 0.0 ? 1.0 : x >= 1.0 ? 0.0 : 0.5 * (1.0 + std::cos(stages::kPi * x));
+                bandsShare[k] = Fall(x);
             }
         if (useIir) {
             const double hi = std::min(rangeMagn.hi, split);
@@ -859,8 +861,7 @@ struct StagedComputation::Impl {
         if (bassByBands)
             for (size_t k = 0; k < bins; ++k) {
                 const double x = std::log2(std::max(freqC[k], 1.0) / kModesTopHz) * 4.0 + 1.0;
-                const double above = x <= 0.0 ? 0.0 : x >= 1.0 ? 1.0 : 0.5 * (1.0 - std::cos(stages::kPi * x));
-                percentMagn[k] = std::min(percentMagn[k], above);
+                percentMagn[k] = std::min(percentMagn[k], Rise(x));
             }
         if (useFir) {
             // The room as the taps find it; in a room beside bands, as a listener hears it with
